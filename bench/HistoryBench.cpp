@@ -1,7 +1,8 @@
-// Undo snapshots and autosave states of large protocols: PreCheckPoint and Undo on protocol windows
-// of 500 and 2,000 components, and the UI thread's part of one autosave (the state built in memory)
-// of 2,000 components. Beside each, the reference: the protocol model serialised alone, read back
-// alone and written as XML alone. The times, the goal (under 100 ms each) and the ratios are printed.
+// Undo snapshots and autosave states of large protocols: PreCheckPoint and Undo (of no change, of
+// one node moved and of every node moved) on protocol windows of 500 and 2,000 components, and the
+// UI thread's part of one autosave (the state built in memory) of 2,000 components. Beside each,
+// the reference: the protocol model serialised alone, read back alone and written as XML alone.
+// The times, the goal (under 100 ms each) and the ratios are printed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "LinkNode.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "QNClientStateUtils.h"
@@ -116,6 +118,37 @@ void Undo_Document(benchmark::State& state) {
 }
 BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The edits an undo takes back: none (the step recorded and undone at once), one node moved, every
+// node moved. An undo reads back and draws again only the members whose bytes changed.
+void moveNodes(CWyvNetDoc* doc, bool every) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize() && (every || i < 1); ++i) {
+        nodes[i]->SetLocation(nodes[i]->GetTopLeft() + QPoint(10, 0));
+    }
+}
+
+void undoAnEdit(benchmark::State& state, bool every) {
+    CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        doc->PreCheckPoint(u"edit", false);
+        moveNodes(doc, every);
+        doc->PostCheckPoint(u"edit");
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        doc->GetProtocolHistory()->Undo();
+    }
+    doc->ClearHistory();
+}
+
+void Undo_OneNodeMoved(benchmark::State& state) { undoAnEdit(state, false); }
+BENCHMARK(Undo_OneNodeMoved)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Undo_EveryNodeMoved(benchmark::State& state) { undoAnEdit(state, true); }
+BENCHMARK(Undo_EveryNodeMoved)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void Undo_ReadModelOnly(benchmark::State& state) {
     zqMemoryByteOutputStream out;
     modelOf(static_cast<int>(state.range(0)))->serialize(out);
@@ -166,8 +199,12 @@ void printRatios(const bench::RatioReporter& reporter) {
         const std::string size(n);
         printPair(reporter, ("PreCheckPoint, " + size + " components").c_str(), "PreCheckPoint_Document/" + size,
                   "PreCheckPoint_SerialiseOnly/" + size, "serialising the model alone");
-        printPair(reporter, ("Undo, " + size + " components").c_str(), "Undo_Document/" + size,
+        printPair(reporter, ("Undo of no change, " + size + " components").c_str(), "Undo_Document/" + size,
                   "Undo_ReadModelOnly/" + size, "reading the model back alone");
+        printPair(reporter, ("Undo of one node moved, " + size + " components").c_str(), "Undo_OneNodeMoved/" + size,
+                  "Undo_ReadModelOnly/" + size, "reading the model back alone");
+        printPair(reporter, ("Undo of every node moved, " + size + " components").c_str(),
+                  "Undo_EveryNodeMoved/" + size, "Undo_ReadModelOnly/" + size, "reading the model back alone");
     }
     printPair(reporter, "Autosave state on the UI thread, 2000 components", "AutoSaveState_Document",
               "AutoSaveState_XmlOnly", "writing the XML alone");

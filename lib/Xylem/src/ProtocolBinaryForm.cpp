@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ListedWarnings.h"
+#include "Xylem/ConnectionList.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -62,6 +63,14 @@ void CProtocolInfo::serializeImplementation(iByteOutputStream& out) const {
 }
 
 void CProtocolInfo::internalSerialize(iByteOutputStream& out, bool implementationOnly) const {
+    writeForm(out, implementationOnly, nullptr);
+}
+
+void CProtocolInfo::serialize(iByteOutputStream& out, MemberMarks& marks) const {
+    guarded(kClass, u"serialize", [&] { writeForm(out, false, &marks); });
+}
+
+void CProtocolInfo::writeForm(iByteOutputStream& out, bool implementationOnly, MemberMarks* marks) const {
     guarded(kClass, u"serialize", [&] {
         const iComponentList* members = getComponentList();
         const iConnectionList* pipes = getConnectionList();
@@ -78,8 +87,14 @@ void CProtocolInfo::internalSerialize(iByteOutputStream& out, bool implementatio
         out.writeInt(static_cast<std::int32_t>(count));
         for (std::uint32_t i = 0; i < count; ++i) {
             const iComponentInfo* member = members->getComponentByIndex(i);
+            if (marks != nullptr) {
+                marks->memberStarts(i);
+            }
             out.writeUnsignedChar(member->findAs(iProtocolInfo::Tag()) != nullptr ? 1 : 0);
             member->serialize(out);
+        }
+        if (marks != nullptr) {
+            marks->memberStarts(count);
         }
         const std::uint32_t pipeCount = pipes->getConnectionCount();
         out.writeInt(static_cast<std::int32_t>(pipeCount));
@@ -97,8 +112,36 @@ void CProtocolInfo::internalSerialize(iByteOutputStream& out, bool implementatio
 void CProtocolInfo::deserialize(iByteInputStream& in) {
     guarded(kClass, u"deserialize", [&] {
         const Ptr<CProtocolInfo> read(CProtocolInfo::newInstance());
-        read->readForm(in);
+        read->readForm(in, nullptr);
         takeForm(*read);
+    });
+}
+
+void CProtocolInfo::deserializeReusing(iByteInputStream& in, MemberReuse& reuse) {
+    guarded(kClass, u"deserialize", [&] {
+        const Ptr<CProtocolInfo> read(CProtocolInfo::newInstance());
+        read->readForm(in, &reuse);
+        takeForm(*read);
+    });
+}
+
+void CProtocolInfo::reconnectMembers() {
+    guarded(kClass, u"reconnectMembers", [&] {
+        const Ptr<iConnectionList> pipes(CConnectionList::newInstance());
+        const Array<Ptr<iComponentInfo>>& members = components().getComponents();
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            members[i]->clearConnections();
+        }
+        ListedWarnings warnings;
+        for (std::uint32_t i = 0; i < connections().getConnectionCount(); ++i) {
+            int source = -1;
+            int destination = -1;
+            std::uint32_t type = 0;
+            connections().getConnection(i, source, destination, type);
+            connectIn(components(), *pipes, source, destination, type, warnings);
+        }
+        warnings.finish();
+        m_connectionList = pipes;
     });
 }
 
@@ -120,7 +163,7 @@ void CProtocolInfo::takeForm(CProtocolInfo& read) noexcept {
     }
 }
 
-void CProtocolInfo::readForm(iByteInputStream& in) {
+void CProtocolInfo::readForm(iByteInputStream& in, MemberReuse* reuse) {
     guarded(kClass, u"deserialize", [&] {
         const NestingLevel level;
         std::int32_t version = 0;
@@ -139,10 +182,20 @@ void CProtocolInfo::readForm(iByteInputStream& in) {
         (void)in.allocatableCount(count, kMinMemberBytes);
         int highestID = -1;
         for (std::int32_t i = 0; i < count; ++i) {
-            bool subprotocol = false;
-            in.readBool(subprotocol);
-            const Ptr<iComponentInfo> member = newMember(subprotocol);
-            member->deserialize(in);
+            std::uint32_t length = 0;
+            iComponentInfo* const taken =
+                reuse != nullptr ? reuse->reusableMember(static_cast<std::uint32_t>(i), length) : nullptr;
+            Ptr<iComponentInfo> member(taken);
+            if (taken != nullptr) {
+                if (in.readInPlace(length) == nullptr) {
+                    throw Exception(u"The bytes of member %ld are not all there", i);
+                }
+            } else {
+                bool subprotocol = false;
+                in.readBool(subprotocol);
+                member = newMember(subprotocol);
+                member->deserialize(in);
+            }
             // The member keeps the local id it was read with; only -1 gets a fresh one, the one
             // above the highest so far, which the ids read may have used up.
             const int id = member->getLocalID(false);
@@ -155,20 +208,36 @@ void CProtocolInfo::readForm(iByteInputStream& in) {
 
         std::int32_t pipeCount = 0;
         in.readInt(pipeCount);
-        (void)in.allocatableCount(pipeCount, kMinPipeBytes);
-        // The members' neighbour lists are rebuilt with the pipes. A damaged document may hold
-        // thousands of pipes from missing members: a few are listed, the rest counted.
-        ListedWarnings warnings;
+        Array<std::int32_t> pipes;
+        pipes.reserve(3 * in.allocatableCount(pipeCount, kMinPipeBytes));
         for (std::int32_t i = 0; i < pipeCount; ++i) {
             std::int32_t pipe[3] = {};
             in.readInts(pipe, 3);
-            connectIn(components(), connections(), pipe[0], pipe[1], static_cast<std::uint32_t>(pipe[2]), warnings);
+            pipes.add(pipe[0]);
+            pipes.add(pipe[1]);
+            pipes.add(pipe[2]);
         }
-        warnings.finish();
 
         std::int32_t protocolVersion = 0;
         in.readInt(protocolVersion);
         setVersion(static_cast<std::uint32_t>(protocolVersion));
+
+        // Members taken from another protocol still carry its neighbours: they are connected
+        // afresh, and only now, so that a form that fails part-way leaves them as they were.
+        if (reuse != nullptr) {
+            const Array<Ptr<iComponentInfo>>& members = components().getComponents();
+            for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+                members[i]->clearConnections();
+            }
+        }
+        // The members' neighbour lists are rebuilt with the pipes. A damaged document may hold
+        // thousands of pipes from missing members: a few are listed, the rest counted.
+        ListedWarnings warnings;
+        for (std::uint32_t i = 0; i + 2 < pipes.getSize(); i += 3) {
+            connectIn(components(), connections(), pipes[i], pipes[i + 1], static_cast<std::uint32_t>(pipes[i + 2]),
+                      warnings);
+        }
+        warnings.finish();
     });
 }
 

@@ -432,6 +432,67 @@ TEST(ProtocolBinaryForm, ARestoreLeavesSharedListsToTheirOtherHolderAndUnlinksHe
     EXPECT_EQ(listNames(old->GetConnectedPass()), "") << "its pipe to the subprotocol went with it";
 }
 
+// Where the members' bytes lie, and members taken from another protocol instead of being read: an
+// undo keeps the members that did not change. A cut form leaves the members taken as they were.
+TEST(ProtocolBinaryForm, MembersTakenFromAnotherProtocolAreHeldAsTheyAreAndACutFormLeavesThemAlone) {
+    struct Starts : CProtocolInfo::MemberMarks {
+        explicit Starts(const zqMemoryByteOutputStream& stream) : out(stream) {}
+        void memberStarts(std::uint32_t) override { at.push_back(out.getSize()); }
+        const zqMemoryByteOutputStream& out;
+        std::vector<std::uint32_t> at;
+    };
+    const Ptr<CProtocolInfo> source = nestedProtocol();
+    zqMemoryByteOutputStream out;
+    Starts starts(out);
+    source->serialize(out, starts);
+    const Bytes form = bytesOf(out);
+    ASSERT_EQ(kestrel::test::hexText(form), kestrel::test::hexText(written(*source))) << "the marks change no byte";
+    ASSERT_EQ(starts.at.size(), 4u) << "three members and their end";
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const Bytes member = written(*source->getComponentList()->getComponentByIndex(i));
+        EXPECT_EQ(starts.at[i + 1] - starts.at[i], member.size() + 1) << "member " << i << ": its flag and its form";
+    }
+
+    // Takes the plain members A and B of another copy; Sub is read.
+    struct Take : CProtocolInfo::MemberReuse {
+        iComponentInfo* reusableMember(std::uint32_t index, std::uint32_t& length) override {
+            if (index == 1) {
+                return nullptr;
+            }
+            length = at[index + 1] - at[index];
+            return from->getComponentList()->getComponentByIndex(index);
+        }
+        Ptr<CProtocolInfo> from;
+        std::vector<std::uint32_t> at;
+    };
+    Take take;
+    take.from = nestedProtocol();
+    take.at = starts.at;
+    auto* a = static_cast<CComponentInfo*>(take.from->getComponentByLocalID(0)->findAs(CComponentInfo::Tag()));
+    for (std::size_t size = 0; size < form.size(); ++size) {
+        Ptr<CProtocolInfo> target = oldProtocol();
+        zqMemoryByteInputStream in(form.data(), static_cast<std::uint32_t>(size));
+        EXPECT_THROW(target->deserializeReusing(in, take), kestrel::Exception) << "cut at " << size;
+        EXPECT_EQ(listNames(a->GetConnectedPass()), "Sub") << "cut at " << size << ": A keeps its neighbours";
+    }
+
+    Ptr<CProtocolInfo> target = oldProtocol();
+    zqMemoryByteInputStream in(form.data(), static_cast<std::uint32_t>(form.size()));
+    target->deserializeReusing(in, take);
+    EXPECT_EQ(in.bytesRemaining(), 0);
+    EXPECT_EQ(kestrel::test::hexText(written(*target)), kestrel::test::hexText(form));
+    EXPECT_EQ(target->getComponentByLocalID(0), static_cast<iComponentInfo*>(a)) << "A is the member taken";
+    EXPECT_NE(target->getComponentByLocalID(1), take.from->getComponentByLocalID(1)) << "Sub is read";
+    EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(target.get()));
+    // The protocol they came from gives them up, and their neighbours with them.
+    take.from->clearComponents();
+    EXPECT_EQ(listNames(a->GetConnectedPass()), "");
+    target->reconnectMembers();
+    EXPECT_EQ(listNames(a->GetConnectedPass()), "Sub");
+    EXPECT_TRUE(CProtocolInfo::ConsistencyCheck(target.get()));
+    EXPECT_EQ(kestrel::test::hexText(written(*target)), kestrel::test::hexText(form));
+}
+
 TEST(ProtocolBinaryForm, TheNoteForOlderReadersIsAnExportedComponent) {
     const std::string note = narrow(CProtocolInfo::GetPre8_0StickyNoteXML());
     std::vector<std::string> lines;

@@ -4,8 +4,15 @@
 
 #include <QtWidgets/QMdiSubWindow>
 
+#include <functional>
+#include <sstream>
+
+#include "DiagramLinks.h"
 #include "DocumentFixture.h"
+#include "FlowStatusData.h"
 #include "ProtocolHistory.h"
+#include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
 #include "kestrel/iProperty.h"
 #include "zqcore/MemoryByteStream.h"
 
@@ -173,6 +180,129 @@ TEST_F(ProtocolHistoryTest, ADestroyedSubprotocolWindowTakesItsStepsWithIt) {
     delete frameOf(inside);
     EXPECT_EQ(parent->GetProtocolHistory()->GetUndoCount(), 0u);
     EXPECT_TRUE(parent->GetProtocolHistory()->Undo());
+}
+
+// What the diagram shows, object by object in document order: each node's component, place,
+// ports, label, pipe index and marks, each link's ends and place, and whether the drawing order
+// follows the document order.
+std::vector<std::string> diagramOf(CWyvNetDoc* doc) {
+    std::vector<std::string> lines;
+    qreal z = -1e300;
+    GoPosition pos = doc->GetFirstObjectPos();
+    while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+        std::ostringstream line;
+        const GoRect box = object->GetBoundingRect();
+        line << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        line << (object->zValue() > z ? "" : " drawn out of order");
+        line << (doc->GetView()->GetSelection()->IsInSelection(object) ? " selected" : "");
+        z = object->zValue();
+        if (auto* item = dynamic_cast<CLinkNode*>(object)) {
+            line << " node " << narrow(item->GetName()) << " #" << item->GetLocalID() << " label "
+                 << item->GetLabel()->GetString().toStdString() << " pipe index " << item->GetProcessingOrder()
+                 << " watch " << item->GetWatchNumber() << " affected " << item->IsNodeStateAffected() << " checkpoint "
+                 << item->GetCheckpointStateWord() << " highlight " << item->GetHighlight() << " ports";
+            for (int type = 0; type < 3; ++type) {
+                line << " " << (item->GetPort(type) != nullptr ? item->GetPort(type)->GetNumLinks() : -1);
+            }
+        } else if (auto* link = dynamic_cast<CGoLink*>(object)) {
+            const auto* from = dynamic_cast<const CPort*>(link->GetFromPort());
+            const auto* to = dynamic_cast<const CPort*>(link->GetToPort());
+            line << " link " << (from != nullptr ? from->GetNode()->GetLocalID() : -1) << " to "
+                 << (to != nullptr ? to->GetNode()->GetLocalID() : -1);
+        } else {
+            line << " other";
+        }
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+std::uint64_t serialOf(CWyvNetDoc* doc, const char16_t* name) {
+    CLinkNode* found = nodeNamed(doc, name);
+    return found != nullptr ? found->GetLiveSerial() : 0;
+}
+
+// An undo and a redo that keep the nodes of unchanged components give the diagram that drawing the
+// whole protocol again gives (the second window: a run's data leaves no node standing).
+TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) {
+    struct Edit {
+        const char* what;
+        std::function<void(CWyvNetDoc*)> change;
+        const char16_t* kept;     // a node whose component the edit leaves alone, or null
+        const char16_t* redrawn;  // one it changes, or null
+    };
+    const std::vector<Edit> edits = {
+        // The bytes of one member change: only its node is read back and drawn.
+        {"one node renamed", [](CWyvNetDoc* doc) { nodeNamed(doc, u"Filter")->SetDisplayName(u"Renamed", true); },
+         u"Read", u"Filter"},
+        // A new member and a new pipe: the undo deletes what is not in the snapshot.
+        {"a node and a pipe added",
+         [](CWyvNetDoc* doc) {
+             CLinkNode* added = doc->NewItem(newComponent(u"Added").get(), QPoint(1000, -400), false);
+             doc->GetView()->MakeLink(nodeNamed(doc, u"Filter")->GetPort(CPort::PassPort),
+                                      added->GetPort(CPort::InputPort));
+         },
+         u"Read", nullptr},
+        // A member and its pipe gone: the undo brings both back between the nodes that stayed.
+        {"a node and its pipe deleted", [](CWyvNetDoc* doc) { doc->DeleteObject(nodeNamed(doc, u"Write")); }, u"Read",
+         nullptr},
+        // A pipe alone gone.
+        {"a pipe deleted",
+         [](CWyvNetDoc* doc) {
+             CPort* pass = nodeNamed(doc, u"Read")->GetPort(CPort::PassPort);
+             doc->DeleteObject(const_cast<CGoLink*>(pass->GetLinks().front()));
+         },
+         u"Read", nullptr},
+        // Every member moved: every node is drawn again.
+        {"every node moved",
+         [](CWyvNetDoc* doc) {
+             kestrel::Array<CLinkNode*> nodes;
+             doc->GetLinkNodes(nodes);
+             for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+                 nodes[i]->SetLocation(nodes[i]->GetTopLeft() + QPoint(50, -50));
+             }
+         },
+         nullptr, u"Read"},
+    };
+    CFlowStatusData runData;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        CWyvNetDoc* kept = openFile("Demo.qnxml");
+        CWyvNetDoc* whole = openFile("Demo.qnxml");
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(whole, nullptr);
+        whole->SetRunStatusData(&runData);
+        const std::vector<unsigned char> before = modelBytes(kept);
+        for (CWyvNetDoc* doc : {kept, whole}) {
+            ASSERT_TRUE(doc->PreCheckPoint(u"edit", false));
+            edit.change(doc);
+            doc->PostCheckPoint(u"edit");
+        }
+        const std::vector<unsigned char> after = modelBytes(kept);
+        ASSERT_NE(before, after);
+        const std::uint64_t keptSerial = edit.kept != nullptr ? serialOf(kept, edit.kept) : 0;
+        const std::uint64_t redrawnSerial = edit.redrawn != nullptr ? serialOf(kept, edit.redrawn) : 0;
+
+        ASSERT_TRUE(kept->GetProtocolHistory()->Undo());
+        ASSERT_TRUE(whole->GetProtocolHistory()->Undo());
+        EXPECT_EQ(modelBytes(kept), before);
+        EXPECT_EQ(diagramOf(kept), diagramOf(whole));
+        EXPECT_EQ(diagramOf(kept).size(), 7u) << "the four nodes and three pipes of the protocol";
+        if (edit.kept != nullptr) {
+            EXPECT_EQ(serialOf(kept, edit.kept), keptSerial) << "an unchanged node stays";
+            EXPECT_NE(serialOf(whole, edit.kept), 0u);
+        }
+        if (edit.redrawn != nullptr) {
+            EXPECT_NE(serialOf(kept, edit.redrawn), redrawnSerial) << "a changed node is drawn again";
+        }
+
+        ASSERT_TRUE(kept->GetProtocolHistory()->Redo());
+        ASSERT_TRUE(whole->GetProtocolHistory()->Redo());
+        EXPECT_EQ(modelBytes(kept), after);
+        EXPECT_EQ(diagramOf(kept), diagramOf(whole));
+        kept->OnCloseDocument();
+        whole->SetRunStatusData(nullptr);
+    }
 }
 
 TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWithItsStep) {

@@ -75,9 +75,10 @@ TEST_F(ProtocolSearch, AHitInsideASubprotocolMarksItsSubprotocolAndAComponentHit
     EXPECT_EQ(node(doc, u"Read")->GetHighlight(), 3);
     EXPECT_FALSE(protocolNode(doc, u"Sub")->GetSubprotocolHighlight()) << "the last search's marks went";
     EXPECT_TRUE(CProtocolSearchResults::CheckShowingHighlights(doc));
-    // An undo draws the diagram again with new nodes, which keep the marks.
-    const CLinkNode* before = node(doc, u"Read");
+    // An undo draws the nodes it changes again, and the new nodes keep the marks.
+    CLinkNode* before = node(doc, u"Read");
     ASSERT_TRUE(doc->PreCheckPoint(u"Step", false));
+    before->SetLocation(before->GetTopLeft() + QPoint(10, 0));
     doc->PostCheckPoint(u"Step");
     ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
     ASSERT_NE(node(doc, u"Read"), nullptr);

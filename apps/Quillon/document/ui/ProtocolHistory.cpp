@@ -14,6 +14,7 @@
 #include "WatchWindowGuard.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
+#include "Xylem/ProtocolInfo.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
@@ -138,7 +139,13 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         // Serialised in memory, where the codings write straight into the array, and handed to the
         // cache in one piece: one past the memory limit goes to its file whole.
         zqMemoryByteOutputStream out;
-        root->GetComponentInfo()->serialize(out);
+        // With the members' places recorded, an undo reads back only the members that changed.
+        if (const auto* protocol = dynamic_cast<const kestrel::CProtocolInfo*>(root->GetComponentInfo())) {
+            CMemberSpanRecorder marks(out.getBytes(), entry->GetMemberSpans());
+            protocol->serialize(out, marks);
+        } else {
+            root->GetComponentInfo()->serialize(out);
+        }
         if (out.getSize() > 0) {
             entry->GetCache().Write(&out.getBytes()[0], out.getSize());
         }
@@ -182,10 +189,13 @@ bool CProtocolHistory::step(bool undo) {
             return true;
         }
         HistoryStruct* top = from[from.getSize() - 1];
+        kestrel::Array<HistoryStruct*>& to = undo ? m_redo : m_undo;
+        const HistoryStruct* before = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
         // The current state goes onto the other stack under the same name; only steps of other
         // documents and the other stack change, so top stays the newest entry of its stack.
         AddToHistory(top->GetDocument(), top->GetCommandName(), !undo, false);
-        RestoreHistory(*top);
+        HistoryStruct* current = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
+        RestoreHistory(*top, current != before ? current : nullptr);
         if (from.getSize() > 0 && from[from.getSize() - 1] == top) {
             deleteEntry(from, from.getSize() - 1);
         }
@@ -200,7 +210,7 @@ bool CProtocolHistory::step(bool undo) {
     return false;
 }
 
-void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
+void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* current) {
     kestrel::guarded(kClass, u"RestoreHistory", [&] {
         CWyvNetDoc* document = entry.GetDocument();
         if (document == nullptr) {
@@ -209,7 +219,13 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry) {
         // The windows open now, gathered before the redraw replaces the nodes that lead to them.
         std::vector<CWyvNetDoc*> openNow;
         collectOpenDocuments(m_owner, openNow);
-        document->ClearAndRedrawProtocolStream(false, entry.GetCache(), false, false, false);
+        // Without subprotocol windows, whose roots are nodes of the diagram, the nodes of unchanged
+        // components stay and only the others are read back and drawn again.
+        if (current != nullptr && openNow.empty() && document == m_owner) {
+            document->RedrawChangedFromSnapshot(entry, *current);
+        } else {
+            document->ClearAndRedrawProtocolStream(false, entry.GetCache(), false, false, false);
+        }
         if (document != m_owner && document->GetRootNode() != nullptr && m_owner->GetRootNode() != nullptr) {
             kestrel::Array<CProtocolNode*> refreshed;
             const kestrel::WideString guid = document->GetRootNode()->GetGUID();

@@ -9,6 +9,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "SnapshotMembers.h"
 #include "kestrel/HashMap.h"
 #include "zqcore/ByteStreamCache.h"
 
@@ -31,6 +32,9 @@ public:
     HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
 
     zqByteStreamCache& GetCache() { return m_cache; }
+    // Where each member's bytes lie in the cache's bytes; none when the model was written whole.
+    CMemberSpans& GetMemberSpans() { return m_spans; }
+    const CMemberSpans& GetMemberSpans() const { return m_spans; }
     const kestrel::WideString& GetCommandName() const { return m_name; }
     CWyvNetDoc* GetDocument() const { return m_document; }
     // The node states of a window of the tree, made when missing; null when the window was not
@@ -44,6 +48,7 @@ public:
 
 private:
     zqByteStreamCache m_cache;
+    CMemberSpans m_spans;
     kestrel::WideString m_name;
     CWyvNetDoc* m_document;
     std::map<CWyvNetDoc*, std::unique_ptr<NodeStates>> m_openDocs;
@@ -83,7 +88,8 @@ private:
     bool step(bool undo);
     HistoryStruct* CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
     void SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
-    void RestoreHistory(HistoryStruct& entry);
+    // current: the step just recorded of the state the restore replaces, or null.
+    void RestoreHistory(HistoryStruct& entry, HistoryStruct* current);
     void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode);
     void closeWindow(CWyvNetDoc* doc);
     static void collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open);

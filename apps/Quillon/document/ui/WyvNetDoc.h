@@ -27,6 +27,7 @@ class CGoPort;
 class CLinkNode;
 class CModelessShowErrors;
 class CProtocolHistory;
+class HistoryStruct;
 class CProtocolDesigner;
 class CProtocolNode;
 class CProtocolRunner;
@@ -219,6 +220,12 @@ public:
     void GetTopCommand(kestrel::WideString& name, bool redo, CWyvNetDoc*& document);
     // Rebuilds the diagram from a snapshot of the root's protocol model, read from its start.
     void ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCache& stream, bool a, bool b, bool restoreWatches);
+    // The same diagram from the snapshot as ClearAndRedrawProtocolStream draws, where current is
+    // the step just recorded of the model as it stands: the nodes of components whose bytes are the
+    // same in both stay, and only the other members are read back and drawn. Where nodes may show
+    // more than their components (the marks of a run), or either step lacks its member spans, the
+    // whole diagram is drawn again.
+    void RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current);
     // The view's auto-save timer: hands a state of a top-level protocol to the autosave writer
     // when it is due. Never throws.
     void AutoSave();

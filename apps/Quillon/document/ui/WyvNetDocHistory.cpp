@@ -9,6 +9,7 @@
 #include "ProtocolNode.h"
 #include "QNClientState.h"
 #include "QNClientStateUtils.h"
+#include "SnapshotMembers.h"
 #include "UserPreferences.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
@@ -109,6 +110,34 @@ void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCa
         if (GetView() == nullptr) {
             RefreshNodeMap(false);
         }
+    });
+}
+
+void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current) {
+    kestrel::guarded(kClass, u"RedrawChangedFromSnapshot", [&] {
+        if (m_root == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        auto* now = dynamic_cast<kestrel::CProtocolInfo*>(m_root->GetComponentInfo());
+        CWyvNetView* view = GetView();
+        // A node drawn fresh shows none of the last run's marks; one that stays would keep them.
+        if (now == nullptr || view == nullptr || GetRunStatusData() != nullptr ||
+            snapshot.GetMemberSpans().starts.empty() ||
+            current.GetMemberSpans().Count() != now->getComponents().getSize()) {
+            ClearAndRedrawProtocolStream(false, snapshot.GetCache(), false, false, false);
+            return;
+        }
+        const std::vector<unsigned char> bytes = snapshotBytes(snapshot.GetCache());
+        const std::vector<unsigned char> currentBytes = snapshotBytes(current.GetCache());
+        CSnapshotMembers same(bytes.data(), snapshot.GetMemberSpans(), currentBytes.data(), current.GetMemberSpans(),
+                              now->getComponents());
+        kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
+        zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        model->deserializeReusing(in, same);
+        m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
+        // The old model let go of the members it shared with the new one, their neighbours too.
+        model->reconnectMembers();
+        view->DrawChangedProtocol();
     });
 }
 

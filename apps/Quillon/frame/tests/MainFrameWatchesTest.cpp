@@ -159,6 +159,27 @@ TEST_F(MainFrameWatches, AnUndoStepGivesTheRebuiltNodesTheirWatchesBack) {
     EXPECT_EQ(shownWindows(), std::vector<int>{35512});
 }
 
+// An undo that keeps the node of an unchanged component keeps its watch, one that draws a changed
+// node again gives the new node its watch, and a watch set after the step goes.
+TEST_F(MainFrameWatches, AnUndoKeepsTheWatchesOfTheNodesItKeepsAndDropsThoseSetAfterTheStep) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    watch(doc, nodeOf(doc, u"Read"), true, 35511);
+    watch(doc, nodeOf(doc, u"Filter"), true, 35512);
+    const std::uint64_t read = nodeOf(doc, u"Read")->GetLiveSerial();
+    ASSERT_TRUE(doc->PreCheckPoint(u"Edit", false));
+    nodeOf(doc, u"Filter")->SetDisplayName(u"Renamed", true);
+    watch(doc, nodeOf(doc, u"Sub"), true, 35513);
+    EXPECT_EQ(shownWindows(), (std::vector<int>{35511, 35512, 35513}));
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(nodeOf(doc, u"Read")->GetLiveSerial(), read) << "an unchanged node stays";
+    EXPECT_EQ(doc->GetWatchedNode(35511), nodeOf(doc, u"Read"));
+    EXPECT_EQ(doc->GetWatchedNode(35512), nodeOf(doc, u"Filter"));
+    EXPECT_EQ(doc->GetWatchedNode(35513), nullptr);
+    EXPECT_EQ(nodeOf(doc, u"Sub")->GetWatchNumber(), -1);
+    EXPECT_EQ(shownWindows(), (std::vector<int>{35511, 35512}));
+}
+
 TEST_F(MainFrameWatches, AMovedWatchGoesToANodeThatCanTakeItElseBackToItsSource) {
     CWyvNetDoc* doc = open("Demo.qnxml");
     ASSERT_NE(doc, nullptr);

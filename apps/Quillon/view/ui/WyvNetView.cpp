@@ -1,6 +1,12 @@
 // CWyvNetView: the view of a protocol document.
 #include "WyvNetView.h"
 
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QVBoxLayout>
@@ -8,6 +14,8 @@
 #include "DesignModeBanner.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "MainFrameGridLinks.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoText.h"
@@ -40,6 +48,27 @@ public:
 private:
     CWyvNetDoc* m_doc;
 };
+
+// A pipe as the model lists it: source and target local ids and the source port's type.
+using PipeKey = std::tuple<int, int, unsigned int>;
+
+// The pipe a link of the diagram draws; false for a link that does not join two ports of nodes.
+bool pipeOfLink(const CGoLink& link, PipeKey& key) {
+    const auto* from = dynamic_cast<const CPort*>(link.GetFromPort());
+    const auto* to = dynamic_cast<const CPort*>(link.GetToPort());
+    CLinkNode* source = from != nullptr ? from->GetNode() : nullptr;
+    CLinkNode* target = to != nullptr ? to->GetNode() : nullptr;
+    if (source == nullptr || target == nullptr || target->GetPort(CPort::InputPort) != to) {
+        return false;
+    }
+    for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
+        if (source->GetPort(type) == from) {
+            key = PipeKey(source->GetLocalID(), target->GetLocalID(), static_cast<unsigned int>(type));
+            return true;
+        }
+    }
+    return false;
+}
 
 bool listedInView(const kestrel::Array<CLinkNode*>& nodes, const CLinkNode* node) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
@@ -117,6 +146,156 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             update();
         }
     });
+}
+
+void CWyvNetView::DrawChangedProtocol() {
+    kestrel::guarded(kClass, u"DrawChangedProtocol", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (root == nullptr) {
+            return;
+        }
+        if (GetDocument() != doc) {
+            SetDocument(doc);
+        }
+        {
+            const DrawingMark drawing(doc);
+            SetDrawProtocolScale();
+            SetGridForLayout(root->GetAutoLayout());
+            if (kestrel::iProtocolInfo* protocol = root->GetProtocolInfo()) {
+                protocol->confirmComponentIDs(false, nullptr);
+            }
+            NodeMap map(31);
+            std::vector<CGoObject*> order;
+            keepUnchangedNodes(map, order);
+            keepOrMakeLinks(map, order);
+            // The kept objects and the new ones in the order a whole drawing adds them; those already
+            // in place are not moved.
+            GoPosition next = doc->GetFirstObjectPos();
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (next.object() != order[i]) {
+                    if (i == 0) {
+                        doc->SendObjectToBack(order[i]);
+                    } else {
+                        doc->MoveObjectAfter(GoPosition(order[i - 1]), order[i]);
+                    }
+                }
+                next = GoPosition(order[i]);
+                doc->GetNextObjectAtTop(next);
+            }
+            checkReferences(map);
+            GetSelection()->ClearSelection();
+            RenumberPipeIndexes();
+        }
+        showReferenceErrors();
+        doc->RefreshNodeMap(true);
+        widget()->update();
+        update();
+    });
+}
+
+// The nodes whose components the model still holds stay, as they would be drawn again: without a
+// watch (the restore gives back the watches it recorded) and out of the main frame's panes. Every
+// other top-level object but the links goes; the members without a node get new ones. Order
+// receives the nodes in member order.
+void CWyvNetView::keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& order) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    const auto* members = doc->GetRootNode()->GetComponents();
+    std::unordered_map<const kestrel::iComponentInfo*, CLinkNode*> kept;
+    std::vector<CGoObject*> going;
+    CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
+    std::unordered_set<const kestrel::iComponentInfo*> held;
+    for (std::uint32_t i = 0; members != nullptr && i < members->getSize(); ++i) {
+        held.insert((*members)[i].get());
+    }
+    GoPosition pos = doc->GetFirstObjectPos();
+    while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+        auto* node = dynamic_cast<CLinkNode*>(object);
+        if (node != nullptr && node->GetComponentInfo() != nullptr && held.count(node->GetComponentInfo()) != 0 &&
+            kept.count(node->GetComponentInfo()) == 0) {
+            kept.emplace(node->GetComponentInfo(), node);
+            if (node->GetWatchNumber() > 0) {
+                node->SetDataWatch(false, node->GetWatchNumber(), false);
+            }
+            if (frame != nullptr && frame->GetLinkNode() == node) {
+                frame->SetLinkNode(nullptr);
+            }
+        } else if (dynamic_cast<CGoLink*>(object) == nullptr) {
+            going.push_back(object);
+        }
+    }
+    for (CGoObject* object : going) {
+        doc->DeleteObject(object);
+    }
+    for (std::uint32_t i = 0; members != nullptr && i < members->getSize(); ++i) {
+        kestrel::iComponentInfo* member = (*members)[i].get();
+        const auto found = kept.find(member);
+        CLinkNode* node = found != kept.end() ? found->second : nullptr;
+        if (node == nullptr) {
+            try {
+                node = doc->NewItem(member, QPoint(0, 0), false, true);
+            } catch (kestrel::Exception& e) {
+                // One member that cannot be drawn leaves the others drawn.
+                e.appendCaughtAndThrownClass(kClass, u"keepUnchangedNodes");
+                e.catchClass(kClass, u"keepUnchangedNodes");
+            }
+        }
+        if (node != nullptr) {
+            map.put(member->getLocalID(false), node);
+            order.push_back(node);
+        }
+    }
+}
+
+// The links that still draw a pipe of the model between the nodes of the map stay, each for one
+// pipe; the others go and the pipes left get new links. Order receives the links in pipe order.
+void CWyvNetView::keepOrMakeLinks(NodeMap& map, std::vector<CGoObject*>& order) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    std::map<PipeKey, std::vector<CGoLink*>> standing;
+    std::vector<CGoObject*> going;
+    GoPosition pos = doc->GetFirstObjectPos();
+    while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
+        auto* link = dynamic_cast<CGoLink*>(object);
+        PipeKey key;
+        if (link != nullptr && pipeOfLink(*link, key)) {
+            standing[key].push_back(link);
+        } else if (link != nullptr) {
+            going.push_back(link);
+        }
+    }
+    kestrel::Array<int> from;
+    kestrel::Array<int> to;
+    kestrel::Array<unsigned int> types;
+    doc->GetRootNode()->GetConnections(from, to, types);
+    std::vector<CGoLink*> pipeLinks(from.getSize(), nullptr);
+    for (std::uint32_t i = 0; i < from.getSize() && i < to.getSize() && i < types.getSize(); ++i) {
+        std::vector<CGoLink*>& links = standing[PipeKey(from[i], to[i], types[i])];
+        if (!links.empty() && map.find(from[i]) != map.end() && map.find(to[i]) != map.end()) {
+            pipeLinks[i] = links.front();
+            links.erase(links.begin());
+        }
+    }
+    for (auto& entry : standing) {
+        going.insert(going.end(), entry.second.begin(), entry.second.end());
+    }
+    for (CGoObject* object : going) {
+        doc->DeleteObject(object);
+    }
+    for (std::uint32_t i = 0; i < from.getSize() && i < to.getSize() && i < types.getSize(); ++i) {
+        CGoLink* link = pipeLinks[i];
+        if (link == nullptr) {
+            auto source = map.find(from[i]);
+            auto target = map.find(to[i]);
+            if (source == map.end() || target == map.end()) {
+                continue;
+            }
+            link = MakeLink(source->getValue()->GetPort(static_cast<int>(types[i])),
+                            target->getValue()->GetPort(CPort::InputPort));
+        }
+        if (link != nullptr) {
+            order.push_back(link);
+        }
+    }
 }
 
 void CWyvNetView::CreateNodes(NodeMap& map) {

@@ -74,6 +74,10 @@ public:
     // Rebuilds the diagram from the document's root protocol (the document counts as drawing the
     // while); the two flags are kept for the callers that pass them.
     virtual void DrawProtocol(bool fetchReferences, bool noRepaint);
+    // The diagram DrawProtocol draws, where the root's model has just been restored with some of the
+    // members the nodes hold: those nodes stay, with the links between them that the model's pipes
+    // still have, and only the rest is made again. Objects end in the order DrawProtocol gives.
+    void DrawChangedProtocol();
     // Whether an empty diagram shows the prompt.
     virtual bool ShowsEmptyViewPrompt() const { return true; }
     virtual int GetContextMenuId() const { return ContextMenuId; }
@@ -597,6 +601,8 @@ protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     virtual void CreateNodes(NodeMap& map);
     virtual void CreateLinks(NodeMap& map);
+    void keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& order);
+    void keepOrMakeLinks(NodeMap& map, std::vector<CGoObject*>& order);
     void DoDrawViewObjects(QPainter& painter, const GoRect& area) override;
     void EndBirdsEyeViewHook() override { m_birdsEyeActive = false; }
 

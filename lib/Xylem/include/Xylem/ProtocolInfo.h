@@ -67,6 +67,32 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
     // by snapshot relies on it). Afterwards the protocol holds new lists of its own: one that
     // shared its lists gives them up, and their other holders keep the network they had.
     void deserialize(iByteInputStream& in) override;
+
+    // Where the members' bytes lie in a binary form: told each member's index just before its flag
+    // byte is written, and the member count after the last member.
+    class MemberMarks {
+    public:
+        virtual ~MemberMarks() = default;
+        virtual void memberStarts(std::uint32_t index) = 0;
+    };
+    // Members a read may take as they are instead of reading them again: by the member's index in
+    // the form, a member whose binary form (flag byte included) is the next `length` bytes, or null
+    // to read it.
+    class MemberReuse {
+    public:
+        virtual ~MemberReuse() = default;
+        virtual iComponentInfo* reusableMember(std::uint32_t index, std::uint32_t& length) = 0;
+    };
+    // The binary form of serialize, telling the marks where each member starts.
+    void serialize(iByteOutputStream& out, MemberMarks& marks) const;
+    // As deserialize, but a member that reuse answers for is passed over in the stream (which must
+    // have a window) and the member given is held instead. The members taken are connected anew for
+    // this protocol only once the whole form is read, so a form that fails leaves them as they were.
+    // The protocol they came from is to be cleared then; clearing it empties their neighbour lists,
+    // which reconnectMembers makes again.
+    void deserializeReusing(iByteInputStream& in, MemberReuse& reuse);
+    // Every member's neighbour lists made again from the pipes.
+    void reconnectMembers();
     // The exported component whose sticky note warns readers older than 8.0; each of its lines
     // ends with a line feed.
     static const char16_t* GetPre8_0StickyNoteXML();
@@ -163,6 +189,7 @@ class CProtocolInfo : public CComponentInfo, public virtual iProtocolInfo {
 protected:
     // Writes the binary form, the protocol's own record whole or as its implementation subset.
     virtual void internalSerialize(iByteOutputStream& out, bool implementationOnly) const;
+    void writeForm(iByteOutputStream& out, bool implementationOnly, MemberMarks* marks) const;
     // Deep copies of the given lists: the members cloned with their local ids, the pipes connected
     // again between the clones. Built aside, so a failure leaves the protocol's own lists in place.
     // "Invalid null component information." for a null one.
@@ -182,7 +209,7 @@ private:
     void copyNetworkFrom(const CProtocolInfo& source);
     // Reads the binary form into this protocol as it stands (a new one: a failure leaves it half
     // read), and exchanges the whole of a complete one with this protocol's, never failing.
-    void readForm(iByteInputStream& in);
+    void readForm(iByteInputStream& in, MemberReuse* reuse);
     void takeForm(CProtocolInfo& read) noexcept;
     // The member view, when made, follows the component list now held.
     void repointComponentSet() const;
