@@ -59,6 +59,7 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
     SetGridOrigin(QPoint(kMargin, -(CGoText::DefaultLineHeight() + kMargin)));
     SetGridForLayout(true);
     SetToolTipTime(ToolTipTimeMs);
+    SetToolTipMaxWidth(ToolTipMaxWidth);
     startAutoSaveTimer();
 }
 

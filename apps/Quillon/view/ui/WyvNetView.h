@@ -64,6 +64,7 @@ public:
     // node icon at a client point and that object's client rectangle; failures are logged and give
     // none.
     static constexpr int ToolTipTimeMs = 30000;
+    static constexpr int ToolTipMaxWidth = 500;
     bool IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QRect& area);
     // The tip's id packs the document point (x in the high 16 bits, y in the low ones, kept
     // non-negative for the kit); -1 for none.
@@ -489,6 +490,10 @@ public:
     static CWyvNetView* AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
                                      CQNServerConnection* connection, const ComponentDefStruct& item, bool select);
     static ReplaceAsker SetReplaceAsker(ReplaceAsker asker);
+    // A database subprotocol added or dropped (not the generic subprotocol) becomes a copy when it
+    // copies by default, else a shortcut; false when that shortcut cannot be found again on its
+    // server, and the broken reference is then added to the errors and shown.
+    bool ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruct& item);
 
     // ---- Editing by hand (WyvNetViewGestures.cpp)
     bool ValidLink(CGoPort* from, CGoPort* to) override;
@@ -500,6 +505,17 @@ public:
     void DoMoveSelection(QPoint client, QPoint document, int event, int flags) override;
     void GeometryUpdatedSelection() override;
     bool DoLButtonUp(int flags, QPoint client, QPoint document) override;
+    bool DoRButtonDown(int flags, QPoint client, QPoint document) override;
+    // A right click on an object: its own menu; a right drag of a node: the node replaces the node
+    // it is released on ("Replace Object"), then the design dispatcher hears code 6 with the nodes
+    // that follow; a right click on the background: the canvas menu.
+    bool DoRButtonUp(int flags, QPoint client, QPoint document) override;
+    // The canvas menu (GetContextMenuId) adapted by PrepareContextMenu, at the document point.
+    void ShowContextMenu(QPoint document);
+    // The right-drag replace: the node released at the point replaces the node there (a shortcut
+    // only another shortcut); affected gets the nodes that follow the replaced one. The diagram is
+    // laid out in every case; true when the replace happened.
+    bool ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array<CLinkNode*>& affected);
     bool DoLButtonDblClk(int flags, QPoint client, QPoint document) override;
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).

@@ -159,6 +159,7 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
         dropShow(this, appframe::toQString(text));
         return false;
     }
+    ShareAddedSubprotocol(node, record);
     const bool replace = record.dragMode == 1 && (!record.isProtocol || dropObject != nullptr);
     int kind = 0;
     if (!AutoConnectObject(node, dropObject, point, replace, false, true, kind)) {

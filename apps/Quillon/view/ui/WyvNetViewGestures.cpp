@@ -3,19 +3,23 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
 #include "BranchOrderSnapshot.h"
 #include "DiagramLinks.h"
+#include "DiagramMenus.h"
 #include "DocumentRunRules.h"
 #include "DropDecision.h"
 #include "EditingRules.h"
 #include "CommentNode.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "MoveMarkers.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/MessageBox.h"
@@ -197,6 +201,67 @@ bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
         ClearDropFeedback();
     }
     return handled;
+}
+
+bool CWyvNetView::DoRButtonDown(int flags, QPoint client, QPoint document) {
+    SetHookedNode(nullptr);
+    return CGoGridView::DoRButtonDown(flags, client, document);
+}
+
+bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
+    kestrel::guardedCatch(kGestureClass, u"DoRButtonUp", [&] {
+        const int gesture = GetGestureState();
+        if (gesture == GoGestureRightPressed || gesture == GoGestureObjectRight) {
+            // A right click on an object: the object's own menu.
+            CGoGridView::DoRButtonUp(flags, client, document);
+            SetContextPoint(document);
+            return;
+        }
+        if (gesture != GoGestureMoving) {
+            EndGesture();
+            SetContextPoint(document);
+            GetSelection()->ClearSelection();
+            ShowContextMenu(document);
+            return;
+        }
+        // A right drag: a node released on another node replaces it.
+        CGoObject* dragged = GetDragObject();
+        DoMoveSelection(client, document, GoEventRButtonUp, GoMouseLeft);
+        EndGesture();
+        ClearDropFeedback();
+        kestrel::Array<CLinkNode*> affected;
+        bool replaced = false;
+        if (auto* node = dynamic_cast<CLinkNode*>(dragged)) {
+            replaced = ReplaceObject(node, document, affected);
+            GetSelection()->ClearSelection();
+            GetSelection()->SelectObject(node);
+            if (CMainFrame* frame = CMainFrame::Find()) {
+                frame->SetLinkNode(nullptr);
+                frame->SetLinkNode(node);
+            }
+            affected.add(node);
+        }
+        GeometryUpdatedSelection();
+        GetSelection()->RestoreSelectionHandles();
+        if (replaced && affected.getSize() > 0) {
+            UpdateDesignFeatures(kDesignModifiedComponent, affected);
+        }
+        widget()->update();
+    });
+    return true;
+}
+
+void CWyvNetView::ShowContextMenu(QPoint document) {
+    kestrel::guarded(kGestureClass, u"ShowContextMenu", [&] {
+        appframe::CommandTable& commands = GetViewCommands();
+        QMenu menu;
+        DiagramMenus::Build(commands, menu, GetContextMenuId());
+        if (menu.actions().isEmpty() || !PrepareContextMenu(&menu, commands, document)) {
+            return;
+        }
+        CWyvNetUiUtils::RemoveExtraSeparators(&menu);
+        menu.exec(canvas().viewport()->mapToGlobal(DocToClient(document)));
+    });
 }
 
 void CWyvNetView::GeometryUpdatedSelection() {
