@@ -368,6 +368,21 @@ TEST_F(WyvNetViewEditingTest, ANodeRightDraggedOntoAnotherReplacesItWhenTheUserA
     }
 }
 
+// The replacing node stands in the old one's place with its pipes: the move is not wired again at
+// the pointer (that would feed D back into A).
+TEST_F(WyvNetViewEditingTest, ASourceRightDraggedOntoItsTargetTakesItsPlaceWithoutALoop) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}}, {{0, 1, 1}, {1, 2, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([](CLinkNode*, CLinkNode*, bool& keep) {
+        keep = false;
+        return true;
+    });
+    rightDrag(view, iconCentre(node(doc, u"A")), iconCentre(node(doc, u"B")));
+    CWyvNetView::SetReplaceAsker(kept);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"D"}}));
+    EXPECT_EQ(topStep(doc), u"Replace Object");
+}
+
 TEST_F(WyvNetViewEditingTest, ARightClickOnTheBackgroundShowsTheCanvasMenuAtThatPoint) {
     CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
     CWyvNetView* view = doc->GetView();

@@ -669,6 +669,10 @@ private:
     DropFeedbackShown m_dropFeedback;
     // The pointer's document point at the last drag event.
     QPoint m_lastDragPoint;
+    // Set while a right drag's replace is followed by the move's own handling: the node already
+    // stands in the replaced node's place with its pipes, and wiring it again at the pointer would
+    // add pipes the user never asked for (a loop back into itself among them).
+    bool m_replacedByDrag = false;
     StatusTextSink m_statusTextSink;
     std::function<void()> m_findParent;
     std::function<void()> m_interfaceBuilder;

@@ -241,7 +241,9 @@ bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
             }
             affected.add(node);
         }
+        m_replacedByDrag = replaced;
         GeometryUpdatedSelection();
+        m_replacedByDrag = false;
         GetSelection()->RestoreSelectionHandles();
         if (replaced && affected.getSize() > 0) {
             UpdateDesignFeatures(kDesignModifiedComponent, affected);
@@ -311,7 +313,7 @@ void CWyvNetView::GeometryUpdatedSelection() {
                 points.GetComponentPoint(component, cx, cy);
             }
             bool autoConnected = false;
-            if (selected.size() == 1) {
+            if (selected.size() == 1 && !m_replacedByDrag) {
                 CGoObject* dropObject = doc->PickObjectNearestMe(node, m_lastDragPoint, false, false);
                 int kind = kDropNothing;
                 AutoConnectObject(node, dropObject, m_lastDragPoint, false, true, true, kind);
