@@ -128,6 +128,14 @@ public:
     // Opens the hooked subprotocol node's own document (a window of its own, grouped under the
     // protocol's tab), or brings it forward when it is open; the hook is cleared.
     virtual void IconOpenNewProtocol(bool visible);
+    // Exports the hooked node's component (the root node: the whole protocol, named after the
+    // window) to a file the user picks; a shortcut is written with its database content and stays a
+    // shortcut. The hooked node is let go. Failures are reported.
+    void ExportIconComponent();
+    // "Export..." of a node's menu (32941) and of the canvas menu and File menu (32818, 32948: the
+    // root node is hooked first).
+    void OnComponentExport();
+    void OnProtocolDocExport();
     // The same for the selected node, never reusing a hidden window of it.
     void OpenSelectedSubProtocol(bool visible);
     // Makes a subprotocol node a database shortcut again (WyvNetViewShortcuts.cpp): its copy marks
