@@ -133,6 +133,19 @@ TEST_F(MainFrameGridLinksTest, ANodeSelectedAloneReachesThePanesAndASecondOneEmp
     EXPECT_EQ(parametersPane()->CurrentNode(), nullptr);
 }
 
+// A click on the empty canvas empties the selection: the panes show the protocol's own parameters.
+TEST_F(MainFrameGridLinksTest, AClickOnTheEmptyCanvasShowsTheProtocolsParameters) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* first = addNode(doc, u"First", 0);
+    CWyvNetView* view = doc->GetView();
+    view->GetSelection()->SelectObject(first);
+    ASSERT_EQ(frame.GetLinkNode(), first);
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, view->DocToClient(QPoint(900, -700)));
+    EXPECT_TRUE(view->GetSelection()->IsEmpty());
+    EXPECT_EQ(frame.GetLinkNode(), doc->GetRootNode());
+}
+
 TEST_F(MainFrameGridLinksTest, NoNodeWhileAPageIsActiveShowsThePagesHelpAndThePagesInstruction) {
     appframe::DocumentTemplate pages(QStringLiteral("Page"),
                                      appframe::documentClasses<appframe::Document, appframe::ChildFrame, PageView>(),
