@@ -11,6 +11,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
+#include "CommentNode.h"
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "DragFormats.h"
@@ -381,6 +382,24 @@ TEST_F(WyvNetViewEditingTest, ASourceRightDraggedOntoItsTargetTakesItsPlaceWitho
     CWyvNetView::SetReplaceAsker(kept);
     EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"D"}}));
     EXPECT_EQ(topStep(doc), u"Replace Object");
+}
+
+// A note dragged along with its own node stays where it was beside the node.
+TEST_F(WyvNetViewEditingTest, ANoteSelectedWithItsNodeMovesWithTheNodeOnce) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    view->SetHookedNode(a);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    const QPoint besideBefore = note->GetTopLeft() - a->GetTopLeft();
+    view->GetSelection()->SelectObject(a);
+    view->GetSelection()->ExtendSelection(note);
+    const QPoint nodeBefore = a->GetTopLeft();
+    drag(view, iconCentre(a), iconCentre(a) + QPoint(240, -250));
+    EXPECT_NE(a->GetTopLeft(), nodeBefore) << "the node moved";
+    EXPECT_EQ(note->GetTopLeft() - a->GetTopLeft(), besideBefore);
 }
 
 TEST_F(WyvNetViewEditingTest, ARightClickOnTheBackgroundShowsTheCanvasMenuAtThatPoint) {

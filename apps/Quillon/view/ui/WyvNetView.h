@@ -511,6 +511,8 @@ public:
     CLink* NewLinkNoCheckPt(CPort* from, CPort* to);
     void DoSelectionInBox(const GoRect& box) override;
     void DoMoveSelection(QPoint client, QPoint document, int event, int flags) override;
+    // A selected note whose node is selected too moves with its node, not a second time by itself.
+    void MoveSelection(QPoint offset, QPoint document, int event) override;
     void GeometryUpdatedSelection() override;
     bool DoLButtonUp(int flags, QPoint client, QPoint document) override;
     bool DoRButtonDown(int flags, QPoint client, QPoint document) override;

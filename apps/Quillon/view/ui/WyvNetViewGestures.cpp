@@ -27,6 +27,7 @@
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -188,6 +189,28 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
             return;
         }
         CGoGridView::DoMoveSelection(client, document, event, flags);
+    });
+}
+
+void CWyvNetView::MoveSelection(QPoint offset, QPoint document, int event) {
+    kestrel::guarded(kGestureClass, u"MoveSelection", [&] {
+        std::vector<CCommentNode*> carried;
+        for (CGoObject* object : GetSelection()->GetObjects()) {
+            auto* note = dynamic_cast<CCommentNode*>(object);
+            if (note != nullptr && note->IsDraggable() && note->GetLinkNode() != nullptr &&
+                GetSelection()->IsInSelection(note->GetLinkNode())) {
+                note->SetDraggable(false);
+                carried.push_back(note);
+            }
+        }
+        const auto draggableAgain = [&] {
+            for (CCommentNode* note : carried) {
+                note->SetDraggable(true);
+            }
+        };
+        const kestrel::OnFailure restore(draggableAgain);
+        CGoGridView::MoveSelection(offset, document, event);
+        draggableAgain();
     });
 }
 
