@@ -37,7 +37,7 @@ CWyvNetView* addTargetView(appframe::MdiArea& area, appframe::DocumentTemplate& 
 
 bool CWyvNetView::ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruct& item) {
     auto* subprotocol = dynamic_cast<CProtocolNode*>(node);
-    if (subprotocol == nullptr || !item.isProtocol || item.guid.equalsNoCase(VLT_SubprotocolGUID)) {
+    if (subprotocol == nullptr || !(item.isProtocol || item.isSubprotocol) || item.guid.equalsNoCase(VLT_SubprotocolGUID)) {
         return true;
     }
     if (subprotocol->IsDefaultToCopy()) {
