@@ -6,6 +6,7 @@
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WatchWindowGuard.h"
 #include "WyvNetView.h"
