@@ -3,6 +3,7 @@
 #include "ComponentDefStruct.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
@@ -107,6 +108,9 @@ CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::Docume
         }
         if (select) {
             view->GetSelection()->SelectObject(node);
+        }
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowParamTab();
         }
         return view;
     });

@@ -11,6 +11,7 @@
 #include "DragMimeData.h"
 #include "DropEffectRules.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
@@ -173,6 +174,9 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
         ScrollToObject(node);
         if (!node->HasConnectedPorts()) {
             UpdateDesignFeatures(kDesignAddComponent, std::vector<CGoObject*>{node});
+        }
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowParamTab();
         }
     }
     return node != nullptr;
