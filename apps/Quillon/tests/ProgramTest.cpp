@@ -1148,6 +1148,29 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolAndUndone) {
 
 // The explorer's drag of a database component dropped on a pipe: the component stands between the
 // two nodes, selected, the layout makes room for it, and one undo takes it away again.
+// The replace dialog is answered with OK: Read takes Filter's place and its pipe on to Sub; the
+// menu's Undo brings Filter back. (After the modal dialog the offscreen platform leaves no active
+// window, so the window's Ctrl+Z shortcut is not the way here; the in-process tests press it.)
+TEST_F(QuillonProgram, ANodeRightDraggedOntoAnotherReplacesItUntilUndone) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CReplaceComponentDlg", "QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"pipes"}), "pipes: Read>Filter Filter>Sub\n");
+
+    EXPECT_EQ(act({"rightdrag Read|Filter", "pipes", "selection"}),
+              "rightdrag Read|Filter: dragged\npipes: Read>Sub\nselection: Read\n")
+        << messages();
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Read Sub Shared\n");
+    EXPECT_NE(messages().find("CReplaceComponentDlg"), std::string::npos) << "the user was asked";
+
+    EXPECT_EQ(act({"focus view", "run 57643", "pipes"}), "focus view: focused\nrun 57643: ran\npipes: Filter>Sub Read>Filter\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Filter Read Sub Shared\n");
+    stop();
+}
+
 TEST_F(QuillonProgram, AComponentDroppedFromTheExplorerOnAPipeGoesBetweenItsNodesUntilUndone) {
     addNestedProtocol(*server);
     saveLogOn();

@@ -160,7 +160,7 @@ bool GoCanvas::viewportEvent(QEvent* event) {
     QString text;
     QRect area;
     if (m_view.OnToolHitTest(help->pos(), text, area) >= 0 && !text.isEmpty()) {
-        QToolTip::showText(help->globalPos(), text, viewport(), area,
+        QToolTip::showText(help->globalPos(), m_view.FitToolTip(text), viewport(), area,
                            m_view.GetToolTipTime() > 0 ? m_view.GetToolTipTime() : -1);
     } else {
         QToolTip::hideText();

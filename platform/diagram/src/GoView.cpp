@@ -3,10 +3,13 @@
 
 #include <algorithm>
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 
 #include "GoCanvas.h"
 #include "diagram/GoArea.h"
@@ -309,6 +312,19 @@ bool CGoView::DoMouseMove(int flags, QPoint client, QPoint document) {
             m_gesture = GoGestureMoving;
             DoMoveSelection(client, document, GoEventMouseMove, flags);
             return true;
+        case GoGestureRightPressed:
+            // A right drag moves the selection as a left drag does; what its release means is the
+            // application's (DoRButtonUp).
+            if ((client - m_pressClient).manhattanLength() < QApplication::startDragDistance() ||
+                m_dragObject == nullptr || !m_dragObject->IsDraggable()) {
+                return false;
+            }
+            if (!m_selection.IsInSelection(m_dragObject)) {
+                m_selection.SelectObject(m_dragObject);
+            }
+            m_gesture = GoGestureMoving;
+            DoMoveSelection(client, document, GoEventMouseMove, flags);
+            return true;
         case GoGestureMoving:
             DoMoveSelection(client, document, GoEventMouseMove, flags);
             return true;
@@ -379,11 +395,12 @@ bool CGoView::DoLButtonDblClk(int flags, QPoint, QPoint document) {
     return offerToObjects(document, flags, &CGoObject::DoLButtonDblClk) != nullptr;
 }
 
-bool CGoView::DoRButtonDown(int flags, QPoint, QPoint document) {
+bool CGoView::DoRButtonDown(int flags, QPoint client, QPoint document) {
     if (m_gesture != GoGestureNone) {
         return false;
     }
     m_gestureFlags = flags;
+    m_pressClient = client;
     m_pressDocument = document;
     if (CGoObject* taker = offerToObjects(document, flags, &CGoObject::DoRButtonDown)) {
         m_gesture = GoGestureObjectRight;
@@ -393,17 +410,26 @@ bool CGoView::DoRButtonDown(int flags, QPoint, QPoint document) {
     if (CGoObject* object = DoPickInDocument(document, true)) {
         m_gesture = GoGestureRightPressed;
         m_dragObject = object;
+        m_grabOffset = document - object->GetTopLeft();
         return true;
     }
     return false;
 }
 
 // A right click on an object selects it (unless it is selected already) and then lets it or its
-// areas under the press handle the release: their context menus.
-bool CGoView::DoRButtonUp(int flags, QPoint, QPoint document) {
+// areas under the press handle the release: their context menus. A right drag ends as a left one.
+bool CGoView::DoRButtonUp(int flags, QPoint client, QPoint document) {
     const int gesture = m_gesture;
     CGoObject* object = m_dragObject;
     const QPoint pressed = m_pressDocument;
+    if (gesture == GoGestureMoving) {
+        m_pointerDocument = document;
+        DoMoveSelection(client, document, GoEventRButtonUp, flags);
+        endGesture();
+        GeometryUpdatedSelection();
+        m_canvas->viewport()->update();
+        return true;
+    }
     if (gesture != GoGestureObjectRight && gesture != GoGestureRightPressed) {
         if (gesture == GoGestureNone) {
             endGesture();
@@ -423,6 +449,28 @@ bool CGoView::DoRButtonUp(int flags, QPoint, QPoint document) {
     }
     // The menu is that of what was pressed, not of whatever lies under the release.
     return offerToObjects(pressed, flags, &CGoObject::DoRButtonUp) != nullptr;
+}
+
+QString CGoView::FitToolTip(const QString& text) const {
+    if (m_toolTipMaxWidth <= 0 || Qt::mightBeRichText(text)) {
+        return text;
+    }
+    const QFontMetrics metrics(QToolTip::font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool fits = true;
+    for (const QString& line : lines) {
+        fits = fits && metrics.horizontalAdvance(line) <= m_toolTipMaxWidth;
+    }
+    if (fits) {
+        return text;
+    }
+    QStringList escaped;
+    for (const QString& line : lines) {
+        escaped << line.toHtmlEscaped();
+    }
+    return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>%2</td></tr></table>")
+        .arg(m_toolTipMaxWidth)
+        .arg(escaped.join(QStringLiteral("<br>")));
 }
 
 void CGoView::SetObjectCursor(Qt::CursorShape shape) {
@@ -541,6 +589,10 @@ void CGoView::MoveSelection(QPoint offset, QPoint, int) {
 void CGoView::GeometryUpdatedSelection() {}
 
 void CGoView::DoDrawViewObjects(QPainter&, const GoRect&) {}
+
+void CGoView::EndGesture() {
+    endGesture();
+}
 
 void CGoView::endGesture() {
     abandonNewLink();

@@ -1,5 +1,6 @@
 // Tests of a view over a document: its coordinates and scale, picking, the selection, the gestures
 // of the left button as a user makes them, and the whole diagram as an image or on printed pages.
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -8,12 +9,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
@@ -377,6 +380,22 @@ TEST_F(ViewTest, DraggingMovesTheSelectionByWholeGridSteps) {
     EXPECT_EQ(view.GetSelection()->GetCount(), 3u);
 }
 
+// A right drag selects what it grabbed and moves it; its release is no right click.
+TEST_F(ViewTest, ARightDragMovesTheGrabbedObjectAndEndsAsADrag) {
+    Box* a = addBox(100, -100);
+    Box* other = addBox(300, -100);
+    view.GetSelection()->SelectObject(other);
+    QTest::mousePress(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(110, 110));
+    QTest::mouseMove(viewport(), QPoint(120, 112));
+    QTest::mouseMove(viewport(), QPoint(133, 116));
+    QTest::mouseRelease(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(133, 116));
+    EXPECT_EQ(view.GetSelection()->GetObjects(), std::vector<CGoObject*>{a});
+    EXPECT_EQ(a->GetTopLeft(), QPoint(120, -110));
+    EXPECT_EQ(other->GetTopLeft(), QPoint(300, -100));
+    EXPECT_EQ(view.geometryUpdates, 1);
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+}
+
 // A node: an area of a box with an editable label under it; the area takes its children's clicks.
 TEST_F(ViewTest, AClickOnTheLabelOfASelectedNodeEditsItEnterCommitsEscapeCancels) {
     auto* node = new CGoArea;
@@ -545,6 +564,40 @@ TEST_F(ViewTest, AnExportedImageHasEachObjectAtItsPixels) {
         }
     }
     EXPECT_FALSE(view.ExportImage(dir.filePath("diagram.tiff")));  // not a format the export writes
+}
+
+// A tip longer than the width wraps inside it, its lines kept; a short or rich tip is left alone.
+TEST(ViewToolTips, ALongTipWrapsAtTheMaximumWidth) {
+    CGoView tips;
+    const QString longLine = QString("word ").repeated(80) + "a<b";
+    EXPECT_EQ(tips.FitToolTip(longLine), longLine) << "no limit set";
+    tips.SetToolTipMaxWidth(500);
+    EXPECT_EQ(tips.FitToolTip("short\ntip"), "short\ntip");
+    EXPECT_EQ(tips.FitToolTip("<b>rich</b> " + longLine), "<b>rich</b> " + longLine);
+    const QString fitted = tips.FitToolTip("first line\n" + longLine);
+    EXPECT_TRUE(fitted.startsWith("<table width=\"500\"")) << fitted.toStdString();
+    EXPECT_TRUE(fitted.contains("first line<br>word")) << "line breaks kept";
+    EXPECT_TRUE(fitted.contains("a&lt;b")) << "the text is escaped";
+
+    // As the user sees it: the tip's label is no wider than the limit and its margins.
+    auto* shown = new QWidget;
+    shown->resize(200, 100);
+    shown->show();
+    QToolTip::showText(shown->mapToGlobal(QPoint(10, 10)), fitted, shown);
+    QWidget* label = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            label = top;
+        }
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->width(), 500 + 2 * (label->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth) + 4));
+    EXPECT_GT(label->height(), 2 * QFontMetrics(QToolTip::font()).height()) << "wrapped over several lines";
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_FOLDER")) {
+        label->grab().save(QString::fromUtf8(folder) + "/tooltip-wrapped.png", "PNG");
+    }
+    QToolTip::hideText();
+    delete shown;
 }
 
 TEST_F(ViewTest, DropsTooltipsAndKeysReachTheViewsHooks) {

@@ -271,3 +271,31 @@ void UpdateAddProtocolShickyNote(iShortcutNode* node) {
         }
     });
 }
+
+void FindAncestorShortcutNodes(iShortcutNode* parent, kestrel::Array<iShortcutNode*>& nodes) {
+    kestrel::guarded(kPropertyHelperClass, u"FindAncestorShortcutNodes", [&] {
+        ShortcutGuidSet guids;
+        for (iShortcutNode* at = parent; at != nullptr; at = at->GetParentShortcutNode()) {
+            if (at->IsInternalShortcut()) {
+                AddShortcutGuid(guids, at->GetShortcutGuid(), true);
+            }
+        }
+        if (guids.getCount() > 0) {
+            iShortcutDocuments::Get().FindAllLocalShortcutNodes(guids, nodes);
+        }
+    });
+}
+
+void UpdateAncestorShortcutDesigner(iShortcutNode* parent, int changeCode) {
+    kestrel::guarded(kPropertyHelperClass, u"UpdateDesigner", [&] {
+        if (iShortcutDocuments::Find() == nullptr) {
+            return;  // no documents, no design-mode views to tell
+        }
+        ShortcutNodeList nodes;
+        FindAncestorShortcutNodes(parent, nodes);
+        if (nodes.getSize() > 0) {
+            // The design-mode test is the one of the active document.
+            iShortcutDocuments::Get().UpdateDesigner(nodes, changeCode, true);
+        }
+    });
+}

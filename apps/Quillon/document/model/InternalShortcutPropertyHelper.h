@@ -3,6 +3,7 @@
 // written into every linked member.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 class iShortcutNode;
@@ -47,3 +48,11 @@ private:
 // into every linked member's "Protocol Sticky Notes" in the active root protocol, and the other
 // nodes of the group read their notes again.
 void UpdateAddProtocolShickyNote(iShortcutNode* node);
+
+// The nodes of the open documents that show the internal-shortcut groups a node lies inside: the
+// GUIDs of the internal shortcuts among the node's parent (given) and its parents, and every node
+// of those groups. Nothing for a null parent.
+void FindAncestorShortcutNodes(iShortcutNode* parent, kestrel::Array<iShortcutNode*>& nodes);
+// After an edit inside a subprotocol (a node added there): while the active document is in design
+// mode, the nodes of the groups it lies inside hear the change code.
+void UpdateAncestorShortcutDesigner(iShortcutNode* parent, int changeCode);

@@ -124,6 +124,32 @@ TEST_F(ShortcutGroup, TheEditedNodeAndItsShortcutParentRefreshTheirGroups) {
     EXPECT_EQ(documents.designerCalls.size(), 3u);
 }
 
+// A node added inside a plain subprotocol that lies inside a group member: the member's group hears
+// change 6 (checked against the active document's design mode); outside every member nothing.
+TEST_F(ShortcutGroup, ANodeAddedInsideAMemberTellsTheDesignViewsOfTheMembersGroup) {
+    DocumentsDouble documents;
+    NodeDouble rootNode(root);
+    NodeDouble member(members[0]);
+    NodeDouble other(members[1]);
+    NodeDouble plain(makeProtocol(u"Plain", u"{PLAIN}"));
+    member.parent = &rootNode;
+    plain.parent = &member;
+    documents.topLevel = {&member, &other, &plain};
+
+    ShortcutNodeList found;
+    FindAncestorShortcutNodes(&plain, found);
+    EXPECT_EQ(found.getSize(), 2u) << "both nodes of the member's group";
+    UpdateAncestorShortcutDesigner(&plain, 6);
+    ASSERT_EQ(documents.designerCalls.size(), 1u);
+    EXPECT_EQ(documents.designerCalls[0].nodes, 2);
+    EXPECT_EQ(documents.designerCalls[0].code, 6);
+    EXPECT_TRUE(documents.designerCalls[0].check);
+
+    UpdateAncestorShortcutDesigner(&rootNode, 6);
+    UpdateAncestorShortcutDesigner(nullptr, 6);
+    EXPECT_EQ(documents.designerCalls.size(), 1u) << "no member above";
+}
+
 TEST_F(ShortcutGroup, ANoteOfOneMemberIsWrittenIntoEveryLinkedMember) {
     DocumentsDouble documents;
     documents.activeRoot = root;

@@ -431,6 +431,7 @@ private:
     void deleteRoot();
     // Hides the governing document's errors window and lets it go; the document forgets it at once.
     void retireErrorsWindow();
+    void noticeNewNode(CLinkNode* node);
     void openFromDatabase(const kestrel::WideString& path);
     void openFromXml(const kestrel::WideString& path, bool address);
     void releaseJobPools();

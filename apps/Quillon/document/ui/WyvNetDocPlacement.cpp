@@ -5,6 +5,7 @@
 
 #include "DiagramLinks.h"
 #include "DocumentRules.h"
+#include "InternalShortcutPropertyHelper.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
 #include "ProtocolSearchResults.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetDoc";
+// The design-mode change of a node added inside an internal shortcut: its protocol was edited.
+constexpr int kNewNodeDesignerChange = 6;
 
 void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
     CLinkNode** first = nodes.getSize() == 0 ? nullptr : &nodes[0];
@@ -45,6 +48,13 @@ bool isOwnLink(const CLinkNode* node, const CGoObject* object) {
 
 }  // namespace
 
+// A node the user added: it gets the document's automatic parameters, and inside an internal
+// shortcut the design-mode views of the shortcut's group hear of the change.
+void CWyvNetDoc::noticeNewNode(CLinkNode* node) {
+    EnsureAutoParamsAdded(node);
+    UpdateAncestorShortcutDesigner(m_root, kNewNodeDesignerChange);
+}
+
 CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, bool notify, bool placeFromSettings) {
     return kestrel::guarded(kClass, u"NewItem", [&]() -> CLinkNode* {
         if (info == nullptr) {
@@ -63,6 +73,9 @@ CLinkNode* CWyvNetDoc::NewItem(kestrel::iComponentInfo* info, QPoint location, b
         // A diagram drawn again (an undo, a refresh) keeps the marks of the last search.
         if (CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(this)) {
             CProtocolSearchResults(searched).HighlightComponent(node, false);
+        }
+        if (notify) {
+            noticeNewNode(node);
         }
         return node;
     });
@@ -86,6 +99,7 @@ CLinkNode* CWyvNetDoc::NewItem(CQNServerConnection* connection, const char16_t* 
         AddObjectAtTail(node);
         node->SetParentNode(m_root);
         node->Initialize(location, QSize(NodeWidth, NodeHeight), false);
+        noticeNewNode(node);
         return node;
     });
 }

@@ -2,6 +2,7 @@
 // panes, a node that goes leaves them, the panes' entries for the view and the nodes, and the edit
 // of a parameter typed into its row end to end (undo step, title mark, red icon, undo).
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
@@ -10,8 +11,11 @@
 
 #include <filesystem>
 
+#include "ComponentDefStruct.h"
 #include "ComponentIconMgr.h"
 #include "DiagramLinks.h"
+#include "DragFormats.h"
+#include "DragItemRegistry.h"
 #include "DocumentFixture.h"
 #include "LinkGridNode.h"
 #include "MainFrame.h"
@@ -29,6 +33,7 @@
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "appframe/MdiArea.h"
 #include "diagram/GoBitmap.h"
@@ -131,6 +136,43 @@ TEST_F(MainFrameGridLinksTest, ANodeSelectedAloneReachesThePanesAndASecondOneEmp
     delete second;
     EXPECT_EQ(frame.GetLinkNode(), nullptr);
     EXPECT_EQ(parametersPane()->CurrentNode(), nullptr);
+}
+
+// A click on the empty canvas empties the selection: the panes show the protocol's own parameters.
+TEST_F(MainFrameGridLinksTest, AClickOnTheEmptyCanvasShowsTheProtocolsParameters) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* first = addNode(doc, u"First", 0);
+    CWyvNetView* view = doc->GetView();
+    view->GetSelection()->SelectObject(first);
+    ASSERT_EQ(frame.GetLinkNode(), first);
+    QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier, view->DocToClient(QPoint(900, -700)));
+    EXPECT_TRUE(view->GetSelection()->IsEmpty());
+    EXPECT_EQ(frame.GetLinkNode(), doc->GetRootNode());
+}
+
+// An explorer item dropped on the diagram: its parameters come to the front.
+TEST_F(MainFrameGridLinksTest, AComponentDroppedOnTheDiagramBringsTheParametersTabForward) {
+    services.byName[u"Components\\Counter"] = [] { return countingComponent(u"Counter"); };
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    frame.GetDocking().activatePane(WyvNetPanes::Runtime);
+    ASSERT_FALSE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    ComponentDefStruct record;
+    record.name = u"Counter";
+    record.path = u"Components\\Counter";
+    record.guid = u"{C0C0C0C0-0000-4000-8000-000000000001}";
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register({record});
+    QMimeData mime;
+    mime.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    const QPoint client = view->DocToClient(QPoint(200, -200));
+    ASSERT_EQ(view->OnDragEnter(mime, Qt::NoModifier, client), Qt::CopyAction);
+    EXPECT_TRUE(view->OnDrop(mime, Qt::CopyAction, client));
+    CDragItemRegistry::Instance().Release(token);
+    ASSERT_NE(named(doc, u"Counter"), nullptr);
+    EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
+    doc->SetModifiedFlag(false);
 }
 
 TEST_F(MainFrameGridLinksTest, NoNodeWhileAPageIsActiveShowsThePagesHelpAndThePagesInstruction) {

@@ -925,6 +925,8 @@ void CLinkNode::showAddOn(int kind, bool show, int parameter, int xOffset) {
     AddChildAtTail(addOn.release());
 }
 
+void CLinkNode::DrawOnIcon(QPainter&, const QRectF&) {}
+
 void CLinkNode::UpdateAddOnImages() {
     kestrel::guardedCatch(kClass, u"DrawObject", [&] {
         if (m_icon == nullptr) {

@@ -30,6 +30,8 @@ class CPort;
 class CQNServerConnection;
 class CWyvNetDoc;
 class QMenu;
+class QPainter;
+class QRectF;
 namespace appframe {
 class CommandTable;
 }
@@ -150,6 +152,9 @@ public:
     // Shows the add-on images the node's state asks for (disabled, highlight, options, checkpoint,
     // error mark).
     void UpdateAddOnImages();
+    // Drawn over the node's icon, right after the icon itself (icon: its rectangle in the painter's
+    // units, y down); a plain component draws nothing there.
+    virtual void DrawOnIcon(QPainter& painter, const QRectF& icon);
     CAddOnObject* GetAddOn(int kind) const;
 
     // ---- Keep properties: the names the component's data carries (its list, else a previewer run on

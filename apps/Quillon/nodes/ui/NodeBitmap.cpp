@@ -21,6 +21,13 @@
 
 QString CNodeBitmap::BuiltInPath(long resourceId) { return QStringLiteral(":/quillon/png/%1.png").arg(resourceId); }
 
+void CNodeBitmap::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    CGoBitmap::paint(painter, option, widget);
+    if (auto* node = dynamic_cast<CLinkNode*>(GetParent()); node != nullptr && node->GetIcon() == this) {
+        node->DrawOnIcon(*painter, boundingRect());
+    }
+}
+
 bool CNodeBitmap::SetResource(const QString& name, QSize size, long resourceId, const QString& type, bool sizeInPixels) {
     m_nodeName = name;
     m_nodeId = resourceId;

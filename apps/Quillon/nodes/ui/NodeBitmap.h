@@ -22,6 +22,8 @@ public:
     static QString BuiltInPath(long resourceId);
 
     CGoObject* Copy() const override;
+    // The image, and over a node's icon what the node draws there (its badge).
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     CGoObject* CreateEmpty() const override { return new CNodeBitmap; }

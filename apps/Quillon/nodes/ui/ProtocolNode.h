@@ -178,6 +178,12 @@ public:
     }
     // The badge of the node's state and highlight.
     void GetBitmapNameAndId(kestrel::WideString& name, int& resourceId) const;
+    // The badge over the icon. It follows the node's state only while the user may open the node:
+    // one that may not keeps the badge it had (none when it had none). Failures are logged.
+    void DrawOnIcon(QPainter& painter, const QRectF& icon) override;
+    // The badge shown: its name (empty for none) and resource number.
+    const kestrel::WideString& GetBadgeName() const { return m_badgeName; }
+    int GetBadgeId() const { return m_badgeId; }
 
 private:
     // The node's GUID (a retired one mapped to its successor) with its database state name.
@@ -188,6 +194,8 @@ private:
     bool m_ownerAccessOnly = false;
     bool m_autoLayout = true;
     bool m_subprotocolHighlight = false;
+    kestrel::WideString m_badgeName;
+    int m_badgeId = 0;
     int m_scale = 100;
     std::vector<StickyNoteRecord> m_protocolNotes;
     bool m_protocolNotesRead = false;

@@ -7,6 +7,7 @@
 #include "ProtocolNodeProperties.h"
 #include "ServerConnection.h"
 #include "SubprotocolBadge.h"
+#include "SubprotocolBadgeImage.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocServices.h"
 #include "WyvNetView.h"
@@ -273,6 +274,23 @@ bool CProtocolNode::ResolveByRefNess() {
         Reset(found.get());
         SetMadeLinkIntoCopy(true);
         SetByRef(false);
+        return true;
+    });
+}
+
+void CProtocolNode::DrawOnIcon(QPainter& painter, const QRectF& icon) {
+    logged(u"DrawObject", false, [&] {
+        kestrel::WideString name;
+        int id = 0;
+        GetBitmapNameAndId(name, id);
+        // The access test asks the server about packages: only when the badge would change.
+        if (!name.equalsNoCase(m_badgeName) && EnsurePackageUpToDate(GetServerConnection(), true)) {
+            m_badgeName = name;
+            m_badgeId = id;
+        }
+        if (!m_badgeName.isEmpty()) {
+            SubprotocolBadgeImage::Draw(painter, icon, m_badgeId);
+        }
         return true;
     });
 }

@@ -167,6 +167,28 @@ void clickNode(CWyvNetView& view, CLinkNode& node, Qt::KeyboardModifiers modifie
     QApplication::processEvents();
 }
 
+// A drag with the right button from one node's icon onto another's, as the window system delivers
+// it: the press, moves on the way and the release over the target.
+void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
+    QWidget* viewport = view.canvas().viewport();
+    const auto iconCentre = [&view](CLinkNode& node) {
+        const CGoObject* icon = node.GetIcon() != nullptr ? static_cast<const CGoObject*>(node.GetIcon()) : &node;
+        return view.DocToClient(icon->GetBoundingRect()).center();
+    };
+    const QPoint from = iconCentre(dragged);
+    const QPoint to = iconCentre(target);
+    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step) {
+        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::RightButton);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+
 // The explorer's drag of a database component dropped where the pipe between the two nodes runs,
 // half-way between the source's pass port and the target's input: the drag data carries a token of
 // the in-process registry, released when the drag ends, as the explorer's own drags do.
@@ -387,6 +409,7 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   connection      a line in the log: the primary server connection's state (2 when logged on)
 //   click <node>    a left click on the node of the active protocol window
 //   dblclick <node> a double click there
+//   rightdrag <a>|<b> the node a dragged with the right button and released on the node b
 //   select <a>,<b>  a click on the first node and Ctrl+clicks on the others; the log: how many are selected
 //   open <path>     the database protocol opened as the explorer opens it (asking when it is open already)
 //   pipes           a line in the log: the active protocol's pipes ("A>B" pass, "A!>B" fail)
@@ -484,6 +507,15 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
         }
         clickNode(*active->GetView(), *node, Qt::NoModifier, verb == QLatin1String("dblclick"));
         return QStringLiteral("clicked");
+    }
+    if (verb == QLatin1String("rightdrag") && active != nullptr && active->GetView() != nullptr) {
+        CLinkNode* dragged = nodeNamed(active, argument.section('|', 0, 0));
+        CLinkNode* target = nodeNamed(active, argument.section('|', 1, 1));
+        if (dragged == nullptr || target == nullptr) {
+            return QStringLiteral("no such nodes");
+        }
+        rightDragNode(*active->GetView(), *dragged, *target);
+        return QStringLiteral("dragged");
     }
     if (verb == QLatin1String("select") && active != nullptr && active->GetView() != nullptr) {
         const QStringList names = argument.split(',', Qt::SkipEmptyParts);

@@ -5,10 +5,13 @@
 #include <tuple>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
+#include "CommentNode.h"
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "DragFormats.h"
@@ -16,10 +19,12 @@
 #include "DropEffectRules.h"
 #include "LinkNode.h"
 #include "MoveMarkers.h"
+#include "ProtocolNode.h"
 #include "ProtocolHistory.h"
 #include "UserPreferences.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/StringArrayValue.h"
 #include "zqbaseclient/ProtocolUtils.h"
 
 namespace DocumentTest {
@@ -100,6 +105,19 @@ protected:
             QApplication::sendEvent(viewport, &move);
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+    }
+    // The same with the right button.
+    static void rightDrag(CWyvNetView* view, QPoint from, QPoint to) {
+        QWidget* viewport = view->canvas().viewport();
+        const QPoint start = view->DocToClient(from);
+        const QPoint end = view->DocToClient(to);
+        QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = start + (end - start) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, end);
     }
 
     kestrel::WideString keptAlgorithm;
@@ -311,6 +329,99 @@ TEST_F(WyvNetViewEditingTest, ANodeDroppedOnANodeTakesItsPlaceAndPipesWhenTheUse
     }
 }
 
+TEST_F(WyvNetViewEditingTest, ANodeRightDraggedOntoAnotherReplacesItWhenTheUserAgrees) {
+    struct Row {
+        bool agree;
+        std::set<std::tuple<std::u16string, std::u16string>> pipes;
+    } rows[] = {
+        {false, {{u"A", u"B"}, {u"B", u"C"}, {u"B", u"D"}}},  // refused: a plain move, wired in after B
+        {true, {{u"A", u"C"}, {u"C", u"D"}}},   // C takes B's pipes and place
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}, {u"C", 50, -600}},
+                                  {{0, 1, 1}, {1, 2, 1}}, false);
+        CWyvNetView* view = doc->GetView();
+        CLinkNode* b = node(doc, u"B");
+        CLinkNode* c = node(doc, u"C");
+        const QPoint place = b->GetSpotLocation(GoSpotTopLeft);
+        int asked = 0;
+        const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([&](CLinkNode* oldNode, CLinkNode* newNode, bool& keep) {
+            ++asked;
+            EXPECT_EQ(oldNode, b);
+            EXPECT_EQ(newNode, c);
+            keep = false;
+            return row.agree;
+        });
+        rightDrag(view, iconCentre(c), iconCentre(b));
+        CWyvNetView::SetReplaceAsker(kept);
+        EXPECT_EQ(asked, 1) << row.agree;
+        EXPECT_EQ(pipesOf(doc), row.pipes) << row.agree;
+        EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{c}) << row.agree;
+        EXPECT_EQ(view->GetGestureState(), GoGestureNone);
+        if (row.agree) {
+            EXPECT_EQ(node(doc, u"B"), nullptr);
+            EXPECT_EQ(c->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(place));
+            EXPECT_EQ(topStep(doc), u"Replace Object");
+            ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+            EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"B"}, {u"B", u"D"}}))
+                << "one undo step brings B back";
+        }
+    }
+}
+
+// The replacing node stands in the old one's place with its pipes: the move is not wired again at
+// the pointer (that would feed D back into A).
+TEST_F(WyvNetViewEditingTest, ASourceRightDraggedOntoItsTargetTakesItsPlaceWithoutALoop) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}}, {{0, 1, 1}, {1, 2, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([](CLinkNode*, CLinkNode*, bool& keep) {
+        keep = false;
+        return true;
+    });
+    rightDrag(view, iconCentre(node(doc, u"A")), iconCentre(node(doc, u"B")));
+    CWyvNetView::SetReplaceAsker(kept);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"D"}}));
+    EXPECT_EQ(topStep(doc), u"Replace Object");
+}
+
+// A note dragged along with its own node stays where it was beside the node.
+TEST_F(WyvNetViewEditingTest, ANoteSelectedWithItsNodeMovesWithTheNodeOnce) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    view->SetHookedNode(a);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    const QPoint besideBefore = note->GetTopLeft() - a->GetTopLeft();
+    view->GetSelection()->SelectObject(a);
+    view->GetSelection()->ExtendSelection(note);
+    const QPoint nodeBefore = a->GetTopLeft();
+    drag(view, iconCentre(a), iconCentre(a) + QPoint(240, -250));
+    EXPECT_NE(a->GetTopLeft(), nodeBefore) << "the node moved";
+    EXPECT_EQ(note->GetTopLeft() - a->GetTopLeft(), besideBefore);
+}
+
+TEST_F(WyvNetViewEditingTest, ARightClickOnTheBackgroundShowsTheCanvasMenuAtThatPoint) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+    CWyvNetView* view = doc->GetView();
+    view->GetSelection()->SelectObject(node(doc, u"A"));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : popup->actions()) {
+                shown << action->text();
+            }
+            popup->close();
+        }
+    });
+    const QPoint background(700, -500);
+    QTest::mouseClick(view->canvas().viewport(), Qt::RightButton, Qt::NoModifier, view->DocToClient(background));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Export..."))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(view->GetSelection()->IsEmpty());
+    EXPECT_EQ(view->GetContextPoint(), background);
+}
+
 TEST_F(WyvNetViewEditingTest, ALayoutByHandOnlySnapsAndTheNextProtocolLayoutAsksOnceAboutOffsets) {
     CWyvNetDoc* doc = diagram({{u"A", 57, -61}, {u"B", 500, -50}}, {{0, 1, 1}}, false);
     CWyvNetView* view = doc->GetView();
@@ -373,6 +484,53 @@ TEST_F(DroppedItems, AnItemDroppedOnAPipeGoesBetweenItsNodesAsOneUndoStep) {
     ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
     EXPECT_EQ(node(doc, u"Reader"), nullptr);
     EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"B"}}));
+}
+
+TEST_F(DroppedItems, ADatabaseSubprotocolDropsAsAShortcutUnlessItCopiesByDefault) {
+    struct Row {
+        bool copyByDefault;
+        bool byRef;
+        std::uint32_t members;
+    } rows[] = {
+        {false, true, 0u},  // a shortcut keeps no content of its own
+        {true, false, 1u},  // a copy holds the database's content, unchanged
+    };
+    for (const Row& row : rows) {
+        const auto shared = [copy = row.copyByDefault] {
+            auto protocol = newProtocol(u"Shared", u"SubProtocolNode");
+            setText(protocol.get(), VLT_ComponentGUID, u"{SHARED}");
+            static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()))
+                ->addComponent(newComponent(u"Inside").get(), true);
+            if (copy) {
+                protocol->setParameter(VLT_ProtocolOptions, VLT_StringType, 2, u"", u"");
+                kestrel::StringArrayValue options;
+                options.add(VLT_ProtocolOptionMakeCopyByDefault);
+                protocol->getParameterValues()->find(VLT_ProtocolOptions)->setValue(options);
+            }
+            return protocol;
+        };
+        services.byName[u"Protocols\\Shared"] = shared;
+        services.byName[u"{SHARED}"] = shared;
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}}, {}, false);
+        CWyvNetView* view = doc->GetView();
+        ComponentDefStruct item;
+        item.name = u"Shared";
+        item.path = u"Protocols\\Shared";
+        item.guid = u"{SHARED}";
+        item.isProtocol = true;
+        const kestrel::WideString token = CDragItemRegistry::Instance().Register({item});
+        const auto mime = treeElement(token);
+        const QPoint client = view->DocToClient(QPoint(700, -400));
+        ASSERT_EQ(view->OnDragEnter(*mime, Qt::NoModifier, client), Qt::CopyAction);
+        EXPECT_TRUE(view->OnDrop(*mime, Qt::CopyAction, client));
+        CDragItemRegistry::Instance().Release(token);
+        auto* dropped = dynamic_cast<CProtocolNode*>(node(doc, u"Shared"));
+        ASSERT_NE(dropped, nullptr) << row.copyByDefault;
+        EXPECT_EQ(dropped->IsByRef(), row.byRef) << row.copyByDefault;
+        EXPECT_FALSE(dropped->IsModified()) << row.copyByDefault;
+        EXPECT_FALSE(dropped->MadeLinkIntoCopy()) << row.copyByDefault;
+        EXPECT_EQ(dropped->GetProtocolInfo()->getComponents().getSize(), row.members) << row.copyByDefault;
+    }
 }
 
 TEST_F(DroppedItems, DragDataThatIsNoLiveTokenOfOursIsRefused) {

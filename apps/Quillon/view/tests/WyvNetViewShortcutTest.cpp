@@ -1,11 +1,15 @@
 // Tests of a subprotocol node made a database shortcut again, offscreen against the stand-in.
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include "DocumentFixture.h"
+#include "ImportExportHelper.h"
 #include "ProtocolNode.h"
 #include "RemoteSoapHolder.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
+#include "appframe/Text.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/iComponentInfo.h"
 #include "Farwire2/LocatorSoap.h"
@@ -79,6 +83,58 @@ TEST_F(WyvNetViewShortcutTest, ACopyTheDatabaseLacksStaysACopyAndTheUserIsTold) 
     EXPECT_EQ(node->GetProtocolInfo()->getComponents().getSize(), 1u);
     EXPECT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(doc->GetView()->ConvertProtocolToShortcut(nullptr, false), nullptr);
+}
+
+// "Export..." of a subprotocol node: the file holds the name typed in the dialog and the database
+// content of a shortcut; the node keeps its name and stays a shortcut; a cancel writes nothing.
+TEST_F(WyvNetViewShortcutTest, AnExportedShortcutIsWrittenWithItsContentUnderTheTypedName) {
+    services.byName[u"{STORED}"] = [] {
+        auto stored = newProtocol(u"Stored", u"SubProtocolNode");
+        setText(stored.get(), VLT_ComponentGUID, u"{STORED}");
+        static_cast<kestrel::iProtocolInfo*>(stored->findAs(kestrel::iProtocolInfo::Tag()))
+            ->addComponent(newComponent(u"StoredInside").get(), true);
+        return stored;
+    };
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    CProtocolNode* node = copyIn(doc, u"{STORED}");
+    ASSERT_NE(node, nullptr);
+    node->MakeByRef(false, false, false);
+    ASSERT_TRUE(node->IsByRef());
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(commands);
+    QTemporaryDir folder;
+    const kestrel::WideString path = appframe::toWideString(folder.filePath(QStringLiteral("out.qnxml")));
+    struct Row {
+        bool chosen;
+        bool written;
+    } rows[] = {{false, false}, {true, true}};
+    for (const Row& row : rows) {
+        int asked = 0;
+        const CImportExportHelper::FileChooser kept =
+            CImportExportHelper::SetFileChooser([&](kestrel::WideString& chosenPath, kestrel::WideString& name, bool isComponent) {
+                ++asked;
+                EXPECT_FALSE(isComponent);
+                EXPECT_EQ(narrow(name), "Stored") << "the database's name";
+                chosenPath = path;
+                name = u"Renamed";
+                return row.chosen;
+            });
+        view->SetHookedNode(node);
+        commands.execute(32941);
+        CImportExportHelper::SetFileChooser(kept);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(QFile::exists(folder.filePath(QStringLiteral("out.qnxml"))), row.written) << row.chosen;
+        EXPECT_EQ(view->GetHookedNode(), nullptr);
+    }
+    QFile file(folder.filePath(QStringLiteral("out.qnxml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    EXPECT_TRUE(xml.contains("Renamed")) << xml.left(400).toStdString();
+    EXPECT_TRUE(xml.contains("StoredInside")) << "the database content";
+    EXPECT_EQ(narrow(node->GetName()), "Stored") << "the node keeps its name";
+    EXPECT_TRUE(node->IsByRef()) << "and stays a shortcut";
+    EXPECT_EQ(node->GetProtocolInfo()->getComponents().getSize(), 0u);
 }
 
 // The node menu's shortcut commands through the view's table, each one closed undo step.

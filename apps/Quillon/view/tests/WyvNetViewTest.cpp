@@ -3,6 +3,7 @@
 // the hooked node.
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
@@ -292,6 +293,52 @@ TEST_F(WyvNetViewTest, BadgesFollowTheCopyOfALink) {
     EXPECT_EQ(wide(name), u"saveprotocolhl.bmp");
     EXPECT_EQ(id, 728);
     EXPECT_FALSE(node->CanSaveAsCopy());
+}
+
+// The badge is painted over the icon's lower left as the node is drawn; a node the user may not
+// open keeps the badge it had, and gets none when it had none.
+TEST_F(WyvNetViewTest, TheBadgeIsPaintedOverTheIconAndFollowsOnlyANodeTheUserMayOpen) {
+    area.show();
+    CWyvNetDoc* doc = newDocument();
+    CWyvNetView* view = doc->GetView();
+    auto* node = dynamic_cast<CProtocolNode*>(doc->NewItem(newProtocol(u"Linked", u"SubProtocolNode").get(), QPoint(100, -100), false));
+    auto* locked = dynamic_cast<CProtocolNode*>(doc->NewItem(newProtocol(u"Locked", u"SubProtocolNode").get(), QPoint(400, -100), false));
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(locked, nullptr);
+    services.connection->SetUserName(u"u");
+    SetProtocolOptions(locked, true);
+    setText(locked->GetComponentInfo(), VLT_Registrant, u"someone else");
+    node->SetMadeLinkIntoCopy(true);
+    const auto drawn = [&] {
+        view->canvas().viewport()->update();
+        QApplication::processEvents();
+        return view->canvas().viewport()->grab().toImage();
+    };
+    const QImage shown = drawn();
+    EXPECT_EQ(wide(node->GetBadgeName()), u"byref.bmp");
+    EXPECT_EQ(node->GetBadgeId(), 598);
+    EXPECT_EQ(wide(locked->GetBadgeName()), u"") << "none for a node the user may not open";
+    // The two icons are the same picture: only the one with a badge differs where the badge goes,
+    // 10 in from the icon's left and 36 to 49 above its bottom.
+    const auto badgeArea = [&](const CProtocolNode* of) {
+        const GoRect icon = of->GetIcon()->GetBoundingRect();
+        const QPoint topLeft = view->DocToClient(QPoint(icon.left + 10, icon.bottom + 49));
+        return shown.copy(QRect(topLeft, QSize(13, 13)));
+    };
+    EXPECT_NE(badgeArea(node), badgeArea(locked));
+    if (const char* folder = std::getenv("QUILLON_SCREENSHOT_FOLDER")) {
+        shown.save(QString::fromUtf8(folder) + "/subprotocol-badge.png", "PNG");
+    }
+
+    node->SetModified(true);
+    drawn();
+    EXPECT_EQ(wide(node->GetBadgeName()), u"saveprotocol.bmp");
+    EXPECT_EQ(node->GetBadgeId(), 727);
+    SetProtocolOptions(node, true);
+    setText(node->GetComponentInfo(), VLT_Registrant, u"someone else");
+    node->SetModified(false);
+    drawn();
+    EXPECT_EQ(wide(node->GetBadgeName()), u"saveprotocol.bmp") << "kept while the user may not open it";
 }
 
 TEST_F(WyvNetViewTest, ProtocolOptionsAndOwnerAccess) {

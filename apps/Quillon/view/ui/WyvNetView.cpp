@@ -88,6 +88,7 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
     SetGridOrigin(QPoint(kMargin, -(CGoText::DefaultLineHeight() + kMargin)));
     SetGridForLayout(true);
     SetToolTipTime(ToolTipTimeMs);
+    SetToolTipMaxWidth(ToolTipMaxWidth);
     startAutoSaveTimer();
 }
 

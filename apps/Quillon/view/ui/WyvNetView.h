@@ -64,6 +64,7 @@ public:
     // node icon at a client point and that object's client rectangle; failures are logged and give
     // none.
     static constexpr int ToolTipTimeMs = 30000;
+    static constexpr int ToolTipMaxWidth = 500;
     bool IsQNObjectToolTip(QPoint client, kestrel::WideString& text, QRect& area);
     // The tip's id packs the document point (x in the high 16 bits, y in the low ones, kept
     // non-negative for the kit); -1 for none.
@@ -131,6 +132,14 @@ public:
     // Opens the hooked subprotocol node's own document (a window of its own, grouped under the
     // protocol's tab), or brings it forward when it is open; the hook is cleared.
     virtual void IconOpenNewProtocol(bool visible);
+    // Exports the hooked node's component (the root node: the whole protocol, named after the
+    // window) to a file the user picks; a shortcut is written with its database content and stays a
+    // shortcut. The hooked node is let go. Failures are reported.
+    void ExportIconComponent();
+    // "Export..." of a node's menu (32941) and of the canvas menu and File menu (32818, 32948: the
+    // root node is hooked first).
+    void OnComponentExport();
+    void OnProtocolDocExport();
     // The same for the selected node, never reusing a hidden window of it.
     void OpenSelectedSubProtocol(bool visible);
     // Makes a subprotocol node a database shortcut again (WyvNetViewShortcuts.cpp): its copy marks
@@ -493,6 +502,10 @@ public:
     static CWyvNetView* AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
                                      CQNServerConnection* connection, const ComponentDefStruct& item, bool select);
     static ReplaceAsker SetReplaceAsker(ReplaceAsker asker);
+    // A database subprotocol added or dropped (not the generic subprotocol) becomes a copy when it
+    // copies by default, else a shortcut; false when that shortcut cannot be found again on its
+    // server, and the broken reference is then added to the errors and shown.
+    bool ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruct& item);
 
     // ---- Editing by hand (WyvNetViewGestures.cpp)
     bool ValidLink(CGoPort* from, CGoPort* to) override;
@@ -502,8 +515,21 @@ public:
     CLink* NewLinkNoCheckPt(CPort* from, CPort* to);
     void DoSelectionInBox(const GoRect& box) override;
     void DoMoveSelection(QPoint client, QPoint document, int event, int flags) override;
+    // A selected note whose node is selected too moves with its node, not a second time by itself.
+    void MoveSelection(QPoint offset, QPoint document, int event) override;
     void GeometryUpdatedSelection() override;
     bool DoLButtonUp(int flags, QPoint client, QPoint document) override;
+    bool DoRButtonDown(int flags, QPoint client, QPoint document) override;
+    // A right click on an object: its own menu; a right drag of a node: the node replaces the node
+    // it is released on ("Replace Object"), then the design dispatcher hears code 6 with the nodes
+    // that follow; a right click on the background: the canvas menu.
+    bool DoRButtonUp(int flags, QPoint client, QPoint document) override;
+    // The canvas menu (GetContextMenuId) adapted by PrepareContextMenu, at the document point.
+    void ShowContextMenu(QPoint document);
+    // The right-drag replace: the node released at the point replaces the node there (a shortcut
+    // only another shortcut); affected gets the nodes that follow the replaced one. The diagram is
+    // laid out in every case; true when the replace happened.
+    bool ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array<CLinkNode*>& affected);
     bool DoLButtonDblClk(int flags, QPoint client, QPoint document) override;
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).
@@ -659,6 +685,10 @@ private:
     DropFeedbackShown m_dropFeedback;
     // The pointer's document point at the last drag event.
     QPoint m_lastDragPoint;
+    // Set while a right drag's replace is followed by the move's own handling: the node already
+    // stands in the replaced node's place with its pipes, and wiring it again at the pointer would
+    // add pipes the user never asked for (a loop back into itself among them).
+    bool m_replacedByDrag = false;
     StatusTextSink m_statusTextSink;
     std::function<void()> m_findParent;
     std::function<void()> m_interfaceBuilder;

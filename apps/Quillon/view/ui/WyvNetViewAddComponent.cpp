@@ -3,6 +3,8 @@
 #include "ComponentDefStruct.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "ProtocolNode.h"
 #include "ProtocolDesigner.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
@@ -10,6 +12,7 @@
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -32,6 +35,32 @@ CWyvNetView* addTargetView(appframe::MdiArea& area, appframe::DocumentTemplate& 
 }
 
 }  // namespace
+
+bool CWyvNetView::ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruct& item) {
+    auto* subprotocol = dynamic_cast<CProtocolNode*>(node);
+    if (subprotocol == nullptr || !(item.isProtocol || item.isSubprotocol) || item.guid.equalsNoCase(VLT_SubprotocolGUID)) {
+        return true;
+    }
+    if (subprotocol->IsDefaultToCopy()) {
+        subprotocol->SetOwner(nullptr);
+        subprotocol->ResolveByRefNess();
+        subprotocol->SetModified(false);
+        subprotocol->SetMadeLinkIntoCopy(false);
+        return true;
+    }
+    subprotocol->MakeByRef(false, false, false);
+    if (CanMakeByRef(subprotocol)) {
+        return true;
+    }
+    kestrel::WideString message;
+    message.format(VLT_InvalidRefMessage, (!item.name.isEmpty() ? item.name : item.guid).c_str());
+    m_referenceErrorIds.resize(0);
+    m_referenceErrorMessages.resize(0);
+    m_referenceErrorIds.add(subprotocol->GetRuntimeID());
+    m_referenceErrorMessages.add(message);
+    showReferenceErrors();
+    return false;
+}
 
 CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
                                        CQNServerConnection* connection, const ComponentDefStruct& item, bool select) {
@@ -59,6 +88,7 @@ CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::Docume
         }
         doc->AddNodeComponentToProtocol(node);
         doc->PostCheckPoint(step.c_str());
+        view->ShareAddedSubprotocol(node, item);
         if (node->GetPort(CPort::InputPort) != nullptr && last != nullptr) {
             const QPoint lastTopLeft = last->GetSpotLocation(GoSpotTopLeft);
             const QPoint point(lastTopLeft.x() + last->GetWidth() + kAddMargin, lastTopLeft.y());
@@ -78,6 +108,9 @@ CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::Docume
         }
         if (select) {
             view->GetSelection()->SelectObject(node);
+        }
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowParamTab();
         }
         return view;
     });

@@ -5,6 +5,8 @@
 #include "DesignModeBanner.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WatchWindowGuard.h"
 #include "WyvNetView.h"
@@ -170,4 +172,12 @@ void CWyvNetView::OnClickOnBackground(QPoint document) {
         return;
     }
     CGoGridView::OnClickOnBackground(document);
+    // With nothing selected the parameters shown are the protocol's own.
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc != nullptr && GetSelection()->IsEmpty()) {
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->SetLinkNode(doc->GetRootNode());
+        }
+        canvas().setFocus();
+    }
 }

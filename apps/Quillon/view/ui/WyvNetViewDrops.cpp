@@ -11,6 +11,7 @@
 #include "DragMimeData.h"
 #include "DropEffectRules.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
@@ -159,6 +160,7 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
         dropShow(this, appframe::toQString(text));
         return false;
     }
+    ShareAddedSubprotocol(node, record);
     const bool replace = record.dragMode == 1 && (!record.isProtocol || dropObject != nullptr);
     int kind = 0;
     if (!AutoConnectObject(node, dropObject, point, replace, false, true, kind)) {
@@ -172,6 +174,9 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
         ScrollToObject(node);
         if (!node->HasConnectedPorts()) {
             UpdateDesignFeatures(kDesignAddComponent, std::vector<CGoObject*>{node});
+        }
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->ShowParamTab();
         }
     }
     return node != nullptr;

@@ -3,19 +3,23 @@
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
 #include "BranchOrderSnapshot.h"
 #include "DiagramLinks.h"
+#include "DiagramMenus.h"
 #include "DocumentRunRules.h"
 #include "DropDecision.h"
 #include "EditingRules.h"
 #include "CommentNode.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "MoveMarkers.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "appframe/MessageBox.h"
@@ -23,6 +27,7 @@
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -187,6 +192,28 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
     });
 }
 
+void CWyvNetView::MoveSelection(QPoint offset, QPoint document, int event) {
+    kestrel::guarded(kGestureClass, u"MoveSelection", [&] {
+        std::vector<CCommentNode*> carried;
+        for (CGoObject* object : GetSelection()->GetObjects()) {
+            auto* note = dynamic_cast<CCommentNode*>(object);
+            if (note != nullptr && note->IsDraggable() && note->GetLinkNode() != nullptr &&
+                GetSelection()->IsInSelection(note->GetLinkNode())) {
+                note->SetDraggable(false);
+                carried.push_back(note);
+            }
+        }
+        const auto draggableAgain = [&] {
+            for (CCommentNode* note : carried) {
+                note->SetDraggable(true);
+            }
+        };
+        const kestrel::OnFailure restore(draggableAgain);
+        CGoGridView::MoveSelection(offset, document, event);
+        draggableAgain();
+    });
+}
+
 bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
     if (finishWatchPress(flags, client, document)) {
         return true;
@@ -197,6 +224,69 @@ bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
         ClearDropFeedback();
     }
     return handled;
+}
+
+bool CWyvNetView::DoRButtonDown(int flags, QPoint client, QPoint document) {
+    SetHookedNode(nullptr);
+    return CGoGridView::DoRButtonDown(flags, client, document);
+}
+
+bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
+    kestrel::guardedCatch(kGestureClass, u"DoRButtonUp", [&] {
+        const int gesture = GetGestureState();
+        if (gesture == GoGestureRightPressed || gesture == GoGestureObjectRight) {
+            // A right click on an object: the object's own menu.
+            CGoGridView::DoRButtonUp(flags, client, document);
+            SetContextPoint(document);
+            return;
+        }
+        if (gesture != GoGestureMoving) {
+            EndGesture();
+            SetContextPoint(document);
+            GetSelection()->ClearSelection();
+            ShowContextMenu(document);
+            return;
+        }
+        // A right drag: a node released on another node replaces it.
+        CGoObject* dragged = GetDragObject();
+        DoMoveSelection(client, document, GoEventRButtonUp, GoMouseLeft);
+        EndGesture();
+        ClearDropFeedback();
+        kestrel::Array<CLinkNode*> affected;
+        bool replaced = false;
+        if (auto* node = dynamic_cast<CLinkNode*>(dragged)) {
+            replaced = ReplaceObject(node, document, affected);
+            GetSelection()->ClearSelection();
+            GetSelection()->SelectObject(node);
+            if (CMainFrame* frame = CMainFrame::Find()) {
+                frame->SetLinkNode(nullptr);
+                frame->SetLinkNode(node);
+            }
+            affected.add(node);
+        }
+        m_replacedByDrag = replaced;
+        GeometryUpdatedSelection();
+        m_replacedByDrag = false;
+        GetSelection()->RestoreSelectionHandles();
+        if (replaced && affected.getSize() > 0) {
+            UpdateDesignFeatures(kDesignModifiedComponent, affected);
+        }
+        widget()->update();
+    });
+    return true;
+}
+
+void CWyvNetView::ShowContextMenu(QPoint document) {
+    kestrel::guarded(kGestureClass, u"ShowContextMenu", [&] {
+        appframe::CommandTable& commands = GetViewCommands();
+        QMenu menu;
+        DiagramMenus::Build(commands, menu, GetContextMenuId());
+        if (menu.actions().isEmpty() || !PrepareContextMenu(&menu, commands, document)) {
+            return;
+        }
+        CWyvNetUiUtils::RemoveExtraSeparators(&menu);
+        menu.exec(canvas().viewport()->mapToGlobal(DocToClient(document)));
+    });
 }
 
 void CWyvNetView::GeometryUpdatedSelection() {
@@ -246,7 +336,7 @@ void CWyvNetView::GeometryUpdatedSelection() {
                 points.GetComponentPoint(component, cx, cy);
             }
             bool autoConnected = false;
-            if (selected.size() == 1) {
+            if (selected.size() == 1 && !m_replacedByDrag) {
                 CGoObject* dropObject = doc->PickObjectNearestMe(node, m_lastDragPoint, false, false);
                 int kind = kDropNothing;
                 AutoConnectObject(node, dropObject, m_lastDragPoint, false, true, true, kind);

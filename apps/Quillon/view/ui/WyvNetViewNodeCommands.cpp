@@ -74,6 +74,10 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
         nodeCommandGuarded(u"OnAutoLayoutChildren", [&] { AutoLayoutSelectedObjects(GetHookedNode()); });
     });
     commands.onCommand(32774, [this] { IconOpenNewProtocol(true); });
+    commands.onCommand(32941, [this] { OnComponentExport(); });
+    for (const int id : {32818, 32948}) {
+        commands.onCommand(id, [this] { OnProtocolDocExport(); });
+    }
     // The hooked node's parameters: the protocol's and the component's let the hooked node go; the
     // settings open as with Shift held (the interface editor) and keep it.
     commands.onCommand(32773, [this] {

@@ -2,14 +2,19 @@
 #include <vector>
 
 #include "DiagramLinks.h"
+#include "DropDecision.h"
 #include "LinkNode.h"
+#include "ProtocolNode.h"
 #include "ProtocolDesigner.h"
 #include "ReplaceComponentDlg.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -53,6 +58,26 @@ struct ReplacedPipe {
     int ownType = 0;
 };
 
+// What runs after the node in the root protocol, as nodes of the document (the node itself and the
+// dragged one left out).
+void noteFollowingNodes(CWyvNetDoc& doc, const CLinkNode& node, const CLinkNode* dragged,
+                        kestrel::Array<CLinkNode*>& affected) {
+    CProtocolNode* root = doc.GetRootNode();
+    kestrel::iProtocolInfo* protocol = root != nullptr ? root->GetProtocolInfo() : nullptr;
+    if (protocol == nullptr || node.GetComponentInfo() == nullptr) {
+        return;
+    }
+    kestrel::Ptr<kestrel::iComponentReferenceSet> later;
+    protocol->getSubsequentNodes(node.GetComponentInfo(), false, later, kestrel::CComponentInfo::kDownstreamAllAndTheirUpstream,
+                                 kestrel::CProtocolInfo::kSubsequentAllBranches);
+    for (std::uint32_t i = 0; later.get() != nullptr && i < later->getSize(); ++i) {
+        CLinkNode* found = CWyvNetUtils::FindNodeInDoc(&doc, later->getAt(i));
+        if (found != nullptr && found != dragged) {
+            affected.add(found);
+        }
+    }
+}
+
 }  // namespace
 
 CWyvNetView::ReplaceAsker CWyvNetView::SetReplaceAsker(ReplaceAsker asker) {
@@ -78,6 +103,31 @@ bool CWyvNetView::ReplaceObject(CLinkNode* newNode, CLinkNode* oldNode, bool und
             doc->PostCheckPoint(kReplaceStep);
         }
         return true;
+    });
+}
+
+bool CWyvNetView::ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array<CLinkNode*>& affected) {
+    return kestrel::guarded(kReplaceClass, u"ReplaceObject", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        auto* node = dynamic_cast<CLinkNode*>(dragged);
+        if (doc == nullptr || node == nullptr) {
+            return false;
+        }
+        CGoObject* dropObject = doc->PickObjectNearestMe(node, point, false, false);
+        bool replaced = false;
+        // A shortcut may only take the place of another shortcut.
+        const auto* target = dynamic_cast<const CProtocolNode*>(dropObject);
+        const auto* shortcut = dynamic_cast<const CProtocolNode*>(node);
+        const bool refused = shortcut != nullptr && shortcut->IsByRef() && (target == nullptr || !target->IsByRef());
+        if (!refused) {
+            if (auto* dropNode = dynamic_cast<CLinkNode*>(dropObject)) {
+                noteFollowingNodes(*doc, *dropNode, node, affected);
+            }
+            int kind = kDropNothing;
+            replaced = AutoConnectObject(node, dropObject, point, true, true, false, kind);
+        }
+        AutoLayoutObjects();
+        return replaced;
     });
 }
 

@@ -4,7 +4,9 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
+#include "ImportExportHelper.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "ViewRules.h"
 #include "WndTabs.h"
@@ -18,6 +20,7 @@
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "NodeText.h"
@@ -186,6 +189,62 @@ void CWyvNetView::IconOpenNewProtocol(bool visible) {
         SetHookedNode(nullptr);
         e.catchClass(kClass, u"IconOpenNewProtocol");
     }
+}
+
+void CWyvNetView::ExportIconComponent() {
+    try {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CLinkNode* node = GetHookedNode();
+        if (doc == nullptr || node == nullptr) {
+            SetHookedNode(nullptr);
+            return;
+        }
+        doc->UpdateProtocol();
+        kestrel::WideString defaultName(u"");
+        if (node == doc->GetRootNode()) {
+            defaultName = doc->GetTitle();
+            if (!doc->IsSubprotocolDocument()) {
+                doc->MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(doc);
+            }
+        }
+        auto* subprotocol = dynamic_cast<CProtocolNode*>(node);
+        const bool shortcut = subprotocol != nullptr && subprotocol->GetDocument() != nullptr &&
+                              !subprotocol->IsProtocolNodeClass() && subprotocol->IsByRef();
+        if (shortcut) {
+            // Written with what the database holds, and a shortcut again afterwards.
+            subprotocol->ResolveByRefNess();
+        } else if (subprotocol != nullptr && subprotocol->GetDocument() != nullptr && !subprotocol->IsProtocolNodeClass()) {
+            if (CWyvNetDoc* own = subprotocol->GetOpenSubprotocolDocument()) {
+                own->MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(own);
+            }
+        }
+        {
+            const kestrel::OnFailure backToShortcut([&] {
+                if (shortcut) {
+                    subprotocol->MakeByRef(false, false, false);
+                }
+            });
+            CImportExportHelper::ExportNode(defaultName, node, true);
+        }
+        if (shortcut) {
+            subprotocol->MakeByRef(false, false, false);
+        }
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->SetLinkNode(node);
+        }
+        SetHookedNode(nullptr);
+    } catch (kestrel::Exception& e) {
+        SetHookedNode(nullptr);
+        e.catchClass(kClass, u"ExportIconComponent");
+    }
+}
+
+void CWyvNetView::OnComponentExport() { ExportIconComponent(); }
+
+void CWyvNetView::OnProtocolDocExport() {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    SetHookedNode(doc != nullptr ? doc->GetRootNode() : nullptr);
+    ExportIconComponent();
 }
 
 void CWyvNetView::OpenSelectedSubProtocol(bool visible) {

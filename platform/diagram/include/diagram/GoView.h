@@ -146,6 +146,9 @@ public:
     CGoObject* GetDragObject() const { return m_dragObject; }
     QPoint GetGrabOffset() const { return m_grabOffset; }
     int GetGestureFlags() const { return m_gestureFlags; }
+    // Back to no gesture (the drag object forgotten, a new link abandoned), for an override that
+    // finishes a gesture in its own way.
+    void EndGesture();
 
     // Output: the whole diagram (its object extents) as an image file, the format from the suffix
     // (png, jpg/jpeg, bmp), at the given scale; false when it cannot be written. Printing lays the
@@ -219,6 +222,13 @@ public:
     // How long a tooltip stays shown, in milliseconds; 0 or less: the platform's own time.
     void SetToolTipTime(int milliseconds) { m_toolTipTime = milliseconds; }
     int GetToolTipTime() const { return m_toolTipTime; }
+    // The widest a tooltip may be, in pixels; 0 or less: no limit. Qt's tooltips have no width of
+    // their own, so a longer text is shown as rich text wrapped at this width.
+    void SetToolTipMaxWidth(int pixels) { m_toolTipMaxWidth = pixels; }
+    int GetToolTipMaxWidth() const { return m_toolTipMaxWidth; }
+    // The text as the tooltip shows it: unchanged while every line fits the width, else escaped
+    // rich text in a block of exactly the width, its line breaks kept.
+    QString FitToolTip(const QString& text) const;
 
     // Called after the document's objects were drawn in an area, on screen, in an exported image or
     // on paper, with the painter in scene coordinates (y down: diagram::toScene): the override
@@ -264,6 +274,7 @@ private:
     CGoSelection m_selection;
     int m_scale = 100;
     int m_toolTipTime = 0;
+    int m_toolTipMaxWidth = 0;
     int m_birdsEyeScale = 0;
     QPoint m_birdsEyeCentre;
 
