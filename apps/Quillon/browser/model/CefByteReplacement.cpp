@@ -246,15 +246,32 @@ std::int64_t CQNCefByteReplacement::PassToNodes(char byte) {
 std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
     // The nodes stand in start order, and in rule order within a start, since each new one starts
     // at the latest position; the first to complete is the one that wins.
+    //
+    // Two nodes of one rule at the same place of its pattern go on alike from here, whatever they
+    // captured: they die, fail or complete on the same byte, and then the earlier start wins. So
+    // the later one is dropped. Only wildcards let a later start catch up with an earlier one;
+    // without this, every start inside a long capture (a delimiter that comes late or never)
+    // would be carried, capturing, to the end.
+    m_atWildcards.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         Node& node = m_nodes[i];
-        const Node::Outcome outcome = node.MatchNextByte(byte, m_rules->rules[node.rule].pattern);
+        const kestrel::Array<char>& pattern = m_rules->rules[node.rule].pattern;
+        const Node::Outcome outcome = node.MatchNextByte(byte, pattern);
         if (outcome == Node::Complete) {
             if (kept != i) {
                 m_nodes[kept] = std::move(node);
             }
             return static_cast<std::int64_t>(kept);
+        }
+        if (outcome == Node::Alive && pattern[node.offset] == kWildcardMarker) {
+            const bool caughtUp = std::any_of(m_atWildcards.begin(), m_atWildcards.end(), [&](std::size_t k) {
+                return m_nodes[k].rule == node.rule && m_nodes[k].offset == node.offset;
+            });
+            if (caughtUp) {
+                continue;
+            }
+            m_atWildcards.push_back(kept);
         }
         if (outcome == Node::Alive) {
             if (kept != i) {

@@ -177,5 +177,7 @@ private:
 
     std::shared_ptr<const CQNByteRuleTable> m_rules;
     std::vector<Node> m_nodes;
+    // Within one pass over the nodes: the kept ones that stand at a wildcard.
+    std::vector<std::size_t> m_atWildcards;
     std::uint32_t m_position = 0;
 };

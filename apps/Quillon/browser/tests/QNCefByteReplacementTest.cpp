@@ -202,6 +202,40 @@ TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInAllScans) {
     }
 }
 
+// A start inside another start's wildcard capture catches up with it; the earliest start still
+// wins, and a capture whose delimiter comes late costs no more than the bytes it takes.
+TEST(ByteReplacementWildcards, StartsInsideACaptureLeaveTheEarliestToWin) {
+    std::vector<CQNByteRule> rules(2);
+    rules[0].pattern.assign("a*b*c", 5);
+    rules[0].replacement.assign("[*|*]", 5);
+    rules[1].pattern.assign("q*z", 3);
+    rules[1].replacement.assign("<*>", 3);
+    for (CQNByteRule& rule : rules) {
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"T");
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"T");
+    }
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    struct Case {
+        std::string body;
+        std::string expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"xqqqz", "x<qq>", "later starts meet the first in its only wildcard"},
+        {"aabab c", "[a|ab ]", "later starts meet the first in its second wildcard"},
+        {"aaab c", "[aa| ]", "a later start meets the first in its first wildcard"},
+        {"qq" + std::string(20000, 'q') + "z", "<q" + std::string(20000, 'q') + ">", "a long capture"},
+        {std::string(5000, 'q'), std::string(5000, 'q'), "a delimiter that never comes"},
+    };
+    for (const Case& c : cases) {
+        const std::string byteByByte = rewriteByteByByte(table, c.body);
+        EXPECT_EQ(byteByByte, c.expected) << c.why;
+        for (const std::uint32_t piece : {1u, 3u, 64u, 4096u}) {
+            EXPECT_EQ(rewriteInPieces(table, c.body, piece), c.expected) << c.why << " (pieces of " << piece << ")";
+        }
+    }
+}
+
 // The search for a wildcard's delimiter remembers what it has seen of the piece; asked from any
 // position in any order, it answers as a fresh search would.
 TEST(ByteReplacementPieces, TheRememberedDelimiterSearchAnswersAsAFreshOne) {
