@@ -242,22 +242,42 @@ void storeInPlainData(CPropertyCollectionData& data, const char16_t* name, ObjPt
     attachToFound(*data.GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(slot)), value);
 }
 
+// StoreMemberValue's work, in its guard.
+void storeMember(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
+    kestrel::iPropertyCollection* properties = node.getProperties();
+    if (name == nullptr || name[0] != u'/') {
+        if (CPropertyCollectionData* data = plainData(*properties)) {
+            storeInPlainData(*data, name, value);
+            return;
+        }
+    }
+    kestrel::iProperty* property = properties->find(name);
+    if (property != nullptr) {
+        attachToFound(*property, value);
+        return;
+    }
+    properties->define(name, 0u)->AttachValue(value.get());
+    value.release();
+}
+
 }  // namespace
 
 void CJsonConverter::storeInCurrentNode(const char16_t* name, ObjPtr<Value>& value) {
-    if (name == nullptr || name[0] == u'/') {
-        StoreMemberValue(currentNode(), name, value);
-        return;
-    }
-    if (!m_currentDataKnown) {
-        m_currentData = plainData(*currentNode().getProperties());
-        m_currentDataKnown = true;
-    }
-    if (m_currentData == nullptr) {
-        StoreMemberValue(currentNode(), name, value);
-        return;
-    }
-    kestrel::guarded(kClass, u"StoreMemberValue", [&] { storeInPlainData(*m_currentData, name, value); });
+    kestrel::guarded(kClass, u"StoreMemberValue", [&] {
+        if (name == nullptr || name[0] == u'/') {
+            storeMember(currentNode(), name, value);
+            return;
+        }
+        if (!m_currentDataKnown) {
+            m_currentData = plainData(*currentNode().getProperties());
+            m_currentDataKnown = true;
+        }
+        if (m_currentData == nullptr) {
+            storeMember(currentNode(), name, value);
+            return;
+        }
+        storeInPlainData(*m_currentData, name, value);
+    });
 }
 
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideString& name, ObjPtr<Value>& value) {
@@ -265,22 +285,7 @@ void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideS
 }
 
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
-    kestrel::guarded(kClass, u"StoreMemberValue", [&] {
-        kestrel::iPropertyCollection* properties = node.getProperties();
-        if (name == nullptr || name[0] != u'/') {
-            if (CPropertyCollectionData* data = plainData(*properties)) {
-                storeInPlainData(*data, name, value);
-                return;
-            }
-        }
-        kestrel::iProperty* property = properties->find(name);
-        if (property != nullptr) {
-            attachToFound(*property, value);
-            return;
-        }
-        properties->define(name, 0u)->AttachValue(value.get());
-        value.release();
-    });
+    kestrel::guarded(kClass, u"StoreMemberValue", [&] { storeMember(node, name, value); });
 }
 
 void CJsonConverter::BeginArray() {
