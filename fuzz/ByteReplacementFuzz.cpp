@@ -4,9 +4,10 @@
 // Option byte: bit 0 a rule of the input: its pattern up to the first 0 byte, its replacement up to
 // the next, the rest the body; bit 1 that rule is a wildcard rule (its escapes read first); bits 2
 // and 4 the size of the pieces the body is fed in (whole, 7, 40 or 1 bytes); bit 3 fifteen more
-// rules with first bytes of their own, so that the body is scanned byte by byte rather than 16
-// bytes at a time. Whatever the pieces, the output is the one of feeding the bytes one at a time
-// through MatchByte.
+// rules with first bytes of their own, so that the body is scanned byte by byte rather than in
+// vector blocks; bit 5 (without bit 3) six more, so that first bytes share the vector scan's
+// buckets. Whatever the pieces, the output is the one of feeding the bytes one at a time through
+// MatchByte.
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.push_back(rule("<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:block\">",
                              "<tr id=\"*rec-*\" class=\"idx-*\" style=\"display:table-row\">", true));
         rules.push_back(rule("<tr", "<TR", false));
-        if ((mode & 8) != 0) {
-            for (char first = 'A'; first < 'A' + 15; ++first) {
+        if ((mode & 8) != 0 || (mode & 32) != 0) {
+            const int more = (mode & 8) != 0 ? 15 : 6;
+            for (char first = 'A'; first < 'A' + more; ++first) {
                 rules.push_back(rule(std::string(1, first) + "1\r\n2", std::string(1, first), false));
             }
         }

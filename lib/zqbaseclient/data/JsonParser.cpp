@@ -634,8 +634,13 @@ std::u16string_view Parser<Tokens>::expect(Token::Type type) {
 
 template <class Tokens>
 bool Parser<Tokens>::onStack(std::size_t first, const std::u16string& name) const {
+    // Most names of an object differ in length or in their first unit, which settles them without
+    // a call to compare the texts.
+    const std::size_t size = name.size();
+    const char16_t front = name[0];
     for (std::size_t i = first; i < m_members.size(); ++i) {
-        if (m_members[i].name == name) {
+        const std::u16string& other = m_members[i].name;
+        if (other.size() == size && other[0] == front && other == name) {
             return true;
         }
     }

@@ -169,6 +169,7 @@ void CJsonConverter::BeginObject() {
             currentNode().appendChild(node.get());
         }
         m_currentNode = node.get();
+        m_currentDataKnown = false;
         m_kinds.push(kObjectLevel);
     });
 }
@@ -179,12 +180,14 @@ void CJsonConverter::EndObject() {
         if (m_currentNode == m_rootNode) {
             m_rootNode = nullptr;
             m_currentNode = nullptr;
+            m_currentDataKnown = false;
             return;
         }
         if (m_names.getSize() > 0) {
             currentNode().setName(m_names.top());
         }
         m_currentNode = currentNode().findParent();
+        m_currentDataKnown = false;
     });
 }
 
@@ -200,8 +203,80 @@ void CJsonConverter::EndValue(const char16_t* name) {
         m_kinds.pop();
         ObjPtr<Value> value(popValue());
         if (value.get() != nullptr) {
-            StoreMemberValue(currentNode(), name, value);
+            storeInCurrentNode(name, value);
         }
+    });
+}
+
+namespace {
+
+// The collection's plain data, or null when the collection is of another kind (a derived one may
+// have lookups and definitions of its own).
+CPropertyCollectionData* plainData(kestrel::iPropertyCollection& properties) {
+    if (properties.getClassTag() != CPropertyCollection::Tag()) {
+        return nullptr;
+    }
+    return static_cast<const CPropertyCollection*>(properties.getAs(CPropertyCollection::Tag()))->getData();
+}
+
+// The value into a property that was found by its name. A hierarchical name reaches properties
+// of other nodes: it must not get past their read-only flag, which attaching a value would not
+// check.
+void attachToFound(kestrel::iProperty& property, ObjPtr<Value>& value) {
+    const kestrel::iMetaData* info = property.findInfo();
+    if (info != nullptr && info->getMetaDataFlags().isSet(kestrel::MetaDataFlags::ReadOnly)) {
+        throw kestrel::PropertyAccessException(CProperty::ReadOnlyViolationMsg, property.getName());
+    }
+    property.AttachValue(value.get());
+    value.release();
+}
+
+// A name without a leading "/" is only the plain collection's own: one lookup, and a new property
+// takes the value at once instead of a null value replaced after.
+void storeInPlainData(CPropertyCollectionData& data, const char16_t* name, ObjPtr<Value>& value) {
+    const int slot = data.GetInternalIndex(name);
+    if (slot < 0) {
+        data.MakeNewPropertyWithAttachedValue(name, value);
+        return;
+    }
+    attachToFound(*data.GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(slot)), value);
+}
+
+// StoreMemberValue's work, in its guard.
+void storeMember(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
+    kestrel::iPropertyCollection* properties = node.getProperties();
+    if (name == nullptr || name[0] != u'/') {
+        if (CPropertyCollectionData* data = plainData(*properties)) {
+            storeInPlainData(*data, name, value);
+            return;
+        }
+    }
+    kestrel::iProperty* property = properties->find(name);
+    if (property != nullptr) {
+        attachToFound(*property, value);
+        return;
+    }
+    properties->define(name, 0u)->AttachValue(value.get());
+    value.release();
+}
+
+}  // namespace
+
+void CJsonConverter::storeInCurrentNode(const char16_t* name, ObjPtr<Value>& value) {
+    kestrel::guarded(kClass, u"StoreMemberValue", [&] {
+        if (name == nullptr || name[0] == u'/') {
+            storeMember(currentNode(), name, value);
+            return;
+        }
+        if (!m_currentDataKnown) {
+            m_currentData = plainData(*currentNode().getProperties());
+            m_currentDataKnown = true;
+        }
+        if (m_currentData == nullptr) {
+            storeMember(currentNode(), name, value);
+            return;
+        }
+        storeInPlainData(*m_currentData, name, value);
     });
 }
 
@@ -210,37 +285,7 @@ void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const kestrel::WideS
 }
 
 void CJsonConverter::StoreMemberValue(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& value) {
-    kestrel::guarded(kClass, u"StoreMemberValue", [&] {
-        kestrel::iPropertyCollection* properties = node.getProperties();
-        kestrel::iProperty* property = nullptr;
-        // In the plain collection a name without a leading "/" is only this collection's: one
-        // lookup, and a new property takes the value at once instead of a null value replaced
-        // after. A derived collection may have its own lookups and definitions.
-        if (properties->getClassTag() == CPropertyCollection::Tag() && (name == nullptr || name[0] != u'/')) {
-            CPropertyCollectionData& data =
-                *static_cast<const CPropertyCollection*>(properties->getAs(CPropertyCollection::Tag()))->getData();
-            const int slot = data.GetInternalIndex(name);
-            if (slot < 0) {
-                data.MakeNewPropertyWithAttachedValue(name, value);
-                return;
-            }
-            property = data.GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(slot));
-        } else {
-            property = properties->find(name);
-        }
-        if (property == nullptr) {
-            property = properties->define(name, 0u);
-        } else {
-            // A hierarchical name reaches properties of other nodes: it must not get past their
-            // read-only flag, which attaching a value would not check.
-            const kestrel::iMetaData* info = property->findInfo();
-            if (info != nullptr && info->getMetaDataFlags().isSet(kestrel::MetaDataFlags::ReadOnly)) {
-                throw kestrel::PropertyAccessException(CProperty::ReadOnlyViolationMsg, property->getName());
-            }
-        }
-        property->AttachValue(value.get());
-        value.release();
-    });
+    kestrel::guarded(kClass, u"StoreMemberValue", [&] { storeMember(node, name, value); });
 }
 
 void CJsonConverter::BeginArray() {

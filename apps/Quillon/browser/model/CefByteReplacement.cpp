@@ -13,16 +13,20 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#define QN_BYTE_RULES_NIBBLE_SCAN 1
 #endif
 
 namespace {
 
 constexpr const char16_t* kClass = u"CQNCefByteReplacement";
 constexpr const char16_t* kNodeClass = u"CQNCefByteReplacement::CQNCefByteReplacementNode";
-// Up to this many distinct first bytes a body is scanned with one vector comparison for each.
+// Up to this many distinct first bytes (two to a bucket at most) a body is scanned in vector
+// blocks, through the filter of the first four bytes of each start.
 constexpr std::size_t kVectorFirstBytes = 16;
+constexpr std::size_t kBuckets = 8;
+constexpr int kFilterPlaces = 4;
 
 struct TableState {
     kestrel::AutoCriticalSection lock;
@@ -172,6 +176,30 @@ CQNCefByteReplacement::Node::Outcome CQNCefByteReplacement::Node::MatchNextByte(
     }
 }
 
+std::uint32_t CQNBodyPiece::Find(unsigned char byte, std::uint32_t at) {
+    std::uint64_t& known = m_known[byte / 64];
+    const std::uint64_t bit = 1ULL << (byte % 64);
+    std::uint32_t& from = m_from[byte];
+    std::uint32_t& found = m_found[byte];
+    if ((known & bit) != 0 && at <= found) {
+        if (at >= from) {
+            return found;
+        }
+        // Only the stretch before the one known is new.
+        const void* hit = std::memchr(data + at, byte, from - at);
+        from = at;
+        if (hit != nullptr) {
+            found = static_cast<std::uint32_t>(static_cast<const char*>(hit) - data);
+        }
+        return found;
+    }
+    const void* hit = std::memchr(data + at, byte, count - at);
+    known |= bit;
+    from = at;
+    found = hit != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(hit) - data) : count;
+    return found;
+}
+
 void CQNCefByteReplacement::Match::Clear() {
     start = 0;
     patternLength = 0;
@@ -192,11 +220,10 @@ CQNCefByteReplacement::CQNCefByteReplacement(std::shared_ptr<const CQNByteRuleTa
 CQNCefByteReplacement::~CQNCefByteReplacement() = default;
 
 bool CQNCefByteReplacement::MatchByte(char byte, Match& match) {
-    return MatchByteAt(byte, nullptr, 0, 0, match);
+    return MatchByteAt(byte, nullptr, 0, match);
 }
 
-bool CQNCefByteReplacement::MatchByteAt(char byte, const char* data, std::uint32_t at, std::uint32_t count,
-                                        Match& match) {
+bool CQNCefByteReplacement::MatchByteAt(char byte, CQNBodyPiece* piece, std::uint32_t at, Match& match) {
     return kestrel::guarded(kClass, u"MatchByte", [&] {
         if (!m_nodes.empty()) {
             const std::int64_t found = PassToNodes(byte);
@@ -206,7 +233,7 @@ bool CQNCefByteReplacement::MatchByteAt(char byte, const char* data, std::uint32
                 return true;
             }
         }
-        AddNewMatches(byte, data, at, count);
+        AddNewMatches(byte, piece, at);
         ++m_position;
         return false;
     });
@@ -219,15 +246,32 @@ std::int64_t CQNCefByteReplacement::PassToNodes(char byte) {
 std::int64_t CQNCefByteReplacement::PassToNodesUnguarded(char byte) {
     // The nodes stand in start order, and in rule order within a start, since each new one starts
     // at the latest position; the first to complete is the one that wins.
+    //
+    // Two nodes of one rule at the same place of its pattern go on alike from here, whatever they
+    // captured: they die, fail or complete on the same byte, and then the earlier start wins. So
+    // the later one is dropped. Only wildcards let a later start catch up with an earlier one;
+    // without this, every start inside a long capture (a delimiter that comes late or never)
+    // would be carried, capturing, to the end.
+    m_atWildcards.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         Node& node = m_nodes[i];
-        const Node::Outcome outcome = node.MatchNextByte(byte, m_rules->rules[node.rule].pattern);
+        const kestrel::Array<char>& pattern = m_rules->rules[node.rule].pattern;
+        const Node::Outcome outcome = node.MatchNextByte(byte, pattern);
         if (outcome == Node::Complete) {
             if (kept != i) {
                 m_nodes[kept] = std::move(node);
             }
             return static_cast<std::int64_t>(kept);
+        }
+        if (outcome == Node::Alive && pattern[node.offset] == kWildcardMarker) {
+            const bool caughtUp = std::any_of(m_atWildcards.begin(), m_atWildcards.end(), [&](std::size_t k) {
+                return m_nodes[k].rule == node.rule && m_nodes[k].offset == node.offset;
+            });
+            if (caughtUp) {
+                continue;
+            }
+            m_atWildcards.push_back(kept);
         }
         if (outcome == Node::Alive) {
             if (kept != i) {
@@ -276,8 +320,10 @@ Head compareHead(const CQNByteRuleHead& head, const char* data, std::uint32_t at
 // count: the node's own comparison (MatchNextByte) run ahead without captures. False only where
 // the node would certainly die on a plain byte; every case the node itself must settle (a
 // completion, an unsettled wildcard, the end of the data) is true.
-bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, const char* data, std::uint32_t at,
-                       std::uint32_t count) {
+bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& head, CQNBodyPiece& piece,
+                       std::uint32_t at) {
+    const char* const data = piece.data;
+    const std::uint32_t count = piece.count;
     const char* const plain = &steps.plain[0];
     std::uint32_t k = 0;
     std::uint32_t j = at + 1;
@@ -328,12 +374,19 @@ bool survivesLookAhead(const CQNByteRuleSteps& steps, const CQNByteRuleHead& hea
         if (run.delimiter < 0) {
             return true;
         }
-        // A wildcard takes every byte up to its delimiter, line ends included.
-        const void* delimiter = std::memchr(data + j, run.delimiter, count - j);
-        if (delimiter == nullptr) {
-            return true;
+        // A wildcard takes every byte up to its delimiter, line ends included. Most take a few.
+        const char wanted = static_cast<char>(run.delimiter);
+        const std::uint32_t near = std::min(count, j + 8);
+        while (j < near && data[j] != wanted) {
+            ++j;
         }
-        j = static_cast<std::uint32_t>(static_cast<const char*>(delimiter) - data) + 1;
+        if (j == near) {
+            j = piece.Find(static_cast<unsigned char>(wanted), j);
+            if (j == count) {
+                return true;
+            }
+        }
+        ++j;
     }
     return true;
 }
@@ -367,18 +420,36 @@ CQNByteRuleSteps makeSteps(const kestrel::Array<char>& pattern) {
     return steps;
 }
 
+// A byte of a rule of the bucket at a place of the vector scan's filter.
+void addToBucket(CQNByteRuleTable& table, int place, unsigned char byte, std::uint8_t bucket) {
+    table.nibbleLow[place][byte & 0x0F] |= bucket;
+    table.nibbleHigh[place][byte >> 4] |= bucket;
+}
+
+// The bytes of a word that the first `length` of it in memory cover.
+std::uint64_t leadingMask(std::uint32_t length) {
+    const unsigned bits = 8 * length;
+    // The word's first bytes in memory are its low ones on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::little) {
+        return bits == 64 ? ~0ULL : (1ULL << bits) - 1;
+    } else {
+        return bits == 0 ? 0 : ~0ULL << (64 - bits);
+    }
+}
+
 CQNByteRuleHead makeHead(std::uint32_t rule, const CQNByteRuleSteps& steps) {
     CQNByteRuleHead head;
     head.rule = rule;
-    head.length = std::min<std::uint32_t>(8, steps.runs.front().end);
+    const std::uint32_t firstRun = steps.runs.front().end;
+    head.length = std::min<std::uint32_t>(8, firstRun);
     std::memcpy(&head.bytes, &steps.plain[0], sizeof head.bytes);
-    // The word's first bytes in memory are its low ones on a little-endian machine.
-    const unsigned bits = 8 * head.length;
-    if constexpr (std::endian::native == std::endian::little) {
-        head.mask = bits == 64 ? ~0ULL : (1ULL << bits) - 1;
-    } else {
-        head.mask = bits == 0 ? 0 : ~0ULL << (64 - bits);
+    head.mask = leadingMask(head.length);
+    // The plain bytes hold eight zero bytes after the last run, so the second word can be read.
+    head.secondLength = firstRun > 8 ? std::min<std::uint32_t>(8, firstRun - 8) : 0;
+    if (head.secondLength != 0) {
+        std::memcpy(&head.secondBytes, &steps.plain[8], sizeof head.secondBytes);
     }
+    head.secondMask = leadingMask(head.secondLength);
     return head;
 }
 
@@ -405,15 +476,27 @@ std::uint32_t goingRules(const CQNByteRuleTable& table, const char* data, std::u
     if (count - at <= 8) {
         return going;
     }
-    // A head that differs from the body at a byte that is no line end ends its rule at once.
+    // A head that differs from the body at a byte that is no line end ends its rule at once. The
+    // body's bytes that equal a head's are no line ends, so the second word stands where the
+    // first ends.
     std::uint64_t body = 0;
     std::memcpy(&body, data + at + 1, sizeof body);
+    const bool second = count - at > 16;
+    std::uint64_t secondBody = 0;
+    if (second) {
+        std::memcpy(&secondBody, data + at + 9, sizeof secondBody);
+    }
     const std::size_t looked = std::min<std::size_t>(heads.size(), 31);
     for (std::uint32_t bits = going & ((1u << looked) - 1); bits != 0; bits &= bits - 1) {
         const std::uint32_t i = static_cast<std::uint32_t>(std::countr_zero(bits));
         const CQNByteRuleHead& head = heads[i];
-        const std::uint64_t diff = (body ^ head.bytes) & head.mask;
-        if (diff != 0 && !isLineEnd(data[at + 1 + sameLeadingBytes(diff)])) {
+        std::uint64_t diff = (body ^ head.bytes) & head.mask;
+        std::uint32_t differing = 0;
+        if (diff == 0 && second) {
+            diff = (secondBody ^ head.secondBytes) & head.secondMask;
+            differing = 8;
+        }
+        if (diff != 0 && !isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)])) {
             going &= ~(1u << i);
         }
     }
@@ -421,16 +504,15 @@ std::uint32_t goingRules(const CQNByteRuleTable& table, const char* data, std::u
 }
 
 // Whether a partial match opens at data[at], whose byte starts a rule, of the rules going.
-bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count,
-             std::uint32_t going) {
-    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[static_cast<unsigned char>(data[at])];
+bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t at, std::uint32_t going) {
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[static_cast<unsigned char>(piece.data[at])];
     const std::size_t size = heads.size();
     for (std::uint32_t bits = going; bits != 0; bits &= bits - 1) {
         const std::size_t i = static_cast<std::size_t>(std::countr_zero(bits));
         // The last bit stands for the rest of the list.
         const std::size_t end = i == 31 ? size : std::min(i + 1, size);
         for (std::size_t k = i; k < end; ++k) {
-            if (survivesLookAhead(table.steps[heads[k].rule], heads[k], data, at, count)) {
+            if (survivesLookAhead(table.steps[heads[k].rule], heads[k], piece, at)) {
                 return true;
             }
         }
@@ -438,67 +520,205 @@ bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, 
     return false;
 }
 
-// Both steps.
-bool opensAt(const CQNByteRuleTable& table, const char* data, std::uint32_t at, std::uint32_t count) {
-    const std::uint32_t going = goingRules(table, data, at, count);
-    return going != 0 && opensAt(table, data, at, count, going);
+// Both steps, the usual case in one: far from the piece's end, no line end in the two bytes after
+// the first, and a short list of rules for the first byte.
+inline bool opensAt(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t at) {
+    const char* const data = piece.data;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
+    const unsigned first = bytes[at];
+    const std::vector<CQNByteRuleHead>& heads = table.byFirstByte[first];
+    if (piece.count - at <= 16 || heads.size() >= 32 || isLineEnd(data[at + 1]) || isLineEnd(data[at + 2])) {
+        const std::uint32_t going = goingRules(table, data, at, piece.count);
+        return going != 0 && opensAt(table, piece, at, going);
+    }
+    std::uint32_t going = table.pairs[first * 256u + bytes[at + 1]] & table.thirds[first * 256u + bytes[at + 2]];
+    if (going == 0) {
+        return false;
+    }
+    std::uint64_t body = 0;
+    std::uint64_t secondBody = 0;
+    std::memcpy(&body, data + at + 1, sizeof body);
+    std::memcpy(&secondBody, data + at + 9, sizeof secondBody);
+    for (; going != 0; going &= going - 1) {
+        const CQNByteRuleHead& head = heads[static_cast<std::size_t>(std::countr_zero(going))];
+        std::uint64_t diff = (body ^ head.bytes) & head.mask;
+        std::uint32_t differing = 0;
+        if (diff == 0) {
+            diff = (secondBody ^ head.secondBytes) & head.secondMask;
+            differing = 8;
+        }
+        if (diff != 0 && !isLineEnd(data[at + 1 + differing + sameLeadingBytes(diff)])) {
+            continue;
+        }
+        if (survivesLookAhead(table.steps[head.rule], head, piece, at)) {
+            return true;
+        }
+    }
+    return false;
 }
+
+#if defined(QN_BYTE_RULES_NIBBLE_SCAN)
+// Of the starts p + i for the bits i of mask, the first that opens a partial match, or the piece's
+// end.
+std::uint32_t firstOpening(const CQNByteRuleTable& table, CQNBodyPiece& piece, std::uint32_t p, std::uint32_t mask) {
+    for (; mask != 0; mask &= mask - 1) {
+        const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
+        if (opensAt(table, piece, at)) {
+            return at;
+        }
+    }
+    return piece.count;
+}
+
+// The filter's tables of one place, as a vector.
+__attribute__((target("ssse3"))) __m128i placeTable(const std::uint8_t* halves) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(halves));
+}
+
+// The buckets that each of the 16 bytes at `at` may hold a rule's byte of the place in: the
+// buckets of its low half and of its high half, ANDed.
+__attribute__((target("ssse3"))) __m128i bucketsAt(const unsigned char* at, __m128i low, __m128i high) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i halves = _mm_set1_epi8(0x0F);
+    return _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(block, halves)),
+                         _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(block, 4), halves)));
+}
+
+// Where the 16 bytes at `at` are line ends.
+__attribute__((target("ssse3"))) __m128i lineEndsAt(const unsigned char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+}
+
+// NextOpening 16 starts at a time while 19 bytes are left: the starts whose first four bytes fit a
+// bucket are looked at further. Where it stopped is in from.
+__attribute__((target("ssse3"))) std::uint32_t nibbleScan(const CQNByteRuleTable& table, CQNBodyPiece& piece,
+                                                          std::uint32_t& from) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
+    for (; piece.count - from >= 19; from += 16) {
+        const unsigned char* const block = bytes + from;
+        // After a line end the bytes that follow are not yet the ones compared at their places.
+        const __m128i secondEnds = lineEndsAt(block + 1);
+        const __m128i thirdEnds = _mm_or_si128(secondEnds, lineEndsAt(block + 2));
+        const __m128i buckets = _mm_and_si128(
+            _mm_and_si128(bucketsAt(block, placeTable(table.nibbleLow[0]), placeTable(table.nibbleHigh[0])),
+                          bucketsAt(block + 1, placeTable(table.nibbleLow[1]), placeTable(table.nibbleHigh[1]))),
+            _mm_and_si128(
+                _mm_or_si128(bucketsAt(block + 2, placeTable(table.nibbleLow[2]), placeTable(table.nibbleHigh[2])),
+                             secondEnds),
+                _mm_or_si128(bucketsAt(block + 3, placeTable(table.nibbleLow[3]), placeTable(table.nibbleHigh[3])),
+                             thirdEnds)));
+        const auto none = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(buckets, _mm_setzero_si128())));
+        if (none != 0xFFFFu) {
+            const std::uint32_t opening = firstOpening(table, piece, from, ~none & 0xFFFFu);
+            if (opening != piece.count) {
+                return opening;
+            }
+        }
+    }
+    return piece.count;
+}
+
+// The same, 32 starts at a time while 35 bytes are left, where the processor has the wide vectors.
+__attribute__((target("avx2"))) __m256i placeTable32(const std::uint8_t* halves) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(halves)));
+}
+
+__attribute__((target("avx2"))) __m256i bucketsAt32(const unsigned char* at, __m256i low, __m256i high) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i halves = _mm256_set1_epi8(0x0F);
+    return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(block, halves)),
+                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(block, 4), halves)));
+}
+
+__attribute__((target("avx2"))) __m256i lineEndsAt32(const unsigned char* at) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r')),
+                           _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')));
+}
+
+__attribute__((target("avx2"))) std::uint32_t nibbleScan32(const CQNByteRuleTable& table, CQNBodyPiece& piece,
+                                                           std::uint32_t& from) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
+    for (; piece.count - from >= 35; from += 32) {
+        const unsigned char* const block = bytes + from;
+        const __m256i secondEnds = lineEndsAt32(block + 1);
+        const __m256i thirdEnds = _mm256_or_si256(secondEnds, lineEndsAt32(block + 2));
+        const __m256i buckets = _mm256_and_si256(
+            _mm256_and_si256(
+                bucketsAt32(block, placeTable32(table.nibbleLow[0]), placeTable32(table.nibbleHigh[0])),
+                bucketsAt32(block + 1, placeTable32(table.nibbleLow[1]), placeTable32(table.nibbleHigh[1]))),
+            _mm256_and_si256(
+                _mm256_or_si256(
+                    bucketsAt32(block + 2, placeTable32(table.nibbleLow[2]), placeTable32(table.nibbleHigh[2])),
+                    secondEnds),
+                _mm256_or_si256(
+                    bucketsAt32(block + 3, placeTable32(table.nibbleLow[3]), placeTable32(table.nibbleHigh[3])),
+                    thirdEnds)));
+        const auto none =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(buckets, _mm256_setzero_si256())));
+        if (none != 0xFFFFFFFFu) {
+            const std::uint32_t opening = firstOpening(table, piece, from, ~none);
+            if (opening != piece.count) {
+                return opening;
+            }
+        }
+    }
+    return piece.count;
+}
+
+bool hasWideScan() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool hasNibbleScan() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
 
 }  // namespace
 
-std::uint32_t CQNCefByteReplacement::NextOpening(const char* data, std::uint32_t from, std::uint32_t count) const {
+std::uint32_t CQNCefByteReplacement::NextOpening(CQNBodyPiece& piece, std::uint32_t from) const {
+    const std::uint32_t count = piece.count;
     if (!m_rules) {
         return count;
     }
     const CQNByteRuleTable& table = *m_rules;
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
-    const std::uint32_t* const pairs = table.pairs.data();
     std::uint32_t p = from;
-#if defined(__SSE2__)
-    // With few first bytes (as the program's rules have) 16 bytes are tested at once, one vector
-    // comparison for each first byte; a start is looked at further only when the byte after it
-    // may go on with a rule.
-    if (table.firstBytes.size() <= kVectorFirstBytes) {
-        __m128i firsts[kVectorFirstBytes];
-        const std::size_t n = table.firstBytes.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            firsts[i] = _mm_set1_epi8(static_cast<char>(table.firstBytes[i]));
+#if defined(QN_BYTE_RULES_NIBBLE_SCAN)
+    // With few first bytes (as the program's rules have) 32 or 16 starts are filtered at once, as
+    // the processor allows; the last bytes of the piece one by one.
+    if (table.firstBytes.size() <= kVectorFirstBytes && hasNibbleScan()) {
+        const std::uint32_t opening = hasWideScan() ? nibbleScan32(table, piece, p) : count;
+        if (opening != count) {
+            return opening;
         }
-        for (; count - p > 16; p += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
-            __m128i starts = _mm_setzero_si128();
-            for (std::size_t i = 0; i < n; ++i) {
-                starts = _mm_or_si128(starts, _mm_cmpeq_epi8(block, firsts[i]));
-            }
-            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(starts)); mask != 0; mask &= mask - 1) {
-                const std::uint32_t at = p + static_cast<std::uint32_t>(std::countr_zero(mask));
-                if (pairs[bytes[at] * 256u + bytes[at + 1]] == 0) {
-                    continue;
-                }
-                const std::uint32_t going = goingRules(table, data, at, count);
-                if (going != 0 && opensAt(table, data, at, count, going)) {
-                    return at;
-                }
-            }
+        // The rest too short for the wide vectors.
+        const std::uint32_t rest = nibbleScan(table, piece, p);
+        if (rest != count) {
+            return rest;
         }
     }
 #endif
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data);
     for (; p < count; ++p) {
-        if (table.starts[bytes[p]] && opensAt(table, data, p, count)) {
+        if (table.starts[bytes[p]] && opensAt(table, piece, p)) {
             return p;
         }
     }
     return count;
 }
 
-void CQNCefByteReplacement::AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count) {
+void CQNCefByteReplacement::AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at) {
     if (!m_rules) {
         return;
     }
     for (const CQNByteRuleHead& head : m_rules->byFirstByte[static_cast<unsigned char>(byte)]) {
         // A match that the bytes already at hand kill is never opened: most starts in a page are
         // near misses, and running them ahead is far cheaper than carrying them byte by byte.
-        if (data != nullptr && !survivesLookAhead(m_rules->steps[head.rule], head, data, at, count)) {
+        if (piece != nullptr && !survivesLookAhead(m_rules->steps[head.rule], head, *piece, at)) {
             continue;
         }
         Node node;
@@ -537,11 +757,12 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
     return kestrel::guarded(kClass, u"AppendRewritten", [&] {
         std::uint32_t replaced = 0;
         Match match;
+        CQNBodyPiece piece(data, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (m_nodes.empty()) {
                 // No match is open: the bytes before the next start that opens one go over as a
                 // whole.
-                const std::uint32_t opening = NextOpening(data, i, count);
+                const std::uint32_t opening = NextOpening(piece, i);
                 if (opening > i) {
                     output.append(data + i, opening - i);
                     m_position += opening - i;
@@ -551,7 +772,7 @@ std::uint32_t CQNCefByteReplacement::AppendRewritten(const char* data, std::uint
                     }
                 }
             }
-            if (!MatchByteAt(data[i], data, i, count, match)) {
+            if (!MatchByteAt(data[i], &piece, i, match)) {
                 output.add(data[i]);
                 continue;
             }
@@ -631,6 +852,24 @@ std::shared_ptr<const CQNByteRuleTable> CQNCefByteReplacement::MakeTable(std::ve
                 if (!plainThird || next == static_cast<unsigned char>(steps.plain[1])) {
                     table->thirds[first * 256u + next] |= bit;
                 }
+            }
+            const std::size_t firstPlace = static_cast<std::size_t>(
+                std::find(table->firstBytes.begin(), table->firstBytes.end(), first) - table->firstBytes.begin());
+            const auto bucket = static_cast<std::uint8_t>(1u << (firstPlace % kBuckets));
+            addToBucket(*table, 0, first, bucket);
+            for (int place = 1; place < kFilterPlaces; ++place) {
+                if (steps.runs.front().end >= static_cast<std::uint32_t>(place)) {
+                    addToBucket(*table, place, static_cast<unsigned char>(steps.plain[place - 1]), bucket);
+                } else {
+                    // A wildcard or the pattern's end: any byte.
+                    for (int half = 0; half < 16; ++half) {
+                        table->nibbleLow[place][half] |= bucket;
+                        table->nibbleHigh[place][half] |= bucket;
+                    }
+                }
+                // A line end in the body is skipped.
+                addToBucket(*table, place, '\r', bucket);
+                addToBucket(*table, place, '\n', bucket);
             }
         }
         return std::shared_ptr<const CQNByteRuleTable>(std::move(table));

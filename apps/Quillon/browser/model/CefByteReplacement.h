@@ -40,14 +40,18 @@ struct CQNByteRuleSteps {
 };
 
 // A rule in the list of its first byte, with the head of its pattern: the first eight bytes of
-// its steps' plain bytes as a word, and how many of them its first run holds. Most starts in a
-// page end on the head, in one comparison.
+// its steps' plain bytes as a word, and how many of them its first run holds, then the same for
+// the next eight. Most starts in a page end on the head, in one or two comparisons.
 struct CQNByteRuleHead {
     std::uint32_t rule = 0;
     std::uint32_t length = 0;
     std::uint64_t bytes = 0;
     // The bytes of the word that the length covers.
     std::uint64_t mask = 0;
+    // The second word: compared only when the first is all of the first run's and equal.
+    std::uint32_t secondLength = 0;
+    std::uint64_t secondBytes = 0;
+    std::uint64_t secondMask = 0;
 };
 
 // The rules of the process, loaded once and never changed afterwards, so that a matcher takes the
@@ -70,6 +74,33 @@ struct CQNByteRuleTable {
     // The same for the first byte and the byte two after it, where neither byte after the first is
     // a line end.
     std::vector<std::uint32_t> thirds = std::vector<std::uint32_t>(256 * 256, 0);
+    // The vector scan's filter on the first four bytes a start compares (its own, the next three
+    // when no line end stands among them). Rules are put in eight buckets, one bit each, by their
+    // first byte; for each of the four places and each half of a byte (low four bits, high four
+    // bits), the buckets holding a rule that has a byte of that half there. A start goes on only
+    // when a bucket has all four bytes' halves. A line end lets every bucket go on from there, as
+    // in the pair tables.
+    std::uint8_t nibbleLow[4][16] = {};
+    std::uint8_t nibbleHigh[4][16] = {};
+};
+
+// One piece of a body as the matcher scans it: its bytes, and where the next byte of a kind stands,
+// remembered across the starts tried in the piece, so that a wildcard whose delimiter comes late or
+// never costs one search over each stretch of the piece, not one for every start.
+struct CQNBodyPiece {
+    CQNBodyPiece(const char* bytes, std::uint32_t size) : data(bytes), count(size) {}
+    // The first position from `at` on that holds the byte, or count when none does.
+    std::uint32_t Find(unsigned char byte, std::uint32_t at);
+
+    const char* data;
+    std::uint32_t count;
+
+private:
+    // Per byte: whether from and found hold what is known of it: no such byte stands in
+    // [from, found), and found holds one (or is count).
+    std::uint64_t m_known[4] = {};
+    std::uint32_t m_from[256];
+    std::uint32_t m_found[256];
 };
 
 // The matcher of one body. The caller feeds it every byte in order; a byte that completes no match
@@ -135,16 +166,18 @@ private:
     // or -1. Dead ones leave the list.
     std::int64_t PassToNodes(char byte);
     std::int64_t PassToNodesUnguarded(char byte);
-    // MatchByte with the piece of the body the byte stands in (data[at]), or none (null data):
+    // MatchByte with the piece of the body the byte stands in (data[at]), or none (null piece):
     // new partial matches are opened only when the rest of the piece does not already kill them.
-    bool MatchByteAt(char byte, const char* data, std::uint32_t at, std::uint32_t count, Match& match);
-    // The first position from `from` on where a partial match opens, or count: the bytes before it
-    // pass unchanged.
-    std::uint32_t NextOpening(const char* data, std::uint32_t from, std::uint32_t count) const;
-    void AddNewMatches(char byte, const char* data, std::uint32_t at, std::uint32_t count);
+    bool MatchByteAt(char byte, CQNBodyPiece* piece, std::uint32_t at, Match& match);
+    // The first position from `from` on where a partial match opens, or the piece's end: the bytes
+    // before it pass unchanged.
+    std::uint32_t NextOpening(CQNBodyPiece& piece, std::uint32_t from) const;
+    void AddNewMatches(char byte, CQNBodyPiece* piece, std::uint32_t at);
     void FillMatch(const Node& node, Match& match) const;
 
     std::shared_ptr<const CQNByteRuleTable> m_rules;
     std::vector<Node> m_nodes;
+    // Within one pass over the nodes: the kept ones that stand at a wildcard.
+    std::vector<std::size_t> m_atWildcards;
     std::uint32_t m_position = 0;
 };

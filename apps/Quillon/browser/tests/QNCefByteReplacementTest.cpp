@@ -162,20 +162,25 @@ TEST_F(ByteReplacement, AnEarlierStartWinsOverALaterOneCompletingOnTheSameByte) 
     EXPECT_EQ(std::string(&output[0], 3), "x1y");
 }
 
-// A body long enough to be scanned 16 bytes at a time, with matches, near misses and line ends
-// standing across those blocks and across pieces, gives what the byte-by-byte matcher gives, with
-// the fixture rules (few first bytes: the vector scan) and with fifteen more rules of first bytes
-// of their own (the byte-by-byte scan).
-TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInBothScans) {
+// A body long enough to be scanned 16 and 32 bytes at a time, with matches, near misses and line
+// ends standing across those blocks and across pieces, gives what the byte-by-byte matcher gives,
+// with the fixture rules (few first bytes: the vector scan, a bucket for each first byte), with six
+// more rules of first bytes of their own (the vector scan with first bytes sharing buckets) and
+// with fifteen more (the byte-by-byte scan).
+TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInAllScans) {
     CQNCefByteReplacement::InitializeReplacementItems();
     std::vector<CQNByteRule> rules = CQNCefByteReplacement::GetRuleTable()->rules;
     const auto fewFirstBytes = CQNCefByteReplacement::MakeTable(rules);
+    std::shared_ptr<const CQNByteRuleTable> sharedBuckets;
     for (char first = 'A'; first < 'A' + 15; ++first) {
         CQNByteRule rule;
         const char pattern[] = {first, '1', '\r', '\n', '2'};
         rule.pattern.assign(pattern, sizeof pattern);
         rule.replacement.assign(&first, 1);
         rules.push_back(rule);
+        if (first == 'A' + 5) {
+            sharedBuckets = CQNCefByteReplacement::MakeTable(rules);
+        }
     }
     const auto manyFirstBytes = CQNCefByteReplacement::MakeTable(rules);
     std::string body;
@@ -188,12 +193,67 @@ TEST_F(ByteReplacement, LongBodiesComeOutAsByteByByteInBothScans) {
         body += parts[(i * 7) % std::size(parts)];
         body.append(static_cast<std::size_t>(i % 5), ' ');
     }
-    for (const auto& table : {fewFirstBytes, manyFirstBytes}) {
+    for (const auto& table : {fewFirstBytes, sharedBuckets, manyFirstBytes}) {
         const std::string expected = rewriteByteByByte(table, body);
         EXPECT_NE(expected, body);
-        for (const std::uint32_t piece : {1u, 7u, 16u, 17u, 100u, 4096u, 100000u}) {
+        for (const std::uint32_t piece : {1u, 7u, 16u, 17u, 34u, 35u, 100u, 4096u, 100000u}) {
             EXPECT_EQ(rewriteInPieces(table, body, piece), expected) << "pieces of " << piece;
         }
+    }
+}
+
+// A start inside another start's wildcard capture catches up with it; the earliest start still
+// wins, and a capture whose delimiter comes late costs no more than the bytes it takes.
+TEST(ByteReplacementWildcards, StartsInsideACaptureLeaveTheEarliestToWin) {
+    std::vector<CQNByteRule> rules(2);
+    rules[0].pattern.assign("a*b*c", 5);
+    rules[0].replacement.assign("[*|*]", 5);
+    rules[1].pattern.assign("q*z", 3);
+    rules[1].replacement.assign("<*>", 3);
+    for (CQNByteRule& rule : rules) {
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.pattern, u"T");
+        CQNCefByteReplacement::ReplaceWildcardIndicators(rule.replacement, u"T");
+    }
+    const auto table = CQNCefByteReplacement::MakeTable(std::move(rules));
+    struct Case {
+        std::string body;
+        std::string expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"xqqqz", "x<qq>", "later starts meet the first in its only wildcard"},
+        {"aabab c", "[a|ab ]", "later starts meet the first in its second wildcard"},
+        {"aaab c", "[aa| ]", "a later start meets the first in its first wildcard"},
+        {"qq" + std::string(20000, 'q') + "z", "<q" + std::string(20000, 'q') + ">", "a long capture"},
+        {std::string(5000, 'q'), std::string(5000, 'q'), "a delimiter that never comes"},
+    };
+    for (const Case& c : cases) {
+        const std::string byteByByte = rewriteByteByByte(table, c.body);
+        EXPECT_EQ(byteByByte, c.expected) << c.why;
+        for (const std::uint32_t piece : {1u, 3u, 64u, 4096u}) {
+            EXPECT_EQ(rewriteInPieces(table, c.body, piece), c.expected) << c.why << " (pieces of " << piece << ")";
+        }
+    }
+}
+
+// The search for a wildcard's delimiter remembers what it has seen of the piece; asked from any
+// position in any order, it answers as a fresh search would.
+TEST(ByteReplacementPieces, TheRememberedDelimiterSearchAnswersAsAFreshOne) {
+    std::string body;
+    for (int i = 0; i < 300; ++i) {
+        body += i % 37 == 0 ? '"' : i % 101 == 0 ? 'r' : 'x';
+    }
+    const auto size = static_cast<std::uint32_t>(body.size());
+    CQNBodyPiece piece(body.data(), size);
+    std::uint32_t state = 7;
+    for (int ask = 0; ask < 2000; ++ask) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t at = (state >> 8) % (size + 1);
+        // A byte that comes now and then, one that comes thrice, one that never comes.
+        const char byte = "\"rq"[(state >> 4) % 3];
+        const std::size_t fresh = body.find(byte, at);
+        const std::uint32_t expected = fresh == std::string::npos ? size : static_cast<std::uint32_t>(fresh);
+        ASSERT_EQ(piece.Find(static_cast<unsigned char>(byte), at), expected) << "ask " << ask << " from " << at;
     }
 }
 

@@ -17,6 +17,8 @@ class NDimensionalValueArrayValue;
 struct iNode;
 }  // namespace kestrel
 
+class CPropertyCollectionData;
+
 // The mapping: the top-level object becomes a new data node (the root); an object member, and an
 // object inside an array member (outside a rectangular nest), a child node named after the member;
 // scalar members properties holding a string, boolean, null, integer (integral and within 32 bits)
@@ -75,6 +77,9 @@ private:
     void ProcessDoubleElement(double value);
 
     kestrel::iNode& currentNode() const;
+    // StoreMemberValue into the current node, whose plain property collection is looked up once
+    // per object.
+    void storeInCurrentNode(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value);
     // A scalar member's value replaces the member's empty slot.
     void setMemberValue(kestrel::Value* value);
     // The value slot on top of the stack, now owned by the caller.
@@ -84,6 +89,10 @@ private:
     void addArrayItem(kestrel::ObjPtr<kestrel::Value>& item);
 
     kestrel::iNode* m_currentNode = nullptr;
+    // The current node's plain property collection once a member was stored in it (null when its
+    // collection is of another kind); the lookup is known only while known is true.
+    CPropertyCollectionData* m_currentData = nullptr;
+    bool m_currentDataKnown = false;
     // The names of the members being converted, innermost last: the texts of the JSON object's own
     // members, which outlive the conversion of their elements, up to their first NUL.
     kestrel::Stack<const char16_t*> m_names;
