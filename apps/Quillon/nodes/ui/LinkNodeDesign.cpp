@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char16_t* kDesignClass = u"CLinkNode";
 // A set checkpoint whose run kept no data.
-constexpr int kSetWithoutData = 3;
+constexpr int kDesignSetWithoutData = 3;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void CLinkNode::UpdateCheckpointState() {
                 m_checkpoint.SetState(gathering);
                 m_checkpoint.SetRecordCount(-flag);
             } else if (flag == 0) {
-                m_checkpoint.SetState(kSetWithoutData);
+                m_checkpoint.SetState(kDesignSetWithoutData);
                 m_checkpoint.SetRecordCount(0);
             }
         }
