@@ -1,12 +1,21 @@
 // The parameter grids on the kit: rows by tab and group, the write path through a row, the debug
 // and information grids, the parameter panes and the row glyphs.
+#include <QtGui/QClipboard>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
 #include "DebugInfoPropertyGrids.h"
+#include "GridDialogProvider.h"
 #include "GridFakes.h"
+#include "ParameterClipboard.h"
+#include "ParameterUtilServices.h"
+#include "appframe/MessageBox.h"
 #include "GridItemFlags.h"
 #include "ParamPanes.h"
 #include "ParamPropertyGrid.h"
@@ -185,6 +194,273 @@ TEST_F(ParameterRows, TheRowMenuFollowsTheRowAndTheClick) {
     // Without a node there is no menu at all.
     CParamPropertyGrid unbound(0);
     EXPECT_FALSE(unbound.BuildContextMenu(nullptr, false, menu));
+}
+
+// ---- The row menu's commands, chosen from the menu as the user chooses them
+
+// The main frame's parameter clipboard.
+class MenuClipboard : public iParameterClipboardOwner {
+public:
+    kestrel::iParameterCollection* GetCopyPasteParameterCollection() override { return collection.get(); }
+    kestrel::Ptr<CParameterCollection> collection{CParameterCollection::newInstance()};
+};
+
+// The data and global property link dialog, answered with a name.
+class LinkDialogs : public griddialogs::iGridDialogProvider {
+public:
+    LinkDialogs() { griddialogs::SetGridDialogProvider(this); }
+    ~LinkDialogs() override { griddialogs::SetGridDialogProvider(nullptr); }
+    LinkDialogs(const LinkDialogs&) = delete;
+    LinkDialogs& operator=(const LinkDialogs&) = delete;
+    bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override {
+        offered = gridtest::narrow(request.linkText.c_str());
+        result.linkText = answer;
+        return true;
+    }
+    kestrel::WideString answer;
+    std::string offered;
+};
+
+// Hands the grid's notifications back to it, as the panes do.
+class MenuGridOwner : public iGridOwner {
+public:
+    int OnGridMessage(CPropertyGridBase& grid, int code, grids::PropertyGridItem* item) override {
+        return grid.OnGridNotify(code, item);
+    }
+};
+
+// A shown grid of the node's parameters in a document; a right click on a row's caption opens the
+// row menu, whose entry is then clicked.
+class RowMenu : public ParameterRows {
+protected:
+    void SetUp() override {
+        ParameterRows::SetUp();
+        node.document = &document;
+        appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
+            boxes.push_back(box.text().toStdString());
+            box.accept();
+        });
+    }
+    void TearDown() override {
+        appframe::MessageBox::setAnswerer(nullptr);
+        ParameterRows::TearDown();
+    }
+    void show() {
+        grid.SetOwner(&owner);
+        grid.SetLinkNode(&node);
+        grid.LoadGrid();
+        grid.resize(420, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.view()->setColumnWidth(0, 180);
+    }
+    // The entries of the menu that a right click on the row's caption opens ("a/b" for b in the
+    // popup a); the menu is closed again.
+    QMenu* openMenu(const char* caption) {
+        grids::PropertyGridItem* row = grid.findItem(QString::fromUtf8(caption));
+        EXPECT_NE(row, nullptr) << caption;
+        if (row == nullptr) {
+            return nullptr;
+        }
+        const QPoint point(20, grid.valueRect(row).center().y());
+        QCursor::setPos(grid.view()->viewport()->mapToGlobal(point));
+        // No server while the menu is made: the types that may be initialised from another source
+        // stay unknown. The rows' display values ask for it again.
+        CQNServerList::GetInstance().Clear();
+        QTest::mouseClick(grid.view()->viewport(), Qt::RightButton, Qt::NoModifier, point);
+        CQNServerList::GetInstance().Append(primary.get());
+        return grid.findChild<QMenu*>(QStringLiteral("ParamContext"), Qt::FindDirectChildrenOnly);
+    }
+    static QAction* entry(QMenu& menu, const QString& path) {
+        QMenu* in = &menu;
+        const QStringList parts = path.split('/');
+        for (int i = 0; i < parts.size(); ++i) {
+            QAction* found = nullptr;
+            for (QAction* action : in->actions()) {
+                if (action->text() == parts[i]) {
+                    found = action;
+                }
+            }
+            if (found == nullptr || i + 1 == parts.size()) {
+                return found;
+            }
+            in = found->menu();
+            if (in == nullptr) {
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+    // Chooses the entry; false when the menu did not offer it.
+    bool choose(const char* caption, const char* path) {
+        QMenu* menu = openMenu(caption);
+        if (menu == nullptr) {
+            return false;
+        }
+        QAction* action = entry(*menu, QString::fromUtf8(path));
+        if (action == nullptr) {
+            menu->close();
+            return false;
+        }
+        if (menu->actions().contains(action)) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        } else {
+            action->trigger();  // an entry of a popup
+            menu->close();
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+    std::string value(const char16_t* name) {
+        kestrel::WideString text;
+        node.parameters->find(name)->getValue().findString(text);
+        return gridtest::narrow(text.c_str());
+    }
+
+    MenuClipboard clipboard;
+    ParameterUtil::ScopedServices clipboardService{ParameterUtilServices{nullptr, &clipboard, nullptr, nullptr, nullptr}};
+    gridtest::FakeDocument document;
+    MenuGridOwner owner;
+    CParamPropertyGrid grid{0};
+    std::vector<std::string> boxes;
+};
+
+// A row whose display value fails half-way through a reload: the update still ends, so that the
+// view keeps no selection of the rows that went (it read freed rows before).
+TEST_F(RowMenu, AReloadThatFailsHalfWayStillEndsItsUpdate) {
+    add(u"First").setValue(u"a");
+    add(u"Second").setValue(u"b");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Second")));
+    CQNServerList::GetInstance().Clear();  // the display values now fail
+    EXPECT_THROW(grid.LoadGrid(), kestrel::Exception);
+    CQNServerList::GetInstance().Append(primary.get());
+    grid.LoadGrid();
+    EXPECT_NE(grid.findItem(QStringLiteral("Second")), nullptr);
+}
+
+TEST_F(RowMenu, CopyNameAndCopyValueFillTheClipboardsAndAPasswordGoesNowhere) {
+    add(u"Name").setValue(u"Ann");
+    add(u"Secret").setType(u"PasswordType");
+    node.param(u"Secret").setValue(u"hush");
+    show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ASSERT_TRUE(choose("Name", "Copy Name"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Name");
+    ASSERT_TRUE(choose("Name", "Copy Value"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ann");
+    ASSERT_NE(ParameterUtil::GetCopyPasteParameter(), nullptr);
+    EXPECT_EQ(gridtest::narrow(static_cast<kestrel::iProperty*>(ParameterUtil::GetCopyPasteParameter()->getAs(
+                                   kestrel::iProperty::Tag()))->getName()),
+              "Name");
+
+    // The menu offers no value copy of a password, and the command itself refuses it.
+    QMenu* menu = openMenu("Secret");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entry(*menu, QStringLiteral("Copy Value")), nullptr);
+    EXPECT_NE(entry(*menu, QStringLiteral("Copy Name")), nullptr);
+    menu->close();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Secret")));
+    grid.OnMenuCommand(33750);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ann");
+    grid.OnMenuCommand(33774);  // "Copy" > "Parameter", offered with Shift held
+    const kestrel::iProperty* copied = clipboard.collection->find(u"Secret");
+    ASSERT_NE(copied, nullptr);
+    kestrel::WideString text;
+    EXPECT_FALSE(copied->getValue().findString(text) && !text.isEmpty()) << "a copied password has no value";
+    EXPECT_EQ(value(u"Secret"), "hush") << "the component keeps its own";
+    EXPECT_TRUE(document.snapshots.empty()) << "copies change nothing";
+}
+
+TEST_F(RowMenu, PasteValueAndClearValueAreUndoStepsAndALegalListIsNotCleared) {
+    add(u"From").setValue(u"north");
+    add(u"To").setValue(u"south");
+    CParameter& choice = add(u"Choice");
+    kestrel::Array<kestrel::WideString> legal;
+    legal.add(kestrel::WideString(u"red"));
+    choice.setLegalValues(legal);
+    choice.setValue(u"red");
+    show();
+    ASSERT_TRUE(choose("From", "Copy Value"));
+    ASSERT_TRUE(choose("To", "Paste Value"));
+    EXPECT_EQ(value(u"To"), "north");
+    EXPECT_EQ(document.snapshots, Lines{"Paste Parameter Value"});
+    EXPECT_EQ(document.ends, Lines{"Paste Parameter Value"});
+    EXPECT_EQ(node.changed, Lines{"To"});
+
+    ASSERT_TRUE(choose("To", "Clear Value"));
+    EXPECT_EQ(value(u"To"), "");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Clear Parameter Value\"");
+    EXPECT_EQ(grid.findItem(QStringLiteral("To"))->value(), "") << "the rows are made again";
+
+    // A parameter with legal values: not offered, and the command itself says why.
+    EXPECT_FALSE(choose("Choice", "Clear Value"));
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Choice")));
+    grid.OnMenuCommand(33881);
+    EXPECT_EQ(boxes, Lines{"Cannot clear parameter value for this parameter."});
+    EXPECT_EQ(value(u"Choice"), "red");
+
+    // A running protocol: the menu leaves the entry out, and the document refuses the step.
+    document.running = true;
+    EXPECT_FALSE(choose("From", "Clear Value"));
+    grid.setSelectedItem(grid.findItem(QStringLiteral("From")));
+    grid.OnMenuCommand(33881);
+    EXPECT_EQ(value(u"From"), "north");
+    EXPECT_EQ(document.messages, Lines{"Unable to edit a running protocol"});
+}
+
+TEST_F(RowMenu, PasteParameterAddsTheCopiedParameterOrReplacesItsDefinition) {
+    add(u"Kept").setValue(u"one");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Kept")));
+    grid.OnMenuCommand(33774);
+    node.parameters->remove(u"Kept");
+    grid.LoadGrid();
+    ASSERT_EQ(grid.findItem(QStringLiteral("Kept")), nullptr);
+    grid.OnMenuCommand(33741);  // "Paste Parameter" on empty space, offered with Shift held
+    ASSERT_NE(node.parameters->find(u"Kept"), nullptr);
+    EXPECT_EQ(value(u"Kept"), "one");
+    EXPECT_NE(grid.findItem(QStringLiteral("Kept")), nullptr);
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Paste Parameter\""});
+}
+
+// The "Initialize Using" popup needs the server's list of types that may be initialised, which a
+// bare connection has not: its entries are run as the menu runs them.
+TEST_F(RowMenu, ADataPropertyLinkIsRevertedByParameterValue) {
+    LinkDialogs dialogs;
+    dialogs.answer = u"Price";
+    add(u"Amount").setValue(u"");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33747);
+    EXPECT_EQ(dialogs.offered, "Amount") << "an empty value offers the parameter's own name";
+    EXPECT_EQ(gridtest::narrow(node.param(u"Amount").getType()), "LinkDataPropertyType");
+    EXPECT_EQ(value(u"Amount"), "Price");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Data Property\"");
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33747);
+
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33775);
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33775);
+    EXPECT_EQ(value(u"Amount"), "");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Parameter Value\"");
+    const std::size_t steps = document.snapshots.size();
+    grid.OnMenuCommand(33775);
+    EXPECT_EQ(document.snapshots.size(), steps) << "a plain value records no step";
+
+    // A global property keeps no leading at sign; an at sign alone is refused as empty.
+    dialogs.answer = u"@Rate";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33773);
+    EXPECT_EQ(gridtest::narrow(node.param(u"Amount").getType()), "LinkGlobalPropertyType");
+    EXPECT_EQ(value(u"Amount"), "Rate");
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33775);
+    dialogs.answer = u"@";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33773);
+    EXPECT_EQ(boxes, Lines{"Empty global property name not allowed"});
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33775);
 }
 
 // ---- The debug and information grids

@@ -6,6 +6,7 @@
 #include "PropertyGridEditors.h"
 #include "RowHandlerHelpers.h"
 #include "appframe/Text.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iParameter.h"
@@ -26,6 +27,7 @@ void CDebugPropertyGrid::LoadGrid() {
         }
         CPropertyGridStateKeeper keeper(this);
         beginUpdate();
+        kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         if (!node->IsSubprotocolWithoutDocument()) {
             debuggrid::EnsurePortExpressionParameters(*rowhandlerhelpers::parameterCollectionOf(GetPropertyCollection()));
             grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
@@ -77,6 +79,7 @@ void CInfoPropertyGrid::LoadGrid() {
         }
         CPropertyGridStateKeeper keeper(this);
         beginUpdate();
+        kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         infogrid::InfoFacts facts;
         int localId = -1;
         node->GetInformationFacts(facts.runsOnClient, facts.latestVersionDate, facts.programIdentifier, localId,
