@@ -1198,6 +1198,7 @@ TEST_F(QuillonProgram, AValueTypedIntoAParameterRowIsOneUndoStepAndUndoBringsItB
     EXPECT_EQ(act({"click Counter", "row Count", "icon Counter"}),
               "click Counter: clicked\nrow Count: 5\nicon Counter: plain\n")
         << messages();
+    keepPicture("mainwindow-parameter-selected.png");
     EXPECT_EQ(act({"param Count=500", "row Count", "step", "icon Counter"}),
               "param Count=500: typed\nrow Count: 500\nstep: Edit Parameter Count\nicon Counter: red\n")
         << messages();

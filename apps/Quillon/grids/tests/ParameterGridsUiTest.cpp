@@ -591,6 +591,22 @@ TEST_F(ParameterPanes, TheInstructionShowsWhenNothingStandsUnderStandardParamete
     EXPECT_EQ(pane.Instruction()->text(), "Parameters are not definable on this item.");
 }
 
+// Rows that a reload brings hide the instruction; it stayed drawn over the first group row.
+TEST_F(ParameterPanes, RowsThatAReloadBringsHideTheInstruction) {
+    CComponentNode node(nullptr, component.get());
+    CParamRegularPane pane(kestrel::WideString(u""));
+    pane.resize(300, 120);
+    pane.OnInitialUpdate();
+    pane.SetLinkNode(&node);
+    ASSERT_FALSE(pane.Grid()->findItem(QStringLiteral("Standard Parameters"))->hasChildren());
+    EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));
+    component->setParameter(u"Count", u"LongType", 2, u"", u"");
+    pane.Refresh();
+    ASSERT_NE(pane.Grid()->findItem(QStringLiteral("Count")), nullptr);
+    EXPECT_FALSE(pane.Instruction()->isVisibleTo(&pane));
+    pane.grab().save(QStringLiteral("parameters-pane-reloaded.png"), "PNG");  // for a person to look at
+}
+
 TEST_F(ParameterPanes, TheImplementationTabNeedsAVisibleUserInterfaceImplementationParameter) {
     CComponentNode node(nullptr, component.get());
     CParamImplPane pane(kestrel::WideString(u""));
