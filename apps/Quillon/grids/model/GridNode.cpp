@@ -88,6 +88,7 @@ iDesignNode* iGridNode::GetDesignNode() { return nullptr; }
 void iGridNode::EnsureReportingParameters() {}
 
 void iGridNode::MarkDocumentModified() {}
+void iGridNode::ReplaceComponentInfo(kestrel::iComponentInfo*) {}
 
 void iGridNode::GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) { state.clear(); }
 

@@ -8,6 +8,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 #include "DebugInfoPropertyGrids.h"
@@ -18,6 +20,9 @@
 #include "appframe/MessageBox.h"
 #include "GridItemFlags.h"
 #include "ParamPanes.h"
+#include "UpgradeDlg.h"
+#include "UpgradePropertyGrid.h"
+#include "WyvNetDocServices.h"
 #include "ParamPropertyGrid.h"
 #include "ParameterGlyphs.h"
 #include "ParamPaneRules.h"
@@ -51,7 +56,7 @@ protected:
         return parameter;
     }
     // The rows depth first: "caption" at the top, "parent/caption" below a row.
-    static std::vector<std::string> rows(CParamPropertyGridBase& grid) {
+    static std::vector<std::string> rows(grids::PropertyGrid& grid) {
         std::vector<std::string> out;
         if (grid.categoryCount() == 0) {
             return out;
@@ -64,6 +69,15 @@ protected:
             out.push_back(line + item->caption().toStdString());
         }
         return out;
+    }
+
+    static std::string value(gridtest::FakeNode& of, const char16_t* name) {
+        kestrel::WideString text;
+        const kestrel::iProperty* property = of.parameters->find(name);
+        if (property == nullptr || !property->getValue().findString(text)) {
+            return "(none)";
+        }
+        return gridtest::narrow(text.c_str());
     }
 
     kestrel::Ptr<CQNServerConnection> primary{CQNServerConnection::newInstance()};
@@ -489,6 +503,212 @@ TEST_F(ParameterRows, TheInformationGridLeavesTheComponentsOwnCollectionAlone) {
     ASSERT_EQ(node.parameters->getSize(), 2u);
     EXPECT_NE(node.parameters->find(u"Registrant"), nullptr);
     EXPECT_EQ(node.parameters->find(u"Author"), nullptr);
+}
+
+// ---- The manual upgrade
+
+// A node with a newer version in the explorer, whose component the upgrade replaces.
+class UpgradableNode : public gridtest::FakeNode {
+public:
+    void GetInformationFacts(bool&, kestrel::WideString& latestVersionDate, kestrel::WideString&, int&,
+                             kestrel::WideString&) override {
+        latestVersionDate = u"2026-01-01";
+    }
+    kestrel::iComponentInfo* GetComponentInfo() override { return component.get(); }
+    void ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) override { replacedBy = upgraded; }
+    kestrel::Ptr<kestrel::CComponentInfo> component{kestrel::CComponentInfo::newInstance()};
+    kestrel::iComponentInfo* replacedBy = nullptr;
+};
+
+// The information grid whose upgrade dialog answers as the test says.
+class ScriptedInfoGrid : public CInfoPropertyGrid {
+public:
+    bool RunUpgradeDialog(kestrel::Ptr<kestrel::iComponentInfo>& upgraded) override {
+        ++dialogs;
+        upgraded = answer;
+        return answer.get() != nullptr;
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> answer;
+    int dialogs = 0;
+};
+
+TEST_F(ParameterRows, TheUpgradeButtonReplacesTheComponentAfterUpgradeAndNothingAfterCancel) {
+    UpgradableNode upgradable;
+    upgradable.param(u"Registrant").setFlags(8);
+    ScriptedInfoGrid grid;
+    grid.SetLinkNode(&upgradable);
+    grid.LoadGrid();
+    grids::PropertyGridItem* row = grid.findItem(QStringLiteral("Date of Latest Version"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value(), "2026-01-01");
+    ASSERT_NE(row->flags() & 2u, 0u) << "a version in the explorer gives the row its button";
+    EXPECT_EQ(grid.OnGridNotify(grids::InplaceButtonDown, row), 0);
+    EXPECT_EQ(grid.dialogs, 1);
+    EXPECT_EQ(upgradable.replacedBy, nullptr) << "cancelled";
+    EXPECT_EQ(upgradable.modifiedMarks, 0);
+
+    kestrel::Ptr<kestrel::CComponentInfo> upgraded(kestrel::CComponentInfo::newInstance());
+    grid.answer = kestrel::Ptr<kestrel::iComponentInfo>(upgraded.get());
+    EXPECT_TRUE(grid.RunUpgrade());
+    EXPECT_EQ(upgradable.replacedBy, upgraded.get());
+    EXPECT_EQ(upgradable.modifiedMarks, 1);
+}
+
+// The upgrade grid whose questions answer as the test says.
+class ScriptedUpgradeGrid : public CUpgradePropertyGrid {
+public:
+    Existing AskExisting(const kestrel::WideString& name) override {
+        asked.push_back(gridtest::narrow(name.c_str()));
+        return existing;
+    }
+    int AskOtherType(const kestrel::WideString& name, const kestrel::WideString& type,
+                     const kestrel::WideString& existingType) override {
+        asked.push_back(gridtest::narrow(name.c_str()) + ":" + gridtest::narrow(type.c_str()) + ":" +
+                        gridtest::narrow(existingType.c_str()));
+        return otherType;
+    }
+    Existing existing = Existing::Overwrite;
+    int otherType = QMessageBox::Cancel;
+    Lines asked;
+};
+
+TEST_F(ParameterRows, UpgradeGridsShowReadOnlyRowsAndMoveOneParameterAtATime) {
+    gridtest::FakeNode source;
+    source.param(u"Early").setValue(u"e");  // a member listed before its group
+    CParameter& group = source.param(u"Late");
+    group.setType(u"GroupType");
+    group.addMember(u"Early");
+    source.param(u"Key").setType(u"PasswordType");
+    source.param(u"Key").setValue(u"hush");
+    source.param(u"Speed").setValue(u"3");
+    ScriptedUpgradeGrid from;
+    from.SetPropertyCollection(source.parameters.get());
+    from.LoadGrid();
+    EXPECT_EQ(rows(from), (Lines{"Late", "Late/Early", "Key", "Speed"}));
+    EXPECT_EQ(from.findItem(QStringLiteral("Speed"))->flags(), 0u) << "no editor, no button";
+    EXPECT_EQ(from.findItem(QStringLiteral("Key"))->passwordMask(), QLatin1Char('*'));
+    EXPECT_EQ(from.SetPropertyValue(u"Speed", u"9", true), nullptr);
+    EXPECT_EQ(value(source, u"Speed"), "3") << "no edit reaches a parameter";
+
+    gridtest::FakeNode target;
+    target.param(u"Speed").setValue(u"7");
+    ScriptedUpgradeGrid into;
+    into.SetPropertyCollection(target.parameters.get());
+    into.LoadGrid();
+    kestrel::Ptr<CParameterCollection> transfer(CParameterCollection::newInstance());
+
+    // A group brings its member; a password arrives without its value.
+    from.setSelectedItem(from.findItem(QStringLiteral("Late")));
+    from.CopyCurrentSelection(transfer.get());
+    EXPECT_EQ(transfer->getSize(), 2u);
+    from.setSelectedItem(from.findItem(QStringLiteral("Key")));
+    from.CopyCurrentSelection(transfer.get());
+    ASSERT_EQ(transfer->getSize(), 1u);
+    into.PasteParameter(transfer.get());
+    ASSERT_NE(target.parameters->find(u"Key"), nullptr);
+    EXPECT_EQ(value(target, u"Key"), "");
+    EXPECT_NE(into.findItem(QStringLiteral("Key")), nullptr);
+    EXPECT_TRUE(into.asked.empty()) << "a new name asks nothing";
+
+    // A name met with the same type: each answer of the question.
+    from.setSelectedItem(from.findItem(QStringLiteral("Speed")));
+    const struct {
+        CUpgradePropertyGrid::Existing answer;
+        const char* value;
+        const char* proves;
+    } cases[] = {
+        {CUpgradePropertyGrid::Existing::Cancel, "7", "Cancel pastes nothing"},
+        {CUpgradePropertyGrid::Existing::OverwriteKeepValue, "7", "the definition comes, the value stays"},
+        {CUpgradePropertyGrid::Existing::Overwrite, "3", "the whole parameter comes"},
+    };
+    for (const auto& c : cases) {
+        into.existing = c.answer;
+        from.CopyCurrentSelection(transfer.get());
+        into.PasteParameter(transfer.get());
+        EXPECT_EQ(value(target, u"Speed"), c.value) << c.proves;
+    }
+    EXPECT_EQ(into.asked, (Lines{"Speed", "Speed", "Speed"}));
+
+    // Another type: the other question, and Yes overwrites.
+    target.param(u"Speed").setType(u"LongType");
+    target.param(u"Speed").setValue(u"1");
+    into.asked.clear();
+    into.otherType = QMessageBox::Yes;
+    from.CopyCurrentSelection(transfer.get());
+    into.PasteParameter(transfer.get());
+    EXPECT_EQ(into.asked, Lines{"Speed:StringType:LongType"});
+    EXPECT_EQ(value(target, u"Speed"), "3");
+}
+
+// Components made by GUID: a fresh master each time, as the server makes them.
+class MasterComponents : public iWyvNetDocServices {
+public:
+    MasterComponents() { iWyvNetDocServices::Set(this); }
+    ~MasterComponents() override { iWyvNetDocServices::Set(nullptr); }
+    MasterComponents(const MasterComponents&) = delete;
+    MasterComponents& operator=(const MasterComponents&) = delete;
+    CQNServerConnection* GetPrimaryServerConnection() override { return nullptr; }
+    bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t*, kestrel::Ptr<kestrel::iComponentInfo>&) override {
+        return false;
+    }
+    bool CreateComponentByName(CQNServerConnection*, const char16_t* name, int,
+                               kestrel::Ptr<kestrel::iComponentInfo>& component, bool) override {
+        asked.push_back(gridtest::narrow(name));
+        kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
+        made->setName(u"Sorter 2");
+        made->setParameter(u"Order", u"StringType", 2, u"", u"");
+        made->getParameterValues()->find(u"Order")->setValue(u"up");
+        component = kestrel::Ptr<kestrel::iComponentInfo>(made.get());
+        return true;
+    }
+    bool GetAutoParam(const char16_t*, kestrel::Ptr<kestrel::iParameter>&) override { return true; }
+    kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return kestrel::WideString(); }
+    Lines asked;
+};
+
+// The dialog as the user works it: a row of the original carried into the result, the master's
+// caption chosen and edited, then Upgrade.
+TEST_F(ParameterRows, TheUpgradeDialogCarriesARowAndTheChosenCaptionIntoTheResult) {
+    MasterComponents server;
+    UpgradableNode upgradable;
+    upgradable.componentGuid = u"{G}";
+    upgradable.component->setName(u"Sorter");
+    upgradable.component->setParameter(u"Speed", u"StringType", 2, u"", u"");
+    upgradable.component->getParameterValues()->find(u"Speed")->setValue(u"3");
+    CUpgradeDlg dialog(&upgradable, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(server.asked, (Lines{"{G}", "{G}"})) << "the master and the result are made from the GUID";
+    EXPECT_NE(dialog.MasterGrid()->findItem(QStringLiteral("Order")), nullptr);
+    EXPECT_NE(dialog.CurrentGrid()->findItem(QStringLiteral("Speed")), nullptr);
+    auto* caption = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(CUpgradeDlg::IDC_UPGRADED_CAPTION));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->toPlainText(), "Sorter 2");
+    auto* addCurrent = qobject_cast<QPushButton*>(dialog.GetDlgItem(CUpgradeDlg::IDC_ADD_CURRENT));
+    ASSERT_NE(addCurrent, nullptr);
+    EXPECT_FALSE(addCurrent->isEnabled()) << "no row of the original is selected";
+
+    CUpgradePropertyGrid* current = dialog.CurrentGrid();
+    const QRect speed = current->valueRect(current->findItem(QStringLiteral("Speed")));
+    QTest::mouseClick(current->view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, speed.center().y()));
+    ASSERT_TRUE(addCurrent->isEnabled());
+    QTest::mouseClick(addCurrent, Qt::LeftButton);
+    ASSERT_NE(dialog.UpgradedGrid()->findItem(QStringLiteral("Speed")), nullptr);
+    dialog.grab().save(QStringLiteral("upgrade-dialog.png"), "PNG");  // for a person to look at
+
+    QTest::mouseClick(dialog.GetDlgItem(CUpgradeDlg::IDC_CURRENT_RADIO), Qt::LeftButton);
+    EXPECT_EQ(caption->toPlainText(), "Sorter");
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Fast Sorter"));
+    QTest::mouseClick(dialog.GetDlgItem(CUpgradeDlg::IDOK), Qt::LeftButton);
+    kestrel::Ptr<kestrel::iComponentInfo> upgraded = dialog.GetUpgraded();
+    ASSERT_NE(upgraded.get(), nullptr);
+    kestrel::WideString text;
+    ASSERT_NE(upgraded->getParameterValues()->find(VLT_ComponentDisplayName), nullptr);
+    upgraded->getParameterValues()->find(VLT_ComponentDisplayName)->getValue().findString(text);
+    EXPECT_EQ(gridtest::narrow(text.c_str()), "Fast Sorter");
+    ASSERT_NE(upgraded->getParameterValues()->find(u"Speed"), nullptr);
+    EXPECT_EQ(gridtest::narrow(upgradable.component->getName()), "Sorter") << "the original is left alone";
 }
 
 // ---- Glyphs

@@ -2,9 +2,11 @@
 #include "DebugInfoPropertyGrids.h"
 
 #include "DebugInfoGridRules.h"
+#include "GridFrame.h"
 #include "GridNode.h"
 #include "PropertyGridEditors.h"
 #include "RowHandlerHelpers.h"
+#include "UpgradeDlg.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/Constants.h"
@@ -100,6 +102,34 @@ void CInfoPropertyGrid::LoadGrid() {
         setPropertySort(grids::PropertySort::NoSort);
         update();
     });
+}
+
+bool CInfoPropertyGrid::RunUpgradeDialog(kestrel::Ptr<kestrel::iComponentInfo>& upgraded) {
+    CUpgradeDlg dialog(GetLinkNode(), this);
+    if (dialog.DoModal() != CUpgradeDlg::IDOK) {
+        return false;
+    }
+    upgraded = dialog.GetUpgraded();
+    return upgraded.get() != nullptr;
+}
+
+bool CInfoPropertyGrid::RunUpgrade() {
+    bool done = false;
+    Handle(u"OnGridNotify", [&] {
+        iGridNode* node = GetLinkNode();
+        kestrel::Ptr<kestrel::iComponentInfo> upgraded;
+        if (node == nullptr || !RunUpgradeDialog(upgraded)) {
+            return;
+        }
+        node->MarkDocumentModified();
+        node->ReplaceComponentInfo(upgraded.get());
+        // Every pane loads the node again, this one included.
+        if (iGridFrame* frame = GetGridFrame()) {
+            frame->ShowCurrentNodeAgain();
+        }
+        done = true;
+    });
+    return done;
 }
 
 int CInfoPropertyGrid::OnGridNotify(int code, grids::PropertyGridItem* item) {

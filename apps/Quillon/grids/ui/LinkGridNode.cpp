@@ -136,6 +136,25 @@ void CLinkGridNode::EnsureReportingParameters() {
     }
 }
 
+void CLinkGridNode::ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) {
+    auto* subprotocol = dynamic_cast<CProtocolNode*>(&m_node);
+    if (subprotocol != nullptr && !subprotocol->IsByRef()) {
+        subprotocol->SetModified(false);
+        subprotocol->SetMadeLinkIntoCopy(false);
+        // The window of the old inner protocol would edit what is no longer there.
+        if (CWyvNetDoc* open = subprotocol->GetOpenSubprotocolDocument()) {
+            open->OnCloseDocument();
+            subprotocol->SetOwner(nullptr);
+        }
+        subprotocol->UpdateIconAndPortsDisplay(false);
+        subprotocol->SetUpdateNeeded(true);
+    }
+    m_node.SetComponentInfo(upgraded);
+    if (subprotocol != nullptr) {
+        subprotocol->SetByRef(true);
+    }
+}
+
 void CLinkGridNode::MarkDocumentModified() {
     if (CWyvNetDoc* document = dynamic_cast<CWyvNetDoc*>(m_node.GetDocument())) {
         document->SetModifiedFlag(true);
