@@ -28,6 +28,7 @@
 #include "ParamPaneRules.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
+#include "LinkGridNode.h"
 #include "LinkNode.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/iComponentInfo.h"
@@ -809,6 +810,17 @@ TEST_F(ParameterPanes, TheInstructionShowsWhenNothingStandsUnderStandardParamete
     pane.UpdateInstruction();
     EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));
     EXPECT_EQ(pane.Instruction()->text(), "Parameters are not definable on this item.");
+}
+
+// The upgrade's result takes a component node's place, and its parameters are the node's then.
+TEST_F(ParameterPanes, AnUpgradedComponentTakesTheNodesPlace) {
+    CComponentNode node(nullptr, component.get());
+    other->setParameter(u"Order", u"StringType", 2, u"", u"");
+    CLinkGridNode gridNode(node);
+    gridNode.ReplaceComponentInfo(other.get());
+    EXPECT_EQ(node.GetComponentInfo(), other.get());
+    EXPECT_NE(node.GetParameters()->find(u"Order"), nullptr);
+    EXPECT_NE(gridNode.GetParameterCollection()->find(u"Order"), nullptr);
 }
 
 // Rows that a reload brings hide the instruction; it stayed drawn over the first group row.
