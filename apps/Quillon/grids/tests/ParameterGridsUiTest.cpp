@@ -1,5 +1,7 @@
 // The parameter grids on the kit: rows by tab and group, the write path through a row, the debug
 // and information grids, the parameter panes and the row glyphs.
+#include <functional>
+
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -228,12 +230,38 @@ public:
     LinkDialogs(const LinkDialogs&) = delete;
     LinkDialogs& operator=(const LinkDialogs&) = delete;
     bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override {
-        offered = gridtest::narrow(request.linkText.c_str());
+        linkOffered = gridtest::narrow(request.linkText.c_str());
         result.linkText = answer;
         return true;
     }
+    bool EditExpression(const griddialogs::ExpressionRequest& request, griddialogs::ExpressionResult& result) override {
+        offered = gridtest::narrow(request.main.c_str());
+        result.main = expression;
+        result.changeMask = 1;
+        return !expression.isEmpty();
+    }
+    bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
+                               griddialogs::ParentParameterResult& result) override {
+        std::string line = request.promotion ? "promote" : "initialize";
+        for (std::uint32_t i = 0; i < request.candidates.getSize(); ++i) {
+            line += " " + gridtest::narrow(request.candidates[i].c_str());
+        }
+        parentAsked.push_back(line + " [" + gridtest::narrow(request.preselected.c_str()) + "]");
+        result.name = answer;
+        return !answer.isEmpty();
+    }
+    bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override {
+        if (edit) {
+            edit(request);
+        }
+        return static_cast<bool>(edit);
+    }
     kestrel::WideString answer;
+    kestrel::WideString expression;
     std::string offered;
+    std::string linkOffered;
+    Lines parentAsked;
+    std::function<void(const griddialogs::ParameterDefinitionRequest&)> edit;
 };
 
 // Hands the grid's notifications back to it, as the panes do.
@@ -448,7 +476,7 @@ TEST_F(RowMenu, ADataPropertyLinkIsRevertedByParameterValue) {
     show();
     grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
     grid.OnMenuCommand(33747);
-    EXPECT_EQ(dialogs.offered, "Amount") << "an empty value offers the parameter's own name";
+    EXPECT_EQ(dialogs.linkOffered, "Amount") << "an empty value offers the parameter's own name";
     EXPECT_EQ(gridtest::narrow(node.param(u"Amount").getType()), "LinkDataPropertyType");
     EXPECT_EQ(value(u"Amount"), "Price");
     EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Data Property\"");
@@ -476,6 +504,51 @@ TEST_F(RowMenu, ADataPropertyLinkIsRevertedByParameterValue) {
     grid.OnMenuCommand(33773);
     EXPECT_EQ(boxes, Lines{"Empty global property name not allowed"});
     EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33775);
+}
+
+TEST_F(RowMenu, KestrelScriptQuotesTheValueAndNeedsAnInputPortForDataProperties) {
+    LinkDialogs dialogs;
+    add(u"Label").setValue(u"north");
+    show();
+    dialogs.expression = u"%Name + 'x'";
+    node.inputPort = false;
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Label")));
+    grid.OnMenuCommand(33755);
+    EXPECT_EQ(dialogs.offered, "'north'");
+    EXPECT_EQ(boxes.size(), 1u) << "an expression that reads the record needs an input port";
+    EXPECT_TRUE(document.snapshots.empty()) << "refused before any change";
+    EXPECT_EQ(value(u"Label"), "north");
+
+    node.inputPort = true;
+    dialogs.answer = u"";  // the reinitialize choice, confirmed
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Label")));
+    grid.OnMenuCommand(33755);
+    EXPECT_EQ(gridtest::narrow(node.param(u"Label").getType()), "ExpressionType");
+    EXPECT_EQ(value(u"Label"), "%Name + 'x'");
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Initialize Using KestrelScript\""});
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Label")), 33755);
+}
+
+TEST_F(RowMenu, EditParameterTakesTheEditedCopyAndRefusesToRenameAParentLink) {
+    LinkDialogs dialogs;
+    add(u"Speed").setValue(u"3");
+    show();
+    dialogs.edit = [](const griddialogs::ParameterDefinitionRequest& request) {
+        static_cast<kestrel::iParameter*>(request.copy->getAs(kestrel::iParameter::Tag()))->setHelp(u"How fast");
+    };
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33731);
+    EXPECT_EQ(gridtest::narrow(node.param(u"Speed").getHelp()), "How fast");
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Edit Parameter\""});
+
+    node.param(u"Speed").setType(u"LinkParentParameterType");
+    grid.LoadGrid();
+    dialogs.edit = [](const griddialogs::ParameterDefinitionRequest& request) { request.copies->rename(u"Speed", u"Pace"); };
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33731);
+    EXPECT_EQ(boxes, Lines{"Error: can't rename promoted parameter. Unpromote first, then rename, then repromote."});
+    EXPECT_NE(node.parameters->find(u"Speed"), nullptr);
+    EXPECT_EQ(document.snapshots.size(), 1u);
 }
 
 // ---- The debug and information grids
@@ -710,6 +783,49 @@ TEST_F(ParameterRows, TheUpgradeDialogCarriesARowAndTheChosenCaptionIntoTheResul
     EXPECT_EQ(gridtest::narrow(text.c_str()), "Fast Sorter");
     ASSERT_NE(upgraded->getParameterValues()->find(u"Speed"), nullptr);
     EXPECT_EQ(gridtest::narrow(upgradable.component->getName()), "Sorter") << "the original is left alone";
+}
+
+// A node inside a subprotocol window: the protocol around it offers its parameters.
+class NestedNode : public gridtest::FakeNode {
+public:
+    iGridNode* GetEnclosingLevel() override { return &level; }
+    UpgradableNode level;
+};
+
+TEST_F(ParameterRows, ParentParameterAndPromoteOfferTheParentsParameters) {
+    LinkDialogs dialogs;
+    gridtest::FakeDocument document;
+    NestedNode nested;
+    nested.document = &document;
+    nested.param(u"Speed").setValue(u"3");
+    nested.level.component->setParameter(u"Pace", u"StringType", 2, u"", u"");
+    nested.level.component->setParameter(u"Speed", u"StringType", 2, u"", u"");
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&nested);
+    grid.LoadGrid();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33758);  // cancelled
+    EXPECT_EQ(document.snapshots, Lines{"Promote parameter \"Speed\""});
+    EXPECT_EQ(document.ends.size(), 1u) << "the step closes whether or not the dialog was confirmed";
+
+    dialogs.answer = u"Pace";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33754);
+    EXPECT_EQ(dialogs.parentAsked, (Lines{"promote Pace Speed [Speed]", "initialize Pace Speed [Speed]"}));
+    EXPECT_EQ(gridtest::narrow(nested.param(u"Speed").getType()), "LinkSingleParentParameterType");
+    EXPECT_EQ(value(nested, u"Speed"), "Pace");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Parent Parameter\"");
+
+    // At the top level there is no parent to link to: nothing is asked.
+    gridtest::FakeNode top;
+    top.param(u"Speed").setValue(u"3");
+    CParamPropertyGrid topGrid(0);
+    topGrid.SetLinkNode(&top);
+    topGrid.LoadGrid();
+    topGrid.setSelectedItem(topGrid.findItem(QStringLiteral("Speed")));
+    topGrid.OnMenuCommand(33754);
+    topGrid.OnMenuCommand(33758);
+    EXPECT_EQ(dialogs.parentAsked.size(), 2u);
 }
 
 // ---- Glyphs

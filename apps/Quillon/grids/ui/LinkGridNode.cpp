@@ -3,6 +3,7 @@
 
 #include "GridFrame.h"
 #include "InternalShortcutPropertyHelper.h"
+#include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "NodeText.h"
 #include "ProtocolDesigner.h"
@@ -154,6 +155,8 @@ void CLinkGridNode::ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) {
         subprotocol->SetByRef(true);
     }
 }
+
+bool CLinkGridNode::HasInputPort() { return m_node.GetPort(CPort::InputPort) != nullptr; }
 
 void CLinkGridNode::MarkDocumentModified() {
     if (CWyvNetDoc* document = dynamic_cast<CWyvNetDoc*>(m_node.GetDocument())) {

@@ -42,6 +42,7 @@ public:
     void EnsureReportingParameters() override;
     void MarkDocumentModified() override;
     void ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) override;
+    bool HasInputPort() override;
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
     // The node itself: the guard around a parameter write reports the edit to design mode once.

@@ -21,6 +21,10 @@
 #include "kestrel/iProperty.h"
 #include "Xylem/ComponentInfo.h"
 #include "zqbaseclient/ParameterUtils.h"
+#include "zqParser/ExpressionParser.h"
+#include "zqParser/ImplementationOptions.h"
+#include "zqParser/Parameter.h"
+#include "ScriptEditorRules.h"
 
 namespace {
 
@@ -88,6 +92,11 @@ void CParamPropertyGridBase::OnMenuCommand(int command) {
     case 33747: OnInitializeUsingPropertyLink(false); break;
     case 33773: OnInitializeUsingPropertyLink(true); break;
     case 33765: OnInitializeUsingProvidedContent(); break;
+    case 33755: OnInitializeUsingExpression(); break;
+    case 33754: OnInitializeUsingParentParameter(); break;
+    case 33758: OnPromote(); break;
+    case 33731:
+    case 33772: OnEditParameter(); break;
     default: break;
     }
     Q_EMIT menuCommand(command);
@@ -361,4 +370,220 @@ bool CParamPropertyGridBase::ShouldLinkDlgShowReinitializeForEachData(const kest
     const kestrel::Value* entry = ParameterUtil::FindMetaData(property, VLT_UsedInOnProcess);
     bool used = false;
     return entry == nullptr || !entry->findBoolean(used) || !used;
+}
+
+kestrel::Array<kestrel::WideString> CParamPropertyGridBase::ParentLinkChoices(kestrel::iComponentInfo* parent) {
+    kestrel::Array<kestrel::WideString> names;
+    const kestrel::iPropertyCollection* parameters = parent != nullptr ? parent->getParameterValues() : nullptr;
+    for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+        const kestrel::iProperty* property = parameters->get(i);
+        const char16_t* name = property->getName();
+        if (!ParameterUtil::IsHidden(property) && !CImplementationOptions::IsImplParam(name) &&
+            CImplementationOptions::HasParameterOption(name, 1 | 2 | 8 | 16) == 0) {
+            names.add(kestrel::WideString(name));
+        }
+    }
+    return names;
+}
+
+void CParamPropertyGridBase::OnInitializeUsingExpression() {
+    Handle(u"OnInitializeUsingExpression", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = commandParameter(property);
+        if (parameter == nullptr || !GetAllowEdit()) {
+            return;
+        }
+        kestrel::WideString text;
+        if (!property->getValue().findString(text) || text.c_str() == nullptr) {
+            text = appframe::toWideString(selectedItem()->value());
+        }
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        iGridNode* node = GetLinkNode();
+        RevertHelper revert(property, collection, node, ShellUI());
+        griddialogs::ExpressionRequest request;
+        request.kestrelScript = true;
+        request.main = scripteditors::InitialExpressionText(text.c_str(), parameter->getType());
+        request.label = u"Initialize Using KestrelScript Expression";
+        request.propertyName = property->getName();
+        request.node = node;
+        griddialogs::ExpressionResult expression;
+        if (!GetGridDialogProvider().EditExpression(request, expression)) {
+            return;
+        }
+        // Refused before anything changes: such an expression has no record to read.
+        if (zqExpressionParser::ExpressionUsesDataProperties(expression.main) && node != nullptr &&
+            !node->HasInputPort()) {
+            ShowGridMessage(u"The KestrelScript expression you provided refers to data properties, "
+                            u"but the component has no input port. Please turn on the input port if you wish to "
+                            u"Initialize Using KestrelScript with such an expression.",
+                            false);
+            return;
+        }
+        bool usesRunToCompletion = false;
+        bool forEachCategory = false;
+        bool settingExists = false;
+        const bool reinitialize = GridParameterServices().GetReinitializeForEachData(collection, usesRunToCompletion,
+                                                                                     forEachCategory, settingExists);
+        griddialogs::LinkPropertyRequest link;
+        link.parameters = collection;
+        link.property = property;
+        link.parent = GetParentComponentInfo();
+        link.expression = true;
+        link.offerReinitialize = ShouldLinkDlgShowReinitializeForEachData(property);
+        link.linkText = commandValueText(property);
+        link.reinitialize = settingExists ? reinitialize : link.offerReinitialize;
+        griddialogs::LinkPropertyResult choice;
+        if (!GetGridDialogProvider().EditLinkProperty(link, choice)) {
+            return;
+        }
+        UndoCommand step(CanUndoEdits() ? node : nullptr, u"Initialize Using KestrelScript");
+        if (!step.MayProceed()) {
+            return;
+        }
+        revert.MakeRevertable();
+        parameter->setType(VLT_ExpressionType);
+        parameter->setLegalValuesAreEnforced(false);
+        property->setValue(kestrel::StringValue(expression.main.c_str()));
+        kestrel::iPropertyCollection* metadata = property->getInfo()->getMetaData();
+        metadata->define(VLT_EvalOnInit, kestrel::BooleanValue(true), 128);
+        metadata->define(VLT_EvalOnInitType, kestrel::StringValue(VLT_StringType), 128);
+        if (link.offerReinitialize) {
+            GridParameterServices().SetReinitializeForEachData(collection, choice.reinitialize, node);
+        }
+        RefreshAfterParameterChange(property);
+    });
+}
+
+void CParamPropertyGridBase::OnInitializeUsingParentParameter() {
+    Handle(u"OnInitializeUsingParentParameter", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = commandParameter(property);
+        kestrel::iComponentInfo* parent = GetParentComponentInfo();
+        if (parameter == nullptr || parent == nullptr) {
+            return;
+        }
+        griddialogs::ParentParameterRequest request;
+        request.candidates = ParentLinkChoices(parent);
+        if (request.candidates.getSize() == 0) {
+            return;
+        }
+        request.preselected = request.candidates[0];
+        for (std::uint32_t i = 0; i < request.candidates.getSize(); ++i) {
+            if (kestrel::compareNoCase(request.candidates[i].c_str(), property->getName()) == 0) {
+                request.preselected = request.candidates[i];
+            }
+        }
+        request.parameters = GetPropertyCollection();
+        request.property = property;
+        request.parent = parent;
+        RevertHelper revert(property, GetPropertyCollection(), GetLinkNode(), ShellUI());
+        griddialogs::ParentParameterResult result;
+        if (!GetGridDialogProvider().ChooseParentParameter(request, result)) {
+            return;
+        }
+        UndoCommand step(CanUndoEdits() ? GetLinkNode() : nullptr, u"Initialize Using Parent Parameter");
+        if (!step.MayProceed()) {
+            return;
+        }
+        revert.MakeRevertable();
+        parameter->setType(VLT_LinkSingleParentParameterType);
+        property->getInfo()->getMetaData()->define(VLT_InitializeUsing,
+                                                   kestrel::StringValue(u"LinkSingleParentParameterType"), 128);
+        const kestrel::WideString name(property->getName());
+        kestrel::Array<kestrel::WideString> values;
+        values.add(result.name);
+        kestrel::iProperty* written = SetPropertyValues(name.c_str(), values, false);
+        RefreshAfterParameterChange(written != nullptr ? written : property);
+    });
+}
+
+void CParamPropertyGridBase::OnPromote() {
+    Handle(u"OnPromote", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = commandParameter(property);
+        kestrel::iComponentInfo* parent = GetParentComponentInfo();
+        iGridNode* node = GetLinkNode();
+        if (parameter == nullptr || parent == nullptr || node == nullptr) {
+            return;
+        }
+        const kestrel::WideString name(property->getName());
+        UndoCommand step(CanUndoEdits() ? node : nullptr, name.c_str(), u"Promote parameter");
+        if (!step.MayProceed()) {
+            return;
+        }
+        griddialogs::ParentParameterRequest request;
+        request.parameters = GetPropertyCollection();
+        request.property = property;
+        request.parent = parent;
+        request.promotion = true;
+        request.candidates = ParentLinkChoices(parent);
+        request.preselected = name;
+        request.allowWholeGroup = !ParameterUtil::ContainsPromotedDescendent(parameter, GetPropertyCollection(),
+                                                                             parent->getParameterValues());
+        griddialogs::ParentParameterResult result;
+        if (!GetGridDialogProvider().ChooseParentParameter(request, result)) {
+            return;
+        }
+        const kestrel::WideString type(parameter->getType() != nullptr ? parameter->getType() : u"");
+        auto* enclosing = static_cast<kestrel::iProtocolInfo*>(parent->findAs(kestrel::iProtocolInfo::Tag()));
+        if (!ParameterUtil::PromoteAsLink(parameter, result.name.c_str(), result.wholeGroup, node->GetComponentInfo(),
+                                          enclosing)) {
+            return;
+        }
+        parameter->setRevertType(type.c_str());
+        RefreshAfterParameterChange(property);
+        if (iGridNode* level = node->GetEnclosingLevel()) {
+            level->RefreshIcon();
+        }
+    });
+}
+
+void CParamPropertyGridBase::OnEditParameter() {
+    kestrel::iProperty* property = SelectedProperty();
+    iGridNode* node = GetLinkNode();
+    kestrel::iPropertyCollection* collection = GetPropertyCollection();
+    if (property == nullptr || node == nullptr || collection == nullptr) {
+        return;
+    }
+    // The dialog edits a copy; the parameter takes it only after OK.
+    kestrel::Ptr<kestrel::iPropertyCollection> copies(
+        static_cast<kestrel::iPropertyCollection*>(collection->clone()->getAs(kestrel::iPropertyCollection::Tag())));
+    kestrel::iProperty* copy = copies->get(property->getName());
+    griddialogs::ParameterDefinitionRequest request;
+    request.copies = copies.get();
+    request.copy = copy;
+    request.connection = GetServerConnection().get();
+    request.developer = IsDeveloperRole();
+    request.componentName = node->GetName();
+    request.component = node->GetComponentInfo();
+    if (!GetGridDialogProvider().EditParameterDefinition(request)) {
+        return;
+    }
+    const bool renamed = kestrel::compareNoCase(copy->getName(), property->getName()) != 0;
+    if (renamed && CParameterUtils::isParentLinkType(commandParameter(property))) {
+        ShowGridMessage(u"Error: can't rename promoted parameter. Unpromote first, then rename, then repromote.", false);
+        return;
+    }
+    UndoCommand step(CanUndoEdits() ? node : nullptr, u"Edit Parameter");
+    if (!step.MayProceed()) {
+        return;
+    }
+    // A subprotocol kept by reference becomes its own copy before its definition changes.
+    if (node->IsProtocolNode() && (IsImplParam(property) || renamed) && node->WasSubprotocolShortcut()) {
+        collection = GetPropertyCollection();
+        property = collection->get(property->getName());
+    }
+    if (renamed) {
+        const kestrel::WideString oldName(property->getName());
+        node->GetComponentInfo()->renameParameter(oldName.c_str(), copy->getName());
+        property = collection->get(copy->getName());
+        auto* copied = dynamic_cast<CParameter*>(commandParameter(copy));
+        const auto* members =
+            static_cast<const kestrel::iGroupParameter*>(property->findAs(kestrel::iGroupParameter::Tag()));
+        if (copied != nullptr && members != nullptr) {
+            copied->assignMembers(members);
+        }
+    }
+    property->assignFrom(copy, 0xffff);
+    RefreshAfterParameterChange(property);
 }

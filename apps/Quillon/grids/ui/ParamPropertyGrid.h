@@ -122,6 +122,13 @@ public:
     void OnInitializeUsingParameterValue();
     void OnInitializeUsingPropertyLink(bool global);
     void OnInitializeUsingProvidedContent();
+    void OnInitializeUsingExpression();
+    void OnInitializeUsingParentParameter();
+    void OnPromote();
+    void OnEditParameter();
+    // The parameters of the protocol around the node that a parameter may be initialised from:
+    // shown ones, neither implementation parameters nor of options 1, 2, 8 or 16.
+    static kestrel::Array<kestrel::WideString> ParentLinkChoices(kestrel::iComponentInfo* parent);
     // Whether "Clear Value" may empty the value: not for links, custom complex, WSDL and SOAP end
     // point types nor for a parameter with legal values.
     static bool CanClearValue(const kestrel::iProperty* property);
