@@ -89,6 +89,8 @@ CUpgradeDlg::CUpgradeDlg(iGridNode* node, QWidget* parent)
 
 CUpgradeDlg::~CUpgradeDlg() = default;
 
+kestrel::Ptr<kestrel::iComponentInfo> CUpgradeDlg::GetUpgraded() const { return m_upgraded; }
+
 kestrel::WideString CUpgradeDlg::DisplayNameOf(kestrel::iComponentInfo* component) {
     kestrel::WideString name;
     if (component == nullptr) {

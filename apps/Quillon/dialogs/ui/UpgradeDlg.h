@@ -42,7 +42,7 @@ public:
     ~CUpgradeDlg() override;
 
     // After IDOK: the upgraded component, with the caption the user chose.
-    kestrel::Ptr<kestrel::iComponentInfo> GetUpgraded() const { return m_upgraded; }
+    kestrel::Ptr<kestrel::iComponentInfo> GetUpgraded() const;
 
     CUpgradePropertyGrid* MasterGrid() const { return m_masterGrid; }
     CUpgradePropertyGrid* CurrentGrid() const { return m_currentGrid; }

@@ -387,6 +387,12 @@ TEST_F(RowMenu, CopyNameAndCopyValueFillTheClipboardsAndAPasswordGoesNowhere) {
     add(u"Secret").setType(u"PasswordType");
     node.param(u"Secret").setValue(u"hush");
     show();
+    // A right click on the value cell keeps to the cell: no menu.
+    const QPoint cell = grid.valueRect(grid.findItem(QStringLiteral("Name"))).center();
+    QCursor::setPos(grid.view()->viewport()->mapToGlobal(cell));
+    QTest::mouseClick(grid.view()->viewport(), Qt::RightButton, Qt::NoModifier, cell);
+    EXPECT_EQ(grid.findChild<QMenu*>(QStringLiteral("ParamContext"), Qt::FindDirectChildrenOnly), nullptr);
+
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     ASSERT_TRUE(choose("Name", "Copy Name"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Name");

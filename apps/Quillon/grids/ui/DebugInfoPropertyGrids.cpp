@@ -11,6 +11,7 @@
 #include "kestrel/OnFailure.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -25,6 +25,7 @@
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/Parameter.h"
 #include "ScriptEditorRules.h"
+#include "ServerConnection.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ void CParamPropertyGridBase::OnInitializeUsingPropertyLink(bool global) {
         // A global link re-reads for each record only when the component says so already.
         request.reinitialize = global ? settingExists && reinitialize : (settingExists ? reinitialize : request.offerReinitialize);
         griddialogs::LinkPropertyResult result;
-        if (!GetGridDialogProvider().EditLinkProperty(request, result)) {
+        if (!griddialogs::GetGridDialogProvider().EditLinkProperty(request, result)) {
             return;
         }
         UndoCommand step(CanUndoEdits() ? node : nullptr,
@@ -348,7 +349,7 @@ void CParamPropertyGridBase::OnInitializeUsingProvidedContent() {
         request.type = VLT_TextType;
         request.node = GetLinkNode();
         kestrel::WideString text;
-        if (!GetGridDialogProvider().EditText(request, text)) {
+        if (!griddialogs::GetGridDialogProvider().EditText(request, text)) {
             return;
         }
         UndoCommand step(CanUndoEdits() ? GetLinkNode() : nullptr, u"Initialize Using Provided Content");
@@ -407,7 +408,7 @@ void CParamPropertyGridBase::OnInitializeUsingExpression() {
         request.propertyName = property->getName();
         request.node = node;
         griddialogs::ExpressionResult expression;
-        if (!GetGridDialogProvider().EditExpression(request, expression)) {
+        if (!griddialogs::GetGridDialogProvider().EditExpression(request, expression)) {
             return;
         }
         // Refused before anything changes: such an expression has no record to read.
@@ -433,7 +434,7 @@ void CParamPropertyGridBase::OnInitializeUsingExpression() {
         link.linkText = commandValueText(property);
         link.reinitialize = settingExists ? reinitialize : link.offerReinitialize;
         griddialogs::LinkPropertyResult choice;
-        if (!GetGridDialogProvider().EditLinkProperty(link, choice)) {
+        if (!griddialogs::GetGridDialogProvider().EditLinkProperty(link, choice)) {
             return;
         }
         UndoCommand step(CanUndoEdits() ? node : nullptr, u"Initialize Using KestrelScript");
@@ -478,7 +479,7 @@ void CParamPropertyGridBase::OnInitializeUsingParentParameter() {
         request.parent = parent;
         RevertHelper revert(property, GetPropertyCollection(), GetLinkNode(), ShellUI());
         griddialogs::ParentParameterResult result;
-        if (!GetGridDialogProvider().ChooseParentParameter(request, result)) {
+        if (!griddialogs::GetGridDialogProvider().ChooseParentParameter(request, result)) {
             return;
         }
         UndoCommand step(CanUndoEdits() ? GetLinkNode() : nullptr, u"Initialize Using Parent Parameter");
@@ -521,7 +522,7 @@ void CParamPropertyGridBase::OnPromote() {
         request.allowWholeGroup = !ParameterUtil::ContainsPromotedDescendent(parameter, GetPropertyCollection(),
                                                                              parent->getParameterValues());
         griddialogs::ParentParameterResult result;
-        if (!GetGridDialogProvider().ChooseParentParameter(request, result)) {
+        if (!griddialogs::GetGridDialogProvider().ChooseParentParameter(request, result)) {
             return;
         }
         const kestrel::WideString type(parameter->getType() != nullptr ? parameter->getType() : u"");
@@ -556,7 +557,7 @@ void CParamPropertyGridBase::OnEditParameter() {
     request.developer = IsDeveloperRole();
     request.componentName = node->GetName();
     request.component = node->GetComponentInfo();
-    if (!GetGridDialogProvider().EditParameterDefinition(request)) {
+    if (!griddialogs::GetGridDialogProvider().EditParameterDefinition(request)) {
         return;
     }
     const bool renamed = kestrel::compareNoCase(copy->getName(), property->getName()) != 0;
