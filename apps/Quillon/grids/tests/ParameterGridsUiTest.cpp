@@ -240,6 +240,11 @@ public:
         result.changeMask = 1;
         return !expression.isEmpty();
     }
+    bool EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) override {
+        offered = gridtest::narrow(request.caption.c_str());
+        text = provided;
+        return !provided.isEmpty();
+    }
     bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
                                griddialogs::ParentParameterResult& result) override {
         std::string line = request.promotion ? "promote" : "initialize";
@@ -258,6 +263,7 @@ public:
     }
     kestrel::WideString answer;
     kestrel::WideString expression;
+    kestrel::WideString provided;
     std::string offered;
     std::string linkOffered;
     Lines parentAsked;
@@ -533,6 +539,25 @@ TEST_F(RowMenu, KestrelScriptQuotesTheValueAndNeedsAnInputPortForDataProperties)
     EXPECT_EQ(value(u"Label"), "%Name + 'x'");
     EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Initialize Using KestrelScript\""});
     EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Label")), 33755);
+}
+
+TEST_F(RowMenu, ProvidedContentStandsForTheFileUntilParameterValueTakesItBack) {
+    LinkDialogs dialogs;
+    add(u"Source").setValue(u"in.txt");
+    show();
+    dialogs.provided = u"a,b\n1,2";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Source")));
+    grid.OnMenuCommand(33765);
+    EXPECT_EQ(dialogs.offered, "Provide the to-be-read text content (instead of a URL or filename)");
+    EXPECT_EQ(gridtest::narrow(node.param(u"Source").getType()), "LinkTextURLType");
+    EXPECT_EQ(value(u"Source"), "a,b\n1,2");
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Initialize Using Provided Content\""});
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Source")), 33765);
+
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Source")));
+    grid.OnMenuCommand(33775);
+    EXPECT_EQ(value(u"Source"), "in.txt");
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Source")), 33775);
 }
 
 TEST_F(RowMenu, EditParameterTakesTheEditedCopyAndRefusesToRenameAParentLink) {
