@@ -1195,3 +1195,43 @@ TEST_F(QuillonProgram, AComponentDroppedFromTheExplorerOnAPipeGoesBetweenItsNode
     EXPECT_EQ(act({"place Read", "place Filter"}), before) << "the layout is undone with the drop";
     stop();
 }
+
+// A value typed into a node's row of the Parameters pane, as a user types it: one undo step named
+// after the parameter, "*" in the title, the red icon for a value that fails its validation; undo
+// brings the value and the plain icon back.
+TEST_F(QuillonProgram, AValueTypedIntoAParameterRowIsOneUndoStepAndUndoBringsItBack) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& counted = server->scenario().database.components["Protocols/Counted"];
+        counted.guid = "{D0000000-0000-0000-0000-000000000005}";
+        counted.protocol = true;
+        counted.versions[1] = protocolXml(
+            "Counted", member("Veltrane.Filter", "Counter", 0, "100 -100",
+                              "<vlt:arg name=\"Count\" type=\"LongType\" multi=\"false\">"
+                              "<vlt:validscript>parameter('Count') &lt; 100</vlt:validscript>"
+                              "<vlt:value>5</vlt:value></vlt:arg>"));
+    }
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
+    start({"-server", serverText(), "-protocol", "Protocols/Counted"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Counted\n");
+
+    EXPECT_EQ(act({"click Counter", "row Count", "icon Counter"}),
+              "click Counter: clicked\nrow Count: 5\nicon Counter: plain\n")
+        << messages();
+    keepPicture("mainwindow-parameter-selected.png");
+    EXPECT_EQ(act({"param Count=500", "row Count", "step", "icon Counter"}),
+              "param Count=500: typed\nrow Count: 500\nstep: Edit Parameter Count\nicon Counter: red\n")
+        << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Counted*\n");
+    keepPicture("mainwindow-parameter-row.png");
+
+    EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
+    EXPECT_EQ(act({"key Ctrl+Z", "click Counter", "row Count", "icon Counter"}),
+              "key Ctrl+Z: pressed\nclick Counter: clicked\nrow Count: 5\nicon Counter: plain\n")
+        << messages();
+    EXPECT_EQ(messages(), "");
+    stop();
+}

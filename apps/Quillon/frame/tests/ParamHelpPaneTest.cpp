@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWebEngineCore/QWebEnginePage>
+#include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
@@ -117,6 +118,33 @@ TEST_F(HelpPane, MessageOf1924ShowsTheParametersHelpWithItsValueAsText) {
     EXPECT_EQ(pane()->GetHelpNode(), node.get());
     node.reset();
     EXPECT_EQ(pane()->GetHelpNode(), nullptr);
+}
+
+// "Edit Help Text..." is offered for a component's help: it goes to the active diagram view's
+// command for the component editor's help page, which nothing answers until that editor exists.
+// Without a node the entry is not offered.
+TEST_F(HelpPane, EditHelpTextIsOfferedForAComponentsHelpAndGoesToTheActiveView) {
+    ASSERT_NE(pane(), nullptr);
+    ASSERT_NE(pane()->GetView(), nullptr);
+    kestrel::Ptr<kestrel::iComponentInfo> shown = DocumentTest::newComponent(u"Shown");
+    auto node = std::make_unique<CLinkNode>(nullptr, shown.get());
+    pane()->SetLinkNode(node.get());
+    auto entries = [&] {
+        QMenu menu;
+        pane()->GetView()->OnBeforeContextMenu(menu);
+        QStringList texts;
+        for (QAction* action : menu.actions()) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return texts;
+    };
+    EXPECT_TRUE(entries().contains(QStringLiteral("Edit Help Text..."))) << entries().join('|').toStdString();
+    EXPECT_FALSE(entries().contains(QStringLiteral("Print...")));
+    // The command goes to the active diagram view, whose component editor does not answer yet.
+    EXPECT_FALSE(pane()->GetView()->OnEditHelp());
+
+    pane()->SetLinkNode(nullptr);
+    EXPECT_FALSE(entries().contains(QStringLiteral("Edit Help Text...")));
 }
 
 }  // namespace

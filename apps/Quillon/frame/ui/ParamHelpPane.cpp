@@ -1,9 +1,15 @@
 // CParamHelpPane and CPropertiesHelpView: the Help pane and its page.
 #include "ParamHelpPane.h"
 
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+
 #include "ComponentHelpUtils.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "ProtocolNode.h"
+#include "WyvNetView.h"
 #include "PaneMessages.h"
 #include "PropertyGridItems.h"
 #include "ServerConnection.h"
@@ -11,6 +17,7 @@
 #include "WyvNetApp.h"
 #include "WyvNetHtmlDoc.h"
 #include "appframe/Application.h"
+#include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "kestrel/Constants.h"
@@ -87,10 +94,45 @@ void CPropertiesHelpView::OnDocumentComplete(const kestrel::WideString& url) {
     WriteBufferToWindow();
 }
 
+bool CPropertiesHelpView::OnEditHelp() {
+    bool answered = false;
+    kestrel::guardedCatch(kViewClass, u"OnEditHelp", [&] {
+        auto* pane = dynamic_cast<CParamHelpPane*>(GetPane());
+        CMainFrame* frame = pane != nullptr ? pane->GetMainFrame() : nullptr;
+        CWyvNetView* view = frame != nullptr ? frame->GetActiveProtocolView() : nullptr;
+        if (view == nullptr) {
+            return;
+        }
+        // The component editor answers the view's command once it exists; until then nothing does.
+        view->SetHookedNode(pane->GetHelpNode());
+        answered = view->GetViewCommands().execute(32904);
+    });
+    return answered;
+}
+
+void CPropertiesHelpView::OnBeforeContextMenu(QMenu& menu) {
+    CHtmlPaneWnd::OnBeforeContextMenu(menu);
+    // The base ends with its print entry, which this page does not offer.
+    QList<QAction*> actions = menu.actions();
+    while (!actions.isEmpty() && (actions.last()->isSeparator() || actions.last()->text() == QStringLiteral("Print..."))) {
+        menu.removeAction(actions.takeLast());
+    }
+    auto* pane = dynamic_cast<CParamHelpPane*>(GetPane());
+    CLinkNode* node = pane != nullptr ? pane->GetHelpNode() : nullptr;
+    auto* protocol = dynamic_cast<CProtocolNode*>(node);
+    if (node == nullptr || (protocol != nullptr && !protocol->EnsurePackageUpToDate(protocol->GetServerConnection(), true))) {
+        return;
+    }
+    if (!menu.isEmpty()) {
+        menu.addSeparator();
+    }
+    menu.addAction(QStringLiteral("Edit Help Text..."), this, [this] { OnEditHelp(); });
+}
+
 bool CPropertiesHelpView::DoLink(const kestrel::WideString& link) {
     return kestrel::guarded(kViewClass, u"DoLink", [&] {
-        // Editing the help opens the component editor on its help page, which does not exist yet.
         if (link == u"LinkAction::DoEdit") {
+            OnEditHelp();
             return true;
         }
         if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {

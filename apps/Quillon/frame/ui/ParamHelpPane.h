@@ -36,6 +36,11 @@ public:
     void OnDocumentComplete(const kestrel::WideString& url) override;
     // "LinkAction::DoEdit" is the page's edit link; any other link names a component to open.
     bool DoLink(const kestrel::WideString& link) override;
+    // Copy and Select All when the page offers them, and "Edit Help Text..." for a component's help.
+    void OnBeforeContextMenu(QMenu& menu) override;
+    // Command 33034: the active diagram view opens the component editor on the help node's help
+    // page (its command 32904); false while no view or no editor answers.
+    bool OnEditHelp();
 
 private:
     void WriteBufferToWindow();

@@ -92,7 +92,8 @@ bool CParamPaneBase::SetLinkNode(CLinkNode* node) {
         if (!IsRealSelection()) {
             return false;
         }
-        if (node == m_node && (node != nullptr || m_gridNode == nullptr)) {
+        // A node that came before the grid was made is loaded once the grid is there.
+        if (node == m_node && (node != nullptr) == (m_gridNode != nullptr)) {
             UpdateInstruction();
             return false;
         }
@@ -115,6 +116,7 @@ int CParamPaneBase::OnGridMessage(CPropertyGridBase& grid, int code, grids::Prop
 void CParamPaneBase::Refresh() {
     if (m_grid != nullptr) {
         m_grid->LoadGrid();
+        UpdateInstruction();
     }
 }
 

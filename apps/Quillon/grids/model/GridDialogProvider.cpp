@@ -22,6 +22,8 @@ bool iGridDialogProvider::ChooseDatabasePath(const DatabasePathRequest&, kestrel
 bool iGridDialogProvider::EditLinkParameter(const LinkParameterRequest&, LinkParameterResult&) { return false; }
 bool iGridDialogProvider::EditLinkComponent(const LinkComponentRequest&, LinkComponentRequest&) { return false; }
 bool iGridDialogProvider::EditLinkProperty(const LinkPropertyRequest&, LinkPropertyResult&) { return false; }
+bool iGridDialogProvider::ChooseParentParameter(const ParentParameterRequest&, ParentParameterResult&) { return false; }
+bool iGridDialogProvider::EditParameterDefinition(const ParameterDefinitionRequest&) { return false; }
 bool iGridDialogProvider::ChooseProperties(const PropertyChooserRequest&, PropertyChooserResult&) { return false; }
 bool iGridDialogProvider::BuildSoapConnector(const SoapConnectorRequest&, SoapConnectorResult&) { return false; }
 bool iGridDialogProvider::BuildWsdlConnector(const WsdlConnectorRequest&, kestrel::Ptr<kestrel::iPropertyCollection>&) {

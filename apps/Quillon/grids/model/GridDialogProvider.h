@@ -194,9 +194,38 @@ struct LinkPropertyRequest {
     // The protocol around the node, whose parameters a link may name; none at the top level.
     kestrel::iComponentInfo* parent = nullptr;
     bool global = false;
+    // The form after an Initialize Using expression: only the reinitialize-for-each-data choice.
+    bool expression = false;
     bool offerReinitialize = false;
     kestrel::WideString linkText;
     bool reinitialize = false;
+};
+
+// The parent-parameter dialog: a parameter of the protocol around the node, chosen to initialise
+// the parameter from, or named (chosen or typed) to promote it to, a group possibly as a whole.
+struct ParentParameterRequest {
+    kestrel::iPropertyCollection* parameters = nullptr;
+    kestrel::iProperty* property = nullptr;
+    kestrel::iComponentInfo* parent = nullptr;
+    bool promotion = false;
+    bool allowWholeGroup = false;
+    Texts candidates;
+    kestrel::WideString preselected;
+};
+struct ParentParameterResult {
+    kestrel::WideString name;
+    bool wholeGroup = false;
+};
+
+// The define-parameter dialog over a copy of the parameter, which it edits in place.
+struct ParameterDefinitionRequest {
+    // The copy of the grid's collection, where the dialog may rename the copied parameter.
+    kestrel::iPropertyCollection* copies = nullptr;
+    kestrel::iProperty* copy = nullptr;
+    CQNServerConnection* connection = nullptr;
+    bool developer = false;
+    kestrel::WideString componentName;
+    kestrel::iComponentInfo* component = nullptr;
 };
 struct LinkPropertyResult {
     kestrel::WideString linkText;
@@ -312,6 +341,8 @@ public:
     virtual bool EditLinkParameter(const LinkParameterRequest& request, LinkParameterResult& result);
     virtual bool EditLinkComponent(const LinkComponentRequest& request, LinkComponentRequest& result);
     virtual bool EditLinkProperty(const LinkPropertyRequest& request, LinkPropertyResult& result);
+    virtual bool ChooseParentParameter(const ParentParameterRequest& request, ParentParameterResult& result);
+    virtual bool EditParameterDefinition(const ParameterDefinitionRequest& request);
     virtual bool ChooseProperties(const PropertyChooserRequest& request, PropertyChooserResult& result);
     virtual bool BuildSoapConnector(const SoapConnectorRequest& request, SoapConnectorResult& result);
     // OK answers the collection the dialog produced (none, or the request's own working copy).

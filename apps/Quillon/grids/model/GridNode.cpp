@@ -88,6 +88,8 @@ iDesignNode* iGridNode::GetDesignNode() { return nullptr; }
 void iGridNode::EnsureReportingParameters() {}
 
 void iGridNode::MarkDocumentModified() {}
+void iGridNode::ReplaceComponentInfo(kestrel::iComponentInfo*) {}
+bool iGridNode::HasInputPort() { return true; }
 
 void iGridNode::GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) { state.clear(); }
 

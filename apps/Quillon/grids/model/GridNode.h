@@ -124,6 +124,13 @@ public:
     virtual void EnsureReportingParameters();
     // Marks the node's document modified (a protocol node without one: the document stored in it).
     virtual void MarkDocumentModified();
+    // The manual upgrade's result in the place of the node's component: a subprotocol that is no
+    // shortcut closes its open window and becomes a shortcut to the upgraded protocol. A plain
+    // stand-in keeps its own.
+    virtual void ReplaceComponentInfo(kestrel::iComponentInfo* upgraded);
+    // Whether the node has an input port, so that its parameters may read data properties: a plain
+    // stand-in counts as having one.
+    virtual bool HasInputPort();
     // The SQL designer's state kept in the node: a name-keyed table, empty for a plain stand-in.
     virtual void GetSqlDesignerState(std::map<std::u16string, std::u16string>& state);
     virtual void SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state);

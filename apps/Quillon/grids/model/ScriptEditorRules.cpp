@@ -2,6 +2,8 @@
 // initial, main and final scripts, the script languages and the data-source connection texts.
 #include "ScriptEditorRules.h"
 
+#include <string>
+
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 
@@ -119,6 +121,23 @@ kestrel::WideString SqlDataSource(const char16_t* resolved,
 
 kestrel::WideString ResolvedOrUnresolved(bool resolved, const char16_t* text) {
     return kestrel::WideString(resolved ? (text != nullptr ? text : u"") : kUnresolved);
+}
+
+kestrel::WideString InitialExpressionText(const char16_t* text, const char16_t* type) {
+    const std::u16string plain(text != nullptr ? text : u"");
+    if (plain.empty() || kestrel::compareNoCase(type != nullptr ? type : u"", u"ExpressionType") == 0 ||
+        plain.front() == u'"' || plain.find(u'\'') != std::u16string::npos) {
+        return kestrel::WideString(plain.c_str());
+    }
+    std::u16string quoted(1, u'\'');
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == u'\n' && (i == 0 || plain[i - 1] != u'\\')) {
+            quoted += u'\\';
+        }
+        quoted += plain[i];
+    }
+    quoted += u'\'';
+    return kestrel::WideString(quoted.c_str());
 }
 
 }  // namespace scripteditors

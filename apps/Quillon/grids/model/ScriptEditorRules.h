@@ -64,4 +64,10 @@ struct ConnectionInfo {
 // A resolved user name or password, or "-Unresolved-".
 kestrel::WideString ResolvedOrUnresolved(bool resolved, const char16_t* text);
 
+// The text that Initialize Using KestrelScript starts from: a plain text of a parameter that is no
+// expression, neither beginning with a double quote nor holding a single one, is quoted, and each
+// line feed not already after a backslash gets one, so that the quoted text goes on over its
+// lines. Anything else stays as it is.
+kestrel::WideString InitialExpressionText(const char16_t* text, const char16_t* type);
+
 }  // namespace scripteditors

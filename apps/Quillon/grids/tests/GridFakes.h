@@ -78,6 +78,7 @@ public:
     void SetName(const char16_t* text) override { componentName = text; }
     void SetAuthor(const char16_t* text) override { author = text; }
     void MarkDocumentModified() override { ++modifiedMarks; }
+    bool HasInputPort() override { return inputPort; }
 
     kestrel::Ptr<CParameterCollection> parameters;
     kestrel::WideString displayName{u"Chart"};
@@ -87,6 +88,7 @@ public:
     int modifiedMarks = 0;
     bool inDiffView = false;
     bool allowScripts = true;
+    bool inputPort = true;
     iGridDocument* document = nullptr;
     iGridDocument* protocolDocument = nullptr;
     std::vector<std::string> changed;

@@ -1,19 +1,36 @@
 // The parameter grids on the kit: rows by tab and group, the write path through a row, the debug
 // and information grids, the parameter panes and the row glyphs.
+#include <functional>
+
+#include <QtGui/QClipboard>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 #include "DebugInfoPropertyGrids.h"
+#include "GridDialogProvider.h"
 #include "GridFakes.h"
+#include "ParameterClipboard.h"
+#include "ParameterUtilServices.h"
+#include "appframe/MessageBox.h"
 #include "GridItemFlags.h"
 #include "ParamPanes.h"
+#include "UpgradeDlg.h"
+#include "UpgradePropertyGrid.h"
+#include "WyvNetDocServices.h"
 #include "ParamPropertyGrid.h"
 #include "ParameterGlyphs.h"
 #include "ParamPaneRules.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
+#include "LinkGridNode.h"
 #include "LinkNode.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/iComponentInfo.h"
@@ -42,7 +59,7 @@ protected:
         return parameter;
     }
     // The rows depth first: "caption" at the top, "parent/caption" below a row.
-    static std::vector<std::string> rows(CParamPropertyGridBase& grid) {
+    static std::vector<std::string> rows(grids::PropertyGrid& grid) {
         std::vector<std::string> out;
         if (grid.categoryCount() == 0) {
             return out;
@@ -55,6 +72,15 @@ protected:
             out.push_back(line + item->caption().toStdString());
         }
         return out;
+    }
+
+    static std::string value(gridtest::FakeNode& of, const char16_t* name) {
+        kestrel::WideString text;
+        const kestrel::iProperty* property = of.parameters->find(name);
+        if (property == nullptr || !property->getValue().findString(text)) {
+            return "(none)";
+        }
+        return gridtest::narrow(text.c_str());
     }
 
     kestrel::Ptr<CQNServerConnection> primary{CQNServerConnection::newInstance()};
@@ -187,6 +213,375 @@ TEST_F(ParameterRows, TheRowMenuFollowsTheRowAndTheClick) {
     EXPECT_FALSE(unbound.BuildContextMenu(nullptr, false, menu));
 }
 
+// ---- The row menu's commands, chosen from the menu as the user chooses them
+
+// The main frame's parameter clipboard.
+class MenuClipboard : public iParameterClipboardOwner {
+public:
+    kestrel::iParameterCollection* GetCopyPasteParameterCollection() override { return collection.get(); }
+    kestrel::Ptr<CParameterCollection> collection{CParameterCollection::newInstance()};
+};
+
+// The data and global property link dialog, answered with a name.
+class LinkDialogs : public griddialogs::iGridDialogProvider {
+public:
+    LinkDialogs() { griddialogs::SetGridDialogProvider(this); }
+    ~LinkDialogs() override { griddialogs::SetGridDialogProvider(nullptr); }
+    LinkDialogs(const LinkDialogs&) = delete;
+    LinkDialogs& operator=(const LinkDialogs&) = delete;
+    bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override {
+        linkOffered = gridtest::narrow(request.linkText.c_str());
+        result.linkText = answer;
+        return true;
+    }
+    bool EditExpression(const griddialogs::ExpressionRequest& request, griddialogs::ExpressionResult& result) override {
+        offered = gridtest::narrow(request.main.c_str());
+        result.main = expression;
+        result.changeMask = 1;
+        return !expression.isEmpty();
+    }
+    bool EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) override {
+        offered = gridtest::narrow(request.caption.c_str());
+        text = provided;
+        return !provided.isEmpty();
+    }
+    bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
+                               griddialogs::ParentParameterResult& result) override {
+        std::string line = request.promotion ? "promote" : "initialize";
+        for (std::uint32_t i = 0; i < request.candidates.getSize(); ++i) {
+            line += " " + gridtest::narrow(request.candidates[i].c_str());
+        }
+        parentAsked.push_back(line + " [" + gridtest::narrow(request.preselected.c_str()) + "]");
+        result.name = answer;
+        return !answer.isEmpty();
+    }
+    bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override {
+        if (edit) {
+            edit(request);
+        }
+        return static_cast<bool>(edit);
+    }
+    kestrel::WideString answer;
+    kestrel::WideString expression;
+    kestrel::WideString provided;
+    std::string offered;
+    std::string linkOffered;
+    Lines parentAsked;
+    std::function<void(const griddialogs::ParameterDefinitionRequest&)> edit;
+};
+
+// Hands the grid's notifications back to it, as the panes do.
+class MenuGridOwner : public iGridOwner {
+public:
+    int OnGridMessage(CPropertyGridBase& grid, int code, grids::PropertyGridItem* item) override {
+        return grid.OnGridNotify(code, item);
+    }
+};
+
+// A shown grid of the node's parameters in a document; a right click on a row's caption opens the
+// row menu, whose entry is then clicked.
+class RowMenu : public ParameterRows {
+protected:
+    void SetUp() override {
+        ParameterRows::SetUp();
+        node.document = &document;
+        appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
+            boxes.push_back(box.text().toStdString());
+            box.accept();
+        });
+    }
+    void TearDown() override {
+        appframe::MessageBox::setAnswerer(nullptr);
+        ParameterRows::TearDown();
+    }
+    void show() {
+        grid.SetOwner(&owner);
+        grid.SetLinkNode(&node);
+        grid.LoadGrid();
+        grid.resize(420, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.view()->setColumnWidth(0, 180);
+    }
+    // The entries of the menu that a right click on the row's caption opens ("a/b" for b in the
+    // popup a); the menu is closed again.
+    QMenu* openMenu(const char* caption) {
+        grids::PropertyGridItem* row = grid.findItem(QString::fromUtf8(caption));
+        EXPECT_NE(row, nullptr) << caption;
+        if (row == nullptr) {
+            return nullptr;
+        }
+        const QPoint point(20, grid.valueRect(row).center().y());
+        QCursor::setPos(grid.view()->viewport()->mapToGlobal(point));
+        // No server while the menu is made: the types that may be initialised from another source
+        // stay unknown. The rows' display values ask for it again.
+        CQNServerList::GetInstance().Clear();
+        QTest::mouseClick(grid.view()->viewport(), Qt::RightButton, Qt::NoModifier, point);
+        CQNServerList::GetInstance().Append(primary.get());
+        return grid.findChild<QMenu*>(QStringLiteral("ParamContext"), Qt::FindDirectChildrenOnly);
+    }
+    static QAction* entry(QMenu& menu, const QString& path) {
+        QMenu* in = &menu;
+        const QStringList parts = path.split('/');
+        for (int i = 0; i < parts.size(); ++i) {
+            QAction* found = nullptr;
+            for (QAction* action : in->actions()) {
+                if (action->text() == parts[i]) {
+                    found = action;
+                }
+            }
+            if (found == nullptr || i + 1 == parts.size()) {
+                return found;
+            }
+            in = found->menu();
+            if (in == nullptr) {
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+    // Chooses the entry; false when the menu did not offer it.
+    bool choose(const char* caption, const char* path) {
+        QMenu* menu = openMenu(caption);
+        if (menu == nullptr) {
+            return false;
+        }
+        QAction* action = entry(*menu, QString::fromUtf8(path));
+        if (action == nullptr) {
+            menu->close();
+            return false;
+        }
+        if (menu->actions().contains(action)) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        } else {
+            action->trigger();  // an entry of a popup
+            menu->close();
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+    std::string value(const char16_t* name) {
+        kestrel::WideString text;
+        node.parameters->find(name)->getValue().findString(text);
+        return gridtest::narrow(text.c_str());
+    }
+
+    MenuClipboard clipboard;
+    ParameterUtil::ScopedServices clipboardService{ParameterUtilServices{nullptr, &clipboard, nullptr, nullptr, nullptr}};
+    gridtest::FakeDocument document;
+    MenuGridOwner owner;
+    CParamPropertyGrid grid{0};
+    std::vector<std::string> boxes;
+};
+
+// A row whose display value fails half-way through a reload: the update still ends, so that the
+// view keeps no selection of the rows that went (it read freed rows before).
+TEST_F(RowMenu, AReloadThatFailsHalfWayStillEndsItsUpdate) {
+    add(u"First").setValue(u"a");
+    add(u"Second").setValue(u"b");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Second")));
+    CQNServerList::GetInstance().Clear();  // the display values now fail
+    EXPECT_THROW(grid.LoadGrid(), kestrel::Exception);
+    CQNServerList::GetInstance().Append(primary.get());
+    grid.LoadGrid();
+    EXPECT_NE(grid.findItem(QStringLiteral("Second")), nullptr);
+}
+
+TEST_F(RowMenu, CopyNameAndCopyValueFillTheClipboardsAndAPasswordGoesNowhere) {
+    add(u"Name").setValue(u"Ann");
+    add(u"Secret").setType(u"PasswordType");
+    node.param(u"Secret").setValue(u"hush");
+    show();
+    // A right click on the value cell keeps to the cell: no menu.
+    const QPoint cell = grid.valueRect(grid.findItem(QStringLiteral("Name"))).center();
+    QCursor::setPos(grid.view()->viewport()->mapToGlobal(cell));
+    QTest::mouseClick(grid.view()->viewport(), Qt::RightButton, Qt::NoModifier, cell);
+    EXPECT_EQ(grid.findChild<QMenu*>(QStringLiteral("ParamContext"), Qt::FindDirectChildrenOnly), nullptr);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ASSERT_TRUE(choose("Name", "Copy Name"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Name");
+    ASSERT_TRUE(choose("Name", "Copy Value"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ann");
+    ASSERT_NE(ParameterUtil::GetCopyPasteParameter(), nullptr);
+    EXPECT_EQ(gridtest::narrow(static_cast<kestrel::iProperty*>(ParameterUtil::GetCopyPasteParameter()->getAs(
+                                   kestrel::iProperty::Tag()))->getName()),
+              "Name");
+
+    // The menu offers no value copy of a password, and the command itself refuses it.
+    QMenu* menu = openMenu("Secret");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entry(*menu, QStringLiteral("Copy Value")), nullptr);
+    EXPECT_NE(entry(*menu, QStringLiteral("Copy Name")), nullptr);
+    menu->close();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Secret")));
+    grid.OnMenuCommand(33750);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ann");
+    grid.OnMenuCommand(33774);  // "Copy" > "Parameter", offered with Shift held
+    const kestrel::iProperty* copied = clipboard.collection->find(u"Secret");
+    ASSERT_NE(copied, nullptr);
+    kestrel::WideString text;
+    EXPECT_FALSE(copied->getValue().findString(text) && !text.isEmpty()) << "a copied password has no value";
+    EXPECT_EQ(value(u"Secret"), "hush") << "the component keeps its own";
+    EXPECT_TRUE(document.snapshots.empty()) << "copies change nothing";
+}
+
+TEST_F(RowMenu, PasteValueAndClearValueAreUndoStepsAndALegalListIsNotCleared) {
+    add(u"From").setValue(u"north");
+    add(u"To").setValue(u"south");
+    CParameter& choice = add(u"Choice");
+    kestrel::Array<kestrel::WideString> legal;
+    legal.add(kestrel::WideString(u"red"));
+    choice.setLegalValues(legal);
+    choice.setValue(u"red");
+    show();
+    ASSERT_TRUE(choose("From", "Copy Value"));
+    ASSERT_TRUE(choose("To", "Paste Value"));
+    EXPECT_EQ(value(u"To"), "north");
+    EXPECT_EQ(document.snapshots, Lines{"Paste Parameter Value"});
+    EXPECT_EQ(document.ends, Lines{"Paste Parameter Value"});
+    EXPECT_EQ(node.changed, Lines{"To"});
+
+    ASSERT_TRUE(choose("To", "Clear Value"));
+    EXPECT_EQ(value(u"To"), "");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Clear Parameter Value\"");
+    EXPECT_EQ(grid.findItem(QStringLiteral("To"))->value(), "") << "the rows are made again";
+
+    // A parameter with legal values: not offered, and the command itself says why.
+    EXPECT_FALSE(choose("Choice", "Clear Value"));
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Choice")));
+    grid.OnMenuCommand(33881);
+    EXPECT_EQ(boxes, Lines{"Cannot clear parameter value for this parameter."});
+    EXPECT_EQ(value(u"Choice"), "red");
+
+    // A running protocol: the menu leaves the entry out, and the document refuses the step.
+    document.running = true;
+    EXPECT_FALSE(choose("From", "Clear Value"));
+    grid.setSelectedItem(grid.findItem(QStringLiteral("From")));
+    grid.OnMenuCommand(33881);
+    EXPECT_EQ(value(u"From"), "north");
+    EXPECT_EQ(document.messages, Lines{"Unable to edit a running protocol"});
+}
+
+TEST_F(RowMenu, PasteParameterAddsTheCopiedParameterOrReplacesItsDefinition) {
+    add(u"Kept").setValue(u"one");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Kept")));
+    grid.OnMenuCommand(33774);
+    node.parameters->remove(u"Kept");
+    grid.LoadGrid();
+    ASSERT_EQ(grid.findItem(QStringLiteral("Kept")), nullptr);
+    grid.OnMenuCommand(33741);  // "Paste Parameter" on empty space, offered with Shift held
+    ASSERT_NE(node.parameters->find(u"Kept"), nullptr);
+    EXPECT_EQ(value(u"Kept"), "one");
+    EXPECT_NE(grid.findItem(QStringLiteral("Kept")), nullptr);
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Paste Parameter\""});
+}
+
+// The "Initialize Using" popup needs the server's list of types that may be initialised, which a
+// bare connection has not: its entries are run as the menu runs them.
+TEST_F(RowMenu, ADataPropertyLinkIsRevertedByParameterValue) {
+    LinkDialogs dialogs;
+    dialogs.answer = u"Price";
+    add(u"Amount").setValue(u"");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33747);
+    EXPECT_EQ(dialogs.linkOffered, "Amount") << "an empty value offers the parameter's own name";
+    EXPECT_EQ(gridtest::narrow(node.param(u"Amount").getType()), "LinkDataPropertyType");
+    EXPECT_EQ(value(u"Amount"), "Price");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Data Property\"");
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33747);
+
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33775);
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33775);
+    EXPECT_EQ(value(u"Amount"), "");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Parameter Value\"");
+    const std::size_t steps = document.snapshots.size();
+    grid.OnMenuCommand(33775);
+    EXPECT_EQ(document.snapshots.size(), steps) << "a plain value records no step";
+
+    // A global property keeps no leading at sign; an at sign alone is refused as empty.
+    dialogs.answer = u"@Rate";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33773);
+    EXPECT_EQ(gridtest::narrow(node.param(u"Amount").getType()), "LinkGlobalPropertyType");
+    EXPECT_EQ(value(u"Amount"), "Rate");
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33775);
+    dialogs.answer = u"@";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Amount")));
+    grid.OnMenuCommand(33773);
+    EXPECT_EQ(boxes, Lines{"Empty global property name not allowed"});
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Amount")), 33775);
+}
+
+TEST_F(RowMenu, KestrelScriptQuotesTheValueAndNeedsAnInputPortForDataProperties) {
+    LinkDialogs dialogs;
+    add(u"Label").setValue(u"north");
+    show();
+    dialogs.expression = u"%Name + 'x'";
+    node.inputPort = false;
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Label")));
+    grid.OnMenuCommand(33755);
+    EXPECT_EQ(dialogs.offered, "'north'");
+    EXPECT_EQ(boxes.size(), 1u) << "an expression that reads the record needs an input port";
+    EXPECT_TRUE(document.snapshots.empty()) << "refused before any change";
+    EXPECT_EQ(value(u"Label"), "north");
+
+    node.inputPort = true;
+    dialogs.answer = u"";  // the reinitialize choice, confirmed
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Label")));
+    grid.OnMenuCommand(33755);
+    EXPECT_EQ(gridtest::narrow(node.param(u"Label").getType()), "ExpressionType");
+    EXPECT_EQ(value(u"Label"), "%Name + 'x'");
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Initialize Using KestrelScript\""});
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Label")), 33755);
+}
+
+TEST_F(RowMenu, ProvidedContentStandsForTheFileUntilParameterValueTakesItBack) {
+    LinkDialogs dialogs;
+    add(u"Source").setValue(u"in.txt");
+    show();
+    dialogs.provided = u"a,b\n1,2";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Source")));
+    grid.OnMenuCommand(33765);
+    EXPECT_EQ(dialogs.offered, "Provide the to-be-read text content (instead of a URL or filename)");
+    EXPECT_EQ(gridtest::narrow(node.param(u"Source").getType()), "LinkTextURLType");
+    EXPECT_EQ(value(u"Source"), "a,b\n1,2");
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Initialize Using Provided Content\""});
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Source")), 33765);
+
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Source")));
+    grid.OnMenuCommand(33775);
+    EXPECT_EQ(value(u"Source"), "in.txt");
+    EXPECT_EQ(CParamPropertyGridBase::GetInitUsingType(&node.param(u"Source")), 33775);
+}
+
+TEST_F(RowMenu, EditParameterTakesTheEditedCopyAndRefusesToRenameAParentLink) {
+    LinkDialogs dialogs;
+    add(u"Speed").setValue(u"3");
+    show();
+    dialogs.edit = [](const griddialogs::ParameterDefinitionRequest& request) {
+        static_cast<kestrel::iParameter*>(request.copy->getAs(kestrel::iParameter::Tag()))->setHelp(u"How fast");
+    };
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33731);
+    EXPECT_EQ(gridtest::narrow(node.param(u"Speed").getHelp()), "How fast");
+    EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Edit Parameter\""});
+
+    node.param(u"Speed").setType(u"LinkParentParameterType");
+    grid.LoadGrid();
+    dialogs.edit = [](const griddialogs::ParameterDefinitionRequest& request) { request.copies->rename(u"Speed", u"Pace"); };
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33731);
+    EXPECT_EQ(boxes, Lines{"Error: can't rename promoted parameter. Unpromote first, then rename, then repromote."});
+    EXPECT_NE(node.parameters->find(u"Speed"), nullptr);
+    EXPECT_EQ(document.snapshots.size(), 1u);
+}
+
 // ---- The debug and information grids
 
 TEST_F(ParameterRows, TheDebugGridShowsTheTwoPortExpressions) {
@@ -213,6 +608,255 @@ TEST_F(ParameterRows, TheInformationGridLeavesTheComponentsOwnCollectionAlone) {
     ASSERT_EQ(node.parameters->getSize(), 2u);
     EXPECT_NE(node.parameters->find(u"Registrant"), nullptr);
     EXPECT_EQ(node.parameters->find(u"Author"), nullptr);
+}
+
+// ---- The manual upgrade
+
+// A node with a newer version in the explorer, whose component the upgrade replaces.
+class UpgradableNode : public gridtest::FakeNode {
+public:
+    void GetInformationFacts(bool&, kestrel::WideString& latestVersionDate, kestrel::WideString&, int&,
+                             kestrel::WideString&) override {
+        latestVersionDate = u"2026-01-01";
+    }
+    kestrel::iComponentInfo* GetComponentInfo() override { return component.get(); }
+    void ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) override { replacedBy = upgraded; }
+    kestrel::Ptr<kestrel::CComponentInfo> component{kestrel::CComponentInfo::newInstance()};
+    kestrel::iComponentInfo* replacedBy = nullptr;
+};
+
+// The information grid whose upgrade dialog answers as the test says.
+class ScriptedInfoGrid : public CInfoPropertyGrid {
+public:
+    bool RunUpgradeDialog(kestrel::Ptr<kestrel::iComponentInfo>& upgraded) override {
+        ++dialogs;
+        upgraded = answer;
+        return answer.get() != nullptr;
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> answer;
+    int dialogs = 0;
+};
+
+TEST_F(ParameterRows, TheUpgradeButtonReplacesTheComponentAfterUpgradeAndNothingAfterCancel) {
+    UpgradableNode upgradable;
+    upgradable.param(u"Registrant").setFlags(8);
+    ScriptedInfoGrid grid;
+    grid.SetLinkNode(&upgradable);
+    grid.LoadGrid();
+    grids::PropertyGridItem* row = grid.findItem(QStringLiteral("Date of Latest Version"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value(), "2026-01-01");
+    ASSERT_NE(row->flags() & 2u, 0u) << "a version in the explorer gives the row its button";
+    EXPECT_EQ(grid.OnGridNotify(grids::InplaceButtonDown, row), 0);
+    EXPECT_EQ(grid.dialogs, 1);
+    EXPECT_EQ(upgradable.replacedBy, nullptr) << "cancelled";
+    EXPECT_EQ(upgradable.modifiedMarks, 0);
+
+    kestrel::Ptr<kestrel::CComponentInfo> upgraded(kestrel::CComponentInfo::newInstance());
+    grid.answer = kestrel::Ptr<kestrel::iComponentInfo>(upgraded.get());
+    EXPECT_TRUE(grid.RunUpgrade());
+    EXPECT_EQ(upgradable.replacedBy, upgraded.get());
+    EXPECT_EQ(upgradable.modifiedMarks, 1);
+}
+
+// The upgrade grid whose questions answer as the test says.
+class ScriptedUpgradeGrid : public CUpgradePropertyGrid {
+public:
+    Existing AskExisting(const kestrel::WideString& name) override {
+        asked.push_back(gridtest::narrow(name.c_str()));
+        return existing;
+    }
+    int AskOtherType(const kestrel::WideString& name, const kestrel::WideString& type,
+                     const kestrel::WideString& existingType) override {
+        asked.push_back(gridtest::narrow(name.c_str()) + ":" + gridtest::narrow(type.c_str()) + ":" +
+                        gridtest::narrow(existingType.c_str()));
+        return otherType;
+    }
+    Existing existing = Existing::Overwrite;
+    int otherType = QMessageBox::Cancel;
+    Lines asked;
+};
+
+TEST_F(ParameterRows, UpgradeGridsShowReadOnlyRowsAndMoveOneParameterAtATime) {
+    gridtest::FakeNode source;
+    source.param(u"Early").setValue(u"e");  // a member listed before its group
+    CParameter& group = source.param(u"Late");
+    group.setType(u"GroupType");
+    group.addMember(u"Early");
+    source.param(u"Key").setType(u"PasswordType");
+    source.param(u"Key").setValue(u"hush");
+    source.param(u"Speed").setValue(u"3");
+    ScriptedUpgradeGrid from;
+    from.SetPropertyCollection(source.parameters.get());
+    from.LoadGrid();
+    EXPECT_EQ(rows(from), (Lines{"Late", "Late/Early", "Key", "Speed"}));
+    EXPECT_EQ(from.findItem(QStringLiteral("Speed"))->flags(), 0u) << "no editor, no button";
+    EXPECT_EQ(from.findItem(QStringLiteral("Key"))->passwordMask(), QLatin1Char('*'));
+    EXPECT_EQ(from.SetPropertyValue(u"Speed", u"9", true), nullptr);
+    EXPECT_EQ(value(source, u"Speed"), "3") << "no edit reaches a parameter";
+
+    gridtest::FakeNode target;
+    target.param(u"Speed").setValue(u"7");
+    ScriptedUpgradeGrid into;
+    into.SetPropertyCollection(target.parameters.get());
+    into.LoadGrid();
+    kestrel::Ptr<CParameterCollection> transfer(CParameterCollection::newInstance());
+
+    // A group brings its member; a password arrives without its value.
+    from.setSelectedItem(from.findItem(QStringLiteral("Late")));
+    from.CopyCurrentSelection(transfer.get());
+    EXPECT_EQ(transfer->getSize(), 2u);
+    from.setSelectedItem(from.findItem(QStringLiteral("Key")));
+    from.CopyCurrentSelection(transfer.get());
+    ASSERT_EQ(transfer->getSize(), 1u);
+    into.PasteParameter(transfer.get());
+    ASSERT_NE(target.parameters->find(u"Key"), nullptr);
+    EXPECT_EQ(value(target, u"Key"), "");
+    EXPECT_NE(into.findItem(QStringLiteral("Key")), nullptr);
+    EXPECT_TRUE(into.asked.empty()) << "a new name asks nothing";
+
+    // A name met with the same type: each answer of the question.
+    from.setSelectedItem(from.findItem(QStringLiteral("Speed")));
+    const struct {
+        CUpgradePropertyGrid::Existing answer;
+        const char* value;
+        const char* proves;
+    } cases[] = {
+        {CUpgradePropertyGrid::Existing::Cancel, "7", "Cancel pastes nothing"},
+        {CUpgradePropertyGrid::Existing::OverwriteKeepValue, "7", "the definition comes, the value stays"},
+        {CUpgradePropertyGrid::Existing::Overwrite, "3", "the whole parameter comes"},
+    };
+    for (const auto& c : cases) {
+        into.existing = c.answer;
+        from.CopyCurrentSelection(transfer.get());
+        into.PasteParameter(transfer.get());
+        EXPECT_EQ(value(target, u"Speed"), c.value) << c.proves;
+    }
+    EXPECT_EQ(into.asked, (Lines{"Speed", "Speed", "Speed"}));
+
+    // Another type: the other question, and Yes overwrites.
+    target.param(u"Speed").setType(u"LongType");
+    target.param(u"Speed").setValue(u"1");
+    into.asked.clear();
+    into.otherType = QMessageBox::Yes;
+    from.CopyCurrentSelection(transfer.get());
+    into.PasteParameter(transfer.get());
+    EXPECT_EQ(into.asked, Lines{"Speed:StringType:LongType"});
+    EXPECT_EQ(value(target, u"Speed"), "3");
+}
+
+// Components made by GUID: a fresh master each time, as the server makes them.
+class MasterComponents : public iWyvNetDocServices {
+public:
+    MasterComponents() { iWyvNetDocServices::Set(this); }
+    ~MasterComponents() override { iWyvNetDocServices::Set(nullptr); }
+    MasterComponents(const MasterComponents&) = delete;
+    MasterComponents& operator=(const MasterComponents&) = delete;
+    CQNServerConnection* GetPrimaryServerConnection() override { return nullptr; }
+    bool GetTopLevelComponentInfo(CQNServerConnection*, const char16_t*, kestrel::Ptr<kestrel::iComponentInfo>&) override {
+        return false;
+    }
+    bool CreateComponentByName(CQNServerConnection*, const char16_t* name, int,
+                               kestrel::Ptr<kestrel::iComponentInfo>& component, bool) override {
+        asked.push_back(gridtest::narrow(name));
+        kestrel::Ptr<kestrel::CComponentInfo> made(kestrel::CComponentInfo::newInstance());
+        made->setName(u"Sorter 2");
+        made->setParameter(u"Order", u"StringType", 2, u"", u"");
+        made->getParameterValues()->find(u"Order")->setValue(u"up");
+        component = kestrel::Ptr<kestrel::iComponentInfo>(made.get());
+        return true;
+    }
+    bool GetAutoParam(const char16_t*, kestrel::Ptr<kestrel::iParameter>&) override { return true; }
+    kestrel::WideString GetDefaultStylesheet(CQNServerConnection*) override { return kestrel::WideString(); }
+    Lines asked;
+};
+
+// The dialog as the user works it: a row of the original carried into the result, the master's
+// caption chosen and edited, then Upgrade.
+TEST_F(ParameterRows, TheUpgradeDialogCarriesARowAndTheChosenCaptionIntoTheResult) {
+    MasterComponents server;
+    UpgradableNode upgradable;
+    upgradable.componentGuid = u"{G}";
+    upgradable.component->setName(u"Sorter");
+    upgradable.component->setParameter(u"Speed", u"StringType", 2, u"", u"");
+    upgradable.component->getParameterValues()->find(u"Speed")->setValue(u"3");
+    CUpgradeDlg dialog(&upgradable, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(server.asked, (Lines{"{G}", "{G}"})) << "the master and the result are made from the GUID";
+    EXPECT_NE(dialog.MasterGrid()->findItem(QStringLiteral("Order")), nullptr);
+    EXPECT_NE(dialog.CurrentGrid()->findItem(QStringLiteral("Speed")), nullptr);
+    auto* caption = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(CUpgradeDlg::IDC_UPGRADED_CAPTION));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->toPlainText(), "Sorter 2");
+    auto* addCurrent = qobject_cast<QPushButton*>(dialog.GetDlgItem(CUpgradeDlg::IDC_ADD_CURRENT));
+    ASSERT_NE(addCurrent, nullptr);
+    EXPECT_FALSE(addCurrent->isEnabled()) << "no row of the original is selected";
+
+    CUpgradePropertyGrid* current = dialog.CurrentGrid();
+    const QRect speed = current->valueRect(current->findItem(QStringLiteral("Speed")));
+    QTest::mouseClick(current->view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, speed.center().y()));
+    ASSERT_TRUE(addCurrent->isEnabled());
+    QTest::mouseClick(addCurrent, Qt::LeftButton);
+    ASSERT_NE(dialog.UpgradedGrid()->findItem(QStringLiteral("Speed")), nullptr);
+    dialog.grab().save(QStringLiteral("upgrade-dialog.png"), "PNG");  // for a person to look at
+
+    QTest::mouseClick(dialog.GetDlgItem(CUpgradeDlg::IDC_CURRENT_RADIO), Qt::LeftButton);
+    EXPECT_EQ(caption->toPlainText(), "Sorter");
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Fast Sorter"));
+    QTest::mouseClick(dialog.GetDlgItem(CUpgradeDlg::IDOK), Qt::LeftButton);
+    kestrel::Ptr<kestrel::iComponentInfo> upgraded = dialog.GetUpgraded();
+    ASSERT_NE(upgraded.get(), nullptr);
+    kestrel::WideString text;
+    ASSERT_NE(upgraded->getParameterValues()->find(VLT_ComponentDisplayName), nullptr);
+    upgraded->getParameterValues()->find(VLT_ComponentDisplayName)->getValue().findString(text);
+    EXPECT_EQ(gridtest::narrow(text.c_str()), "Fast Sorter");
+    ASSERT_NE(upgraded->getParameterValues()->find(u"Speed"), nullptr);
+    EXPECT_EQ(gridtest::narrow(upgradable.component->getName()), "Sorter") << "the original is left alone";
+}
+
+// A node inside a subprotocol window: the protocol around it offers its parameters.
+class NestedNode : public gridtest::FakeNode {
+public:
+    iGridNode* GetEnclosingLevel() override { return &level; }
+    UpgradableNode level;
+};
+
+TEST_F(ParameterRows, ParentParameterAndPromoteOfferTheParentsParameters) {
+    LinkDialogs dialogs;
+    gridtest::FakeDocument document;
+    NestedNode nested;
+    nested.document = &document;
+    nested.param(u"Speed").setValue(u"3");
+    nested.level.component->setParameter(u"Pace", u"StringType", 2, u"", u"");
+    nested.level.component->setParameter(u"Speed", u"StringType", 2, u"", u"");
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&nested);
+    grid.LoadGrid();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33758);  // cancelled
+    EXPECT_EQ(document.snapshots, Lines{"Promote parameter \"Speed\""});
+    EXPECT_EQ(document.ends.size(), 1u) << "the step closes whether or not the dialog was confirmed";
+
+    dialogs.answer = u"Pace";
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+    grid.OnMenuCommand(33754);
+    EXPECT_EQ(dialogs.parentAsked, (Lines{"promote Pace Speed [Speed]", "initialize Pace Speed [Speed]"}));
+    EXPECT_EQ(gridtest::narrow(nested.param(u"Speed").getType()), "LinkSingleParentParameterType");
+    EXPECT_EQ(value(nested, u"Speed"), "Pace");
+    EXPECT_EQ(document.snapshots.back(), "Edit Parameter \"Initialize Using Parent Parameter\"");
+
+    // At the top level there is no parent to link to: nothing is asked.
+    gridtest::FakeNode top;
+    top.param(u"Speed").setValue(u"3");
+    CParamPropertyGrid topGrid(0);
+    topGrid.SetLinkNode(&top);
+    topGrid.LoadGrid();
+    topGrid.setSelectedItem(topGrid.findItem(QStringLiteral("Speed")));
+    topGrid.OnMenuCommand(33754);
+    topGrid.OnMenuCommand(33758);
+    EXPECT_EQ(dialogs.parentAsked.size(), 2u);
 }
 
 // ---- Glyphs
@@ -313,6 +957,33 @@ TEST_F(ParameterPanes, TheInstructionShowsWhenNothingStandsUnderStandardParamete
     pane.UpdateInstruction();
     EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));
     EXPECT_EQ(pane.Instruction()->text(), "Parameters are not definable on this item.");
+}
+
+// The upgrade's result takes a component node's place, and its parameters are the node's then.
+TEST_F(ParameterPanes, AnUpgradedComponentTakesTheNodesPlace) {
+    CComponentNode node(nullptr, component.get());
+    other->setParameter(u"Order", u"StringType", 2, u"", u"");
+    CLinkGridNode gridNode(node);
+    gridNode.ReplaceComponentInfo(other.get());
+    EXPECT_EQ(node.GetComponentInfo(), other.get());
+    EXPECT_NE(node.GetParameters()->find(u"Order"), nullptr);
+    EXPECT_NE(gridNode.GetParameterCollection()->find(u"Order"), nullptr);
+}
+
+// Rows that a reload brings hide the instruction; it stayed drawn over the first group row.
+TEST_F(ParameterPanes, RowsThatAReloadBringsHideTheInstruction) {
+    CComponentNode node(nullptr, component.get());
+    CParamRegularPane pane(kestrel::WideString(u""));
+    pane.resize(300, 120);
+    pane.OnInitialUpdate();
+    pane.SetLinkNode(&node);
+    ASSERT_FALSE(pane.Grid()->findItem(QStringLiteral("Standard Parameters"))->hasChildren());
+    EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));
+    component->setParameter(u"Count", u"LongType", 2, u"", u"");
+    pane.Refresh();
+    ASSERT_NE(pane.Grid()->findItem(QStringLiteral("Count")), nullptr);
+    EXPECT_FALSE(pane.Instruction()->isVisibleTo(&pane));
+    pane.grab().save(QStringLiteral("parameters-pane-reloaded.png"), "PNG");  // for a person to look at
 }
 
 TEST_F(ParameterPanes, TheImplementationTabNeedsAVisibleUserInterfaceImplementationParameter) {

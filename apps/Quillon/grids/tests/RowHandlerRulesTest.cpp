@@ -268,3 +268,25 @@ TEST(CompletionTreeRules, PopupBelowTheCaretLineOrAboveItNearTheBottom) {
 }
 
 }  // namespace
+
+TEST(ScriptEditorRules, TheInitialExpressionQuotesAPlainText) {
+    const struct {
+        const char16_t* text;
+        const char16_t* type;
+        const char16_t* expected;
+        const char* proves;
+    } rows[] = {
+        {u"a", u"StringType", u"'a'", "a plain value is quoted"},
+        {u"\"a\"", u"StringType", u"\"a\"", "a text that begins with a double quote stays"},
+        {u"it's", u"StringType", u"it's", "a single quote anywhere keeps the text as it is"},
+        {u"one\ntwo", u"StringType", u"'one\\\ntwo'", "a line feed is continued with a backslash"},
+        {u"one\\\ntwo", u"StringType", u"'one\\\ntwo'", "one already after a backslash gets no second"},
+        {u"a\n\nb", u"StringType", u"'a\\\n\\\nb'", "two line feeds in a row each get one"},
+        {u"a", u"expressiontype", u"a", "an expression is offered unchanged"},
+        {u"", u"StringType", u"", "an empty text stays empty"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(std::u16string(scripteditors::InitialExpressionText(row.text, row.type).c_str()), row.expected)
+            << row.proves;
+    }
+}

@@ -2,12 +2,16 @@
 #include "DebugInfoPropertyGrids.h"
 
 #include "DebugInfoGridRules.h"
+#include "GridFrame.h"
 #include "GridNode.h"
 #include "PropertyGridEditors.h"
 #include "RowHandlerHelpers.h"
+#include "UpgradeDlg.h"
 #include "appframe/Text.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -26,6 +30,7 @@ void CDebugPropertyGrid::LoadGrid() {
         }
         CPropertyGridStateKeeper keeper(this);
         beginUpdate();
+        kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         if (!node->IsSubprotocolWithoutDocument()) {
             debuggrid::EnsurePortExpressionParameters(*rowhandlerhelpers::parameterCollectionOf(GetPropertyCollection()));
             grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
@@ -77,6 +82,7 @@ void CInfoPropertyGrid::LoadGrid() {
         }
         CPropertyGridStateKeeper keeper(this);
         beginUpdate();
+        kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         infogrid::InfoFacts facts;
         int localId = -1;
         node->GetInformationFacts(facts.runsOnClient, facts.latestVersionDate, facts.programIdentifier, localId,
@@ -97,6 +103,34 @@ void CInfoPropertyGrid::LoadGrid() {
         setPropertySort(grids::PropertySort::NoSort);
         update();
     });
+}
+
+bool CInfoPropertyGrid::RunUpgradeDialog(kestrel::Ptr<kestrel::iComponentInfo>& upgraded) {
+    CUpgradeDlg dialog(GetLinkNode(), this);
+    if (dialog.DoModal() != CUpgradeDlg::IDOK) {
+        return false;
+    }
+    upgraded = dialog.GetUpgraded();
+    return upgraded.get() != nullptr;
+}
+
+bool CInfoPropertyGrid::RunUpgrade() {
+    bool done = false;
+    Handle(u"OnGridNotify", [&] {
+        iGridNode* node = GetLinkNode();
+        kestrel::Ptr<kestrel::iComponentInfo> upgraded;
+        if (node == nullptr || !RunUpgradeDialog(upgraded)) {
+            return;
+        }
+        node->MarkDocumentModified();
+        node->ReplaceComponentInfo(upgraded.get());
+        // Every pane loads the node again, this one included.
+        if (iGridFrame* frame = GetGridFrame()) {
+            frame->ShowCurrentNodeAgain();
+        }
+        done = true;
+    });
+    return done;
 }
 
 int CInfoPropertyGrid::OnGridNotify(int code, grids::PropertyGridItem* item) {

@@ -30,8 +30,12 @@ public:
     int OnGridNotify(int code, grids::PropertyGridItem* item) override;
     int GetInterfaceBuilderCommand() const override { return 0; }
 
+    // The manual upgrade of the component: after the dialog's Upgrade the node's document is
+    // modified, the upgraded component takes the node's place and the panes show the node again.
+    // True when it was done.
+    bool RunUpgrade();
+
 protected:
-    // The manual upgrade of the component; true when it was done. The upgrade dialog is not part of
-    // the designer yet, so nothing is done.
-    virtual bool RunUpgrade() { return false; }
+    // The upgrade dialog, run modally; true after Upgrade, with its result.
+    virtual bool RunUpgradeDialog(kestrel::Ptr<kestrel::iComponentInfo>& upgraded);
 };

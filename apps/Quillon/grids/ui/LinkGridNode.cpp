@@ -3,6 +3,7 @@
 
 #include "GridFrame.h"
 #include "InternalShortcutPropertyHelper.h"
+#include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "NodeText.h"
 #include "ProtocolDesigner.h"
@@ -135,6 +136,27 @@ void CLinkGridNode::EnsureReportingParameters() {
         document->EnsureAutoParamAdded(VLT_ReportingStylesheet);
     }
 }
+
+void CLinkGridNode::ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) {
+    auto* subprotocol = dynamic_cast<CProtocolNode*>(&m_node);
+    if (subprotocol != nullptr && !subprotocol->IsByRef()) {
+        subprotocol->SetModified(false);
+        subprotocol->SetMadeLinkIntoCopy(false);
+        // The window of the old inner protocol would edit what is no longer there.
+        if (CWyvNetDoc* open = subprotocol->GetOpenSubprotocolDocument()) {
+            open->OnCloseDocument();
+            subprotocol->SetOwner(nullptr);
+        }
+        subprotocol->UpdateIconAndPortsDisplay(false);
+        subprotocol->SetUpdateNeeded(true);
+    }
+    m_node.SetComponentInfo(upgraded);
+    if (subprotocol != nullptr) {
+        subprotocol->SetByRef(true);
+    }
+}
+
+bool CLinkGridNode::HasInputPort() { return m_node.GetPort(CPort::InputPort) != nullptr; }
 
 void CLinkGridNode::MarkDocumentModified() {
     if (CWyvNetDoc* document = dynamic_cast<CWyvNetDoc*>(m_node.GetDocument())) {

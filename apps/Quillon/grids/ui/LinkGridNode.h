@@ -41,6 +41,8 @@ public:
     bool VisitDocumentComponents(const std::function<bool(iGridNode&)>& visit) override;
     void EnsureReportingParameters() override;
     void MarkDocumentModified() override;
+    void ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) override;
+    bool HasInputPort() override;
     iGridDocument* GetDocument() override;
     iGridDocument* GetProtocolDocument() override { return nullptr; }
     // The node itself: the guard around a parameter write reports the edit to design mode once.

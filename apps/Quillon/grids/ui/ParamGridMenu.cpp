@@ -122,8 +122,7 @@ bool CParamPropertyGridBase::BuildContextMenu(grids::PropertyGridItem* item, boo
                               kestrel::compare(origType.c_str(), u"URLType");
         facts.definitionPaste = ParameterUtil::CanPasteParameters(property, collection, false);
         facts.valuePaste = ParameterUtil::CanPasteParameters(property, collection, true);
-        facts.canClearValue = !CParameterUtils::isLinkType(type) && !sameType(type, u"WsdlType") &&
-                              !sameType(type, u"SOAPEndPointType") && parameter->getLegalValues().getSize() == 0;
+        facts.canClearValue = CanClearValue(property);
     }
     grids::PropertyGridItem* first = categoryCount() > 0 ? category(0) : nullptr;
     for (int i = 0; first != nullptr && i < first->childCount() && !facts.hasGroupRows; ++i) {
@@ -155,13 +154,4 @@ int CParamPropertyGridBase::OnRightClick(grids::PropertyGridItem* item) {
     addEntries(*menu, entries, *this);
     menu->popup(QCursor::pos());
     return 0;
-}
-
-void CParamPropertyGridBase::OnMenuCommand(int command) {
-    if (command == 33736) {
-        CollapseAll();
-    } else if (command == 33737) {
-        ExpandAll();
-    }
-    Q_EMIT menuCommand(command);
 }

@@ -342,9 +342,7 @@ void CParamPropertyGridBase::LinkPropertyDialog(grids::PropertyGridItem* item, b
         request.parent = GetParentComponentInfo();
         request.global = global;
         // Not offered for a parameter the component reads while it processes each record.
-        request.offerReinitialize =
-            kestrel::compareNoCase(metadataText(property, VLT_UsedInOnProcess, kestrel::WideString(u"")).c_str(),
-                                   u"true") != 0;
+        request.offerReinitialize = ShouldLinkDlgShowReinitializeForEachData(property);
         request.linkText = rowhandlerhelpers::firstText(property);
         request.reinitialize = settingExists ? reinitialize : request.offerReinitialize;
         griddialogs::LinkPropertyResult result;

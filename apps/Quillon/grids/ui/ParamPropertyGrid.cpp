@@ -16,6 +16,7 @@
 #include "ServerConnection.h"
 #include "GridFrame.h"
 #include "appframe/Text.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/CText.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -372,6 +373,9 @@ void CParamPropertyGrid::LoadGrid() {
         }
         CPropertyGridStateKeeper keeper(this);
         beginUpdate();
+        // A row that fails half-way still ends the update, so that the view never keeps the
+        // selection of rows that are gone.
+        kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
         const unsigned filter = paramrows::TabModeFilterFlags(m_tabMode);
         const bool debug = m_tabMode == 2 && kestrel::Exception::isDebugTargetActive(VLT_RuntimeTabDebugTarget);

@@ -108,8 +108,34 @@ public:
     // Code 9: the trimmed menu for the row (null: empty space), or no menu (false) when the click
     // shows none. The menu is then tracked at the cursor.
     bool BuildContextMenu(grids::PropertyGridItem* item, bool shift, parammenu::Menu& menu);
-    // A command chosen from the menu: collapse and expand here; the others are announced.
+    // A command chosen from the menu runs on the selected row's parameter, and is announced.
     virtual void OnMenuCommand(int command);
+    // The row menu's commands. The copies fill the parameter clipboard (password values left out);
+    // each change is one undo step of the node's document and reloads the rows.
+    void CopyParameterName();
+    void CopyParameterValue();
+    void OnCopyParameter();
+    void PasteParameterValue();
+    void PasteParameter();
+    void ClearParameterValue();
+    void OnUnpromote();
+    void OnInitializeUsingParameterValue();
+    void OnInitializeUsingPropertyLink(bool global);
+    void OnInitializeUsingProvidedContent();
+    void OnInitializeUsingExpression();
+    void OnInitializeUsingParentParameter();
+    void OnPromote();
+    void OnEditParameter();
+    // The parameters of the protocol around the node that a parameter may be initialised from:
+    // shown ones, neither implementation parameters nor of options 1, 2, 8 or 16.
+    static kestrel::Array<kestrel::WideString> ParentLinkChoices(kestrel::iComponentInfo* parent);
+    // Whether "Clear Value" may empty the value: not for links, custom complex, WSDL and SOAP end
+    // point types nor for a parameter with legal values.
+    static bool CanClearValue(const kestrel::iProperty* property);
+    // False when the parameter is read while the component processes each record.
+    static bool ShouldLinkDlgShowReinitializeForEachData(const kestrel::iProperty* property);
+    // The parameter of the selected row, or null.
+    kestrel::iProperty* SelectedProperty();
 
     // ---- The row's "..." button (notification 5): the handler of the parameter's type runs its
     // dialog through the dialog provider (griddialogs) and writes the result in one undo step.

@@ -404,6 +404,16 @@ CWyvNetDoc* CLinkNode::GetTopLevelDocument() const {
     return root != nullptr ? root->GetTopLevelDocument() : nullptr;
 }
 
+void CLinkNode::SetComponentInfo(kestrel::iComponentInfo* component) {
+    kestrel::guarded(kClass, u"SetComponentInfo", [&] {
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
+        RefreshComponentInfoInternal(true, false, true);
+    });
+}
+
 CLinkNode* CLinkNode::GetTopLevelProtocolNode() const {
     CLinkNode* top = nullptr;
     CLinkNode* node = const_cast<CLinkNode*>(this);

@@ -214,6 +214,9 @@ public:
     bool HasRecordsOut() const override;
 
     kestrel::iComponentInfo* GetComponentInfo() const override { return m_component.get(); }
+    // Another component in the place of the node's (counted), as the manual upgrade makes it; the
+    // node's members are taken from it again.
+    virtual void SetComponentInfo(kestrel::iComponentInfo* component);
     kestrel::iPropertyCollection* GetParameters() const;
     // The component's local id; -1 without a component.
     int GetLocalID() const;

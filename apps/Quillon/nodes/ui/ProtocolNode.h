@@ -54,6 +54,8 @@ public:
 
     // Replaces the protocol with another model (the old one's members are cleared first).
     void Reset(kestrel::iComponentInfo* component);
+    // The subprotocol's protocol is replaced as Reset replaces it.
+    void SetComponentInfo(kestrel::iComponentInfo* component) override { Reset(component); }
     // The protocol model from the nodes, in the order given: members, then the pipes of their
     // output ports.
     void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes);

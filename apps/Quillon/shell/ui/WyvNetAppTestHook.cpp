@@ -41,6 +41,11 @@
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "NewServerDlg.h"
+#include "ComponentIconMgr.h"
+#include "NodeBitmap.h"
+#include "ParamPanes.h"
+#include "ParamPropertyGrid.h"
+#include "WyvNetPaneTable.h"
 #include "ProgressReportDlg.h"
 #include "ServerConnection.h"
 #include "ServerList.h"
@@ -245,6 +250,32 @@ QString pipesOf(CWyvNetDoc& doc) {
     return pipes.join(' ');
 }
 
+// The Parameters pane's grid, or null while the pane is not made.
+CParamPropertyGridBase* parametersGrid(CMainFrame& frame) {
+    auto* pane = dynamic_cast<CParamPaneBase*>(frame.GetWyvNetPane(WyvNetPanes::Parameters, 0));
+    return pane != nullptr ? pane->Grid() : nullptr;
+}
+
+// The text typed into the row's in-place edit as a user does: the value cell clicked, its text
+// selected and typed over, then Enter.
+QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const QString& text) {
+    grids::PropertyGridItem* row = grid.findItem(caption);
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    grid.editItem(row);
+    auto* edit = qobject_cast<QLineEdit*>(grid.inplaceEditor());
+    if (edit == nullptr) {
+        return QStringLiteral("no edit");
+    }
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, text);
+    pressKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::processEvents();  // the edit commits through a queued call
+    return QStringLiteral("typed");
+}
+
 }  // namespace
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
@@ -417,6 +448,10 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   place <node>    a line in the log: the node's top-left corner in the diagram
 //   window <title>  the window with the title brought forward, as a click on its tab does
 //   tabs            a line in the log: the window tabs, each with the windows gathered under it
+//   param <name>=<text>   the text typed into that row of the Parameters pane, ended with Enter
+//   row <name>      a line in the log: that row's value in the Parameters pane
+//   icon <node>     a line in the log: "red" when the node shows the icon of invalid parameters, else "plain"
+//   step            a line in the log: the active protocol's next undo step
 //   treedrop <path>|<guid>|<from>|<to>   the explorer's drag of a database component dropped on the
 //                   pipe between the two nodes of the active protocol window
 // Each action's outcome is added to "actions.log"; the report is written again and then "done"
@@ -588,6 +623,31 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
             return QStringLiteral("no such nodes");
         }
         return dropTreeElement(*active->GetView(), parts[0], parts[1], *from, *to);
+    }
+    if ((verb == QLatin1String("param") || verb == QLatin1String("row")) && m_mainFrame != nullptr) {
+        CParamPropertyGridBase* grid = parametersGrid(*m_mainFrame);
+        if (grid == nullptr) {
+            return QStringLiteral("no pane");
+        }
+        if (verb == QLatin1String("param")) {
+            return typeIntoRow(*grid, argument.section('=', 0, 0), argument.section('=', 1));
+        }
+        grids::PropertyGridItem* row = grid->findItem(argument);
+        return row != nullptr ? row->value() : QStringLiteral("no row");
+    }
+    if (verb == QLatin1String("icon")) {
+        CLinkNode* node = nodeNamed(active, argument);
+        if (node == nullptr || node->GetNodeIcon() == nullptr) {
+            return QStringLiteral("no node");
+        }
+        return node->GetNodeIcon()->GetNodeResourceID() == CComponentIconMgr::DefaultRedIconId ? QStringLiteral("red")
+                                                                                                 : QStringLiteral("plain");
+    }
+    if (verb == QLatin1String("step") && active != nullptr) {
+        kestrel::WideString name;
+        CWyvNetDoc* owner = nullptr;
+        active->GetTopCommand(name, false, owner);
+        return appframe::toQString(name);
     }
     if (verb == QLatin1String("state")) {
         if (active == nullptr) {
