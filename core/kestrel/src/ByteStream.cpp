@@ -212,15 +212,26 @@ bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, cons
         return false;
     }
     const std::uint32_t countLength = intLength(count);
-    const std::uint64_t length = countLength + utf8PerUnitLength(text, units);
-    if (direct->getCapacity() - direct->getSize() < length) {
+    const std::uint32_t start = direct->getSize();
+    const std::uint32_t room = direct->getCapacity() - start;
+    // With room for three bytes a unit the text is coded in one pass and the rest given back;
+    // else its exact length is counted first, to see whether it fits.
+    const std::uint64_t longest = countLength + 3ULL * units;
+    const bool roomForLongest = room >= longest;
+    if (!roomForLongest && room < countLength + utf8PerUnitLength(text, units)) {
         return false;
     }
-    unsigned char* p = direct->appendInPlace(static_cast<std::uint32_t>(length));
+    unsigned char* const first =
+        direct->appendInPlace(roomForLongest ? static_cast<std::uint32_t>(longest)
+                                             : static_cast<std::uint32_t>(countLength + utf8PerUnitLength(text, units)));
+    unsigned char* p = first;
     encodeInt(p, count, countLength);
     p += countLength;
     for (std::uint32_t i = 0; i < units; ++i) {
         p = encodeUnitAsUtf8(text[i], p);
+    }
+    if (roomForLongest) {
+        direct->resize(start + static_cast<std::uint32_t>(p - first));
     }
     return true;
 }
