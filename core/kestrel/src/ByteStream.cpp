@@ -205,6 +205,8 @@ std::uint64_t utf8PerUnitLength(const char16_t* units, std::uint32_t count) {
     return bytes;
 }
 
+constexpr std::uint32_t kShortTextUnits = 32;
+
 // The count and the units of version 2 and above straight into a memory stream's bytes, when they
 // have room for them; false, with nothing written, when they have not.
 bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, const char16_t* text, std::uint32_t units) {
@@ -212,26 +214,33 @@ bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, cons
         return false;
     }
     const std::uint32_t countLength = intLength(count);
-    const std::uint32_t start = direct->getSize();
-    const std::uint32_t room = direct->getCapacity() - start;
-    // With room for three bytes a unit the text is coded in one pass and the rest given back;
-    // else its exact length is counted first, to see whether it fits.
-    const std::uint64_t longest = countLength + 3ULL * units;
-    const bool roomForLongest = room >= longest;
-    if (!roomForLongest && room < countLength + utf8PerUnitLength(text, units)) {
+    const std::uint32_t room = direct->getCapacity() - direct->getSize();
+    if (units <= kShortTextUnits) {
+        // A short text, as names and most values are, is coded in one pass beside the stream and
+        // copied in whole.
+        unsigned char bytes[kLongestInt + 3 * kShortTextUnits];
+        unsigned char* end = bytes;
+        encodeInt(end, count, countLength);
+        end += countLength;
+        for (std::uint32_t i = 0; i < units; ++i) {
+            end = encodeUnitAsUtf8(text[i], end);
+        }
+        const auto length = static_cast<std::uint32_t>(end - bytes);
+        if (room < length) {
+            return false;
+        }
+        std::memcpy(direct->appendInPlace(length), bytes, length);
+        return true;
+    }
+    const std::uint64_t length = countLength + utf8PerUnitLength(text, units);
+    if (room < length) {
         return false;
     }
-    unsigned char* const first =
-        direct->appendInPlace(roomForLongest ? static_cast<std::uint32_t>(longest)
-                                             : static_cast<std::uint32_t>(countLength + utf8PerUnitLength(text, units)));
-    unsigned char* p = first;
+    unsigned char* p = direct->appendInPlace(static_cast<std::uint32_t>(length));
     encodeInt(p, count, countLength);
     p += countLength;
     for (std::uint32_t i = 0; i < units; ++i) {
         p = encodeUnitAsUtf8(text[i], p);
-    }
-    if (roomForLongest) {
-        direct->resize(start + static_cast<std::uint32_t>(p - first));
     }
     return true;
 }
