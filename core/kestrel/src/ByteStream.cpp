@@ -415,6 +415,20 @@ std::uint32_t decodeUtf8Run(const unsigned char* bytes, std::uint32_t available,
                             std::uint32_t room, std::uint32_t& used) {
     std::uint32_t at = 0;
     std::uint32_t units = 0;
+    // A leading run of ASCII, most of any text, eight bytes at a time; a short text goes straight
+    // to the unit-by-unit loop.
+    while (room - units >= 8 && available - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            break;
+        }
+        for (std::uint32_t k = 0; k < 8; ++k) {
+            target[units + k] = bytes[at + k];
+        }
+        units += 8;
+        at += 8;
+    }
     while (units < room && at < available) {
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {
