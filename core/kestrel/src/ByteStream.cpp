@@ -205,6 +205,8 @@ std::uint64_t utf8PerUnitLength(const char16_t* units, std::uint32_t count) {
     return bytes;
 }
 
+constexpr std::uint32_t kShortTextUnits = 32;
+
 // The count and the units of version 2 and above straight into a memory stream's bytes, when they
 // have room for them; false, with nothing written, when they have not.
 bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, const char16_t* text, std::uint32_t units) {
@@ -212,8 +214,26 @@ bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, cons
         return false;
     }
     const std::uint32_t countLength = intLength(count);
+    const std::uint32_t room = direct->getCapacity() - direct->getSize();
+    if (units <= kShortTextUnits) {
+        // A short text, as names and most values are, is coded in one pass beside the stream and
+        // copied in whole.
+        unsigned char bytes[kLongestInt + 3 * kShortTextUnits];
+        unsigned char* end = bytes;
+        encodeInt(end, count, countLength);
+        end += countLength;
+        for (std::uint32_t i = 0; i < units; ++i) {
+            end = encodeUnitAsUtf8(text[i], end);
+        }
+        const auto length = static_cast<std::uint32_t>(end - bytes);
+        if (room < length) {
+            return false;
+        }
+        std::memcpy(direct->appendInPlace(length), bytes, length);
+        return true;
+    }
     const std::uint64_t length = countLength + utf8PerUnitLength(text, units);
-    if (direct->getCapacity() - direct->getSize() < length) {
+    if (room < length) {
         return false;
     }
     unsigned char* p = direct->appendInPlace(static_cast<std::uint32_t>(length));
@@ -395,6 +415,20 @@ std::uint32_t decodeUtf8Run(const unsigned char* bytes, std::uint32_t available,
                             std::uint32_t room, std::uint32_t& used) {
     std::uint32_t at = 0;
     std::uint32_t units = 0;
+    // A leading run of ASCII, most of any text, eight bytes at a time; a short text goes straight
+    // to the unit-by-unit loop.
+    while (room - units >= 8 && available - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            break;
+        }
+        for (std::uint32_t k = 0; k < 8; ++k) {
+            target[units + k] = bytes[at + k];
+        }
+        units += 8;
+        at += 8;
+    }
     while (units < room && at < available) {
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {

@@ -289,7 +289,8 @@ TEST(StreamCoding, MemoryStreamsCodeTextsAsOtherStreamsDo) {
         longText += static_cast<char16_t>(u"a\u00E9\u20AC\U0001F600"[i % 5]);
     }
     const char16_t* const texts[] = {nullptr, u"", u"Name", u"r\u00E9sum\u00E9", u"\u20AC 12", u"\U0001F600",
-                                     u"\u07FF\u0800\u007F\u0080", longText.c_str()};
+                                     u"\u07FF\u0800\u007F\u0080", u"abcdefgh\u00E9", u"abcdefghijklmnopq\u20AC",
+                                     longText.c_str()};
     for (const std::int32_t version : {1, 2}) {
         // No room, room for part of the texts, room for them all.
         for (const std::uint32_t room : {0u, 9u, 4096u}) {
@@ -324,6 +325,10 @@ TEST(StreamCoding, MemoryStreamsCodeTextsAsOtherStreamsDo) {
         {"08 F0 9F 98 80", 2, "a pair where the count leaves room for one unit"},
         {"10 41 42", 2, "units run out"},
         {"0C 41 00 42", 1, "half a version 1 unit"},
+        {"28 61 62 63 64 65 66 67 68 C3 A9", 2, "eight ASCII bytes at once, then a two-byte unit"},
+        {"24 61 62 63 64 65 66 67 C3 A9", 2, "a run of eight bytes that holds a lead byte"},
+        {"2C 61 62 63 64 65 66 67 68 69 6A 6B 6C", 2, "the count ends after a run of eight"},
+        {"4C 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70", 2, "two runs of eight, the text cut short"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.proves);

@@ -2,6 +2,7 @@
 // allocation-failure switch.
 #include "kestrelCore/AllocBase.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -31,6 +32,10 @@ struct FailureSwitch {
     std::int64_t outstanding;
 };
 constinit thread_local FailureSwitch t_switch{};
+// How many threads have their switch on. Every allocation asks; while no test turns a switch on it
+// is answered without reaching the thread's own switch, whose address a shared library looks up on
+// each access.
+constinit std::atomic<int> g_switchesOn{0};
 }  // namespace
 
 void AllocBase::registerSpy(AllocSpy* spy) {
@@ -68,11 +73,17 @@ void freeBlock(void* block) {
 // ---- The failure switch
 
 void AllocFailure::start() {
+    if (!t_switch.on) {
+        g_switchesOn.fetch_add(1, std::memory_order_relaxed);
+    }
     t_switch = FailureSwitch{};
     t_switch.on = true;
 }
 
 void AllocFailure::stop() {
+    if (t_switch.on) {
+        g_switchesOn.fetch_sub(1, std::memory_order_relaxed);
+    }
     t_switch = FailureSwitch{};
 }
 
@@ -94,6 +105,9 @@ std::int64_t AllocFailure::outstanding() {
 }
 
 bool AllocFailure::allocationFails() {
+    if (g_switchesOn.load(std::memory_order_relaxed) == 0) {
+        return false;
+    }
     FailureSwitch& state = t_switch;
     if (!state.on) {
         return false;
@@ -108,6 +122,9 @@ bool AllocFailure::allocationFails() {
 }
 
 void AllocFailure::blockFreed() {
+    if (g_switchesOn.load(std::memory_order_relaxed) == 0) {
+        return;
+    }
     FailureSwitch& state = t_switch;
     if (state.on) {
         --state.outstanding;

@@ -2,10 +2,9 @@
 #include "LegalValueList.h"
 
 #include <functional>
-#include <iterator>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "kestrel/OnFailure.h"
 #include "zqcore/UniqueStrings.h"
@@ -13,7 +12,8 @@
 namespace {
 
 struct LegalValueListEntry {
-    // Compared by address only: the list may be on its way out while its entry is still here.
+    // A list on its way out keeps its entry, and stays whole, until its drop erases the entry under
+    // the table's lock: under that lock its texts may be read, but it may no longer be taken.
     const CLegalValueList* list;
     std::weak_ptr<const CLegalValueList> shared;
 };
@@ -37,12 +37,25 @@ void giveUpInterned(const kestrel::Array<const char16_t*>& interned) {
     }
 }
 
-std::size_t hashOfInterned(const kestrel::Array<const char16_t*>& interned) {
-    std::size_t hash = interned.getSize();
-    for (std::uint32_t i = 0; i < interned.getSize(); ++i) {
-        hash = hash * 1000003u ^ std::hash<const char16_t*>()(interned[i]);
+// Lists are hashed by their texts' units, not by the interned addresses, so that a list already in
+// the table is found from plain texts without interning them first.
+std::size_t hashOfText(const char16_t* text) {
+    return text == nullptr ? 0x9e3779b9u : std::hash<std::u16string_view>()(std::u16string_view(text));
+}
+
+std::size_t hashOfTexts(const kestrel::Array<const char16_t*>& texts) {
+    std::size_t hash = texts.getSize();
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        hash = hash * 1000003u ^ hashOfText(texts[i]);
     }
     return hash;
+}
+
+bool sameText(const char16_t* a, const char16_t* b) {
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    return a == b || std::u16string_view(a) == std::u16string_view(b);
 }
 
 }  // namespace
@@ -56,9 +69,14 @@ std::shared_ptr<const CLegalValueList> CLegalValueList::of(const kestrel::Array<
     return ofInterned(pointers);
 }
 
+// Most lists read or set are already in the table (many parameters of a few kinds): such a list is
+// found by its texts alone, and only a new one interns them.
 std::shared_ptr<const CLegalValueList> CLegalValueList::ofInterned(const kestrel::Array<const char16_t*>& texts) {
     if (texts.getSize() == 0) {
         return nullptr;
+    }
+    if (std::shared_ptr<const CLegalValueList> known = lookUp(texts, hashOfTexts(texts))) {
+        return known;
     }
     kestrel::Array<const char16_t*> interned;
     interned.reserve(texts.getSize());
@@ -70,26 +88,30 @@ std::shared_ptr<const CLegalValueList> CLegalValueList::ofInterned(const kestrel
     return find(interned);
 }
 
+std::shared_ptr<const CLegalValueList> CLegalValueList::lookUp(const kestrel::Array<const char16_t*>& texts,
+                                                               std::size_t hash) {
+    LegalValueListTable& table = legalValueLists();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const auto range = table.entries.equal_range(hash);
+    for (auto entry = range.first; entry != range.second; ++entry) {
+        // Only the list that matches is taken: a list taken here and let go under the lock could be
+        // its last hold, whose drop takes the lock.
+        if (entry->second.list->holds(texts)) {
+            if (std::shared_ptr<const CLegalValueList> taken = entry->second.shared.lock()) {
+                return taken;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // Takes over the holds of interned: a list found already holds the texts, so they are given back; a
 // new list keeps them.
 std::shared_ptr<const CLegalValueList> CLegalValueList::find(kestrel::Array<const char16_t*>& interned) {
     LegalValueListTable& table = legalValueLists();
-    const std::size_t hash = hashOfInterned(interned);
-    // Lists looked at are let go after the lock: the last hold on one would take the lock to drop it.
-    std::vector<std::shared_ptr<const CLegalValueList>> seen;
-    std::shared_ptr<const CLegalValueList> found;
-    {
-        std::lock_guard<std::mutex> guard(table.lock);
-        const auto range = table.entries.equal_range(hash);
-        // Room first, so that no list taken below is let go here by a failing allocation.
-        seen.reserve(static_cast<std::size_t>(std::distance(range.first, range.second)));
-        for (auto entry = range.first; entry != range.second && found == nullptr; ++entry) {
-            seen.push_back(entry->second.shared.lock());
-            if (seen.back() != nullptr && seen.back()->holds(interned)) {
-                found = seen.back();
-            }
-        }
-    }
+    const std::size_t hash = hashOfTexts(interned);
+    // Another thread may have made the same list since the caller looked.
+    std::shared_ptr<const CLegalValueList> found = lookUp(interned, hash);
     if (found != nullptr) {
         giveUpInterned(interned);
         interned.resize(0);
@@ -116,12 +138,12 @@ std::shared_ptr<const CLegalValueList> CLegalValueList::find(kestrel::Array<cons
     return made;
 }
 
-bool CLegalValueList::holds(const kestrel::Array<const char16_t*>& interned) const {
-    if (interned.getSize() != m_interned.getSize()) {
+bool CLegalValueList::holds(const kestrel::Array<const char16_t*>& texts) const {
+    if (texts.getSize() != m_interned.getSize()) {
         return false;
     }
-    for (std::uint32_t i = 0; i < interned.getSize(); ++i) {
-        if (interned[i] != m_interned[i]) {
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        if (!sameText(texts[i], m_interned[i])) {
             return false;
         }
     }

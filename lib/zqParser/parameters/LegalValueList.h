@@ -37,7 +37,10 @@ private:
     // Takes the table's lock; drops the list from the table, then frees it.
     static void drop(const CLegalValueList* list);
     static std::shared_ptr<const CLegalValueList> find(kestrel::Array<const char16_t*>& interned);
-    bool holds(const kestrel::Array<const char16_t*>& interned) const;
+    // The list in the table that holds these texts (compared by their units), if any.
+    static std::shared_ptr<const CLegalValueList> lookUp(const kestrel::Array<const char16_t*>& texts,
+                                                         std::size_t hash);
+    bool holds(const kestrel::Array<const char16_t*>& texts) const;
 
     kestrel::Array<const char16_t*> m_interned;
     kestrel::Array<kestrel::WideString> m_texts;

@@ -174,8 +174,15 @@ antlr::RefToken ScriptLexerBase::nextToken() {
 }
 
 int ScriptLexerBase::keywordType(const std::u16string& spelling, int type) const {
+    if (spelling.empty()) {
+        return type;
+    }
+    // Every name met is looked up: keywords of another first letter are passed over at once.
+    const char16_t first = spelling[0] >= u'A' && spelling[0] <= u'Z' ? static_cast<char16_t>(spelling[0] + (u'a' - u'A'))
+                                                                       : spelling[0];
     for (int i = 0; i < m_dialect.keywordCount; ++i) {
-        if (spellsKeyword(spelling.data(), spelling.size(), m_dialect.keywords[i].text)) {
+        if (m_dialect.keywords[i].text[0] == first &&
+            spellsKeyword(spelling.data(), spelling.size(), m_dialect.keywords[i].text)) {
             return m_dialect.keywords[i].type;
         }
     }

@@ -159,6 +159,10 @@ TEST(Parameter, SameLegalValuesAreSharedAndChangeOnlyTheirOwnParameter) {
     third->setLegalValues(texts({u"y", u"x"}));
     EXPECT_EQ(&first->getStaticLegalValues(), &second->getStaticLegalValues());
     EXPECT_NE(&first->getStaticLegalValues(), &third->getStaticLegalValues()) << "order counts";
+    Ptr<CParameter> upper(CParameter::newInstance());
+    upper->setLegalValues(texts({u"X", u"y"}));
+    EXPECT_NE(&first->getStaticLegalValues(), &upper->getStaticLegalValues()) << "case counts";
+    EXPECT_EQ(joined(upper->getStaticLegalValues()), u"X,y");
     Ptr<CParameter> copy(static_cast<CParameter*>(first->clone()->getAs(CParameter::Tag())));
     EXPECT_EQ(&copy->getStaticLegalValues(), &first->getStaticLegalValues());
 
