@@ -8,7 +8,11 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
@@ -18,10 +22,12 @@
 #include <string>
 
 #include "CommentNode.h"
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "NodeTestSupport.h"
+#include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
@@ -33,6 +39,7 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
@@ -288,6 +295,153 @@ TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) 
     EXPECT_EQ(nodetest::text(drawn->GetComments()[0]->GetComment()), u"line one\r\nline two");
     EXPECT_EQ(drawn->GetComments()[0]->GetColor(), 0x000000FFu);
     EXPECT_GE(view->GetFloatingObjectIndex(drawn->GetComments()[0]), 0);
+}
+
+// A note added on the canvas is the protocol's own: it stands above the diagram without lines, its
+// edit is an undo step of the document, the protocol model keeps it in "Protocol Sticky Notes", an
+// undo draws it again from there, and the protocol opened again shows it at its place.
+TEST_F(CommentViewTest, ANoteOnTheCanvasIsTheProtocolsOwnAndComesBackWithTheProtocol) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    view->SetHookedNode(nullptr);
+    view->SetContextPoint(QPoint(200, -300));
+    ASSERT_TRUE(commands.execute(33564));
+    CProtocolNode* root = doc->GetRootNode();
+    ASSERT_EQ(root->GetProtocolComments().getSize(), 1u);
+    CCommentNode* note = root->GetProtocolComments()[0];
+    EXPECT_EQ(node->GetComments().getSize(), 0u);
+    EXPECT_GE(view->GetFloatingObjectIndex(note), 0);
+    EXPECT_EQ(note->GetNoteDocument(), doc);
+    QPoint origin;
+    EXPECT_FALSE(note->GetLineOriginPoint(origin)) << "a protocol's note has no lines";
+    ASSERT_TRUE(note->GetTextChild()->IsEditing());
+    type(note, "about the protocol");
+    note->EndEdit(view);
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(nodetest::text(step), u"Edit Sticky Note Text");
+
+    doc->UpdateProtocol();
+    const std::u16string stored = nodetest::listOf(root->GetComponentInfo(), VLT_ProtocolStickyNotes);
+    EXPECT_EQ(stored.rfind(u"%VERSION 3%|200 -300 ", 0), 0u) << narrow(kestrel::WideString(stored.c_str()));
+    EXPECT_NE(stored.find(u"|255 255 0|about the protocol"), std::u16string::npos);
+    EXPECT_TRUE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).empty());
+
+    // Undone, the edit's note is drawn again from the protocol model with the text it had before.
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    ASSERT_EQ(doc->GetRootNode()->GetProtocolComments().getSize(), 1u);
+    CCommentNode* undone = doc->GetRootNode()->GetProtocolComments()[0];
+    EXPECT_EQ(wide(undone->GetComment()), wide(doc->GetRootNode()->GetDisplayName()));
+    EXPECT_GE(view->GetFloatingObjectIndex(undone), 0);
+
+    // The stored protocol opened again in a document of its own.
+    ASSERT_TRUE(doc->GetProtocolHistory()->Redo());
+    doc->UpdateProtocol();
+    kestrel::Array<unsigned char> bytes;
+    doc->GetRootNode()->SerializeToArray(bytes, false);
+    kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
+    zqMemoryByteInputStream in(bytes);
+    model->deserialize(in);
+    CWyvNetDoc* again = newDocument();
+    ASSERT_TRUE(again->SetProtocolNode(static_cast<kestrel::iComponentInfo*>(model.get()), services.connection.get()));
+    again->GetView()->DrawProtocol(true, false);
+    const kestrel::Array<CGoObject*>& shown = again->GetView()->GetFloatingObjects();
+    ASSERT_EQ(shown.getSize(), 1u);
+    auto* reopened = dynamic_cast<CCommentNode*>(shown[0]);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(again->GetRootNode()->IsProtocolComment(reopened));
+    EXPECT_EQ(reopened->GetTopLeft(), QPoint(200, -300));
+    EXPECT_EQ(wide(reopened->GetComment()), u"about the protocol");
+}
+
+// A subprotocol's own notes show in its window, not in the diagram that holds its node.
+TEST_F(CommentViewTest, ASubprotocolsOwnNotesShowInItsWindowOnly) {
+    CWyvNetDoc* doc = newDocument();
+    kestrel::Ptr<kestrel::iComponentInfo> inside = newProtocol(u"Steps", u"SubProtocolNode");
+    nodetest::setTexts(inside.get(), VLT_ProtocolStickyNotes, {u"%VERSION 3%", u"40 -50 300 80", u"0 255 0", u"inside"});
+    auto* sub = dynamic_cast<CProtocolNode*>(doc->NewItem(inside.get(), QPoint(100, -100), false));
+    ASSERT_NE(sub, nullptr);
+    doc->GetView()->AddFloatingObjects();
+    EXPECT_EQ(doc->GetView()->GetFloatingObjects().getSize(), 0u) << "the parent diagram shows none of them";
+
+    CWyvNetDoc* window = newDocument();
+    window->SetProtocolNode(sub);
+    window->GetView()->DrawProtocol(true, false);
+    ASSERT_EQ(sub->GetProtocolComments().getSize(), 1u);
+    CCommentNode* note = sub->GetProtocolComments()[0];
+    EXPECT_EQ(window->GetView()->GetFloatingObjectIndex(note), 0);
+    EXPECT_EQ(note->GetNoteView(), static_cast<CGoView*>(window->GetView()));
+    EXPECT_EQ(note->GetColor(), 0x0000FF00u);
+    EXPECT_EQ(note->GetNoteDocument(), window);
+    EXPECT_EQ(doc->GetView()->GetFloatingObjectIndex(note), -1);
+}
+
+// "Custom..." opens the colour dialog on the note's colour. Cancel leaves the note and its undo
+// steps alone; a colour typed into the dialog and OK colour it as one step "Set Sticky Note Color".
+TEST_F(CommentViewTest, TheCustomColourIsChosenInTheColourDialogAndCancelChangesNothing) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    const auto topStep = [&] {
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        return nodetest::text(step);
+    };
+    // The colour typed over the dialog's hexadecimal field, as a user types it, then the button.
+    const auto choose = [](const char* hex, QDialogButtonBox::StandardButton button) {
+        dialogtest::whenModal([hex, button](QDialog& dialog) {
+            auto* colours = qobject_cast<QColorDialog*>(&dialog);
+            ASSERT_NE(colours, nullptr) << dialog.metaObject()->className();
+            EXPECT_EQ(colours->windowTitle().toStdString(), "Colors");
+            for (QLineEdit* field : colours->findChildren<QLineEdit*>()) {
+                if (field->text().startsWith('#')) {
+                    field->selectAll();
+                    QTest::keyClicks(field, QString::fromLatin1(hex));
+                }
+            }
+            dialogtest::click(colours->findChild<QDialogButtonBox*>()->button(button));
+        });
+    };
+
+    QColor opened;
+    view->SetHookedNote(note);
+    dialogtest::whenModal([&](QDialog& dialog) {
+        opened = qobject_cast<QColorDialog*>(&dialog)->currentColor();
+        dialog.reject();
+    });
+    commands.execute(33573);
+    EXPECT_EQ(opened, QColor(255, 255, 0)) << "opened on the note's yellow";
+    EXPECT_EQ(note->GetColor(), 0x0000FFFFu);
+    EXPECT_EQ(topStep(), u"Edit Sticky Note Text") << "a cancelled dialog records no step";
+
+    choose("#123456", QDialogButtonBox::Cancel);
+    commands.execute(33573);
+    EXPECT_EQ(note->GetColor(), 0x0000FFFFu) << "a colour typed and cancelled";
+    EXPECT_EQ(view->GetHookedNote(), note);
+
+    choose("#123456", QDialogButtonBox::Ok);
+    commands.execute(33573);
+    EXPECT_EQ(note->GetColor(), 0x00563412u);
+    EXPECT_EQ(topStep(), u"Set Sticky Note Color");
+    EXPECT_EQ(view->GetHookedNote(), nullptr);
+    node->SaveComments();
+    EXPECT_NE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).find(u"|18 52 86|"),
+              std::u16string::npos);
+
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    ASSERT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, 1)->GetComments().getSize(), 1u);
+    EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, 1)->GetComments()[0]->GetColor(), 0x0000FFFFu) << "one undo step";
 }
 
 // The user handles a note with the mouse as any diagram object, though the view keeps it beside

@@ -70,6 +70,9 @@ public:
     const kestrel::WideString& GetComment() const { return m_comment; }
     void SetComment(const kestrel::WideString& text);
     CLinkNode* GetLinkNode() const { return m_node; }
+    // The document whose diagram shows the note: its node's, or for a protocol's own note the
+    // document whose root the protocol is; null without one.
+    CWyvNetDoc* GetNoteDocument() const;
     void SetLinkNode(CLinkNode* node) { m_node = node; }
     // The view that shows the note, or null; the note is an item of that view's scene.
     CGoView* GetNoteView() const { return m_view; }

@@ -109,6 +109,8 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             // The automatic layout of a drawn protocol comes with the editing of the diagram; until
             // then nodes stand at their stored points. The starts of its pipes are numbered now.
             RenumberPipeIndexes();
+            // The protocol's own notes stand above the diagram with its nodes' notes.
+            AddFloatingObjects();
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);

@@ -546,13 +546,16 @@ public:
     CCommentNode* AddComment(QPoint documentPoint);
     // The colour commands 33569-33572 on the hooked note, allowed while the protocol runs.
     void SetCommentColor(std::uint32_t colour);
+    // "Custom..." (33573): the hooked note's colour chosen in the colour dialog, one undo step
+    // "Set Sticky Note Color"; a cancelled dialog changes nothing.
+    void OnCommentColor();
     // "Add Sticky Note" (33564) at the context point, on the hooked node (or the root node).
     void OnProtocolDocAddComment();
     // "Show/Hide Sticky Notes" (33565): the document's notes shown or hidden (a hidden note leaves
     // the selection and its edit ends); no undo step. Enabled with a root node, checked while shown.
     void OnStickyNotes();
     void OnUpdateStickyNotes(appframe::CommandUpdate& update);
-    // 33564 and the colour commands 33569-33572.
+    // 33564, 33565 and the colour commands 33569-33573.
     void InstallNoteCommands(appframe::CommandTable& commands);
 
     // ---- "Find in Protocol" (WyvNetViewSearch.cpp). With highlights showing, the search command

@@ -1,12 +1,14 @@
 // CWyvNetView: the floating objects shown above the diagram and the sticky-note commands.
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QGraphicsView>
 
 #include <vector>
 
 #include "CommentNode.h"
 #include "LinkNode.h"
+#include "NodeColor.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
@@ -27,6 +29,7 @@ constexpr int kAddNoteCommand = 33564;
 constexpr int kShowNotesCommand = 33565;
 constexpr int kFirstColourCommand = 33569;
 constexpr int kLastColourCommand = 33572;
+constexpr int kCustomColourCommand = 33573;
 }  // namespace
 
 void CWyvNetView::AddFloatingObject(CGoObject* object) {
@@ -102,6 +105,7 @@ void CWyvNetView::AddFloatingObjects() {
         if (doc == nullptr || doc->GetRootNode() == nullptr) {
             return;
         }
+        doc->GetRootNode()->AddProtocolFloatingObjects(this);
         for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
             if (auto* node = dynamic_cast<CLinkNode*>(doc->GetNextObjectAtTop(pos))) {
                 node->AddFloatingObjects(this);
@@ -192,17 +196,17 @@ CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
     kestrel::guardedCatch(kClass, u"AddComment", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         CLinkNode* hooked = GetHookedNode();
-        // The protocol's own notes are not drawn yet: a note needs a node of the diagram, and
-        // without one nothing is recorded or marked modified.
-        if (doc == nullptr || hooked == nullptr || hooked == doc->GetRootNode() ||
-            !doc->PreCheckPoint(kAddStep, false)) {
+        // Without a node to pin it to nothing is recorded or marked modified.
+        if (doc == nullptr || hooked == nullptr || !doc->PreCheckPoint(kAddStep, false)) {
             return;
         }
         // A new note is meant to be seen: hidden notes are shown first.
         if (!doc->AreStickyNotesShown()) {
             OnStickyNotes();
         }
-        made = hooked->AddComment(documentPoint, this);
+        // On the canvas the note is the protocol's own.
+        CProtocolNode* root = doc->GetRootNode();
+        made = hooked == root ? root->AddProtocolComment(documentPoint, this) : hooked->AddComment(documentPoint, this);
         widget()->update();
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kAddStep);
@@ -224,6 +228,25 @@ void CWyvNetView::SetCommentColor(std::uint32_t colour) {
         m_hookedNote = nullptr;
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kColourStep);
+    });
+}
+
+// Qt's colour dialog stands in for the designer's tabbed colour dialog: its basic colours are the
+// named swatches, its picker the custom page.
+void CWyvNetView::OnCommentColor() {
+    kestrel::guardedCatch(kClass, u"OnCommentColor", [&] {
+        if (m_hookedNote == nullptr) {
+            return;
+        }
+        QColorDialog dialog(NodeColor::FromColorRef(m_hookedNote->GetColor()), widget());
+        dialog.setWindowTitle(QStringLiteral("Colors"));
+        // Qt's own widget on every desktop, so that the dialog is the same everywhere.
+        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        // The note may have gone while the dialog was up; the hooked note is then forgotten.
+        SetCommentColor(NodeColor::ToColorRef(dialog.selectedColor()));
     });
 }
 
@@ -260,6 +283,7 @@ void CWyvNetView::InstallNoteCommands(appframe::CommandTable& commands) {
         CStickyNoteStore::ColourOfCommand(command, colour);
         commands.onCommand(command, [this, colour] { SetCommentColor(colour); });
     }
+    commands.onCommand(kCustomColourCommand, [this] { OnCommentColor(); });
 }
 
 void CWyvNetView::DrawDoSomethingPrompt(QPainter& painter) {
