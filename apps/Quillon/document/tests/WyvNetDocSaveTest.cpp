@@ -344,6 +344,8 @@ TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocol
 // Saving one member of a local shortcut group stores it as a protocol of its own, and every member
 // of the group becomes a database shortcut to it: the stored protocol's GUID and "ByReference" 1.
 TEST_F(WyvNetDocSave, SavingAMemberOfALocalShortcutGroupMakesEveryMemberADatabaseShortcut) {
+    // The redraw after the save notes the run state of the documents, which the application holds.
+    appframe::Application application(QStringList{QStringLiteral("test")});
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);
     CWyvNetShortcutDocuments documents([&] { return std::vector<CWyvNetDoc*>{doc}; }, [&] { return doc; });
