@@ -1186,9 +1186,10 @@ TEST_F(QuillonProgram, AStickyNoteTypedColouredAndSavedComesBackWhenTheProtocolO
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
-    EXPECT_EQ(act({"focus view", "menu Filter|Add Sticky Note", "type Check the totals", "undo"}),
-              "focus view: focused\nmenu Filter|Add Sticky Note: chosen\ntype Check the totals: typed\n"
-              "undo: Edit Sticky Note Text\n")
+    // The new note's text is the node's name, typed over.
+    EXPECT_EQ(act({"focus view", "menu Filter|Add Sticky Note", "key Ctrl+A", "type Check the totals", "undo"}),
+              "focus view: focused\nmenu Filter|Add Sticky Note: chosen\nkey Ctrl+A: pressed\n"
+              "type Check the totals: typed\nundo: Edit Sticky Note Text\n")
         << messages();
     // A click on the node ends the edit; the note's menu colours it.
     EXPECT_EQ(act({"click Filter", "undo", "menu Filter/note|Color>Red", "undo"}),

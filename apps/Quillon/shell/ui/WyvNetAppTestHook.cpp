@@ -197,13 +197,18 @@ QString chooseFromMenu(CWyvNetView& view, CLinkNode& node, bool onNote, const QS
     QWidget* viewport = view.canvas().viewport();
     const QPoint client = view.DocToClient(document);
     auto outcome = std::make_shared<QString>(QStringLiteral("no menu"));
-    QTimer::singleShot(0, [item, outcome] {
+    QWidget* window = view.window();
+    QTimer::singleShot(0, [item, outcome, window] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QAction* chosen = menuItem(popup, item.split('>'));
         if (popup == nullptr) {
             return;
         }
         popup->close();
+        // A window system keeps the window active under its menu; the offscreen one gives the
+        // activation to the menu, so it is given back before the command runs, with the focus.
+        window->activateWindow();
+        QApplication::processEvents();
         if (chosen == nullptr || !chosen->isEnabled()) {
             *outcome = QStringLiteral("no item");
             return;

@@ -208,7 +208,6 @@ void CWyvNetView::GetNodesToTheLeft(CLinkNode* start, kestrel::Array<CLinkNode*>
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CGoGridView::DoDrawViewObjects(painter, area);
     drawDropFeedback(painter);
-    drawConnectingLines(painter);
     DrawDoSomethingPrompt(painter);
     if (ShowsDesignModeBanner()) {
         DrawAutoKestrelBanner(painter);

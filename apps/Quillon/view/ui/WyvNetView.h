@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QPointer>
+
 #include "DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
@@ -501,6 +503,8 @@ public:
     void GeometryUpdatedSelection() override;
     bool DoLButtonUp(int flags, QPoint client, QPoint document) override;
     bool DoLButtonDblClk(int flags, QPoint client, QPoint document) override;
+    // The release's document point becomes the context point the menu's commands work at.
+    bool DoRButtonUp(int flags, QPoint client, QPoint document) override;
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).
     void DoKeyMove(QPoint offset, int spot);
@@ -625,8 +629,12 @@ private:
     kestrel::Array<CGoObject*> m_floatingObjects;
     CCommentNode* m_hookedNote = nullptr;
     CCanvasPromptRule m_promptRule;
-    // The lines from the shown notes to their nodes' icons.
+    // The lines from the shown notes to their nodes' icons, drawn by an item of the diagram's scene
+    // that lies above the diagram's objects and below the notes (WyvNetViewNotes.cpp).
+    friend class CNoteLinesItem;
     void drawConnectingLines(QPainter& painter);
+    void showConnectingLines();
+    QPointer<QObject> m_noteLines;
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);

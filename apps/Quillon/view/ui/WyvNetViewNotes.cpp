@@ -2,6 +2,9 @@
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 #include <QtWidgets/QColorDialog>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QGraphicsObject>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
 #include <vector>
@@ -16,10 +19,29 @@
 #include "StickyNoteStore.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+
+// The connecting lines of a view's notes as one item of the diagram's scene, so that they stand above
+// the diagram's objects and below every note. It takes no clicks and leaves the scene's extent alone.
+class CNoteLinesItem : public QGraphicsObject {
+public:
+    explicit CNoteLinesItem(CWyvNetView& view) : m_view(view) {
+        setZValue(CCommentNode::FloatingZ - 1);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return QRectF(-1.0e7, -1.0e7, 2.0e7, 2.0e7); }
+    QPainterPath shape() const override { return QPainterPath(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        m_view.drawConnectingLines(*painter);
+    }
+
+private:
+    CWyvNetView& m_view;
+};
 
 namespace {
 const char16_t* const kClass = u"CWyvNetView";
@@ -39,8 +61,21 @@ void CWyvNetView::AddFloatingObject(CGoObject* object) {
         const CWyvNetDoc* doc = GetWyvNetDoc();
         if (dynamic_cast<CCommentNode*>(object) != nullptr && doc != nullptr) {
             object->SetVisible(doc->AreStickyNotesShown());
+            showConnectingLines();
         }
     }
+}
+
+void CWyvNetView::showConnectingLines() {
+    CGoDocument* document = GetDocument();
+    auto* lines = dynamic_cast<CNoteLinesItem*>(m_noteLines.data());
+    if (document == nullptr || (lines != nullptr && lines->scene() == &document->scene())) {
+        return;
+    }
+    delete lines;
+    lines = new CNoteLinesItem(*this);
+    document->scene().addItem(lines);
+    m_noteLines = lines;
 }
 
 void CWyvNetView::OnStickyNotes() {
@@ -116,6 +151,7 @@ void CWyvNetView::AddFloatingObjects() {
 
 void CWyvNetView::DetachFloatingObjects() {
     kestrel::guarded(kClass, u"DetachFloatingObjects", [&] {
+        delete m_noteLines.data();
         // Each object leaves the array as it leaves the view.
         while (m_floatingObjects.getSize() > 0) {
             CGoObject* object = m_floatingObjects[m_floatingObjects.getSize() - 1];
