@@ -445,7 +445,7 @@ TEST_F(CommentViewTest, TheCustomColourIsChosenInTheColourDialogAndCancelChanges
 }
 
 // The user handles a note with the mouse as any diagram object, though the view keeps it beside
-// the diagram's document: a click selects it, a second click on its text edits it, a drag moves it
+// the diagram's document: a click selects it, a click on its text edits it, a drag moves it
 // (its node keeps the new place), the rubber band takes it only wholly inside, Delete removes it
 // and leaves its node; hidden notes take no clicks.
 TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
@@ -464,12 +464,16 @@ TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
     const QPoint onText = note->GetTextChild()->GetSpotLocation(GoSpotCenter);
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onText));
-    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the first click selects the note";
-    EXPECT_FALSE(note->GetTextChild()->IsEditing()) << "and does not edit it yet";
-    // The second click comes later than a double click would.
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onText), QApplication::doubleClickInterval() + 50);
-    EXPECT_TRUE(note->GetTextChild()->IsEditing()) << "a click on the selected note's text edits it";
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the click selects the note";
+    EXPECT_TRUE(note->GetTextChild()->IsEditing()) << "and edits its text";
     note->EndEdit(view);
+    // A click on the note beside its text, and a double click, only select it.
+    view->GetSelection()->ClearSelection();
+    const QPoint beside = note->GetTopLeft() + QPoint(4, -4);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(beside));
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, client(beside));
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note});
+    EXPECT_FALSE(note->GetTextChild()->IsEditing());
 
     // A drag by the note's frame, away from its text.
     const QPoint from = note->GetTopLeft() + QPoint(4, -4);

@@ -146,6 +146,14 @@ void CEditText::DoEndEdit(CGoView* view) {
     });
 }
 
+bool CEditText::DoLButtonClick(int, QPoint document, CGoView* view) {
+    if (!IsEditable()) {
+        return false;
+    }
+    DoStartEdit(view, document);
+    return true;
+}
+
 CGoObject* CEditText::Copy() const {
     return kestrel::guarded(kText, u"Copy", [&]() -> CGoObject* { throw kestrel::Exception(u"Copying CEditText"); });
 }
@@ -549,3 +557,12 @@ bool CCommentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
     });
     return true;
 }
+
+bool CCommentNode::DoLButtonClick(int flags, QPoint document, CGoView* view) {
+    if (m_text != nullptr && m_text->PtInObject(document)) {
+        return m_text->DoLButtonClick(flags, document, view);
+    }
+    return true;
+}
+
+bool CCommentNode::DoLButtonDblClk(int, QPoint, CGoView*) { return true; }
