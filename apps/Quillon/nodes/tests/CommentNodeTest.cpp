@@ -410,6 +410,7 @@ TEST_F(CommentViewTest, TheCustomColourIsChosenInTheColourDialogAndCancelChanges
                     QTest::keyClicks(field, QString::fromLatin1(hex));
                 }
             }
+            dialogtest::saveShot(dialog, "sticky-note-colours");
             dialogtest::click(colours->findChild<QDialogButtonBox*>()->button(button));
         });
     };
