@@ -29,6 +29,7 @@
 #include "NodeTestSupport.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
+#include "UserPreferences.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
@@ -356,6 +357,46 @@ TEST_F(CommentViewTest, ANoteOnTheCanvasIsTheProtocolsOwnAndComesBackWithTheProt
     EXPECT_TRUE(again->GetRootNode()->IsProtocolComment(reopened));
     EXPECT_EQ(reopened->GetTopLeft(), QPoint(200, -300));
     EXPECT_EQ(wide(reopened->GetComment()), u"about the protocol");
+}
+
+// The automatic layout that minds sticky notes brings a protocol note lying off the diagram's
+// top-left back onto it, and the drawn note stands where the layout put it; stored places apply to
+// the notes in order.
+TEST_F(CommentViewTest, TheLayoutMovesAProtocolNoteOntoTheDiagramAndTheNoteFollows) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const struct PreferenceBack {
+        CQNUserPreferences& preferences;
+        bool before;
+        ~PreferenceBack() { preferences.layoutConsiderStickyNotes = before; }
+    } back{preferences, preferences.layoutConsiderStickyNotes};
+    preferences.layoutConsiderStickyNotes = true;
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    CProtocolNode* root = doc->GetRootNode();
+    ASSERT_TRUE(root->GetAutoLayout());
+    CCommentNode* note = root->AddProtocolComment(QPoint(-500, 400), view);
+    ASSERT_NE(note, nullptr);
+    view->AutoLayoutObjects();
+    EXPECT_GE(note->GetTopLeft().x(), 0) << note->GetTopLeft().x();
+    EXPECT_LE(note->GetTopLeft().y(), 0) << note->GetTopLeft().y();
+    doc->UpdateProtocol();
+    const std::u16string stored = nodetest::listOf(root->GetComponentInfo(), VLT_ProtocolStickyNotes);
+    const std::string place = std::to_string(note->GetTopLeft().x()) + " " + std::to_string(note->GetTopLeft().y()) + " ";
+    EXPECT_EQ(narrow(kestrel::WideString(stored.c_str())).rfind("%VERSION 3%|" + place, 0), 0u)
+        << narrow(kestrel::WideString(stored.c_str()));
+
+    const QSize size = note->GetSize();
+    kestrel::Array<kestrel::WideString> items;
+    for (const char16_t* item : {u"%VERSION 2%", u"40 -60", u"255 255 0", u"older"}) {
+        items.add(kestrel::WideString(item));
+    }
+    root->ResetProtocolCommentLocations(items);
+    EXPECT_EQ(note->GetTopLeft(), QPoint(40, -60));
+    EXPECT_EQ(note->GetSize(), size) << "a list without sizes keeps the note's";
+    items[0] = kestrel::WideString(u"no version");
+    root->ResetProtocolCommentLocations(items);
+    EXPECT_EQ(note->GetTopLeft(), QPoint(40, -60));
 }
 
 // A subprotocol's own notes show in its window, not in the diagram that holds its node.

@@ -85,6 +85,11 @@ public:
     void AddProtocolComments(const kestrel::Array<kestrel::WideString>& items);
     // The protocol's notes shown in the owner document's view (none without one), then the node's own.
     void ResetComments() override;
+    // The protocol's notes take the places "Protocol Sticky Notes" gives them (the automatic layout
+    // moves them there), in order; a list without a version element changes nothing, and a stored
+    // note that cannot be read is passed over.
+    void ResetCommentLocations();
+    void ResetProtocolCommentLocations(const kestrel::Array<kestrel::WideString>& items);
     // The protocol's notes join the view's floating objects (the view draws the diagram whose root
     // this node is).
     void AddProtocolFloatingObjects(CWyvNetView* view);

@@ -10,6 +10,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -173,6 +174,44 @@ void CProtocolNode::ResetComments() {
         m_protocolNotes[i]->SetView(view);
     }
     CLinkNode::ResetComments();
+}
+
+void CProtocolNode::ResetCommentLocations() {
+    kestrel::guarded(kClass, u"ResetCommentLocations", [&] {
+        const kestrel::iPropertyCollection* parameters = GetParameters();
+        const kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ProtocolStickyNotes) : nullptr;
+        kestrel::Array<kestrel::WideString> items;
+        if (stored != nullptr) {
+            stored->getRawValue().getArray(items);
+        }
+        ResetProtocolCommentLocations(items);
+    });
+}
+
+void CProtocolNode::ResetProtocolCommentLocations(const kestrel::Array<kestrel::WideString>& items) {
+    kestrel::guarded(kClass, u"ResetProtocolCommentLocations", [&] {
+        int version = 0;
+        std::uint32_t index = 0;
+        if (items.getSize() > 1) {
+            CStickyNoteStore::DeserializeVersionString(items, version, index);
+        }
+        std::uint32_t next = 0;
+        for (; index > 0 && index < items.getSize() && next < m_protocolNotes.getSize(); ++index) {
+            StickyNoteRecord place;
+            try {
+                if (!CStickyNoteStore::DeserializeComment(items, version, index, place)) {
+                    break;
+                }
+            } catch (kestrel::Exception&) {
+                continue;
+            }
+            CCommentNode* note = m_protocolNotes[next++];
+            const QPoint topLeft(place.position.x, place.position.y);
+            // Lists of older versions hold no size: the note keeps its own.
+            note->SetBoundingRect(GoRect::fromTopLeft(
+                topLeft, place.width > 0 && place.height > 0 ? QSize(place.width, place.height) : note->GetSize()));
+        }
+    });
 }
 
 void CProtocolNode::AddProtocolFloatingObjects(CWyvNetView* view) {
