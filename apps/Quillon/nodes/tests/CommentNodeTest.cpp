@@ -211,6 +211,7 @@ TEST_F(CommentViewTest, AddingANoteIsOneUndoStepAndStartsItsEdit) {
     CCommentNode* note = view->AddComment(QPoint(400, -100));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(view->GetFloatingObjectIndex(note), 0);
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the new note is selected";
     EXPECT_TRUE(note->GetTextChild()->IsEditing());
     kestrel::WideString step;
     CWyvNetDoc* stepDoc = nullptr;

@@ -247,6 +247,7 @@ CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kAddStep);
         if (made != nullptr) {
+            GetSelection()->SelectObject(made);
             made->StartEdit(this, documentPoint);
         }
     });
