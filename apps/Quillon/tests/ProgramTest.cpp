@@ -4,7 +4,8 @@
 // order; a second instance that leaves the temporary files alone; menu commands run through the test
 // hook's actions (the help centre's forwarded server page, the server home page on the desktop, the
 // run commands); protocols opened by name, dropped, run by key, searched and recovered from an earlier
-// session; the close that asks about a modified protocol; the log-on again after a lost session.
+// session; the close that asks about a modified protocol; the log-on again after a lost session; a sticky note
+// typed, coloured, saved and opened again.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -1233,5 +1234,56 @@ TEST_F(QuillonProgram, AValueTypedIntoAParameterRowIsOneUndoStepAndUndoBringsItB
               "key Ctrl+Z: pressed\nclick Counter: clicked\nrow Count: 5\nicon Counter: plain\n")
         << messages();
     EXPECT_EQ(messages(), "");
+    stop();
+}
+
+// A sticky note added to a node from its menu, its text typed and the note coloured red from the
+// note's own menu, saved with Ctrl+S: the stand-in holds the note in the node's "Component Sticky
+// Notes", and the protocol opened again shows it at the same place with its text and colour.
+TEST_F(QuillonProgram, AStickyNoteTypedColouredAndSavedComesBackWhenTheProtocolOpensAgain) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    // The save dialog keeps the protocol's own folder and name. Nothing is saved at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG", "QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+
+    // The new note's text is the node's name, typed over.
+    EXPECT_EQ(act({"focus view", "menu Filter|Add Sticky Note", "key Ctrl+A", "type Check the totals", "step"}),
+              "focus view: focused\nmenu Filter|Add Sticky Note: chosen\nkey Ctrl+A: pressed\n"
+              "type Check the totals: typed\nstep: Edit Sticky Note Text\n")
+        << messages();
+    // A click on the node ends the edit; the note's menu colours it.
+    EXPECT_EQ(act({"click Filter", "step", "menu Filter/note|Color>Red", "step"}),
+              "click Filter: clicked\nstep: Edit Sticky Note Text\nmenu Filter/note|Color>Red: chosen\n"
+              "step: Set Sticky Note Color\n")
+        << messages();
+    const std::string notes = act({"notes Filter"});
+    ASSERT_NE(notes.find("|255 0 0|Check the totals\n"), std::string::npos) << notes;
+    keepPicture("mainwindow-stickynote.png");
+
+    EXPECT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n") << messages();
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
+    std::string stored;
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        stored = server->scenario().database.components["Protocols/Nested"].versions.rbegin()->second;
+    }
+    const std::size_t filter = stored.find("name=\"Filter\"");
+    ASSERT_NE(filter, std::string::npos) << stored;
+    const std::size_t list = stored.find("Component Sticky Notes", filter);
+    ASSERT_NE(list, std::string::npos) << stored;
+    const std::size_t version = stored.find("%VERSION 3%", list);
+    EXPECT_NE(version, std::string::npos) << stored;
+    EXPECT_NE(stored.find("255 0 0", version), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Check the totals", version), std::string::npos) << stored;
+    stop();
+
+    std::filesystem::remove(folder / "hook" / "ready");
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"notes Filter"}), notes) << "the note stands where it stood, with its text and colour";
+    keepPicture("mainwindow-stickynote-reopened.png");
     stop();
 }

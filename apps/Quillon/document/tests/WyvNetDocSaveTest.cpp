@@ -25,8 +25,10 @@
 #include "PkgUpdateHelper.h"
 #include "ProtocolNode.h"
 #include "WyvNetShortcutDocuments.h"
+#include "WyvNetUtils.h"
 #include "WyvNetView.h"
 #include "NodeText.h"
+#include "NodeUtilsLocalShortcut.h"
 #include "ProtocolValidator.h"
 #include "RemoteSoapHolder.h"
 #include "SaveComponentDLG.h"
@@ -337,6 +339,56 @@ TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocol
     EXPECT_FALSE(copy->MadeLinkIntoCopy());
     EXPECT_TRUE(doc->isModified());
     EXPECT_FALSE(doc->IsSavedSinceOpen());
+}
+
+// Saving one member of a local shortcut group stores it as a protocol of its own, and every member
+// of the group becomes a database shortcut to it: the stored protocol's GUID and "ByReference" 1.
+TEST_F(WyvNetDocSave, SavingAMemberOfALocalShortcutGroupMakesEveryMemberADatabaseShortcut) {
+    // The redraw after the save notes the run state of the documents, which the application holds.
+    appframe::Application application(QStringList{QStringLiteral("test")});
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    CWyvNetShortcutDocuments documents([&] { return std::vector<CWyvNetDoc*>{doc}; }, [&] { return doc; });
+    iShortcutDocuments::Set(&documents);
+    const struct DocumentsBack {
+        ~DocumentsBack() { iShortcutDocuments::Set(nullptr); }
+    } documentsBack;
+    const auto subprotocol = [] {
+        kestrel::Ptr<kestrel::iComponentInfo> made = newProtocol(u"SubProtocol", u"SubProtocolNode");
+        setText(made.get(), VLT_ComponentGUID, VLT_SubprotocolGUID);
+        return made;
+    };
+    auto* first = dynamic_cast<CProtocolNode*>(doc->NewItem(subprotocol().get(), QPoint(0, 0), false));
+    auto* second = dynamic_cast<CProtocolNode*>(doc->NewItem(subprotocol().get(), QPoint(300, 0), false));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    first->MakeInternalShortcut();
+    CNodeUtils::LocalShortcut::MakeShortcutLocalShortcut(second->GetProtocolInfo(), first->GetProtocolInfo());
+    second->RefreshComponentInfo();
+    doc->UpdateProtocol();
+    const kestrel::WideString group = first->GetGUID();
+    ASSERT_TRUE(second->IsInternalShortcut() && second->GetGUID().equalsNoCase(group));
+    const int ids[] = {first->GetComponentInfo()->getLocalID(false), second->GetComponentInfo()->getLocalID(false)};
+
+    answerSaveDialog({"Protocols/Shared", "Steps", ""});
+    ASSERT_TRUE(doc->SaveComponent(first->GetName().c_str(), first, 1));
+
+    const standin::Component* saved = stored("Protocols/Shared/Steps");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->protocol);
+    EXPECT_NE(narrow(group), saved->guid) << "the stored protocol has a GUID of its own";
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        auto* member = dynamic_cast<CProtocolNode*>(CWyvNetUtils::FindNodeInDocByID(doc, id));
+        ASSERT_NE(member, nullptr);
+        EXPECT_FALSE(member->IsInternalShortcut());
+        EXPECT_TRUE(member->IsByRef());
+        EXPECT_EQ(narrow(member->GetGUID()), saved->guid);
+        const kestrel::iProperty* byReference = member->GetParameters()->find(VLT_ByReference);
+        ASSERT_NE(byReference, nullptr);
+        kestrel::WideString value;
+        byReference->getRawValue().getString(value);
+        EXPECT_EQ(wide(value), u"1");
+    }
 }
 
 // The administrator's rules ask for validation of saves into the shared tabs: the validation runs

@@ -2,6 +2,7 @@
 // open documents as the rules see them, a parameter edit and a sticky note reaching the other members
 // of a group, an undo in a member's window, the main frame's contents and a node that is gone.
 #include "ClipboardContents.h"
+#include "CommentNode.h"
 #include "DocumentFixture.h"
 #include "InternalShortcutPropertyHelper.h"
 #include "LinkGridNode.h"
@@ -145,19 +146,19 @@ TEST_F(ShortcutDocumentsTest, UndoingAStepInAMembersWindowBringsTheOtherMemberAl
 }
 
 TEST_F(ShortcutDocumentsTest, ANoteAddedToOneMemberIsWrittenIntoTheOtherAndReadThere) {
-    EXPECT_EQ(first->AddProtocolComment(NodePoint{10, 20}), 0u);
+    ASSERT_NE(first->AddProtocolComment(QPoint(10, 20), nullptr), nullptr);
 
     const std::vector<std::u16string> stored = storedNotes(second);
     ASSERT_EQ(stored.size(), 4u) << "the version element and one note";
     EXPECT_EQ(stored[0], u"%VERSION 3%");
     EXPECT_EQ(stored, storedNotes(first));
-    ASSERT_EQ(second->GetProtocolComments().size(), 1u) << "the other member read its notes again";
-    EXPECT_EQ(wide(second->GetProtocolComments()[0].text), wide(first->GetDisplayName()));
-    EXPECT_TRUE(plain->GetProtocolComments().empty());
+    ASSERT_EQ(second->GetProtocolComments().getSize(), 1u) << "the other member read its notes again";
+    EXPECT_EQ(wide(second->GetProtocolComments()[0]->GetComment()), wide(first->GetDisplayName()));
+    EXPECT_EQ(plain->GetProtocolComments().getSize(), 0u);
 
-    first->RemoveProtocolComment(0);
+    delete first->GetProtocolComments()[0];
     EXPECT_TRUE(storedNotes(second).empty());
-    EXPECT_TRUE(second->GetProtocolComments().empty());
+    EXPECT_EQ(second->GetProtocolComments().getSize(), 0u);
 }
 
 TEST_F(ShortcutDocumentsTest, StoredNotesStayUntilReadAndAnUnversionedListGivesNone) {
@@ -174,14 +175,14 @@ TEST_F(ShortcutDocumentsTest, StoredNotesStayUntilReadAndAnUnversionedListGivesN
     EXPECT_EQ(storedNotes(plain).size(), 4u) << "notes never read are not written over";
     doc->UpdateProtocol();
     EXPECT_EQ(storedNotes(plain).size(), 4u);
-    ASSERT_EQ(plain->GetProtocolComments().size(), 1u);
-    EXPECT_EQ(wide(plain->GetProtocolComments()[0].text), u"Kept");
+    ASSERT_EQ(plain->GetProtocolComments().getSize(), 1u);
+    EXPECT_EQ(wide(plain->GetProtocolComments()[0]->GetComment()), u"Kept");
 
     kestrel::Array<kestrel::WideString> unversioned;
     unversioned.add(kestrel::WideString(u"1 2"));
     unversioned.add(kestrel::WideString(u"Old"));
     plain->AddProtocolComments(unversioned);
-    EXPECT_TRUE(plain->GetProtocolComments().empty());
+    EXPECT_EQ(plain->GetProtocolComments().getSize(), 0u);
     plain->SaveComments();
     EXPECT_TRUE(storedNotes(plain).empty()) << "no notes: an empty list, no version element";
 
@@ -190,7 +191,7 @@ TEST_F(ShortcutDocumentsTest, StoredNotesStayUntilReadAndAnUnversionedListGivesN
     kestrel::SetProtocolComments(plain->GetProtocolInfo(), newer);
     EXPECT_THROW(plain->AddComments(), kestrel::Exception);
     EXPECT_THROW(plain->AddProtocolComments(newer), kestrel::Exception) << "a newer client's notes";
-    EXPECT_THROW(plain->AddProtocolComment(NodePoint{0, 0}), kestrel::Exception);
+    EXPECT_THROW(plain->AddProtocolComment(QPoint(0, 0), nullptr), kestrel::Exception);
     plain->SaveComments();
     doc->UpdateProtocol();
     const std::vector<std::u16string> kept = storedNotes(plain);

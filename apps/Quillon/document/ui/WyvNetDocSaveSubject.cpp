@@ -59,10 +59,11 @@ bool CDocumentSaveSubject::IsProtocolNode() { return protocolNode() != nullptr; 
 
 bool CDocumentSaveSubject::IsTopLevel() { return m_node == m_document->GetRootNode(); }
 
-// A plain top-level protocol has nothing to prepare; a subprotocol is prepared while a window shows
-// its inside.
+// A plain top-level protocol has nothing to prepare; a subprotocol node of a diagram is prepared
+// whether or not a window shows its inside, so that a member of a local shortcut group saved from
+// its diagram is stored as a protocol of its own and its group follows it.
 bool CDocumentSaveSubject::HasProtocolDocument() {
-    return protocolDocument() != nullptr && !m_node->IsProtocolNodeClass();
+    return protocolNode() != nullptr && m_node->GetWyvNetDoc() != nullptr && !m_node->IsProtocolNodeClass();
 }
 
 kestrel::WideString CDocumentSaveSubject::GetName() { return m_node->GetName(); }

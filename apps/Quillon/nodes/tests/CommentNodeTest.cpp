@@ -8,7 +8,11 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
@@ -18,11 +22,14 @@
 #include <string>
 
 #include "CommentNode.h"
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "NodeTestSupport.h"
+#include "ProtocolHistory.h"
 #include "ProtocolNode.h"
+#include "UserPreferences.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WyvNetView.h"
@@ -33,6 +40,7 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
@@ -203,6 +211,7 @@ TEST_F(CommentViewTest, AddingANoteIsOneUndoStepAndStartsItsEdit) {
     CCommentNode* note = view->AddComment(QPoint(400, -100));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(view->GetFloatingObjectIndex(note), 0);
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the new note is selected";
     EXPECT_TRUE(note->GetTextChild()->IsEditing());
     kestrel::WideString step;
     CWyvNetDoc* stepDoc = nullptr;
@@ -290,8 +299,196 @@ TEST_F(CommentViewTest, TheProtocolModelKeepsTheNotesAndADrawingShowsThemAgain) 
     EXPECT_GE(view->GetFloatingObjectIndex(drawn->GetComments()[0]), 0);
 }
 
+// A note added on the canvas is the protocol's own: it stands above the diagram without lines, its
+// edit is an undo step of the document, the protocol model keeps it in "Protocol Sticky Notes", an
+// undo draws it again from there, and the protocol opened again shows it at its place.
+TEST_F(CommentViewTest, ANoteOnTheCanvasIsTheProtocolsOwnAndComesBackWithTheProtocol) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    view->SetHookedNode(nullptr);
+    view->SetContextPoint(QPoint(200, -300));
+    ASSERT_TRUE(commands.execute(33564));
+    CProtocolNode* root = doc->GetRootNode();
+    ASSERT_EQ(root->GetProtocolComments().getSize(), 1u);
+    CCommentNode* note = root->GetProtocolComments()[0];
+    EXPECT_EQ(node->GetComments().getSize(), 0u);
+    EXPECT_GE(view->GetFloatingObjectIndex(note), 0);
+    EXPECT_EQ(note->GetNoteDocument(), doc);
+    QPoint origin;
+    EXPECT_FALSE(note->GetLineOriginPoint(origin)) << "a protocol's note has no lines";
+    ASSERT_TRUE(note->GetTextChild()->IsEditing());
+    type(note, "about the protocol");
+    note->EndEdit(view);
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_EQ(nodetest::text(step), u"Edit Sticky Note Text");
+
+    doc->UpdateProtocol();
+    const std::u16string stored = nodetest::listOf(root->GetComponentInfo(), VLT_ProtocolStickyNotes);
+    EXPECT_EQ(stored.rfind(u"%VERSION 3%|200 -300 ", 0), 0u) << narrow(kestrel::WideString(stored.c_str()));
+    EXPECT_NE(stored.find(u"|255 255 0|about the protocol"), std::u16string::npos);
+    EXPECT_TRUE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).empty());
+
+    // Undone, the edit's note is drawn again from the protocol model with the text it had before.
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    ASSERT_EQ(doc->GetRootNode()->GetProtocolComments().getSize(), 1u);
+    CCommentNode* undone = doc->GetRootNode()->GetProtocolComments()[0];
+    EXPECT_EQ(wide(undone->GetComment()), wide(doc->GetRootNode()->GetDisplayName()));
+    EXPECT_GE(view->GetFloatingObjectIndex(undone), 0);
+
+    // The stored protocol opened again in a document of its own.
+    ASSERT_TRUE(doc->GetProtocolHistory()->Redo());
+    doc->UpdateProtocol();
+    kestrel::Array<unsigned char> bytes;
+    doc->GetRootNode()->SerializeToArray(bytes, false);
+    kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
+    zqMemoryByteInputStream in(bytes);
+    model->deserialize(in);
+    CWyvNetDoc* again = newDocument();
+    ASSERT_TRUE(again->SetProtocolNode(static_cast<kestrel::iComponentInfo*>(model.get()), services.connection.get()));
+    again->GetView()->DrawProtocol(true, false);
+    const kestrel::Array<CGoObject*>& shown = again->GetView()->GetFloatingObjects();
+    ASSERT_EQ(shown.getSize(), 1u);
+    auto* reopened = dynamic_cast<CCommentNode*>(shown[0]);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(again->GetRootNode()->IsProtocolComment(reopened));
+    EXPECT_EQ(reopened->GetTopLeft(), QPoint(200, -300));
+    EXPECT_EQ(wide(reopened->GetComment()), u"about the protocol");
+}
+
+// The automatic layout that minds sticky notes brings a protocol note lying off the diagram's
+// top-left back onto it, and the drawn note stands where the layout put it; stored places apply to
+// the notes in order.
+TEST_F(CommentViewTest, TheLayoutMovesAProtocolNoteOntoTheDiagramAndTheNoteFollows) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const struct PreferenceBack {
+        CQNUserPreferences& preferences;
+        bool before;
+        ~PreferenceBack() { preferences.layoutConsiderStickyNotes = before; }
+    } back{preferences, preferences.layoutConsiderStickyNotes};
+    preferences.layoutConsiderStickyNotes = true;
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    CProtocolNode* root = doc->GetRootNode();
+    ASSERT_TRUE(root->GetAutoLayout());
+    CCommentNode* note = root->AddProtocolComment(QPoint(-500, 400), view);
+    ASSERT_NE(note, nullptr);
+    view->AutoLayoutObjects();
+    EXPECT_GE(note->GetTopLeft().x(), 0) << note->GetTopLeft().x();
+    EXPECT_LE(note->GetTopLeft().y(), 0) << note->GetTopLeft().y();
+    doc->UpdateProtocol();
+    const std::u16string stored = nodetest::listOf(root->GetComponentInfo(), VLT_ProtocolStickyNotes);
+    const std::string place = std::to_string(note->GetTopLeft().x()) + " " + std::to_string(note->GetTopLeft().y()) + " ";
+    EXPECT_EQ(narrow(kestrel::WideString(stored.c_str())).rfind("%VERSION 3%|" + place, 0), 0u)
+        << narrow(kestrel::WideString(stored.c_str()));
+
+    const QSize size = note->GetSize();
+    kestrel::Array<kestrel::WideString> items;
+    for (const char16_t* item : {u"%VERSION 2%", u"40 -60", u"255 255 0", u"older"}) {
+        items.add(kestrel::WideString(item));
+    }
+    root->ResetProtocolCommentLocations(items);
+    EXPECT_EQ(note->GetTopLeft(), QPoint(40, -60));
+    EXPECT_EQ(note->GetSize(), size) << "a list without sizes keeps the note's";
+    items[0] = kestrel::WideString(u"no version");
+    root->ResetProtocolCommentLocations(items);
+    EXPECT_EQ(note->GetTopLeft(), QPoint(40, -60));
+}
+
+// A subprotocol's own notes show in its window, not in the diagram that holds its node.
+TEST_F(CommentViewTest, ASubprotocolsOwnNotesShowInItsWindowOnly) {
+    CWyvNetDoc* doc = newDocument();
+    kestrel::Ptr<kestrel::iComponentInfo> inside = newProtocol(u"Steps", u"SubProtocolNode");
+    nodetest::setTexts(inside.get(), VLT_ProtocolStickyNotes, {u"%VERSION 3%", u"40 -50 300 80", u"0 255 0", u"inside"});
+    auto* sub = dynamic_cast<CProtocolNode*>(doc->NewItem(inside.get(), QPoint(100, -100), false));
+    ASSERT_NE(sub, nullptr);
+    doc->GetView()->AddFloatingObjects();
+    EXPECT_EQ(doc->GetView()->GetFloatingObjects().getSize(), 0u) << "the parent diagram shows none of them";
+
+    CWyvNetDoc* window = newDocument();
+    window->SetProtocolNode(sub);
+    window->GetView()->DrawProtocol(true, false);
+    ASSERT_EQ(sub->GetProtocolComments().getSize(), 1u);
+    CCommentNode* note = sub->GetProtocolComments()[0];
+    EXPECT_EQ(window->GetView()->GetFloatingObjectIndex(note), 0);
+    EXPECT_EQ(note->GetNoteView(), static_cast<CGoView*>(window->GetView()));
+    EXPECT_EQ(note->GetColor(), 0x0000FF00u);
+    EXPECT_EQ(note->GetNoteDocument(), window);
+    EXPECT_EQ(doc->GetView()->GetFloatingObjectIndex(note), -1);
+}
+
+// "Custom..." opens the colour dialog on the note's colour. Cancel leaves the note and its undo
+// steps alone; a colour typed into the dialog and OK colour it as one step "Set Sticky Note Color".
+TEST_F(CommentViewTest, TheCustomColourIsChosenInTheColourDialogAndCancelChangesNothing) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    CCommentNode* note = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(note, nullptr);
+    note->EndEdit(view);
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    const auto topStep = [&] {
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        return nodetest::text(step);
+    };
+    // The colour typed over the dialog's hexadecimal field, as a user types it, then the button.
+    const auto choose = [](const char* hex, QDialogButtonBox::StandardButton button) {
+        dialogtest::whenModal([hex, button](QDialog& dialog) {
+            auto* colours = qobject_cast<QColorDialog*>(&dialog);
+            ASSERT_NE(colours, nullptr) << dialog.metaObject()->className();
+            EXPECT_EQ(colours->windowTitle().toStdString(), "Colors");
+            for (QLineEdit* field : colours->findChildren<QLineEdit*>()) {
+                if (field->text().startsWith('#')) {
+                    field->selectAll();
+                    QTest::keyClicks(field, QString::fromLatin1(hex));
+                }
+            }
+            dialogtest::saveShot(dialog, "sticky-note-colours");
+            dialogtest::click(colours->findChild<QDialogButtonBox*>()->button(button));
+        });
+    };
+
+    QColor opened;
+    view->SetHookedNote(note);
+    dialogtest::whenModal([&](QDialog& dialog) {
+        opened = qobject_cast<QColorDialog*>(&dialog)->currentColor();
+        dialog.reject();
+    });
+    commands.execute(33573);
+    EXPECT_EQ(opened, QColor(255, 255, 0)) << "opened on the note's yellow";
+    EXPECT_EQ(note->GetColor(), 0x0000FFFFu);
+    EXPECT_EQ(topStep(), u"Edit Sticky Note Text") << "a cancelled dialog records no step";
+
+    choose("#123456", QDialogButtonBox::Cancel);
+    commands.execute(33573);
+    EXPECT_EQ(note->GetColor(), 0x0000FFFFu) << "a colour typed and cancelled";
+    EXPECT_EQ(view->GetHookedNote(), note);
+
+    choose("#123456", QDialogButtonBox::Ok);
+    commands.execute(33573);
+    EXPECT_EQ(note->GetColor(), 0x00563412u);
+    EXPECT_EQ(topStep(), u"Set Sticky Note Color");
+    EXPECT_EQ(view->GetHookedNote(), nullptr);
+    node->SaveComments();
+    EXPECT_NE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).find(u"|18 52 86|"),
+              std::u16string::npos);
+
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    ASSERT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, 1)->GetComments().getSize(), 1u);
+    EXPECT_EQ(CWyvNetUtils::FindNodeInDocByID(doc, 1)->GetComments()[0]->GetColor(), 0x0000FFFFu) << "one undo step";
+}
+
 // The user handles a note with the mouse as any diagram object, though the view keeps it beside
-// the diagram's document: a click selects it, a second click on its text edits it, a drag moves it
+// the diagram's document: a click selects it, a click on its text edits it, a drag moves it
 // (its node keeps the new place), the rubber band takes it only wholly inside, Delete removes it
 // and leaves its node; hidden notes take no clicks.
 TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
@@ -310,12 +507,16 @@ TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
     const QPoint onText = note->GetTextChild()->GetSpotLocation(GoSpotCenter);
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onText));
-    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the first click selects the note";
-    EXPECT_FALSE(note->GetTextChild()->IsEditing()) << "and does not edit it yet";
-    // The second click comes later than a double click would.
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(onText), QApplication::doubleClickInterval() + 50);
-    EXPECT_TRUE(note->GetTextChild()->IsEditing()) << "a click on the selected note's text edits it";
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note}) << "the click selects the note";
+    EXPECT_TRUE(note->GetTextChild()->IsEditing()) << "and edits its text";
     note->EndEdit(view);
+    // A click on the note beside its text, and a double click, only select it.
+    view->GetSelection()->ClearSelection();
+    const QPoint beside = note->GetTopLeft() + QPoint(4, -4);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, client(beside));
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, client(beside));
+    EXPECT_EQ(view->GetSelection()->GetObjects(), std::vector<CGoObject*>{note});
+    EXPECT_FALSE(note->GetTextChild()->IsEditing());
 
     // A drag by the note's frame, away from its text.
     const QPoint from = note->GetTopLeft() + QPoint(4, -4);

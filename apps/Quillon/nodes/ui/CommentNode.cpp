@@ -13,6 +13,8 @@
 #include "DiagramMenus.h"
 #include "LinkNode.h"
 #include "NodeBitmap.h"
+#include "NodeColor.h"
+#include "ProtocolNode.h"
 #include "StickyNoteGeometry.h"
 #include "UIText.h"
 #include "WyvNetDoc.h"
@@ -30,11 +32,6 @@ const char16_t* const kNote = u"CCommentNode";
 const char16_t* const kText = u"CEditText";
 const char16_t* const kPrompt = u"CCommentOnOpenNode";
 const char16_t* const kEditStep = u"Edit Sticky Note Text";
-
-QColor colourOf(std::uint32_t colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
 
 NodePoint nodePoint(QPoint point) { return NodePoint{point.x(), point.y()}; }
 QPoint qPoint(NodePoint point) { return QPoint(point.x, point.y); }
@@ -110,10 +107,7 @@ CEditText::CEditText(CCommentNode* note, QPoint position, QSize size, const QStr
     SetBkMode(GoBkTransparent);
 }
 
-CWyvNetDoc* CEditText::documentOf() const {
-    CLinkNode* node = m_note->GetLinkNode();
-    return node != nullptr ? node->GetWyvNetDoc() : nullptr;
-}
+CWyvNetDoc* CEditText::documentOf() const { return m_note->GetNoteDocument(); }
 
 void CEditText::DoStartEdit(CGoView* view, QPoint point) {
     kestrel::guardedCatch(kText, u"DoStartEdit", [&] {
@@ -150,6 +144,14 @@ void CEditText::DoEndEdit(CGoView* view) {
             doc->PostCheckPoint(kEditStep);
         }
     });
+}
+
+bool CEditText::DoLButtonClick(int, QPoint document, CGoView* view) {
+    if (!IsEditable()) {
+        return false;
+    }
+    DoStartEdit(view, document);
+    return true;
 }
 
 CGoObject* CEditText::Copy() const {
@@ -325,6 +327,18 @@ void CCommentNode::SetView(CGoView* view) {
     }
 }
 
+CWyvNetDoc* CCommentNode::GetNoteDocument() const {
+    if (m_node == nullptr) {
+        return nullptr;
+    }
+    // A protocol's own note stands in the diagram whose root the protocol is.
+    if (m_node->IsProtocolComment(this)) {
+        const auto* protocol = dynamic_cast<const CProtocolNode*>(m_node);
+        return protocol != nullptr ? protocol->GetOwner() : nullptr;
+    }
+    return m_node->GetWyvNetDoc();
+}
+
 void CCommentNode::UpdateOffset() {
     const QPoint origin = m_node != nullptr ? m_node->GetTopLeft() : QPoint(0, 0);
     m_offset = GetTopLeft() - origin;
@@ -429,7 +443,7 @@ CGoObject* CCommentNode::Copy() const {
 void CCommentNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     kestrel::guardedCatch(kNote, u"DrawObject", [&] {
         // Three units short at the right and bottom, where the shadow lies.
-        painter->fillRect(QRectF(0, 0, GetWidth() - 3, GetHeight() - 3), colourOf(m_colour));
+        painter->fillRect(QRectF(0, 0, GetWidth() - 3, GetHeight() - 3), NodeColor::FromColorRef(m_colour));
     });
 }
 
@@ -543,3 +557,12 @@ bool CCommentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
     });
     return true;
 }
+
+bool CCommentNode::DoLButtonClick(int flags, QPoint document, CGoView* view) {
+    if (m_text != nullptr && m_text->PtInObject(document)) {
+        return m_text->DoLButtonClick(flags, document, view);
+    }
+    return true;
+}
+
+bool CCommentNode::DoLButtonDblClk(int, QPoint, CGoView*) { return true; }

@@ -20,8 +20,8 @@ class CLinkNode;
 class CWyvNetDoc;
 
 // The text of a note. Editing it is one undo step "Edit Sticky Note Text" of the note's document:
-// opened when the edit starts (refused while the protocol runs) and closed when it ends. The kit's
-// rule starts it: a plain click on the text of the selected note.
+// opened when the edit starts (refused while the protocol runs) and closed when it ends. A click on
+// the text starts it.
 class CEditText : public CGoText {
 public:
     static constexpr int MaxTextSize = 8192;
@@ -30,6 +30,8 @@ public:
 
     void DoStartEdit(CGoView* view, QPoint point) override;
     void DoEndEdit(CGoView* view) override;
+    // A click on the text edits it (false when it is not editable).
+    bool DoLButtonClick(int flags, QPoint document, CGoView* view) override;
     bool IsNoteEditing() const { return m_editing; }
     CGoObject* Copy() const override;
 
@@ -70,6 +72,9 @@ public:
     const kestrel::WideString& GetComment() const { return m_comment; }
     void SetComment(const kestrel::WideString& text);
     CLinkNode* GetLinkNode() const { return m_node; }
+    // The document whose diagram shows the note: its node's, or for a protocol's own note the
+    // document whose root the protocol is; null without one.
+    CWyvNetDoc* GetNoteDocument() const;
     void SetLinkNode(CLinkNode* node) { m_node = node; }
     // The view that shows the note, or null; the note is an item of that view's scene.
     CGoView* GetNoteView() const { return m_view; }
@@ -109,6 +114,9 @@ public:
     // A right click makes the note the one the view's note commands address, selects it and shows
     // menu 643 (its colours and the gradient, checked while on).
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
+    // A click on the text goes to the text; the note takes every other click and every double click.
+    bool DoLButtonClick(int flags, QPoint document, CGoView* view) override;
+    bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
 
 protected:
     void GeometryChange(const GoRect& oldBounds) override;

@@ -80,7 +80,8 @@ void CLinkNode::AddComments() {
 
 void CLinkNode::AddComments(const kestrel::Array<kestrel::WideString>& items) {
     kestrel::guarded(kClass, u"AddComments", [&] {
-        ClearComments();
+        // The node's own notes only: a protocol's own notes are read apart from them.
+        CLinkNode::ClearComments();
         if (items.getSize() < 2) {
             return;
         }

@@ -70,6 +70,7 @@ CProtocolNode::~CProtocolNode() {
     if (m_owner != nullptr && m_owner->GetRootNode() == this) {
         m_owner->RootNodeGone();
     }
+    kestrel::guardedDestructor(kClass, [&] { ClearProtocolComments(); });
 }
 
 kestrel::iProtocolInfo* CProtocolNode::GetProtocolInfo() const { return protocolOf(m_component.get()); }
@@ -114,7 +115,7 @@ void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
         requiredProtocol(m_component.get())->clearComponents();
         if (component != m_component.get()) {
             // The notes held are the old model's: the new one's are read when next asked for.
-            m_protocolNotes.clear();
+            ClearProtocolComments();
             m_protocolNotesRead = false;
         }
         m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);

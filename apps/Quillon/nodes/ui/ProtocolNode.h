@@ -1,13 +1,12 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
 #pragma once
 
-#include <vector>
-
 #include "LinkNode.h"
 #include "ShortcutNode.h"
-#include "StickyNoteStore.h"
 #include "kestrel/Array.h"
 
+class CCommentNode;
+class CGoView;
 class CWyvNetView;
 class QMenu;
 namespace appframe {
@@ -39,7 +38,8 @@ public:
     void GetConnections(kestrel::Array<int>& from, kestrel::Array<int>& to, kestrel::Array<unsigned int>& types) const;
 
     CWyvNetDoc* GetOwner() const { return m_owner; }
-    void SetOwner(CWyvNetDoc* owner) { m_owner = owner; }
+    // The protocol's notes follow the owner's view.
+    void SetOwner(CWyvNetDoc* owner);
     // The document that shows the node's inside, when that is not the document holding the node.
     CWyvNetDoc* GetOpenSubprotocolDocument() const;
 
@@ -59,15 +59,19 @@ public:
     // The protocol model from the nodes, in the order given: members, then the pipes of their
     // output ports.
     void BuildProtocol(const kestrel::Array<CLinkNode*>& nodes);
-    // ---- The protocol's own sticky notes (ProtocolNodeShortcutNode.cpp), kept as their stored
-    // records; "Protocol Sticky Notes" holds them. They are read from it on first use, so a node
-    // whose notes were never read leaves the stored list as it is.
-    const std::vector<StickyNoteRecord>& GetProtocolComments();
-    // A note at the position, its text the node's display name; an internal shortcut passes its
-    // notes on to every member of its group. The new note's index.
-    std::size_t AddProtocolComment(NodePoint position);
-    // Out of range does nothing; an internal shortcut passes its notes on as above.
-    void RemoveProtocolComment(std::size_t index);
+    // ---- The protocol's own sticky notes (ProtocolNodeShortcutNode.cpp), shown in the diagram of
+    // the node's owner document and stored in "Protocol Sticky Notes". They are read from it on first
+    // use, so a node whose notes were never read leaves the stored list as it is.
+    const kestrel::Array<CCommentNode*>& GetProtocolComments();
+    // A note at the position, its text the node's display name, shown in the view (none for null);
+    // an internal shortcut passes its notes on to every member of its group.
+    CCommentNode* AddProtocolComment(QPoint position, CGoView* view);
+    // A protocol note that goes leaves the list (an internal shortcut passes its notes on as above);
+    // any other note is one of the node's own.
+    void RemoveComment(CCommentNode* note) override;
+    bool IsProtocolComment(const CCommentNode* note) const override;
+    // The protocol's notes and the node's own are deleted.
+    void ClearComments() override;
     void ClearProtocolComments();
     // The node's own notes as every node's, then the protocol's notes into "Protocol Sticky Notes"
     // where it exists (an empty list without notes).
@@ -81,6 +85,17 @@ public:
     // element; a note of a newer version fails, the notes read before it stay, and the stored list is
     // then never written over.
     void AddProtocolComments(const kestrel::Array<kestrel::WideString>& items);
+    // The protocol's notes shown in the owner document's view (none without one), then the node's own.
+    void ResetComments() override;
+    // The protocol's notes take the places "Protocol Sticky Notes" gives them (the automatic layout
+    // moves them there), in order; a list without a version element changes nothing, and a stored
+    // note that cannot be read is passed over.
+    void ResetCommentLocations();
+    void ResetProtocolCommentLocations(const kestrel::Array<kestrel::WideString>& items);
+    // The protocol's notes join the view's floating objects (the view draws the diagram whose root
+    // this node is).
+    void AddProtocolFloatingObjects(CWyvNetView* view);
+    void DetachProtocolFloatingObjects(CGoView* view);
 
     // ---- iShortcutNode (ProtocolNodeShortcutNode.cpp).
     kestrel::WideString GetShortcutGuid() const override { return GetGUID(); }
@@ -190,6 +205,8 @@ public:
 private:
     // The node's GUID (a retired one mapped to its successor) with its database state name.
     kestrel::WideString databaseName() const;
+    // The view of the document whose root the node is, or null.
+    CGoView* ownerView() const;
     void prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view);
 
     CWyvNetDoc* m_owner = nullptr;
@@ -199,8 +216,10 @@ private:
     kestrel::WideString m_badgeName;
     int m_badgeId = 0;
     int m_scale = 100;
-    std::vector<StickyNoteRecord> m_protocolNotes;
+    // The protocol's own notes, owned.
+    kestrel::Array<CCommentNode*> m_protocolNotes;
     bool m_protocolNotesRead = false;
+    bool m_clearingProtocolNotes = false;
 };
 
 // Stores the owner-only flag in the node and replaces its whole option list by that one option or

@@ -1,12 +1,16 @@
 // CProtocolNode: the node as the internal-shortcut rules see it, and the protocol's own sticky notes.
+#include "CommentNode.h"
 #include "InternalShortcutPropertyHelper.h"
 #include "ProtocolNode.h"
+#include "StickyNoteStore.h"
 #include "WyvNetDoc.h"
+#include "WyvNetView.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -31,43 +35,77 @@ void CProtocolNode::UpdateDocumentProtocol() {
     });
 }
 
-const std::vector<StickyNoteRecord>& CProtocolNode::GetProtocolComments() {
+const kestrel::Array<CCommentNode*>& CProtocolNode::GetProtocolComments() {
     if (!m_protocolNotesRead) {
         ReadProtocolComments();
     }
     return m_protocolNotes;
 }
 
-std::size_t CProtocolNode::AddProtocolComment(NodePoint position) {
+CGoView* CProtocolNode::ownerView() const {
+    return m_owner != nullptr ? static_cast<CGoView*>(m_owner->GetView()) : nullptr;
+}
+
+void CProtocolNode::SetOwner(CWyvNetDoc* owner) {
+    m_owner = owner;
+    ResetComments();
+}
+
+CCommentNode* CProtocolNode::AddProtocolComment(QPoint position, CGoView* view) {
     return kestrel::guarded(kClass, u"AddProtocolComment", [&] {
         // The stored notes first, so that the new one joins them instead of replacing them.
         GetProtocolComments();
-        StickyNoteRecord note;
-        note.position = position;
-        note.text = GetDisplayName();
-        m_protocolNotes.push_back(note);
+        auto* note = new CCommentNode(GetDisplayName());
+        note->SetLinkNode(this);
+        m_protocolNotes.add(note);
+        note->SetView(view);
+        note->Initialize(position, QSize(0, 0));
         if (IsInternalShortcut()) {
             UpdateAddProtocolShickyNote(this);
         }
-        return m_protocolNotes.size() - 1;
+        return note;
     });
 }
 
-void CProtocolNode::RemoveProtocolComment(std::size_t index) {
+bool CProtocolNode::IsProtocolComment(const CCommentNode* note) const {
+    for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
+        if (m_protocolNotes[i] == note) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CProtocolNode::RemoveComment(CCommentNode* note) {
     kestrel::guarded(kClass, u"RemoveComment", [&] {
-        GetProtocolComments();
-        if (index >= m_protocolNotes.size()) {
+        if (m_clearingProtocolNotes) {
             return;
         }
-        m_protocolNotes.erase(m_protocolNotes.begin() + static_cast<std::ptrdiff_t>(index));
-        if (IsInternalShortcut()) {
-            UpdateAddProtocolShickyNote(this);
+        for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
+            if (m_protocolNotes[i] == note) {
+                m_protocolNotes.remove(i);
+                if (IsInternalShortcut()) {
+                    UpdateAddProtocolShickyNote(this);
+                }
+                return;
+            }
         }
+        CLinkNode::RemoveComment(note);
     });
+}
+
+void CProtocolNode::ClearComments() {
+    ClearProtocolComments();
+    CLinkNode::ClearComments();
 }
 
 void CProtocolNode::ClearProtocolComments() {
-    m_protocolNotes.clear();
+    m_clearingProtocolNotes = true;
+    for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
+        delete m_protocolNotes[i];
+    }
+    m_protocolNotes.deallocate();
+    m_clearingProtocolNotes = false;
     m_protocolNotesRead = true;
 }
 
@@ -81,7 +119,12 @@ void CProtocolNode::SaveComments() {
             return;
         }
         kestrel::Array<kestrel::WideString> items;
-        CStickyNoteStore::SaveAll(m_protocolNotes, items);
+        if (m_protocolNotes.getSize() > 0) {
+            items.add(CStickyNoteStore::VersionElement());
+        }
+        for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
+            m_protocolNotes[i]->SaveComment(items);
+        }
         stored->setValue(kestrel::StringArrayValue(items));
     });
 }
@@ -105,22 +148,88 @@ void CProtocolNode::ReadProtocolComments() {
 
 void CProtocolNode::AddProtocolComments(const kestrel::Array<kestrel::WideString>& items) {
     kestrel::guarded(kClass, u"AddProtocolComments", [&] {
+        ClearProtocolComments();
         // Until the whole list is read the notes count as unread, so that a list this client cannot
         // read is never written over by the part of it that was read.
-        m_protocolNotes.clear();
         m_protocolNotesRead = false;
         int version = 0;
         std::uint32_t index = 0;
         if (items.getSize() >= 2) {
-            CStickyNoteStore::DeserializeVersionString(items, version, index);
+            CCommentNode::DeserializeVersionString(items, version, index);
         }
+        CGoView* view = ownerView();
         // Each read leaves the index on the last element it used.
         for (; index > 0 && index < items.getSize(); ++index) {
-            StickyNoteRecord note;
-            if (CStickyNoteStore::DeserializeComment(items, version, index, note)) {
-                m_protocolNotes.push_back(note);
+            if (CCommentNode* note = CCommentNode::AddComment(items, version, index, this, view)) {
+                m_protocolNotes.add(note);
             }
         }
         m_protocolNotesRead = true;
     });
+}
+
+void CProtocolNode::ResetComments() {
+    CGoView* view = ownerView();
+    for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
+        m_protocolNotes[i]->SetView(view);
+    }
+    CLinkNode::ResetComments();
+}
+
+void CProtocolNode::ResetCommentLocations() {
+    kestrel::guarded(kClass, u"ResetCommentLocations", [&] {
+        const kestrel::iPropertyCollection* parameters = GetParameters();
+        const kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ProtocolStickyNotes) : nullptr;
+        kestrel::Array<kestrel::WideString> items;
+        if (stored != nullptr) {
+            stored->getRawValue().getArray(items);
+        }
+        ResetProtocolCommentLocations(items);
+    });
+}
+
+void CProtocolNode::ResetProtocolCommentLocations(const kestrel::Array<kestrel::WideString>& items) {
+    kestrel::guarded(kClass, u"ResetProtocolCommentLocations", [&] {
+        int version = 0;
+        std::uint32_t index = 0;
+        if (items.getSize() > 1) {
+            CStickyNoteStore::DeserializeVersionString(items, version, index);
+        }
+        std::uint32_t next = 0;
+        for (; index > 0 && index < items.getSize() && next < m_protocolNotes.getSize(); ++index) {
+            StickyNoteRecord place;
+            try {
+                if (!CStickyNoteStore::DeserializeComment(items, version, index, place)) {
+                    break;
+                }
+            } catch (kestrel::Exception&) {
+                continue;
+            }
+            CCommentNode* note = m_protocolNotes[next++];
+            const QPoint topLeft(place.position.x, place.position.y);
+            // Lists of older versions hold no size: the note keeps its own.
+            note->SetBoundingRect(GoRect::fromTopLeft(
+                topLeft, place.width > 0 && place.height > 0 ? QSize(place.width, place.height) : note->GetSize()));
+        }
+    });
+}
+
+void CProtocolNode::AddProtocolFloatingObjects(CWyvNetView* view) {
+    kestrel::guarded(kClass, u"AddProtocolFloatingObjects", [&] {
+        if (view == nullptr) {
+            return;
+        }
+        const kestrel::Array<CCommentNode*>& notes = GetProtocolComments();
+        for (std::uint32_t i = 0; i < notes.getSize(); ++i) {
+            notes[i]->SetView(view);
+        }
+    });
+}
+
+void CProtocolNode::DetachProtocolFloatingObjects(CGoView* view) {
+    for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
+        if (m_protocolNotes[i]->GetNoteView() == view) {
+            m_protocolNotes[i]->SetView(nullptr);
+        }
+    }
 }

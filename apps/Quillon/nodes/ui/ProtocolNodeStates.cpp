@@ -21,6 +21,7 @@
 #include "kestrelCore/Exception.h"
 #include "NodeText.h"
 #include "NodeUtils.h"
+#include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 
 namespace {
@@ -153,7 +154,12 @@ bool CProtocolNode::IsByRef() const {
 
 void CProtocolNode::SetByRef(bool byRef) {
     logged(u"SetByRef", false, [&] {
-        if (CProtocolNodeProperties::SetExistingBool(m_component.get(), VLT_ByReference, byRef)) {
+        // A subprotocol that becomes a shortcut may never have been one ("ByReference" missing, as
+        // for a plain subprotocol or a local shortcut): it gets the flag, 1; clearing needs none.
+        if (byRef) {
+            kestrel::SetByReference(m_component.get(), true, false);
+            update();
+        } else if (CProtocolNodeProperties::SetExistingBool(m_component.get(), VLT_ByReference, false)) {
             update();
         }
         return true;

@@ -24,6 +24,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
@@ -34,6 +35,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
+#include "CommentNode.h"
 #include "ComponentDefStruct.h"
 #include "DiagramLinks.h"
 #include "DragFormats.h"
@@ -192,6 +194,76 @@ void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
     }
     send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
     QApplication::processEvents();
+}
+
+// The item of the menu (or of its submenus) whose text, without its "&" marks and shortcut, is the
+// path's last part, in the submenus its earlier parts name ("Color>Red"); null when there is none.
+QAction* menuItem(QMenu* menu, const QStringList& path) {
+    for (QAction* action : menu != nullptr && !path.isEmpty() ? menu->actions() : QList<QAction*>()) {
+        if (action->text().section('\t', 0, 0).remove('&') != path.first()) {
+            continue;
+        }
+        return path.size() == 1 ? action : menuItem(action->menu(), path.mid(1));
+    }
+    return nullptr;
+}
+
+// A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
+// the menu that shows chosen, as the user chooses it: the menu closes, then its command runs.
+QString chooseFromMenu(CWyvNetView& view, CLinkNode& node, bool onNote, const QString& item) {
+    const CGoObject* target = node.GetIcon() != nullptr ? static_cast<const CGoObject*>(node.GetIcon()) : &node;
+    QPoint document = target->GetSpotLocation(GoSpotCenter);
+    if (onNote) {
+        if (node.GetComments().getSize() == 0) {
+            return QStringLiteral("no note");
+        }
+        target = node.GetComments()[0];
+        document = target->GetTopLeft() + QPoint(4, -4);
+    }
+    view.ScrollToObject(target);
+    QWidget* viewport = view.canvas().viewport();
+    const QPoint client = view.DocToClient(document);
+    auto outcome = std::make_shared<QString>(QStringLiteral("no menu"));
+    QWidget* window = view.window();
+    QTimer::singleShot(0, [item, outcome, window] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* chosen = menuItem(popup, item.split('>'));
+        if (popup == nullptr) {
+            return;
+        }
+        popup->close();
+        // A window system keeps the window active under its menu; the offscreen one gives the
+        // activation to the menu, so it is given back before the command runs, with the focus.
+        window->activateWindow();
+        QApplication::processEvents();
+        if (chosen == nullptr || !chosen->isEnabled()) {
+            *outcome = QStringLiteral("no item");
+            return;
+        }
+        *outcome = QStringLiteral("chosen");
+        chosen->trigger();
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, client, viewport->mapToGlobal(client), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, client, viewport->mapToGlobal(client), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QApplication::processEvents();
+    return *outcome;
+}
+
+// The node's sticky notes as they are stored, their elements separated by "|".
+QString notesOf(CLinkNode& node) {
+    kestrel::Array<kestrel::WideString> items;
+    for (std::uint32_t i = 0; i < node.GetComments().getSize(); ++i) {
+        node.GetComments()[i]->SaveComment(items);
+    }
+    QStringList texts;
+    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
+        texts.append(appframe::toQString(items[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\\n")));
+    }
+    return texts.join('|');
 }
 
 // The explorer's drag of a database component dropped where the pipe between the two nodes runs,
@@ -454,6 +526,10 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   step            a line in the log: the active protocol's next undo step
 //   treedrop <path>|<guid>|<from>|<to>   the explorer's drag of a database component dropped on the
 //                   pipe between the two nodes of the active protocol window
+//   menu <node>|<item>   a right click on the node ("<node>/note": on its first sticky note) and the
+//                   item of its menu chosen ("Color>Red" for an item of a submenu)
+//   type <text>     the text typed key by key where the focus is
+//   notes <node>    a line in the log: the node's sticky notes as stored, their elements joined by "|"
 // Each action's outcome is added to "actions.log"; the report is written again and then "done"
 // tells the test that every action ended.
 // The actions wait while a modal window is up: it keeps the user from the main window, and an action
@@ -642,6 +718,24 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
         }
         return node->GetNodeIcon()->GetNodeResourceID() == CComponentIconMgr::DefaultRedIconId ? QStringLiteral("red")
                                                                                                  : QStringLiteral("plain");
+    }
+    if (verb == QLatin1String("menu") && active != nullptr && active->GetView() != nullptr) {
+        const QString target = argument.section('|', 0, 0);
+        const bool onNote = target.endsWith(QLatin1String("/note"));
+        CLinkNode* node = nodeNamed(active, onNote ? target.chopped(5) : target);
+        if (node == nullptr) {
+            return QStringLiteral("no node");
+        }
+        return chooseFromMenu(*active->GetView(), *node, onNote, argument.section('|', 1));
+    }
+    if (verb == QLatin1String("type")) {
+        typeText(QApplication::focusWidget(), argument);
+        QApplication::processEvents();
+        return QStringLiteral("typed");
+    }
+    if (verb == QLatin1String("notes")) {
+        CLinkNode* node = nodeNamed(active, argument);
+        return node != nullptr ? notesOf(*node) : QStringLiteral("no node");
     }
     if (verb == QLatin1String("step") && active != nullptr) {
         kestrel::WideString name;

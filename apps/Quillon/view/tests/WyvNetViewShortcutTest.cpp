@@ -8,6 +8,7 @@
 #include "ProtocolNode.h"
 #include "RemoteSoapHolder.h"
 #include "WyvNetView.h"
+#include "Xylem/ComponentIdentity.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
@@ -267,6 +268,37 @@ TEST_F(WyvNetViewShortcutTest, TwoSelectedShortcutsOfOneProtocolBecomeOneLocalGr
     doc->GetTopCommand(step, false, stepDocument);
     EXPECT_EQ(step, kestrel::WideString(u"Make Local Shortcut"));
     EXPECT_TRUE(doc->isModified());
+}
+
+// A database protocol that holds, inside, a shortcut to itself cannot be shared inside one protocol:
+// the shortcut stays a database shortcut and the conversion answers false.
+TEST_F(WyvNetViewShortcutTest, AShortcutWhoseProtocolHoldsAShortcutToItselfStaysADatabaseShortcut) {
+    services.byName[u"{LOOP}"] = [] {
+        auto stored = newProtocol(u"Loop", u"SubProtocolNode");
+        setText(stored.get(), VLT_ComponentGUID, u"{LOOP}");
+        auto inner = newProtocol(u"Again", u"SubProtocolNode");
+        setText(inner.get(), VLT_ComponentGUID, u"{LOOP}");
+        kestrel::SetByReference(inner.get(), true, false);
+        static_cast<kestrel::iProtocolInfo*>(stored->findAs(kestrel::iProtocolInfo::Tag()))->addComponent(inner.get(), true);
+        return stored;
+    };
+    services.topLevel[u"{LOOP}"] = [] {
+        auto stored = newProtocol(u"Loop", u"SubProtocolNode");
+        setText(stored.get(), VLT_ComponentGUID, u"{LOOP}");
+        return stored;
+    };
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    CProtocolNode* copy = copyIn(doc, u"{LOOP}");
+    ASSERT_NE(copy, nullptr);
+    auto* shortcut = dynamic_cast<CProtocolNode*>(doc->GetView()->ConvertProtocolToShortcut(copy, false));
+    ASSERT_NE(shortcut, nullptr);
+    ASSERT_TRUE(shortcut->IsByRef());
+
+    EXPECT_FALSE(shortcut->MakeShortcutInternalShortcut(nullptr));
+    EXPECT_TRUE(shortcut->IsByRef());
+    EXPECT_FALSE(shortcut->IsInternalShortcut());
+    EXPECT_EQ(shortcut->GetGUID(), kestrel::WideString(u"{LOOP}"));
 }
 
 // One plain subprotocol selected becomes a local shortcut named "Local Shortcut" with a new GUID.

@@ -139,6 +139,8 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             // The automatic layout of a drawn protocol comes with the editing of the diagram; until
             // then nodes stand at their stored points. The starts of its pipes are numbered now.
             RenumberPipeIndexes();
+            // The protocol's own notes stand above the diagram with its nodes' notes.
+            AddFloatingObjects();
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
@@ -386,7 +388,6 @@ void CWyvNetView::GetNodesToTheLeft(CLinkNode* start, kestrel::Array<CLinkNode*>
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {
     CGoGridView::DoDrawViewObjects(painter, area);
     drawDropFeedback(painter);
-    drawConnectingLines(painter);
     DrawDoSomethingPrompt(painter);
     if (ShowsDesignModeBanner()) {
         DrawAutoKestrelBanner(painter);

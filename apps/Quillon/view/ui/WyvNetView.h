@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QPointer>
+
 #include "DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
@@ -531,6 +533,8 @@ public:
     // laid out in every case; true when the replace happened.
     bool ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array<CLinkNode*>& affected);
     bool DoLButtonDblClk(int flags, QPoint client, QPoint document) override;
+    // The release's document point becomes the context point the menu's commands work at.
+    bool DoRButtonUp(int flags, QPoint client, QPoint document) override;
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).
     void DoKeyMove(QPoint offset, int spot);
@@ -576,13 +580,16 @@ public:
     CCommentNode* AddComment(QPoint documentPoint);
     // The colour commands 33569-33572 on the hooked note, allowed while the protocol runs.
     void SetCommentColor(std::uint32_t colour);
+    // "Custom..." (33573): the hooked note's colour chosen in the colour dialog, one undo step
+    // "Set Sticky Note Color"; a cancelled dialog changes nothing.
+    void OnCommentColor();
     // "Add Sticky Note" (33564) at the context point, on the hooked node (or the root node).
     void OnProtocolDocAddComment();
     // "Show/Hide Sticky Notes" (33565): the document's notes shown or hidden (a hidden note leaves
     // the selection and its edit ends); no undo step. Enabled with a root node, checked while shown.
     void OnStickyNotes();
     void OnUpdateStickyNotes(appframe::CommandUpdate& update);
-    // 33564 and the colour commands 33569-33572.
+    // 33564, 33565 and the colour commands 33569-33573.
     void InstallNoteCommands(appframe::CommandTable& commands);
 
     // ---- "Find in Protocol" (WyvNetViewSearch.cpp). With highlights showing, the search command
@@ -654,8 +661,12 @@ private:
     kestrel::Array<CGoObject*> m_floatingObjects;
     CCommentNode* m_hookedNote = nullptr;
     CCanvasPromptRule m_promptRule;
-    // The lines from the shown notes to their nodes' icons.
+    // The lines from the shown notes to their nodes' icons, drawn by an item of the diagram's scene
+    // that lies above the diagram's objects and below the notes (WyvNetViewNotes.cpp).
+    friend class CNoteLinesItem;
     void drawConnectingLines(QPainter& painter);
+    void showConnectingLines();
+    QPointer<QObject> m_noteLines;
 
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);

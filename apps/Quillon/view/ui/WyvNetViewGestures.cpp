@@ -460,3 +460,10 @@ void CWyvNetView::drawDropFeedback(QPainter& painter) {
     painter.drawText(at, QString::fromLatin1(word));
     painter.restore();
 }
+
+// A context menu's command runs while its menu is up, inside the object's own handling of the
+// release, so the point is kept before the object hears of it.
+bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
+    m_contextPoint = document;
+    return CGoGridView::DoRButtonUp(flags, client, document);
+}

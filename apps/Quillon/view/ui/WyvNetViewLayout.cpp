@@ -179,6 +179,10 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
     kestrel::BitsetValue changed;
     bool notesChanged = false;
     engine.LayoutProtocol(protocol, nullptr, changed, notesChanged);
+    // The protocol's own notes the layout moved stand where it put them.
+    if (notesChanged && doc.GetRootNode() != nullptr) {
+        doc.GetRootNode()->ResetCommentLocations();
+    }
     const auto& members = protocol->getComponents();
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
         kestrel::iComponentInfo* member = members[i].get();

@@ -1,12 +1,17 @@
 // CWyvNetView: the floating objects shown above the diagram and the sticky-note commands.
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
+#include <QtWidgets/QColorDialog>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QGraphicsObject>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
 
 #include <vector>
 
 #include "CommentNode.h"
 #include "LinkNode.h"
+#include "NodeColor.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
@@ -14,10 +19,29 @@
 #include "StickyNoteStore.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+
+// The connecting lines of a view's notes as one item of the diagram's scene, so that they stand above
+// the diagram's objects and below every note. It takes no clicks and leaves the scene's extent alone.
+class CNoteLinesItem : public QGraphicsObject {
+public:
+    explicit CNoteLinesItem(CWyvNetView& view) : m_view(view) {
+        setZValue(CCommentNode::FloatingZ - 1);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return QRectF(-1.0e7, -1.0e7, 2.0e7, 2.0e7); }
+    QPainterPath shape() const override { return QPainterPath(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        m_view.drawConnectingLines(*painter);
+    }
+
+private:
+    CWyvNetView& m_view;
+};
 
 namespace {
 const char16_t* const kClass = u"CWyvNetView";
@@ -27,6 +51,7 @@ constexpr int kAddNoteCommand = 33564;
 constexpr int kShowNotesCommand = 33565;
 constexpr int kFirstColourCommand = 33569;
 constexpr int kLastColourCommand = 33572;
+constexpr int kCustomColourCommand = 33573;
 }  // namespace
 
 void CWyvNetView::AddFloatingObject(CGoObject* object) {
@@ -36,8 +61,21 @@ void CWyvNetView::AddFloatingObject(CGoObject* object) {
         const CWyvNetDoc* doc = GetWyvNetDoc();
         if (dynamic_cast<CCommentNode*>(object) != nullptr && doc != nullptr) {
             object->SetVisible(doc->AreStickyNotesShown());
+            showConnectingLines();
         }
     }
+}
+
+void CWyvNetView::showConnectingLines() {
+    CGoDocument* document = GetDocument();
+    auto* lines = dynamic_cast<CNoteLinesItem*>(m_noteLines.data());
+    if (document == nullptr || (lines != nullptr && lines->scene() == &document->scene())) {
+        return;
+    }
+    delete lines;
+    lines = new CNoteLinesItem(*this);
+    document->scene().addItem(lines);
+    m_noteLines = lines;
 }
 
 void CWyvNetView::OnStickyNotes() {
@@ -102,6 +140,7 @@ void CWyvNetView::AddFloatingObjects() {
         if (doc == nullptr || doc->GetRootNode() == nullptr) {
             return;
         }
+        doc->GetRootNode()->AddProtocolFloatingObjects(this);
         for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
             if (auto* node = dynamic_cast<CLinkNode*>(doc->GetNextObjectAtTop(pos))) {
                 node->AddFloatingObjects(this);
@@ -112,6 +151,7 @@ void CWyvNetView::AddFloatingObjects() {
 
 void CWyvNetView::DetachFloatingObjects() {
     kestrel::guarded(kClass, u"DetachFloatingObjects", [&] {
+        delete m_noteLines.data();
         // Each object leaves the array as it leaves the view.
         while (m_floatingObjects.getSize() > 0) {
             CGoObject* object = m_floatingObjects[m_floatingObjects.getSize() - 1];
@@ -192,21 +232,22 @@ CCommentNode* CWyvNetView::AddComment(QPoint documentPoint) {
     kestrel::guardedCatch(kClass, u"AddComment", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         CLinkNode* hooked = GetHookedNode();
-        // The protocol's own notes are not drawn yet: a note needs a node of the diagram, and
-        // without one nothing is recorded or marked modified.
-        if (doc == nullptr || hooked == nullptr || hooked == doc->GetRootNode() ||
-            !doc->PreCheckPoint(kAddStep, false)) {
+        // Without a node to pin it to nothing is recorded or marked modified.
+        if (doc == nullptr || hooked == nullptr || !doc->PreCheckPoint(kAddStep, false)) {
             return;
         }
         // A new note is meant to be seen: hidden notes are shown first.
         if (!doc->AreStickyNotesShown()) {
             OnStickyNotes();
         }
-        made = hooked->AddComment(documentPoint, this);
+        // On the canvas the note is the protocol's own.
+        CProtocolNode* root = doc->GetRootNode();
+        made = hooked == root ? root->AddProtocolComment(documentPoint, this) : hooked->AddComment(documentPoint, this);
         widget()->update();
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kAddStep);
         if (made != nullptr) {
+            GetSelection()->SelectObject(made);
             made->StartEdit(this, documentPoint);
         }
     });
@@ -224,6 +265,25 @@ void CWyvNetView::SetCommentColor(std::uint32_t colour) {
         m_hookedNote = nullptr;
         doc->SetModifiedFlag(true);
         doc->PostCheckPoint(kColourStep);
+    });
+}
+
+// Qt's colour dialog stands in for the designer's tabbed colour dialog: its basic colours are the
+// named swatches, its picker the custom page.
+void CWyvNetView::OnCommentColor() {
+    kestrel::guardedCatch(kClass, u"OnCommentColor", [&] {
+        if (m_hookedNote == nullptr) {
+            return;
+        }
+        QColorDialog dialog(NodeColor::FromColorRef(m_hookedNote->GetColor()), widget());
+        dialog.setWindowTitle(QStringLiteral("Colors"));
+        // Qt's own widget on every desktop, so that the dialog is the same everywhere.
+        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        // The note may have gone while the dialog was up; the hooked note is then forgotten.
+        SetCommentColor(NodeColor::ToColorRef(dialog.selectedColor()));
     });
 }
 
@@ -260,6 +320,7 @@ void CWyvNetView::InstallNoteCommands(appframe::CommandTable& commands) {
         CStickyNoteStore::ColourOfCommand(command, colour);
         commands.onCommand(command, [this, colour] { SetCommentColor(colour); });
     }
+    commands.onCommand(kCustomColourCommand, [this] { OnCommentColor(); });
 }
 
 void CWyvNetView::DrawDoSomethingPrompt(QPainter& painter) {
