@@ -103,7 +103,26 @@ kestrel::iParameter* DeclareText(kestrel::iComponentInfo* component, const char1
 
 void SetList(kestrel::iPropertyCollection* parameters, const char16_t* name,
              const kestrel::Array<kestrel::WideString>& items) {
-    if (kestrel::iProperty* property = parameters->find(name)) {
+    kestrel::iProperty* property = parameters->find(name);
+    if (property == nullptr) {
+        return;
+    }
+    // A list that says what the stored one says is left as it is stored (an empty list stays as
+    // read: null, an empty text or no items), so that writing back unchanged notes leaves the
+    // protocol's bytes alone.
+    kestrel::Array<kestrel::WideString> stored;
+    ListOf(parameters, name, stored);
+    bool same = stored.getSize() == items.getSize();
+    for (std::uint32_t i = 0; same && i < items.getSize(); ++i) {
+        same = stored[i] == items[i];
+    }
+    if (items.getSize() == 0) {
+        same = true;
+        for (std::uint32_t i = 0; same && i < stored.getSize(); ++i) {
+            same = stored[i].isEmpty();
+        }
+    }
+    if (!same) {
         property->setValue(kestrel::StringArrayValue(items));
     }
 }

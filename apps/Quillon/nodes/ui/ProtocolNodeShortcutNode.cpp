@@ -1,6 +1,7 @@
 // CProtocolNode: the node as the internal-shortcut rules see it, and the protocol's own sticky notes.
 #include "CommentNode.h"
 #include "InternalShortcutPropertyHelper.h"
+#include "NodeText.h"
 #include "ProtocolNode.h"
 #include "StickyNoteStore.h"
 #include "WyvNetDoc.h"
@@ -125,7 +126,7 @@ void CProtocolNode::SaveComments() {
         for (std::uint32_t i = 0; i < m_protocolNotes.getSize(); ++i) {
             m_protocolNotes[i]->SaveComment(items);
         }
-        stored->setValue(kestrel::StringArrayValue(items));
+        NodeText::SetList(parameters, VLT_ProtocolStickyNotes, items);
     });
 }
 

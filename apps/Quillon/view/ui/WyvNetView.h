@@ -524,7 +524,8 @@ public:
     bool DoRButtonDown(int flags, QPoint client, QPoint document) override;
     // A right click on an object: its own menu; a right drag of a node: the node replaces the node
     // it is released on ("Replace Object"), then the design dispatcher hears code 6 with the nodes
-    // that follow; a right click on the background: the canvas menu.
+    // that follow; a right click on the background: the canvas menu. The release's point becomes
+    // the context point the menus' commands work at.
     bool DoRButtonUp(int flags, QPoint client, QPoint document) override;
     // The canvas menu (GetContextMenuId) adapted by PrepareContextMenu, at the document point.
     void ShowContextMenu(QPoint document);
@@ -533,8 +534,6 @@ public:
     // laid out in every case; true when the replace happened.
     bool ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array<CLinkNode*>& affected);
     bool DoLButtonDblClk(int flags, QPoint client, QPoint document) override;
-    // The release's document point becomes the context point the menu's commands work at.
-    bool DoRButtonUp(int flags, QPoint client, QPoint document) override;
     bool OnKeyDown(int key, int repeat, int flags) override;
     // Moves the selection by the arrow keys' offset (nothing under automatic layout).
     void DoKeyMove(QPoint offset, int spot);

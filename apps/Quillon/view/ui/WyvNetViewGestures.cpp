@@ -235,9 +235,10 @@ bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
     kestrel::guardedCatch(kGestureClass, u"DoRButtonUp", [&] {
         const int gesture = GetGestureState();
         if (gesture == GoGestureRightPressed || gesture == GoGestureObjectRight) {
-            // A right click on an object: the object's own menu.
-            CGoGridView::DoRButtonUp(flags, client, document);
+            // A right click on an object: the object's own menu. Its command runs while the menu
+            // is up, inside the object's handling of the release, so the point is kept first.
             SetContextPoint(document);
+            CGoGridView::DoRButtonUp(flags, client, document);
             return;
         }
         if (gesture != GoGestureMoving) {
@@ -461,9 +462,3 @@ void CWyvNetView::drawDropFeedback(QPainter& painter) {
     painter.restore();
 }
 
-// A context menu's command runs while its menu is up, inside the object's own handling of the
-// release, so the point is kept before the object hears of it.
-bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
-    m_contextPoint = document;
-    return CGoGridView::DoRButtonUp(flags, client, document);
-}
