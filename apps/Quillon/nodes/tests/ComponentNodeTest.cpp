@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "AddOnKinds.h"
+#include "ComponentDefStruct.h"
 #include "DiagramLinks.h"
+#include "ExplorerPaneDouble.h"
 #include "LinkGridNode.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "NodeBitmap.h"
 #include "NodeTestSupport.h"
 #include "Farwire2/LocatorSoap.h"
@@ -333,6 +336,51 @@ TEST_F(ComponentNodeOnServer, TheKeepPropertiesPreviewerRunsOnTheNodesWorker) {
     ASSERT_EQ(names.getSize(), 2u);
     EXPECT_EQ(nodetest::text(names[0]), u"a");
     EXPECT_EQ(nodetest::text(names[1]), u"B");
+}
+
+// The parameters' scripts that run protocols get the connection's validation runner once it is
+// logged on; before, the node is made without one.
+TEST_F(ComponentNodeOnServer, ALoggedOnConnectionGivesTheParametersItsValidationRunner) {
+    auto before = nodetest::component(u"Reader");
+    CComponentNode offline(connection.get(), before.get());
+    EXPECT_EQ(before->getParameterValuesAsParameterCollection()->getRunnerSoap(), nullptr);
+
+    connection->SetState(CQNServerConnection::StateLoggedOn);
+    auto c = nodetest::component(u"Reader");
+    CComponentNode node(connection.get(), c.get());
+    ASSERT_NE(c->getParameterValuesAsParameterCollection()->getRunnerSoap(), nullptr);
+    EXPECT_EQ(c->getParameterValuesAsParameterCollection()->getRunnerSoap(), connection->getValidationRunner(false));
+}
+
+// "Component Path" is where the main window's explorer has the node's GUID; "Unknown" elsewhere,
+// and also without a main window.
+TEST(ComponentNode, TheComponentPathIsTheExplorersPathOfItsGuid) {
+    auto lone = nodetest::component(u"Reader");
+    nodetest::setText(lone.get(), VLT_ComponentGUID, u"{KNOWN}");
+    CComponentNode withoutFrame(nullptr, lone.get());
+    EXPECT_EQ(nodetest::valueOf(lone.get(), VLT_ComponentPath), u"Unknown");
+
+    CMainFrame frame(QSize(1280, 1024), true);
+    ExplorerPaneDouble components;
+    ComponentDefStruct item;
+    item.guid = u"{KNOWN}";
+    item.path = u"Components\\Readers\\Reader";
+    components.items[u"{KNOWN}"] = item;
+    frame.GetExplorerRouting().SetPane(2, &components);
+    const struct {
+        const char16_t* guid;
+        const char16_t* path;
+    } cases[] = {
+        {u"{KNOWN}", u"Components\\Readers\\Reader"},
+        {u"{ELSEWHERE}", u"Unknown"},
+    };
+    for (const auto& row : cases) {
+        auto c = nodetest::component(u"Reader");
+        nodetest::setText(c.get(), VLT_ComponentGUID, row.guid);
+        CComponentNode node(nullptr, c.get());
+        EXPECT_EQ(nodetest::valueOf(c.get(), VLT_ComponentPath), row.path);
+    }
+    frame.GetExplorerRouting().SetPane(2, nullptr);
 }
 
 TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {

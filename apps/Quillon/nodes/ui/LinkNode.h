@@ -37,6 +37,7 @@ namespace kestrel {
 struct iComponentInfo;
 struct iParameter;
 struct iPropertyCollection;
+struct iProtocolInfo;
 }  // namespace kestrel
 struct ComponentNodeSettings;
 
@@ -378,6 +379,8 @@ private:
     void takeSettings(const ComponentNodeSettings& settings);
     void showAddOn(int kind, bool show, int parameter, int xOffset);
     void removeAddOn(int kind);
+    // The protocol of the subprotocol (or root) node that holds the node, or null.
+    kestrel::iProtocolInfo* enclosingProtocol() const;
     bool hasDynamicScript(const kestrel::iParameter* parameter, int kind, bool followGroups,
                           kestrel::Array<const kestrel::iParameter*>& visited) const;
 
