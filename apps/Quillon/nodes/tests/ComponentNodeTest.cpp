@@ -16,6 +16,7 @@
 #include "LinkGridNode.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "ProtocolNode.h"
 #include "NodeBitmap.h"
 #include "NodeTestSupport.h"
 #include "Farwire2/LocatorSoap.h"
@@ -24,6 +25,7 @@
 #include "ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Class.h"
+#include "kestrel/IntegerValue.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoView.h"
 
@@ -381,6 +383,30 @@ TEST(ComponentNode, TheComponentPathIsTheExplorersPathOfItsGuid) {
         EXPECT_EQ(nodetest::valueOf(c.get(), VLT_ComponentPath), row.path);
     }
     frame.GetExplorerRouting().SetPane(2, nullptr);
+}
+
+// A subprotocol node is refreshed as every node is: its stored state is read and its missing node
+// parameters made. A protocol without an icon text keeps the protocol icon and class, and its
+// display name follows its name.
+TEST(ComponentNode, ASubprotocolNodeReadsItsNodeParametersLikeAComponent) {
+    kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
+    kestrel::Ptr<kestrel::iComponentInfo> sub(static_cast<kestrel::iComponentInfo*>(made.get()));
+    sub->setName(u"Cleanup");
+    sub->setParameter(VLT_ComponentDisabled, VLT_LongType, 0, u"", u"");
+    sub->getParameterValues()->find(VLT_ComponentDisabled)->setValue(kestrel::IntegerValue(1));
+    nodetest::setTexts(sub.get(), VLT_ComponentCheckpoint, {u"{CP-1}", u"1", u"-1", u"1"});
+    CProtocolNode node(nullptr, sub.get(), true, false);
+    EXPECT_EQ(node.GetDisabled(), 1);
+    EXPECT_TRUE(node.GetCheckpointState().IsSet());
+    EXPECT_EQ(nodetest::text(node.GetCheckpointState().GetIdentifier()), u"{CP-1}");
+    EXPECT_EQ(nodetest::valueOf(sub.get(), VLT_ComponentIcon), u"ProtocolNode");
+    EXPECT_EQ(nodetest::text(node.GetNodeIconName()), u"ProtocolNode");
+    EXPECT_TRUE(node.IsProtocolNodeClass());
+    EXPECT_EQ(nodetest::valueOf(sub.get(), VLT_ComponentPoint), u"50 -50");
+    EXPECT_EQ(nodetest::valueOf(sub.get(), VLT_ComponentPath), u"Unknown");
+    EXPECT_FALSE(nodetest::text(node.GetGUID()).empty());
+    node.SetName(u"Renamed");
+    EXPECT_EQ(nodetest::text(node.GetDisplayName()), u"Renamed");
 }
 
 TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {

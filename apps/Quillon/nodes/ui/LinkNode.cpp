@@ -369,6 +369,11 @@ void CLinkNode::SetName(const char16_t* name) {
         if (m_component.get() != nullptr) {
             m_component->setName(name);
         }
+        // A protocol node shows its name as its display name (the refresh takes it so), also after
+        // a rename.
+        if (m_refreshed && NodeText::StartsWithAZ(m_iconName.c_str(), VLT_ProtocolNode)) {
+            m_displayName = name != nullptr ? name : u"";
+        }
         RefreshFromComponent();
     });
 }

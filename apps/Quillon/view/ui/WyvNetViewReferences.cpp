@@ -27,7 +27,8 @@ bool isRetired(CProtocolNode* node) {
 // The name the message gives a broken reference: its database path, else its name.
 kestrel::WideString targetNameOf(CProtocolNode* node) {
     kestrel::WideString name = node->GetComponentPath();
-    if (name.isEmpty()) {
+    // A path the explorer did not know names nothing.
+    if (name.isEmpty() || name.equalsNoCase(VLT_ComponentPath_Unknown)) {
         name = node->GetName();
     }
     return name;
