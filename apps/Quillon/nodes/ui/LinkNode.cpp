@@ -386,7 +386,11 @@ kestrel::WideString CLinkNode::GetDisplayName() const {
     return kestrel::WideString(name != nullptr && name[0] != 0 ? name : GetName().c_str());
 }
 
-kestrel::WideString CLinkNode::GetComponentPath() const { return textOfParameter(GetParameters(), VLT_ComponentPath); }
+kestrel::WideString CLinkNode::GetComponentPath() const {
+    const kestrel::WideString path = textOfParameter(GetParameters(), VLT_ComponentPath);
+    // "Unknown" is what the refresh stores when no database path is known: it names no place.
+    return path.equalsNoCase(VLT_ComponentPath_Unknown) ? kestrel::WideString(u"") : path;
+}
 
 kestrel::WideString CLinkNode::GetGUID() const { return kestrel::GetComponentGuidProperty(GetParameters()); }
 

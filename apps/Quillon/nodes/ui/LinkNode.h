@@ -247,6 +247,7 @@ public:
     kestrel::WideString GetName() const;
     void SetName(const char16_t* name);
     kestrel::WideString GetDisplayName() const;
+    // The database path the component came from ("Component Path"); empty when none is known.
     kestrel::WideString GetComponentPath() const;
     kestrel::WideString GetGUID() const;
     // The icon name ("ComponentIcon").

@@ -27,8 +27,7 @@ bool isRetired(CProtocolNode* node) {
 // The name the message gives a broken reference: its database path, else its name.
 kestrel::WideString targetNameOf(CProtocolNode* node) {
     kestrel::WideString name = node->GetComponentPath();
-    // A path the explorer did not know names nothing.
-    if (name.isEmpty() || name.equalsNoCase(VLT_ComponentPath_Unknown)) {
+    if (name.isEmpty()) {
         name = node->GetName();
     }
     return name;
