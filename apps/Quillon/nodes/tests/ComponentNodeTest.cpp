@@ -17,6 +17,7 @@
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
+#include "UserPreferences.h"
 #include "NodeBitmap.h"
 #include "NodeTestSupport.h"
 #include "Farwire2/LocatorSoap.h"
@@ -407,6 +408,26 @@ TEST(ComponentNode, ASubprotocolNodeReadsItsNodeParametersLikeAComponent) {
     EXPECT_FALSE(nodetest::text(node.GetGUID()).empty());
     node.SetName(u"Renamed");
     EXPECT_EQ(nodetest::text(node.GetDisplayName()), u"Renamed");
+}
+
+// The name label keeps to the user's line limit, or shows every line.
+TEST(ComponentNode, TheNameLabelKeepsToTheUsersLineLimit) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const bool keptAll = preferences.displayAllLinkText;
+    const int keptLines = preferences.numLinesOfLinkText;
+    const struct {
+        bool all;
+        int lines;
+        int limit;
+    } rows[] = {{false, 2, 2}, {true, 2, -1}};
+    for (const auto& row : rows) {
+        preferences.displayAllLinkText = row.all;
+        preferences.numLinesOfLinkText = row.lines;
+        std::unique_ptr<CComponentNode> node(newNode(u"Reader", QPoint(0, 0)));
+        EXPECT_EQ(node->GetLabel()->GetLineLimit(), row.limit);
+    }
+    preferences.displayAllLinkText = keptAll;
+    preferences.numLinesOfLinkText = keptLines;
 }
 
 TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {

@@ -36,6 +36,7 @@
 #include "kestrel/iParameter.h"
 #include "zqcore/MemoryByteStream.h"
 #include "ServerConnection.h"
+#include "UserPreferences.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
@@ -156,6 +157,7 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         label->SetDraggable(false);
         label->SetResizable(false);
         m_label = label;
+        UpdateDisplayName();
         AddChildAtTail(label);
         // The record counts of the outputs: hidden until a run reports records for an unconnected port.
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
@@ -548,6 +550,13 @@ void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
     m_attributes = settings.attributes;
     if (m_label != nullptr) {
         m_label->SetString(appframe::toQString(m_displayName));
+    }
+}
+
+void CLinkNode::UpdateDisplayName() {
+    if (m_label != nullptr) {
+        const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+        m_label->SetLineLimit(preferences.displayAllLinkText ? -1 : preferences.numLinesOfLinkText);
     }
 }
 

@@ -83,6 +83,9 @@ public:
     void ClearRuntimeID() { m_runtimeId = u""; }
     const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
     void SetDisplayName(const char16_t* text, bool toComponent);
+    // The name label shows all its lines with the user's "DisplayAllLinkText", else at most
+    // "DisplayNumLinesOfLinkText".
+    void UpdateDisplayName();
     // The author, written to "Registrant" (declared when missing). A registrant that names a
     // package ("a/b") is kept first in "OriginalPackage"; ClearOriginalPackage drops that record
     // again when it equals the author (or both are empty).
