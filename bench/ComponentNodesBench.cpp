@@ -1,7 +1,9 @@
-// Component nodes at the size of a large protocol: 1,000 nodes and 1,500 pipes drawn whole into a
-// 2000 x 1500 image, once with the run display of every node shown (record counts on the pipes and
-// beside the unconnected outputs, checkpoint images, option markers) and once without: the ratio is what the
-// run display costs a full repaint (goal: within 1.5).
+// Component nodes at the size of a large protocol: 1,000 nodes and 1,500 pipes, each node with its
+// checkpoint image and an option marker, drawn whole into a 2000 x 1500 image, once with a run's
+// statistics shown (the record counts on every pipe and beside every unconnected output, as a run
+// refresh sets them from one snapshot) and once without: the ratio is what the statistics cost a
+// full repaint (goal: within 1.5). A third diagram without checkpoints and markers gives what the
+// whole run display costs over a bare diagram.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ struct Diagram {
     std::vector<CComponentNode*> nodes;
     std::vector<CLink*> pipes;
 
-    explicit Diagram(bool runDisplay) {
+    Diagram(bool statistics, bool marks) {
         (void)CParameterCollection::Tag();
         for (int i = 0; i < kNodes; ++i) {
             kestrel::Ptr<kestrel::CComponentInfo> component(kestrel::CComponentInfo::newInstance());
@@ -54,17 +56,14 @@ struct Diagram {
         for (int i = 0; made < kPipes && i + kColumns < kNodes; ++i, ++made) {
             join(i, CPort::FailPort, i + kColumns);
         }
-        if (runDisplay) {
-            for (CComponentNode* node : nodes) {
+        for (CComponentNode* node : nodes) {
+            if (marks) {
                 node->SetUserCheckpoint(true);
                 node->SetRunToCompletionState(1);
-                for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
-                    if (!node->HasLinks(type)) {
-                        node->GetCountLabel(type)->SetString(QStringLiteral("1234"));
-                        node->GetCountLabel(type)->SetVisible(true);
-                    }
-                }
             }
+            node->ShowOpenPortCounts(statistics, 1234, 1234);
+        }
+        if (statistics) {
             for (CLink* pipe : pipes) {
                 pipe->GetCountLabel()->SetString(QStringLiteral("1234"));
                 pipe->GetCountLabel()->SetVisible(true);
@@ -89,8 +88,8 @@ struct Diagram {
 
 // The first paint of a diagram lays out and shapes every text and loads every image; what is
 // timed is the repaint that scrolling or a run refresh asks for, of a diagram already shown.
-void repaint(benchmark::State& state, bool runDisplay) {
-    Diagram diagram(runDisplay);
+void repaint(benchmark::State& state, bool statistics, bool marks) {
+    Diagram diagram(statistics, marks);
     QImage image(2000, 1500, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
@@ -101,18 +100,25 @@ void repaint(benchmark::State& state, bool runDisplay) {
     }
 }
 
-void Repaint_RunDisplay(benchmark::State& state) { repaint(state, true); }
-void Repaint_Plain(benchmark::State& state) { repaint(state, false); }
+void Repaint_Statistics(benchmark::State& state) { repaint(state, true, true); }
+void Repaint_NoStatistics(benchmark::State& state) { repaint(state, false, true); }
+void Repaint_Bare(benchmark::State& state) { repaint(state, false, false); }
 
-BENCHMARK(Repaint_RunDisplay)->Unit(benchmark::kMillisecond);
-BENCHMARK(Repaint_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint_Statistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint_NoStatistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(Repaint_Bare)->Unit(benchmark::kMillisecond);
 
 void printRatios(const bench::RatioReporter& reporter) {
-    const auto shown = reporter.value("Repaint_RunDisplay");
-    const auto plain = reporter.value("Repaint_Plain");
+    const auto shown = reporter.value("Repaint_Statistics");
+    const auto plain = reporter.value("Repaint_NoStatistics");
+    const auto bare = reporter.value("Repaint_Bare");
     if (shown && plain) {
-        std::printf("\nFull repaint with the run display over without (goal: within 1.5):\n");
+        std::printf("\nFull repaint with the run statistics over without (goal: within 1.5):\n");
         std::printf("  %8.2f ms  %8.2f ms  ratio %.2f\n", *shown * 1000, *plain * 1000, *shown / *plain);
+    }
+    if (shown && bare) {
+        std::printf("With statistics, checkpoints and markers over a bare diagram:\n");
+        std::printf("  %8.2f ms  %8.2f ms  ratio %.2f\n", *shown * 1000, *bare * 1000, *shown / *bare);
     }
 }
 

@@ -382,7 +382,8 @@ void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     const qreal across = spotColumn(m_alignment) / 2.0;
     const qreal down = spotRow(m_alignment) / 2.0;
     const qreal top = (bounds.height() - layout.lines * layout.lineHeight) * down;
-    painter->save();
+    // The scene saves and restores the painter around each item it draws, so the pen and font set
+    // here stay with this text; a save of its own would cost every label a second painter state.
     painter->setPen(m_textColor);
     if (m_underline) {
         // Static texts draw no decorations: an underlined text is drawn from its layout.
@@ -398,7 +399,6 @@ void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
             painter->drawStaticText(QPointF((bounds.width() - line.width) * across, top + line.y), line.text);
         }
     }
-    painter->restore();
 }
 
 void CGoText::DoStartEdit(CGoView* view, QPoint point) {

@@ -287,6 +287,25 @@ TEST_F(WyvNetDocRun, AClickOnAPipeStarterRunsFromItsNodeAndThePipesShowTheRecord
     EXPECT_TRUE(read->GetProcessData()->IsVisible());
     EXPECT_EQ(read->GetProcessData()->GetString().toStdString(), " 12.3s ");
     EXPECT_EQ(filter->GetProcessData()->GetString().toStdString(), " ~0s ");
+    // The times stand over their icons, clear of the pipes that leave the ports at the sides.
+    for (CLinkNode* shown : {read, filter}) {
+        const GoRect time = shown->GetProcessData()->GetBoundingRect();
+        EXPECT_EQ(time.top, shown->GetIconLocation().y() + CGoText::DefaultLineHeight() - 13);
+        int covered = 0;
+        for (int type : {CPort::PassPort, CPort::FailPort}) {
+            if (shown->GetPort(type) == nullptr) {
+                continue;
+            }
+            for (CGoLink* link : shown->GetPort(type)->GetLinks()) {
+                for (int x = time.left; x <= time.right; x += 2) {
+                    for (int y = time.bottom; y <= time.top; y += 2) {
+                        covered += link->PtInObject(QPoint(x, y)) ? 1 : 0;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(covered, 0) << "points of the time of " << narrow(shown->GetName()) << " under a pipe";
+    }
     const std::string tip = narrow(read->GetProcessData()->GetFlyOverHelp());
     EXPECT_EQ(tip.substr(0, tip.find('\n')), "Component Process Time:        12.3s");
     EXPECT_NE(tip.find("Statistics in the Entire Protocol:"), std::string::npos) << tip;
@@ -411,6 +430,14 @@ TEST_F(WyvNetDocRun, RunsFromACheckpointAPipeOrANodeMarkWhatTheyRunInDesignMode)
          [&] { filter->GetAddOn(CAddOnKinds::Checkpoint)->CadenceFromCheckpoint(false, true); }, "--xx"},
         {"Run Pipeline from Read: its whole network", [&] { view->RunPipeline(128, read); }, "xxxx"},
         {"Run from Filter: Filter and what follows", [&] { view->RunPipeline(64, filter); }, "-xxx"},
+        {"the menu's Run Pipeline on the selected Read", [&] {
+             view->GetSelection()->SelectObject(read);
+             commands.execute(33890);
+         }, "xxxx"},
+        {"the menu's Cadence from Here on the selected Filter", [&] {
+             view->GetSelection()->SelectObject(filter);
+             commands.execute(33891);
+         }, "-xxx"},
     };
     for (const auto& row : rows) {
         for (CLinkNode* n : {read, filter, write, sub}) {

@@ -229,10 +229,13 @@ void readNotesAndPath(kestrel::iComponentInfo* component, kestrel::iPropertyColl
     // Made anew at its old place: a refresh leaves the order of the parameters, and so the node's
     // byte form, as it was.
     const int place = parameters->findIndex(VLT_ComponentPath);
+    // An explorer that does not know the GUID (its tree not read yet, another server's component)
+    // says nothing about where the component came from: a path stored before stays.
+    const kestrel::WideString stored = TextOf(parameters, VLT_ComponentPath);
     component->deleteParameter(VLT_ComponentPath);
     kestrel::WideString path;
     if (!services.FindExplorerPathByGuid(out.guid.c_str(), path) || path.isEmpty()) {
-        path = VLT_ComponentPath_Unknown;
+        path = stored.isEmpty() ? kestrel::WideString(VLT_ComponentPath_Unknown) : stored;
     }
     DeclareText(component, VLT_ComponentPath, path.c_str())->setHelp(kPathHelp);
     if (place >= 0) {

@@ -1,10 +1,18 @@
 // CKeepPropertiesPreview: the property names a component's data carries, if need be from a previewer.
 #include "KeepPropertiesPreview.h"
 
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
 #include "NodeText.h"
+#include "ParameterUtilServices.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
 #include "Farwire2/RunnerSoap.h"
+#include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
@@ -16,6 +24,7 @@
 #include "kestrel/iSoap.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/TextLists.h"
+#include "kestrelCore/Unicode.h"
 
 namespace {
 
@@ -34,19 +43,59 @@ bool namesLocalFile(const kestrel::iProperty* property) {
     return flag != nullptr && !flag->hasNullValue() && flag->getValue().getBoolean();
 }
 
+// The local files that the parameters name, by parameter name.
+std::map<std::u16string, kestrel::WideString> localFilesOf(kestrel::iPropertyCollection* copy) {
+    std::map<std::u16string, kestrel::WideString> files;
+    for (std::uint32_t i = 0; i < copy->getSize(); ++i) {
+        const kestrel::iProperty* property = copy->get(i);
+        if (property != nullptr && namesLocalFile(property)) {
+            files[property->getName()] = NodeText::TextOf(copy, property->getName());
+        }
+    }
+    return files;
+}
+
+// The text links of the copy are written to private temporary files while it is resolved; those
+// are ours and go once the preview is over. A file a parameter named before is the user's and stays.
+class ResolvedFiles {
+public:
+    ResolvedFiles(const std::map<std::u16string, kestrel::WideString>& before,
+                  const std::map<std::u16string, kestrel::WideString>& after) {
+        for (const auto& [name, path] : after) {
+            const auto found = before.find(name);
+            if (!path.isEmpty() && (found == before.end() || !(found->second == path))) {
+                kestrel::NarrowString narrow;
+                kestrel::util::ConvertStringtoUTF8(path, narrow);
+                m_made.emplace_back(narrow.c_str());
+            }
+        }
+    }
+    ~ResolvedFiles() {
+        for (const std::string& path : m_made) {
+            ::unlink(path.c_str());
+        }
+    }
+    ResolvedFiles(const ResolvedFiles&) = delete;
+    ResolvedFiles& operator=(const ResolvedFiles&) = delete;
+
+private:
+    std::vector<std::string> m_made;
+};
+
 // Each local file goes to the server only with the user's consent; a declined one stays where it is
 // and the copy keeps its local name.
-void sendLocalFiles(kestrel::iPropertyCollection* copy, iKeepPropertiesFiles& files) {
-    for (std::uint32_t i = 0; i < copy->getSize(); ++i) {
-        kestrel::iProperty* property = copy->get(i);
-        if (property == nullptr || !namesLocalFile(property)) {
+void sendLocalFiles(CQNServerConnection* connection, kestrel::iPropertyCollection* copy,
+                    const std::map<std::u16string, kestrel::WideString>& localFiles, iKeepPropertiesFiles& files) {
+    for (const auto& [name, local] : localFiles) {
+        if (local.isEmpty() || !files.ConfirmCopy(local.c_str())) {
             continue;
         }
-        const kestrel::WideString local = NodeText::TextOf(copy, property->getName());
-        kestrel::WideString remote;
-        if (!local.isEmpty() && files.ConfirmCopy(local.c_str()) && files.CopyToServer(local.c_str(), remote)) {
-            property->setValue(remote.c_str());
-        }
+        iServerFileCopy& server = ParameterUtil::ServerFileCopy();
+        kestrel::WideString folder;
+        server.GetUserDataFolder(connection, folder);
+        const kestrel::WideString remote = CKeepPropertiesPreview::ServerPathOf(folder.c_str(), local.c_str());
+        server.CopyToServer(connection, local.c_str(), remote.c_str());
+        copy->find(name.c_str())->setValue(remote.c_str());
     }
 }
 
@@ -61,7 +110,24 @@ void setText(kestrel::iPropertyCollection* copy, const char16_t* name, const cha
 }  // namespace
 
 bool iKeepPropertiesFiles::ConfirmCopy(const char16_t*) { return false; }
-bool iKeepPropertiesFiles::CopyToServer(const char16_t*, kestrel::WideString&) { return false; }
+
+kestrel::WideString CKeepPropertiesPreview::ServerPathOf(const char16_t* userFolder, const char16_t* localPath) {
+    kestrel::WideString local(localPath != nullptr ? localPath : u"");
+    local.replace(u"\\", u"/");
+    const std::uint32_t slash = local.findLast(u"/");
+    kestrel::WideString fileName;
+    if (slash == kestrel::WideString::npos) {
+        fileName = local;
+    } else {
+        local.mid(slash + 1, local.getLength() - slash - 1, fileName);
+    }
+    kestrel::WideString path(userFolder != nullptr ? userFolder : u"");
+    path += ServerFolder;
+    path += u"/";
+    path += fileName;
+    path.replace(u"\\", u"/");
+    return path;
+}
 
 void CKeepPropertiesPreview::AppendFileTextNames(const char16_t* fileText, kestrel::Array<kestrel::WideString>& names) {
     kestrel::WideString line(fileText != nullptr ? fileText : u"");
@@ -79,20 +145,20 @@ void CKeepPropertiesPreview::AppendFileTextNames(const char16_t* fileText, kestr
 }
 
 void CKeepPropertiesPreview::GetKeepProperties(CQNServerConnection* connection, kestrel::iComponentInfo* component,
-                                               const char16_t* guid, iKeepPropertiesFiles* files,
-                                               kestrel::Array<kestrel::WideString>& names) {
+                                               kestrel::iProtocolInfo* enclosing, const char16_t* guid,
+                                               iKeepPropertiesFiles* files, kestrel::Array<kestrel::WideString>& names) {
     kestrel::guarded(kPreviewClass, u"GetKeepProperties", [&] {
         if (component == nullptr || component->getParameterValues() == nullptr) {
             kestrel::throwNullDereference();
         }
         const kestrel::iParameter* keep = component->findParameter(VLT_KeepProperties);
         if (keep == nullptr || NodeText::EqualsAZ(keep->getType(), VLT_PromotedGroupMemberType)) {
-            LoadDataFromFile(connection, component, guid, files, names);
+            LoadDataFromFile(connection, component, enclosing, guid, files, names);
             return;
         }
         const kestrel::WideString text = NodeText::TextOf(component->getParameterValues(), VLT_KeepProperties);
         if (text.isEmpty()) {
-            LoadDataFromFile(connection, component, guid, files, names);
+            LoadDataFromFile(connection, component, enclosing, guid, files, names);
             return;
         }
         kestrel::Array<kestrel::WideString> pieces;
@@ -104,8 +170,8 @@ void CKeepPropertiesPreview::GetKeepProperties(CQNServerConnection* connection, 
 }
 
 bool CKeepPropertiesPreview::LoadDataFromFile(CQNServerConnection* connection, kestrel::iComponentInfo* component,
-                                              const char16_t* guid, iKeepPropertiesFiles* files,
-                                              kestrel::Array<kestrel::WideString>& names) {
+                                              kestrel::iProtocolInfo* enclosing, const char16_t* guid,
+                                              iKeepPropertiesFiles* files, kestrel::Array<kestrel::WideString>& names) {
     return kestrel::guarded(kPreviewClass, u"LoadDataFromFile", [&] {
         if (component == nullptr || component->getParameterValues() == nullptr || connection == nullptr) {
             kestrel::throwNullDereference();
@@ -113,8 +179,14 @@ bool CKeepPropertiesPreview::LoadDataFromFile(CQNServerConnection* connection, k
         kestrel::Object* cloned = component->getParameterValues()->clone();
         kestrel::Ptr<kestrel::iPropertyCollection> copy(
             static_cast<kestrel::iPropertyCollection*>(cloned->getAs(kestrel::iPropertyCollection::Tag())));
+        const std::map<std::u16string, kestrel::WideString> named = localFilesOf(copy.get());
+        auto* links = static_cast<kestrel::iParameterCollection*>(copy->getAs(kestrel::iParameterCollection::Tag()));
+        CParameterCollection::resolvePromotions(links, nullptr, component, enclosing);
+        CParameterCollection::resolve(links, nullptr, component, enclosing);
+        const std::map<std::u16string, kestrel::WideString> localFiles = localFilesOf(copy.get());
+        const ResolvedFiles resolved(named, localFiles);
         iKeepPropertiesFiles none;
-        sendLocalFiles(copy.get(), files != nullptr ? *files : none);
+        sendLocalFiles(connection, copy.get(), localFiles, files != nullptr ? *files : none);
         if (kestrel::iProperty* maximum = copy->find(VLT_Maximum)) {
             maximum->setValue(kestrel::IntegerValue(5));
         } else {

@@ -8,16 +8,15 @@
 class CQNServerConnection;
 namespace kestrel {
 struct iComponentInfo;
-}
+struct iProtocolInfo;
+}  // namespace kestrel
 
 // Local files that a parameter names go to the server only when the user agrees, file by file; the
-// local file itself is never touched. The default sends nothing.
+// local file itself is never touched. The default agrees to nothing.
 class iKeepPropertiesFiles {
 public:
     virtual ~iKeepPropertiesFiles() = default;
     virtual bool ConfirmCopy(const char16_t* localPath);
-    // Copies the file to the user's "/KeepPropertiesTemp" folder on the server; the server path.
-    virtual bool CopyToServer(const char16_t* localPath, kestrel::WideString& serverPath);
 };
 
 class CKeepPropertiesPreview {
@@ -26,17 +25,26 @@ public:
     static constexpr int Timeout = 10000;
     static constexpr int CompletedStatus = 6;
 
+    static constexpr const char16_t* ServerFolder = u"/KeepPropertiesTemp";
+
     // Appends each name once (A-Z folded): the "KeepProperties" text split at ",", or the previewer's
-    // names when it is missing, empty or a promoted group member.
+    // names when it is missing, empty or a promoted group member. The enclosing protocol (may be
+    // null) is the one the component's links resolve against.
     static void GetKeepProperties(CQNServerConnection* connection, kestrel::iComponentInfo* component,
-                                  const char16_t* guid, iKeepPropertiesFiles* files,
-                                  kestrel::Array<kestrel::WideString>& names);
-    // Runs the previewer on a copy of the parameters (at most 5 records, the names as "FileText") and
-    // appends the names of the answer's first line; false for any result but a completed run. The
-    // runner goes back to the connection and a job that came back is released, also on failure.
+                                  kestrel::iProtocolInfo* enclosing, const char16_t* guid,
+                                  iKeepPropertiesFiles* files, kestrel::Array<kestrel::WideString>& names);
+    // Runs the previewer on a copy of the parameters, its links resolved (at most 5 records, the
+    // names as "FileText"), and appends the names of the answer's first line; false for any result
+    // but a completed run. Each local file a parameter of the copy names is uploaded, when the user
+    // agrees, into the user's "/KeepPropertiesTemp" folder on the server under its own file name,
+    // and the copy names it there. The runner goes back to the connection and a job that came back
+    // is released, also on failure.
     static bool LoadDataFromFile(CQNServerConnection* connection, kestrel::iComponentInfo* component,
-                                 const char16_t* guid, iKeepPropertiesFiles* files,
-                                 kestrel::Array<kestrel::WideString>& names);
+                                 kestrel::iProtocolInfo* enclosing, const char16_t* guid,
+                                 iKeepPropertiesFiles* files, kestrel::Array<kestrel::WideString>& names);
+    // The server path of a local file in the user's folder: the folder, ServerFolder, "/" and the
+    // file's name, every "\\" made "/".
+    static kestrel::WideString ServerPathOf(const char16_t* userFolder, const char16_t* localPath);
     // The names of the answer: its first line split at tabs, each appended once.
     static void AppendFileTextNames(const char16_t* fileText, kestrel::Array<kestrel::WideString>& names);
 };

@@ -59,11 +59,26 @@ TEST(ComponentNodeRefresh, ABareComponentGainsEveryNodeParameterWithItsDefault) 
 }
 
 TEST(ComponentNodeRefresh, TheExplorerGivesThePathOfAKnownGuid) {
-    auto c = nodetest::component(u"Reader");
-    setText(c.get(), VLT_ComponentGUID, u"{11111111-2222-3333-4444-555555555555}");
-    ExplorerKnows explorer;
-    refresh(c.get(), &explorer);
-    EXPECT_EQ(valueOf(c.get(), VLT_ComponentPath), u"/Library/Readers/Reader");
+    struct Row {
+        const char16_t* guid;
+        const char16_t* stored;  // null: no path stored
+        const char16_t* path;
+    } rows[] = {
+        {u"{11111111-2222-3333-4444-555555555555}", nullptr, u"/Library/Readers/Reader"},
+        {u"{11111111-2222-3333-4444-555555555555}", u"Protocols\\Old", u"/Library/Readers/Reader"},  // the explorer wins
+        {u"{99999999-2222-3333-4444-555555555555}", u"Protocols\\Demo", u"Protocols\\Demo"},  // not known: kept
+        {u"{99999999-2222-3333-4444-555555555555}", nullptr, u"Unknown"},
+    };
+    for (const Row& row : rows) {
+        auto c = nodetest::component(u"Reader");
+        setText(c.get(), VLT_ComponentGUID, row.guid);
+        if (row.stored != nullptr) {
+            setText(c.get(), VLT_ComponentPath, row.stored);
+        }
+        ExplorerKnows explorer;
+        refresh(c.get(), &explorer);
+        EXPECT_EQ(valueOf(c.get(), VLT_ComponentPath), row.path);
+    }
 }
 
 TEST(ComponentNodeRefresh, ALocationStoredAsIntegersBecomesText) {

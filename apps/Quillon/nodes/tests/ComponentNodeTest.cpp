@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "AddOnKinds.h"
+#include "ComponentDefStruct.h"
 #include "DiagramLinks.h"
+#include "ExplorerPaneDouble.h"
 #include "LinkGridNode.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "ProtocolNode.h"
+#include "UserPreferences.h"
 #include "NodeBitmap.h"
 #include "NodeTestSupport.h"
 #include "Farwire2/LocatorSoap.h"
@@ -21,6 +26,7 @@
 #include "ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Class.h"
+#include "kestrel/IntegerValue.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoView.h"
 
@@ -333,6 +339,95 @@ TEST_F(ComponentNodeOnServer, TheKeepPropertiesPreviewerRunsOnTheNodesWorker) {
     ASSERT_EQ(names.getSize(), 2u);
     EXPECT_EQ(nodetest::text(names[0]), u"a");
     EXPECT_EQ(nodetest::text(names[1]), u"B");
+}
+
+// The parameters' scripts that run protocols get the connection's validation runner once it is
+// logged on; before, the node is made without one.
+TEST_F(ComponentNodeOnServer, ALoggedOnConnectionGivesTheParametersItsValidationRunner) {
+    auto before = nodetest::component(u"Reader");
+    CComponentNode offline(connection.get(), before.get());
+    EXPECT_EQ(before->getParameterValuesAsParameterCollection()->getRunnerSoap(), nullptr);
+
+    connection->SetState(CQNServerConnection::StateLoggedOn);
+    auto c = nodetest::component(u"Reader");
+    CComponentNode node(connection.get(), c.get());
+    ASSERT_NE(c->getParameterValuesAsParameterCollection()->getRunnerSoap(), nullptr);
+    EXPECT_EQ(c->getParameterValuesAsParameterCollection()->getRunnerSoap(), connection->getValidationRunner(false));
+}
+
+// "Component Path" is where the main window's explorer has the node's GUID; "Unknown" elsewhere,
+// and also without a main window.
+TEST(ComponentNode, TheComponentPathIsTheExplorersPathOfItsGuid) {
+    auto lone = nodetest::component(u"Reader");
+    nodetest::setText(lone.get(), VLT_ComponentGUID, u"{KNOWN}");
+    CComponentNode withoutFrame(nullptr, lone.get());
+    EXPECT_EQ(nodetest::valueOf(lone.get(), VLT_ComponentPath), u"Unknown");
+
+    CMainFrame frame(QSize(1280, 1024), true);
+    ExplorerPaneDouble components;
+    ComponentDefStruct item;
+    item.guid = u"{KNOWN}";
+    item.path = u"Components\\Readers\\Reader";
+    components.items[u"{KNOWN}"] = item;
+    frame.GetExplorerRouting().SetPane(2, &components);
+    const struct {
+        const char16_t* guid;
+        const char16_t* path;
+    } cases[] = {
+        {u"{KNOWN}", u"Components\\Readers\\Reader"},
+        {u"{ELSEWHERE}", u"Unknown"},
+    };
+    for (const auto& row : cases) {
+        auto c = nodetest::component(u"Reader");
+        nodetest::setText(c.get(), VLT_ComponentGUID, row.guid);
+        CComponentNode node(nullptr, c.get());
+        EXPECT_EQ(nodetest::valueOf(c.get(), VLT_ComponentPath), row.path);
+    }
+    frame.GetExplorerRouting().SetPane(2, nullptr);
+}
+
+// A subprotocol node is refreshed as every node is: its stored state is read and its missing node
+// parameters made. A protocol without an icon text keeps the protocol icon and class, and its
+// display name follows its name.
+TEST(ComponentNode, ASubprotocolNodeReadsItsNodeParametersLikeAComponent) {
+    kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
+    kestrel::Ptr<kestrel::iComponentInfo> sub(static_cast<kestrel::iComponentInfo*>(made.get()));
+    sub->setName(u"Cleanup");
+    sub->setParameter(VLT_ComponentDisabled, VLT_LongType, 0, u"", u"");
+    sub->getParameterValues()->find(VLT_ComponentDisabled)->setValue(kestrel::IntegerValue(1));
+    nodetest::setTexts(sub.get(), VLT_ComponentCheckpoint, {u"{CP-1}", u"1", u"-1", u"1"});
+    CProtocolNode node(nullptr, sub.get(), true, false);
+    EXPECT_EQ(node.GetDisabled(), 1);
+    EXPECT_TRUE(node.GetCheckpointState().IsSet());
+    EXPECT_EQ(nodetest::text(node.GetCheckpointState().GetIdentifier()), u"{CP-1}");
+    EXPECT_EQ(nodetest::valueOf(sub.get(), VLT_ComponentIcon), u"ProtocolNode");
+    EXPECT_EQ(nodetest::text(node.GetNodeIconName()), u"ProtocolNode");
+    EXPECT_TRUE(node.IsProtocolNodeClass());
+    EXPECT_EQ(nodetest::valueOf(sub.get(), VLT_ComponentPoint), u"50 -50");
+    EXPECT_EQ(nodetest::valueOf(sub.get(), VLT_ComponentPath), u"Unknown");
+    EXPECT_FALSE(nodetest::text(node.GetGUID()).empty());
+    node.SetName(u"Renamed");
+    EXPECT_EQ(nodetest::text(node.GetDisplayName()), u"Renamed");
+}
+
+// The name label keeps to the user's line limit, or shows every line.
+TEST(ComponentNode, TheNameLabelKeepsToTheUsersLineLimit) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const bool keptAll = preferences.displayAllLinkText;
+    const int keptLines = preferences.numLinesOfLinkText;
+    const struct {
+        bool all;
+        int lines;
+        int limit;
+    } rows[] = {{false, 2, 2}, {true, 2, -1}};
+    for (const auto& row : rows) {
+        preferences.displayAllLinkText = row.all;
+        preferences.numLinesOfLinkText = row.lines;
+        std::unique_ptr<CComponentNode> node(newNode(u"Reader", QPoint(0, 0)));
+        EXPECT_EQ(node->GetLabel()->GetLineLimit(), row.limit);
+    }
+    preferences.displayAllLinkText = keptAll;
+    preferences.numLinesOfLinkText = keptLines;
 }
 
 TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {

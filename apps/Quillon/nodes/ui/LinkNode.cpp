@@ -22,6 +22,8 @@
 #include "LinkNodeNameHelper.h"
 #include "LinkNodeText.h"
 #include "LinkRouting.h"
+#include "MainFrame.h"
+#include "ComponentDefStruct.h"
 #include "NodeBitmap.h"
 #include "NodeColor.h"
 #include "NodeText.h"
@@ -34,6 +36,7 @@
 #include "kestrel/iParameter.h"
 #include "zqcore/MemoryByteStream.h"
 #include "ServerConnection.h"
+#include "UserPreferences.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
@@ -154,6 +157,7 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         label->SetDraggable(false);
         label->SetResizable(false);
         m_label = label;
+        UpdateDisplayName();
         AddChildAtTail(label);
         // The record counts of the outputs: hidden until a run reports records for an unconnected port.
         for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
@@ -367,6 +371,11 @@ void CLinkNode::SetName(const char16_t* name) {
         if (m_component.get() != nullptr) {
             m_component->setName(name);
         }
+        // A protocol node shows its name as its display name (the refresh takes it so), also after
+        // a rename.
+        if (m_refreshed && NodeText::StartsWithAZ(m_iconName.c_str(), VLT_ProtocolNode)) {
+            m_displayName = name != nullptr ? name : u"";
+        }
         RefreshFromComponent();
     });
 }
@@ -379,7 +388,11 @@ kestrel::WideString CLinkNode::GetDisplayName() const {
     return kestrel::WideString(name != nullptr && name[0] != 0 ? name : GetName().c_str());
 }
 
-kestrel::WideString CLinkNode::GetComponentPath() const { return textOfParameter(GetParameters(), VLT_ComponentPath); }
+kestrel::WideString CLinkNode::GetComponentPath() const {
+    const kestrel::WideString path = textOfParameter(GetParameters(), VLT_ComponentPath);
+    // "Unknown" is what the refresh stores when no database path is known: it names no place.
+    return path.equalsNoCase(VLT_ComponentPath_Unknown) ? kestrel::WideString(u"") : path;
+}
 
 kestrel::WideString CLinkNode::GetGUID() const { return kestrel::GetComponentGuidProperty(GetParameters()); }
 
@@ -444,11 +457,22 @@ CLinkNode* CComponentNode::NewEmptyNode(CQNServerConnection* connection, kestrel
 
 namespace {
 
-// What the refresh asks of the application: the server list of the settings store. The explorer's
-// paths come with the main frame's explorer, which does not look GUIDs up yet.
+// What the refresh asks of the application: the main frame's server explorer for a GUID's path,
+// the server list of the settings store.
 class AppRefreshServices : public iNodeRefreshServices {
 public:
     explicit AppRefreshServices(CQNServerConnection* connection) : m_connection(connection) {}
+    bool FindExplorerPathByGuid(const char16_t* guid, kestrel::WideString& path) override {
+        CMainFrame* frame = CMainFrame::Find();
+        const ComponentDefStruct* item =
+            frame != nullptr && guid != nullptr && *guid != 0 ? frame->ExplorerFindItemPathByGuid(guid, true, true)
+                                                              : nullptr;
+        if (item == nullptr || item->path.isEmpty()) {
+            return false;
+        }
+        path = item->path;
+        return true;
+    }
     void GetRegistryServerList(kestrel::Array<kestrel::WideString>& servers) override {
         CWyvNetApp::GetRegistryServerList(servers);
     }
@@ -492,6 +516,13 @@ void CLinkNode::RefreshComponentInfoInternal(bool validate, bool resetLocalId, b
         AppRefreshServices services(m_connection.get());
         ComponentNodeSettings settings;
         CComponentNodeRefresh::Refresh(m_component.get(), resetLocalId, readCheckpoint, &services, settings);
+        // Parameter scripts that run protocols on the server do so through the connection's
+        // validation runner; a connection that is not logged on has none to give yet.
+        if (m_connection.get() != nullptr && m_connection->GetState() == CQNServerConnection::StateLoggedOn) {
+            if (kestrel::iParameterCollection* parameters = m_component->getParameterValuesAsParameterCollection()) {
+                parameters->setRunnerSoap(m_connection->getValidationRunner(false));
+            }
+        }
         takeSettings(settings);
         if (readCheckpoint) {
             m_checkpoint.Clear();
@@ -529,6 +560,13 @@ void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
     m_attributes = settings.attributes;
     if (m_label != nullptr) {
         m_label->SetString(appframe::toQString(m_displayName));
+    }
+}
+
+void CLinkNode::UpdateDisplayName() {
+    if (m_label != nullptr) {
+        const CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+        m_label->SetLineLimit(preferences.displayAllLinkText ? -1 : preferences.numLinesOfLinkText);
     }
 }
 
@@ -1040,8 +1078,7 @@ bool CLinkNode::IsInSubprotocolDocument() const {
 namespace {
 
 // Each local file is shown to the user, who decides whether it goes to the server; the question is
-// asked on the UI thread. The copy into the server's user folder comes with the server file
-// functions; until then an agreed file is not sent either.
+// asked on the UI thread.
 class AskingFiles : public iKeepPropertiesFiles {
 public:
     AskingFiles(appframe::Application* app, std::stop_token stop) : m_app(app), m_stop(std::move(stop)) {}
@@ -1065,6 +1102,12 @@ private:
 
 }  // namespace
 
+kestrel::iProtocolInfo* CLinkNode::enclosingProtocol() const {
+    kestrel::iComponentInfo* parent = m_parentNode != nullptr ? m_parentNode->GetComponentInfo() : nullptr;
+    return parent != nullptr ? static_cast<kestrel::iProtocolInfo*>(parent->findAs(kestrel::iProtocolInfo::Tag()))
+                             : nullptr;
+}
+
 void CLinkNode::GetKeepProperties(kestrel::Array<kestrel::WideString>& names) {
     kestrel::guarded(kClass, u"GetKeepProperties", [&] {
         const kestrel::iParameter* keep = m_component.get() != nullptr ? m_component->findParameter(VLT_KeepProperties)
@@ -1074,7 +1117,8 @@ void CLinkNode::GetKeepProperties(kestrel::Array<kestrel::WideString>& names) {
             LoadDataFromFile(names);
             return;
         }
-        CKeepPropertiesPreview::GetKeepProperties(m_connection.get(), m_component.get(), m_guid.c_str(), nullptr, names);
+        CKeepPropertiesPreview::GetKeepProperties(m_connection.get(), m_component.get(), enclosingProtocol(), m_guid.c_str(),
+                                                  nullptr, names);
     });
 }
 
@@ -1082,6 +1126,7 @@ bool CLinkNode::LoadDataFromFile(kestrel::Array<kestrel::WideString>& names) {
     return kestrel::guarded(kClass, u"LoadDataFromFile", [&] {
         WaitCursor wait;
         auto* app = dynamic_cast<appframe::Application*>(QCoreApplication::instance());
+        kestrel::iProtocolInfo* protocol = enclosingProtocol();
         bool answered = false;
         std::exception_ptr failure;
         QEventLoop loop;
@@ -1090,7 +1135,7 @@ bool CLinkNode::LoadDataFromFile(kestrel::Array<kestrel::WideString>& names) {
             try {
                 AskingFiles files(app, stop);
                 answered = CKeepPropertiesPreview::LoadDataFromFile(m_connection.get(), m_component.get(),
-                                                                    m_guid.c_str(), &files, names);
+                                                                    protocol, m_guid.c_str(), &files, names);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -39,6 +39,7 @@ namespace kestrel {
 struct iComponentInfo;
 struct iParameter;
 struct iPropertyCollection;
+struct iProtocolInfo;
 }  // namespace kestrel
 struct ComponentNodeSettings;
 
@@ -84,6 +85,9 @@ public:
     void ClearRuntimeID() { m_runtimeId = u""; }
     const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
     void SetDisplayName(const char16_t* text, bool toComponent);
+    // The name label shows all its lines with the user's "DisplayAllLinkText", else at most
+    // "DisplayNumLinesOfLinkText".
+    void UpdateDisplayName();
     // The author, written to "Registrant" (declared when missing). A registrant that names a
     // package ("a/b") is kept first in "OriginalPackage"; ClearOriginalPackage drops that record
     // again when it equals the author (or both are empty).
@@ -254,6 +258,7 @@ public:
     kestrel::WideString GetName() const;
     void SetName(const char16_t* name);
     kestrel::WideString GetDisplayName() const;
+    // The database path the component came from ("Component Path"); empty when none is known.
     kestrel::WideString GetComponentPath() const;
     kestrel::WideString GetGUID() const;
     // The icon name ("ComponentIcon").
@@ -386,6 +391,8 @@ private:
     void takeSettings(const ComponentNodeSettings& settings);
     void showAddOn(int kind, bool show, int parameter, int xOffset);
     void removeAddOn(int kind);
+    // The protocol of the subprotocol (or root) node that holds the node, or null.
+    kestrel::iProtocolInfo* enclosingProtocol() const;
     bool hasDynamicScript(const kestrel::iParameter* parameter, int kind, bool followGroups,
                           kestrel::Array<const kestrel::iParameter*>& visited) const;
 

@@ -120,7 +120,9 @@ void CLinkNodeProcessData::SetSpotLocation() {
         }
         const QPoint icon = m_node->GetIconLocation();
         const int offset = CProcessTimeText::HorizontalOffset(m_node->GetIcon()->GetWidth(), GetWidth());
-        CGoObject::SetSpotLocation(GoSpotTopLeft, icon.x() + offset, icon.y() - (CGoText::DefaultLineHeight() - 13));
+        // Document y grows upwards: the text stands over the icon's top, clear of the ports at its
+        // sides and of the pipes that leave them.
+        CGoObject::SetSpotLocation(GoSpotTopLeft, icon.x() + offset, icon.y() + CGoText::DefaultLineHeight() - 13);
     });
 }
 

@@ -2,10 +2,13 @@
 #include "ProtocolNode.h"
 
 #include "DiagramLinks.h"
+#include "NodeText.h"
 #include "WyvNetDoc.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Throw.h"
+#include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
@@ -59,7 +62,7 @@ void collectShortcuts(const kestrel::iProtocolInfo* protocol, const kestrel::Wid
 CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponentInfo* component, bool notByReference,
                              bool)
     : CLinkNode(connection, component) {
-    kestrel::guarded(kClass, u"RefreshComponentInfo", [&] { RefreshProtocolProperties(); });
+    RefreshComponentInfo(true, false, true);
     ConfigureAutoRename();
     if (notByReference) {
         SetByRef(false);
@@ -71,6 +74,21 @@ CProtocolNode::~CProtocolNode() {
         m_owner->RootNodeGone();
     }
     kestrel::guardedDestructor(kClass, [&] { ClearProtocolComments(); });
+}
+
+void CProtocolNode::RefreshComponentInfo(bool validate, bool resetLocalId, bool readCheckpoint) {
+    kestrel::guarded(kClass, u"RefreshComponentInfo", [&] {
+        kestrel::iPropertyCollection* parameters = GetParameters();
+        if (parameters != nullptr && NodeText::TextOf(parameters, VLT_ComponentIcon).isEmpty()) {
+            if (kestrel::iProperty* icon = parameters->find(VLT_ComponentIcon)) {
+                icon->setValue(VLT_ProtocolNode);
+            } else {
+                NodeText::DeclareText(m_component.get(), VLT_ComponentIcon, VLT_ProtocolNode);
+            }
+        }
+        RefreshComponentInfoInternal(validate, resetLocalId, readCheckpoint);
+        RefreshProtocolProperties();
+    });
 }
 
 kestrel::iProtocolInfo* CProtocolNode::GetProtocolInfo() const { return protocolOf(m_component.get()); }
@@ -120,7 +138,7 @@ void CProtocolNode::Reset(kestrel::iComponentInfo* component) {
         }
         m_component = kestrel::Ptr<kestrel::iComponentInfo>(component);
         GetCheckpointState().SetComponent(component);
-        kestrel::guarded(kClass, u"RefreshComponentInfo", [&] { RefreshProtocolProperties(); });
+        RefreshComponentInfo(true, false, false);
         RefreshComponentInfo();
     });
 }

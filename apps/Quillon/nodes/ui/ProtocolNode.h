@@ -128,6 +128,11 @@ public:
     // Reads the node's component information from its model again (the protocol-level settings
     // stay as they are).
     void RefreshComponentInfo() { RefreshFromComponent(); }
+    // The node refresh of every component (its parameters normalised, its members read again; the
+    // checkpoint read with readCheckpoint, else written back), then the protocol-level settings.
+    // A protocol without an icon text is given the protocol icon, not the component one: the icon
+    // name is what tells a subprotocol node from a component node.
+    void RefreshComponentInfo(bool validate, bool resetLocalId, bool readCheckpoint);
 
     // ---- Protocol-level settings (ProtocolNodeStates.cpp). Every refresh of the component reads
     // them again; a protocol of a newer format than this client reads cannot become a node.
