@@ -8,6 +8,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
 #include "ClipboardContents.h"
@@ -95,6 +96,16 @@ protected:
             }
         }
         return pipes;
+    }
+    static CProtocolNode* subprotocolOf(CWyvNetDoc* doc) {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (auto* sub = dynamic_cast<CProtocolNode*>(nodes[i])) {
+                return sub;
+            }
+        }
+        return nullptr;
     }
     static int countNodes(CWyvNetDoc* doc) {
         kestrel::Array<CLinkNode*> nodes;
@@ -345,6 +356,55 @@ TEST_F(CopyPasteTest, ACollapsedPairGetsABranchBeforeItAndAPassJoinAfterIt) {
     EXPECT_EQ(narrow(branch->GetDisplayName()), "Branch");
     EXPECT_LT(branch->GetLocation().x(), node(inside, u"B")->GetLocation().x() - 300) << "the others moved 350 right";
     EXPECT_GT(node(inside, u"Joiner")->GetLocation().x(), node(inside, u"C")->GetLocation().x());
+
+    // Taken back out, the branch and the join go and the pipes run as before the collapse.
+    inside->GetView()->OnUnCollapse();
+    const std::set<std::tuple<std::u16string, std::u16string, int>> original = {
+        {u"A", u"B", 1}, {u"A", u"C", 1}, {u"B", u"D", 1}, {u"C", u"D", 1}};
+    EXPECT_EQ(pipesOf(doc), original);
+    EXPECT_EQ(node(doc, u"Brancher"), nullptr);
+    EXPECT_EQ(node(doc, u"Joiner"), nullptr);
+    EXPECT_EQ(countNodes(doc), 4);
+}
+
+// The new subprotocol's window is titled below its parent's window; undoing the collapse takes the
+// node away, and its window closes with it.
+TEST_F(CopyPasteTest, UndoingACollapseClosesTheNewSubprotocolsWindow) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    area.show();
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(inside->GetView()->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    const std::string below = narrow(doc->GetTitle()) + "\\" + narrow(sub->GetName());
+    EXPECT_EQ(inside->title().toStdString().rfind(below, 0), 0u) << inside->title().toStdString();
+
+    doc->OnEditUndo(false);
+    EXPECT_NE(node(doc, u"C"), nullptr) << "C is back";
+    EXPECT_FALSE(frame->isVisible()) << "the window of the node that went";
+}
+
+// Without the server's subprotocol definition nothing is collapsed, and no window or undo step is
+// left behind.
+TEST_F(CopyPasteTest, WithoutASubprotocolDefinitionACollapseLeavesNoWindowAndNoStep) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    services.hasSubprotocolDefinition = false;
+    const std::size_t open = protocols().documents().size();
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(node(doc, u"C"), nullptr);
+    EXPECT_EQ(protocols().documents().size(), open) << "no stray new protocol";
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps);
+    EXPECT_FALSE(doc->isModified());
 }
 
 TEST_F(CopyPasteTest, OneUnconnectedNodeBecomesANumberedSubprotocolInItsPlace) {

@@ -628,7 +628,14 @@ private:
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
     void reportToggledPorts(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& changed);
-    void collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare);
+    // A new document made a subprotocol, its window shown; null (and no window) when the server
+    // has no subprotocol definition.
+    static CWyvNetDoc* newSubprotocolDocument(CWyvNetDoc& parent);
+    static void closeDocumentWindow(CWyvNetDoc& doc);
+    static std::vector<CLinkNode*> dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
+                                                            std::vector<CLinkNode*>& entries);
+    void collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc& inside,
+                       const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
     bool m_labelEditingAllowed = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMdiSubWindow>
 
 #include "ClientErrorReport.h"
 #include "ClipboardContents.h"
@@ -110,6 +111,21 @@ bool startsPipeline(const CLinkNode& node) {
     return input == nullptr || input->GetLinks().empty();
 }
 
+bool sameGuid(const kestrel::WideString& guid, const char16_t* wanted) {
+    return kestrel::compareNoCase(guid.c_str(), wanted) == 0;
+}
+
+// Whether the node is one of the components that a collapse puts on the border of the collapsed
+// set: a join with nothing after it, or a branch with nothing before it.
+bool isCollapseBoundary(const CLinkNode& node) {
+    const kestrel::WideString guid = node.GetGUID();
+    if (sameGuid(guid, CCollapseRules::BranchGuid)) {
+        return !node.HasLinks(CPort::InputPort);
+    }
+    return (sameGuid(guid, CCollapseRules::PassJoinGuid) || sameGuid(guid, CCollapseRules::FailJoinGuid)) &&
+           !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
+}
+
 bool hasOpenPort(const CLinkNode& node, int kind) {
     const CPort* port = node.GetPort(kind);
     return port != nullptr && port->GetLinks().empty();
@@ -213,10 +229,17 @@ void CWyvNetView::OnCollapseSelected() {
                 }
             }
         }
-        if (!doc->PreCheckPoint(CCollapseRules::CollapseStep, false)) {
+        // The new subprotocol's window is made before the step opens: a server without the
+        // subprotocol definition then leaves neither a stray empty window nor an empty step.
+        CWyvNetDoc* inside = newSubprotocolDocument(*doc);
+        if (inside == nullptr) {
             return;
         }
-        collapseNodes(nodes, [&](kestrel::iComponentInfo* subprotocol) {
+        if (!doc->PreCheckPoint(CCollapseRules::CollapseStep, false)) {
+            closeDocumentWindow(*inside);
+            return;
+        }
+        collapseNodes(nodes, *inside, [&](kestrel::iComponentInfo* subprotocol) {
             for (const ParameterReference& reference : references) {
                 kestrel::iParameter* parameter = subprotocol->setParameter(reference.name.c_str(), reference.type.c_str(), 2, u"", u"");
                 parameter->setFlags(2);
@@ -231,7 +254,27 @@ void CWyvNetView::OnCollapseSelected() {
     }
 }
 
-void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare) {
+CWyvNetDoc* CWyvNetView::newSubprotocolDocument(CWyvNetDoc& parent) {
+    CWyvNetDoc* inside = CWyvNetUtils::CreateNewWyvNetDoc(parent.documentTemplate(), nullptr, true);
+    if (inside != nullptr && !inside->MakeSubProtocol()) {
+        closeDocumentWindow(*inside);
+        return nullptr;
+    }
+    return inside;
+}
+
+// The window goes, and with it the document that nothing else holds yet.
+void CWyvNetView::closeDocumentWindow(CWyvNetDoc& doc) {
+    for (QWidget* widget = doc.GetView(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
+            frame->close();
+            return;
+        }
+    }
+}
+
+void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc& inside,
+                                const std::function<void(kestrel::iComponentInfo*)>& declare) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     CGoSelection& selection = *GetSelection();
     Border border;
@@ -300,31 +343,29 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
         failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
     }
 
-    CWyvNetDoc* inside = CWyvNetUtils::CreateNewWyvNetDoc(doc->documentTemplate(), nullptr, true);
-    if (inside == nullptr || !inside->MakeSubProtocol()) {
-        return;
-    }
-    CProtocolNode* sub = inside->GetRootNode();
+    CProtocolNode* sub = inside.GetRootNode();
     sub->SetParentNode(doc->GetRootNode());
-    inside->SetTitle(sub->GetName().c_str());
-    inside->SetSourceVersion(doc->GetSourceVersion());
+    inside.SetSourceVersion(doc->GetSourceVersion());
     if (doc->GetRootNode() != nullptr) {
         sub->SetAutoLayout(doc->GetRootNode()->GetAutoLayout());
     }
     sub->Initialize(anchorPoint, QSize(CCollapseRules::SubprotocolWidth, CCollapseRules::SubprotocolHeight), false);
     sub->SetLocation(anchorPoint);
     doc->AddObjectAtTail(sub);
+    // Titled once the node stands in this diagram, so that the title shows the parent's as every
+    // subprotocol window's does.
+    inside.SetTitle(sub->GetName().c_str());
     declare(sub->GetComponentInfo());
 
-    CWyvNetView* insideView = inside->GetView();
+    CWyvNetView* insideView = inside.GetView();
     if (insideView != nullptr) {
         insideView->PasteObjects(contents, false, false);
-        insideView->AdjustCollapsedSubProtocol(*inside, passJoined, failJoined);
+        insideView->AdjustCollapsedSubProtocol(inside, passJoined, failJoined);
     }
     // The new node's ports: those of the inside that nothing joins.
     bool needs[3] = {false, false, false};
     kestrel::Array<CLinkNode*> insideNodes;
-    inside->GetLinkNodes(insideNodes);
+    inside.GetLinkNodes(insideNodes);
     for (std::uint32_t i = 0; i < insideNodes.getSize(); ++i) {
         for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
             const CPort* port = insideNodes[i]->GetPort(kind);
@@ -409,21 +450,26 @@ void CWyvNetView::OnUnCollapse() {
         CopySelected(contents, 1);
         const kestrel::Array<CGoObject*> pasted = parentView->PasteObjects(contents, false, false);
 
+        std::vector<CLinkNode*> pastedNodes;
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            if (auto* node = dynamic_cast<CLinkNode*>(pasted[i])) {
+                pastedNodes.push_back(node);
+            }
+        }
+        std::vector<CLinkNode*> entries;
+        const std::vector<CLinkNode*> group = dissolveCollapseBoundary(*parent, pastedNodes, entries);
+
         // The group's start node, its open ends and its extent.
-        std::vector<CLinkNode*> group;
         CLinkNode* start = nullptr;
         std::vector<CLinkNode*> openPass;
         std::vector<CLinkNode*> openFail;
         int topY = 0;
         int rightX = 0;
-        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
-            auto* node = dynamic_cast<CLinkNode*>(pasted[i]);
-            if (node == nullptr) {
-                continue;
-            }
-            topY = group.empty() ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
-            rightX = group.empty() ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
-            group.push_back(node);
+        bool first = true;
+        for (CLinkNode* node : group) {
+            topY = first ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
+            rightX = first ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
+            first = false;
             if (startsPipeline(*node) && (start == nullptr || node->GetPort(CPort::InputPort) != nullptr)) {
                 start = node;
             }
@@ -440,8 +486,13 @@ void CWyvNetView::OnUnCollapse() {
             return;
         }
         const int width = std::abs(start->GetLocation().x() - rightX);
+        if (entries.empty()) {
+            entries.push_back(start);
+        }
         for (CPort* source : farPorts(*sub, CPort::InputPort)) {
-            parentView->MakeLink(source, start->GetPort(CPort::InputPort));
+            for (CLinkNode* entry : entries) {
+                parentView->MakeLink(source, entry->GetPort(CPort::InputPort));
+            }
         }
         for (CPort* target : farPorts(*sub, CPort::PassPort)) {
             for (CLinkNode* end : openPass) {
@@ -481,6 +532,29 @@ void CWyvNetView::OnUnCollapse() {
     } catch (...) {
         kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
     }
+}
+
+// Taken back out, the group loses the components its collapse put on its border, so that the pipes
+// run as before: the ports that fed a join are open again, to be joined to the former targets, and
+// the nodes a branch fed are the entries that take the former inputs.
+std::vector<CLinkNode*> CWyvNetView::dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
+                                                              std::vector<CLinkNode*>& entries) {
+    std::vector<CLinkNode*> kept;
+    for (CLinkNode* node : group) {
+        if (!isCollapseBoundary(*node)) {
+            kept.push_back(node);
+            continue;
+        }
+        if (sameGuid(node->GetGUID(), CCollapseRules::BranchGuid)) {
+            for (CPort* fed : farPorts(*node, CPort::PassPort)) {
+                if (std::find(entries.begin(), entries.end(), fed->GetNode()) == entries.end()) {
+                    entries.push_back(fed->GetNode());
+                }
+            }
+        }
+        doc.DeleteObject(node);
+    }
+    return kept;
 }
 
 CLinkNode* CWyvNetView::InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,
