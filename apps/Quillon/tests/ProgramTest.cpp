@@ -1103,20 +1103,26 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
 }
 
 // Two selected nodes collapsed into a subprotocol, whose window shows them, saved with Ctrl+S: the
-// stand-in holds the protocol with the new subprotocol around them; undo brings the two back.
-TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolAndUndone) {
+// stand-in holds the protocol with the new subprotocol around them; undo brings the two back and
+// closes the new subprotocol's window; "As Image..." writes the diagram to the file chosen in its
+// dialog.
+TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedAsImage) {
     addNestedProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    // The save dialog keeps the protocol's own folder and name. Nothing is saved at the close.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG", "QUILLON_TEST_HOOK_ANSWER=no"};
+    const std::filesystem::path image = folder / "diagram.png";
+    // The save dialog keeps the protocol's own folder and name; the image goes into the test's folder.
+    // Nothing is saved at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;QFileDialog=" + image.string(),
+                        "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
     // The new subprotocol's window shows the two nodes.
     EXPECT_EQ(act({"select Read,Filter", "run 32877", "pipes"}),
               "select Read,Filter: selected 2\nrun 32877: ran\npipes: Read>Filter\n");
-    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nSubProtocol: Read Filter\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nNested\\SubProtocol*: Read Filter\n");
+    EXPECT_EQ(messages(), "") << "the collapse raised nothing";
     EXPECT_EQ(act({"window Nested*", "pipes", "focus view", "key Ctrl+S"}),
               "window Nested*: active\npipes: SubProtocol>Sub\nfocus view: focused\nkey Ctrl+S: pressed\n")
         << messages();
@@ -1136,13 +1142,16 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolAndUndone) {
     ASSERT_NE(collapsed, std::string::npos) << stored;
     EXPECT_NE(stored.find("name=\"Read\"", collapsed), std::string::npos) << "inside the new subprotocol: " << stored;
     EXPECT_NE(stored.find("name=\"Filter\"", collapsed), std::string::npos) << stored;
-    EXPECT_EQ(hookFile("documents.txt"), "Nested\nSubProtocol\n") << "saved";
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\SubProtocol\n") << "saved";
 
     // The key comes after the click that gave the diagram the focus, once the window has updated its
     // commands, as a user's key does.
     EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
     EXPECT_EQ(act({"key Ctrl+Z", "pipes"}), "key Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
-    EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << hookFile("nodes.txt");
+    EXPECT_EQ(act({"windows"}), "windows: Nested*\n") << "the new subprotocol's window went with its node";
+
+    EXPECT_EQ(act({"run 32894"}), "run 32894: ran\n") << messages();
+    EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
     stop();
 }
 

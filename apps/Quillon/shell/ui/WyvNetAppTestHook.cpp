@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QtCore/QDir>
@@ -23,6 +24,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
@@ -55,6 +57,7 @@
 #include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/FileDialog.h"
 #include "appframe/MessageBox.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
@@ -234,7 +237,8 @@ QString pipesOf(CWyvNetDoc& doc) {
 // - the first log-on dialog when QUILLON_TEST_HOOK_LOGON names "user:password": both are typed
 //   into it and OK pressed;
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
-//   separated by ";"), answered with OK, the text first typed where the dialog's focus is.
+//   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
+//   dialog named there ("QFileDialog=path") answers the path without showing.
 void CWyvNetApp::installTestHookAnswers() {
     if (std::getenv(TestHookFolderVariable) == nullptr) {
         return;
@@ -265,6 +269,17 @@ void CWyvNetApp::installTestHookAnswers() {
     const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
     const QStringList accepted =
         QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
+    // by a loaded machine's events.
+    appframe::FileDialog::setAnswerer([record, accepted](const QFileDialog&) -> std::optional<QStringList> {
+        for (const QString& wanted : accepted) {
+            if (wanted.section('=', 0, 0) == QStringLiteral("QFileDialog")) {
+                record(QStringLiteral("QFileDialog"));
+                return QStringList{wanted.section('=', 1)};
+            }
+        }
+        return std::nullopt;
+    });
     // A dialog is answered with OK once; one that stays open after it (a search that found nothing)
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
@@ -394,6 +409,7 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   place <node>    a line in the log: the node's top-left corner in the diagram
 //   window <title>  the window with the title brought forward, as a click on its tab does
 //   tabs            a line in the log: the window tabs, each with the windows gathered under it
+//   windows         a line in the log: the titles of the windows shown in the main window's area
 //   treedrop <path>|<guid>|<from>|<to>   the explorer's drag of a database component dropped on the
 //                   pipe between the two nodes of the active protocol window
 // Each action's outcome is added to "actions.log"; the report is written again and then "done"
@@ -534,6 +550,15 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
             }
         }
         return QStringLiteral("no window");
+    }
+    if (verb == QLatin1String("windows") && m_mainFrame != nullptr) {
+        QStringList shown;
+        for (appframe::ChildFrame* frame : m_mainFrame->GetMdiArea().frames()) {
+            if (frame->isVisible()) {
+                shown.append(frame->windowTitle());
+            }
+        }
+        return shown.join(QStringLiteral("; "));
     }
     if (verb == QLatin1String("tabs") && m_mainFrame != nullptr) {
         const CTaskBarModel& model = m_mainFrame->GetWndTabs().GetModel();
