@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -520,11 +521,17 @@ TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
     ASSERT_NE(inside, nullptr);
     const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
 
+    area.show();
+    const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
+    ASSERT_TRUE(insideFrame->isVisible());
+
     inside->GetView()->OnUnCollapse();
     EXPECT_EQ(countNodes(doc), 3);
     ASSERT_NE(node(doc, u"B"), nullptr);
     EXPECT_EQ(pipesOf(doc), before) << "A feeds B again";
     EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1) << "one step in the parent";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(insideFrame.isNull()) << "the subprotocol's window went with its node";
 }
 
 // A collapsed node fed through a pass and a fail pipe gets both on the new node's input; a group

@@ -520,6 +520,8 @@ void CWyvNetView::OnUnCollapse() {
                 downstream[i]->SaveLocation();
             }
         }
+        // The subprotocol's own window goes with its node: what it showed now lies in the parent.
+        CWyvNetDoc::CloseSubprotocolWindow(sub);
         parent->DeleteObject(sub);
         parent->UpdateProtocol();
         parentView->AutoLayoutObjects();
