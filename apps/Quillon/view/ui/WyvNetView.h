@@ -438,6 +438,8 @@ public:
     // whose selection the pane takes). True when a pane was opened.
     using SubDiffPaneOpener = std::function<bool(CWyvNetDiffDoc& diff, const kestrel::WideString& runtimeId, CWyvNetView& from)>;
     static SubDiffPaneOpener SetSubDiffPaneOpener(SubDiffPaneOpener opener);
+    // "Compare Subprotocols": a changed subprotocol node against the database's version at its path.
+    void OnCompareSubprotocols();
     static bool OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top);
     // "Protocol comparison failed: \n\n%ls".
     static const char16_t* const kComparisonFailed;
