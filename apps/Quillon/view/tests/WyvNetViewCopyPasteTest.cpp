@@ -17,6 +17,7 @@
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "NodeText.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "ShortcutNode.h"
@@ -366,6 +367,76 @@ TEST_F(CopyPasteTest, ACollapsedPairGetsABranchBeforeItAndAPassJoinAfterIt) {
     EXPECT_EQ(node(doc, u"Brancher"), nullptr);
     EXPECT_EQ(node(doc, u"Joiner"), nullptr);
     EXPECT_EQ(countNodes(doc), 4);
+}
+
+// The new node takes the report icon of what it holds, and drains top-down as a report does; the
+// collapsed node's watch window lets it go.
+TEST_F(CopyPasteTest, ACollapsedReportGivesItsIconAndLetsItsWatchGo) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    setText(c->GetComponentInfo(), VLT_ComponentIcon, u"ReportTable");
+    c->SetDataWatch(true, 35511, false);
+    ASSERT_EQ(doc->GetWatchedNode(35511), c);
+    select(view, {c});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(narrow(sub->GetIconName()), "ReportSubProtocolNode");
+    EXPECT_EQ(narrow(NodeText::TextOf(sub->GetParameters(), VLT_ProcessingOrder)), narrow(kestrel::WideString(VLT_DrainTopDown)));
+    EXPECT_EQ(doc->GetWatchedNode(35511), nullptr);
+}
+
+// A parameter that initialises from its parent is declared on the new subprotocol with the
+// parent's value as the one to revert to.
+TEST_F(CopyPasteTest, AParameterThatInitialisesFromItsParentKeepsTheParentsValueToRevertTo) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    doc->GetRootNode()->GetComponentInfo()->setParameter(u"Level", u"StringType", 2, u"", u"");
+    doc->GetRootNode()->GetParameters()->find(u"Level")->setValue(u"7");
+    const char16_t* single = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkSingleParentParameter);
+    CLinkNode* a = node(doc, u"A");
+    kestrel::iParameter* link = a->GetComponentInfo()->setParameter(u"Level", single, 0, u"", u"");
+    auto* linked = static_cast<kestrel::iProperty*>(link->getAs(kestrel::iProperty::Tag()));
+    linked->setValue(u"Level");
+    linked->getInfo()->getMetaData()->define(VLT_InitializeUsing, single, 128);
+    ASSERT_TRUE(CParameterUtils::isInitializeUsingParentParameterType(link));
+    select(view, {a, node(doc, u"B")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    kestrel::iProperty* declared = sub->GetParameters()->find(u"Level");
+    ASSERT_NE(declared, nullptr);
+    auto* parameter = static_cast<kestrel::iParameter*>(declared->findAs(kestrel::iParameter::Tag()));
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_TRUE(CParameterUtils::isInitializeUsingParentParameterType(parameter));
+    EXPECT_EQ(narrow(NodeText::TextOf(sub->GetParameters(), u"Level")), "Level") << "it links on to the parent";
+    ASSERT_TRUE(parameter->canRevert(false));
+    parameter->revert();
+    EXPECT_EQ(narrow(NodeText::TextOf(sub->GetParameters(), u"Level")), "7") << "the parent's value at the collapse";
+}
+
+// Taken back out, a member that took a shown subprotocol parameter by reference gets its value as
+// its own, since the subprotocol that defined it goes.
+TEST_F(CopyPasteTest, UncollapseGivesTheMembersTheSubprotocolParametersTheyReferTo) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    select(view, {node(doc, u"B")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    sub->GetComponentInfo()->setParameter(u"Depth", u"LongType", 2, u"help", nullptr)->setFlags(2);
+    sub->GetParameters()->find(u"Depth")->setValue(u"3");
+    CLinkNode* inner = node(inside, u"B");
+    ASSERT_NE(inner, nullptr);
+    inner->GetComponentInfo()->setParameter(u"Size", u"StringType", 2, u"", nullptr)->setFlags(2);
+    inner->GetParameters()->find(u"Size")->setValue(u"$(Depth)");
+    inside->GetView()->OnUnCollapse();
+    CLinkNode* b = node(doc, u"B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(narrow(NodeText::TextOf(b->GetParameters(), u"Size")), "3");
 }
 
 // The new subprotocol's window is titled below its parent's window; undoing the collapse takes the

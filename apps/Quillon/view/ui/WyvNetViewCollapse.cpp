@@ -9,12 +9,15 @@
 #include "ClientErrorReport.h"
 #include "ClipboardContents.h"
 #include "CollapseRules.h"
+#include "DataWatchRules.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "NodeText.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
+#include "WatchWindowGuard.h"
 #include "WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
@@ -31,21 +34,27 @@
 #include "zqbaseclient/ProtocolCollapseUtils.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ParameterUtils.h"
+#include "zqParser/ImplementationOptions.h"
 
 namespace {
 
 constexpr const char16_t* kCollapseClass = u"CWyvNetView";
 
-// One parent parameter that the collapsed components link to.
+// One parent parameter that the collapsed components link to. A reference that initialises from
+// the parent starts with the parent parameter's current value (it lives on the parent diagram's
+// root for the whole command), or empty when the parent has none of that name.
 struct ParameterReference {
     kestrel::WideString name;
     kestrel::WideString type;
+    bool initializeUsingParent = false;
+    const kestrel::Value* initialValue = nullptr;
 };
 
 struct ParentLink {
     kestrel::WideString parameter;
     kestrel::WideString target;
     kestrel::WideString type;
+    bool initializeUsingParent = false;
 };
 
 std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
@@ -61,6 +70,7 @@ std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
         link.parameter = property->getName();
         property->getRawValue().getString(link.target);
         link.type = parameter->getType();
+        link.initializeUsingParent = CParameterUtils::isInitializeUsingParentParameterType(parameter);
         links.push_back(link);
     }
     return links;
@@ -124,6 +134,26 @@ bool isCollapseBoundary(const CLinkNode& node) {
     }
     return (sameGuid(guid, CCollapseRules::PassJoinGuid) || sameGuid(guid, CCollapseRules::FailJoinGuid)) &&
            !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
+}
+
+// The icon of the subprotocol node that holds the collapsed set: a report's, a reader's or a
+// writer's when the set's ends say so.
+kestrel::WideString bestIconForCollapsedSet(const CWyvNetDoc& inside, bool& report) {
+    kestrel::Array<CLinkNode*> nodes;
+    inside.GetLinkNodes(nodes);
+    std::vector<CollapseIconNode> set;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        const CLinkNode& node = *nodes[i];
+        CollapseIconNode entry;
+        entry.icon = node.GetIconName();
+        entry.isStart = node.HasRunState();
+        entry.isEnd = !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
+        entry.hasInput = node.GetPort(CPort::InputPort) != nullptr;
+        entry.hasOutput = node.GetPort(CPort::PassPort) != nullptr || node.GetPort(CPort::FailPort) != nullptr;
+        entry.y = node.GetLocation().y();
+        set.push_back(entry);
+    }
+    return CCollapseRules::GetBestIconForCollapsedSet(set, report);
 }
 
 bool hasOpenPort(const CLinkNode& node, int kind) {
@@ -225,7 +255,14 @@ void CWyvNetView::OnCollapseSelected() {
                     known = known || kestrel::compareNoCase(reference.name.c_str(), link.target.c_str()) == 0;
                 }
                 if (!known && !link.target.isEmpty()) {
-                    references.push_back({link.target, link.type});
+                    ParameterReference reference{link.target, link.type, link.initializeUsingParent, nullptr};
+                    const kestrel::iPropertyCollection* above =
+                        doc->GetRootNode() != nullptr ? doc->GetRootNode()->GetParameters() : nullptr;
+                    const kestrel::iProperty* parent = above != nullptr ? above->find(link.target.c_str()) : nullptr;
+                    if (reference.initializeUsingParent && parent != nullptr) {
+                        reference.initialValue = &parent->getValue();
+                    }
+                    references.push_back(reference);
                 }
             }
         }
@@ -239,11 +276,26 @@ void CWyvNetView::OnCollapseSelected() {
             closeDocumentWindow(*inside);
             return;
         }
+        const CWatchWindowGuard watches(false);
         collapseNodes(nodes, *inside, [&](kestrel::iComponentInfo* subprotocol) {
             for (const ParameterReference& reference : references) {
                 kestrel::iParameter* parameter = subprotocol->setParameter(reference.name.c_str(), reference.type.c_str(), 2, u"", u"");
                 parameter->setFlags(2);
-                static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()))->setValue(reference.name.c_str());
+                auto* property = static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()));
+                // The parent's value becomes the one a revert goes back to, and the parameter
+                // says that it initialises from its parent.
+                if (reference.initializeUsingParent) {
+                    if (reference.initialValue != nullptr) {
+                        property->setValue(*reference.initialValue);
+                    } else {
+                        property->setValue(u"");
+                    }
+                    parameter->setType(VLT_StringType);
+                    parameter->setRevertable();
+                    property->getInfo()->getMetaData()->define(VLT_InitializeUsing, VLT_LinkSingleParentParameterType, 128);
+                }
+                parameter->setType(reference.type.c_str());
+                property->setValue(reference.name.c_str());
             }
         });
     } catch (kestrel::Exception& e) {
@@ -280,6 +332,10 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     Border border;
     CLinkNode* anchor = nullptr;
     for (CLinkNode* node : nodes) {
+        // A watch window shows the data of this diagram's node: it does not follow the copy.
+        if (CDataWatchRules::IsWatchID(node->GetWatchNumber())) {
+            node->SetDataWatch(false, node->GetWatchNumber(), true);
+        }
         const CPort* input = node->GetPort(CPort::InputPort);
         const bool fed = input != nullptr && !input->GetLinks().empty();
         for (CGoLink* link : fed ? input->GetLinks() : std::vector<CGoLink*>{}) {
@@ -348,6 +404,7 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     inside.SetSourceVersion(doc->GetSourceVersion());
     if (doc->GetRootNode() != nullptr) {
         sub->SetAutoLayout(doc->GetRootNode()->GetAutoLayout());
+        sub->SaveScale(doc->GetRootNode()->GetScale());
     }
     sub->Initialize(anchorPoint, QSize(CCollapseRules::SubprotocolWidth, CCollapseRules::SubprotocolHeight), false);
     sub->SetLocation(anchorPoint);
@@ -389,6 +446,12 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     }
     if (insideView != nullptr) {
         insideView->AutoLayoutObjects();
+    }
+    bool report = false;
+    NodeText::DeclareText(sub->GetComponentInfo(), VLT_ComponentIcon, bestIconForCollapsedSet(inside, report).c_str());
+    sub->UpdateIconAndPortsDisplay(false);
+    if (report) {
+        sub->SetProcessingOrder(VLT_DrainTopDown);
     }
 
     // The selection (the nodes and their inner pipes) leaves this diagram.
@@ -444,8 +507,26 @@ void CWyvNetView::OnUnCollapse() {
         if (!parent->PreCheckPoint(UncollapseStep, false)) {
             return;
         }
+        const CWatchWindowGuard watches(false);
+        // The shown parameters that the members take by reference from the subprotocol are given
+        // to them as their own, since the subprotocol that defined them goes.
+        kestrel::iPropertyCollection* parameters = sub->GetParameters();
+        for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+            const kestrel::iProperty* definition = parameters->get(i);
+            if (CProtocolCollapseUtils::IsVisible(definition) &&
+                CImplementationOptions::HasParameterOption(definition->getName(), 1 | 2 | 4) == 0) {
+                collapse.ReplaceParamDefinition(sub->GetComponentInfo(), definition);
+            }
+        }
         const QPoint anchor = sub->GetLocation();
         OnEditSelectAll();
+        kestrel::Array<CLinkNode*> members;
+        subDoc->GetLinkNodes(members);
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            if (CDataWatchRules::IsWatchID(members[i]->GetWatchNumber())) {
+                members[i]->SetDataWatch(false, members[i]->GetWatchNumber(), true);
+            }
+        }
         CClipboardContents contents(1);
         CopySelected(contents, 1);
         const kestrel::Array<CGoObject*> pasted = parentView->PasteObjects(contents, false, false);
