@@ -1140,9 +1140,10 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
-    // The new subprotocol's window shows the two nodes.
+    // The protocol's window comes back to the front with the new node; the new subprotocol's window
+    // behind it shows the two nodes.
     EXPECT_EQ(act({"select Read,Filter", "run 32877", "pipes"}),
-              "select Read,Filter: selected 2\nrun 32877: ran\npipes: Read>Filter\n");
+              "select Read,Filter: selected 2\nrun 32877: ran\npipes: SubProtocol>Sub\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nNested\\SubProtocol*: Read Filter\n");
     EXPECT_EQ(messages(), "") << "the collapse raised nothing";
     EXPECT_EQ(act({"window Nested*", "pipes", "focus view", "key Ctrl+S"}),
@@ -1187,11 +1188,12 @@ TEST_F(QuillonProgram, ACollapsedDiagramGetsTheServersBranchAndUncollapsesToItsP
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"select Read,Filter,Sub,Shared", "run 32877", "pipes"}),
-              "select Read,Filter,Sub,Shared: selected 4\nrun 32877: ran\n"
+    EXPECT_EQ(act({"select Read,Filter,Sub,Shared", "run 32877", "window Nested\\SubProtocol*", "pipes"}),
+              "select Read,Filter,Sub,Shared: selected 4\nrun 32877: ran\nwindow Nested\\SubProtocol*: active\n"
               "pipes: Read>Filter Filter>Sub Branch>Read Branch>Shared\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol\nNested\\SubProtocol*: Read Filter Sub Branch Shared\n");
 
+    // Uncollapse in the subprotocol's window brings the protocol's window forward.
     EXPECT_EQ(act({"run 32880", "pipes"}), "run 32880: ran\npipes: Read>Filter Filter>Sub\n");
     EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << "no branch came out";
     EXPECT_EQ(act({"windows"}), "windows: Nested*\n") << "the subprotocol's window went with its node";

@@ -387,6 +387,25 @@ TEST_F(CopyPasteTest, ACollapsedReportGivesItsIconAndLetsItsWatchGo) {
     EXPECT_EQ(doc->GetWatchedNode(35511), nullptr);
 }
 
+// A user checkpoint collapsed with its node stays set inside, without the data of the old place's run.
+TEST_F(CopyPasteTest, ACollapsedCheckpointStaysSetWithoutItsData) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    c->SetUserCheckpoint(true);
+    c->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    c->GetCheckpointState().SetRecordCount(12);
+    select(view, {c});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CLinkNode* copy = node(sub->GetOpenSubprotocolDocument(), u"C");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetCheckpointState().IsUserCheckpoint());
+    EXPECT_EQ(copy->GetCheckpointState().GetState(), CCheckpointStateHolder::StateSet);
+    EXPECT_EQ(copy->GetCheckpointState().GetRecordCount(), -1);
+}
+
 // A parameter that initialises from its parent is declared on the new subprotocol with the
 // parent's value as the one to revert to.
 TEST_F(CopyPasteTest, AParameterThatInitialisesFromItsParentKeepsTheParentsValueToRevertTo) {

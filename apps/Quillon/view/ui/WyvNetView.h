@@ -441,6 +441,8 @@ public:
     // "Compare Subprotocols": a changed subprotocol node against the database's version at its path.
     void OnCompareSubprotocols();
     static bool OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top);
+    // Brings the document's window forward, shown normally, with its tab selected.
+    static void ActivateDocumentWindow(CWyvNetDoc* doc);
     // "Protocol comparison failed: \n\n%ls".
     static const char16_t* const kComparisonFailed;
 

@@ -424,6 +424,10 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     kestrel::Array<CLinkNode*> insideNodes;
     inside.GetLinkNodes(insideNodes);
     for (std::uint32_t i = 0; i < insideNodes.getSize(); ++i) {
+        // Data kept at a user checkpoint came from the run of the old place, not of this one.
+        if (insideNodes[i]->GetCheckpointState().IsUserCheckpoint()) {
+            insideNodes[i]->ClearCheckpointData();
+        }
         for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
             const CPort* port = insideNodes[i]->GetPort(kind);
             needs[kind] = needs[kind] || (port != nullptr && port->GetLinks().empty());
@@ -460,6 +464,8 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     selection.ClearSelection();
     AutoLayoutObjects();
     doc->UpdateProtocol();
+    // The new subprotocol's window stays open behind this one.
+    ActivateDocumentWindow(doc);
     doc->PostCheckPoint(CCollapseRules::CollapseStep);
     ++m_collapseCount;
     // The name is the node's own from now on, saved with it.
@@ -607,6 +613,7 @@ void CWyvNetView::OnUnCollapse() {
         parent->UpdateProtocol();
         parentView->AutoLayoutObjects();
         parentView->ScrollToObject(start);
+        ActivateDocumentWindow(parent);
         parentView->UpdateDesignFeatures(kDesignUncollapse, std::vector<CGoObject*>(group.begin(), group.end()));
         parent->PostCheckPoint(UncollapseStep);
     } catch (kestrel::Exception& e) {

@@ -56,20 +56,6 @@ QMdiSubWindow* frameOf(CWyvNetDoc* doc) {
 
 CWyvNetView* viewOf(CWyvNetDoc* doc) { return doc != nullptr ? doc->GetView() : nullptr; }
 
-// Brings the document's window forward, shown normally, with its tab selected.
-void activateDocumentWindow(CWyvNetDoc* doc) {
-    QMdiSubWindow* frame = frameOf(doc);
-    if (frame == nullptr) {
-        return;
-    }
-    frame->showNormal();
-    if (frame->mdiArea() != nullptr) {
-        frame->mdiArea()->setActiveSubWindow(frame);
-    }
-    if (CWndTabs* tabs = CWndTabs::Get()) {
-        tabs->SelectWindowTab(frame, frame->windowTitle());
-    }
-}
 
 // One level of a walk down to an error: the view's hooked subprotocol node (its window opened when it
 // has none) is let go, and the window's selection cleared. The window's view, or null where the
@@ -123,6 +109,21 @@ kestrel::WideString copyTitle(const appframe::DocumentTemplate* protocols, const
 
 }  // namespace
 
+// Brings the document's window forward, shown normally, with its tab selected.
+void CWyvNetView::ActivateDocumentWindow(CWyvNetDoc* doc) {
+    QMdiSubWindow* frame = frameOf(doc);
+    if (frame == nullptr) {
+        return;
+    }
+    frame->showNormal();
+    if (frame->mdiArea() != nullptr) {
+        frame->mdiArea()->setActiveSubWindow(frame);
+    }
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->SelectWindowTab(frame, frame->windowTitle());
+    }
+}
+
 void CWyvNetView::SetHookedNode(CLinkNode* node) {
     m_hookedNode = node;
     m_hookedSerial = node != nullptr ? node->GetLiveSerial() : 0;
@@ -174,7 +175,7 @@ void CWyvNetView::IconOpenNewProtocol(bool visible) {
         }
         CWyvNetDoc* open = node->GetOpenSubprotocolDocument();
         if (open != nullptr) {
-            activateDocumentWindow(open);
+            CWyvNetView::ActivateDocumentWindow(open);
         } else {
             open = openSubprotocolWindow(node, visible);
         }
@@ -259,7 +260,7 @@ void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool hig
             if (found == nullptr) {
                 return;
             }
-            activateDocumentWindow(inside);
+            CWyvNetView::ActivateDocumentWindow(inside);
             insideView->ScrollToObject(found);
             insideView->GetSelection()->SelectObject(found);
             if (highlight) {
@@ -294,7 +295,7 @@ void CWyvNetView::OnFindAndShowDeepestError() {
             if (found == nullptr) {
                 return;
             }
-            activateDocumentWindow(inside);
+            CWyvNetView::ActivateDocumentWindow(inside);
             insideView->ScrollToObject(found);
             insideView->SetHookedNode(found);
             if (top->IsDeepestErrorNode(found)) {
@@ -345,7 +346,7 @@ CWyvNetDoc* CWyvNetView::OpenProtocol(appframe::DocumentTemplate& protocols, app
         bool copyMark = false;
         if (CWyvNetDoc* open = findByTitle(&protocols, path)) {
             if (askDuplicate(kestrel::WideString(path))) {
-                activateDocumentWindow(open);
+                CWyvNetView::ActivateDocumentWindow(open);
                 return nullptr;
             }
             copyMark = true;
