@@ -12,12 +12,14 @@
 #include "DataWatchRules.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "NodeText.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
 #include "WatchWindowGuard.h"
+#include "WndTabs.h"
 #include "WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
@@ -410,8 +412,11 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     sub->SetLocation(anchorPoint);
     doc->AddObjectAtTail(sub);
     // Titled once the node stands in this diagram, so that the title shows the parent's as every
-    // subprotocol window's does.
+    // subprotocol window's does; its window joins the parent's tab.
     inside.SetTitle(sub->GetName().c_str());
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->UpdateTabs();
+    }
     declare(sub->GetComponentInfo());
 
     CWyvNetView* insideView = inside.GetView();
@@ -613,9 +618,21 @@ void CWyvNetView::OnUnCollapse() {
         parent->UpdateProtocol();
         parentView->AutoLayoutObjects();
         parentView->ScrollToObject(start);
+        if (parent->IsInDesignMode()) {
+            parentView->PositionDesignModeBanner();
+        }
         ActivateDocumentWindow(parent);
         parentView->UpdateDesignFeatures(kDesignUncollapse, std::vector<CGoObject*>(group.begin(), group.end()));
+        if (CWndTabs* tabs = CWndTabs::Get()) {
+            tabs->UpdateTabs();
+        }
         parent->PostCheckPoint(UncollapseStep);
+        // The parameter panes show the one node the group came down to.
+        CMainFrame* frame = CMainFrame::Find();
+        if (frame != nullptr && parentView->GetSelection()->GetCount() == 1) {
+            frame->SetLinkNode(nullptr);
+            frame->SetLinkNode(dynamic_cast<CLinkNode*>(parentView->GetSelection()->GetPrimarySelection()));
+        }
     } catch (kestrel::Exception& e) {
         e.appendCaughtAndThrownClass(kCollapseClass, u"OnUnCollapse");
         ShowExceptionDialog(e);
