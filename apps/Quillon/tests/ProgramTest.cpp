@@ -1147,6 +1147,7 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nNested\\SubProtocol*: Read Filter\n");
     EXPECT_EQ(messages(), "") << "the collapse raised nothing";
     EXPECT_EQ(act({"tabs"}), "tabs: Nested* [Nested\\SubProtocol*]\n") << "the new window is gathered under the protocol's tab";
+    keepPicture("mainwindow-collapsed.png");
     EXPECT_EQ(act({"window Nested*", "pipes", "focus view", "key Ctrl+S"}),
               "window Nested*: active\npipes: SubProtocol>Sub\nfocus view: focused\nkey Ctrl+S: pressed\n")
         << messages();
