@@ -154,6 +154,14 @@ public:
     // Walks from the hooked subprotocol node down to the node a validation error names, opening
     // and selecting as it goes.
     void FindAndShowValidationError(const char16_t* runtimeId, bool highlight);
+    // The validation output's request about one error (message 32869): the error's run-time id
+    // path, shown, or with show false only the last error's marks cleared.
+    struct ValidationErrorRequest {
+        bool show = false;
+        kestrel::WideString runtimeId;
+    };
+    // 1 for no request, no hooked node or a hooked node that is no subprotocol node, else 0.
+    int OnFindAndShowValidationError(const ValidationErrorRequest* request);
     // The first open protocol document with the title (A-Z folded), or null.
     CWyvNetDoc* FindDocByTitle(const char16_t* title) const;
     // A title no open document has: "Copy n of" the name (see CViewRules).

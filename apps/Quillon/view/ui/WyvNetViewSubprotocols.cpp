@@ -4,8 +4,10 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
+#include "ClientErrorReport.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
+#include "ProtocolSearchResults.h"
 #include "ViewRules.h"
 #include "WndTabs.h"
 #include "WyvNetDoc.h"
@@ -277,6 +279,29 @@ void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool hig
     } catch (kestrel::Exception& e) {
         e.catchClass(kClass, u"FindAndShowValidationError");
     }
+}
+
+int CWyvNetView::OnFindAndShowValidationError(const ValidationErrorRequest* request) {
+    int answer = 1;
+    catchForWindow(kClass, u"OnFindAndShowValidationError", [&] {
+        auto* hooked = dynamic_cast<CProtocolNode*>(GetHookedNode());
+        if (request == nullptr || hooked == nullptr) {
+            return;
+        }
+        answer = 0;
+        // While a search shows its own marks the error is found without marking it; otherwise the
+        // last error's marks go first.
+        CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(GetWyvNetDoc());
+        bool mark = false;
+        if (searched != nullptr && !CProtocolSearchResults(searched).CheckShowingHighlights()) {
+            ClearHighlightsRecursive(hooked->GetWyvNetDoc());
+            mark = true;
+        }
+        if (request->show) {
+            FindAndShowValidationError(request->runtimeId.c_str(), mark);
+        }
+    });
+    return answer;
 }
 
 void CWyvNetView::OnFindAndShowDeepestError() {
