@@ -624,6 +624,33 @@ TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
     EXPECT_TRUE(insideFrame.isNull()) << "the subprotocol's window went with its node";
 }
 
+// Without a selected node there is nothing to collapse, and an emptied subprotocol has nothing to
+// take out: neither changes the diagram or records a step.
+TEST_F(CopyPasteTest, NoNodesToCollapseAndAnEmptySubprotocolChangeNothing) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    view->GetSelection()->ClearSelection();
+    view->OnCollapseSelected();
+    EXPECT_EQ(countNodes(doc), 3);
+    EXPECT_EQ(subprotocolOf(doc), nullptr);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps);
+
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    inside->GetView()->GetSelection()->ClearSelection();
+    inside->DeleteObject(node(inside, u"C"));
+    const std::uint32_t collapsed = doc->GetProtocolHistory()->GetUndoCount();
+    inside->GetView()->OnUnCollapse();
+    EXPECT_EQ(subprotocolOf(doc), sub) << "the empty subprotocol stays";
+    EXPECT_EQ(countNodes(doc), 3);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), collapsed);
+}
+
 // A collapsed node fed through a pass and a fail pipe gets both on the new node's input; a group
 // taken back out pushes what lies downstream of the node right by the group's width (from its start
 // node to its rightmost node).

@@ -515,7 +515,10 @@ void CWyvNetView::OnUnCollapse() {
             appframe::MessageBox(QString(), appframe::toQString(why.c_str())).exec(this);
             return;
         }
-        if (!parent->PreCheckPoint(UncollapseStep, false)) {
+        // An empty subprotocol has nothing to take out: it stays, and no step is recorded.
+        kestrel::Array<CLinkNode*> members;
+        subDoc->GetLinkNodes(members);
+        if (members.getSize() == 0 || !parent->PreCheckPoint(UncollapseStep, false)) {
             return;
         }
         const CWatchWindowGuard watches(false);
@@ -531,8 +534,6 @@ void CWyvNetView::OnUnCollapse() {
         }
         const QPoint anchor = sub->GetLocation();
         OnEditSelectAll();
-        kestrel::Array<CLinkNode*> members;
-        subDoc->GetLinkNodes(members);
         for (std::uint32_t i = 0; i < members.getSize(); ++i) {
             if (CDataWatchRules::IsWatchID(members[i]->GetWatchNumber())) {
                 members[i]->SetDataWatch(false, members[i]->GetWatchNumber(), true);
