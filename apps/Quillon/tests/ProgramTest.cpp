@@ -55,11 +55,17 @@ std::vector<std::filesystem::path> sessionFolders(const std::filesystem::path& f
     return found;
 }
 
-// A stored protocol document with the members given.
-std::string protocolXml(const std::string& name, const std::string& members) {
+// A stored protocol document with the members given; a document the database registered carries
+// the GUID it was given.
+std::string protocolXml(const std::string& name, const std::string& members, const std::string& guid = "") {
+    const std::string component =
+        guid.empty() ? "<vlt:component name=\"" + name + "\" version=\"2\"/>"
+                     : "<vlt:component name=\"" + name + "\" version=\"2\"><vlt:arg name=\"ComponentGUID\" "
+                       "type=\"StringType\" required=\"false\" visibility=\"nevershow\" multi=\"false\"><vlt:value>" +
+                           guid + "</vlt:value></vlt:arg></vlt:component>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\" format=\"8.0.0\">"
-           "<vlt:dbitem><vlt:component name=\"" + name + "\" version=\"2\"/>"
+           "<vlt:dbitem>" + component +
            "<vlt:proplist><vlt:propval name=\"ComponentIcon\">ProtocolNode</vlt:propval></vlt:proplist>"
            "<vlt:protocol>" + members + "<vlt:version iVal=\"1\"/></vlt:protocol></vlt:dbitem></vlt:data>";
 }
@@ -1034,7 +1040,7 @@ std::string member(const std::string& object, const std::string& name, int id, c
 // The database the user works on: "Protocols/Nested" holds Read piped into Filter, Filter into a
 // subprotocol copy "Sub", and a shortcut "Shared" to the database protocol "Protocols/Shared";
 // "Components/Sorter" is a component the explorer offers. Beside them the server's definition of a
-// subprotocol, which every new subprotocol starts from.
+// subprotocol, which every new subprotocol starts from, and the components a collapse inserts.
 void addNestedProtocol(standin::StandIn& server) {
     std::lock_guard<std::mutex> guard(server.stateLock());
     standin::Database& database = server.scenario().database;
@@ -1042,10 +1048,26 @@ void addNestedProtocol(standin::StandIn& server) {
     definition.guid = "{17001C74-63CE-4B4B-B37C-F0EAA19CE4AA}";
     definition.protocol = true;
     definition.versions[1] = protocolXml("SubProtocol", "");
+    // The components a collapse puts on the border of the collapsed set: one joins pass outputs,
+    // one fail outputs, one ("Branch") feeds several start nodes.
+    const std::pair<const char*, const char*> boundary[] = {
+        {"System/PassJoin", "{AD647A8B-23EB-4501-9F24-A8B3344FF161}"},
+        {"System/FailJoin", "{162DB095-6ED7-4a4f-9407-8A684AEF2DB4}"},
+        {"System/Branch", "{6E468A38-A6F7-4371-B65B-501A3ED4C0D9}"}};
+    for (const auto& [path, guid] : boundary) {
+        standin::Component& component = database.components[path];
+        component.guid = guid;
+        const std::string name = std::string(path).substr(std::string("System/").size());
+        component.versions[1] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Filter\">"
+                                "<vlt:component name=\"" + name + "\" version=\"2\"><vlt:arg name=\"ComponentGUID\" "
+                                "type=\"StringType\" required=\"false\" visibility=\"nevershow\" multi=\"false\">"
+                                "<vlt:value>" + guid + "</vlt:value></vlt:arg></vlt:component></vlt:data>";
+    }
     standin::Component& shared = database.components["Protocols/Shared"];
     shared.guid = kSharedGuid;
     shared.protocol = true;
-    shared.versions[1] = protocolXml("Shared", member("Veltrane.Filter", "Kept", 0, "100 -100"));
+    shared.versions[1] = protocolXml("Shared", member("Veltrane.Filter", "Kept", 0, "100 -100"), kSharedGuid);
     standin::Component& nested = database.components["Protocols/Nested"];
     nested.guid = "{D0000000-0000-0000-0000-000000000003}";
     nested.protocol = true;
@@ -1104,20 +1126,29 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
 }
 
 // Two selected nodes collapsed into a subprotocol, whose window shows them, saved with Ctrl+S: the
-// stand-in holds the protocol with the new subprotocol around them; undo brings the two back.
-TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolAndUndone) {
+// stand-in holds the protocol with the new subprotocol around them; undo brings the two back and
+// closes the new subprotocol's window; "As Image..." writes the diagram to the file chosen in its
+// dialog.
+TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedAsImage) {
     addNestedProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    // The save dialog keeps the protocol's own folder and name. Nothing is saved at the close.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG", "QUILLON_TEST_HOOK_ANSWER=no"};
+    const std::filesystem::path image = folder / "diagram.png";
+    // The save dialog keeps the protocol's own folder and name; the image goes into the test's folder.
+    // Nothing is saved at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG;QFileDialog=" + image.string(),
+                        "QUILLON_TEST_HOOK_ANSWER=no"};
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
-    // The new subprotocol's window shows the two nodes.
+    // The protocol's window comes back to the front with the new node; the new subprotocol's window
+    // behind it shows the two nodes.
     EXPECT_EQ(act({"select Read,Filter", "run 32877", "pipes"}),
-              "select Read,Filter: selected 2\nrun 32877: ran\npipes: Read>Filter\n");
-    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nSubProtocol: Read Filter\n");
+              "select Read,Filter: selected 2\nrun 32877: ran\npipes: SubProtocol>Sub\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nNested\\SubProtocol*: Read Filter\n");
+    EXPECT_EQ(messages(), "") << "the collapse raised nothing";
+    EXPECT_EQ(act({"tabs"}), "tabs: Nested* [Nested\\SubProtocol*]\n") << "the new window is gathered under the protocol's tab";
+    keepPicture("mainwindow-collapsed.png");
     EXPECT_EQ(act({"window Nested*", "pipes", "focus view", "key Ctrl+S"}),
               "window Nested*: active\npipes: SubProtocol>Sub\nfocus view: focused\nkey Ctrl+S: pressed\n")
         << messages();
@@ -1137,13 +1168,39 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolAndUndone) {
     ASSERT_NE(collapsed, std::string::npos) << stored;
     EXPECT_NE(stored.find("name=\"Read\"", collapsed), std::string::npos) << "inside the new subprotocol: " << stored;
     EXPECT_NE(stored.find("name=\"Filter\"", collapsed), std::string::npos) << stored;
-    EXPECT_EQ(hookFile("documents.txt"), "Nested\nSubProtocol\n") << "saved";
+    EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\SubProtocol\n") << "saved";
 
     // The key comes after the click that gave the diagram the focus, once the window has updated its
     // commands, as a user's key does.
     EXPECT_EQ(act({"focus view"}), "focus view: focused\n");
     EXPECT_EQ(act({"key Ctrl+Z", "pipes"}), "key Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
-    EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << hookFile("nodes.txt");
+    EXPECT_EQ(act({"windows"}), "windows: Nested*\n") << "the new subprotocol's window went with its node";
+
+    EXPECT_EQ(act({"run 32894"}), "run 32894: ran\n") << messages();
+    EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
+    EXPECT_EQ(messages(), "CSaveComponentDLG\n--\nQFileDialog\n--\n") << "nothing else was asked or raised";
+    stop();
+}
+
+// The whole diagram collapsed on the stand-in: its two start nodes are fed by the server's "Branch"
+// inside the new subprotocol; uncollapsed again, the branch goes and the pipes are as they were.
+TEST_F(QuillonProgram, ACollapsedDiagramGetsTheServersBranchAndUncollapsesToItsPipes) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"select Read,Filter,Sub,Shared", "run 32877", "window Nested\\SubProtocol*", "pipes"}),
+              "select Read,Filter,Sub,Shared: selected 4\nrun 32877: ran\nwindow Nested\\SubProtocol*: active\n"
+              "pipes: Read>Filter Filter>Sub Branch>Read Branch>Shared\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol\nNested\\SubProtocol*: Read Filter Sub Branch Shared\n");
+
+    // Uncollapse in the subprotocol's window brings the protocol's window forward.
+    EXPECT_EQ(act({"run 32880", "pipes"}), "run 32880: ran\npipes: Read>Filter Filter>Sub\n");
+    EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << "no branch came out";
+    EXPECT_EQ(act({"windows"}), "windows: Nested*\n") << "the subprotocol's window went with its node";
+    EXPECT_EQ(messages(), "") << "nothing raised";
     stop();
 }
 

@@ -133,7 +133,7 @@ public:
         const kestrel::WideString guid(name);
         if (guid == VLT_ProtocolGUID) {
             component = newProtocol(u"Protocol", VLT_ProtocolNode);
-        } else if (guid == VLT_SubprotocolGUID) {
+        } else if (guid == VLT_SubprotocolGUID && hasSubprotocolDefinition) {
             component = newProtocol(u"Subprotocol", u"SubProtocolNode");
         } else if (const auto found = topLevel.find(std::u16string(name)); found != topLevel.end()) {
             component = found->second();
@@ -185,6 +185,8 @@ public:
     std::map<std::u16string, std::function<kestrel::Ptr<kestrel::iComponentInfo>()>> byName;
     // Further top-level definitions by name (database shortcuts).
     std::map<std::u16string, std::function<kestrel::Ptr<kestrel::iComponentInfo>()>> topLevel;
+    // Whether the server has the definition that every new subprotocol starts from.
+    bool hasSubprotocolDefinition = true;
     std::map<std::u16string, kestrel::Ptr<kestrel::iParameter>> autoParams;
     std::map<std::u16string, std::vector<std::u16string>> autoParamNames;  // component GUID -> names
     kestrel::WideString defaultStylesheet{u"server sheet"};

@@ -1,6 +1,7 @@
 // Tests of saving a protocol document into the stand-in's protocol database: the save dialog, the
 // registration with its version comment, a refused registration rolled back, and a save behind the
 // administrator's validation.
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
@@ -476,6 +477,12 @@ TEST_F(WyvNetDocSaveValidated, TwoCollapsedNodesAreSavedAsASubprotocolAndUndoBri
     ASSERT_EQ(nodes.getSize(), 1u);
     ASSERT_NE(dynamic_cast<CProtocolNode*>(nodes[0]), nullptr);
 
+    CWyvNetDoc* inside = dynamic_cast<CProtocolNode*>(nodes[0])->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    area.show();
+    const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
+    ASSERT_TRUE(insideFrame->isVisible());
+
     answerSaveDialog({"Protocols/Shared", "Collapsed", ""});
     ASSERT_TRUE(commands.execute(32946)) << "Ctrl+S";
     const standin::Component* component = stored("Protocols/Shared/Collapsed");
@@ -494,6 +501,7 @@ TEST_F(WyvNetDocSaveValidated, TwoCollapsedNodesAreSavedAsASubprotocolAndUndoBri
     doc->OnEditUndo(false);
     EXPECT_NE(node(doc, u"A"), nullptr) << "undo brings A back";
     EXPECT_NE(node(doc, u"B"), nullptr);
+    EXPECT_TRUE(insideFrame.isNull() || !insideFrame->isVisible()) << "the new subprotocol's window went with its node";
 
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("protocol.png"));

@@ -1041,6 +1041,18 @@ void CLinkNode::RemoveCheckpoints() {
     });
 }
 
+void CLinkNode::ClearCheckpointData() {
+    kestrel::guarded(kClass, u"ClearCheckpointData", [&] {
+        if (m_checkpoint.GetState() == 0) {
+            return;
+        }
+        m_checkpoint.SetState(m_checkpoint.GetState() & CCheckpointStateHolder::StateSet);
+        m_checkpoint.SetRecordCount(-1);
+        m_checkpoint.SetDataTimeStamp(0);
+        UpdateAddOnImages();
+    });
+}
+
 void CLinkNode::CopyCPObjects(CLinkNode* target) const {
     kestrel::guarded(kClass, u"CopyCPObjects", [&] {
         if (target == nullptr || !m_checkpoint.IsUserCheckpoint()) {

@@ -172,6 +172,8 @@ public:
     bool CanHaveCheckpoint() const { return GetPort(1) != nullptr || GetPort(2) != nullptr; }
     void SetUserCheckpoint(bool on) override;
     void RemoveCheckpoints();
+    // The checkpoint stays set; the data it held (state, record count, time stamp) goes.
+    void ClearCheckpointData();
     void CopyCPObjects(CLinkNode* target) const;
     bool DrawCheckPointIcon() const { return m_checkpoint.IsSet(); }
     bool IsCheckpointDataViewable() const { return m_checkpoint.IsSet() && (m_checkpoint.GetState() & 8) != 0; }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QtCore/QDir>
@@ -23,6 +24,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
@@ -62,6 +64,7 @@
 #include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/FileDialog.h"
 #include "appframe/MessageBox.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
@@ -359,7 +362,8 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
 // - the first log-on dialog when QUILLON_TEST_HOOK_LOGON names "user:password": both are typed
 //   into it and OK pressed;
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
-//   separated by ";"), answered with OK, the text first typed where the dialog's focus is.
+//   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
+//   dialog named there ("QFileDialog=path") answers the path without showing.
 void CWyvNetApp::installTestHookAnswers() {
     if (std::getenv(TestHookFolderVariable) == nullptr) {
         return;
@@ -390,6 +394,17 @@ void CWyvNetApp::installTestHookAnswers() {
     const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
     const QStringList accepted =
         QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
+    // by a loaded machine's events.
+    appframe::FileDialog::setAnswerer([record, accepted](const QFileDialog&) -> std::optional<QStringList> {
+        for (const QString& wanted : accepted) {
+            if (wanted.section('=', 0, 0) == QStringLiteral("QFileDialog")) {
+                record(QStringLiteral("QFileDialog"));
+                return QStringList{wanted.section('=', 1)};
+            }
+        }
+        return std::nullopt;
+    });
     // A dialog is answered with OK once; one that stays open after it (a search that found nothing)
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
@@ -524,6 +539,7 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
 //   row <name>      a line in the log: that row's value in the Parameters pane
 //   icon <node>     a line in the log: "red" when the node shows the icon of invalid parameters, else "plain"
 //   step            a line in the log: the active protocol's next undo step
+//   windows         a line in the log: the titles of the windows shown in the main window's area
 //   treedrop <path>|<guid>|<from>|<to>   the explorer's drag of a database component dropped on the
 //                   pipe between the two nodes of the active protocol window
 //   menu <node>|<item>   a right click on the node ("<node>/note": on its first sticky note) and the
@@ -677,6 +693,15 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
             }
         }
         return QStringLiteral("no window");
+    }
+    if (verb == QLatin1String("windows") && m_mainFrame != nullptr) {
+        QStringList shown;
+        for (appframe::ChildFrame* frame : m_mainFrame->GetMdiArea().frames()) {
+            if (frame->isVisible()) {
+                shown.append(frame->windowTitle());
+            }
+        }
+        return shown.join(QStringLiteral("; "));
     }
     if (verb == QLatin1String("tabs") && m_mainFrame != nullptr) {
         const CTaskBarModel& model = m_mainFrame->GetWndTabs().GetModel();

@@ -93,4 +93,33 @@ TEST_F(ViewSubprotocolComparison, ASubprotocolWindowComparesAtTheTopAndAsksForIt
     EXPECT_FALSE(CWyvNetView::OpenToSubDiffWindow(*inside, *doc->GetView()));
 }
 
+// "Compare Subprotocols" on a changed subprotocol node compares it with the database's version at
+// its path in a comparison window of its own; an unchanged node is not compared.
+TEST_F(ViewSubprotocolComparison, CompareSubprotocolsComparesAChangedNodeWithItsDatabaseVersion) {
+    ASSERT_TRUE(baseDoc != nullptr && doc != nullptr);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(doc, u"Sub"));
+    auto* baseSub = dynamic_cast<CProtocolNode*>(node(baseDoc, u"Sub"));
+    ASSERT_TRUE(sub != nullptr && baseSub != nullptr);
+    DocumentTest::setText(sub->GetComponentInfo(), VLT_ComponentPath, u"Protocols/Sub");
+    services.byName[u"Protocols/Sub"] = [baseSub] {
+        kestrel::Object* copy = baseSub->GetComponentInfo()->clone();
+        return kestrel::Ptr<kestrel::iComponentInfo>(
+            static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
+    };
+    const auto windows = [this] { return area.subWindowList().size(); };
+    const auto before = windows();
+    // A copy made from a database shortcut, unchanged and then changed.
+    sub->SetMadeLinkIntoCopy(true);
+    doc->GetView()->SetHookedNode(sub);
+    sub->SetModified(false);
+    doc->GetView()->OnCompareSubprotocols();
+    EXPECT_EQ(windows(), before) << "an unchanged subprotocol is not compared";
+
+    sub->SetModified(true);
+    doc->GetView()->SetHookedNode(sub);
+    doc->GetView()->OnCompareSubprotocols();
+    EXPECT_EQ(windows(), before + 1) << "a comparison window opened";
+    EXPECT_EQ(doc->GetView()->GetDiffDocument(), nullptr) << "not the protocol window's own comparison";
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 #include <set>
 #include <tuple>
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
 #include "ClipboardContents.h"
@@ -15,6 +17,7 @@
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "NodeText.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "ShortcutNode.h"
@@ -95,6 +98,16 @@ protected:
             }
         }
         return pipes;
+    }
+    static CProtocolNode* subprotocolOf(CWyvNetDoc* doc) {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (auto* sub = dynamic_cast<CProtocolNode*>(nodes[i])) {
+                return sub;
+            }
+        }
+        return nullptr;
     }
     static int countNodes(CWyvNetDoc* doc) {
         kestrel::Array<CLinkNode*> nodes;
@@ -345,6 +358,144 @@ TEST_F(CopyPasteTest, ACollapsedPairGetsABranchBeforeItAndAPassJoinAfterIt) {
     EXPECT_EQ(narrow(branch->GetDisplayName()), "Branch");
     EXPECT_LT(branch->GetLocation().x(), node(inside, u"B")->GetLocation().x() - 300) << "the others moved 350 right";
     EXPECT_GT(node(inside, u"Joiner")->GetLocation().x(), node(inside, u"C")->GetLocation().x());
+
+    // Taken back out, the branch and the join go and the pipes run as before the collapse.
+    inside->GetView()->OnUnCollapse();
+    const std::set<std::tuple<std::u16string, std::u16string, int>> original = {
+        {u"A", u"B", 1}, {u"A", u"C", 1}, {u"B", u"D", 1}, {u"C", u"D", 1}};
+    EXPECT_EQ(pipesOf(doc), original);
+    EXPECT_EQ(node(doc, u"Brancher"), nullptr);
+    EXPECT_EQ(node(doc, u"Joiner"), nullptr);
+    EXPECT_EQ(countNodes(doc), 4);
+}
+
+// The new node takes the report icon of what it holds, and drains top-down as a report does; the
+// collapsed node's watch window lets it go.
+TEST_F(CopyPasteTest, ACollapsedReportGivesItsIconAndLetsItsWatchGo) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    setText(c->GetComponentInfo(), VLT_ComponentIcon, u"ReportTable");
+    c->SetDataWatch(true, 35511, false);
+    ASSERT_EQ(doc->GetWatchedNode(35511), c);
+    select(view, {c});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(narrow(sub->GetIconName()), "ReportSubProtocolNode");
+    EXPECT_EQ(narrow(NodeText::TextOf(sub->GetParameters(), VLT_ProcessingOrder)), narrow(kestrel::WideString(VLT_DrainTopDown)));
+    EXPECT_EQ(doc->GetWatchedNode(35511), nullptr);
+}
+
+// A user checkpoint collapsed with its node stays set inside, without the data of the old place's run.
+TEST_F(CopyPasteTest, ACollapsedCheckpointStaysSetWithoutItsData) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* c = node(doc, u"C");
+    c->SetUserCheckpoint(true);
+    c->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    c->GetCheckpointState().SetRecordCount(12);
+    select(view, {c});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CLinkNode* copy = node(sub->GetOpenSubprotocolDocument(), u"C");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetCheckpointState().IsUserCheckpoint());
+    EXPECT_EQ(copy->GetCheckpointState().GetState(), CCheckpointStateHolder::StateSet);
+    EXPECT_EQ(copy->GetCheckpointState().GetRecordCount(), -1);
+}
+
+// A parameter that initialises from its parent is declared on the new subprotocol with the
+// parent's value as the one to revert to.
+TEST_F(CopyPasteTest, AParameterThatInitialisesFromItsParentKeepsTheParentsValueToRevertTo) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    doc->GetRootNode()->GetComponentInfo()->setParameter(u"Level", u"StringType", 2, u"", u"");
+    doc->GetRootNode()->GetParameters()->find(u"Level")->setValue(u"7");
+    const char16_t* single = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkSingleParentParameter);
+    CLinkNode* a = node(doc, u"A");
+    kestrel::iParameter* link = a->GetComponentInfo()->setParameter(u"Level", single, 0, u"", u"");
+    auto* linked = static_cast<kestrel::iProperty*>(link->getAs(kestrel::iProperty::Tag()));
+    linked->setValue(u"Level");
+    linked->getInfo()->getMetaData()->define(VLT_InitializeUsing, single, 128);
+    ASSERT_TRUE(CParameterUtils::isInitializeUsingParentParameterType(link));
+    select(view, {a, node(doc, u"B")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    kestrel::iProperty* declared = sub->GetParameters()->find(u"Level");
+    ASSERT_NE(declared, nullptr);
+    auto* parameter = static_cast<kestrel::iParameter*>(declared->findAs(kestrel::iParameter::Tag()));
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_TRUE(CParameterUtils::isInitializeUsingParentParameterType(parameter));
+    EXPECT_EQ(narrow(NodeText::TextOf(sub->GetParameters(), u"Level")), "Level") << "it links on to the parent";
+    ASSERT_TRUE(parameter->canRevert(false));
+    parameter->revert();
+    EXPECT_EQ(narrow(NodeText::TextOf(sub->GetParameters(), u"Level")), "7") << "the parent's value at the collapse";
+}
+
+// Taken back out, a member that took a shown subprotocol parameter by reference gets its value as
+// its own, since the subprotocol that defined it goes.
+TEST_F(CopyPasteTest, UncollapseGivesTheMembersTheSubprotocolParametersTheyReferTo) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    select(view, {node(doc, u"B")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    sub->GetComponentInfo()->setParameter(u"Depth", u"LongType", 2, u"help", nullptr)->setFlags(2);
+    sub->GetParameters()->find(u"Depth")->setValue(u"3");
+    CLinkNode* inner = node(inside, u"B");
+    ASSERT_NE(inner, nullptr);
+    inner->GetComponentInfo()->setParameter(u"Size", u"StringType", 2, u"", nullptr)->setFlags(2);
+    inner->GetParameters()->find(u"Size")->setValue(u"$(Depth)");
+    inside->GetView()->OnUnCollapse();
+    CLinkNode* b = node(doc, u"B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(narrow(NodeText::TextOf(b->GetParameters(), u"Size")), "3");
+}
+
+// The new subprotocol's window is titled below its parent's window; undoing the collapse takes the
+// node away, and its window closes with it.
+TEST_F(CopyPasteTest, UndoingACollapseClosesTheNewSubprotocolsWindow) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    area.show();
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(inside->GetView()->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    const std::string below = narrow(doc->GetTitle()) + "\\" + narrow(sub->GetName());
+    EXPECT_EQ(inside->title().toStdString().rfind(below, 0), 0u) << inside->title().toStdString();
+
+    doc->OnEditUndo(false);
+    EXPECT_NE(node(doc, u"C"), nullptr) << "C is back";
+    EXPECT_FALSE(frame->isVisible()) << "the window of the node that went";
+}
+
+// Without the server's subprotocol definition nothing is collapsed, and no window or undo step is
+// left behind.
+TEST_F(CopyPasteTest, WithoutASubprotocolDefinitionACollapseLeavesNoWindowAndNoStep) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    services.hasSubprotocolDefinition = false;
+    const std::size_t open = protocols().documents().size();
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(node(doc, u"C"), nullptr);
+    EXPECT_EQ(protocols().documents().size(), open) << "no stray new protocol";
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps);
+    EXPECT_FALSE(doc->isModified());
 }
 
 TEST_F(CopyPasteTest, OneUnconnectedNodeBecomesANumberedSubprotocolInItsPlace) {
@@ -460,11 +611,44 @@ TEST_F(CopyPasteTest, CollapseThenUncollapseGivesTheSameComponentsAndPipes) {
     ASSERT_NE(inside, nullptr);
     const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
 
+    area.show();
+    const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
+    ASSERT_TRUE(insideFrame->isVisible());
+
     inside->GetView()->OnUnCollapse();
     EXPECT_EQ(countNodes(doc), 3);
     ASSERT_NE(node(doc, u"B"), nullptr);
     EXPECT_EQ(pipesOf(doc), before) << "A feeds B again";
     EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps + 1) << "one step in the parent";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(insideFrame.isNull()) << "the subprotocol's window went with its node";
+}
+
+// Without a selected node there is nothing to collapse, and an emptied subprotocol has nothing to
+// take out: neither changes the diagram or records a step.
+TEST_F(CopyPasteTest, NoNodesToCollapseAndAnEmptySubprotocolChangeNothing) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
+    view->GetSelection()->ClearSelection();
+    view->OnCollapseSelected();
+    EXPECT_EQ(countNodes(doc), 3);
+    EXPECT_EQ(subprotocolOf(doc), nullptr);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps);
+
+    select(view, {node(doc, u"C")});
+    view->OnCollapseSelected();
+    CProtocolNode* sub = subprotocolOf(doc);
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    inside->GetView()->GetSelection()->ClearSelection();
+    inside->DeleteObject(node(inside, u"C"));
+    const std::uint32_t collapsed = doc->GetProtocolHistory()->GetUndoCount();
+    inside->GetView()->OnUnCollapse();
+    EXPECT_EQ(subprotocolOf(doc), sub) << "the empty subprotocol stays";
+    EXPECT_EQ(countNodes(doc), 3);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), collapsed);
 }
 
 // A collapsed node fed through a pass and a fail pipe gets both on the new node's input; a group

@@ -1,7 +1,10 @@
 // Tests of the diagram exported as an image, offscreen: the extent with its margin, the format by
 // extension, refused formats and sizes that write nothing, the kept scroll position.
 #include <filesystem>
+#include <optional>
+#include <vector>
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -9,6 +12,7 @@
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 
@@ -19,6 +23,7 @@
 #include "RegistryKeys.h"
 #include "WyvNetUtils.h"
 #include "appframe/Application.h"
+#include "appframe/FileDialog.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Settings.h"
 
@@ -69,6 +74,25 @@ TEST_F(WyvNetViewImageTest, AnEmptyDiagramExportsItsMarginsAsPng) {
     EXPECT_EQ(image.width(), 49);
     EXPECT_EQ(image.height(), 51);
     EXPECT_EQ(QImageReader(path).format(), "png");
+}
+
+// "As Image..." asks for the file in the folder of the last export, and writes what was chosen.
+TEST_F(WyvNetViewImageTest, TheNextExportOffersTheFolderOfTheLastOne) {
+    CWyvNetView* view = twoNodes()->GetView();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("pictures")));
+    const QString chosen = folder.filePath(QStringLiteral("pictures/diagram.JPG"));
+    std::vector<QString> offered;
+    const appframe::FileDialog::Answerer kept =
+        appframe::FileDialog::setAnswerer([&](const QFileDialog& dialog) -> std::optional<QStringList> {
+            offered.push_back(dialog.directory().absolutePath());
+            return QStringList{chosen};
+        });
+    view->OnSaveAsImage();
+    view->OnSaveAsImage();
+    appframe::FileDialog::setAnswerer(kept);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], QDir(folder.filePath(QStringLiteral("pictures"))).absolutePath()) << "the last export's folder";
+    EXPECT_EQ(QImageReader(chosen).format(), "jpeg");
 }
 
 TEST_F(WyvNetViewImageTest, TheWholeDiagramIsWrittenInTheFormatOfItsExtension) {

@@ -478,6 +478,36 @@ TEST_F(WyvNetViewTest, AValidationErrorIsWalkedToItsNode) {
     EXPECT_EQ(five->GetHighlight(), 0);
 }
 
+// The validation output's request (message 32869): refused without a hooked subprotocol node;
+// show false only clears; show walks to the error.
+TEST_F(WyvNetViewTest, AValidationErrorRequestIsAnsweredAndWalkedToItsNode) {
+    auto protocol = newProtocol(u"Errors", VLT_ProtocolNode);
+    kestrel::iComponentInfo* sub = addMember(protocol.get(), newProtocol(u"Three", u"SubProtocolNode"), 3);
+    addMember(sub, newComponent(u"Five"), 5);
+    addMember(protocol.get(), newComponent(u"Plain"), 4);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    CWyvNetView* view = doc->GetView();
+    auto* three = dynamic_cast<CProtocolNode*>(byId(doc, 3));
+    ASSERT_NE(three, nullptr);
+    CWyvNetView::ValidationErrorRequest request;
+    request.runtimeId = u"3:5";
+    EXPECT_EQ(view->OnFindAndShowValidationError(nullptr), 1);
+    EXPECT_EQ(view->OnFindAndShowValidationError(&request), 1) << "no hooked node";
+    view->SetHookedNode(byId(doc, 4));
+    EXPECT_EQ(view->OnFindAndShowValidationError(&request), 1) << "not a subprotocol node";
+    view->SetHookedNode(three);
+    EXPECT_EQ(view->OnFindAndShowValidationError(&request), 0);
+    EXPECT_EQ(three->GetOpenSubprotocolDocument(), nullptr) << "show false opens nothing";
+    request.show = true;
+    view->SetHookedNode(three);
+    EXPECT_EQ(view->OnFindAndShowValidationError(&request), 0);
+    CWyvNetDoc* inside = three->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr);
+    CLinkNode* five = byId(inside, 5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_TRUE(inside->GetView()->GetSelection()->IsInSelection(five));
+}
+
 TEST_F(WyvNetViewTest, HelpTopicsOfTheSelection) {
     CWyvNetDoc* doc = showProtocol(nestedProtocol());
     CWyvNetView* view = doc->GetView();

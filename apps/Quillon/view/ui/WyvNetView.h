@@ -169,6 +169,14 @@ public:
     // Walks from the hooked subprotocol node down to the node a validation error names, opening
     // and selecting as it goes.
     void FindAndShowValidationError(const char16_t* runtimeId, bool highlight);
+    // The validation output's request about one error (message 32869): the error's run-time id
+    // path, shown, or with show false only the last error's marks cleared.
+    struct ValidationErrorRequest {
+        bool show = false;
+        kestrel::WideString runtimeId;
+    };
+    // 1 for no request, no hooked node or a hooked node that is no subprotocol node, else 0.
+    int OnFindAndShowValidationError(const ValidationErrorRequest* request);
     // The first open protocol document with the title (A-Z folded), or null.
     CWyvNetDoc* FindDocByTitle(const char16_t* title) const;
     // A title no open document has: "Copy n of" the name (see CViewRules).
@@ -453,7 +461,11 @@ public:
     // whose selection the pane takes). True when a pane was opened.
     using SubDiffPaneOpener = std::function<bool(CWyvNetDiffDoc& diff, const kestrel::WideString& runtimeId, CWyvNetView& from)>;
     static SubDiffPaneOpener SetSubDiffPaneOpener(SubDiffPaneOpener opener);
+    // "Compare Subprotocols": a changed subprotocol node against the database's version at its path.
+    void OnCompareSubprotocols();
     static bool OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top);
+    // Brings the document's window forward, shown normally, with its tab selected.
+    static void ActivateDocumentWindow(CWyvNetDoc* doc);
     // "Protocol comparison failed: \n\n%ls".
     static const char16_t* const kComparisonFailed;
 
@@ -670,7 +682,14 @@ private:
     // Target 1 sets, 0 removes, -1 follows the first selected node.
     void setCheckpoints(int command, int target);
     void reportToggledPorts(CWyvNetDoc& doc, const kestrel::Array<CLinkNode*>& changed);
-    void collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare);
+    // A new document made a subprotocol, its window shown; null (and no window) when the server
+    // has no subprotocol definition.
+    static CWyvNetDoc* newSubprotocolDocument(CWyvNetDoc& parent);
+    static void closeDocumentWindow(CWyvNetDoc& doc);
+    static std::vector<CLinkNode*> dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
+                                                            std::vector<CLinkNode*>& entries);
+    void collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc& inside,
+                       const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;
     appframe::CommandTable* m_viewCommands = nullptr;
     bool m_labelEditingAllowed = true;

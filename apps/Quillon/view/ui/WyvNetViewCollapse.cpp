@@ -4,16 +4,22 @@
 #include <vector>
 
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMdiSubWindow>
 
 #include "ClientErrorReport.h"
 #include "ClipboardContents.h"
 #include "CollapseRules.h"
+#include "DataWatchRules.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
+#include "NodeText.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUtils.h"
+#include "WatchWindowGuard.h"
+#include "WndTabs.h"
 #include "WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
@@ -30,21 +36,27 @@
 #include "zqbaseclient/ProtocolCollapseUtils.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ParameterUtils.h"
+#include "zqParser/ImplementationOptions.h"
 
 namespace {
 
 constexpr const char16_t* kCollapseClass = u"CWyvNetView";
 
-// One parent parameter that the collapsed components link to.
+// One parent parameter that the collapsed components link to. A reference that initialises from
+// the parent starts with the parent parameter's current value (it lives on the parent diagram's
+// root for the whole command), or empty when the parent has none of that name.
 struct ParameterReference {
     kestrel::WideString name;
     kestrel::WideString type;
+    bool initializeUsingParent = false;
+    const kestrel::Value* initialValue = nullptr;
 };
 
 struct ParentLink {
     kestrel::WideString parameter;
     kestrel::WideString target;
     kestrel::WideString type;
+    bool initializeUsingParent = false;
 };
 
 std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
@@ -60,6 +72,7 @@ std::vector<ParentLink> parentLinksOf(const CLinkNode& node) {
         link.parameter = property->getName();
         property->getRawValue().getString(link.target);
         link.type = parameter->getType();
+        link.initializeUsingParent = CParameterUtils::isInitializeUsingParentParameterType(parameter);
         links.push_back(link);
     }
     return links;
@@ -108,6 +121,41 @@ namespace {
 bool startsPipeline(const CLinkNode& node) {
     const CPort* input = node.GetPort(CPort::InputPort);
     return input == nullptr || input->GetLinks().empty();
+}
+
+bool sameGuid(const kestrel::WideString& guid, const char16_t* wanted) {
+    return kestrel::compareNoCase(guid.c_str(), wanted) == 0;
+}
+
+// Whether the node is one of the components that a collapse puts on the border of the collapsed
+// set: a join with nothing after it, or a branch with nothing before it.
+bool isCollapseBoundary(const CLinkNode& node) {
+    const kestrel::WideString guid = node.GetGUID();
+    if (sameGuid(guid, CCollapseRules::BranchGuid)) {
+        return !node.HasLinks(CPort::InputPort);
+    }
+    return (sameGuid(guid, CCollapseRules::PassJoinGuid) || sameGuid(guid, CCollapseRules::FailJoinGuid)) &&
+           !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
+}
+
+// The icon of the subprotocol node that holds the collapsed set: a report's, a reader's or a
+// writer's when the set's ends say so.
+kestrel::WideString bestIconForCollapsedSet(const CWyvNetDoc& inside, bool& report) {
+    kestrel::Array<CLinkNode*> nodes;
+    inside.GetLinkNodes(nodes);
+    std::vector<CollapseIconNode> set;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        const CLinkNode& node = *nodes[i];
+        CollapseIconNode entry;
+        entry.icon = node.GetIconName();
+        entry.isStart = node.HasRunState();
+        entry.isEnd = !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
+        entry.hasInput = node.GetPort(CPort::InputPort) != nullptr;
+        entry.hasOutput = node.GetPort(CPort::PassPort) != nullptr || node.GetPort(CPort::FailPort) != nullptr;
+        entry.y = node.GetLocation().y();
+        set.push_back(entry);
+    }
+    return CCollapseRules::GetBestIconForCollapsedSet(set, report);
 }
 
 bool hasOpenPort(const CLinkNode& node, int kind) {
@@ -209,18 +257,47 @@ void CWyvNetView::OnCollapseSelected() {
                     known = known || kestrel::compareNoCase(reference.name.c_str(), link.target.c_str()) == 0;
                 }
                 if (!known && !link.target.isEmpty()) {
-                    references.push_back({link.target, link.type});
+                    ParameterReference reference{link.target, link.type, link.initializeUsingParent, nullptr};
+                    const kestrel::iPropertyCollection* above =
+                        doc->GetRootNode() != nullptr ? doc->GetRootNode()->GetParameters() : nullptr;
+                    const kestrel::iProperty* parent = above != nullptr ? above->find(link.target.c_str()) : nullptr;
+                    if (reference.initializeUsingParent && parent != nullptr) {
+                        reference.initialValue = &parent->getValue();
+                    }
+                    references.push_back(reference);
                 }
             }
         }
-        if (!doc->PreCheckPoint(CCollapseRules::CollapseStep, false)) {
+        // The new subprotocol's window is made before the step opens: a server without the
+        // subprotocol definition then leaves neither a stray empty window nor an empty step.
+        CWyvNetDoc* inside = newSubprotocolDocument(*doc);
+        if (inside == nullptr) {
             return;
         }
-        collapseNodes(nodes, [&](kestrel::iComponentInfo* subprotocol) {
+        if (!doc->PreCheckPoint(CCollapseRules::CollapseStep, false)) {
+            closeDocumentWindow(*inside);
+            return;
+        }
+        const CWatchWindowGuard watches(false);
+        collapseNodes(nodes, *inside, [&](kestrel::iComponentInfo* subprotocol) {
             for (const ParameterReference& reference : references) {
                 kestrel::iParameter* parameter = subprotocol->setParameter(reference.name.c_str(), reference.type.c_str(), 2, u"", u"");
                 parameter->setFlags(2);
-                static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()))->setValue(reference.name.c_str());
+                auto* property = static_cast<kestrel::iProperty*>(parameter->getAs(kestrel::iProperty::Tag()));
+                // The parent's value becomes the one a revert goes back to, and the parameter
+                // says that it initialises from its parent.
+                if (reference.initializeUsingParent) {
+                    if (reference.initialValue != nullptr) {
+                        property->setValue(*reference.initialValue);
+                    } else {
+                        property->setValue(u"");
+                    }
+                    parameter->setType(VLT_StringType);
+                    parameter->setRevertable();
+                    property->getInfo()->getMetaData()->define(VLT_InitializeUsing, VLT_LinkSingleParentParameterType, 128);
+                }
+                parameter->setType(reference.type.c_str());
+                property->setValue(reference.name.c_str());
             }
         });
     } catch (kestrel::Exception& e) {
@@ -231,12 +308,36 @@ void CWyvNetView::OnCollapseSelected() {
     }
 }
 
-void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std::function<void(kestrel::iComponentInfo*)>& declare) {
+CWyvNetDoc* CWyvNetView::newSubprotocolDocument(CWyvNetDoc& parent) {
+    CWyvNetDoc* inside = CWyvNetUtils::CreateNewWyvNetDoc(parent.documentTemplate(), nullptr, true);
+    if (inside != nullptr && !inside->MakeSubProtocol()) {
+        closeDocumentWindow(*inside);
+        return nullptr;
+    }
+    return inside;
+}
+
+// The window goes, and with it the document that nothing else holds yet.
+void CWyvNetView::closeDocumentWindow(CWyvNetDoc& doc) {
+    for (QWidget* widget = doc.GetView(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
+            frame->close();
+            return;
+        }
+    }
+}
+
+void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc& inside,
+                                const std::function<void(kestrel::iComponentInfo*)>& declare) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     CGoSelection& selection = *GetSelection();
     Border border;
     CLinkNode* anchor = nullptr;
     for (CLinkNode* node : nodes) {
+        // A watch window shows the data of this diagram's node: it does not follow the copy.
+        if (CDataWatchRules::IsWatchID(node->GetWatchNumber())) {
+            node->SetDataWatch(false, node->GetWatchNumber(), true);
+        }
         const CPort* input = node->GetPort(CPort::InputPort);
         const bool fed = input != nullptr && !input->GetLinks().empty();
         for (CGoLink* link : fed ? input->GetLinks() : std::vector<CGoLink*>{}) {
@@ -300,32 +401,38 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
         failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
     }
 
-    CWyvNetDoc* inside = CWyvNetUtils::CreateNewWyvNetDoc(doc->documentTemplate(), nullptr, true);
-    if (inside == nullptr || !inside->MakeSubProtocol()) {
-        return;
-    }
-    CProtocolNode* sub = inside->GetRootNode();
+    CProtocolNode* sub = inside.GetRootNode();
     sub->SetParentNode(doc->GetRootNode());
-    inside->SetTitle(sub->GetName().c_str());
-    inside->SetSourceVersion(doc->GetSourceVersion());
+    inside.SetSourceVersion(doc->GetSourceVersion());
     if (doc->GetRootNode() != nullptr) {
         sub->SetAutoLayout(doc->GetRootNode()->GetAutoLayout());
+        sub->SaveScale(doc->GetRootNode()->GetScale());
     }
     sub->Initialize(anchorPoint, QSize(CCollapseRules::SubprotocolWidth, CCollapseRules::SubprotocolHeight), false);
     sub->SetLocation(anchorPoint);
     doc->AddObjectAtTail(sub);
+    // Titled once the node stands in this diagram, so that the title shows the parent's as every
+    // subprotocol window's does; its window joins the parent's tab.
+    inside.SetTitle(sub->GetName().c_str());
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->UpdateTabs();
+    }
     declare(sub->GetComponentInfo());
 
-    CWyvNetView* insideView = inside->GetView();
+    CWyvNetView* insideView = inside.GetView();
     if (insideView != nullptr) {
         insideView->PasteObjects(contents, false, false);
-        insideView->AdjustCollapsedSubProtocol(*inside, passJoined, failJoined);
+        insideView->AdjustCollapsedSubProtocol(inside, passJoined, failJoined);
     }
     // The new node's ports: those of the inside that nothing joins.
     bool needs[3] = {false, false, false};
     kestrel::Array<CLinkNode*> insideNodes;
-    inside->GetLinkNodes(insideNodes);
+    inside.GetLinkNodes(insideNodes);
     for (std::uint32_t i = 0; i < insideNodes.getSize(); ++i) {
+        // Data kept at a user checkpoint came from the run of the old place, not of this one.
+        if (insideNodes[i]->GetCheckpointState().IsUserCheckpoint()) {
+            insideNodes[i]->ClearCheckpointData();
+        }
         for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
             const CPort* port = insideNodes[i]->GetPort(kind);
             needs[kind] = needs[kind] || (port != nullptr && port->GetLinks().empty());
@@ -349,6 +456,12 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
     if (insideView != nullptr) {
         insideView->AutoLayoutObjects();
     }
+    bool report = false;
+    NodeText::DeclareText(sub->GetComponentInfo(), VLT_ComponentIcon, bestIconForCollapsedSet(inside, report).c_str());
+    sub->UpdateIconAndPortsDisplay(false);
+    if (report) {
+        sub->SetProcessingOrder(VLT_DrainTopDown);
+    }
 
     // The selection (the nodes and their inner pipes) leaves this diagram.
     selection.Unselect(sub);
@@ -356,6 +469,8 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, const std:
     selection.ClearSelection();
     AutoLayoutObjects();
     doc->UpdateProtocol();
+    // The new subprotocol's window stays open behind this one.
+    ActivateDocumentWindow(doc);
     doc->PostCheckPoint(CCollapseRules::CollapseStep);
     ++m_collapseCount;
     // The name is the node's own from now on, saved with it.
@@ -400,30 +515,54 @@ void CWyvNetView::OnUnCollapse() {
             appframe::MessageBox(QString(), appframe::toQString(why.c_str())).exec(this);
             return;
         }
-        if (!parent->PreCheckPoint(UncollapseStep, false)) {
+        // An empty subprotocol has nothing to take out: it stays, and no step is recorded.
+        kestrel::Array<CLinkNode*> members;
+        subDoc->GetLinkNodes(members);
+        if (members.getSize() == 0 || !parent->PreCheckPoint(UncollapseStep, false)) {
             return;
+        }
+        const CWatchWindowGuard watches(false);
+        // The shown parameters that the members take by reference from the subprotocol are given
+        // to them as their own, since the subprotocol that defined them goes.
+        kestrel::iPropertyCollection* parameters = sub->GetParameters();
+        for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+            const kestrel::iProperty* definition = parameters->get(i);
+            if (CProtocolCollapseUtils::IsVisible(definition) &&
+                CImplementationOptions::HasParameterOption(definition->getName(), 1 | 2 | 4) == 0) {
+                collapse.ReplaceParamDefinition(sub->GetComponentInfo(), definition);
+            }
         }
         const QPoint anchor = sub->GetLocation();
         OnEditSelectAll();
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            if (CDataWatchRules::IsWatchID(members[i]->GetWatchNumber())) {
+                members[i]->SetDataWatch(false, members[i]->GetWatchNumber(), true);
+            }
+        }
         CClipboardContents contents(1);
         CopySelected(contents, 1);
         const kestrel::Array<CGoObject*> pasted = parentView->PasteObjects(contents, false, false);
 
+        std::vector<CLinkNode*> pastedNodes;
+        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
+            if (auto* node = dynamic_cast<CLinkNode*>(pasted[i])) {
+                pastedNodes.push_back(node);
+            }
+        }
+        std::vector<CLinkNode*> entries;
+        const std::vector<CLinkNode*> group = dissolveCollapseBoundary(*parent, pastedNodes, entries);
+
         // The group's start node, its open ends and its extent.
-        std::vector<CLinkNode*> group;
         CLinkNode* start = nullptr;
         std::vector<CLinkNode*> openPass;
         std::vector<CLinkNode*> openFail;
         int topY = 0;
         int rightX = 0;
-        for (std::uint32_t i = 0; i < pasted.getSize(); ++i) {
-            auto* node = dynamic_cast<CLinkNode*>(pasted[i]);
-            if (node == nullptr) {
-                continue;
-            }
-            topY = group.empty() ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
-            rightX = group.empty() ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
-            group.push_back(node);
+        bool first = true;
+        for (CLinkNode* node : group) {
+            topY = first ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
+            rightX = first ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
+            first = false;
             if (startsPipeline(*node) && (start == nullptr || node->GetPort(CPort::InputPort) != nullptr)) {
                 start = node;
             }
@@ -440,8 +579,13 @@ void CWyvNetView::OnUnCollapse() {
             return;
         }
         const int width = std::abs(start->GetLocation().x() - rightX);
+        if (entries.empty()) {
+            entries.push_back(start);
+        }
         for (CPort* source : farPorts(*sub, CPort::InputPort)) {
-            parentView->MakeLink(source, start->GetPort(CPort::InputPort));
+            for (CLinkNode* entry : entries) {
+                parentView->MakeLink(source, entry->GetPort(CPort::InputPort));
+            }
         }
         for (CPort* target : farPorts(*sub, CPort::PassPort)) {
             for (CLinkNode* end : openPass) {
@@ -469,18 +613,56 @@ void CWyvNetView::OnUnCollapse() {
                 downstream[i]->SaveLocation();
             }
         }
+        // The subprotocol's own window goes with its node: what it showed now lies in the parent.
+        CWyvNetDoc::CloseSubprotocolWindow(sub);
         parent->DeleteObject(sub);
         parent->UpdateProtocol();
         parentView->AutoLayoutObjects();
         parentView->ScrollToObject(start);
+        if (parent->IsInDesignMode()) {
+            parentView->PositionDesignModeBanner();
+        }
+        ActivateDocumentWindow(parent);
         parentView->UpdateDesignFeatures(kDesignUncollapse, std::vector<CGoObject*>(group.begin(), group.end()));
+        if (CWndTabs* tabs = CWndTabs::Get()) {
+            tabs->UpdateTabs();
+        }
         parent->PostCheckPoint(UncollapseStep);
+        // The parameter panes show the one node the group came down to.
+        CMainFrame* frame = CMainFrame::Find();
+        if (frame != nullptr && parentView->GetSelection()->GetCount() == 1) {
+            frame->SetLinkNode(nullptr);
+            frame->SetLinkNode(dynamic_cast<CLinkNode*>(parentView->GetSelection()->GetPrimarySelection()));
+        }
     } catch (kestrel::Exception& e) {
         e.appendCaughtAndThrownClass(kCollapseClass, u"OnUnCollapse");
         ShowExceptionDialog(e);
     } catch (...) {
         kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
     }
+}
+
+// Taken back out, the group loses the components its collapse put on its border, so that the pipes
+// run as before: the ports that fed a join are open again, to be joined to the former targets, and
+// the nodes a branch fed are the entries that take the former inputs.
+std::vector<CLinkNode*> CWyvNetView::dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
+                                                              std::vector<CLinkNode*>& entries) {
+    std::vector<CLinkNode*> kept;
+    for (CLinkNode* node : group) {
+        if (!isCollapseBoundary(*node)) {
+            kept.push_back(node);
+            continue;
+        }
+        if (sameGuid(node->GetGUID(), CCollapseRules::BranchGuid)) {
+            for (CPort* fed : farPorts(*node, CPort::PassPort)) {
+                if (std::find(entries.begin(), entries.end(), fed->GetNode()) == entries.end()) {
+                    entries.push_back(fed->GetNode());
+                }
+            }
+        }
+        doc.DeleteObject(node);
+    }
+    return kept;
 }
 
 CLinkNode* CWyvNetView::InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,

@@ -96,6 +96,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onUpdate(32877, [this](appframe::CommandUpdate& u) { OnUpdateCollapseSelected(u); });
     commands.onCommand(32880, [this] { OnUnCollapse(); });
     commands.onCommand(33939, [this] { OnMakeLocalShortcut(); });
+    commands.onCommand(33979, [this] { OnCompareSubprotocols(); });
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onCommand(57609, [this] { OnFilePrintPreview(); });

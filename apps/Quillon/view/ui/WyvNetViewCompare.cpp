@@ -1,5 +1,6 @@
 // CWyvNetView: the comparison of the view's protocol, in a comparison window attached to the view.
 #include "ChildDiffFrame.h"
+#include "ClientErrorReport.h"
 #include "ChildFrame.h"
 #include "LinkNode.h"
 #include "ProtocolDiffHelper.h"
@@ -78,6 +79,42 @@ bool CWyvNetView::OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top) {
             return false;
         }
         return subDiffPaneOpener()(*diff, id, from);
+    });
+}
+
+void CWyvNetView::OnCompareSubprotocols() {
+    catchForWindow(kClass, u"OnCompareSubprotocols", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* node = GetHookedProtocolNode(false);
+        if (doc == nullptr || node == nullptr || !node->IsModified()) {
+            return;
+        }
+        std::unique_ptr<CProtocolComparer> comparer;
+        CProtocolDiffHelper::CreateProtocolComparer(comparer, false);
+        if (comparer == nullptr) {
+            return;
+        }
+        CQNServerConnection* server = doc->GetServerConnection();
+        comparer->GetLeftSide().SetDiffProtocol(node->GetComponentInfo(), server, true, true);
+        // The proposal for the other side: the database's version at the node's path on this
+        // window's server. There is no dialog yet to choose another, so the proposal is taken.
+        const kestrel::WideString path = node->GetComponentPath();
+        CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();
+        right.SetPath(path.c_str());
+        right.SetTitle(path.c_str());
+        right.SetDiffProtocol(nullptr, server, false, true);
+        kestrel::Ptr<kestrel::iComponentInfo> base;
+        kestrel::WideString error;
+        if (!comparer->LoadProtocolFromDiffInfo(CProtocolComparer::RightSide, base, error) || base.get() == nullptr) {
+            if (!error.isEmpty()) {
+                showFailure(this, error);
+            }
+            return;
+        }
+        if (!CProtocolDiffHelper::CompareProtocols(comparer->GetLeftSide().GetModel(), node->GetName().c_str(), base.get(),
+                                                   path.c_str(), server, 1, &error)) {
+            showFailure(this, error);
+        }
     });
 }
 

@@ -15,6 +15,7 @@
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "appframe/Application.h"
+#include "appframe/FileDialog.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -117,10 +118,11 @@ void CWyvNetView::SaveImage() {
                            QString::fromStdU16String(CImageExportRules::NameFilters));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QString::fromStdU16String(CImageExportRules::DefaultSuffix));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        const QStringList chosen = appframe::FileDialog::exec(dialog);
+        if (chosen.isEmpty()) {
             return;
         }
-        const QString path = dialog.selectedFiles().front();
+        const QString path = chosen.front();
         keepImageFolder(path);
         ExportDiagramImage(path);
     });

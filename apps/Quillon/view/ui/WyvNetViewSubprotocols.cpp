@@ -4,10 +4,12 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
+#include "ClientErrorReport.h"
 #include "ImportExportHelper.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "ProtocolNode.h"
+#include "ProtocolSearchResults.h"
 #include "ViewRules.h"
 #include "WndTabs.h"
 #include "WyvNetDoc.h"
@@ -59,20 +61,6 @@ QMdiSubWindow* frameOf(CWyvNetDoc* doc) {
 
 CWyvNetView* viewOf(CWyvNetDoc* doc) { return doc != nullptr ? doc->GetView() : nullptr; }
 
-// Brings the document's window forward, shown normally, with its tab selected.
-void activateDocumentWindow(CWyvNetDoc* doc) {
-    QMdiSubWindow* frame = frameOf(doc);
-    if (frame == nullptr) {
-        return;
-    }
-    frame->showNormal();
-    if (frame->mdiArea() != nullptr) {
-        frame->mdiArea()->setActiveSubWindow(frame);
-    }
-    if (CWndTabs* tabs = CWndTabs::Get()) {
-        tabs->SelectWindowTab(frame, frame->windowTitle());
-    }
-}
 
 // One level of a walk down to an error: the view's hooked subprotocol node (its window opened when it
 // has none) is let go, and the window's selection cleared. The window's view, or null where the
@@ -126,6 +114,21 @@ kestrel::WideString copyTitle(const appframe::DocumentTemplate* protocols, const
 
 }  // namespace
 
+// Brings the document's window forward, shown normally, with its tab selected.
+void CWyvNetView::ActivateDocumentWindow(CWyvNetDoc* doc) {
+    QMdiSubWindow* frame = frameOf(doc);
+    if (frame == nullptr) {
+        return;
+    }
+    frame->showNormal();
+    if (frame->mdiArea() != nullptr) {
+        frame->mdiArea()->setActiveSubWindow(frame);
+    }
+    if (CWndTabs* tabs = CWndTabs::Get()) {
+        tabs->SelectWindowTab(frame, frame->windowTitle());
+    }
+}
+
 void CWyvNetView::SetHookedNode(CLinkNode* node) {
     m_hookedNode = node;
     m_hookedSerial = node != nullptr ? node->GetLiveSerial() : 0;
@@ -177,7 +180,7 @@ void CWyvNetView::IconOpenNewProtocol(bool visible) {
         }
         CWyvNetDoc* open = node->GetOpenSubprotocolDocument();
         if (open != nullptr) {
-            activateDocumentWindow(open);
+            CWyvNetView::ActivateDocumentWindow(open);
         } else {
             open = openSubprotocolWindow(node, visible);
         }
@@ -318,7 +321,7 @@ void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool hig
             if (found == nullptr) {
                 return;
             }
-            activateDocumentWindow(inside);
+            CWyvNetView::ActivateDocumentWindow(inside);
             insideView->ScrollToObject(found);
             insideView->GetSelection()->SelectObject(found);
             if (highlight) {
@@ -337,6 +340,29 @@ void CWyvNetView::FindAndShowValidationError(const char16_t* runtimeId, bool hig
     }
 }
 
+int CWyvNetView::OnFindAndShowValidationError(const ValidationErrorRequest* request) {
+    int answer = 1;
+    catchForWindow(kClass, u"OnFindAndShowValidationError", [&] {
+        auto* hooked = dynamic_cast<CProtocolNode*>(GetHookedNode());
+        if (request == nullptr || hooked == nullptr) {
+            return;
+        }
+        answer = 0;
+        // While a search shows its own marks the error is found without marking it; otherwise the
+        // last error's marks go first.
+        CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(GetWyvNetDoc());
+        bool mark = false;
+        if (searched != nullptr && !CProtocolSearchResults(searched).CheckShowingHighlights()) {
+            ClearHighlightsRecursive(hooked->GetWyvNetDoc());
+            mark = true;
+        }
+        if (request->show) {
+            FindAndShowValidationError(request->runtimeId.c_str(), mark);
+        }
+    });
+    return answer;
+}
+
 void CWyvNetView::OnFindAndShowDeepestError() {
     try {
         CWyvNetView* view = this;
@@ -353,7 +379,7 @@ void CWyvNetView::OnFindAndShowDeepestError() {
             if (found == nullptr) {
                 return;
             }
-            activateDocumentWindow(inside);
+            CWyvNetView::ActivateDocumentWindow(inside);
             insideView->ScrollToObject(found);
             insideView->SetHookedNode(found);
             if (top->IsDeepestErrorNode(found)) {
@@ -404,7 +430,7 @@ CWyvNetDoc* CWyvNetView::OpenProtocol(appframe::DocumentTemplate& protocols, app
         bool copyMark = false;
         if (CWyvNetDoc* open = findByTitle(&protocols, path)) {
             if (askDuplicate(kestrel::WideString(path))) {
-                activateDocumentWindow(open);
+                CWyvNetView::ActivateDocumentWindow(open);
                 return nullptr;
             }
             copyMark = true;
