@@ -613,6 +613,11 @@ QString CWyvNetApp::runTestHookAction(const QString& line) {
         if (keys.isEmpty() || target == nullptr) {
             return QStringLiteral("nowhere to press");
         }
+        // A user's key never comes before the window's idle pass has brought the commands with
+        // keys up to date after the last change; the hook's key can, on a loaded machine.
+        if (m_mainFrame != nullptr) {
+            m_mainFrame->GetCommands().updateCommandsWithKeys();
+        }
         for (int i = 0; i < keys.count(); ++i) {
             pressKey(target, keys[i].key(), keys[i].keyboardModifiers(), QString());
         }
