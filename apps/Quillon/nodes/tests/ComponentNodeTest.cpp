@@ -18,7 +18,10 @@
 #include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "UserPreferences.h"
+#include "WyvNetViewUtils.h"
+#include "CommentNode.h"
 #include "NodeBitmap.h"
+#include "PipeStarter.h"
 #include "NodeTestSupport.h"
 #include "Farwire2/LocatorSoap.h"
 #include "QuillonClasses.h"
@@ -112,6 +115,44 @@ TEST(ComponentNode, ACopyHasItsOwnComponentAndTheCheckpointOnlyWithFlagOne) {
     EXPECT_EQ(nodetest::text(withCheckpoint->GetCheckpointState().GetIdentifier()),
               nodetest::text(node->GetCheckpointState().GetIdentifier()));
     EXPECT_NE(withCheckpoint->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+}
+
+// The comparison views find the node behind whatever was clicked.
+TEST(ComponentNode, EveryObjectOfANodeAndEachEndOfAPipeLeadToTheirNode) {
+    CGoDocument doc;
+    CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+    CComponentNode* writer = newNode(u"Writer", QPoint(250, -50));
+    doc.AddObjectAtTail(reader);
+    doc.AddObjectAtTail(writer);
+    CLink* pipe = join(doc, reader, CPort::PassPort, writer);
+    reader->SetPipeIndex(1);
+    reader->SetUserCheckpoint(true);
+    CCommentNode* note = reader->AddComment(QPoint(0, 200), nullptr);
+    ASSERT_NE(reader->GetPipeStarter(), nullptr);
+    ASSERT_NE(reader->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+
+    const struct {
+        CGoObject* object;
+        bool toSide;
+        CLinkNode* related;
+    } cases[] = {
+        {nullptr, false, nullptr},
+        {reader, true, reader},                                 // a node is its own
+        {pipe, true, writer},                                   // the to-side of a pipe
+        {pipe, false, reader},                                  // its from-side
+        {reader->GetPipeStarter(), false, reader},
+        {note, false, reader},
+        {reader->GetAddOn(CAddOnKinds::Checkpoint), false, reader},
+        {reader->GetLabel(), false, reader},                    // the name label's parent
+        {reader->GetIcon(), false, nullptr},                    // any other object
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(CWyvNetViewUtils::GetRelatedNode(row.object, row.toSide), row.related)
+            << "object " << static_cast<const void*>(row.object) << " toSide " << row.toSide;
+    }
+    // A pipe without a to-node gives its from-node even for the to-side.
+    CLink loose(reader->GetPort(CPort::FailPort), nullptr);
+    EXPECT_EQ(CWyvNetViewUtils::GetRelatedNode(&loose, true), reader);
 }
 
 TEST(ComponentNode, AnIconThatCannotBeHadFallsBackToTheBuiltInOne) {
