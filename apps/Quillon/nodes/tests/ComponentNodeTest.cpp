@@ -1,7 +1,9 @@
 // Component nodes and pipes on a kit view, offscreen: ports, pipes, copies, icons, option images and
 // the byte form.
 #include <QtCore/QDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/IntegerValue.h"
 #include "diagram/GoDocument.h"
+#include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
 
 using nodetest::listOf;
@@ -153,6 +156,25 @@ TEST(ComponentNode, EveryObjectOfANodeAndEachEndOfAPipeLeadToTheirNode) {
     // A pipe without a to-node gives its from-node even for the to-side.
     CLink loose(reader->GetPort(CPort::FailPort), nullptr);
     EXPECT_EQ(CWyvNetViewUtils::GetRelatedNode(&loose, true), reader);
+}
+
+// An option image is not selectable: a click on it selects its node, never the image.
+TEST(ComponentNode, AClickOnAnOptionImageSelectsItsNode) {
+    CGoDocument doc;
+    CComponentNode* node = newNode(u"Options", QPoint(50, -50));
+    doc.AddObjectAtTail(node);
+    node->SetRunToCompletionState(1);
+    CAddOnObject* image = node->GetAddOn(CAddOnKinds::RunToCompletion);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->IsVisible());
+    CGoView view;
+    view.SetDocument(&doc);
+    view.widget()->resize(400, 300);
+    view.widget()->show();
+    QApplication::processEvents();
+    QTest::mouseClick(view.canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.DocToClient(image->GetSpotLocation(GoSpotCenter)));
+    EXPECT_EQ(view.GetSelection()->GetObjects(), std::vector<CGoObject*>{node});
 }
 
 TEST(ComponentNode, AnIconThatCannotBeHadFallsBackToTheBuiltInOne) {
