@@ -96,8 +96,8 @@ public:
     const kestrel::WideString& GetAuthor() const { return m_author; }
     void SetOriginalPackage();
     void ClearOriginalPackage();
-    // Whether the author ("Registrant") names a package ("owner/package"): such a node is not
-    // offered as a database shortcut of its own.
+    // Whether the author ("Registrant") names a package ("owner/package"): such a subprotocol is not
+    // saved back as itself from its menu.
     bool HasPackageAuthor() const;
     // Automatic display names: the parameters whose values name the node (a script's first line, a
     // style group, a service description), filled when the node is made; a name the user types
