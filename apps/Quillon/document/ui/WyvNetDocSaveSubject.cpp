@@ -145,12 +145,12 @@ int CDocumentSaveSubject::ValidateForSave(const char16_t* folder) {
     }
     kestrel::Array<unsigned char> bytes;
     WriteXml(3, bytes);
-    kestrel::Ptr<CValidationResults> results(CValidationResults::newInstance());
+    m_node->PrepareForValidation();
     // The rule is the primary server's; the validation job runs where the node came from.
     CQNServerConnection* connection = m_node->GetServerConnection() != nullptr ? m_node->GetServerConnection() : m_primary;
-    return m_primary->GetValidator().ValidateNode(m_node, results.get(), connection, m_node->GetName().c_str(),
-                                                  CValidationResults::ActionSave, bytes, true,
-                                                  m_node->GetComponentInfo());
+    return m_primary->GetValidator().ValidateNode(m_node, m_node->GetValidationResults(), connection,
+                                                  m_node->GetName().c_str(), CValidationResults::ActionSave, bytes,
+                                                  true, m_node->GetComponentInfo());
 }
 
 void CDocumentSaveSubject::TakePrimaryConnection() {

@@ -105,6 +105,10 @@ public:
     // One component's record, copied under the lock; false when the last run data has none.
     bool FindComponentStatistics(const kestrel::WideString& id, CFlowComponentStats& out) const;
     bool HasStatistics() const;
+    // Whether the statistics held speak for the job as it stands: some are held, and the job has a
+    // status (none before the first poll) that is not "queued" (12), whose statistics are a
+    // previous run's.
+    bool HasCurrentStats() const;
     // The run-time ids with a checkpoint flag in the last run data (in its order); their count.
     std::int32_t GetDataHoldingCheckpoints(Texts& ids) const;
     // The checkpoint flag of a run-time id in the last run data (positive: its data is held, that

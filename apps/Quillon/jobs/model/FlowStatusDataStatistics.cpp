@@ -229,6 +229,13 @@ bool CFlowStatusData::HasStatistics() const {
     return m_components.getCount() != 0;
 }
 
+bool CFlowStatusData::HasCurrentStats() const {
+    constexpr std::int32_t kQueued = 12;
+    constexpr std::int32_t kLowestValidStatus = 0;
+    Lock hold(*this);
+    return m_status != kQueued && m_status >= kLowestValidStatus && m_components.getCount() != 0;
+}
+
 bool CFlowStatusData::GetCheckpointFlag(const kestrel::WideString& id, std::int32_t& flag) const {
     Lock hold(*this);
     const std::uint32_t at = m_flagIds.findNoCase(id.c_str());

@@ -102,6 +102,30 @@ TEST(FlowStatusDataStatistics, TheCollectionNeedsItsFourListsAndALaterRunKeepsOl
     EXPECT_FALSE(data.HasStatistics());
 }
 
+// Statistics count as current only for a job with a status that is not waiting in the queue.
+TEST(FlowStatusDataStatistics, StatisticsAreCurrentOnceTheJobHasAStatusOtherThanQueued) {
+    CFlowStatusData data;
+    data.SetStatus(6);
+    EXPECT_FALSE(data.HasCurrentStats()) << "no statistics";
+    data.InternalSetRunData(ints({3}), ints({0}), ints({0}), texts({u"1"}), texts({u"1"}));
+    const struct {
+        std::int32_t status;
+        bool current;
+    } cases[] = {
+        {-1, false},  // no status yet
+        {0, true},    // the lowest valid status
+        {2, true},    // running
+        {12, false},  // queued
+        {6, true},    // finished
+    };
+    for (const auto& row : cases) {
+        data.SetStatus(row.status);
+        EXPECT_EQ(data.HasCurrentStats(), row.current) << "status " << row.status;
+    }
+    data.ResetRun(u"someone");
+    EXPECT_FALSE(data.HasCurrentStats()) << "a new run holds none yet";
+}
+
 TEST(FlowStatusDataStatistics, AShortListFailsAndKeepsWhatCameBefore) {
     CFlowStatusData data;
     EXPECT_THROW(data.InternalSetRunData(ints({1, 2}), ints({0}), ints({0, 0}), texts({u"1", u"2"}), texts({u"1", u"1"})),

@@ -597,6 +597,29 @@ TEST_F(CommentViewTest, ClicksDragsAndDeleteReachANoteAsTheUserDrivesThem) {
 namespace DocumentTest {
 namespace {
 
+TEST_F(CommentViewTest, ASelectedNoteOfTheNodeCountsUnlessItIsTheOneSkipped) {
+    CLinkNode* node = nullptr;
+    CWyvNetDoc* doc = showNode(node);
+    CWyvNetView* view = doc->GetView();
+    view->SetHookedNode(node);
+    CCommentNode* first = view->AddComment(QPoint(400, -100));
+    ASSERT_NE(first, nullptr);
+    first->EndEdit(view);
+    CCommentNode* second = node->AddComment(QPoint(400, -400), view);
+    CGoSelection* selection = view->GetSelection();
+
+    selection->ClearSelection();
+    EXPECT_FALSE(CLinkNode::AnyCommentsSelected(node, selection, nullptr));
+    selection->SelectObject(node);
+    EXPECT_FALSE(CLinkNode::AnyCommentsSelected(node, selection, nullptr)) << "the node is not one of its notes";
+    selection->SelectObject(first);
+    EXPECT_TRUE(CLinkNode::AnyCommentsSelected(node, selection, nullptr));
+    EXPECT_TRUE(CLinkNode::AnyCommentsSelected(node, selection, second));
+    EXPECT_FALSE(CLinkNode::AnyCommentsSelected(node, selection, first)) << "the skipped note alone is selected";
+    EXPECT_FALSE(CLinkNode::AnyCommentsSelected(nullptr, selection, nullptr));
+    EXPECT_FALSE(CLinkNode::AnyCommentsSelected(node, nullptr, nullptr));
+}
+
 TEST_F(CommentViewTest, AWindowTooSmallForThePromptNeverShowsIt) {
     QImage image(16, 16, QImage::Format_ARGB32);
     QPainter painter(&image);

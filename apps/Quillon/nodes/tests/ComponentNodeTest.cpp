@@ -1,7 +1,9 @@
 // Component nodes and pipes on a kit view, offscreen: ports, pipes, copies, icons, option images and
 // the byte form.
 #include <QtCore/QDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
 #include <cstring>
@@ -18,7 +20,10 @@
 #include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "UserPreferences.h"
+#include "WyvNetViewUtils.h"
+#include "CommentNode.h"
 #include "NodeBitmap.h"
+#include "PipeStarter.h"
 #include "NodeTestSupport.h"
 #include "Farwire2/LocatorSoap.h"
 #include "QuillonClasses.h"
@@ -28,6 +33,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/IntegerValue.h"
 #include "diagram/GoDocument.h"
+#include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
 
 using nodetest::listOf;
@@ -112,6 +118,63 @@ TEST(ComponentNode, ACopyHasItsOwnComponentAndTheCheckpointOnlyWithFlagOne) {
     EXPECT_EQ(nodetest::text(withCheckpoint->GetCheckpointState().GetIdentifier()),
               nodetest::text(node->GetCheckpointState().GetIdentifier()));
     EXPECT_NE(withCheckpoint->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+}
+
+// The comparison views find the node behind whatever was clicked.
+TEST(ComponentNode, EveryObjectOfANodeAndEachEndOfAPipeLeadToTheirNode) {
+    CGoDocument doc;
+    CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+    CComponentNode* writer = newNode(u"Writer", QPoint(250, -50));
+    doc.AddObjectAtTail(reader);
+    doc.AddObjectAtTail(writer);
+    CLink* pipe = join(doc, reader, CPort::PassPort, writer);
+    reader->SetPipeIndex(1);
+    reader->SetUserCheckpoint(true);
+    CCommentNode* note = reader->AddComment(QPoint(0, 200), nullptr);
+    ASSERT_NE(reader->GetPipeStarter(), nullptr);
+    ASSERT_NE(reader->GetAddOn(CAddOnKinds::Checkpoint), nullptr);
+
+    const struct {
+        CGoObject* object;
+        bool toSide;
+        CLinkNode* related;
+    } cases[] = {
+        {nullptr, false, nullptr},
+        {reader, true, reader},                                 // a node is its own
+        {pipe, true, writer},                                   // the to-side of a pipe
+        {pipe, false, reader},                                  // its from-side
+        {reader->GetPipeStarter(), false, reader},
+        {note, false, reader},
+        {reader->GetAddOn(CAddOnKinds::Checkpoint), false, reader},
+        {reader->GetLabel(), false, reader},                    // the name label's parent
+        {reader->GetIcon(), false, nullptr},                    // any other object
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(CWyvNetViewUtils::GetRelatedNode(row.object, row.toSide), row.related)
+            << "object " << static_cast<const void*>(row.object) << " toSide " << row.toSide;
+    }
+    // A pipe without a to-node gives its from-node even for the to-side.
+    CLink loose(reader->GetPort(CPort::FailPort), nullptr);
+    EXPECT_EQ(CWyvNetViewUtils::GetRelatedNode(&loose, true), reader);
+}
+
+// An option image is not selectable: a click on it selects its node, never the image.
+TEST(ComponentNode, AClickOnAnOptionImageSelectsItsNode) {
+    CGoDocument doc;
+    CComponentNode* node = newNode(u"Options", QPoint(50, -50));
+    doc.AddObjectAtTail(node);
+    node->SetRunToCompletionState(1);
+    CAddOnObject* image = node->GetAddOn(CAddOnKinds::RunToCompletion);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->IsVisible());
+    CGoView view;
+    view.SetDocument(&doc);
+    view.widget()->resize(400, 300);
+    view.widget()->show();
+    QApplication::processEvents();
+    QTest::mouseClick(view.canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.DocToClient(image->GetSpotLocation(GoSpotCenter)));
+    EXPECT_EQ(view.GetSelection()->GetObjects(), std::vector<CGoObject*>{node});
 }
 
 TEST(ComponentNode, AnIconThatCannotBeHadFallsBackToTheBuiltInOne) {

@@ -7,6 +7,7 @@
 
 #include "LinkNode.h"
 #include "NodeTestSupport.h"
+#include "ValidationResults.h"
 #include "diagram/GoDocument.h"
 
 TEST(LinkNodeQueries, TheCheckpointQueryNamesTheNodeItsPortsAndItsImageTag) {
@@ -50,4 +51,63 @@ TEST(LinkNodeQueries, EditingStatesAreKeptPerNode) {
     EXPECT_FALSE(CLinkNode::GetEditingState(&second, u"Script", state));
     EXPECT_EQ(state, 0);
     EXPECT_FALSE(CLinkNode::GetEditingState(&first, u"", state));
+}
+
+TEST(LinkNodeQueries, AnAuthorNamesAPackageWhenItHoldsASlash) {
+    const struct {
+        const char16_t* registrant;
+        bool package;
+    } cases[] = {
+        {u"", false},             // no author
+        {u"jsmith", false},       // a user
+        {u"team/reports", true},  // owner and package
+        {u"/", true},             // a slash alone is enough
+    };
+    for (const auto& row : cases) {
+        auto c = nodetest::component(u"Authored");
+        nodetest::setText(c.get(), VLT_Registrant, row.registrant);
+        CComponentNode node(nullptr, c.get());
+        EXPECT_EQ(node.HasPackageAuthor(), row.package) << "row " << (&row - cases);
+    }
+}
+
+// A changed state or count reaches the stored checkpoint; an unchanged one, or a negative count,
+// writes nothing new.
+TEST(LinkNodeQueries, ACheckpointStateChangeIsStoredWithTheNode) {
+    auto c = nodetest::component(u"Checked");
+    CComponentNode node(nullptr, c.get());
+    node.Initialize(QPoint(50, -50), QSize(60, 52), false);
+    node.SetUserCheckpoint(true);
+    ASSERT_TRUE(node.GetCheckpointState().IsUserCheckpoint());
+    const std::u16string id = nodetest::text(node.GetCheckpointState().GetIdentifier());
+
+    node.SetCheckpointState(9, 120);
+    EXPECT_EQ(nodetest::listOf(c.get(), VLT_ComponentCheckpoint), id + u"|9|120|1");
+    node.SetCheckpointState(5, -1);
+    EXPECT_EQ(node.GetCheckpointState().GetRecordCount(), 120) << "a negative count keeps the count";
+    EXPECT_EQ(nodetest::listOf(c.get(), VLT_ComponentCheckpoint), id + u"|5|120|1");
+    // The stored form is left alone when nothing changes.
+    nodetest::setTexts(c.get(), VLT_ComponentCheckpoint, {u"untouched"});
+    node.SetCheckpointState(5, 120);
+    EXPECT_EQ(nodetest::listOf(c.get(), VLT_ComponentCheckpoint), u"untouched");
+}
+
+TEST(LinkNodeQueries, ANodeKeepsOneValidationResultsObjectEmptiedForEachValidation) {
+    auto c = nodetest::component(u"Validated");
+    CComponentNode node(nullptr, c.get());
+    EXPECT_EQ(node.GetValidationResults(), nullptr);
+    node.PrepareForValidation();
+    CValidationResults* results = node.GetValidationResults();
+    ASSERT_NE(results, nullptr);
+    results->SetActionName(u"Save");
+    results->SetFromOpenProtocol(true);
+    results->AddValidation(u"Validated", &node);
+    results->Cancel();
+
+    node.PrepareForValidation();
+    EXPECT_EQ(node.GetValidationResults(), results);
+    EXPECT_TRUE(results->GetActionName().isEmpty());
+    EXPECT_FALSE(results->IsFromOpenProtocol());
+    EXPECT_FALSE(results->IsCancelled());
+    EXPECT_EQ(results->GetValidationCount(), 0u);
 }

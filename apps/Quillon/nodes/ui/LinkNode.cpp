@@ -37,6 +37,7 @@
 #include "zqcore/MemoryByteStream.h"
 #include "ServerConnection.h"
 #include "UserPreferences.h"
+#include "ValidationResults.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
@@ -614,6 +615,11 @@ void CLinkNode::SetOriginalPackage() {
         m_component->setParameter(VLT_OriginalPackage, VLT_StringType, 0, u"", u"");
         parameters->find(VLT_OriginalPackage)->setValue(registrant.c_str());
     });
+}
+
+bool CLinkNode::HasPackageAuthor() const {
+    const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
+    return !author.isEmpty() && author.find(u"/") != kestrel::WideString::npos;
 }
 
 void CLinkNode::ClearOriginalPackage() {

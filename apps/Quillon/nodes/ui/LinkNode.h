@@ -28,6 +28,7 @@ class CLinkNodeProcessData;
 class CPipeStarter;
 class CPort;
 class CQNServerConnection;
+class CValidationResults;
 class CWyvNetDoc;
 class QMenu;
 class QPainter;
@@ -95,6 +96,9 @@ public:
     const kestrel::WideString& GetAuthor() const { return m_author; }
     void SetOriginalPackage();
     void ClearOriginalPackage();
+    // Whether the author ("Registrant") names a package ("owner/package"): such a subprotocol is not
+    // saved back as itself from its menu.
+    bool HasPackageAuthor() const;
     // Automatic display names: the parameters whose values name the node (a script's first line, a
     // style group, a service description), filled when the node is made; a name the user types
     // empties them for good.
@@ -129,6 +133,9 @@ public:
     // rules: the node is written in the validation format (purpose 1 for an export, 3 for a save, 7
     // otherwise) and the validation job runs where the node came from. Answers the validator's result.
     int Validate(CQNServerConnection* primary, int action, bool showMessage);
+    // The node keeps the results of its last validation: emptied here, or made when it has none.
+    void PrepareForValidation();
+    CValidationResults* GetValidationResults() const { return m_validationResults.get(); }
 
     // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
     // scripts may run.
@@ -215,6 +222,9 @@ public:
     unsigned GetCheckpointStateWord() const override { return static_cast<unsigned>(m_checkpoint.GetState()); }
     // The checkpoint's state as the last run reported it for its identifier (kept when unreported).
     void UpdateCheckpointState() override;
+    // The checkpoint's state and record count (a negative count keeps the one there is); a change
+    // is written into the stored checkpoint and the watch windows follow.
+    void SetCheckpointState(int state, int recordCount);
     // The nodes whose pipes end at the input port.
     std::vector<iDesignNode*> GetInputNodes() const override;
     bool HasRecordsOut() const override;
@@ -343,6 +353,8 @@ public:
     virtual void ResetComments();
     // Whether the note belongs to a protocol's own list (which draws no lines to an icon).
     virtual bool IsProtocolComment(const CCommentNode* note) const;
+    // Whether the selection holds a note of the node other than skip (which may be null).
+    static bool AnyCommentsSelected(const CLinkNode* node, const CGoSelection* selection, const CCommentNode* skip);
     const kestrel::Array<CCommentNode*>& GetComments() const { return m_comments; }
 
     // ---- Mouse (LinkNodeMouse.cpp). A double click selects the node (one on an output port does
@@ -433,6 +445,7 @@ private:
     CNodeDiffState m_diffState;
     kestrel::Array<CCommentNode*> m_comments;
     bool m_clearingComments = false;
+    kestrel::Ptr<CValidationResults> m_validationResults;
 };
 
 // A node of a plain component.

@@ -4,6 +4,7 @@
 #include "NodeText.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
+#include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
@@ -168,6 +169,19 @@ void CLinkNode::ResetComments() {
 }
 
 bool CLinkNode::IsProtocolComment(const CCommentNode*) const { return false; }
+
+bool CLinkNode::AnyCommentsSelected(const CLinkNode* node, const CGoSelection* selection, const CCommentNode* skip) {
+    if (node == nullptr || selection == nullptr) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < node->m_comments.getSize(); ++i) {
+        const CCommentNode* note = node->m_comments[i];
+        if (note != skip && selection->Find(note)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void CLinkNode::GeometryChange(const GoRect& oldBounds) {
     CGoArea::GeometryChange(oldBounds);

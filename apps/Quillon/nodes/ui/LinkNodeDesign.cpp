@@ -4,6 +4,7 @@
 
 #include "DiagramLinks.h"
 #include "FlowStatusData.h"
+#include "MainFrame.h"
 #include "WyvNetDoc.h"
 #include "diagram/GoLink.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -38,24 +39,42 @@ void CLinkNode::UpdateCheckpointState() {
             return;
         }
         const int stamp = run->GetCheckpointStatus(m_checkpoint.GetIdentifier().c_str());
-        if (run->HasStatistics()) {
+        if (run->HasCurrentStats()) {
             std::int32_t flag = 0;
             run->GetCheckpointFlag(GetRuntimeID(), flag);
             const int held = CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull;
             const int gathering = CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFilling;
-            if (flag > 0 && !(m_checkpoint.GetState() == held && m_checkpoint.GetRecordCount() == flag)) {
-                m_checkpoint.SetState(held);
-                m_checkpoint.SetRecordCount(flag);
+            if (flag > 0) {
+                SetCheckpointState(held, flag);
             } else if (flag < 0) {
-                m_checkpoint.SetState(gathering);
-                m_checkpoint.SetRecordCount(-flag);
-            } else if (flag == 0) {
-                m_checkpoint.SetState(kDesignSetWithoutData);
-                m_checkpoint.SetRecordCount(0);
+                SetCheckpointState(gathering, -flag);
+            } else {
+                SetCheckpointState(kDesignSetWithoutData, 0);
             }
         }
         if (stamp >= 0) {
             m_checkpoint.SetDataTimeStamp(stamp);
+        }
+    });
+}
+
+void CLinkNode::SetCheckpointState(int state, int recordCount) {
+    kestrel::guarded(kDesignClass, u"SetCheckpointState", [&] {
+        bool changed = false;
+        if (state != m_checkpoint.GetState()) {
+            m_checkpoint.SetState(state);
+            changed = true;
+        }
+        if (recordCount >= 0 && recordCount != m_checkpoint.GetRecordCount()) {
+            m_checkpoint.SetRecordCount(recordCount);
+            changed = true;
+        }
+        if (!changed) {
+            return;
+        }
+        m_checkpoint.UpdateCheckpointParameter();
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->NotifyWatchWindows();
         }
     });
 }

@@ -31,6 +31,7 @@ public:
     // Centred under the icon's top-left corner by the rule of the text's width.
     void SetSpotLocation();
 
+    CLinkNode* GetNode() const { return m_node; }
     // The run's status data (none before the document has run) is the document's at each update.
     void SetStatusData(CFlowStatusData* status) { m_status = status; }
 

@@ -116,9 +116,19 @@ int CLinkNode::Validate(CQNServerConnection* primary, int action, bool showMessa
         options.format = 3;
         kestrel::Array<unsigned char> bytes;
         ConstructComponentXML(bytes, options, false);
-        const kestrel::Ptr<CValidationResults> results(CValidationResults::newInstance());
+        PrepareForValidation();
         CQNServerConnection* connection = m_connection.get() != nullptr ? m_connection.get() : primary;
-        return primary->GetValidator().ValidateNode(this, results.get(), connection, GetName().c_str(), action, bytes,
-                                                    showMessage, m_component.get());
+        return primary->GetValidator().ValidateNode(this, m_validationResults.get(), connection, GetName().c_str(),
+                                                    action, bytes, showMessage, m_component.get());
+    });
+}
+
+void CLinkNode::PrepareForValidation() {
+    kestrel::guarded(u"CLinkNode", u"PrepareForValidation", [&] {
+        if (m_validationResults.get() != nullptr) {
+            m_validationResults->Clear();
+        } else {
+            m_validationResults = CValidationResults::newInstance();
+        }
     });
 }

@@ -14,7 +14,6 @@
 #include "appframe/CommandTable.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
-#include "NodeText.h"
 
 namespace {
 
@@ -74,8 +73,7 @@ bool CProtocolNode::DoRButtonUp(int, QPoint document, CGoView* view) {
 
 void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view) {
     const bool access = EnsurePackageUpToDate(GetServerConnection(), true);
-    const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
-    const bool package = NodeText::FindAZ(author.c_str(), u"/") != static_cast<std::uint32_t>(-1) && !author.isEmpty();
+    const bool package = HasPackageAuthor();
     setText(menu, commands, 32774, IsProtocolNodeClass() ? u"Open Protocol\tDblClick" : u"Open Subprotocol\tDblClick");
     setText(menu, commands, 32903,
             IsProtocolNodeClass() ? u"Edit Protocol...\tShift+DblClick" : u"Edit Component...\tShift+DblClick");
