@@ -93,6 +93,7 @@ TEST_F(ProtocolHistoryTest, UndoThenRedoGivesTheSameModelAndTheSameName) {
     EXPECT_NE(node(doc, u"Extra"), nullptr);
     EXPECT_EQ(topName(doc, false), "Extra");
     EXPECT_EQ(history->GetRedoCount(), 0u);
+    EXPECT_EQ(doc->GetRunStatusData(), nullptr) << "a window that never ran is made no runner";
 }
 
 TEST_F(ProtocolHistoryTest, TheWindowsOfOneTreeShareOneHistoryOfOneWindowsSteps) {
@@ -303,6 +304,63 @@ TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) 
         kept->OnCloseDocument();
         whole->SetRunStatusData(nullptr);
     }
+}
+
+// A run as its statistics report it: the job, its status and the records Read sent on.
+void reportRun(CFlowStatusData& data, CWyvNetDoc* doc, const char16_t* job, std::int32_t status, int records) {
+    data.ResetRun(u"alice");
+    data.SetJob(job, u"");
+    data.SetStatus(status);
+    kestrel::Array<int> counts;
+    counts.add(records);
+    kestrel::Array<int> zeros;
+    zeros.add(0);
+    kestrel::Array<kestrel::WideString> ids;
+    ids.add(nodeNamed(doc, u"Read")->GetRuntimeID());
+    kestrel::Array<kestrel::WideString> times;
+    times.add(kestrel::WideString(u"-1"));
+    data.InternalSetRunData(counts, zeros, zeros, ids, times);
+}
+
+// What the diagram and the statistics say of Read's records, the job and its status.
+std::string runShown(CWyvNetDoc* doc) {
+    CFlowStatusData* data = doc->GetRunStatusData();
+    CPort* pass = nodeNamed(doc, u"Read")->GetPort(CPort::PassPort);
+    auto* link = dynamic_cast<CLink*>(const_cast<CGoLink*>(pass->GetLinks().front()));
+    CFlowComponentStats record;
+    data->FindComponentStatistics(nodeNamed(doc, u"Read")->GetRuntimeID(), record);
+    return narrow(data->GetJobId()) + " status " + std::to_string(data->GetStatus()) + " records " +
+           std::to_string(record.port1) + " pipe shows " +
+           (link->GetCountLabel()->IsVisible() ? link->GetCountLabel()->GetString().toStdString() : "nothing") +
+           (data->IsRunning() ? " running" : "");
+}
+
+// The run statistics of a step's moment come back with it, and those it replaced with the redo; the
+// pipes show the counts of the statistics restored. Whether a job is being followed stays as it is:
+// a step recorded while a job ran (a note edited meanwhile) does not make a finished run follow it.
+TEST_F(ProtocolHistoryTest, RunStatisticsOfAStepComeBackOnUndoAndRedo) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CFlowStatusData runData;
+    doc->SetRunStatusData(&runData);
+    reportRun(runData, doc, u"J1", 2, 7);
+    runData.SetRunning(true, false);
+    // A rename is recorded while a job runs, as the label editor records it.
+    ASSERT_TRUE(doc->PreCheckPoint(u"rename", true));
+    nodeNamed(doc, u"Filter")->SetDisplayName(u"Renamed", true);
+    doc->PostCheckPoint(u"rename");
+    runData.SetRunning(false, false);
+    reportRun(runData, doc, u"J2", 4, 12);
+    doc->GetView()->UpdateRecordCounts();
+    ASSERT_EQ(runShown(doc), "J2 status 4 records 12 pipe shows 12");
+    const std::uint64_t readSerial = serialOf(doc, u"Read");
+
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(runShown(doc), "J1 status 2 records 7 pipe shows 7");
+    EXPECT_NE(serialOf(doc, u"Read"), readSerial) << "with run data every node is drawn again";
+    ASSERT_TRUE(doc->GetProtocolHistory()->Redo());
+    EXPECT_EQ(runShown(doc), "J2 status 4 records 12 pipe shows 12");
+    doc->SetRunStatusData(nullptr);
 }
 
 TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWithItsStep) {

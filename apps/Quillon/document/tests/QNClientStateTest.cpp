@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ClientStateFixture.h"
+#include "QuillonClasses.h"
+#include "kestrel/Class.h"
 #include "zqcore/File.h"
 
 using namespace ClientStateTest;
@@ -25,6 +27,19 @@ std::unique_ptr<zqFile> holdLock(const fs::path& folder) {
 }  // namespace
 
 using QNClientStateSessions = ClientStateFixture;
+
+TEST(QNClientStateSession, IsMadeByItsClassTagAndAFreshOneAndItsCloneHoldNoFolder) {
+    QuillonClasses::Bind();
+    kestrel::Ptr<QNClientState::Session> session(
+        dynamic_cast<QNClientState::Session*>(kestrel::newInstance("Veltrane.data.CQNClientState.Session")));
+    ASSERT_NE(session.get(), nullptr);
+    EXPECT_TRUE(session->GetFolder().isEmpty());
+    EXPECT_EQ(session->GetRemovalMode(), 2) << "deletes nothing when released";
+    kestrel::Ptr<QNClientState::Session> clone(dynamic_cast<QNClientState::Session*>(session->clone()));
+    ASSERT_NE(clone.get(), nullptr);
+    EXPECT_NE(clone.get(), session.get());
+    EXPECT_EQ(clone->GetRemovalMode(), 2);
+}
 
 TEST_F(QNClientStateSessions, EachInstanceTakesAFreeNumberAndAnOrderlyEndKeepsInProgressFiles) {
     auto first = makeState();

@@ -7,6 +7,7 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include "ClientTempFiles.h"
+#include "FlowStatusData.h"
 #include "InternalShortcutPropertyHelper.h"
 #include "LinkNode.h"
 #include "ProtocolNode.h"
@@ -44,6 +45,12 @@ HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& na
     : m_cache(MemoryLimit, UndoStackFolder().c_str()), m_name(name), m_document(document) {
     // The folder lies in the per-user temporary root; a step that outgrows memory makes its file there.
     zqFile::MakeDirectory(UndoStackFolder().c_str(), 0700);
+}
+
+HistoryStruct::~HistoryStruct() = default;
+
+void HistoryStruct::SetRunStatistics(const CFlowStatusData& statistics) {
+    m_runStatistics = std::make_unique<CFlowStatusData>(statistics);
 }
 
 HistoryStruct::NodeStates& HistoryStruct::OpenDocStates(CWyvNetDoc* document) {
@@ -149,6 +156,11 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         if (out.getSize() > 0) {
             entry->GetCache().Write(&out.getBytes()[0], out.getSize());
         }
+        // Read without making a runner: a tree that has none has no statistics to keep (and a window
+        // without the application could not make one).
+        if (const CFlowStatusData* statistics = m_owner->GetRunStatusData()) {
+            entry->SetRunStatistics(*statistics);
+        }
         SaveOpenDocStates(*entry, m_owner);
         return entry.release();
     });
@@ -238,6 +250,7 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
             CInternalShortcutPropertyHelper::UpdateInternalShortcutsInProtocol(document->GetRootNode(),
                                                                                m_owner->GetRootNode());
         }
+        const bool statisticsBack = restoreRunStatistics(entry);
         // The next run covers the whole protocol: what the last one left proves nothing about the
         // restored one. Unforced, a window that has no runner yet is left without one: a new runner
         // starts with the whole protocol anyway.
@@ -247,6 +260,9 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
             if (entry.FindOpenDocStates(open) == nullptr) {
                 closeWindow(open);
             }
+        }
+        if (statisticsBack) {
+            showRecordCounts();
         }
         CWyvNetView* view = document->GetView();
         for (QWidget* widget = view; widget != nullptr; widget = widget->parentWidget()) {
@@ -259,6 +275,29 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
             }
         }
     });
+}
+
+// The step's statistics go back into the tree's runner, when both exist; whether a job is being
+// followed stays as it is now.
+bool CProtocolHistory::restoreRunStatistics(const HistoryStruct& entry) {
+    CFlowStatusData* live = m_owner->GetRunStatusData();
+    if (entry.GetRunStatistics() == nullptr || live == nullptr) {
+        return false;
+    }
+    live->RestoreSaved(*entry.GetRunStatistics());
+    return true;
+}
+
+// Every window of the tree shows the record counts of the statistics now held: the nodes of a
+// redrawn diagram show none until told.
+void CProtocolHistory::showRecordCounts() {
+    std::vector<CWyvNetDoc*> windows{m_owner};
+    collectOpenDocuments(m_owner, windows);
+    for (CWyvNetDoc* doc : windows) {
+        if (CWyvNetView* view = doc->GetView()) {
+            view->UpdateRecordCounts();
+        }
+    }
 }
 
 void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode) {

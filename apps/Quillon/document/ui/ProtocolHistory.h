@@ -13,10 +13,11 @@
 #include "kestrel/HashMap.h"
 #include "zqcore/ByteStreamCache.h"
 
+class CFlowStatusData;
 class CWyvNetDoc;
 
 // One step: the binary form of a document's protocol model taken just before an edit, with the
-// nodes of every window of the tree open at that moment. The bytes stay in memory up to 500000 and
+// nodes of every window of the tree open at that moment and the run statistics of the tree's runner. The bytes stay in memory up to 500000 and
 // beyond that go to a file of the "undostack" folder, which goes with the step.
 class HistoryStruct {
 public:
@@ -30,6 +31,9 @@ public:
     using NodeStates = kestrel::HashMap<int, NodeState>;
 
     HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
+    ~HistoryStruct();
+    HistoryStruct(const HistoryStruct&) = delete;
+    HistoryStruct& operator=(const HistoryStruct&) = delete;
 
     zqByteStreamCache& GetCache() { return m_cache; }
     // Where each member's bytes lie in the cache's bytes; none when the model was written whole.
@@ -42,6 +46,10 @@ public:
     NodeStates& OpenDocStates(CWyvNetDoc* document);
     NodeStates* FindOpenDocStates(CWyvNetDoc* document);
     bool Mentions(const CWyvNetDoc* document) const;
+    // A copy of the governing runner's run statistics at capture time; null when the tree had no
+    // runner then.
+    void SetRunStatistics(const CFlowStatusData& statistics);
+    const CFlowStatusData* GetRunStatistics() const { return m_runStatistics.get(); }
 
     // The folder of the steps' overflow files: "<client temporary folder>/<client version>/undostack".
     static kestrel::WideString UndoStackFolder();
@@ -52,6 +60,7 @@ private:
     kestrel::WideString m_name;
     CWyvNetDoc* m_document;
     std::map<CWyvNetDoc*, std::unique_ptr<NodeStates>> m_openDocs;
+    std::unique_ptr<CFlowStatusData> m_runStatistics;
 };
 
 // At most ten steps on each stack, all of one document of the tree: recording a step for a document
@@ -91,6 +100,9 @@ private:
     // current: the step just recorded of the state the restore replaces, or null.
     void RestoreHistory(HistoryStruct& entry, HistoryStruct* current);
     void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode);
+    // True when the step's run statistics were written back into the tree's runner.
+    bool restoreRunStatistics(const HistoryStruct& entry);
+    void showRecordCounts();
     void closeWindow(CWyvNetDoc* doc);
     static void collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNetDoc*>& open);
     static void deleteEntry(kestrel::Array<HistoryStruct*>& stack, std::uint32_t index);

@@ -1,6 +1,8 @@
 // CFlowStatusData: the run state of one protocol's last job under its lock.
 #include "FlowStatusData.h"
 
+#include <utility>
+
 #include "ServerConnection.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -24,9 +26,47 @@ CFlowStatusData::Lock::Lock(const CFlowStatusData& data) : m_section(data.m_lock
 
 CFlowStatusData::Lock::~Lock() { m_section.unlock(); }
 
+CFlowStatusFields::CFlowStatusFields(const CFlowStatusFields& other) {
+    // The maps copy by assignment only.
+    *this = other;
+}
+
+CFlowStatusFields::~CFlowStatusFields() = default;
+
 CFlowStatusData::CFlowStatusData() = default;
 
 CFlowStatusData::~CFlowStatusData() = default;
+
+CFlowStatusData::CFlowStatusData(const CFlowStatusData& other) : CFlowStatusFields(other.copyFields()) {}
+
+CFlowStatusData& CFlowStatusData::operator=(const CFlowStatusData& other) {
+    if (this != &other) {
+        takeFields(other.copyFields(), false);
+    }
+    return *this;
+}
+
+void CFlowStatusData::RestoreSaved(const CFlowStatusData& saved) {
+    if (this != &saved) {
+        takeFields(saved.copyFields(), true);
+    }
+}
+
+CFlowStatusFields CFlowStatusData::copyFields() const {
+    Lock hold(*this);
+    return CFlowStatusFields(*this);
+}
+
+// The old values leave with the caller's fields, after the lock is released.
+void CFlowStatusData::takeFields(CFlowStatusFields&& fields, bool keepFollowing) {
+    Lock hold(*this);
+    if (keepFollowing) {
+        fields.m_running = m_running;
+        fields.m_debug = m_debug;
+        fields.m_clientRequest = m_clientRequest;
+    }
+    std::swap(static_cast<CFlowStatusFields&>(*this), fields);
+}
 
 void CFlowStatusData::SetConnection(CQNServerConnection* connection) {
     Lock hold(*this);

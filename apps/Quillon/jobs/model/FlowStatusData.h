@@ -34,16 +34,59 @@ struct CFlowProcessStats {
     kestrel::Array<kestrel::WideString> childIds;
 };
 
-// Every member is read and written under the data's lock, taken alone for one update and never
-// across a server call. The connection is the server the job runs on; the data holds a reference.
-class CFlowStatusData {
-public:
+// The data of CFlowStatusData apart from its lock: one struct, so that a copy takes every value.
+// The connection is the server the job runs on; each copy holds its own reference.
+struct CFlowStatusFields {
     using Texts = kestrel::Array<kestrel::WideString>;
+    using ComponentMap = kestrel::HashMapNoCase<kestrel::WideString, CFlowComponentStats>;
+    using ProcessMap = kestrel::HashMapNoCase<kestrel::WideString, CFlowProcessStats>;
+
+    CFlowStatusFields() = default;
+    CFlowStatusFields(const CFlowStatusFields& other);
+    CFlowStatusFields(CFlowStatusFields&&) = default;
+    CFlowStatusFields& operator=(const CFlowStatusFields&) = default;
+    CFlowStatusFields& operator=(CFlowStatusFields&&) = default;
+    ~CFlowStatusFields();
+
+    kestrel::Ptr<CQNServerConnection> m_connection;
+    kestrel::WideString m_jobId;
+    kestrel::WideString m_jobUrl;
+    kestrel::WideString m_userName;
+    bool m_running = false;
+    bool m_debug = false;
+    bool m_clientRequest = false;
+    std::int32_t m_status = -1;
+    std::int32_t m_statsPhase = 0;
+    std::uint64_t m_elapsed = 0;
+    Texts m_errors;
+    Texts m_locations;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_runData;
+    Texts m_checkpointIds;
+    kestrel::Array<int> m_checkpointStatus;
+    ComponentMap m_components{31};
+    ProcessMap m_processes{31};
+    Texts m_flagIds;
+    kestrel::Array<int> m_flags;
+    kestrel::WideString m_markedComponent;
+};
+
+// Every member is read and written under the data's lock, taken alone for one update and never
+// across a server call.
+class CFlowStatusData : private CFlowStatusFields {
+public:
+    using Texts = CFlowStatusFields::Texts;
 
     CFlowStatusData();
     ~CFlowStatusData();
-    CFlowStatusData(const CFlowStatusData&) = delete;
-    CFlowStatusData& operator=(const CFlowStatusData&) = delete;
+    // A copy of every value, read under the source's lock; the copy has a lock of its own. An
+    // assignment then takes the copy under this data's lock and lets the old values go (the old
+    // connection's reference among them) once that lock is released: neither lock is held while
+    // the other is waited for.
+    CFlowStatusData(const CFlowStatusData& other);
+    CFlowStatusData& operator=(const CFlowStatusData& other);
+    // The saved copy's values as an assignment takes them, except whether a job is being followed
+    // now (the running, debug and client-request marks stay): only the live runner knows that.
+    void RestoreSaved(const CFlowStatusData& saved);
 
     // The lock of every member, taken with the system's 60000 ms time-out by the scoped holder.
     class Lock {
@@ -95,8 +138,8 @@ public:
 
     // ---- Per-component statistics (FlowStatusDataStatistics.cpp), keyed by run-time id with A to Z
     // folded. A collection without the four count lists changes nothing.
-    using ComponentMap = kestrel::HashMapNoCase<kestrel::WideString, CFlowComponentStats>;
-    using ProcessMap = kestrel::HashMapNoCase<kestrel::WideString, CFlowProcessStats>;
+    using ComponentMap = CFlowStatusFields::ComponentMap;
+    using ProcessMap = CFlowStatusFields::ProcessMap;
     void SetComponentStatistics(const kestrel::iPropertyCollection* statistics);
     void InternalSetRunData(const kestrel::Array<int>& port1, const kestrel::Array<int>& port2,
                             const kestrel::Array<int>& flags, const Texts& ids, const Texts& times);
@@ -139,27 +182,10 @@ public:
 
 private:
     mutable kestrel::ForcedCriticalSection m_lock;
-    kestrel::Ptr<CQNServerConnection> m_connection;
-    kestrel::WideString m_jobId;
-    kestrel::WideString m_jobUrl;
-    kestrel::WideString m_userName;
-    bool m_running = false;
-    bool m_debug = false;
-    bool m_clientRequest = false;
-    std::int32_t m_status = -1;
-    std::int32_t m_statsPhase = 0;
-    std::uint64_t m_elapsed = 0;
-    Texts m_errors;
-    Texts m_locations;
-    kestrel::Ptr<kestrel::iPropertyCollection> m_runData;
-    Texts m_checkpointIds;
-    kestrel::Array<int> m_checkpointStatus;
-    ComponentMap m_components{31};
-    ProcessMap m_processes{31};
-    Texts m_flagIds;
-    kestrel::Array<int> m_flags;
-    kestrel::WideString m_markedComponent;
 
+    CFlowStatusFields copyFields() const;
+    // keepFollowing: the running, debug and client-request marks stay as they are.
+    void takeFields(CFlowStatusFields&& fields, bool keepFollowing);
     void clearStatistics();
     void applyRunData(const kestrel::Array<int>& port1, const kestrel::Array<int>& port2,
                       const kestrel::Array<int>& flags, const Texts& ids, const Texts& times);

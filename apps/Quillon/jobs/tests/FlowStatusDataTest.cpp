@@ -2,11 +2,13 @@
 // flags and process times summed per parent run.
 #include "FlowStatusData.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringArrayValue.h"
@@ -134,6 +136,94 @@ TEST(FlowStatusDataStatistics, AShortListFailsAndKeepsWhatCameBefore) {
     data.GetComponentStatistics(map);
     EXPECT_NE(recordOf(map, u"1"), nullptr);
     EXPECT_EQ(recordOf(map, u"2"), nullptr);
+}
+
+// Everything a reader of the data can see, one value after another.
+std::string describe(const CFlowStatusData& data) {
+    std::string out = std::to_string(reinterpret_cast<std::uintptr_t>(data.GetConnection()));
+    for (const kestrel::WideString& text : {data.GetJobId(), data.GetJobUrl(), data.GetUserName(),
+                                            data.GetMarkedComponentId()}) {
+        out += " " + std::string(text.c_str(), text.c_str() + text.getLength());
+    }
+    out += " " + std::to_string(data.IsRunning()) + std::to_string(data.IsDebug()) +
+           std::to_string(data.GetClientRequest()) + " status " + std::to_string(data.GetStatus()) + " phase " +
+           std::to_string(data.GetStatsPhase()) + " elapsed " + std::to_string(data.GetElapsedTime());
+    Texts messages;
+    Texts locations;
+    data.GetErrors(messages, locations);
+    out += " errors " + std::to_string(messages.getSize()) + "/" + std::to_string(locations.getSize());
+    CFlowStatusData::ComponentMap map(31);
+    data.GetComponentStatistics(map);
+    for (const char16_t* id : {u"1", u"1:2", u"3"}) {
+        const CFlowComponentStats* record = recordOf(map, id);
+        out += record == nullptr ? " -" : " " + std::to_string(record->port1) + "," + std::to_string(record->port2) +
+                                              "," + std::to_string(record->processTime);
+    }
+    out += " top " + std::to_string(data.GetTotalProcessTime(u"1"));
+    Texts holding;
+    out += " holding " + std::to_string(data.GetDataHoldingCheckpoints(holding));
+    out += " checkpoints " + std::to_string(data.GetCheckpointIds().getSize()) + " " +
+           std::to_string(data.GetCheckpointStatus(u"c1")) + " " + std::to_string(data.GetRunData().get() != nullptr);
+    return out;
+}
+
+// A run as the workers leave it: every kind of value set.
+void fillRun(CFlowStatusData& data, CQNServerConnection* connection, const char16_t* job, int count) {
+    data.SetConnection(connection);
+    data.ResetRun(u"alice");
+    data.SetJob(job, u"http://runner/1");
+    data.SetRunning(true, true);
+    data.SetClientRequest(true);
+    data.SetStatus(4);
+    data.SetStatsPhase(2);
+    data.SetElapsedTime(1234);
+    data.SetErrors(texts({u"failed"}), texts({u"1:2"}));
+    data.InternalSetRunData(ints({count, 5, -9999}), ints({1, 0, -9999}), ints({3, 0, 0}), texts({u"1", u"1:2", u"3"}),
+                            texts({u"10", u"4", u"1"}));
+    data.SetCheckpointIds(texts({u"c1", u"c2"}));
+    data.SetCheckpointStatus(ints({77}), texts({u"C1"}));
+    kestrel::Ptr<kestrel::iPropertyCollection> collection(CPropertyCollection::newInstance());
+    data.SetRunData(collection.get());
+}
+
+TEST(FlowStatusDataCopies, ACopyTakesEveryValueAndItsOwnConnectionReference) {
+    kestrel::Ptr<CQNServerConnection> first(CQNServerConnection::newInstance());
+    kestrel::Ptr<CQNServerConnection> second(CQNServerConnection::newInstance());
+    const std::uint32_t held = first->getRefCount();
+    CFlowStatusData data;
+    fillRun(data, first.get(), u"J1", 9);
+    const std::string before = describe(data);
+    auto copy = std::make_unique<CFlowStatusData>(data);
+    EXPECT_EQ(describe(*copy), before);
+    EXPECT_EQ(first->getRefCount(), held + 2) << "the copy holds the connection too";
+
+    // The two go their own ways afterwards.
+    fillRun(data, second.get(), u"J2", 3);
+    data.SetRunning(false, false);
+    EXPECT_EQ(describe(*copy), before);
+    EXPECT_NE(describe(data), before);
+
+    // An assignment lets the connection it replaces go; a self-assignment changes nothing.
+    data = *copy;
+    EXPECT_EQ(describe(data), before);
+    EXPECT_EQ(second->getRefCount(), held);
+    const CFlowStatusData& same = data;
+    data = same;
+    EXPECT_EQ(describe(data), before);
+    copy.reset();
+    EXPECT_EQ(first->getRefCount(), held + 1);
+
+    // A saved copy restored keeps whether a job is being followed now.
+    CFlowStatusData live;
+    fillRun(live, second.get(), u"J2", 3);
+    live.SetRunning(false, false);
+    live.SetClientRequest(false);
+    live.RestoreSaved(data);
+    CFlowStatusData expected(data);
+    expected.SetRunning(false, false);
+    expected.SetClientRequest(false);
+    EXPECT_EQ(describe(live), describe(expected));
+    EXPECT_EQ(live.GetJobId(), u"J1");
 }
 
 // The job id and ":" the server puts before each runtime id: 39 characters.

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "QNClientState.h"
 #include "ServerConnection.h"
 #include "ValidationResults.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr kestrel::LibraryClass kDesignerClasses[] = {
     kestrel::libraryClass<CQNServerConnection>(),
     kestrel::libraryClass<CValidationResults>(),
+    kestrel::libraryClass<QNClientState::Session>(),
 };
 
 }  // namespace
