@@ -5,9 +5,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
 
-#include <string>
-#include <string_view>
-
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
@@ -104,13 +101,7 @@ bool CLinkNode::ToggleRunsLocal() {
     return kestrel::guarded(u"CLinkNode", u"ToggleRunsLocal", [&] {
         kestrel::iComponentInfo* component = GetComponentInfo();
         kestrel::iPropertyCollection* parameters = GetParameters();
-        const char* className = component != nullptr ? component->getClassName() : nullptr;
-        constexpr std::string_view kRunScript = "veltrane.runscript";
-        std::string folded(className != nullptr ? className : "");
-        for (char& c : folded) {
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        if (parameters == nullptr || folded.compare(0, kRunScript.size(), kRunScript) != 0) {
+        if (parameters == nullptr || !NodeText::StartsWithAZ(GetBuilderClassName().c_str(), u"Veltrane.RunScript")) {
             return false;
         }
         kestrel::Array<kestrel::WideString> attributes;

@@ -369,5 +369,20 @@ TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhil
     EXPECT_EQ(wide(read->GetDisplayName()), u"Source");
 }
 
+// A rename started for the node (as after a collapse) selects it and edits its label at once.
+TEST_F(PipeStartsTest, EditingTheDisplayNameSelectsTheNodeAndRenamesItInPlace) {
+    view->GetSelection()->ClearSelection();
+    filter->EditDisplayName(nullptr);
+    EXPECT_FALSE(filter->GetLabel()->IsEditing()) << "no view, no edit";
+    filter->EditDisplayName(view);
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(filter));
+    ASSERT_TRUE(filter->GetLabel()->IsEditing());
+    QWidget* focus = &view->canvas();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, QStringLiteral("Cleaned rows"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(wide(filter->GetDisplayName()), u"Cleaned rows");
+}
+
 }  // namespace
 }  // namespace DocumentTest
