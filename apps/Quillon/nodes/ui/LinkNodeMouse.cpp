@@ -201,6 +201,20 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
             edit->setText(IsProtocolNodeClass() ? QStringLiteral("Edit Protocol...\tShift+DblClick")
                                                 : QStringLiteral("Edit Component...\tShift+DblClick"));
         }
+        // A component the explorer does not hold has no later version and nothing to save over; one
+        // that a package registered is not saved over its package.
+        const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
+        const bool package = NodeText::ContainsAZ(author.c_str(), u"/");
+        if (IsComponentInExplorer(true)) {
+            if (package) {
+                DiagramMenus::DeleteCommand(menu, commands, 33759);
+            }
+        } else {
+            DiagramMenus::DeleteCommands(menu, commands, {33766, 33759});
+            if (package) {
+                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+            }
+        }
         const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
         if (!(HasLinks(CPort::PassPort) || HasLinks(CPort::FailPort)) || rootLaysOut) {
             DiagramMenus::DeleteCommand(menu, commands, 33560);

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "NodeText.h"
 #include "NodeUtils.h"
+#include "ServerConnection.h"
 #include "WyvNetApp.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
@@ -109,8 +110,11 @@ bool CLinkNode::MapParameterValues(kestrel::iComponentInfo* newer, bool flag) co
 
 bool CLinkNode::IsComponentInExplorer(bool skipGeneric) const {
     return kestrel::guarded(kClass, u"IsComponentInExplorer", [&] {
+        // Only a logged-on server can say which GUIDs it retired; without one the GUID is asked as it is.
+        CQNServerConnection* connection = m_connection.get();
+        const bool mapped = connection != nullptr && connection->GetState() == CQNServerConnection::StateLoggedOn;
         kestrel::WideString guid;
-        CNodeUtils::GetGUID(m_connection.get(), true, GetGUID().c_str(), guid);
+        CNodeUtils::GetGUID(connection, mapped, GetGUID().c_str(), guid);
         if (guid.isEmpty() || (skipGeneric && (guid.equalsNoCase(VLT_ProtocolGUID) || guid.equalsNoCase(VLT_SubprotocolGUID)))) {
             return false;
         }

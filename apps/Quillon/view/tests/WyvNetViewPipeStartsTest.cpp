@@ -285,6 +285,16 @@ TEST_F(PipeStartsTest, TheCheckpointItemsOfTheMenusFollowTheNodesCheckpoint) {
     EXPECT_FALSE(has(items, "Add Watch;")) << items;
     filter->SetDataWatch(false, 35511, false);
 
+    // Outside the explorer a component has no later version and nothing to be saved over; one a
+    // package registered is neither saved as nor exported.
+    EXPECT_FALSE(has(items, "Replace with Latest Version;")) << items;
+    EXPECT_FALSE(has(items, "Save;")) << items;
+    EXPECT_TRUE(has(items, "Save As...;")) << items;
+    nodetest::setText(filter->GetComponentInfo(), VLT_Registrant, u"Tools/Cleaning");
+    items = menuAt(filter->GetIcon());
+    EXPECT_FALSE(has(items, "Save As...;")) << items;
+    EXPECT_FALSE(has(items, "Export...;")) << items;
+
     filter->SetUserCheckpoint(false);
     doc->ChangeWorkingMode(1, false, false);
     filter->SetDesignModeCache(true, false);
