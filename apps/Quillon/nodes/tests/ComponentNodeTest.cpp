@@ -31,10 +31,12 @@
 #include "ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Class.h"
+#include "kestrelCore/Exception.h"
 #include "kestrel/IntegerValue.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
+#include "zqcore/MemoryByteStream.h"
 
 using nodetest::listOf;
 
@@ -348,6 +350,22 @@ TEST(ComponentNode, TheByteFormReadsBackToTheSameBytes) {
     other->SerializeToArray(again, false);
     ASSERT_EQ(again.getSize(), bytes.getSize());
     EXPECT_EQ(std::memcmp(&again[0], &bytes[0], bytes.getSize()), 0);
+
+    // The stream forms write and read the same bytes as the array forms, whole or implementation only.
+    for (bool implementation : {false, true}) {
+        kestrel::Array<unsigned char> array;
+        node->SerializeToArray(array, implementation);
+        zqMemoryByteOutputStream out;
+        node->SerializeToStream(out, implementation);
+        ASSERT_EQ(out.getBytes().getSize(), array.getSize()) << implementation;
+        EXPECT_EQ(std::memcmp(&out.getBytes()[0], &array[0], array.getSize()), 0) << implementation;
+    }
+    CComponentNode* third = newNode(u"Third", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> ownedThird(third);
+    zqMemoryByteInputStream in(bytes);
+    third->SetFromSerializedFromStream(in);
+    EXPECT_EQ(third->GetLocalID(), 4);
+    EXPECT_EQ(nodetest::text(third->GetName()), u"Bytes");
 }
 
 TEST(ComponentNode, AChildsRunTimeIdFollowsItsParent) {
@@ -511,4 +529,209 @@ TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {
     EXPECT_TRUE(node.HasDynamicParamScript(c->findParameter(u"G1"), 2, true));
     EXPECT_FALSE(node.HasDynamicParamScript(c->findParameter(u"G1"), 1, true));  // not an enabling script
     EXPECT_TRUE(node.AllowDynamicParameterScript(c->findParameter(u"Mode"), 0));  // legal values not delayed
+}
+
+// Reader sends both its outputs to Filter, Filter its pass output to Writer: each port finds the
+// pipe to a node at its far end, and lists those nodes once each.
+TEST(ComponentNode, APortFindsItsPipeToANodeAndListsTheNodesAtItsFarEnds) {
+    CGoDocument doc;
+    CComponentNode* reader = newNode(u"Reader", QPoint(50, -50));
+    CComponentNode* filter = newNode(u"Filter", QPoint(250, -50));
+    CComponentNode* writer = newNode(u"Writer", QPoint(450, -50));
+    for (CLinkNode* node : {reader, filter, writer}) {
+        doc.AddObjectAtTail(node);
+    }
+    CLink* readerPass = join(doc, reader, CPort::PassPort, filter);
+    CLink* readerFail = join(doc, reader, CPort::FailPort, filter);
+    CLink* filterPass = join(doc, filter, CPort::PassPort, writer);
+    const struct {
+        CLinkNode* node;
+        int type;
+        CLinkNode* other;
+        CGoLink* link;
+        const char* proves;
+    } cases[] = {
+        {reader, CPort::PassPort, filter, readerPass, "an output finds the pipe to its to-node"},
+        {reader, CPort::FailPort, filter, readerFail, "each output its own"},
+        {filter, CPort::InputPort, reader, readerPass, "the input finds the first pipe from its from-node"},
+        {filter, CPort::PassPort, writer, filterPass, "a node's pass pipe"},
+        {filter, CPort::FailPort, writer, nullptr, "no pipe on that port"},
+        {reader, CPort::PassPort, writer, nullptr, "a node at no far end"},
+        {writer, CPort::PassPort, nullptr, nullptr, "no other node"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(row.node->FindLinkTo(row.type, row.other), row.link) << row.proves;
+    }
+
+    kestrel::Array<CLinkNode*> feeding;
+    filter->GetNodesOnPort(CPort::InputPort, feeding);
+    ASSERT_EQ(feeding.getSize(), 1u) << "two pipes from one node list it once";
+    EXPECT_EQ(feeding[0], reader);
+    filter->GetNodesOnPort(CPort::PassPort, feeding);
+    ASSERT_EQ(feeding.getSize(), 2u) << "appended";
+    EXPECT_EQ(feeding[1], writer);
+    kestrel::Array<CLinkNode*> none;
+    writer->GetNodesOnPort(CPort::PassPort, none);
+    EXPECT_EQ(none.getSize(), 0u);
+
+    // With a selection the pipes and the nodes join it, a node once.
+    CGoView view;
+    view.SetDocument(&doc);
+    kestrel::Array<CLinkNode*> selected;
+    filter->GetNodesOnPort(CPort::InputPort, selected, view.GetSelection());
+    EXPECT_EQ(view.GetSelection()->GetObjects(), (std::vector<CGoObject*>{readerPass, reader, readerFail}));
+
+    // A node put at a place goes there; one already listed stays where it is.
+    kestrel::Array<CLinkNode*> ordered;
+    CLinkNode::AddLinkNode(writer, nullptr, nullptr, ordered, -1);
+    CLinkNode::AddLinkNode(reader, nullptr, nullptr, ordered, 0);
+    CLinkNode::AddLinkNode(writer, nullptr, nullptr, ordered, 0);
+    ASSERT_EQ(ordered.getSize(), 2u);
+    EXPECT_EQ(ordered[0], reader);
+    EXPECT_EQ(ordered[1], writer);
+}
+
+// Texts go into the component in the system form (line feeds, plain quotes) and come out in the
+// UI form (CR LF); a property the component lacks is neither made nor read.
+TEST(ComponentNode, TextPropertiesAreStoredInTheSystemFormAndReadInTheUIForm) {
+    CComponentNode* node = newNode(u"Texts", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> owned(node);
+    kestrel::iComponentInfo* c = node->GetComponentInfo();
+    nodetest::setText(c, u"Rule", u"");
+    nodetest::setText(c, u"Script", u"", VLT_ExpressionType);
+    nodetest::setTexts(c, u"Notes", {});
+
+    node->SetStringPropertyForSystem(u"Rule", u"a\r\nb \u201Cq\u201D");
+    EXPECT_EQ(nodetest::valueOf(c, u"Rule"), u"a\nb \"q\"");
+    EXPECT_EQ(nodetest::text(node->GetStringPropertyForUI(u"Rule")), u"a\r\nb \"q\"");
+    node->SetStringPropertyForSystem(u"Absent", u"x");
+    EXPECT_FALSE(nodetest::has(c, u"Absent"));
+    EXPECT_EQ(nodetest::text(node->GetStringPropertyForUI(u"Absent")), u"");
+
+    kestrel::Array<kestrel::WideString> items;
+    items.add(kestrel::WideString(u"x\r\ny"));
+    items.add(kestrel::WideString(u"z"));
+    node->SetStringArrayPropertyForSystem(u"Notes", items);
+    EXPECT_EQ(nodetest::listOf(c, u"Notes"), u"x\ny|z");
+    kestrel::Array<kestrel::WideString> read;
+    read.add(kestrel::WideString(u"stale"));
+    node->GetStringArrayPropertyForUI(u"Notes", read);
+    ASSERT_EQ(read.getSize(), 2u);
+    EXPECT_EQ(nodetest::text(read[0]), u"x\r\ny");
+    EXPECT_EQ(nodetest::text(node->GetStringPropertyForUI(u"Notes")), u"x\r\ny") << "a list's first text";
+
+    EXPECT_EQ(node->FindProperty(u"EXPRESSIONTYPE"), c->getParameterValues()->find(u"Script"));
+    EXPECT_EQ(node->FindProperty(u"NoSuchType"), nullptr);
+
+    CComponentNode bare(nullptr, nullptr);
+    EXPECT_THROW(bare.GetStringPropertyForUI(u"Rule"), kestrel::Exception) << "no parameters at all";
+}
+
+// The builder's class, the ports' data descriptions and the checkpoint's data, as the node's
+// component and state give them.
+TEST(ComponentNode, TheBuilderClassPortHelpAndCheckpointDataFollowTheComponent) {
+    CGoDocument doc;
+    CComponentNode* node = newNode(u"Described", QPoint(0, 0));
+    doc.AddObjectAtTail(node);
+    EXPECT_EQ(nodetest::text(node->GetBuilderClassName()), u"");
+    node->GetComponentInfo()->setClassName("Veltrane.RunScript.Python");
+    EXPECT_EQ(nodetest::text(node->GetBuilderClassName()), u"Veltrane.RunScript.Python");
+
+    nodetest::setTexts(node->GetComponentInfo(), VLT_ComponentHelp, {u"100", u"c", u"u", u"rows in", u"", u"good rows"});
+    const struct {
+        int type;
+        bool found;
+        const char16_t* help;
+        const char* proves;
+    } cases[] = {
+        {CPort::InputPort, true, u"rows in", "element 3"},
+        {CPort::PassPort, true, u"good rows", "element 5"},
+        {CPort::FailPort, false, u"", "element 7 is past the list"},
+        {3, false, u"", "no such port"},
+    };
+    for (const auto& row : cases) {
+        kestrel::WideString help(u"stale");
+        EXPECT_EQ(node->GetPortHelp(row.type, help), row.found) << row.proves;
+        EXPECT_EQ(nodetest::text(help), row.help) << row.proves;
+    }
+
+    node->SetUserCheckpoint(true);
+    CCheckpointStateHolder& checkpoint = node->GetCheckpointState();
+    const kestrel::WideString identifier = checkpoint.GetIdentifier();
+    checkpoint.SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    checkpoint.SetRecordCount(25);
+    checkpoint.SetDataTimeStamp(5);
+    node->ClearCheckpointData();
+    EXPECT_EQ(checkpoint.GetState(), CCheckpointStateHolder::StateSet) << "set, without data";
+    EXPECT_EQ(checkpoint.GetRecordCount(), -1);
+    EXPECT_EQ(checkpoint.GetDataTimeStamp(), 0);
+    EXPECT_EQ(nodetest::text(checkpoint.GetIdentifier()), nodetest::text(identifier));
+}
+
+// The newer version of a component takes the node's parameters by the upgrade's modes: each
+// carries a parameter's value; only the plain mapping (mode 0) also brings the node's own
+// parameters, such as its display name, while carrying values over (4, 12) keeps the new ones.
+TEST(ComponentNode, ANewerVersionTakesTheNodesParameters) {
+    CComponentNode* node = newNode(u"Old", QPoint(0, 0));
+    std::unique_ptr<CLinkNode> owned(node);
+    nodetest::setText(node->GetComponentInfo(), VLT_ComponentDisplayName, u"Old name");
+    nodetest::setText(node->GetComponentInfo(), u"Rule", u"old");
+    const struct {
+        bool values;  // MapParameterValues, else MapNewParameters
+        bool flag;
+        const char16_t* displayName;
+        const char* proves;
+    } cases[] = {
+        {false, false, u"Old name", "mode 0 brings the node's own parameters"},
+        {true, true, u"New name", "mode 4 keeps the newer's"},
+        {true, false, u"New name", "mode 12 keeps the newer's"},
+    };
+    for (const auto& row : cases) {
+        auto newer = nodetest::component(u"Old");
+        nodetest::setText(newer.get(), VLT_ComponentDisplayName, u"New name");
+        nodetest::setText(newer.get(), u"Rule", u"new");
+        ASSERT_TRUE(row.values ? node->MapParameterValues(newer.get(), row.flag)
+                               : node->MapNewParameters(newer.get(), row.flag))
+            << row.proves;
+        EXPECT_EQ(nodetest::valueOf(newer.get(), u"Rule"), u"old") << row.proves;
+        EXPECT_EQ(nodetest::valueOf(newer.get(), VLT_ComponentDisplayName), row.displayName) << row.proves;
+    }
+    EXPECT_EQ(nodetest::valueOf(node->GetComponentInfo(), VLT_ComponentDisplayName), u"Old name") << "the node's stays";
+    EXPECT_FALSE(node->MapNewParameters(nullptr, false));
+}
+
+// The explorer is asked for the node's GUID; the generic protocol GUIDs count only when asked to.
+TEST(ComponentNode, TheExplorerIsAskedForTheNodesGuid) {
+    auto early = nodetest::component(u"Reader");
+    nodetest::setText(early.get(), VLT_ComponentGUID, u"{KNOWN}");
+    CComponentNode withoutFrame(nullptr, early.get());
+    EXPECT_FALSE(withoutFrame.IsComponentInExplorer(false)) << "no main window, no explorer";
+
+    CMainFrame frame(QSize(1280, 1024), true);
+    ExplorerPaneDouble components;
+    for (const char16_t* guid : {u"{KNOWN}", VLT_ProtocolGUID}) {
+        ComponentDefStruct item;
+        item.guid = guid;
+        item.path = u"Components\\Item";
+        components.items[guid] = item;
+    }
+    frame.GetExplorerRouting().SetPane(2, &components);
+    const struct {
+        const char16_t* guid;
+        bool skipGeneric;
+        bool found;
+    } cases[] = {
+        {u"{KNOWN}", true, true},
+        {u"{ELSEWHERE}", false, false},
+        {VLT_ProtocolGUID, false, true},
+        {VLT_ProtocolGUID, true, false},
+    };
+    for (const auto& row : cases) {
+        auto c = nodetest::component(u"Reader");
+        nodetest::setText(c.get(), VLT_ComponentGUID, row.guid);
+        CComponentNode node(nullptr, c.get());
+        EXPECT_EQ(node.IsComponentInExplorer(row.skipGeneric), row.found)
+            << QString::fromStdU16String(row.guid).toStdString() << " " << row.skipGeneric;
+    }
+    frame.GetExplorerRouting().SetPane(2, nullptr);
 }

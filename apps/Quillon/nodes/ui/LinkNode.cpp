@@ -43,7 +43,9 @@
 #include "Xylem/ComponentIdentity.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
+#include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
+#include "diagram/GoView.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyUtils.h"
 #include "kestrel/Value.h"
@@ -362,6 +364,61 @@ bool CLinkNode::HasConnectedPorts() const {
 
 bool CLinkNode::HasAnyPort() const { return m_ports[0] != nullptr || m_ports[1] != nullptr || m_ports[2] != nullptr; }
 
+namespace {
+
+// The node at the other end of a pipe at a port of the type.
+CLinkNode* farEndOf(const CGoLink* link, int type) {
+    const auto* port = dynamic_cast<const CPort*>(type == CPort::InputPort ? link->GetFromPort() : link->GetToPort());
+    return port != nullptr ? port->GetNode() : nullptr;
+}
+
+}  // namespace
+
+CGoLink* CLinkNode::FindLinkTo(int type, const CLinkNode* other) const {
+    const CPort* port = GetPort(type);
+    if (port == nullptr || other == nullptr) {
+        return nullptr;
+    }
+    for (CGoLink* link : port->GetLinks()) {
+        if (farEndOf(link, type) == other) {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+void CLinkNode::GetNodesOnPort(int type, kestrel::Array<CLinkNode*>& out, CGoSelection* selection) const {
+    const CPort* port = GetPort(type);
+    if (port == nullptr) {
+        return;
+    }
+    for (CGoLink* link : port->GetLinks()) {
+        if (CLinkNode* node = farEndOf(link, type)) {
+            AddLinkNode(node, link, selection, out, -1);
+        }
+    }
+}
+
+void CLinkNode::AddLinkNode(CLinkNode* node, CGoLink* link, CGoSelection* selection, kestrel::Array<CLinkNode*>& out,
+                            int index) {
+    if (selection != nullptr && link != nullptr) {
+        selection->ExtendSelection(link);
+    }
+    for (std::uint32_t i = 0; i < out.getSize(); ++i) {
+        if (out[i] == node) {
+            return;
+        }
+    }
+    if (selection != nullptr) {
+        selection->ExtendSelection(node);
+    }
+    if (index < 0 || static_cast<std::uint32_t>(index) >= out.getSize()) {
+        out.add(node);
+    } else {
+        out.insertAt(static_cast<std::uint32_t>(index), node);
+    }
+}
+
 kestrel::WideString CLinkNode::GetName() const {
     const char16_t* name = m_component.get() != nullptr ? m_component->getName() : nullptr;
     return kestrel::WideString(name != nullptr ? name : u"");
@@ -585,6 +642,17 @@ void CLinkNode::SetDisplayName(const char16_t* text, bool toComponent) {
     });
 }
 
+void CLinkNode::EditDisplayName(CGoView* view) {
+    kestrel::guarded(kClass, u"EditDisplayName", [&] {
+        if (view == nullptr || m_label == nullptr || !m_label->IsEditable()) {
+            return;
+        }
+        // The label is never selected on its own: it is the selected node's label that is renamed.
+        view->GetSelection()->ExtendSelection(this);
+        m_label->DoStartEdit(view, m_label->GetTopLeft());
+    });
+}
+
 void CLinkNode::SetAuthor(const char16_t* text) {
     kestrel::guarded(kClass, u"SetAuthor", [&] {
         m_author = text != nullptr ? text : u"";
@@ -789,29 +857,41 @@ CLinkNode* CLinkNode::Copy(int flags) const {
     });
 }
 
-void CLinkNode::SerializeToArray(kestrel::Array<unsigned char>& bytes, bool implementation) const {
-    kestrel::guarded(kClass, u"SerializeToArray", [&] {
+void CLinkNode::SerializeToStream(kestrel::iByteOutputStream& out, bool implementation) const {
+    kestrel::guarded(kClass, u"SerializeToStream", [&] {
         if (m_component.get() == nullptr) {
             kestrel::throwNullDereference();
         }
-        zqMemoryByteOutputStream out;
         if (implementation) {
             m_component->serializeImplementation(out);
         } else {
             m_component->serialize(out);
         }
+    });
+}
+
+void CLinkNode::SerializeToArray(kestrel::Array<unsigned char>& bytes, bool implementation) const {
+    kestrel::guarded(kClass, u"SerializeToArray", [&] {
+        zqMemoryByteOutputStream out;
+        SerializeToStream(out, implementation);
         bytes = out.getBytes();
+    });
+}
+
+void CLinkNode::SetFromSerializedFromStream(kestrel::iByteInputStream& in) {
+    kestrel::guarded(kClass, u"SetFromSerializedFromStream", [&] {
+        if (m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        m_component->deserialize(in);
+        RefreshComponentInfoInternal(true, false, false);
     });
 }
 
 void CLinkNode::SetFromSerialized(const kestrel::Array<unsigned char>& bytes) {
     kestrel::guarded(kClass, u"SetFromSerialized", [&] {
-        if (m_component.get() == nullptr) {
-            kestrel::throwNullDereference();
-        }
         zqMemoryByteInputStream in(bytes);
-        m_component->deserialize(in);
-        RefreshComponentInfoInternal(true, false, false);
+        SetFromSerializedFromStream(in);
     });
 }
 

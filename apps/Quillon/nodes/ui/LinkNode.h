@@ -22,6 +22,7 @@ class CCommentNode;
 class CGoView;
 class CWyvNetView;
 class CGoBitmap;
+class CGoLink;
 class CNodeBitmap;
 class CGoText;
 class CLinkNodeProcessData;
@@ -37,8 +38,11 @@ namespace appframe {
 class CommandTable;
 }
 namespace kestrel {
+class iByteInputStream;
+class iByteOutputStream;
 struct iComponentInfo;
 struct iParameter;
+struct iProperty;
 struct iPropertyCollection;
 struct iProtocolInfo;
 }  // namespace kestrel
@@ -86,6 +90,8 @@ public:
     void ClearRuntimeID() { m_runtimeId = u""; }
     const kestrel::WideString& GetRuntimeIDText() const { return m_runtimeId; }
     void SetDisplayName(const char16_t* text, bool toComponent);
+    // Starts the in-place rename of the name label in the view, the node joining its selection.
+    void EditDisplayName(CGoView* view);
     // The name label shows all its lines with the user's "DisplayAllLinkText", else at most
     // "DisplayNumLinesOfLinkText".
     void UpdateDisplayName();
@@ -114,7 +120,10 @@ public:
     // run-time id), shares the connection, and brings the user checkpoint only with flag 1.
     CGoObject* Copy() const override;
     virtual CLinkNode* Copy(int flags) const;
-    // The node's byte form is its component's binary form.
+    // The node's byte form is its component's binary form; with implementation only the parameters
+    // of the component's own implementation. Reading it back refreshes the node from the component.
+    virtual void SerializeToStream(kestrel::iByteOutputStream& out, bool implementation) const;
+    virtual void SetFromSerializedFromStream(kestrel::iByteInputStream& in);
     void SerializeToArray(kestrel::Array<unsigned char>& bytes, bool implementation) const;
     void SetFromSerialized(const kestrel::Array<unsigned char>& bytes);
 
@@ -136,6 +145,27 @@ public:
     // The node keeps the results of its last validation: emptied here, or made when it has none.
     void PrepareForValidation();
     CValidationResults* GetValidationResults() const { return m_validationResults.get(); }
+
+    // ---- The component's properties as texts (LinkNodeProperties.cpp): written in the system form
+    // (line feeds, plain quotes and dashes), read in the UI form (CR LF). A missing property is
+    // skipped (read: empty); a node without parameters raises "Cannot dereference a NULL pointer".
+    void SetStringPropertyForSystem(const char16_t* name, const char16_t* text);
+    void SetStringArrayPropertyForSystem(const char16_t* name, const kestrel::Array<kestrel::WideString>& items);
+    void GetStringArrayPropertyForUI(const char16_t* name, kestrel::Array<kestrel::WideString>& items) const;
+    // The property's first text.
+    kestrel::WideString GetStringPropertyForUI(const char16_t* name) const;
+    // The first property whose parameter type is the text (A-Z folded); null finds an untyped one.
+    kestrel::iProperty* FindProperty(const char16_t* type) const;
+    // The class that builds the component; empty without one.
+    kestrel::WideString GetBuilderClassName() const;
+    // A newer version of the component takes over this node's parameters: with flag, new
+    // parameters are mapped in (upgrade mode 1, else 0); MapParameterValues carries the values
+    // over (mode 4, else 12). The newer component is changed, not the node's.
+    bool MapNewParameters(kestrel::iComponentInfo* newer, bool flag) const;
+    bool MapParameterValues(kestrel::iComponentInfo* newer, bool flag) const;
+    // Whether the server explorer has the node's GUID (a retired one mapped to its successor); with
+    // skipGeneric the generic protocol and subprotocol GUIDs count as absent.
+    bool IsComponentInExplorer(bool skipGeneric) const;
 
     // ---- Parameters. The check turns the icon red at the first visible, invalid parameter whose
     // scripts may run.
@@ -263,6 +293,16 @@ public:
     // Whether any present port has a link.
     bool HasConnectedPorts() const;
     bool HasAnyPort() const;
+    // The first pipe at the port of the type whose far end (the to-port of an output, the from-port
+    // of the input) belongs to the other node, or null.
+    CGoLink* FindLinkTo(int type, const CLinkNode* other) const;
+    // The nodes at the far ends of the port's pipes, in pipe order, each once, appended to out; with
+    // a selection, every pipe and node is added to it too.
+    void GetNodesOnPort(int type, kestrel::Array<CLinkNode*>& out, CGoSelection* selection = nullptr) const;
+    // Puts the node at index of out (-1: at the end) unless out has it; with a selection, the pipe
+    // joins it always and the node only when it was not in out yet.
+    static void AddLinkNode(CLinkNode* node, CGoLink* link, CGoSelection* selection, kestrel::Array<CLinkNode*>& out,
+                            int index);
 
     // The name of the plain component class (CComponentNode); false for other nodes.
     virtual bool IsComponentNode() const { return false; }
@@ -328,6 +368,9 @@ public:
     // for the node's run-time id (else, when the job's id, ":" and the run-time id is a location, A-Z
     // folded, the first message); empty otherwise.
     kestrel::WideString GetFlyOverError();
+    // The data description of the port of the type from "ComponentHelp" (emptied first); false when
+    // there is none.
+    bool GetPortHelp(int type, kestrel::WideString& out) const;
 
     // ---- Sticky notes (LinkNodeComments.cpp). The node owns its notes; each knows the node.
     // A new note with the node's display name at the location (a document point), shown in the view.

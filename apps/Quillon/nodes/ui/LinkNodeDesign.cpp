@@ -80,16 +80,11 @@ void CLinkNode::SetCheckpointState(int state, int recordCount) {
 }
 
 std::vector<iDesignNode*> CLinkNode::GetInputNodes() const {
+    kestrel::Array<CLinkNode*> inputs;
+    GetNodesOnPort(CPort::InputPort, inputs);
     std::vector<iDesignNode*> nodes;
-    const CPort* input = GetPort(CPort::InputPort);
-    if (input == nullptr) {
-        return nodes;
-    }
-    for (const CGoLink* link : input->GetLinks()) {
-        const auto* from = dynamic_cast<const CPort*>(link->GetFromPort());
-        if (CLinkNode* node = from != nullptr ? from->GetNode() : nullptr) {
-            nodes.push_back(node);
-        }
+    for (std::uint32_t i = 0; i < inputs.getSize(); ++i) {
+        nodes.push_back(inputs[i]);
     }
     return nodes;
 }

@@ -38,6 +38,23 @@ kestrel::WideString CLinkNode::GetFlyOverHelp() const {
     });
 }
 
+bool CLinkNode::GetPortHelp(int type, kestrel::WideString& out) const {
+    return kestrel::guarded(kClass, u"GetPortHelp", [&] {
+        out = u"";
+        // The data description of each port: elements 3 (input), 5 (pass) and 7 (fail).
+        if (type < 0 || type > 2) {
+            return false;
+        }
+        const std::uint32_t element = 3 + 2 * static_cast<std::uint32_t>(type);
+        kestrel::Array<kestrel::WideString> help;
+        NodeText::ListOf(GetParameters(), VLT_ComponentHelp, help);
+        if (help.getSize() > element) {
+            out = help[element];
+        }
+        return !out.isEmpty();
+    });
+}
+
 kestrel::WideString CLinkNode::GetFlyOverError() {
     return kestrel::guarded(kClass, u"GetFlyOverError", [&] {
         CAddOnObject* mark = GetAddOn(2);

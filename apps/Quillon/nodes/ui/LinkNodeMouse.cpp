@@ -5,9 +5,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMenu>
 
-#include <string>
-#include <string_view>
-
 #include "ClientErrorReport.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
@@ -104,13 +101,7 @@ bool CLinkNode::ToggleRunsLocal() {
     return kestrel::guarded(u"CLinkNode", u"ToggleRunsLocal", [&] {
         kestrel::iComponentInfo* component = GetComponentInfo();
         kestrel::iPropertyCollection* parameters = GetParameters();
-        const char* className = component != nullptr ? component->getClassName() : nullptr;
-        constexpr std::string_view kRunScript = "veltrane.runscript";
-        std::string folded(className != nullptr ? className : "");
-        for (char& c : folded) {
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        if (parameters == nullptr || folded.compare(0, kRunScript.size(), kRunScript) != 0) {
+        if (parameters == nullptr || !NodeText::StartsWithAZ(GetBuilderClassName().c_str(), u"Veltrane.RunScript")) {
             return false;
         }
         kestrel::Array<kestrel::WideString> attributes;
@@ -209,6 +200,20 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
         if (QAction* edit = DiagramMenus::FindCommand(menu, commands, 32903)) {
             edit->setText(IsProtocolNodeClass() ? QStringLiteral("Edit Protocol...\tShift+DblClick")
                                                 : QStringLiteral("Edit Component...\tShift+DblClick"));
+        }
+        // A component the explorer does not hold has no later version and nothing to save over; one
+        // that a package registered is not saved over its package.
+        const kestrel::WideString author = NodeText::TextOf(GetParameters(), VLT_Registrant);
+        const bool package = NodeText::ContainsAZ(author.c_str(), u"/");
+        if (IsComponentInExplorer(true)) {
+            if (package) {
+                DiagramMenus::DeleteCommand(menu, commands, 33759);
+            }
+        } else {
+            DiagramMenus::DeleteCommands(menu, commands, {33766, 33759});
+            if (package) {
+                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+            }
         }
         const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
         if (!(HasLinks(CPort::PassPort) || HasLinks(CPort::FailPort)) || rootLaysOut) {

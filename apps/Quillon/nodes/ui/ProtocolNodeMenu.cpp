@@ -77,26 +77,38 @@ void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable&
     setText(menu, commands, 32774, IsProtocolNodeClass() ? u"Open Protocol\tDblClick" : u"Open Subprotocol\tDblClick");
     setText(menu, commands, 32903,
             IsProtocolNodeClass() ? u"Edit Protocol...\tShift+DblClick" : u"Edit Component...\tShift+DblClick");
+    // What the explorer does not hold has no later version, no database original to open, save
+    // over or compare with.
+    const bool explorer = IsComponentInExplorer(true);
     if (IsByRef()) {
         DiagramMenus::DeleteCommands(menu, commands, {32824, 32879, 33759, 33979});
         if (!access) {
             DiagramMenus::DeleteCommands(menu, commands, {32878, 32774, 32937, 32941, 33879});
         }
+        if (!explorer) {
+            DiagramMenus::DeleteCommands(menu, commands, {32878, 32774, 33766});
+            if (package) {
+                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+            }
+        }
     } else {
         const bool modified = IsModified();
         const bool internal = IsInternalShortcut();
-        DiagramMenus::DeleteCommand(menu, commands, modified ? 33766 : 32879);
+        DiagramMenus::DeleteCommand(menu, commands, !explorer || modified ? 33766 : 32879);
         if ((modified || !MadeLinkIntoCopy()) && !internal) {
             DiagramMenus::DeleteCommand(menu, commands, 32878);
         }
-        if (CanSaveAsCopy()) {
+        if (!explorer || CanSaveAsCopy()) {
             DiagramMenus::DeleteCommands(menu, commands, {33759, 32879});
         }
-        if (!modified) {
+        if (!explorer || !modified) {
             DiagramMenus::DeleteCommand(menu, commands, 33979);
         }
         if (package) {
             DiagramMenus::DeleteCommand(menu, commands, 33759);
+            if (!internal && !IsComponentInExplorer(false)) {
+                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+            }
         }
         if (!access) {
             DiagramMenus::DeleteCommand(menu, commands, 33879);

@@ -285,6 +285,16 @@ TEST_F(PipeStartsTest, TheCheckpointItemsOfTheMenusFollowTheNodesCheckpoint) {
     EXPECT_FALSE(has(items, "Add Watch;")) << items;
     filter->SetDataWatch(false, 35511, false);
 
+    // Outside the explorer a component has no later version and nothing to be saved over; one a
+    // package registered is neither saved as nor exported.
+    EXPECT_FALSE(has(items, "Replace with Latest Version;")) << items;
+    EXPECT_FALSE(has(items, "Save;")) << items;
+    EXPECT_TRUE(has(items, "Save As...;")) << items;
+    nodetest::setText(filter->GetComponentInfo(), VLT_Registrant, u"Tools/Cleaning");
+    items = menuAt(filter->GetIcon());
+    EXPECT_FALSE(has(items, "Save As...;")) << items;
+    EXPECT_FALSE(has(items, "Export...;")) << items;
+
     filter->SetUserCheckpoint(false);
     doc->ChangeWorkingMode(1, false, false);
     filter->SetDesignModeCache(true, false);
@@ -367,6 +377,21 @@ TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhil
     view->SetLabelEditingAllowed(false);
     EXPECT_FALSE(rename(read, QStringLiteral("Other")));
     EXPECT_EQ(wide(read->GetDisplayName()), u"Source");
+}
+
+// A rename started for the node (as after a collapse) selects it and edits its label at once.
+TEST_F(PipeStartsTest, EditingTheDisplayNameSelectsTheNodeAndRenamesItInPlace) {
+    view->GetSelection()->ClearSelection();
+    filter->EditDisplayName(nullptr);
+    EXPECT_FALSE(filter->GetLabel()->IsEditing()) << "no view, no edit";
+    filter->EditDisplayName(view);
+    EXPECT_TRUE(view->GetSelection()->IsInSelection(filter));
+    ASSERT_TRUE(filter->GetLabel()->IsEditing());
+    QWidget* focus = &view->canvas();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, QStringLiteral("Cleaned rows"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(wide(filter->GetDisplayName()), u"Cleaned rows");
 }
 
 }  // namespace

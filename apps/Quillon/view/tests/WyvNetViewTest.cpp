@@ -627,6 +627,11 @@ TEST_F(WyvNetViewTest, TheSubprotocolMenuOfTwoSelectedNodesLosesItsSingleNodeIte
     outer->PrepareContextMenu(one, commands, doc->GetView(), 1);
     ASSERT_NE(one->defaultAction(), nullptr);
     EXPECT_EQ(one->defaultAction()->text().toStdString(), "Open Subprotocol\tDblClick");
+    // Outside the explorer a subprotocol has no later version and no original to save over.
+    for (const appframe::CommandId gone : {33766u, 33759u, 33979u}) {
+        EXPECT_EQ(DiagramMenus::FindCommand(one, commands, gone), nullptr) << gone;
+    }
+    EXPECT_NE(DiagramMenus::FindCommand(one, commands, 32937), nullptr) << "it can be saved as a new one";
 }
 
 }  // namespace

@@ -101,17 +101,7 @@ DropPick connectPickOf(const ConnectScene& scene, const CGoObject* dropObject) {
 
 // The pipe from one port of the source to the target's input, or null.
 CLink* connectLinkBetween(const CLinkNode* source, int sourceType, const CLinkNode* target) {
-    const CPort* port = source != nullptr ? source->GetPort(sourceType) : nullptr;
-    if (port == nullptr || target == nullptr) {
-        return nullptr;
-    }
-    for (CGoLink* link : port->GetLinks()) {
-        const auto* to = dynamic_cast<const CPort*>(link->GetToPort());
-        if (link->GetFromPort() == port && to != nullptr && to->GetNode() == target) {
-            return dynamic_cast<CLink*>(link);
-        }
-    }
-    return nullptr;
+    return source != nullptr ? dynamic_cast<CLink*>(source->FindLinkTo(sourceType, target)) : nullptr;
 }
 
 CPort* connectOutputOf(const CLinkNode* node) {
