@@ -445,6 +445,7 @@ TEST(ComponentNode, TheComponentPathIsTheExplorersPathOfItsGuid) {
     EXPECT_EQ(nodetest::valueOf(lone.get(), VLT_ComponentPath), u"Unknown");
 
     CMainFrame frame(QSize(1280, 1024), true);
+    EXPECT_TRUE(withoutFrame.IsComponentInExplorer(false)) << "without explorer panes nothing can refuse it";
     ExplorerPaneDouble components;
     ComponentDefStruct item;
     item.guid = u"{KNOWN}";
@@ -708,6 +709,7 @@ TEST(ComponentNode, TheExplorerIsAskedForTheNodesGuid) {
     EXPECT_FALSE(withoutFrame.IsComponentInExplorer(false)) << "no main window, no explorer";
 
     CMainFrame frame(QSize(1280, 1024), true);
+    EXPECT_TRUE(withoutFrame.IsComponentInExplorer(false)) << "without explorer panes nothing can refuse it";
     ExplorerPaneDouble components;
     for (const char16_t* guid : {u"{KNOWN}", VLT_ProtocolGUID}) {
         ComponentDefStruct item;

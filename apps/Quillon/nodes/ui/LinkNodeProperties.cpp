@@ -1,6 +1,7 @@
 // CLinkNode: the component's properties read and written as texts, its class, its upgrades and
 // whether the server explorer holds it.
 #include "ComponentDefStruct.h"
+#include "ExplorerRouting.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
 #include "NodeText.h"
@@ -119,6 +120,15 @@ bool CLinkNode::IsComponentInExplorer(bool skipGeneric) const {
             return false;
         }
         CMainFrame* frame = CMainFrame::Find();
-        return frame != nullptr && frame->ExplorerFindItemPathByGuid(guid.c_str(), true, true) != nullptr;
+        if (frame == nullptr) {
+            return false;
+        }
+        // Without explorer panes nothing can be looked up: the component counts as found, as the
+        // drawing's references do, so that its menu keeps the items a lookup could not refuse.
+        const CExplorerRouting& explorer = frame->GetExplorerRouting();
+        if (explorer.GetPane(0) == nullptr && explorer.GetPane(1) == nullptr && explorer.GetPane(2) == nullptr) {
+            return true;
+        }
+        return frame->ExplorerFindItemPathByGuid(guid.c_str(), true, true) != nullptr;
     });
 }
