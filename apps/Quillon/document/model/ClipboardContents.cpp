@@ -2,6 +2,7 @@
 #include "ClipboardContents.h"
 
 #include "ShortcutNode.h"
+#include "ShortcutPasteeData.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -93,6 +94,19 @@ bool CClipboardContents::IsExcludedObject(CGoObject* object) const {
 
 void CClipboardContents::ClearExcludedObjects() {
     kestrel::guarded(kClipboardClass, u"ClearExcludedObjects", [&] { m_excluded.clear(); });
+}
+
+void CClipboardContents::ExcludeObjectFromPasting(iShortcutNode* root) {
+    kestrel::guarded(kClipboardClass, u"ExcludeObjectFromPasting", [&] {
+        m_excluded.clear();
+        for (std::uint32_t i = 0; i < m_objects.getSize(); ++i) {
+            ShortcutGuidSet recursive;
+            FindRecursiveInternalShortcutGuids(root, iShortcutDocuments::Get().AsShortcutNode(m_objects[i]), recursive);
+            if (recursive.getCount() > 0) {
+                m_excluded.put(m_objects[i], m_objects[i]);
+            }
+        }
+    });
 }
 
 int CClipboardContents::GetCount(bool countExcluded) const {

@@ -48,6 +48,9 @@ public:
     void AddExcludedObject(CGoObject* object);
     bool IsExcludedObject(CGoObject* object) const;
     void ClearExcludedObjects();
+    // The held subprotocol nodes that would nest a local shortcut inside itself when pasted into
+    // the root's window become the excluded objects (the others stop being excluded).
+    void ExcludeObjectFromPasting(iShortcutNode* root);
     // The number of copies; without countExcluded, less the excluded objects.
     int GetCount(bool countExcluded) const;
     int GetExcludedCount() const;

@@ -4,7 +4,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -39,6 +41,7 @@
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 
 namespace DocumentTest {
@@ -482,6 +485,9 @@ TEST_F(WyvNetDocSaveValidated, TwoCollapsedNodesAreSavedAsASubprotocolAndUndoBri
     area.show();
     const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
     ASSERT_TRUE(insideFrame->isVisible());
+    // The new node's name is being edited (Save waits for that): Enter keeps it.
+    ASSERT_TRUE(nodes[0]->GetLabel()->IsEditing());
+    QTest::keyClick(&view->canvas(), Qt::Key_Return);
 
     answerSaveDialog({"Protocols/Shared", "Collapsed", ""});
     ASSERT_TRUE(commands.execute(32946)) << "Ctrl+S";

@@ -36,8 +36,9 @@ void CLinkNodeText::DoStartEdit(CGoView* view, QPoint point) {
     catchForWindow(kClass, u"DoStartEdit", [&] {
         auto* wyv = dynamic_cast<CWyvNetView*>(view);
         CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        if (wyv == nullptr || doc == nullptr || m_editing || !wyv->IsLabelEditingAllowed() ||
-            !doc->PreCheckPoint(RenameStep, true)) {
+        // A comparison's diagram is not renamed. The undo step waits for a changed name, so that
+        // an edit left as it was records nothing (and the next undo undoes the edit before it).
+        if (wyv == nullptr || doc == nullptr || m_editing || !wyv->IsLabelEditingAllowed() || doc->IsDiffDocument()) {
             return;
         }
         if (CMainFrame* frame = CMainFrameGridLinks::InstalledFrame()) {
@@ -45,11 +46,7 @@ void CLinkNodeText::DoStartEdit(CGoView* view, QPoint point) {
         }
         m_editing = true;
         CGoText::DoStartEdit(view, point);
-        if (!IsEditing()) {
-            // The kit started nothing: the step closes unchanged.
-            m_editing = false;
-            doc->PostCheckPoint(RenameStep);
-        }
+        m_editing = IsEditing();
     });
 }
 
@@ -75,18 +72,18 @@ void CLinkNodeText::DoEndEdit(CGoView* view) {
         CGoText::DoEndEdit(view);
         return;
     }
+    bool renamed = false;
     catchForWindow(kClass, u"DoEndEdit", [&] {
         CGoText::DoEndEdit(view);
         CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
         auto* wyv = dynamic_cast<CWyvNetView*>(view);
         const kestrel::WideString text = appframe::toWideString(GetString());
         const kestrel::WideString old = m_node != nullptr ? m_node->GetDisplayName() : kestrel::WideString(u"");
-        if (m_node != nullptr && !text.isEmpty() && !(text == old)) {
+        if (m_node != nullptr && !text.isEmpty() && !(text == old) && doc != nullptr && doc->PreCheckPoint(RenameStep, true)) {
+            renamed = true;
             m_node->SetDisplayName(text.c_str(), true);
             m_node->ClearAutoRenameNames();  // a name the user typed stops automatic renaming
-            if (doc != nullptr) {
-                doc->SetModifiedFlag(true);
-            }
+            doc->SetModifiedFlag(true);
             if (wyv != nullptr) {
                 wyv->GetSelection()->ClearSelection();
                 wyv->AutoLayoutObjects();
@@ -102,7 +99,8 @@ void CLinkNodeText::DoEndEdit(CGoView* view) {
     });
     m_editing = false;
     catchForWindow(kClass, u"DoEndEdit", [&] {
-        if (CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr) {
+        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        if (renamed && doc != nullptr) {
             doc->PostCheckPoint(RenameStep);
         }
         if (view != nullptr) {

@@ -69,6 +69,10 @@ CProtocolNode::CProtocolNode(CQNServerConnection* connection, kestrel::iComponen
     }
 }
 
+CLinkNode* CProtocolNode::NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const {
+    return new CProtocolNode(connection, component, false, false);
+}
+
 CProtocolNode::~CProtocolNode() {
     if (m_owner != nullptr && m_owner->GetRootNode() == this) {
         m_owner->RootNodeGone();

@@ -207,6 +207,10 @@ public:
     const kestrel::WideString& GetBadgeName() const { return m_badgeName; }
     int GetBadgeId() const { return m_badgeId; }
 
+protected:
+    // A copy of a subprotocol node is a subprotocol node.
+    CLinkNode* NewEmptyNode(CQNServerConnection* connection, kestrel::iComponentInfo* component) const override;
+
 private:
     // The node's GUID (a retired one mapped to its successor) with its database state name.
     kestrel::WideString databaseName() const;

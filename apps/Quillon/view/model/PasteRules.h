@@ -28,6 +28,11 @@ public:
     static constexpr int UnconnectedDrop = 300;
 
     static constexpr const char16_t* PasteStep = u"Paste";
+    // Asked before a paste into a window of its own protocol that would nest local shortcuts in
+    // themselves.
+    static constexpr const char16_t* RecursivePasteAlert =
+        u"The clipboard contains local shortcuts that cannot be pasted into the active subprotocol view. "
+        u"Subprotocol copies of those local shortcuts will be pasted instead.";
     static constexpr const char16_t* AutoConnectStep = u"Auto Connect";
     static constexpr const char16_t* DeleteStep = u"Delete";
     // Design-mode change codes of a paste and a delete.

@@ -9,23 +9,32 @@
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
 #include "ClipboardContents.h"
 #include "CollapseRules.h"
 #include "DiagramLinks.h"
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
 #include "NodeText.h"
 #include "ProtocolHistory.h"
+#include "QuillonBaseDlg.h"
+#include "PasteRules.h"
 #include "ProtocolNode.h"
 #include "ShortcutNode.h"
 #include "ViewCommandRules.h"
+#include "WyvNetShortcutDocuments.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
+#include "kestrel/PropertyLookup.h"
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/ParameterUtils.h"
 
@@ -108,6 +117,15 @@ protected:
             }
         }
         return nullptr;
+    }
+    // The named node collapsed alone: the new subprotocol node and its window's document (null
+    // when the collapse made none).
+    static CProtocolNode* collapseOne(CWyvNetDoc* doc, const char16_t* name, CWyvNetDoc*& inside) {
+        select(doc->GetView(), {node(doc, name)});
+        doc->GetView()->OnCollapseSelected();
+        CProtocolNode* sub = subprotocolOf(doc);
+        inside = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        return inside != nullptr ? sub : nullptr;
     }
     static int countNodes(CWyvNetDoc* doc) {
         kestrel::Array<CLinkNode*> nodes;
@@ -271,6 +289,110 @@ TEST_F(CopyPasteTest, MissingParentParametersAreNamedInOneWarning) {
     EXPECT_EQ(shown.toStdString(),
               "Warning: the pasted component contains a link to parent parameters: \"a\", \"b\" that are not defined. "
               "You will need to add those parameters to the protocol before it can be run.");
+}
+
+// A copy takes the values its promoted parameters link to and leaves the links behind; a paste links
+// them again where the protocol has the parameter, and a protocol without it keeps the values.
+TEST_F(CopyPasteTest, PromotedLinksAreTakenOffOnCopyAndMadeAgainOnPaste) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    kestrel::iComponentInfo* rootInfo = doc->GetRootNode()->GetComponentInfo();
+    rootInfo->setParameter(u"Level", u"StringType", 2, u"", u"");
+    doc->GetRootNode()->GetParameters()->find(u"Level")->setValue(u"7");
+    const char16_t* single = CParameterUtils::getParamLinkTypeText(kestrel::ParamLinkSingleParentParameter);
+    CLinkNode* a = node(doc, u"A");
+    a->GetComponentInfo()->setParameter(u"Size", u"StringType", 2, u"", u"");
+    a->GetParameters()->find(u"Size")->setValue(u"1");
+    ASSERT_TRUE(a->GetComponentInfo()->promoteParameter(u"Size", u"Level", rootInfo, false));
+    kestrel::iParameter* rate = a->GetComponentInfo()->setParameter(u"Rate", u"LongType", 2, u"", u"");
+    rate->setRevertable();
+    rate->setType(single);
+    auto* rateProperty = static_cast<kestrel::iProperty*>(rate->getAs(kestrel::iProperty::Tag()));
+    rateProperty->setValue(u"Level");
+    rateProperty->getInfo()->getMetaData()->define(VLT_InitializeUsing, single, 128);
+
+    const auto typeOf = [](CLinkNode* holder, const char16_t* name) {
+        return narrow(kestrel::WideString(holder->GetComponentInfo()->findParameter(name)->getType()));
+    };
+    const auto initialisesFromParent = [](CLinkNode* holder) {
+        return CParameterUtils::isInitializeUsingParentParameterType(holder->GetComponentInfo()->findParameter(u"Rate"));
+    };
+    select(view, {a});
+    view->CopySelected(*contents, 0);
+    auto* held = dynamic_cast<CLinkNode*>(contents->FindCopy(a));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(narrow(NodeText::TextOf(held->GetParameters(), u"Size")), "7") << "the linked value travels";
+    EXPECT_EQ(narrow(NodeText::TextOf(held->GetParameters(), u"Rate")), "7");
+    EXPECT_EQ(typeOf(held, u"Rate"), "LongType") << "the type it had before it initialised from its parent";
+    EXPECT_FALSE(CParameterUtils::isParentLinkType(held->GetComponentInfo()->findParameter(u"Size")));
+    EXPECT_EQ(typeOf(a, u"Size"), narrow(kestrel::WideString(single))) << "the copied node keeps its links";
+    EXPECT_TRUE(initialisesFromParent(a));
+    EXPECT_EQ(narrow(NodeText::TextOf(doc->GetRootNode()->GetParameters(), u"Level")), "7");
+
+    int warnings = 0;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        ++warnings;
+        box.accept();
+    });
+    view->GetSelection()->ClearSelection();
+    CLinkNode* pasted = pastedNode(view->PasteObjects(*contents, true, true), u"A");
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(typeOf(pasted, u"Size"), narrow(kestrel::WideString(single)));
+    EXPECT_EQ(narrow(NodeText::TextOf(pasted->GetParameters(), u"Size")), "Level");
+    EXPECT_TRUE(initialisesFromParent(pasted));
+    EXPECT_EQ(narrow(NodeText::TextOf(pasted->GetParameters(), u"Rate")), "Level");
+    const kestrel::iProperty* ratePasted = pasted->GetParameters()->find(u"Rate");
+    EXPECT_EQ(kestrel::util::findMetadata(ratePasted, VLT_RevertedInitializeUsingParentParameter), nullptr)
+        << "the marker goes";
+
+    // Elsewhere, without "Level": the values stay, and nothing links to a missing parameter.
+    CWyvNetDoc* other = threeNodes();
+    select(view, {a});
+    view->CopySelected(*contents, 0);
+    CLinkNode* elsewhere = pastedNode(other->GetView()->PasteObjects(*contents, true, true), u"A");
+    appframe::MessageBox::setAnswerer(previous);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(narrow(NodeText::TextOf(elsewhere->GetParameters(), u"Size")), "7");
+    EXPECT_EQ(typeOf(elsewhere, u"Rate"), "LongType");
+    EXPECT_EQ(warnings, 0);
+}
+
+// A local shortcut pasted into its own window would hold itself: the paste asks first, and goes in
+// as a plain subprotocol copy only on OK.
+TEST_F(CopyPasteTest, ALocalShortcutPastedIntoItsOwnWindowAsksFirstAndGoesInAsACopy) {
+    CWyvNetDoc* doc = threeNodes();
+    CWyvNetView* view = doc->GetView();
+    view->SetLabelEditingAllowed(false);
+    CWyvNetDoc* inside = nullptr;
+    CProtocolNode* sub = collapseOne(doc, u"C", inside);
+    ASSERT_NE(sub, nullptr);
+    sub->MakeInternalShortcut();
+    ASSERT_TRUE(sub->IsInternalShortcut());
+    CWyvNetShortcutDocuments shortcuts([&] { return std::vector<CWyvNetDoc*>{doc}; }, [&] { return inside; });
+    iShortcutDocuments::Set(&shortcuts);
+    select(view, {sub});
+    view->CopySelected(*contents, 0);
+
+    QString asked;
+    const auto answer = [&](int button) {
+        dialogtest::whenModal([&asked, button](QDialog& dialog) {
+            asked = dialog.findChild<QLabel*>() != nullptr ? dialog.findChild<QLabel*>()->text() : QString();
+            dialogtest::click(static_cast<CQuillonBaseDlg&>(dialog).GetDlgItem(button));
+        });
+    };
+    answer(CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(inside->GetView()->PasteObjects(*contents, true, true).getSize(), 0u) << "declined: nothing";
+    EXPECT_EQ(asked.toStdString(), narrow(kestrel::WideString(CPasteRules::RecursivePasteAlert)));
+    EXPECT_EQ(countNodes(inside), 1);
+
+    answer(CQuillonBaseDlg::IDOK);
+    const kestrel::Array<CGoObject*> pasted = inside->GetView()->PasteObjects(*contents, true, true);
+    ASSERT_EQ(pasted.getSize(), 1u);
+    auto* copy = dynamic_cast<CProtocolNode*>(pasted[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsInternalShortcut()) << "a plain copy, not a member of the group it sits in";
+    EXPECT_TRUE(sub->IsInternalShortcut());
+    iShortcutDocuments::Set(&documents);
 }
 
 TEST_F(CopyPasteTest, ThePointFlagHoldsForOnePasteAlsoWhenItFails) {
@@ -439,13 +561,9 @@ TEST_F(CopyPasteTest, AParameterThatInitialisesFromItsParentKeepsTheParentsValue
 // its own, since the subprotocol that defined it goes.
 TEST_F(CopyPasteTest, UncollapseGivesTheMembersTheSubprotocolParametersTheyReferTo) {
     CWyvNetDoc* doc = threeNodes();
-    CWyvNetView* view = doc->GetView();
-    select(view, {node(doc, u"B")});
-    view->OnCollapseSelected();
-    CProtocolNode* sub = subprotocolOf(doc);
+    CWyvNetDoc* inside = nullptr;
+    CProtocolNode* sub = collapseOne(doc, u"B", inside);
     ASSERT_NE(sub, nullptr);
-    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
-    ASSERT_NE(inside, nullptr);
     sub->GetComponentInfo()->setParameter(u"Depth", u"LongType", 2, u"help", nullptr)->setFlags(2);
     sub->GetParameters()->find(u"Depth")->setValue(u"3");
     CLinkNode* inner = node(inside, u"B");
@@ -458,8 +576,8 @@ TEST_F(CopyPasteTest, UncollapseGivesTheMembersTheSubprotocolParametersTheyRefer
     EXPECT_EQ(narrow(NodeText::TextOf(b->GetParameters(), u"Size")), "3");
 }
 
-// The new subprotocol's window is titled below its parent's window; undoing the collapse takes the
-// node away, and its window closes with it.
+// The new subprotocol's window is titled below its parent's window; its name is edited at once;
+// undoing the collapse takes the node away, and its window closes with it.
 TEST_F(CopyPasteTest, UndoingACollapseClosesTheNewSubprotocolsWindow) {
     CWyvNetDoc* doc = threeNodes();
     CWyvNetView* view = doc->GetView();
@@ -476,6 +594,17 @@ TEST_F(CopyPasteTest, UndoingACollapseClosesTheNewSubprotocolsWindow) {
     const std::string below = narrow(doc->GetTitle()) + "\\" + narrow(sub->GetName());
     EXPECT_EQ(inside->title().toStdString().rfind(below, 0), 0u) << inside->title().toStdString();
 
+    // The new node's name is being edited (the editor has its own undo); left as it is with Enter,
+    // it records no step, so that the first undo takes the collapse back.
+    ASSERT_TRUE(sub->GetLabel()->IsEditing());
+    const QString name = sub->GetLabel()->GetString();
+    QTest::keyClick(&view->canvas(), Qt::Key_Return);
+    EXPECT_FALSE(sub->GetLabel()->IsEditing());
+    EXPECT_EQ(sub->GetLabel()->GetString(), name);
+    kestrel::WideString step;
+    CWyvNetDoc* stepDocument = nullptr;
+    doc->GetTopCommand(step, false, stepDocument);
+    EXPECT_EQ(narrow(step), narrow(kestrel::WideString(CCollapseRules::CollapseStep)));
     doc->OnEditUndo(false);
     EXPECT_NE(node(doc, u"C"), nullptr) << "C is back";
     EXPECT_FALSE(frame->isVisible()) << "the window of the node that went";

@@ -23,6 +23,7 @@
 #include "NodeTestSupport.h"
 #include "NodeMenuTrimmers.h"
 #include "PipeStarter.h"
+#include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "WyvNetView.h"
 #include "kestrel/iProperty.h"
@@ -357,10 +358,17 @@ TEST_F(PipeStartsTest, AClickOnTheLabelOfASelectedNodeRenamesItAsOneStepEvenWhil
     EXPECT_EQ(wide(step), CLinkNodeText::RenameStep) << "one undo step";
     EXPECT_FALSE(static_cast<CLinkNodeText*>(filter->GetLabel())->IsEditingName());
 
-    // An empty name changes nothing and the label shows the name again.
+    // An empty name, or the same name typed again, changes nothing: the label shows the name
+    // again, no step is recorded and the protocol stays unmodified.
+    doc->SetModifiedFlag(false);
+    const std::uint32_t steps = doc->GetProtocolHistory()->GetUndoCount();
     ASSERT_TRUE(rename(filter, QString()));
     EXPECT_EQ(wide(filter->GetDisplayName()), u"Keep big rows");
     EXPECT_EQ(filter->GetLabel()->GetString(), QStringLiteral("Keep big rows"));
+    ASSERT_TRUE(rename(filter, QStringLiteral("Keep big rows")));
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), steps);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(static_cast<CLinkNodeText*>(filter->GetLabel())->IsEditingName());
 
     // A label is measured at its view's zoom.
     auto* label = static_cast<CLinkNodeText*>(filter->GetLabel());

@@ -397,6 +397,26 @@ public:
     // Adds the contents' objects to the document and refills the contents with new copies; the
     // pasted objects. Parent-parameter links the protocol lacks are warned of with checkParentLinks.
     kestrel::Array<CGoObject*> PasteObjects(CClipboardContents& contents, bool atSelection, bool checkParentLinks);
+
+    // ---- Links of copied components to promoted parameters (WyvNetViewParameterLinks.cpp). A
+    // copy leaves its links behind, each parameter taking back the value it linked to and keeping
+    // the linked name in a marker; a paste links each marked parameter again to the parameter of
+    // that name of the protocol it lands in, when that protocol has one.
+    struct BrokenLink {
+        enum Kind { Unpromoted = 0, UnpromotedGroup = 1, RevertedInitializeUsingParent = 2 };
+        kestrel::WideString parameter;
+        kestrel::WideString text;
+        CLinkNode* node = nullptr;
+        Kind kind = Unpromoted;
+    };
+    static void UnpromoteLinks(kestrel::iComponentInfo* copy, kestrel::iComponentInfo* source);
+    // The marked parameters of the nodes (markers removed) that the target can link to again.
+    static void FindBrokenLinks(const kestrel::Array<CLinkNode*>& nodes, kestrel::iComponentInfo* target,
+                                std::vector<BrokenLink>& links);
+    static void FixBrokenLinks(const std::vector<BrokenLink>& links, kestrel::iComponentInfo* target);
+    // Asks whether local shortcuts that cannot be pasted into this window go in as plain copies;
+    // true on OK.
+    static bool ShowRecursivePasteAlert();
     // Where the keyboard focus is, as the edit commands' update rules ask.
     int GetEditFocus() const;
     // Whether the paste in progress aims at the canvas menu's point.
@@ -698,6 +718,8 @@ private:
     // their targets from the port of the same kind; with automatic layout off the targets move
     // right, or the copy is centred in the gap.
     void insertIntoPipes(CLinkNode* copy, const std::vector<CLink*>& pipes, bool autoLayout);
+    // Marks the held objects that would nest a local shortcut in itself in this window.
+    void excludeRecursiveShortcuts(CClipboardContents& contents);
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);
     bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,

@@ -26,6 +26,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
+#include "diagram/GoText.h"
 #include "kestrel/CText.h"
 #include "kestrel/Value.h"
 #include "kestrel/Constants.h"
@@ -482,6 +483,11 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     if (doc->IsInDesignMode()) {
         sub->OnChangeWorkingMode(true);
         sub->SetNodeStateAffected();
+    }
+    // The user may name the new subprotocol at once; a name left as it is records no step, so
+    // that the next undo takes the collapse back.
+    if (CGoText* label = sub->GetLabel()) {
+        label->DoStartEdit(this, QPoint(label->GetBoundingRect().right, label->GetBoundingRect().bottom));
     }
     UpdateDesignFeatures(kDesignCollapseSecondStep, std::vector<CGoObject*>{sub});
 }

@@ -11,6 +11,7 @@
 #include "DiagramLinks.h"
 #include "InternalShortcutPasteHelper.h"
 #include "LinkNode.h"
+#include "MessageBoxWithCheck.h"
 #include "PasteRules.h"
 #include "ProtocolDesigner.h"
 #include "ProtocolNode.h"
@@ -232,9 +233,22 @@ void CWyvNetView::OnContextEditPaste() {
 void CWyvNetView::OnUpdateEditPaste(appframe::CommandUpdate& update) {
     kestrel::guardedCatch(kPasteClass, u"OnUpdateEditPaste", [&] {
         CClipboardContents* contents = GetClipboardContents();
+        if (contents != nullptr && contents->HasPipes()) {
+            excludeRecursiveShortcuts(*contents);
+        }
         const int count = contents != nullptr ? contents->GetCount(false) : 0;
         update.enable(CViewCommandRules::IsPasteEnabled(IsEditingTextControl(), static_cast<CViewCommandRules::Focus>(GetEditFocus()), count));
     });
+}
+
+void CWyvNetView::excludeRecursiveShortcuts(CClipboardContents& contents) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    contents.ExcludeObjectFromPasting(iShortcutDocuments::Get().AsShortcutNode(doc != nullptr ? doc->GetRootNode() : nullptr));
+}
+
+bool CWyvNetView::ShowRecursivePasteAlert() {
+    CLocalShortcutAlert alert(CPasteRules::RecursivePasteAlert, nullptr, nullptr, nullptr, false);
+    return alert.DoModal() == CQuillonBaseDlg::IDOK;
 }
 
 void CWyvNetView::CopySelected(CClipboardContents& contents, int copyMode) {
@@ -248,11 +262,17 @@ void CWyvNetView::CopySelected(CClipboardContents& contents, int copyMode) {
         CWyvNetDoc* top = doc->GetGoverningDocument();
         contents.SetSourceProtocol(iShortcutDocuments::Get().AsShortcutNode(top != nullptr ? top->GetRootNode() : nullptr));
         CGoSelection& selection = *GetSelection();
+        kestrel::iComponentInfo* sourceInfo = doc->GetRootNode() != nullptr ? doc->GetRootNode()->GetComponentInfo() : nullptr;
         kestrel::Array<CLinkNode*> copied;
         for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
             auto* node = dynamic_cast<CLinkNode*>(doc->GetNextObjectAtTop(pos));
             if (node != nullptr && selection.IsInSelection(node) && !contents.HasOriginal(node)) {
-                contents.AddObject(node, node->Copy(copyMode));
+                CLinkNode* copy = node->Copy(copyMode);
+                // The copy takes its promoted values along; a paste links them again.
+                if (copy != nullptr && sourceInfo != nullptr) {
+                    UnpromoteLinks(copy->GetComponentInfo(), sourceInfo);
+                }
+                contents.AddObject(node, copy);
                 copied.add(node);
             }
         }
@@ -274,6 +294,14 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         iShortcutDocuments& documents = iShortcutDocuments::Get();
         CWyvNetDoc* top = doc->GetGoverningDocument();
         const bool crossProtocol = !contents.IsSourceProtocol(documents.AsShortcutNode(top != nullptr ? top->GetRootNode() : nullptr));
+        // Local shortcuts that would hold themselves are pasted as plain copies (the shortcut paste
+        // helper below makes them so), once the user agrees.
+        if (contents.HasPipes()) {
+            excludeRecursiveShortcuts(contents);
+        }
+        if (!crossProtocol && contents.GetExcludedCount() > 0 && !ShowRecursivePasteAlert()) {
+            return pasted;
+        }
         CInternalShortcutPasteHelper shortcuts(documents.AsShortcutNode(root));
         // The layout answers the lowest bottom edge of the nodes, below which a paste starts.
         CPasteRules::Point target = CPasteRules::PasteOrigin(AutoLayoutObjects());
@@ -319,7 +347,7 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         CLinkNode* leftmost = nullptr;
         for (CClipboardContents::Position pos = contents.GetHeadPosition(); pos;) {
             CGoObject* object = contents.GetNextObject(pos);
-            if (object == nullptr || contents.IsExcludedObject(object)) {
+            if (object == nullptr) {
                 continue;
             }
             auto* node = dynamic_cast<CLinkNode*>(object);
@@ -369,6 +397,11 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             copyPipesOf(contents, *nodes[i], [](CGoLink*) { return true; });
         }
+
+        std::vector<BrokenLink> broken;
+        kestrel::iComponentInfo* rootInfo = root != nullptr ? root->GetComponentInfo() : nullptr;
+        FindBrokenLinks(nodes, rootInfo, broken);
+        FixBrokenLinks(broken, rootInfo);
 
         if (checkParentLinks) {
             const std::vector<kestrel::WideString> missing = missingParentParameters(nodes, root);
