@@ -283,17 +283,9 @@ void CParamPropertyGridBase::OnInitializeUsingPropertyLink(bool global) {
         kestrel::iPropertyCollection* collection = GetPropertyCollection();
         iGridNode* node = GetLinkNode();
         RevertHelper revert(property, collection, node, ShellUI());
-        bool usesRunToCompletion = false;
-        bool forEachCategory = false;
+        bool reinitialize = false;
         bool settingExists = false;
-        const bool reinitialize = GridParameterServices().GetReinitializeForEachData(collection, usesRunToCompletion,
-                                                                                     forEachCategory, settingExists);
-        griddialogs::LinkPropertyRequest request;
-        request.parameters = collection;
-        request.property = property;
-        request.parent = GetParentComponentInfo();
-        request.global = global;
-        request.offerReinitialize = ShouldLinkDlgShowReinitializeForEachData(property);
+        griddialogs::LinkPropertyRequest request = LinkRequestFor(property, collection, global, reinitialize, settingExists);
         request.linkText = commandValueText(property);
         if (!global && request.linkText.isEmpty()) {
             request.linkText = property->getName();

@@ -324,6 +324,25 @@ void CParamPropertyGridBase::LinkComponentDialog(grids::PropertyGridItem* item, 
     });
 }
 
+griddialogs::LinkPropertyRequest CParamPropertyGridBase::LinkRequestFor(kestrel::iProperty* property,
+                                                                         kestrel::iPropertyCollection* collection,
+                                                                         bool global, bool& reinitialize,
+                                                                         bool& settingExists) {
+    bool usesRunToCompletion = false;
+    bool forEachCategory = false;
+    settingExists = false;
+    reinitialize = GridParameterServices().GetReinitializeForEachData(collection, usesRunToCompletion, forEachCategory,
+                                                                      settingExists);
+    griddialogs::LinkPropertyRequest request;
+    request.parameters = collection;
+    request.property = property;
+    request.parent = GetParentComponentInfo();
+    request.global = global;
+    // Not offered for a parameter the component reads while it processes each record.
+    request.offerReinitialize = ShouldLinkDlgShowReinitializeForEachData(property);
+    return request;
+}
+
 void CParamPropertyGridBase::LinkPropertyDialog(grids::PropertyGridItem* item, bool global) {
     Handle(u"LinkPropertyDialog", [&] {
         const kestrel::WideString caption = rowhandlerhelpers::wide(item->caption());
@@ -331,18 +350,9 @@ void CParamPropertyGridBase::LinkPropertyDialog(grids::PropertyGridItem* item, b
         kestrel::iProperty* property = collection->get(caption.c_str());
         iGridNode* node = GetLinkNode();
         RevertHelper revert(property, collection, node, ShellUI());
-        bool usesRunToCompletion = false;
-        bool forEachCategory = false;
+        bool reinitialize = false;
         bool settingExists = false;
-        const bool reinitialize = GridParameterServices().GetReinitializeForEachData(
-            collection, usesRunToCompletion, forEachCategory, settingExists);
-        griddialogs::LinkPropertyRequest request;
-        request.parameters = collection;
-        request.property = property;
-        request.parent = GetParentComponentInfo();
-        request.global = global;
-        // Not offered for a parameter the component reads while it processes each record.
-        request.offerReinitialize = ShouldLinkDlgShowReinitializeForEachData(property);
+        griddialogs::LinkPropertyRequest request = LinkRequestFor(property, collection, global, reinitialize, settingExists);
         request.linkText = rowhandlerhelpers::firstText(property);
         request.reinitialize = settingExists ? reinitialize : request.offerReinitialize;
         griddialogs::LinkPropertyResult result;

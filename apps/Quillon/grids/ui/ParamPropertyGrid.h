@@ -17,6 +17,7 @@ class CParameterCollection;
 class CPropertyGridInplaceList;
 namespace griddialogs {
 struct FormatPositionApply;
+struct LinkPropertyRequest;
 struct SoapConnectorResult;
 }
 namespace kestrel {
@@ -163,6 +164,10 @@ public:
     void LinkParameterDialog(grids::PropertyGridItem* item, const char16_t* type);
     void LinkComponentDialog(grids::PropertyGridItem* item, const char16_t* type);
     void LinkPropertyDialog(grids::PropertyGridItem* item, bool global);
+    // The link dialog's request for the property, with the component's "reinitialize for each
+    // record" setting: reinitialize is its value, settingExists whether the component has it.
+    griddialogs::LinkPropertyRequest LinkRequestFor(kestrel::iProperty* property, kestrel::iPropertyCollection* collection,
+                                                    bool global, bool& reinitialize, bool& settingExists);
     // True when the chooser ran to its end.
     bool DoPropertyChooserDlg(grids::PropertyGridItem* item);
     // Both answer true when they changed the parameters (a SOAP connector confirmed without a WSDL
