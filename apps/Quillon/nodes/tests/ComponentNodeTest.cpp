@@ -20,6 +20,7 @@
 #include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "UserPreferences.h"
+#include "WyvNetApp.h"
 #include "WyvNetViewUtils.h"
 #include "CommentNode.h"
 #include "NodeBitmap.h"
@@ -493,6 +494,21 @@ TEST(ComponentNode, ASubprotocolNodeReadsItsNodeParametersLikeAComponent) {
 }
 
 // The name label keeps to the user's line limit, or shows every line.
+// A display name is kept by the component in the system's form and shown in the user's form,
+// whichever form it was given in.
+TEST(ComponentNode, ADisplayNameIsStoredInTheSystemFormAndShownInTheUsersForm) {
+    kestrel::WideString system(u"Two\r\nlines");
+    CWyvNetApp::StandardizeForSystem(system);
+    kestrel::WideString shown(u"Two\nlines");
+    CWyvNetApp::StandardizeForUI(shown);
+    for (const char16_t* given : {u"Two\r\nlines", u"Two\nlines"}) {
+        std::unique_ptr<CComponentNode> node(newNode(u"Reader", QPoint(0, 0)));
+        node->SetDisplayName(given, true);
+        EXPECT_EQ(nodetest::valueOf(node->GetComponentInfo(), VLT_ComponentDisplayName), std::u16string(system.c_str()));
+        EXPECT_EQ(std::u16string(node->GetDisplayName().c_str()), std::u16string(shown.c_str()));
+    }
+}
+
 TEST(ComponentNode, TheNameLabelKeepsToTheUsersLineLimit) {
     CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
     const bool keptAll = preferences.displayAllLinkText;

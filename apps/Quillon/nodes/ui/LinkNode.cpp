@@ -630,12 +630,16 @@ void CLinkNode::UpdateDisplayName() {
 
 void CLinkNode::SetDisplayName(const char16_t* text, bool toComponent) {
     kestrel::guarded(kClass, u"SetDisplayName", [&] {
+        // The component keeps the system form of the text, the label shows its form for the user.
         if (toComponent && GetParameters() != nullptr) {
             if (kestrel::iProperty* property = GetParameters()->find(VLT_ComponentDisplayName)) {
-                property->setValue(text != nullptr ? text : u"");
+                kestrel::WideString stored(text != nullptr ? text : u"");
+                CWyvNetApp::StandardizeForSystem(stored);
+                property->setValue(stored.c_str());
             }
         }
         m_displayName = text != nullptr ? text : u"";
+        CWyvNetApp::StandardizeForUI(m_displayName);
         if (m_label != nullptr) {
             m_label->SetString(appframe::toQString(m_displayName));
         }
