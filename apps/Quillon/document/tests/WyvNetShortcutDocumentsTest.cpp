@@ -96,6 +96,48 @@ TEST_F(ShortcutDocumentsTest, TheDocumentsAnswerWithTheGroupsNodesAndTheActiveRo
     EXPECT_EQ(second->GetParentShortcutNode(), static_cast<iShortcutNode*>(doc->GetRootNode()));
 }
 
+// A member that lost its group's content (as a copy or a load leaves it) shares the first member's
+// component and connection lists again; the plain subprotocol keeps its own.
+TEST_F(ShortcutDocumentsTest, RestoringTheConnectionsMakesAMemberShareItsGroupsContentAgain) {
+    kestrel::iProtocolInfo* one = first->GetProtocolInfo();
+    kestrel::iProtocolInfo* two = second->GetProtocolInfo();
+    ASSERT_EQ(two->getComponentList(), one->getComponentList());
+    two->unshareComponentInfo();
+    ASSERT_NE(two->getComponentList(), one->getComponentList());
+    kestrel::iComponentList* plainList = plain->GetProtocolInfo()->getComponentList();
+
+    doc->RestoreLinkedInternalShortcutConnections();
+    EXPECT_EQ(two->getComponentList(), one->getComponentList());
+    EXPECT_EQ(two->getConnectionList(), one->getConnectionList());
+    EXPECT_EQ(plain->GetProtocolInfo()->getComponentList(), plainList);
+
+    iShortcutDocuments::Set(nullptr);
+    two->unshareComponentInfo();
+    doc->RestoreLinkedInternalShortcutConnections();
+    EXPECT_NE(two->getComponentList(), one->getComponentList()) << "no active root protocol, nothing reconnected";
+    iShortcutDocuments::Set(&documents);
+}
+
+// A member's open window draws its protocol again when its group changed elsewhere; a window of
+// another GUID is left alone.
+TEST_F(ShortcutDocumentsTest, TheOpenWindowOfAMemberOfTheGroupIsDrawnAgain) {
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(second);
+    const std::uint32_t before = inside->GetNodeMap().getCount();
+    first->GetProtocolInfo()->addComponent(newComponent(u"Added").get(), true);
+    ASSERT_EQ(inside->GetNodeMap().getCount(), before) << "nothing drawn yet";
+
+    kestrel::Array<kestrel::WideString> guids;
+    CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(guids);
+    EXPECT_EQ(inside->GetNodeMap().getCount(), before) << "an empty list draws nothing";
+    guids.add(kestrel::WideString(u"{00000000-0000-0000-0000-00000000000F}"));
+    CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(guids);
+    EXPECT_EQ(inside->GetNodeMap().getCount(), before) << "another group's windows only";
+    guids.add(first->GetGUID());
+    CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(guids);
+    EXPECT_EQ(inside->GetNodeMap().getCount(), before + 1) << "the shared content's new component is drawn";
+}
+
 TEST_F(ShortcutDocumentsTest, AParameterEditedInTheGridReachesTheOtherMemberOnly) {
     first->GetComponentInfo()->setParameter(u"Threshold", u"StringType", 0, u"", u"");
     first->GetParameters()->find(u"Threshold")->setValue(u"42");

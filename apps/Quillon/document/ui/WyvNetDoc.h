@@ -151,6 +151,13 @@ public:
     // Every group of linked internal shortcuts with one of the GUIDs stops sharing content with
     // anything outside the group; unless keepGuid, the group gets one new GUID.
     void DisconnectInternalShortcuts(const kestrel::Array<kestrel::WideString>& guids, bool keepGuid);
+    // After a load or a paste: every group of local shortcuts in this document's protocol shares
+    // the content of its first member again, across the active root protocol. Nothing without a root
+    // node or an active root protocol.
+    void RestoreLinkedInternalShortcutConnections();
+    // Every open window that shows a local shortcut of one of the GUIDs draws its protocol again
+    // (its own window only, not those below it). Nothing for an empty list.
+    static void ClearAndRedrawInternalShortcutDocuments(const kestrel::Array<kestrel::WideString>& guids);
     // Adds one automatic parameter to the top-level protocol; false when the definitions cannot be
     // had.
     bool AddAutoParamInternal(const char16_t* name);

@@ -4,8 +4,11 @@
 
 #include "DiagramLinks.h"
 #include "DocumentRules.h"
+#include "InternalShortcutSearches.h"
 #include "LinkNode.h"
+#include "NodeUtilsLocalShortcut.h"
 #include "ProtocolNode.h"
+#include "ShortcutNode.h"
 #include "WyvNetDoc.h"
 #include "WyvNetDocServices.h"
 #include "Xylem/ComponentIdentity.h"
@@ -109,6 +112,50 @@ void CWyvNetDoc::UpdateLinkedInternalShortcuts(const char16_t* guid, CProtocolNo
             auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
             if (CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr) {
                 open->UpdateLinkedInternalShortcuts(guid, root, list);
+            }
+        }
+    });
+}
+
+void CWyvNetDoc::RestoreLinkedInternalShortcutConnections() {
+    kestrel::guarded(kClass, u"RestoreLinkedInternalShortcutConnections", [&] {
+        iShortcutDocuments* documents = iShortcutDocuments::Find();
+        kestrel::iProtocolInfo* active = documents != nullptr ? documents->GetActiveRootProtocol() : nullptr;
+        kestrel::iProtocolInfo* own = m_root != nullptr ? m_root->GetProtocolInfo() : nullptr;
+        if (own == nullptr || active == nullptr) {
+            return;
+        }
+        ShortcutGuidSet guids;
+        CollectLocalShortcutGuids(own, guids, true, true);
+        for (auto it = guids.begin(); it != guids.end(); ++it) {
+            const kestrel::WideString guid = it->getKey();
+            kestrel::Ptr<kestrel::iProtocolInfo> first;
+            if (!FindFirstInternalShortcut(own, guid, first) || first.get() == nullptr) {
+                continue;
+            }
+            ProtocolList members;
+            FindAllLinkedInternalShortcuts(active, guid, members);
+            CNodeUtils::LocalShortcut::ReconnectShortcuts(first.get(), members);
+        }
+    });
+}
+
+void CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(const kestrel::Array<kestrel::WideString>& guids) {
+    kestrel::guarded(kClass, u"ClearAndRedrawInternalShortcutDocuments", [&] {
+        iShortcutDocuments* documents = iShortcutDocuments::Find();
+        if (guids.getSize() == 0 || documents == nullptr) {
+            return;
+        }
+        ShortcutGuidSet set;
+        for (std::uint32_t i = 0; i < guids.getSize(); ++i) {
+            AddShortcutGuid(set, guids[i], true);
+        }
+        ShortcutNodeList nodes;
+        documents->FindAllLocalShortcutNodes(set, nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* node = dynamic_cast<CProtocolNode*>(nodes[i]);
+            if (CWyvNetDoc* shown = node != nullptr ? node->GetOpenSubprotocolDocument() : nullptr) {
+                shown->ClearAndRedrawProtocol(true, nullptr, false, false, false);
             }
         }
     });

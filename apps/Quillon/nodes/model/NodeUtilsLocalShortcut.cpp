@@ -69,6 +69,21 @@ void CNodeUtils::LocalShortcut::RestoreShortcut(kestrel::iProtocolInfo* protocol
     });
 }
 
+void CNodeUtils::LocalShortcut::ReconnectShortcuts(kestrel::iProtocolInfo* source,
+                                                   const kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>>& members) {
+    kestrel::guarded(kLocalShortcutClass, u"LocalShortcut::ReconnectShortcuts", [&] {
+        if (source == nullptr) {
+            return;
+        }
+        for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+            kestrel::iProtocolInfo* member = members[i].get();
+            if (member != nullptr && member != source) {
+                member->shareComponentInfo(source->getComponentList(), source->getConnectionList());
+            }
+        }
+    });
+}
+
 void CNodeUtils::LocalShortcut::ChangeLocalShortcutGuids(kestrel::iProtocolInfo* protocol) {
     kestrel::guarded(kLocalShortcutClass, u"LocalShortcut::ChangeLocalShortcutGuids", [&] {
         if (protocol == nullptr) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "NodeUtils.h"
+#include "kestrel/Array.h"
+#include "kestrel/Ptr.h"
 
 namespace kestrel {
 struct iProtocolInfo;
@@ -28,4 +30,8 @@ public:
     // one GUID share one new GUID. A member met again through content its group shares is changed
     // once. Nothing for null.
     static void ChangeLocalShortcutGuids(kestrel::iProtocolInfo* protocol);
+    // Every member other than the source shares the source's component list and connection list
+    // again. Nothing without a source.
+    static void ReconnectShortcuts(kestrel::iProtocolInfo* source,
+                                   const kestrel::Array<kestrel::Ptr<kestrel::iProtocolInfo>>& members);
 };

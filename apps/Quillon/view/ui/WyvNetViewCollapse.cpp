@@ -470,6 +470,10 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     selection.ClearSelection();
     AutoLayoutObjects();
     doc->UpdateProtocol();
+    // Local shortcuts that went inside share their groups' content again.
+    if (contents.HasPipes()) {
+        inside.RestoreLinkedInternalShortcutConnections();
+    }
     // The new subprotocol's window stays open behind this one.
     ActivateDocumentWindow(doc);
     doc->PostCheckPoint(CCollapseRules::CollapseStep);
@@ -619,10 +623,17 @@ void CWyvNetView::OnUnCollapse() {
                 downstream[i]->SaveLocation();
             }
         }
+        // A local shortcut's group no longer holds what came out of it: its other windows are drawn
+        // again once the step is closed.
+        const kestrel::WideString groupGuid = sub->IsInternalShortcut() ? sub->GetGUID() : kestrel::WideString();
         // The subprotocol's own window goes with its node: what it showed now lies in the parent.
         CWyvNetDoc::CloseSubprotocolWindow(sub);
         parent->DeleteObject(sub);
         parent->UpdateProtocol();
+        // Local shortcuts that came out share their groups' content again.
+        if (contents.HasPipes()) {
+            parent->RestoreLinkedInternalShortcutConnections();
+        }
         parentView->AutoLayoutObjects();
         parentView->ScrollToObject(start);
         if (parent->IsInDesignMode()) {
@@ -634,6 +645,12 @@ void CWyvNetView::OnUnCollapse() {
             tabs->UpdateTabs();
         }
         parent->PostCheckPoint(UncollapseStep);
+        if (!groupGuid.isEmpty()) {
+            parent->UpdateProtocol();
+            kestrel::Array<kestrel::WideString> guids;
+            guids.add(groupGuid);
+            CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(guids);
+        }
         // The parameter panes show the one node the group came down to.
         CMainFrame* frame = CMainFrame::Find();
         if (frame != nullptr && parentView->GetSelection()->GetCount() == 1) {
