@@ -6,7 +6,7 @@
 #include "HotStatusBar.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
-#include "QNClientStateUtils.h"
+#include "ClientStateUtils.h"
 #include "ServerConnection.h"
 #include "ValidationResults.h"
 #include "WyvNetDocServices.h"

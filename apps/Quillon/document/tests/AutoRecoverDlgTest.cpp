@@ -12,7 +12,7 @@
 #include "ClientStateDocuments.h"
 #include "DialogDriver.h"
 #include "DocumentFixture.h"
-#include "QNClientState.h"
+#include "ClientState.h"
 
 namespace DocumentTest {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QNClientState.h"
+#include "ClientState.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 
 namespace ClientStateTest {

@@ -5,7 +5,7 @@
 
 #include "AutoRecoverTexts.h"
 #include "ClientStateFixture.h"
-#include "QNClientStateUtils.h"
+#include "ClientStateUtils.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/File.h"
 

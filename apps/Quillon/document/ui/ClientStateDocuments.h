@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "QNClientState.h"
+#include "ClientState.h"
 
 class CWyvNetDoc;
 

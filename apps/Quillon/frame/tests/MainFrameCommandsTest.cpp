@@ -17,7 +17,7 @@
 #include "DocumentFixture.h"
 #include "ExplorerPaneDouble.h"
 #include "FlowStatusData.h"
-#include "QNClientState.h"
+#include "ClientState.h"
 #include <unistd.h>
 #include "MainFrame.h"
 #include "PaneLayoutRules.h"

@@ -12,7 +12,7 @@
 #include "FlowStatusData.h"
 #include "MainFrame.h"
 #include "MainFrameRules.h"
-#include "QNClientState.h"
+#include "ClientState.h"
 #include "RegistryKeys.h"
 #include "UserPreferences.h"
 #include "WyvNetDoc.h"

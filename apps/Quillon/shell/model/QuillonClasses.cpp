@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "QNClientState.h"
+#include "ClientState.h"
 #include "ServerConnection.h"
 #include "ValidationResults.h"
 

@@ -30,7 +30,7 @@
 #include "ProgressReportDlg.h"
 #include "ProtocolDiffHelper.h"
 #include "ProtocolValidator.h"
-#include "QNClientState.h"
+#include "ClientState.h"
 #include "RegistryKeys.h"
 #include "ServerConnection.h"
 #include "SQLParserCache.h"

@@ -1,6 +1,6 @@
 // CQNClientStateUtils: state names, the ".stats" text written and read, state files written and
 // removed.
-#include "QNClientStateUtils.h"
+#include "ClientStateUtils.h"
 
 #include <climits>
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "QNClientState.h"
+#include "ClientState.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 

@@ -1,5 +1,5 @@
 // QNClientState: the recovery root, the session folders and their locks, reconstruction at start-up.
-#include "QNClientState.h"
+#include "ClientState.h"
 
 #include <ctime>
 

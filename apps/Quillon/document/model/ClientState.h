@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AutoSaveSchedule.h"
-#include "QNClientStateUtils.h"
+#include "ClientStateUtils.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Class.h"
