@@ -19,7 +19,7 @@
 #include "LinkNode.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
-#include "QNClientStateUtils.h"
+#include "ClientStateUtils.h"
 #include "BenchDocumentServices.h"
 #include "QuillonClasses.h"
 #include "RatioReporter.h"
