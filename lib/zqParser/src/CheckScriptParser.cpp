@@ -129,7 +129,7 @@ private:
     int m_levels = 0;
 };
 
-CheckScriptParser::CheckScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
+CheckScriptParser::CheckScriptParser(CheckScriptLexer& lexer) : ScriptParserBase(lexer) {}
 
 antlr::RefAST CheckScriptParser::getAST() { return antlr::RefAST(); }
 const char* CheckScriptParser::getTokenName(int num) const { return tokenName(kCheckScriptTokenNames, num); }
@@ -149,7 +149,7 @@ void CheckScriptParser::describe(const antlr::RecognitionException& error, const
 void CheckScriptParser::noViableAlternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
 
 int CheckScriptParser::matchLine(int type) {
-    const int line = LT(1)->getLine();
+    const int line = look(1).line;
     match(type);
     return line;
 }
@@ -679,7 +679,7 @@ void CheckScriptParser::variable() {
 
 // ---- The reporting form
 
-ReportingCheckScriptParser::ReportingCheckScriptParser(antlr::TokenStream& lexer,
+ReportingCheckScriptParser::ReportingCheckScriptParser(CheckScriptLexer& lexer,
                                                        kestrel::Array<kestrel::WideString>& messages)
     : CheckScriptParser(lexer), m_report(messages) {}
 

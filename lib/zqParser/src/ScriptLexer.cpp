@@ -2,6 +2,7 @@
 // character classes and the keyword tables.
 #include "ScriptLexer.h"
 
+#include <antlr/ANTLRException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
 
 #include <array>
@@ -70,6 +71,34 @@ constexpr bool spellsLexicon() {
 }
 static_assert(spellsLexicon());
 
+// The keywords by their first letter: the positions in the table of those beginning with each of
+// a-z, so that a name is spelled only against keywords of its own first letter. Both tables spell
+// the lexicon's keywords in its order, so one index serves both.
+struct KeywordsByFirstLetter {
+    // The entries of letter l are order[start[l]] up to order[start[l + 1]].
+    unsigned char start[27] = {};
+    unsigned char order[kKeywordCount] = {};
+};
+
+constexpr KeywordsByFirstLetter indexKeywords() {
+    KeywordsByFirstLetter index;
+    int next = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[letter] = static_cast<unsigned char>(next);
+        for (int i = 0; i < kKeywordCount; ++i) {
+            if (kKeywords<T>[i].text[0] == u'a' + letter) {
+                index.order[next++] = static_cast<unsigned char>(i);
+            }
+        }
+    }
+    index.start[26] = static_cast<unsigned char>(next);
+    return index;
+}
+
+constexpr KeywordsByFirstLetter kKeywordIndex = indexKeywords();
+// Every keyword begins with a lower-case letter a-z, so the index holds them all.
+static_assert(kKeywordIndex.start[26] == kKeywordCount);
+
 constexpr ScriptLexerDialect kBuilding{T::RANGE, T::MACRO,       T::AT,       T::SCRIPTIDENT, false,
                                        false,    kKeywords<T>, kKeywordCount};
 constexpr ScriptLexerDialect kChecking{C::RANGE, C::MACRO,       C::AT,       C::LOCALIDENT, true,
@@ -127,25 +156,24 @@ constexpr TwoCharacters kTwoCharacterTokens[] = {
 
 // ---- Construction
 
-ScriptLexerBase::ScriptLexerBase(antlr::InputBuffer& input, const ScriptLexerDialect& dialect)
-    : ScriptLexerBase(sharedState(input), dialect) {}
-
-ScriptLexerBase::ScriptLexerBase(const antlr::LexerSharedInputState& state, const ScriptLexerDialect& dialect)
-    : antlr::CharScanner(state, false), m_dialect(dialect) {
+ScriptLexerBase::ScriptLexerBase(WideStringInputBuffer& input, const ScriptLexerDialect& dialect)
+    : antlr::CharScanner(sharedState(input), false), m_input(input), m_dialect(dialect) {
     setCaseSensitive(false);
     setTabsize(8);
     setLine(1);
     setColumn(1);
 }
 
-ScriptLexer::ScriptLexer(antlr::InputBuffer& input) : ScriptLexerBase(input, kBuilding) {}
-ScriptLexer::ScriptLexer(const antlr::LexerSharedInputState& state) : ScriptLexerBase(state, kBuilding) {}
-CheckScriptLexer::CheckScriptLexer(antlr::InputBuffer& input) : ScriptLexerBase(input, kChecking) {}
-CheckScriptLexer::CheckScriptLexer(const antlr::LexerSharedInputState& state) : ScriptLexerBase(state, kChecking) {}
+ScriptLexer::ScriptLexer(WideStringInputBuffer& input) : ScriptLexerBase(input, kBuilding) {}
+CheckScriptLexer::CheckScriptLexer(WideStringInputBuffer& input) : ScriptLexerBase(input, kChecking) {}
+
+void ScriptLexerBase::setInputState(antlr::LexerSharedInputState /*state*/) {
+    throw antlr::ANTLRException("The script lexer reads only the input it was made over.");
+}
 
 // ---- The runtime's operations
 
-antlr::RefToken ScriptLexerBase::nextToken() {
+int ScriptLexerBase::scanNext() {
     try {
         try {
             for (;;) {
@@ -157,13 +185,7 @@ antlr::RefToken ScriptLexerBase::nextToken() {
                 if (type == T::EOF_) {
                     uponEOF();
                 }
-                const int delivered = testLiteralsTable(type);
-                std::unique_ptr<ScriptToken> token(new ScriptToken(
-                    delivered, m_text, inputState->tokenStartLine, inputState->tokenStartColumn));
-                antlr::RefToken counted(token.get());
-                token.release();
-                _returnToken = counted;
-                return counted;
+                return testLiteralsTable(type);
             }
         } catch (antlr::RecognitionException& e) {
             throw antlr::TokenStreamRecognitionException(e);
@@ -173,17 +195,47 @@ antlr::RefToken ScriptLexerBase::nextToken() {
     }
 }
 
+antlr::RefToken ScriptLexerBase::nextToken() {
+    const int delivered = scanNext();
+    try {
+        std::unique_ptr<ScriptToken> token(
+            new ScriptToken(delivered, m_text, inputState->tokenStartLine, inputState->tokenStartColumn));
+        antlr::RefToken counted(token.get());
+        token.release();
+        _returnToken = counted;
+        return counted;
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(ScriptToken)));
+    }
+}
+
+void ScriptLexerBase::nextLexeme(ScriptLexeme& into) {
+    const int delivered = scanNext();
+    try {
+        into.text = m_text;
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(ScriptToken)));
+    }
+    into.type = delivered;
+    into.line = inputState->tokenStartLine;
+    into.column = inputState->tokenStartColumn;
+}
+
 int ScriptLexerBase::keywordType(const std::u16string& spelling, int type) const {
     if (spelling.empty()) {
         return type;
     }
-    // Every name met is looked up: keywords of another first letter are passed over at once.
+    // Every name met is looked up: only keywords of its first letter (A-Z folded) are spelled.
     const char16_t first = spelling[0] >= u'A' && spelling[0] <= u'Z' ? static_cast<char16_t>(spelling[0] + (u'a' - u'A'))
                                                                        : spelling[0];
-    for (int i = 0; i < m_dialect.keywordCount; ++i) {
-        if (m_dialect.keywords[i].text[0] == first &&
-            spellsKeyword(spelling.data(), spelling.size(), m_dialect.keywords[i].text)) {
-            return m_dialect.keywords[i].type;
+    if (first < u'a' || first > u'z') {
+        return type;
+    }
+    const int letter = first - u'a';
+    for (int k = kKeywordIndex.start[letter]; k < kKeywordIndex.start[letter + 1]; ++k) {
+        const ScriptKeyword& keyword = m_dialect.keywords[kKeywordIndex.order[k]];
+        if (spellsKeyword(spelling.data(), spelling.size(), keyword.text)) {
+            return keyword.type;
         }
     }
     return type;
@@ -201,12 +253,14 @@ int ScriptLexerBase::testLiteralsTable(const std::string& spelling, int type) co
 
 int ScriptLexerBase::testLiteralsTable(int type) const { return keywordType(m_text, type); }
 
-int ScriptLexerBase::toLower(int c) const { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
 void ScriptLexerBase::consume() { advance(true); }
 
+// As the runtime's own, without assigning its narrow buffer anew for every token (the scanner
+// never fills it; setText may have).
 void ScriptLexerBase::resetText() {
-    antlr::CharScanner::resetText();
+    text.clear();
+    inputState->tokenStartColumn = inputState->column;
+    inputState->tokenStartLine = inputState->line;
     m_text.clear();
 }
 
@@ -579,8 +633,6 @@ void ScriptLexerBase::drop() { advance(false); }
 // The error shows the character as the script wrote it.
 void ScriptLexerBase::unexpected() { throw ScriptNoViableAltForCharException(raw(), this); }
 
-int ScriptLexerBase::raw() { return inputState->getInput().LA(1); }
-
 void ScriptLexerBase::advance(bool keep) {
     const int c = raw();
     if (keep && c != EOF_CHAR) {
@@ -591,5 +643,5 @@ void ScriptLexerBase::advance(bool keep) {
     } else {
         ++inputState->column;
     }
-    inputState->getInput().consume();
+    m_input.consume();
 }

@@ -9,7 +9,6 @@
 #include <new>
 #include <string>
 
-#include "ScriptToken.h"
 #include "TokenSets.h"
 #include "TokenTypes.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -114,22 +113,7 @@ private:
     int m_levels = 0;
 };
 
-// The parser's token buffer over the lexer. The runtime's own constructor over a token stream loses
-// the buffer when a later allocation of it fails; here each part has an owner until the next holds it.
-antlr::ParserSharedInputState scriptParserInput(antlr::TokenStream& lexer) {
-    try {
-        auto buffer = std::make_unique<antlr::TokenBuffer>(lexer);
-        auto state = std::make_unique<antlr::ParserInputState>(buffer.get());
-        buffer.release();
-        antlr::ParserSharedInputState shared(state.get());
-        state.release();
-        return shared;
-    } catch (const std::bad_alloc&) {
-        throw kestrel::MemoryException(1, static_cast<int>(sizeof(antlr::TokenBuffer)));
-    }
-}
-
-ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
+ScriptParser::ScriptParser(ScriptLexer& lexer) : ScriptParserBase(lexer) {}
 
 antlr::RefAST ScriptParser::getAST() { return antlr::RefAST(); }
 
@@ -145,7 +129,7 @@ void ScriptParser::recoverFrom(const antlr::RecognitionException& error, const a
 void ScriptParser::noViableAlternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
 
 int ScriptParser::matchLine(int type) {
-    const int line = LT(1)->getLine();
+    const int line = look(1).line;
     match(type);
     return line;
 }
@@ -729,7 +713,7 @@ ScriptParser::Node ScriptParser::indexExpression(Variables& variables) {
     try {
         node = primaryExpression(variables);
         if (LA(1) == T::LBRACKET) {
-            const int line = LT(1)->getLine();
+            const int line = look(1).line;
             kestrel::Array<Node> indices;
             bool whole = true;
             while (LA(1) == T::LBRACKET) {
@@ -756,25 +740,23 @@ ScriptParser::Node ScriptParser::primaryExpression(Variables& variables) {
             node = expression(variables);
             match(T::RPAREN);
             break;
+        // A literal's node is built from its lexeme before the token is consumed: the next look may
+        // take the lexeme's place.
         case T::DOTNUMBER:
-        case T::NUMBER: {
-            const antlr::RefToken token = LT(1);
+        case T::NUMBER:
+            node = build<zqNumberLiteralExprImp>(look(1).line, look(1).text.c_str());
             match(LA(1));
-            node = build<zqNumberLiteralExprImp>(token->getLine(), wideTokenText(token).c_str());
             break;
-        }
-        case T::STRING: {
-            const antlr::RefToken token = LT(1);
+        case T::STRING:
+            node = build<zqStringLiteralExprImp>(look(1).line, look(1).text.c_str(), 0);
             match(T::STRING);
-            node = build<zqStringLiteralExprImp>(token->getLine(), wideTokenText(token).c_str(), 0);
             break;
-        }
         case T::CSTRING:
             node = stringLiteral();
             break;
         case T::LITERAL_true:
         case T::LITERAL_false:
-            node = build<zqBooleanLiteralExprImp>(LT(1)->getLine(), LA(1) == T::LITERAL_true);
+            node = build<zqBooleanLiteralExprImp>(look(1).line, LA(1) == T::LITERAL_true);
             match(LA(1));
             break;
         default:
@@ -801,10 +783,9 @@ ScriptParser::Node ScriptParser::stringLiteral() {
     std::u16string text;
     int line = 0;
     do {
-        const antlr::RefToken token = LT(1);
+        text += look(1).text;
+        line = look(1).line;
         match(T::CSTRING);
-        text += wideTokenText(token);
-        line = token->getLine();
     } while (LA(1) == T::CSTRING);
     for (const char16_t unit : text) {
         if (unit == u'\r' || unit == u'\n') {
@@ -817,7 +798,8 @@ ScriptParser::Node ScriptParser::stringLiteral() {
 ScriptParser::Node ScriptParser::functionCall(Variables& variables) {
     Node node;
     try {
-        const antlr::RefToken name = LT(1);
+        const std::u16string spelling = look(1).text;
+        const int line = look(1).line;
         match(T::IDENT);
         match(T::LPAREN);
         zqRefCount<zqBasicExpressionListImp> arguments = argumentList(variables);
@@ -827,8 +809,7 @@ ScriptParser::Node ScriptParser::functionCall(Variables& variables) {
             whole = whole && arguments->Element(i);
         }
         if (whole) {
-            const std::u16string spelling = wideTokenText(name);
-            node = zqFunctionFactory::GetFunctionByName(spelling.c_str(), name->getLine(), variables, arguments);
+            node = zqFunctionFactory::GetFunctionByName(spelling.c_str(), line, variables, arguments);
             if (m_functionNames != nullptr) {
                 m_functionNames->add(kestrel::WideString(spelling.c_str()));
             }
@@ -860,21 +841,22 @@ zqRefCount<zqBasicExpressionListImp> ScriptParser::argumentList(Variables& varia
 ScriptParser::Variable ScriptParser::variable(Variables& variables, int& line) {
     Variable named;
     try {
-        const antlr::RefToken token = LT(1);
         const int type = LA(1);
         if (!kIdentifiers.member(type)) {
             noViableAlternative();
         }
-        match(type);
-        line = token->getLine();
-        const std::u16string name = wideTokenText(token);
+        // The variable is found from the lexeme before the token is consumed: the next look may take
+        // the lexeme's place.
+        line = look(1).line;
+        const char16_t* const name = look(1).text.c_str();
         if (type == T::GLOBALIDENT) {
-            named = variables.GetGlobalVariable(name.c_str());
+            named = variables.GetGlobalVariable(name);
         } else if (type == T::SCRIPTIDENT) {
-            named = variables.GetExprLocalVariable(name.c_str());
+            named = variables.GetExprLocalVariable(name);
         } else {
-            named = variables.GetLocalVariable(name.c_str());
+            named = variables.GetLocalVariable(name);
         }
+        match(type);
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kVariableSet);
     }
@@ -883,7 +865,7 @@ ScriptParser::Variable ScriptParser::variable(Variables& variables, int& line) {
 
 // ---- The reporting form
 
-ReportingScriptParser::ReportingScriptParser(antlr::TokenStream& lexer, kestrel::Array<kestrel::WideString>& messages)
+ReportingScriptParser::ReportingScriptParser(ScriptLexer& lexer, kestrel::Array<kestrel::WideString>& messages)
     : ScriptParser(lexer), m_report(messages) {}
 
 void ReportingScriptParser::reportError(const antlr::RecognitionException& error) { m_report.error(error); }

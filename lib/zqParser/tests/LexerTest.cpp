@@ -408,6 +408,70 @@ TEST(Lexer, TheInputBufferEndsAtTheFirstZeroUnitOrANullText) {
     EXPECT_EQ(buffer.getChar(), -1) << "and stays at the end";
 }
 
+// The runtime's own buffer over the same units: its queue, filled through getChar alone, is what
+// the buffer's looks in place must answer like.
+class QueuedUnits final : public antlr::InputBuffer {
+public:
+    explicit QueuedUnits(const char16_t* text) : m_units(text) {}
+    int getChar() override { return m_units.getChar(); }
+
+private:
+    WideStringInputBuffer m_units;
+};
+
+// A run of looks and consumes ("1", "2", "3": LA(i); "c": consume; "m": mark; "r": rewind to the
+// last mark), answered by both buffers; the looks' answers joined by spaces.
+template <class Buffer>
+std::string looks(const char16_t* text, const std::string& steps) {
+    Buffer buffer(text);
+    std::string answers;
+    std::vector<unsigned int> marks;
+    for (const char step : steps) {
+        if (step >= '1' && step <= '3') {
+            answers += std::to_string(buffer.LA(static_cast<unsigned int>(step - '0'))) + " ";
+        } else if (step == 'c') {
+            buffer.consume();
+        } else if (step == 'm') {
+            marks.push_back(buffer.mark());
+        } else if (step == 'r') {
+            buffer.rewind(marks.back());
+            marks.pop_back();
+        }
+    }
+    return answers;
+}
+
+TEST(Lexer, TheInputBufferLooksAsTheRuntimesQueueDoes) {
+    const char16_t text[] = {u'a', u'B', 0xFFFF, u'\t', 0xD800, u'z', 0, u'x', 0};
+    const struct Case {
+        const char* steps;
+        const char* what;
+    } cases[] = {
+        {"1c1c1c1c1c1c1c1c1", "one look and one consume at a time, past the end"},
+        {"321c2c3c1", "looks further ahead than the next unit"},
+        {"cc1", "consumes before any look are dropped"},
+        {"1cc1", "a consume beyond the one unit looked at is dropped"},
+        {"3ccc1ccccc1", "consumes up to the units looked at count, the rest are dropped"},
+        {"3c1c1c1c1c1c1c1c1", "the end answers -1 again"},
+        {"1m1c1c1r1c1", "a rewind goes back to the mark"},
+        {"1mccccc1r1", "while a mark is held no consume is dropped"},
+        {"1m1c1m1c1r1r1c1", "marks nest"},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(looks<WideStringInputBuffer>(text, each.steps), looks<QueuedUnits>(text, each.steps))
+            << each.what << ": " << each.steps;
+    }
+    // A long run of steps chosen by a fixed sequence, without marks.
+    std::string steps;
+    unsigned int state = 7;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1103515245u + 12345u;
+        steps += "123cc"[(state >> 16) % 5];
+    }
+    EXPECT_EQ(looks<WideStringInputBuffer>(text, steps), looks<QueuedUnits>(text, steps));
+    EXPECT_EQ(looks<WideStringInputBuffer>(nullptr, "1c2c3"), "-1 -1 -1 ");
+}
+
 // ---- Token names
 
 TEST(Lexer, TokenNameTablesNameEveryNumberFrom0To88) {
