@@ -410,6 +410,21 @@ int ScriptLexerBase::singleCharacterOperator(int c) {
     }
 }
 
+// ---- Runs
+
+template <class Admits>
+void ScriptLexerBase::takeRun(Admits admits) {
+    const char16_t* const units = m_input.ahead();
+    const std::size_t available = m_input.remaining();
+    std::size_t n = 0;
+    while (n < available && units[n] != u'\t' && admits(asLooked(units[n]))) {
+        ++n;
+    }
+    m_text.append(units, n);
+    inputState->column += static_cast<int>(n);
+    m_input.skip(n);
+}
+
 // ---- Whitespace and comments
 
 void ScriptLexerBase::whitespace() {
@@ -445,6 +460,7 @@ void ScriptLexerBase::blockComment() {
             lineBreak();
         } else if (c == '*' || inClass(c, kBlockCommentBody)) {
             consume();
+            takeRun([](int d) { return inClass(d, kBlockCommentBody); });
         } else {
             break;
         }
@@ -465,6 +481,7 @@ void ScriptLexerBase::lineComment() {
             return;
         }
         consume();
+        takeRun([](int d) { return !isLineBreak(d); });
     }
 }
 
@@ -476,9 +493,7 @@ void ScriptLexerBase::number() {
     digits();
     if (LA(1) == '.') {
         consume();
-        while (isDigit(LA(1))) {
-            consume();
-        }
+        takeRun(isDigit);
     }
     if (LA(1) == 'e') {
         exponent();
@@ -498,9 +513,8 @@ void ScriptLexerBase::digits() {
     if (!isDigit(LA(1))) {
         unexpected();
     }
-    do {
-        consume();
-    } while (isDigit(LA(1)));
+    consume();
+    takeRun(isDigit);
 }
 
 void ScriptLexerBase::exponent() {
@@ -523,9 +537,7 @@ void ScriptLexerBase::name(bool allowColons, bool allowSpaces) {
     } else {
         unexpected();
     }
-    for (int d = LA(1); isNameChar(d) || (allowSpaces && d == ' '); d = LA(1)) {
-        consume();
-    }
+    takeRun([allowSpaces](int d) { return isNameChar(d) || (allowSpaces && d == ' '); });
 }
 
 // A sigil and a name or a single-quoted text; only a global name may begin with "::".
@@ -575,6 +587,7 @@ void ScriptLexerBase::singleQuoted() {
             lineBreak();
         } else if (inClass(c, kSingleQuotedBody)) {
             consume();
+            takeRun([](int d) { return d != '\'' && !isLineBreak(d) && inClass(d, kSingleQuotedBody); });
         } else {
             break;
         }
@@ -599,6 +612,7 @@ void ScriptLexerBase::doubleQuoted() {
             lineBreak();
         } else if (inClass(c, kDoubleQuotedBody)) {
             consume();
+            takeRun([](int d) { return !isLineBreak(d) && inClass(d, kDoubleQuotedBody); });
         } else {
             break;
         }

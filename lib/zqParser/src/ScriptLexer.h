@@ -68,16 +68,13 @@ public:
     int toLower(int c) const final { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
     // The runtime's look-ahead, lowered unless the scanner is case-sensitive; final, so that the
     // rules of the scanner reach it without a virtual call for every look.
-    int LA(unsigned int i) final {
-        const int c = m_input.LA(i);
-        return caseSensitive ? c : toLower(c);
-    }
+    int LA(unsigned int i) final { return asLooked(m_input.LA(i)); }
     // The scanner reads the buffer it was made over, which is also its input state's; another input
     // state is refused, so that the two can never part.
     void setInputState(antlr::LexerSharedInputState state) final;
 
     // Every consumed unit joins the token text, whatever its value.
-    void consume() override;
+    void consume() final;
     void resetText() override;
     // The text of the token being scanned (after nextToken: of the token just returned).
     const std::u16string& getWideText() const { return m_text; }
@@ -108,6 +105,13 @@ private:
     int variable(int type);
     void macro();
     void extendedMacro();
+
+    // A unit as LA gives it: lowered unless the scanner is case-sensitive.
+    int asLooked(int c) const { return caseSensitive ? c : toLower(c); }
+    // Consumes the run of units from the next one on that `admits` takes (each as LA would give
+    // it), as one consume each would. A run stops before a tab: only consume moves to a tab stop.
+    template <class Admits>
+    void takeRun(Admits admits);
 
     void expect(int c);
     void expect(const char* text);

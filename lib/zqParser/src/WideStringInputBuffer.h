@@ -33,6 +33,16 @@ public:
             ++m_head;
         }
     }
+    // The units from the next one on and how many of them there are before the end, for a scanner
+    // that looks at a run in place; skip(n) then consumes n of them, as n looks and consumes would.
+    const char16_t* ahead() const { return m_text + m_head; }
+    std::size_t remaining() const { return m_head < m_length ? m_length - m_head : 0; }
+    void skip(std::size_t n) {
+        m_head += n;
+        if (m_tail < m_head) {
+            m_tail = m_head;
+        }
+    }
     void fill(unsigned int amount) override;
     unsigned int mark() override;
     void rewind(unsigned int mark) override;
