@@ -46,38 +46,34 @@ const std::initializer_list<int> kPrefixes = {T::INCR, T::DECR, T::PLUS, T::MINU
 const std::initializer_list<int> kStatementKeywords = {T::LITERAL_if,    T::LITERAL_for,   T::LITERAL_foreach,
                                                        T::LITERAL_while, T::LITERAL_break, T::LITERAL_return};
 
-const antlr::BitSet kExpressionSet = tokenSet({kExpressionFollow});
-const antlr::BitSet kConditionalSet = tokenSet({kExpressionFollow, kAssignments});
-const antlr::BitSet kOrSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra});
-const antlr::BitSet kAndSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or}});
-const antlr::BitSet kRelationalSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}});
-const antlr::BitSet kComparisonSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
-const antlr::BitSet kAdditiveSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
-const antlr::BitSet kMultiplicativeSet = tokenSet(
+const ScriptTokenSet kExpressionSet({kExpressionFollow});
+const ScriptTokenSet kConditionalSet({kExpressionFollow, kAssignments});
+const ScriptTokenSet kOrSet({kExpressionFollow, kAssignments, kOrExtra});
+const ScriptTokenSet kAndSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or}});
+const ScriptTokenSet kRelationalSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}});
+const ScriptTokenSet kComparisonSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
+const ScriptTokenSet kAdditiveSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
+const ScriptTokenSet kMultiplicativeSet(
     {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons, kAdditive});
-const antlr::BitSet kSignSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
+const ScriptTokenSet kSignSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
                                          kTests, kComparisons, kAdditive, kMultiplicative});
-const antlr::BitSet kIndexSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
+const ScriptTokenSet kIndexSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
                                           kTests, kComparisons, kAdditive, kMultiplicative, kUpdates});
-const antlr::BitSet kPrimarySet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
+const ScriptTokenSet kPrimarySet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
                                             kTests, kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET}});
-const antlr::BitSet kVariableSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons,
+const ScriptTokenSet kVariableSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons,
               kAdditive, kMultiplicative, kUpdates, {T::LBRACKET, T::LITERAL_in}});
-const antlr::BitSet kStatementSet = tokenSet({{T::EOF_, T::SEMI}});
-const antlr::BitSet kBlockSet = tokenSet({{T::LITERAL_elsif, T::LITERAL_else, T::LITERAL_end}});
-const antlr::BitSet kScriptSet = tokenSet({{T::EOF_}});
-const antlr::BitSet kArgumentSet = tokenSet({{T::RPAREN}});
+const ScriptTokenSet kStatementSet({{T::EOF_, T::SEMI}});
+const ScriptTokenSet kBlockSet({{T::LITERAL_elsif, T::LITERAL_else, T::LITERAL_end}});
+const ScriptTokenSet kScriptSet({{T::EOF_}});
+const ScriptTokenSet kArgumentSet({{T::RPAREN}});
 
-const antlr::BitSet kOperandStartSet = tokenSet({kOperandStart});
+const ScriptTokenSet kOperandStartSet({kOperandStart});
 // An increment, a sign or an additive bound may begin with these.
-const antlr::BitSet kSignStartSet = tokenSet({kOperandStart, kPrefixes});
-const antlr::BitSet kExpressionStartSet = tokenSet({kOperandStart, kPrefixes, {T::LITERAL_not}});
-const antlr::BitSet kStatementStartSet = tokenSet({kOperandStart, kPrefixes, {T::LITERAL_not}, kStatementKeywords});
-const antlr::BitSet kIdentifiers = tokenSet({{T::IDENT, T::LOCALIDENT, T::GLOBALIDENT, T::SCRIPTIDENT}});
+const ScriptTokenSet kSignStartSet({kOperandStart, kPrefixes});
+const ScriptTokenSet kExpressionStartSet({kOperandStart, kPrefixes, {T::LITERAL_not}});
+const ScriptTokenSet kStatementStartSet({kOperandStart, kPrefixes, {T::LITERAL_not}, kStatementKeywords});
+const ScriptTokenSet kIdentifiers({{T::IDENT, T::LOCALIDENT, T::GLOBALIDENT, T::SCRIPTIDENT}});
 
 bool isAssignment(int type) { return type >= T::ASSIGN && type <= T::DIVASSIGN; }
 

@@ -1,5 +1,6 @@
 // Tests of the parsers' look-ahead: ScriptTokenQueue against the runtime's token buffer over the
-// same text, lexeme by lexeme, with the places of its ring used again.
+// same text, lexeme by lexeme, with the places of its ring used again; and the parsers' token sets
+// against the runtime's form of the same sets.
 #include <gtest/gtest.h>
 
 #include <antlr/RecognitionException.hpp>
@@ -12,6 +13,7 @@
 #include "ReportingLexers.h"
 #include "ScriptToken.h"
 #include "ScriptTokenQueue.h"
+#include "TokenSets.h"
 #include "TokenTypes.h"
 #include "WideStringInputBuffer.h"
 #include "kestrel/Array.h"
@@ -165,6 +167,26 @@ TEST(ScriptTokenQueue, AReusedPlaceKeepsNothingOfItsLastLexeme) {
         lexemeShown(ScriptTokenTypes::EOF_, u"", 2, 4),
     };
     EXPECT_EQ(seen, expected);
+}
+
+// Membership answered from the set's own words agrees with the runtime's set for every number,
+// those outside any set's range included.
+TEST(ScriptTokenSet, MembersAreTheRuntimesMembers) {
+    const std::initializer_list<int> low = {0, 1, 2, 31};
+    const std::initializer_list<int> high = {32, 33, 63, 64, 88, 95};
+    const std::initializer_list<std::initializer_list<int>> sets[] = {
+        {low}, {high}, {low, high}, {{ScriptTokenTypes::SEMI, ScriptTokenTypes::EOF_}}, {{}},
+    };
+    for (const auto& parts : sets) {
+        const ScriptTokenSet set(parts);
+        const antlr::BitSet& runtime = set;
+        const antlr::BitSet reference = tokenSet(parts);
+        for (int token = -2; token < 200; ++token) {
+            EXPECT_EQ(set.member(token), reference.member(static_cast<unsigned int>(token))) << token;
+            EXPECT_EQ(runtime.member(static_cast<unsigned int>(token)), reference.member(static_cast<unsigned int>(token)))
+                << token;
+        }
+    }
 }
 
 }  // namespace
