@@ -308,6 +308,11 @@ int ScriptLexerBase::scanToken() {
             number();
             return T::NUMBER;
         }
+        // No rule of selectRule begins with a name's first character.
+        if (isNameStart(c)) {
+            name(false, false);
+            return T::IDENT;
+        }
         return selectRule(c);
     }
 }
@@ -342,10 +347,6 @@ int ScriptLexerBase::selectRule(int c) {
     }
     if (const int type = twoCharacterOperator(c, next)) {
         return type;
-    }
-    if (isNameStart(c)) {
-        name(false, false);
-        return T::IDENT;
     }
     if (const int type = singleCharacterOperator(c)) {
         consume();
