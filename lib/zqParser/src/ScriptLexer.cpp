@@ -514,7 +514,6 @@ void ScriptLexerBase::digits() {
     if (!isDigit(LA(1))) {
         unexpected();
     }
-    consume();
     takeRun(isDigit);
 }
 
@@ -531,13 +530,12 @@ void ScriptLexerBase::exponent() {
 // "_", a letter, or "::" where allowed, then digits, "_" and letters (and spaces where allowed).
 void ScriptLexerBase::name(bool allowColons, bool allowSpaces) {
     const int c = LA(1);
-    if (isNameStart(c)) {
-        consume();
-    } else if (allowColons && c == ':') {
+    if (allowColons && c == ':') {
         expect("::");
-    } else {
+    } else if (!isNameStart(c)) {
         unexpected();
     }
+    // The run takes the first character too: every name start is a name character.
     takeRun([allowSpaces](int d) { return isNameChar(d) || (allowSpaces && d == ' '); });
 }
 
