@@ -50,14 +50,16 @@ const ScriptTokenSet kAndSet({kExpressionFollow, kAssignments, kOrExtra, {C::LIT
 const ScriptTokenSet kRelationalSet({kExpressionFollow, kAssignments, kOrExtra, kLogical});
 const ScriptTokenSet kComparisonSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests});
 const ScriptTokenSet kAdditiveSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons});
-const ScriptTokenSet kMultiplicativeSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive});
-const ScriptTokenSet kSignSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive, kMultiplicative});
+const ScriptTokenSet kMultiplicativeSet(
+    {kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive});
+const ScriptTokenSet kSignSet(
+    {kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive, kMultiplicative});
 const ScriptTokenSet kIndexSet(
     {kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive, kMultiplicative, kUpdates});
 const ScriptTokenSet kPrimarySet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons,
-                                            kAdditive, kMultiplicative, kUpdates, {C::LBRACKET}});
+                                  kAdditive, kMultiplicative, kUpdates, {C::LBRACKET}});
 const ScriptTokenSet kVariableSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons,
-                                             kAdditive, kMultiplicative, kUpdates, {C::LBRACKET, C::LITERAL_in}});
+                                   kAdditive, kMultiplicative, kUpdates, {C::LBRACKET, C::LITERAL_in}});
 const ScriptTokenSet kStatementSet({{C::EOF_, C::SEMI}});
 const ScriptTokenSet kBlockSet({{C::LITERAL_elsif, C::LITERAL_else, C::LITERAL_end}});
 const ScriptTokenSet kScriptSet({{C::EOF_}});

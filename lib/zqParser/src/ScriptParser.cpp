@@ -51,18 +51,20 @@ const ScriptTokenSet kConditionalSet({kExpressionFollow, kAssignments});
 const ScriptTokenSet kOrSet({kExpressionFollow, kAssignments, kOrExtra});
 const ScriptTokenSet kAndSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or}});
 const ScriptTokenSet kRelationalSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}});
-const ScriptTokenSet kComparisonSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
-const ScriptTokenSet kAdditiveSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
+const ScriptTokenSet kComparisonSet(
+    {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
+const ScriptTokenSet kAdditiveSet(
+    {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
 const ScriptTokenSet kMultiplicativeSet(
     {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons, kAdditive});
-const ScriptTokenSet kSignSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
-                                         kTests, kComparisons, kAdditive, kMultiplicative});
-const ScriptTokenSet kIndexSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
-                                          kTests, kComparisons, kAdditive, kMultiplicative, kUpdates});
-const ScriptTokenSet kPrimarySet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
-                                            kTests, kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET}});
-const ScriptTokenSet kVariableSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons,
-              kAdditive, kMultiplicative, kUpdates, {T::LBRACKET, T::LITERAL_in}});
+const ScriptTokenSet kSignSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                               kComparisons, kAdditive, kMultiplicative});
+const ScriptTokenSet kIndexSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                                kComparisons, kAdditive, kMultiplicative, kUpdates});
+const ScriptTokenSet kPrimarySet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                                  kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET}});
+const ScriptTokenSet kVariableSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                                   kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET, T::LITERAL_in}});
 const ScriptTokenSet kStatementSet({{T::EOF_, T::SEMI}});
 const ScriptTokenSet kBlockSet({{T::LITERAL_elsif, T::LITERAL_else, T::LITERAL_end}});
 const ScriptTokenSet kScriptSet({{T::EOF_}});

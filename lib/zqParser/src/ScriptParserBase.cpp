@@ -27,4 +27,5 @@ antlr::ParserSharedInputState runtimeInput(antlr::TokenStream& lexer) {
 
 }  // namespace
 
-ScriptParserBase::ScriptParserBase(ScriptLexerBase& lexer) : antlr::LLkParser(runtimeInput(lexer), 2), m_tokens(lexer) {}
+ScriptParserBase::ScriptParserBase(ScriptLexerBase& lexer)
+    : antlr::LLkParser(runtimeInput(lexer), 2), m_tokens(lexer) {}

@@ -39,7 +39,10 @@ void WideStringInputBuffer::rewind(unsigned int mark) {
     }
 }
 
-unsigned int WideStringInputBuffer::entries() const { return static_cast<unsigned int>(m_tail - m_head); }
+// The units looked at and not yet consumed (none when a held mark let consumes run past them).
+unsigned int WideStringInputBuffer::entries() const {
+    return m_tail > m_head ? static_cast<unsigned int>(m_tail - m_head) : 0;
+}
 
 void WideStringInputBuffer::reset() {
     nMarkers = 0;

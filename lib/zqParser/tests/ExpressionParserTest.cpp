@@ -169,7 +169,8 @@ TEST_F(ExpressionParserTest, EveryNodeIsBuiltFromItsOwnTokenAfterLongerAndShorte
         {u"x := 123456789.25; y := 'q'; z := 1; x . y . z", "123456789.25q1"},
         {u"@'global with a long name' := 'g'; #s := \"double quoted and long\" \"!\"; @'global with a long name' . #s",
          "gdouble quoted and long!"},
-        {u"ptJoin(ptJoin('aaaaaaaaaaaaaaaaaaaa', 1), ptJoin(2, 'b'), 33333333333)", "aaaaaaaaaaaaaaaaaaaa12b33333333333"},
+        {u"ptJoin(ptJoin('aaaaaaaaaaaaaaaaaaaa', 1), ptJoin(2, 'b'), 33333333333)",
+         "aaaaaaaaaaaaaaaaaaaa12b33333333333"},
         {u"s := ''; for index in 1 .. 3 loop s := s . index . ','; end loop; s", "1,2,3,"},
     };
     for (const Valued& each : cases) {

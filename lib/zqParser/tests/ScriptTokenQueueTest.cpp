@@ -61,7 +61,8 @@ std::vector<std::string> throughTheRuntime(const char16_t* text, const std::stri
                 const auto i = static_cast<unsigned int>(step - '0');
                 const antlr::RefToken token = buffer.LT(i);
                 answers.push_back(std::to_string(buffer.LA(i)) + " " +
-                                  lexemeShown(token->getType(), wideTokenText(token), token->getLine(), token->getColumn()));
+                                  lexemeShown(token->getType(), wideTokenText(token), token->getLine(),
+                                              token->getColumn()));
             } else if (step == 't') {
                 answers.push_back(lexemeShown(buffer.LT(1)));
             } else if (step == 'c') {
@@ -125,7 +126,8 @@ struct QueueRun {
 
 const QueueRun kQueueRuns[] = {
     {kMixedTokens, "1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1", "one token at a time, past the end"},
-    {kMixedTokens, "21c21c2t1c21ct21c21c21c21c21c21c21c21c21c2t1c21c21c21c21c21c21c2t1", "two ahead, as the parsers look"},
+    {kMixedTokens, "21c21c2t1c21ct21c21c21c21c21c21c21c21c21c2t1c21c21c21c21c21c21c2t1",
+     "two ahead, as the parsers look"},
     {kMixedTokens, "3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c", "three ahead, beyond the ring's first size"},
     {kMixedTokens, "cc1c1cccc1c2cccccc1", "consumes beyond the tokens looked at are dropped"},
     {kMixedTokens, "1mc1c1c1r1c1c1", "a rewind goes back to the mark"},
@@ -182,9 +184,9 @@ TEST(ScriptTokenSet, MembersAreTheRuntimesMembers) {
         const antlr::BitSet& runtime = set;
         const antlr::BitSet reference = tokenSet(parts);
         for (int token = -2; token < 200; ++token) {
-            EXPECT_EQ(set.member(token), reference.member(static_cast<unsigned int>(token))) << token;
-            EXPECT_EQ(runtime.member(static_cast<unsigned int>(token)), reference.member(static_cast<unsigned int>(token)))
-                << token;
+            const auto number = static_cast<unsigned int>(token);
+            EXPECT_EQ(set.member(token), reference.member(number)) << token;
+            EXPECT_EQ(runtime.member(number), reference.member(number)) << token;
         }
     }
 }
