@@ -43,35 +43,33 @@ const std::initializer_list<int> kPrefixes = {C::INCR, C::DECR, C::PLUS, C::MINU
 const std::initializer_list<int> kStatementKeywords = {C::LITERAL_if,    C::LITERAL_for,   C::LITERAL_foreach,
                                                        C::LITERAL_while, C::LITERAL_break, C::LITERAL_return};
 
-const antlr::BitSet kExpressionSet = tokenSet({kExpressionFollow});
-const antlr::BitSet kConditionalSet = tokenSet({kExpressionFollow, kAssignments});
-const antlr::BitSet kOrSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra});
-const antlr::BitSet kAndSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {C::LITERAL_or}});
-const antlr::BitSet kRelationalSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical});
-const antlr::BitSet kComparisonSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests});
-const antlr::BitSet kAdditiveSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons});
-const antlr::BitSet kMultiplicativeSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive});
-const antlr::BitSet kSignSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive, kMultiplicative});
-const antlr::BitSet kIndexSet = tokenSet(
+const ScriptTokenSet kExpressionSet({kExpressionFollow});
+const ScriptTokenSet kConditionalSet({kExpressionFollow, kAssignments});
+const ScriptTokenSet kOrSet({kExpressionFollow, kAssignments, kOrExtra});
+const ScriptTokenSet kAndSet({kExpressionFollow, kAssignments, kOrExtra, {C::LITERAL_or}});
+const ScriptTokenSet kRelationalSet({kExpressionFollow, kAssignments, kOrExtra, kLogical});
+const ScriptTokenSet kComparisonSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests});
+const ScriptTokenSet kAdditiveSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons});
+const ScriptTokenSet kMultiplicativeSet(
+    {kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive});
+const ScriptTokenSet kSignSet(
+    {kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive, kMultiplicative});
+const ScriptTokenSet kIndexSet(
     {kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons, kAdditive, kMultiplicative, kUpdates});
-const antlr::BitSet kPrimarySet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons,
-                                            kAdditive, kMultiplicative, kUpdates, {C::LBRACKET}});
-const antlr::BitSet kVariableSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons,
-                                             kAdditive, kMultiplicative, kUpdates, {C::LBRACKET, C::LITERAL_in}});
-const antlr::BitSet kStatementSet = tokenSet({{C::EOF_, C::SEMI}});
-const antlr::BitSet kBlockSet = tokenSet({{C::LITERAL_elsif, C::LITERAL_else, C::LITERAL_end}});
-const antlr::BitSet kScriptSet = tokenSet({{C::EOF_}});
-const antlr::BitSet kArgumentSet = tokenSet({{C::RPAREN}});
+const ScriptTokenSet kPrimarySet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons,
+                                  kAdditive, kMultiplicative, kUpdates, {C::LBRACKET}});
+const ScriptTokenSet kVariableSet({kExpressionFollow, kAssignments, kOrExtra, kLogical, kTests, kComparisons,
+                                   kAdditive, kMultiplicative, kUpdates, {C::LBRACKET, C::LITERAL_in}});
+const ScriptTokenSet kStatementSet({{C::EOF_, C::SEMI}});
+const ScriptTokenSet kBlockSet({{C::LITERAL_elsif, C::LITERAL_else, C::LITERAL_end}});
+const ScriptTokenSet kScriptSet({{C::EOF_}});
+const ScriptTokenSet kArgumentSet({{C::RPAREN}});
 
-const antlr::BitSet kOperandStartSet = tokenSet({kNames, kLiterals});
-const antlr::BitSet kSignStartSet = tokenSet({kNames, kLiterals, kPrefixes});
-const antlr::BitSet kExpressionStartSet = tokenSet({kNames, kLiterals, kPrefixes, {C::LITERAL_not}});
-const antlr::BitSet kStatementStartSet =
-    tokenSet({kNames, kLiterals, kPrefixes, {C::LITERAL_not}, kStatementKeywords});
-const antlr::BitSet kNameSet = tokenSet({kNames});
+const ScriptTokenSet kOperandStartSet({kNames, kLiterals});
+const ScriptTokenSet kSignStartSet({kNames, kLiterals, kPrefixes});
+const ScriptTokenSet kExpressionStartSet({kNames, kLiterals, kPrefixes, {C::LITERAL_not}});
+const ScriptTokenSet kStatementStartSet({kNames, kLiterals, kPrefixes, {C::LITERAL_not}, kStatementKeywords});
+const ScriptTokenSet kNameSet({kNames});
 
 }  // namespace checking_sets
 
@@ -129,7 +127,7 @@ private:
     int m_levels = 0;
 };
 
-CheckScriptParser::CheckScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
+CheckScriptParser::CheckScriptParser(CheckScriptLexer& lexer) : ScriptParserBase(lexer) {}
 
 antlr::RefAST CheckScriptParser::getAST() { return antlr::RefAST(); }
 const char* CheckScriptParser::getTokenName(int num) const { return tokenName(kCheckScriptTokenNames, num); }
@@ -149,7 +147,7 @@ void CheckScriptParser::describe(const antlr::RecognitionException& error, const
 void CheckScriptParser::noViableAlternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
 
 int CheckScriptParser::matchLine(int type) {
-    const int line = LT(1)->getLine();
+    const int line = look(1).line;
     match(type);
     return line;
 }
@@ -679,7 +677,7 @@ void CheckScriptParser::variable() {
 
 // ---- The reporting form
 
-ReportingCheckScriptParser::ReportingCheckScriptParser(antlr::TokenStream& lexer,
+ReportingCheckScriptParser::ReportingCheckScriptParser(CheckScriptLexer& lexer,
                                                        kestrel::Array<kestrel::WideString>& messages)
     : CheckScriptParser(lexer), m_report(messages) {}
 

@@ -2,13 +2,13 @@
 // in which every check runs it.
 #pragma once
 
-#include <antlr/LLkParser.hpp>
 #include <antlr/RecognitionException.hpp>
-#include <antlr/TokenStream.hpp>
 
 #include <string>
 
 #include "RecognitionErrors.h"
+#include "ScriptLexer.h"
+#include "ScriptParserBase.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
@@ -18,9 +18,9 @@
 // an error of the statement's own tokens is followed by a description of the right syntax. The
 // parse goes on after every message. Nesting beyond the building parser's limit ends the check
 // with an antlr::ANTLRException whose text says so.
-class CheckScriptParser : public antlr::LLkParser {
+class CheckScriptParser : public ScriptParserBase {
 public:
-    explicit CheckScriptParser(antlr::TokenStream& lexer);
+    explicit CheckScriptParser(CheckScriptLexer& lexer);
 
     // Statements separated by ";" up to the end of the input.
     void script();
@@ -77,7 +77,7 @@ private:
 // The checking parser of a check: messages go to the caller's list and mark the check as failed.
 class ReportingCheckScriptParser final : public CheckScriptParser {
 public:
-    ReportingCheckScriptParser(antlr::TokenStream& lexer, kestrel::Array<kestrel::WideString>& messages);
+    ReportingCheckScriptParser(CheckScriptLexer& lexer, kestrel::Array<kestrel::WideString>& messages);
 
     void reportError(const antlr::RecognitionException& error) override;
     void reportError(const std::string& message) override;

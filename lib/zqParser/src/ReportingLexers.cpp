@@ -22,7 +22,7 @@ bool spells(const std::u16string& text, const char* upperCase) {
 
 }  // namespace
 
-ReportingScriptLexer::ReportingScriptLexer(antlr::InputBuffer& input, kestrel::Array<kestrel::WideString>& messages)
+ReportingScriptLexer::ReportingScriptLexer(WideStringInputBuffer& input, kestrel::Array<kestrel::WideString>& messages)
     : ScriptLexer(input), m_report(messages) {}
 
 void ReportingScriptLexer::reportError(const antlr::RecognitionException& error) { m_report.error(error); }
@@ -37,7 +37,7 @@ int ReportingScriptLexer::testLiteralsTable(int type) const {
     return type == ScriptTokenTypes::IDENT ? keywordType(getWideText(), type) : type;
 }
 
-ReportingCheckScriptLexer::ReportingCheckScriptLexer(antlr::InputBuffer& input,
+ReportingCheckScriptLexer::ReportingCheckScriptLexer(WideStringInputBuffer& input,
                                                      kestrel::Array<kestrel::WideString>& messages)
     : CheckScriptLexer(input), m_report(messages) {}
 

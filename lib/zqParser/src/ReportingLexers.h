@@ -2,7 +2,6 @@
 // the caller's list (the checking lexer also warns about "ELSEIF" and "ENDIF").
 #pragma once
 
-#include <antlr/InputBuffer.hpp>
 #include <antlr/RecognitionException.hpp>
 
 #include <string>
@@ -16,7 +15,7 @@
 class ReportingScriptLexer final : public ScriptLexer {
 public:
     // Over the parse's input; messages go to the list, which must outlive the lexer.
-    ReportingScriptLexer(antlr::InputBuffer& input, kestrel::Array<kestrel::WideString>& messages);
+    ReportingScriptLexer(WideStringInputBuffer& input, kestrel::Array<kestrel::WideString>& messages);
 
     void reportError(const antlr::RecognitionException& error) override;
     void reportError(const std::string& message) override;
@@ -34,7 +33,7 @@ private:
 // The checking lexer of a parse.
 class ReportingCheckScriptLexer final : public CheckScriptLexer {
 public:
-    ReportingCheckScriptLexer(antlr::InputBuffer& input, kestrel::Array<kestrel::WideString>& messages);
+    ReportingCheckScriptLexer(WideStringInputBuffer& input, kestrel::Array<kestrel::WideString>& messages);
 
     void reportError(const antlr::RecognitionException& error) override;
     void reportError(const std::string& message) override;

@@ -2,6 +2,7 @@
 // character classes and the keyword tables.
 #include "ScriptLexer.h"
 
+#include <antlr/ANTLRException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
 
 #include <array>
@@ -70,6 +71,34 @@ constexpr bool spellsLexicon() {
 }
 static_assert(spellsLexicon());
 
+// The keywords by their first letter: the positions in the table of those beginning with each of
+// a-z, so that a name is spelled only against keywords of its own first letter. Both tables spell
+// the lexicon's keywords in its order, so one index serves both.
+struct KeywordsByFirstLetter {
+    // The entries of letter l are order[start[l]] up to order[start[l + 1]].
+    unsigned char start[27] = {};
+    unsigned char order[kKeywordCount] = {};
+};
+
+constexpr KeywordsByFirstLetter indexKeywords() {
+    KeywordsByFirstLetter index;
+    int next = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[letter] = static_cast<unsigned char>(next);
+        for (int i = 0; i < kKeywordCount; ++i) {
+            if (kKeywords<T>[i].text[0] == u'a' + letter) {
+                index.order[next++] = static_cast<unsigned char>(i);
+            }
+        }
+    }
+    index.start[26] = static_cast<unsigned char>(next);
+    return index;
+}
+
+constexpr KeywordsByFirstLetter kKeywordIndex = indexKeywords();
+// Every keyword begins with a lower-case letter a-z, so the index holds them all.
+static_assert(kKeywordIndex.start[26] == kKeywordCount);
+
 constexpr ScriptLexerDialect kBuilding{T::RANGE, T::MACRO,       T::AT,       T::SCRIPTIDENT, false,
                                        false,    kKeywords<T>, kKeywordCount};
 constexpr ScriptLexerDialect kChecking{C::RANGE, C::MACRO,       C::AT,       C::LOCALIDENT, true,
@@ -127,25 +156,24 @@ constexpr TwoCharacters kTwoCharacterTokens[] = {
 
 // ---- Construction
 
-ScriptLexerBase::ScriptLexerBase(antlr::InputBuffer& input, const ScriptLexerDialect& dialect)
-    : ScriptLexerBase(sharedState(input), dialect) {}
-
-ScriptLexerBase::ScriptLexerBase(const antlr::LexerSharedInputState& state, const ScriptLexerDialect& dialect)
-    : antlr::CharScanner(state, false), m_dialect(dialect) {
+ScriptLexerBase::ScriptLexerBase(WideStringInputBuffer& input, const ScriptLexerDialect& dialect)
+    : antlr::CharScanner(sharedState(input), false), m_input(input), m_dialect(dialect) {
     setCaseSensitive(false);
     setTabsize(8);
     setLine(1);
     setColumn(1);
 }
 
-ScriptLexer::ScriptLexer(antlr::InputBuffer& input) : ScriptLexerBase(input, kBuilding) {}
-ScriptLexer::ScriptLexer(const antlr::LexerSharedInputState& state) : ScriptLexerBase(state, kBuilding) {}
-CheckScriptLexer::CheckScriptLexer(antlr::InputBuffer& input) : ScriptLexerBase(input, kChecking) {}
-CheckScriptLexer::CheckScriptLexer(const antlr::LexerSharedInputState& state) : ScriptLexerBase(state, kChecking) {}
+ScriptLexer::ScriptLexer(WideStringInputBuffer& input) : ScriptLexerBase(input, kBuilding) {}
+CheckScriptLexer::CheckScriptLexer(WideStringInputBuffer& input) : ScriptLexerBase(input, kChecking) {}
+
+void ScriptLexerBase::setInputState(antlr::LexerSharedInputState /*state*/) {
+    throw antlr::ANTLRException("The script lexer reads only the input it was made over.");
+}
 
 // ---- The runtime's operations
 
-antlr::RefToken ScriptLexerBase::nextToken() {
+int ScriptLexerBase::scanNext() {
     try {
         try {
             for (;;) {
@@ -157,13 +185,7 @@ antlr::RefToken ScriptLexerBase::nextToken() {
                 if (type == T::EOF_) {
                     uponEOF();
                 }
-                const int delivered = testLiteralsTable(type);
-                std::unique_ptr<ScriptToken> token(new ScriptToken(
-                    delivered, m_text, inputState->tokenStartLine, inputState->tokenStartColumn));
-                antlr::RefToken counted(token.get());
-                token.release();
-                _returnToken = counted;
-                return counted;
+                return testLiteralsTable(type);
             }
         } catch (antlr::RecognitionException& e) {
             throw antlr::TokenStreamRecognitionException(e);
@@ -173,17 +195,47 @@ antlr::RefToken ScriptLexerBase::nextToken() {
     }
 }
 
+antlr::RefToken ScriptLexerBase::nextToken() {
+    const int delivered = scanNext();
+    try {
+        std::unique_ptr<ScriptToken> token(
+            new ScriptToken(delivered, m_text, inputState->tokenStartLine, inputState->tokenStartColumn));
+        antlr::RefToken counted(token.get());
+        token.release();
+        _returnToken = counted;
+        return counted;
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(ScriptToken)));
+    }
+}
+
+void ScriptLexerBase::nextLexeme(ScriptLexeme& into) {
+    const int delivered = scanNext();
+    try {
+        into.text = m_text;
+    } catch (const std::bad_alloc&) {
+        throw kestrel::MemoryException(1, static_cast<int>(sizeof(ScriptToken)));
+    }
+    into.type = delivered;
+    into.line = inputState->tokenStartLine;
+    into.column = inputState->tokenStartColumn;
+}
+
 int ScriptLexerBase::keywordType(const std::u16string& spelling, int type) const {
     if (spelling.empty()) {
         return type;
     }
-    // Every name met is looked up: keywords of another first letter are passed over at once.
+    // Every name met is looked up: only keywords of its first letter (A-Z folded) are spelled.
     const char16_t first = spelling[0] >= u'A' && spelling[0] <= u'Z' ? static_cast<char16_t>(spelling[0] + (u'a' - u'A'))
                                                                        : spelling[0];
-    for (int i = 0; i < m_dialect.keywordCount; ++i) {
-        if (m_dialect.keywords[i].text[0] == first &&
-            spellsKeyword(spelling.data(), spelling.size(), m_dialect.keywords[i].text)) {
-            return m_dialect.keywords[i].type;
+    if (first < u'a' || first > u'z') {
+        return type;
+    }
+    const int letter = first - u'a';
+    for (int k = kKeywordIndex.start[letter]; k < kKeywordIndex.start[letter + 1]; ++k) {
+        const ScriptKeyword& keyword = m_dialect.keywords[kKeywordIndex.order[k]];
+        if (spellsKeyword(spelling.data(), spelling.size(), keyword.text)) {
+            return keyword.type;
         }
     }
     return type;
@@ -201,12 +253,14 @@ int ScriptLexerBase::testLiteralsTable(const std::string& spelling, int type) co
 
 int ScriptLexerBase::testLiteralsTable(int type) const { return keywordType(m_text, type); }
 
-int ScriptLexerBase::toLower(int c) const { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
 void ScriptLexerBase::consume() { advance(true); }
 
+// As the runtime's own, without assigning its narrow buffer anew for every token (the scanner
+// never fills it; setText may have).
 void ScriptLexerBase::resetText() {
-    antlr::CharScanner::resetText();
+    text.clear();
+    inputState->tokenStartColumn = inputState->column;
+    inputState->tokenStartLine = inputState->line;
     m_text.clear();
 }
 
@@ -254,6 +308,11 @@ int ScriptLexerBase::scanToken() {
             number();
             return T::NUMBER;
         }
+        // No rule of selectRule begins with a name's first character.
+        if (isNameStart(c)) {
+            name(false, false);
+            return T::IDENT;
+        }
         return selectRule(c);
     }
 }
@@ -288,10 +347,6 @@ int ScriptLexerBase::selectRule(int c) {
     }
     if (const int type = twoCharacterOperator(c, next)) {
         return type;
-    }
-    if (isNameStart(c)) {
-        name(false, false);
-        return T::IDENT;
     }
     if (const int type = singleCharacterOperator(c)) {
         consume();
@@ -356,6 +411,21 @@ int ScriptLexerBase::singleCharacterOperator(int c) {
     }
 }
 
+// ---- Runs
+
+template <class Admits>
+void ScriptLexerBase::takeRun(Admits admits) {
+    const char16_t* const units = m_input.ahead();
+    const std::size_t available = m_input.remaining();
+    std::size_t n = 0;
+    while (n < available && units[n] != u'\t' && admits(asLooked(units[n]))) {
+        ++n;
+    }
+    m_text.append(units, n);
+    inputState->column += static_cast<int>(n);
+    m_input.skip(n);
+}
+
 // ---- Whitespace and comments
 
 void ScriptLexerBase::whitespace() {
@@ -391,6 +461,7 @@ void ScriptLexerBase::blockComment() {
             lineBreak();
         } else if (c == '*' || inClass(c, kBlockCommentBody)) {
             consume();
+            takeRun([](int d) { return inClass(d, kBlockCommentBody); });
         } else {
             break;
         }
@@ -411,6 +482,7 @@ void ScriptLexerBase::lineComment() {
             return;
         }
         consume();
+        takeRun([](int d) { return !isLineBreak(d); });
     }
 }
 
@@ -422,9 +494,7 @@ void ScriptLexerBase::number() {
     digits();
     if (LA(1) == '.') {
         consume();
-        while (isDigit(LA(1))) {
-            consume();
-        }
+        takeRun(isDigit);
     }
     if (LA(1) == 'e') {
         exponent();
@@ -444,9 +514,7 @@ void ScriptLexerBase::digits() {
     if (!isDigit(LA(1))) {
         unexpected();
     }
-    do {
-        consume();
-    } while (isDigit(LA(1)));
+    takeRun(isDigit);
 }
 
 void ScriptLexerBase::exponent() {
@@ -462,16 +530,13 @@ void ScriptLexerBase::exponent() {
 // "_", a letter, or "::" where allowed, then digits, "_" and letters (and spaces where allowed).
 void ScriptLexerBase::name(bool allowColons, bool allowSpaces) {
     const int c = LA(1);
-    if (isNameStart(c)) {
-        consume();
-    } else if (allowColons && c == ':') {
+    if (allowColons && c == ':') {
         expect("::");
-    } else {
+    } else if (!isNameStart(c)) {
         unexpected();
     }
-    for (int d = LA(1); isNameChar(d) || (allowSpaces && d == ' '); d = LA(1)) {
-        consume();
-    }
+    // The run takes the first character too: every name start is a name character.
+    takeRun([allowSpaces](int d) { return isNameChar(d) || (allowSpaces && d == ' '); });
 }
 
 // A sigil and a name or a single-quoted text; only a global name may begin with "::".
@@ -521,6 +586,7 @@ void ScriptLexerBase::singleQuoted() {
             lineBreak();
         } else if (inClass(c, kSingleQuotedBody)) {
             consume();
+            takeRun([](int d) { return d != '\'' && !isLineBreak(d) && inClass(d, kSingleQuotedBody); });
         } else {
             break;
         }
@@ -545,6 +611,7 @@ void ScriptLexerBase::doubleQuoted() {
             lineBreak();
         } else if (inClass(c, kDoubleQuotedBody)) {
             consume();
+            takeRun([](int d) { return !isLineBreak(d) && inClass(d, kDoubleQuotedBody); });
         } else {
             break;
         }
@@ -579,8 +646,6 @@ void ScriptLexerBase::drop() { advance(false); }
 // The error shows the character as the script wrote it.
 void ScriptLexerBase::unexpected() { throw ScriptNoViableAltForCharException(raw(), this); }
 
-int ScriptLexerBase::raw() { return inputState->getInput().LA(1); }
-
 void ScriptLexerBase::advance(bool keep) {
     const int c = raw();
     if (keep && c != EOF_CHAR) {
@@ -591,5 +656,5 @@ void ScriptLexerBase::advance(bool keep) {
     } else {
         ++inputState->column;
     }
-    inputState->getInput().consume();
+    m_input.consume();
 }

@@ -3,15 +3,25 @@
 #pragma once
 
 #include <antlr/CharScanner.hpp>
-#include <antlr/InputBuffer.hpp>
 #include <antlr/LexerSharedInputState.hpp>
 
 #include <string>
+
+#include "WideStringInputBuffer.h"
 
 // One keyword of a lexer's keyword table: its lower-case spelling and its token type.
 struct ScriptKeyword {
     const char16_t* text;
     int type;
+};
+
+// One token as the parsers read it, without a token object: its type, the line and column of its
+// first character and its text as ScriptToken keeps it.
+struct ScriptLexeme {
+    int type = 0;
+    int line = 0;
+    int column = 0;
+    std::u16string text;
 };
 
 // What sets the two lexers apart: the numbers of the tokens they number differently, and the forms
@@ -41,6 +51,9 @@ struct ScriptLexerDialect {
 class ScriptLexerBase : public antlr::CharScanner {
 public:
     antlr::RefToken nextToken() override;
+    // The next token into the lexeme, as nextToken would make it and with the same failures; the
+    // lexeme's text keeps its storage, so that a parser's look-ahead allocates nothing per token.
+    void nextLexeme(ScriptLexeme& into);
 
     // The keyword type of a text (its case ignored), or the given type. The runtime's narrow form
     // takes UTF-8.
@@ -52,19 +65,27 @@ public:
 
     bool getCaseSensitiveLiterals() const override { return false; }
     // Only the letters A-Z are folded: what a name or keyword means never depends on the locale.
-    int toLower(int c) const override;
+    int toLower(int c) const final { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+    // The runtime's look-ahead, lowered unless the scanner is case-sensitive; final, so that the
+    // rules of the scanner reach it without a virtual call for every look.
+    int LA(unsigned int i) final { return asLooked(m_input.LA(i)); }
+    // The scanner reads the buffer it was made over, which is also its input state's; another input
+    // state is refused, so that the two can never part.
+    void setInputState(antlr::LexerSharedInputState state) final;
 
     // Every consumed unit joins the token text, whatever its value.
-    void consume() override;
+    void consume() final;
     void resetText() override;
     // The text of the token being scanned (after nextToken: of the token just returned).
     const std::u16string& getWideText() const { return m_text; }
 
 protected:
-    ScriptLexerBase(antlr::InputBuffer& input, const ScriptLexerDialect& dialect);
-    ScriptLexerBase(const antlr::LexerSharedInputState& state, const ScriptLexerDialect& dialect);
+    ScriptLexerBase(WideStringInputBuffer& input, const ScriptLexerDialect& dialect);
 
 private:
+    // Scans up to the next token and answers its type after the keyword test; its text stays in
+    // m_text and its start in the input state.
+    int scanNext();
     int scanToken();
     int selectRule(int c);
     int twoCharacterOperator(int c, int next);
@@ -85,6 +106,13 @@ private:
     void macro();
     void extendedMacro();
 
+    // A unit as LA gives it: lowered unless the scanner is case-sensitive.
+    int asLooked(int c) const { return caseSensitive ? c : toLower(c); }
+    // Consumes the run of units from the next one on that `admits` takes (each as LA would give
+    // it), as one consume each would. A run stops before a tab: only consume moves to a tab stop.
+    template <class Admits>
+    void takeRun(Admits admits);
+
     void expect(int c);
     void expect(const char* text);
     void expectDropped(int c);
@@ -93,8 +121,9 @@ private:
     void advance(bool keep);
     [[noreturn]] void unexpected();
     // The next unit as written, not lowered.
-    int raw();
+    int raw() { return m_input.LA(1); }
 
+    WideStringInputBuffer& m_input;
     const ScriptLexerDialect& m_dialect;
     std::u16string m_text;
 };
@@ -103,14 +132,12 @@ private:
 // plain macro names only.
 class ScriptLexer : public ScriptLexerBase {
 public:
-    explicit ScriptLexer(antlr::InputBuffer& input);
-    explicit ScriptLexer(const antlr::LexerSharedInputState& state);
+    explicit ScriptLexer(WideStringInputBuffer& input);
 };
 
 // The lexer of the checking parser: variables with their sigil, "#" variables as LOCALIDENT, macro
 // names with spaces and the "$(!" form.
 class CheckScriptLexer : public ScriptLexerBase {
 public:
-    explicit CheckScriptLexer(antlr::InputBuffer& input);
-    explicit CheckScriptLexer(const antlr::LexerSharedInputState& state);
+    explicit CheckScriptLexer(WideStringInputBuffer& input);
 };

@@ -9,7 +9,6 @@
 #include <new>
 #include <string>
 
-#include "ScriptToken.h"
 #include "TokenSets.h"
 #include "TokenTypes.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -47,38 +46,36 @@ const std::initializer_list<int> kPrefixes = {T::INCR, T::DECR, T::PLUS, T::MINU
 const std::initializer_list<int> kStatementKeywords = {T::LITERAL_if,    T::LITERAL_for,   T::LITERAL_foreach,
                                                        T::LITERAL_while, T::LITERAL_break, T::LITERAL_return};
 
-const antlr::BitSet kExpressionSet = tokenSet({kExpressionFollow});
-const antlr::BitSet kConditionalSet = tokenSet({kExpressionFollow, kAssignments});
-const antlr::BitSet kOrSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra});
-const antlr::BitSet kAndSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or}});
-const antlr::BitSet kRelationalSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}});
-const antlr::BitSet kComparisonSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
-const antlr::BitSet kAdditiveSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
-const antlr::BitSet kMultiplicativeSet = tokenSet(
+const ScriptTokenSet kExpressionSet({kExpressionFollow});
+const ScriptTokenSet kConditionalSet({kExpressionFollow, kAssignments});
+const ScriptTokenSet kOrSet({kExpressionFollow, kAssignments, kOrExtra});
+const ScriptTokenSet kAndSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or}});
+const ScriptTokenSet kRelationalSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}});
+const ScriptTokenSet kComparisonSet(
+    {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests});
+const ScriptTokenSet kAdditiveSet(
+    {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons});
+const ScriptTokenSet kMultiplicativeSet(
     {kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons, kAdditive});
-const antlr::BitSet kSignSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
-                                         kTests, kComparisons, kAdditive, kMultiplicative});
-const antlr::BitSet kIndexSet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
-                                          kTests, kComparisons, kAdditive, kMultiplicative, kUpdates});
-const antlr::BitSet kPrimarySet = tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and},
-                                            kTests, kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET}});
-const antlr::BitSet kVariableSet =
-    tokenSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests, kComparisons,
-              kAdditive, kMultiplicative, kUpdates, {T::LBRACKET, T::LITERAL_in}});
-const antlr::BitSet kStatementSet = tokenSet({{T::EOF_, T::SEMI}});
-const antlr::BitSet kBlockSet = tokenSet({{T::LITERAL_elsif, T::LITERAL_else, T::LITERAL_end}});
-const antlr::BitSet kScriptSet = tokenSet({{T::EOF_}});
-const antlr::BitSet kArgumentSet = tokenSet({{T::RPAREN}});
+const ScriptTokenSet kSignSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                               kComparisons, kAdditive, kMultiplicative});
+const ScriptTokenSet kIndexSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                                kComparisons, kAdditive, kMultiplicative, kUpdates});
+const ScriptTokenSet kPrimarySet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                                  kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET}});
+const ScriptTokenSet kVariableSet({kExpressionFollow, kAssignments, kOrExtra, {T::LITERAL_or, T::LITERAL_and}, kTests,
+                                   kComparisons, kAdditive, kMultiplicative, kUpdates, {T::LBRACKET, T::LITERAL_in}});
+const ScriptTokenSet kStatementSet({{T::EOF_, T::SEMI}});
+const ScriptTokenSet kBlockSet({{T::LITERAL_elsif, T::LITERAL_else, T::LITERAL_end}});
+const ScriptTokenSet kScriptSet({{T::EOF_}});
+const ScriptTokenSet kArgumentSet({{T::RPAREN}});
 
-const antlr::BitSet kOperandStartSet = tokenSet({kOperandStart});
+const ScriptTokenSet kOperandStartSet({kOperandStart});
 // An increment, a sign or an additive bound may begin with these.
-const antlr::BitSet kSignStartSet = tokenSet({kOperandStart, kPrefixes});
-const antlr::BitSet kExpressionStartSet = tokenSet({kOperandStart, kPrefixes, {T::LITERAL_not}});
-const antlr::BitSet kStatementStartSet = tokenSet({kOperandStart, kPrefixes, {T::LITERAL_not}, kStatementKeywords});
-const antlr::BitSet kIdentifiers = tokenSet({{T::IDENT, T::LOCALIDENT, T::GLOBALIDENT, T::SCRIPTIDENT}});
+const ScriptTokenSet kSignStartSet({kOperandStart, kPrefixes});
+const ScriptTokenSet kExpressionStartSet({kOperandStart, kPrefixes, {T::LITERAL_not}});
+const ScriptTokenSet kStatementStartSet({kOperandStart, kPrefixes, {T::LITERAL_not}, kStatementKeywords});
+const ScriptTokenSet kIdentifiers({{T::IDENT, T::LOCALIDENT, T::GLOBALIDENT, T::SCRIPTIDENT}});
 
 bool isAssignment(int type) { return type >= T::ASSIGN && type <= T::DIVASSIGN; }
 
@@ -114,22 +111,7 @@ private:
     int m_levels = 0;
 };
 
-// The parser's token buffer over the lexer. The runtime's own constructor over a token stream loses
-// the buffer when a later allocation of it fails; here each part has an owner until the next holds it.
-antlr::ParserSharedInputState scriptParserInput(antlr::TokenStream& lexer) {
-    try {
-        auto buffer = std::make_unique<antlr::TokenBuffer>(lexer);
-        auto state = std::make_unique<antlr::ParserInputState>(buffer.get());
-        buffer.release();
-        antlr::ParserSharedInputState shared(state.get());
-        state.release();
-        return shared;
-    } catch (const std::bad_alloc&) {
-        throw kestrel::MemoryException(1, static_cast<int>(sizeof(antlr::TokenBuffer)));
-    }
-}
-
-ScriptParser::ScriptParser(antlr::TokenStream& lexer) : antlr::LLkParser(scriptParserInput(lexer), 2) {}
+ScriptParser::ScriptParser(ScriptLexer& lexer) : ScriptParserBase(lexer) {}
 
 antlr::RefAST ScriptParser::getAST() { return antlr::RefAST(); }
 
@@ -145,7 +127,7 @@ void ScriptParser::recoverFrom(const antlr::RecognitionException& error, const a
 void ScriptParser::noViableAlternative() { throw antlr::NoViableAltException(LT(1), getFilename()); }
 
 int ScriptParser::matchLine(int type) {
-    const int line = LT(1)->getLine();
+    const int line = look(1).line;
     match(type);
     return line;
 }
@@ -729,7 +711,7 @@ ScriptParser::Node ScriptParser::indexExpression(Variables& variables) {
     try {
         node = primaryExpression(variables);
         if (LA(1) == T::LBRACKET) {
-            const int line = LT(1)->getLine();
+            const int line = look(1).line;
             kestrel::Array<Node> indices;
             bool whole = true;
             while (LA(1) == T::LBRACKET) {
@@ -756,25 +738,23 @@ ScriptParser::Node ScriptParser::primaryExpression(Variables& variables) {
             node = expression(variables);
             match(T::RPAREN);
             break;
+        // A literal's node is built from its lexeme before the token is consumed: the next look may
+        // take the lexeme's place.
         case T::DOTNUMBER:
-        case T::NUMBER: {
-            const antlr::RefToken token = LT(1);
+        case T::NUMBER:
+            node = build<zqNumberLiteralExprImp>(look(1).line, look(1).text.c_str());
             match(LA(1));
-            node = build<zqNumberLiteralExprImp>(token->getLine(), wideTokenText(token).c_str());
             break;
-        }
-        case T::STRING: {
-            const antlr::RefToken token = LT(1);
+        case T::STRING:
+            node = build<zqStringLiteralExprImp>(look(1).line, look(1).text.c_str(), 0);
             match(T::STRING);
-            node = build<zqStringLiteralExprImp>(token->getLine(), wideTokenText(token).c_str(), 0);
             break;
-        }
         case T::CSTRING:
             node = stringLiteral();
             break;
         case T::LITERAL_true:
         case T::LITERAL_false:
-            node = build<zqBooleanLiteralExprImp>(LT(1)->getLine(), LA(1) == T::LITERAL_true);
+            node = build<zqBooleanLiteralExprImp>(look(1).line, LA(1) == T::LITERAL_true);
             match(LA(1));
             break;
         default:
@@ -801,10 +781,9 @@ ScriptParser::Node ScriptParser::stringLiteral() {
     std::u16string text;
     int line = 0;
     do {
-        const antlr::RefToken token = LT(1);
+        text += look(1).text;
+        line = look(1).line;
         match(T::CSTRING);
-        text += wideTokenText(token);
-        line = token->getLine();
     } while (LA(1) == T::CSTRING);
     for (const char16_t unit : text) {
         if (unit == u'\r' || unit == u'\n') {
@@ -817,7 +796,8 @@ ScriptParser::Node ScriptParser::stringLiteral() {
 ScriptParser::Node ScriptParser::functionCall(Variables& variables) {
     Node node;
     try {
-        const antlr::RefToken name = LT(1);
+        const std::u16string spelling = look(1).text;
+        const int line = look(1).line;
         match(T::IDENT);
         match(T::LPAREN);
         zqRefCount<zqBasicExpressionListImp> arguments = argumentList(variables);
@@ -827,8 +807,7 @@ ScriptParser::Node ScriptParser::functionCall(Variables& variables) {
             whole = whole && arguments->Element(i);
         }
         if (whole) {
-            const std::u16string spelling = wideTokenText(name);
-            node = zqFunctionFactory::GetFunctionByName(spelling.c_str(), name->getLine(), variables, arguments);
+            node = zqFunctionFactory::GetFunctionByName(spelling.c_str(), line, variables, arguments);
             if (m_functionNames != nullptr) {
                 m_functionNames->add(kestrel::WideString(spelling.c_str()));
             }
@@ -860,21 +839,22 @@ zqRefCount<zqBasicExpressionListImp> ScriptParser::argumentList(Variables& varia
 ScriptParser::Variable ScriptParser::variable(Variables& variables, int& line) {
     Variable named;
     try {
-        const antlr::RefToken token = LT(1);
         const int type = LA(1);
         if (!kIdentifiers.member(type)) {
             noViableAlternative();
         }
-        match(type);
-        line = token->getLine();
-        const std::u16string name = wideTokenText(token);
+        // The variable is found from the lexeme before the token is consumed: the next look may take
+        // the lexeme's place.
+        line = look(1).line;
+        const char16_t* const name = look(1).text.c_str();
         if (type == T::GLOBALIDENT) {
-            named = variables.GetGlobalVariable(name.c_str());
+            named = variables.GetGlobalVariable(name);
         } else if (type == T::SCRIPTIDENT) {
-            named = variables.GetExprLocalVariable(name.c_str());
+            named = variables.GetExprLocalVariable(name);
         } else {
-            named = variables.GetLocalVariable(name.c_str());
+            named = variables.GetLocalVariable(name);
         }
+        match(type);
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kVariableSet);
     }
@@ -883,7 +863,7 @@ ScriptParser::Variable ScriptParser::variable(Variables& variables, int& line) {
 
 // ---- The reporting form
 
-ReportingScriptParser::ReportingScriptParser(antlr::TokenStream& lexer, kestrel::Array<kestrel::WideString>& messages)
+ReportingScriptParser::ReportingScriptParser(ScriptLexer& lexer, kestrel::Array<kestrel::WideString>& messages)
     : ScriptParser(lexer), m_report(messages) {}
 
 void ReportingScriptParser::reportError(const antlr::RecognitionException& error) { m_report.error(error); }

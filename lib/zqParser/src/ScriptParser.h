@@ -2,13 +2,13 @@
 // every parse runs it.
 #pragma once
 
-#include <antlr/LLkParser.hpp>
 #include <antlr/RecognitionException.hpp>
-#include <antlr/TokenStream.hpp>
 
 #include <string>
 
 #include "RecognitionErrors.h"
+#include "ScriptLexer.h"
+#include "ScriptParserBase.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -17,20 +17,15 @@
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
-// The token buffer of a parser over the lexer, for the runtime's constructor over a shared input
-// state: the runtime's own constructor over a token stream loses the buffer when a later
-// allocation of it fails.
-antlr::ParserSharedInputState scriptParserInput(antlr::TokenStream& lexer);
-
 // A recursive-descent LL(2) recogniser over the tokens of ScriptLexer that builds the evaluation
 // nodes while it recognises the text: there is no syntax tree in between. Every rule catches the
 // recognition errors raised inside it, reports them, skips to the tokens that may follow it and
 // returns what it built so far (possibly nothing), so one text can give several messages. A core
 // exception raised while a node is built (an unknown function, a wrong number of arguments,
 // indexing what is no property, nesting beyond the limit) ends the parse at once.
-class ScriptParser : public antlr::LLkParser {
+class ScriptParser : public ScriptParserBase {
 public:
-    explicit ScriptParser(antlr::TokenStream& lexer);
+    explicit ScriptParser(ScriptLexer& lexer);
 
     // Statements separated by ";" up to the end of the input.
     kestrel::Ptr<zqExpressionListImp> script(zqExpressionVariableFactory& variables);
@@ -101,7 +96,7 @@ private:
 // The building parser of a parse: messages go to the parse's list and mark the parse as failed.
 class ReportingScriptParser final : public ScriptParser {
 public:
-    ReportingScriptParser(antlr::TokenStream& lexer, kestrel::Array<kestrel::WideString>& messages);
+    ReportingScriptParser(ScriptLexer& lexer, kestrel::Array<kestrel::WideString>& messages);
 
     void reportError(const antlr::RecognitionException& error) override;
     void reportError(const std::string& message) override;

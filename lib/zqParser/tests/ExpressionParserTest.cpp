@@ -160,6 +160,25 @@ TEST_F(ExpressionParserTest, ScriptsGiveTheirValues) {
     }
 }
 
+// The parser reads each token's text and line from a look-ahead whose places are used again: every
+// literal, name and call here must be built from its own token, after longer and shorter ones.
+TEST_F(ExpressionParserTest, EveryNodeIsBuiltFromItsOwnTokenAfterLongerAndShorterOnes) {
+    const Valued cases[] = {
+        {u"averyveryverylongname := 'a text of some length'; b := 7; averyveryverylongname . b . 'x'",
+         "a text of some length7x"},
+        {u"x := 123456789.25; y := 'q'; z := 1; x . y . z", "123456789.25q1"},
+        {u"@'global with a long name' := 'g'; #s := \"double quoted and long\" \"!\"; @'global with a long name' . #s",
+         "gdouble quoted and long!"},
+        {u"ptJoin(ptJoin('aaaaaaaaaaaaaaaaaaaa', 1), ptJoin(2, 'b'), 33333333333)",
+         "aaaaaaaaaaaaaaaaaaaa12b33333333333"},
+        {u"s := ''; for index in 1 .. 3 loop s := s . index . ','; end loop; s", "1,2,3,"},
+    };
+    for (const Valued& each : cases) {
+        m_record->removeAll();
+        EXPECT_EQ(valueOf(each.script), each.value) << narrow(each.script);
+    }
+}
+
 TEST_F(ExpressionParserTest, AnEmptyTextIsAnEmptyScript) {
     for (const char16_t* text : {u"", u"  \t\n", u"/* nothing */ // here"}) {
         EXPECT_EQ(zqExpressionParser::ParseExpression(WideString(text), nullptr)->Size(), 0u);
@@ -253,6 +272,23 @@ TEST(ExpressionParserMessages, BadScriptsGiveTheirMessageLists) {
          "line 1, Unexpected newline in literal string.\nline 1, Unexpected newline in literal string.\n"},
         {u"x := \"a\" \"\nb\"", "line 1, Unexpected newline in literal string.\n"},
         {u"(a := 1), b := 2", "line 1:9: unexpected token: ,\n"},
+    };
+    for (const Failing& each : cases) {
+        EXPECT_EQ(parseFailure(each.script), each.messages) << narrow(each.script);
+    }
+}
+
+// A message names the token where the error is, with its own text, line and column, however long
+// the tokens before it were.
+TEST(ExpressionParserMessages, AMessageNamesItsOwnToken) {
+    const Failing cases[] = {
+        {u"averyveryverylongname := 'a text of some length' x", "line 1:50: unexpected token: x\n"},
+        // Two names in a row: the first is neither a variable nor a call (the tab goes to column 9).
+        {u"a := 1;\n\tb := 'a long text here' + averyveryverylongname c",
+         "line 2:35: unexpected token: averyveryverylongname\n"},
+        {u"x := 'one'; y := 'two' 'three'", "line 1:24: unexpected token: three\n"},
+        {u"ptJoin(1, 2 averyveryverylongname)", "line 1:13: unexpected token: averyveryverylongname\n"},
+        {u"if averyveryverylongname then y := 1; end while", "line 1:43: expecting \"if\", found 'while'\n"},
     };
     for (const Failing& each : cases) {
         EXPECT_EQ(parseFailure(each.script), each.messages) << narrow(each.script);

@@ -229,6 +229,44 @@ TEST(Lexer, TokensRecordTheLineAndColumnOfTheirFirstCharacter) {
     }
 }
 
+// Names, digits, string bodies and comments are taken a run of units at a time: each run must end
+// where the rule's own test ends it, and a tab inside must still move to its tab stop.
+TEST(Lexer, RunsOfUnitsEndWhereTheirRulesDoAndKeepTabStops) {
+    struct Case {
+        const char16_t* text;
+        std::vector<Tok> tokens;
+        std::vector<Positioned> positions;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {u"ab\tcd", {{T::IDENT, u"ab"}, {T::IDENT, u"cd"}}, {{1, 1}, {1, 9}}, "a name ends at a tab"},
+        {u"'a\tb' x", {{T::STRING, u"a\tb"}, {T::IDENT, u"x"}}, {{1, 1}, {1, 12}}, "a tab inside a string"},
+        {u"\"q\\n\tr\" y", {{T::CSTRING, u"q\\n\tr"}, {T::IDENT, u"y"}}, {{1, 1}, {1, 12}},
+         "an escape and a tab inside a double-quoted string"},
+        {u"/* a\tb ** c */ z", {{T::IDENT, u"z"}}, {{1, 19}}, "stars and a tab inside a block comment"},
+        {u"// x\ty\r\nw", {{T::IDENT, u"w"}}, {{2, 1}}, "a line comment ends at its line break"},
+        {u"12345.678e+9 ABC_def9", {{T::NUMBER, u"12345.678e+9"}, {T::IDENT, u"ABC_def9"}}, {{1, 1}, {1, 14}},
+         "digit runs around the point and the exponent; a name keeps its case"},
+        {u"'it''s\r\nok' v", {{T::STRING, u"it's\r\nok"}, {T::IDENT, u"v"}}, {{1, 1}, {2, 5}},
+         "a doubled quote and a line break end runs inside a string"},
+        {u"name\u00e9\ufffe x", {{T::IDENT, u"name\u00e9\ufffe"}, {T::IDENT, u"x"}}, {{1, 1}, {1, 8}},
+         "units above U+007F are name characters up to U+FFFE"},
+        {u"1..5 a.b", {{T::NUMBER, u"1."}, {T::DOTNUMBER, u".5"}, {T::IDENT, u"a"}, {T::DOT, u"."}, {T::IDENT, u"b"}},
+         {{1, 1}, {1, 3}, {1, 6}, {1, 7}, {1, 8}}, "a digit run ends at a point"},
+    };
+    for (const Case& c : cases) {
+        const Lexed lexed = building(c.text);
+        EXPECT_EQ(lexed.error, "") << c.proves;
+        EXPECT_EQ(lexed.tokens, c.tokens) << c.proves;
+        EXPECT_EQ(lexed.positions, c.positions) << c.proves;
+    }
+    // A run that stops before a unit its rule refuses leaves the error at that unit.
+    EXPECT_EQ(building(u"$(a b)").error, "line 1:4: expecting ')', found ' '");
+    EXPECT_EQ(checking(u"$(a b\tc)").error, "line 1:6: expecting ')', found 0x09");
+    EXPECT_EQ(building(u"'abc\x01'").error, "line 1:5: expecting ''', found 0x01");
+    EXPECT_EQ(building(u"x := 12\u00e9").error, "");
+}
+
 // ---- The lexicon's scan, which the editor colours by, splits valid texts as the lexers do
 
 // The kind of scan token that a token of the building lexer is.
@@ -406,6 +444,70 @@ TEST(Lexer, TheInputBufferEndsAtTheFirstZeroUnitOrANullText) {
     EXPECT_EQ(buffer.getChar(), 0xFFFF) << "units are unsigned";
     EXPECT_EQ(buffer.getChar(), -1);
     EXPECT_EQ(buffer.getChar(), -1) << "and stays at the end";
+}
+
+// The runtime's own buffer over the same units: its queue, filled through getChar alone, is what
+// the buffer's looks in place must answer like.
+class QueuedUnits final : public antlr::InputBuffer {
+public:
+    explicit QueuedUnits(const char16_t* text) : m_units(text) {}
+    int getChar() override { return m_units.getChar(); }
+
+private:
+    WideStringInputBuffer m_units;
+};
+
+// A run of looks and consumes ("1", "2", "3": LA(i); "c": consume; "m": mark; "r": rewind to the
+// last mark), answered by both buffers; the looks' answers joined by spaces.
+template <class Buffer>
+std::string looks(const char16_t* text, const std::string& steps) {
+    Buffer buffer(text);
+    std::string answers;
+    std::vector<unsigned int> marks;
+    for (const char step : steps) {
+        if (step >= '1' && step <= '3') {
+            answers += std::to_string(buffer.LA(static_cast<unsigned int>(step - '0'))) + " ";
+        } else if (step == 'c') {
+            buffer.consume();
+        } else if (step == 'm') {
+            marks.push_back(buffer.mark());
+        } else if (step == 'r') {
+            buffer.rewind(marks.back());
+            marks.pop_back();
+        }
+    }
+    return answers;
+}
+
+TEST(Lexer, TheInputBufferLooksAsTheRuntimesQueueDoes) {
+    const char16_t text[] = {u'a', u'B', 0xFFFF, u'\t', 0xD800, u'z', 0, u'x', 0};
+    const struct Case {
+        const char* steps;
+        const char* what;
+    } cases[] = {
+        {"1c1c1c1c1c1c1c1c1", "one look and one consume at a time, past the end"},
+        {"321c2c3c1", "looks further ahead than the next unit"},
+        {"cc1", "consumes before any look are dropped"},
+        {"1cc1", "a consume beyond the one unit looked at is dropped"},
+        {"3ccc1ccccc1", "consumes up to the units looked at count, the rest are dropped"},
+        {"3c1c1c1c1c1c1c1c1", "the end answers -1 again"},
+        {"1m1c1c1r1c1", "a rewind goes back to the mark"},
+        {"1mccccc1r1", "while a mark is held no consume is dropped"},
+        {"1m1c1m1c1r1r1c1", "marks nest"},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(looks<WideStringInputBuffer>(text, each.steps), looks<QueuedUnits>(text, each.steps))
+            << each.what << ": " << each.steps;
+    }
+    // A long run of steps chosen by a fixed sequence, without marks.
+    std::string steps;
+    unsigned int state = 7;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1103515245u + 12345u;
+        steps += "123cc"[(state >> 16) % 5];
+    }
+    EXPECT_EQ(looks<WideStringInputBuffer>(text, steps), looks<QueuedUnits>(text, steps));
+    EXPECT_EQ(looks<WideStringInputBuffer>(nullptr, "1c2c3"), "-1 -1 -1 ");
 }
 
 // ---- Token names

@@ -115,6 +115,27 @@ TEST(ScriptCheck, ScriptsGiveTheirMessageLists) {
     }
 }
 
+// The checker reads tokens from a look-ahead whose places are used again: each message names its
+// own token and line, and the lexer's hints come in their place among the parser's messages.
+TEST(ScriptCheck, EachMessageNamesItsOwnTokenAfterLongerAndShorterOnes) {
+    const struct {
+        const char16_t* script;
+        std::string result;
+    } cases[] = {
+        {u"averyveryverylongname := 'a text of some length' x", "true: line 1:50: unexpected token: x|"},
+        {u"averyveryverylongname := 1;\nckFixed(\"a long double-quoted text\")",
+         "true: line 2, The function 'ckFixed' requires 2 parameters.|"},
+        {u"a := 'x';\nb := \"a long text with \\q\";\nc := \"\\r\"",
+         "true: line 2, Unexpected escape sequence \\q|"},
+        {u"averyveryverylongname := ElseIf; b c;\nd := endif e",
+         "true: Found identifier 'ELSEIF', perhaps you meant 'ELSIF'?|line 1:34: unexpected token: b|"
+         "Found identifier 'ENDIF', perhaps you meant 'END IF'?|line 2:6: unexpected token: endif|"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(checked(each.script), each.result) << narrow(each.script);
+    }
+}
+
 TEST(ScriptCheck, CountMessagesAreCutAfter127Characters) {
     const std::u16string name = u"ckLongName" + std::u16string(90, u'n');
     zqFunctionFactory::RegisterFunction(name.c_str(), 2, 2, oneFactory);
