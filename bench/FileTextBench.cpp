@@ -50,14 +50,54 @@ const std::string& expectedBytes() {
     return bytes;
 }
 
+// Each iteration's work is a function of its own, so that an instruction count can be taken of
+// it alone (valgrind --tool=callgrind --toggle-collect=<name>).
+__attribute__((noinline)) void writeOnceZqFile(const std::u16string& widePath) {
+    zqFile file;
+    file.Open(widePath.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+    writeThroughFile(file);
+    file.Close();
+}
+
+__attribute__((noinline)) void writeOnceFwrite(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+__attribute__((noinline)) std::int64_t readOnceZqFile(const std::u16string& widePath, std::vector<char16_t>& line) {
+    zqFile file;
+    file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
+    int length = 0;
+    std::int64_t units = 0;
+    while (!file.AtEOF() && file.ReadString(line.data(), static_cast<int>(line.size()), length) != nullptr) {
+        units += length;
+    }
+    return units;
+}
+
+__attribute__((noinline)) std::size_t readOnceFread(const std::string& path, std::vector<char>& buffer) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
+    std::fclose(f);
+    return got;
+}
+
+__attribute__((noinline)) std::int64_t readOnceFgets(const std::string& path, std::vector<char>& line) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::int64_t bytes = 0;
+    while (std::fgets(line.data(), static_cast<int>(line.size()), f) != nullptr) {
+        bytes += static_cast<std::int64_t>(std::strlen(line.data()));
+    }
+    std::fclose(f);
+    return bytes;
+}
+
 void BM_WriteTextZqFile(benchmark::State& state) {
     const std::string path = tempPath();
     const std::u16string widePath(path.begin(), path.end());
     for (auto _ : state) {
-        zqFile file;
-        file.Open(widePath.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
-        writeThroughFile(file);
-        file.Close();
+        writeOnceZqFile(widePath);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
@@ -68,9 +108,7 @@ void BM_WriteTextFwrite(benchmark::State& state) {
     const std::string path = tempPath();
     const std::string& bytes = expectedBytes();
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        writeOnceFwrite(path, bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
     std::remove(path.c_str());
@@ -90,14 +128,7 @@ void BM_ReadTextZqFile(benchmark::State& state) {
     const std::u16string widePath(path.begin(), path.end());
     std::vector<char16_t> line(256);
     for (auto _ : state) {
-        zqFile file;
-        file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
-        int length = 0;
-        std::int64_t units = 0;
-        while (!file.AtEOF() && file.ReadString(line.data(), static_cast<int>(line.size()), length) != nullptr) {
-            units += length;
-        }
-        benchmark::DoNotOptimize(units);
+        benchmark::DoNotOptimize(readOnceZqFile(widePath, line));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
@@ -109,9 +140,7 @@ void BM_ReadTextFread(benchmark::State& state) {
     writeExpectedFile(path);
     std::vector<char> buffer(expectedBytes().size());
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
-        std::fclose(f);
+        benchmark::DoNotOptimize(readOnceFread(path, buffer));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
@@ -123,13 +152,7 @@ void BM_ReadLinesFgets(benchmark::State& state) {
     writeExpectedFile(path);
     std::vector<char> line(256);
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::int64_t bytes = 0;
-        while (std::fgets(line.data(), static_cast<int>(line.size()), f) != nullptr) {
-            bytes += static_cast<std::int64_t>(std::strlen(line.data()));
-        }
-        benchmark::DoNotOptimize(bytes);
-        std::fclose(f);
+        benchmark::DoNotOptimize(readOnceFgets(path, line));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
