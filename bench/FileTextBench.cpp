@@ -1,5 +1,6 @@
-// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes, and its line reads
-// beside stdio's own line reads (fgets, bytes as they are, nothing decoded) of them.
+// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes, its line reads
+// beside stdio's own line reads (fgets, bytes as they are, nothing decoded) of them, and its byte
+// read of the whole file in one call beside fread's.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -76,6 +77,12 @@ __attribute__((noinline)) std::int64_t readOnceZqFile(const std::u16string& wide
     return units;
 }
 
+__attribute__((noinline)) std::size_t readOnceZqFileBytes(const std::u16string& widePath, std::vector<char>& buffer) {
+    zqFile file;
+    file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
+    return file.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+}
+
 __attribute__((noinline)) std::size_t readOnceFread(const std::string& path, std::vector<char>& buffer) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
@@ -135,6 +142,20 @@ void BM_ReadTextZqFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTextZqFile)->Unit(benchmark::kMillisecond);
 
+// The bytes alone, in one read, as fread reads them: what zqFile adds to a bulk read.
+void BM_ReadBytesZqFile(benchmark::State& state) {
+    const std::string path = tempPath();
+    writeExpectedFile(path);
+    const std::u16string widePath(path.begin(), path.end());
+    std::vector<char> buffer(expectedBytes().size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readOnceZqFileBytes(widePath, buffer));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadBytesZqFile)->Unit(benchmark::kMillisecond);
+
 void BM_ReadTextFread(benchmark::State& state) {
     const std::string path = tempPath();
     writeExpectedFile(path);
@@ -173,6 +194,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     printRatio(reporter, "write", "BM_WriteTextZqFile", "BM_WriteTextFwrite");
     printRatio(reporter, "read", "BM_ReadTextZqFile", "BM_ReadTextFread");
     printRatio(reporter, "lines", "BM_ReadTextZqFile", "BM_ReadLinesFgets");
+    printRatio(reporter, "bytes", "BM_ReadBytesZqFile", "BM_ReadTextFread");
 }
 
 }  // namespace
