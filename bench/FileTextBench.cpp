@@ -1,5 +1,6 @@
-// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes, and its line reads
-// beside stdio's own line reads (fgets, bytes as they are, nothing decoded) of them.
+// zqFile's text writes and line reads beside plain fwrite/fread of the same bytes, its line reads
+// beside stdio's own line reads (fgets, bytes as they are, nothing decoded) of them, and its byte
+// read of the whole file in one call beside fread's.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -50,14 +51,60 @@ const std::string& expectedBytes() {
     return bytes;
 }
 
+// Each iteration's work is a function of its own, so that an instruction count can be taken of
+// it alone (valgrind --tool=callgrind --toggle-collect=<name>).
+__attribute__((noinline)) void writeOnceZqFile(const std::u16string& widePath) {
+    zqFile file;
+    file.Open(widePath.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+    writeThroughFile(file);
+    file.Close();
+}
+
+__attribute__((noinline)) void writeOnceFwrite(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+__attribute__((noinline)) std::int64_t readOnceZqFile(const std::u16string& widePath, std::vector<char16_t>& line) {
+    zqFile file;
+    file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
+    int length = 0;
+    std::int64_t units = 0;
+    while (!file.AtEOF() && file.ReadString(line.data(), static_cast<int>(line.size()), length) != nullptr) {
+        units += length;
+    }
+    return units;
+}
+
+__attribute__((noinline)) std::size_t readOnceZqFileBytes(const std::u16string& widePath, std::vector<char>& buffer) {
+    zqFile file;
+    file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
+    return file.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+}
+
+__attribute__((noinline)) std::size_t readOnceFread(const std::string& path, std::vector<char>& buffer) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
+    std::fclose(f);
+    return got;
+}
+
+__attribute__((noinline)) std::int64_t readOnceFgets(const std::string& path, std::vector<char>& line) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::int64_t bytes = 0;
+    while (std::fgets(line.data(), static_cast<int>(line.size()), f) != nullptr) {
+        bytes += static_cast<std::int64_t>(std::strlen(line.data()));
+    }
+    std::fclose(f);
+    return bytes;
+}
+
 void BM_WriteTextZqFile(benchmark::State& state) {
     const std::string path = tempPath();
     const std::u16string widePath(path.begin(), path.end());
     for (auto _ : state) {
-        zqFile file;
-        file.Open(widePath.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
-        writeThroughFile(file);
-        file.Close();
+        writeOnceZqFile(widePath);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
@@ -68,9 +115,7 @@ void BM_WriteTextFwrite(benchmark::State& state) {
     const std::string path = tempPath();
     const std::string& bytes = expectedBytes();
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        writeOnceFwrite(path, bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
     std::remove(path.c_str());
@@ -90,28 +135,33 @@ void BM_ReadTextZqFile(benchmark::State& state) {
     const std::u16string widePath(path.begin(), path.end());
     std::vector<char16_t> line(256);
     for (auto _ : state) {
-        zqFile file;
-        file.Open(widePath.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true);
-        int length = 0;
-        std::int64_t units = 0;
-        while (!file.AtEOF() && file.ReadString(line.data(), static_cast<int>(line.size()), length) != nullptr) {
-            units += length;
-        }
-        benchmark::DoNotOptimize(units);
+        benchmark::DoNotOptimize(readOnceZqFile(widePath, line));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadTextZqFile)->Unit(benchmark::kMillisecond);
 
+// The bytes alone, in one read, as fread reads them: what zqFile adds to a bulk read.
+void BM_ReadBytesZqFile(benchmark::State& state) {
+    const std::string path = tempPath();
+    writeExpectedFile(path);
+    const std::u16string widePath(path.begin(), path.end());
+    std::vector<char> buffer(expectedBytes().size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readOnceZqFileBytes(widePath, buffer));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadBytesZqFile)->Unit(benchmark::kMillisecond);
+
 void BM_ReadTextFread(benchmark::State& state) {
     const std::string path = tempPath();
     writeExpectedFile(path);
     std::vector<char> buffer(expectedBytes().size());
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
-        std::fclose(f);
+        benchmark::DoNotOptimize(readOnceFread(path, buffer));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
@@ -123,13 +173,7 @@ void BM_ReadLinesFgets(benchmark::State& state) {
     writeExpectedFile(path);
     std::vector<char> line(256);
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::int64_t bytes = 0;
-        while (std::fgets(line.data(), static_cast<int>(line.size()), f) != nullptr) {
-            bytes += static_cast<std::int64_t>(std::strlen(line.data()));
-        }
-        benchmark::DoNotOptimize(bytes);
-        std::fclose(f);
+        benchmark::DoNotOptimize(readOnceFgets(path, line));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * expectedBytes().size());
     std::remove(path.c_str());
@@ -150,6 +194,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     printRatio(reporter, "write", "BM_WriteTextZqFile", "BM_WriteTextFwrite");
     printRatio(reporter, "read", "BM_ReadTextZqFile", "BM_ReadTextFread");
     printRatio(reporter, "lines", "BM_ReadTextZqFile", "BM_ReadLinesFgets");
+    printRatio(reporter, "bytes", "BM_ReadBytesZqFile", "BM_ReadTextFread");
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,12 +68,87 @@ std::uint32_t decodeSequence(const unsigned char* bytes, int length) {
     return code;
 }
 
+// Whether the unit is ASCII and not the terminator.
+inline bool isAsciiUnit(char16_t unit) { return static_cast<unsigned>(unit) - 1u < 0x7Fu; }
+
+// The most bytes one character takes in UTF-8.
+constexpr std::ptrdiff_t kLongestSequence = 4;
+
+// The code point of the unit at text (a pair counts as one; a lone surrogate is '?') into code;
+// answers the text after it.
+const char16_t* nextCode(const char16_t* text, std::uint32_t& code) {
+    const char16_t unit = *text++;
+    if (unit >= 0xD800 && unit <= 0xDBFF && *text >= 0xDC00 && *text <= 0xDFFF) {
+        code = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (*text++ - 0xDC00);
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        code = u'?';
+    } else {
+        code = unit;
+    }
+    return text;
+}
+
+// The UTF-8 bytes of code at out; answers the end of them.
+inline char* encode(std::uint32_t code, char* out) {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// Encodes the text at out until it ends or out reaches stop, before which there is always room
+// for the longest sequence; answers the text reached. ASCII, as most text is, takes the shortest
+// way.
+const char16_t* encodeUntil(const char16_t* text, char*& out, char* const stop) {
+    char* at = out;
+    while (at < stop) {
+        const char16_t unit = *text;
+        if (isAsciiUnit(unit)) {
+            *at++ = static_cast<char>(unit);
+            ++text;
+            continue;
+        }
+        if (unit == 0) {
+            break;
+        }
+        std::uint32_t code = 0;
+        text = nextCode(text, code);
+        at = encode(code, at);
+    }
+    out = at;
+    return text;
+}
+
+// Encodes the text straight into the stream's buffer, as putc_unlocked puts a byte there, while
+// the buffer has room for the longest sequence; answers the text reached (its end when all of it
+// went). Nothing here can fail. A stream that is reading has no room for writing.
+const char16_t* putInStream(std::FILE* f, const char16_t* text) {
+    if (f->_IO_write_end - f->_IO_write_ptr > kLongestSequence) {
+        char* out = f->_IO_write_ptr;
+        text = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
+        f->_IO_write_ptr = out;
+    }
+    return text;
+}
+
 // UTF-16 as UTF-8 straight into the stream's own buffer while it has room for the longest
-// sequence, as putc_unlocked puts a byte there; near its end into a small buffer on the stack that
-// goes to the stream whenever it fills, so that text of any length costs no allocation. Bytes reach
-// the stream in the order of the text: the stack buffer is used only while it holds bytes or the
-// stream's buffer is nearly full. A surrogate pair becomes 4 bytes and a surrogate that is not part
-// of a pair becomes '?', as the library's conversions of text do.
+// sequence; near its end into a small buffer on the stack that goes to the stream whenever it
+// fills, so that text of any length costs no allocation. Bytes reach the stream in the order of
+// the text: the stack buffer is used only while it holds bytes or the stream's buffer is nearly
+// full. A surrogate pair becomes 4 bytes and a surrogate that is not part of a pair becomes '?', as
+// the library's conversions of text do.
 class Utf8Sink {
 public:
     explicit Utf8Sink(std::FILE* file) : m_file(file) {}
@@ -78,14 +157,14 @@ public:
     Utf8Sink& operator=(const Utf8Sink&) = delete;
 
     void put(const char16_t* text) {
-        for (std::size_t at = 0; text[at] != 0;) {
-            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr > kLongest) {
-                at = putInStream(text, at);
+        while (*text != 0) {
+            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr > kLongestSequence) {
+                text = putInStream(m_file, text);
                 continue;
             }
             std::uint32_t code = 0;
-            at = nextCode(text, at, code);
-            room(kLongest);
+            text = nextCode(text, code);
+            room(kLongestSequence);
             m_count = static_cast<std::size_t>(encode(code, m_bytes + m_count) - m_bytes);
         }
     }
@@ -98,62 +177,6 @@ public:
     }
 
 private:
-    static constexpr std::ptrdiff_t kLongest = 4;
-
-    // The code point of the unit at `at` (a pair counts as one; a lone surrogate is '?') into code;
-    // answers the position after it.
-    static std::size_t nextCode(const char16_t* text, std::size_t at, std::uint32_t& code) {
-        const char16_t unit = text[at++];
-        if (unit >= 0xD800 && unit <= 0xDBFF && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
-            code = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (text[at++] - 0xDC00);
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            code = u'?';
-        } else {
-            code = unit;
-        }
-        return at;
-    }
-    // The UTF-8 bytes of code at out; answers the end of them.
-    static char* encode(std::uint32_t code, char* out) {
-        if (code < 0x80) {
-            *out++ = static_cast<char>(code);
-        } else if (code < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (code >> 6));
-            *out++ = static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            *out++ = static_cast<char>(0xE0 | (code >> 12));
-            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xF0 | (code >> 18));
-            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (code & 0x3F));
-        }
-        return out;
-    }
-    // Encodes from `at` into the stream's buffer until the text ends or fewer than kLongest + 1
-    // bytes are free there; answers the position reached.
-    std::size_t putInStream(const char16_t* text, std::size_t at) {
-        char* out = m_file->_IO_write_ptr;
-        char* const stop = m_file->_IO_write_end - kLongest;
-        while (out < stop) {
-            const char16_t unit = text[at];
-            if (unit == 0) {
-                break;
-            }
-            if (unit < 0x80) {
-                *out++ = static_cast<char>(unit);
-                ++at;
-                continue;
-            }
-            std::uint32_t code = 0;
-            at = nextCode(text, at, code);
-            out = encode(code, out);
-        }
-        m_file->_IO_write_ptr = out;
-        return at;
-    }
     void room(std::size_t bytes) {
         if (m_count + bytes > sizeof(m_bytes)) {
             finish();
@@ -165,33 +188,78 @@ private:
     std::size_t m_count = 0;
 };
 
+// The code point of a sequence of `length` bytes at `at` whose lead is well formed and whose bytes
+// all follow it (continuation bytes), or U+FFFD when it is not well formed: too long a form,
+// a surrogate, beyond U+10FFFF. Answers -1 when a byte does not continue the sequence, which the
+// byte-by-byte reading takes, as the bytes of it so far stand for one U+FFFD there.
+std::int32_t decodeWaitingSequence(const unsigned char* at, int length) {
+    const unsigned c1 = at[1];
+    if ((c1 & 0xC0) != 0x80) {
+        return -1;
+    }
+    if (length == 2) {
+        // The leads C2 to DF make no too-long form.
+        return static_cast<std::int32_t>(((at[0] & 0x1Fu) << 6) | (c1 & 0x3Fu));
+    }
+    const unsigned c2 = at[2];
+    if ((c2 & 0xC0) != 0x80) {
+        return -1;
+    }
+    if (length == 3) {
+        const unsigned code = ((at[0] & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
+        return code < 0x800 || (code >= 0xD800 && code <= 0xDFFF) ? kReplacement : static_cast<std::int32_t>(code);
+    }
+    const unsigned c3 = at[3];
+    if ((c3 & 0xC0) != 0x80) {
+        return -1;
+    }
+    const unsigned code = ((at[0] & 0x07u) << 18) | ((c1 & 0x3Fu) << 12) | ((c2 & 0x3Fu) << 6) | (c3 & 0x3Fu);
+    return code < 0x10000 || code > 0x10FFFF ? kReplacement : static_cast<std::int32_t>(code);
+}
+
+// The length of the run of ASCII bytes without a line feed at `at`, of at most 16 bytes, all of
+// which are there to read; their units are put at out, which has room for 16 (units past the run
+// are written too, and written over by what follows it). 16 when the run goes on.
+int widenAsciiRun(const unsigned char* at, char16_t* out) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    // A byte from 0x80 on, or a line feed, ends the run.
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes)) |
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return stops == 0 ? 16 : __builtin_ctz(stops);
+#else
+    int run = 0;
+    while (run < 16 && at[run] < 0x80 && at[run] != '\n') {
+        out[run] = at[run];
+        ++run;
+    }
+    return run;
+#endif
+}
+
 // Decodes from the bytes waiting in the stream's buffer, into buffer from `count` on, up to `limit`
 // units. The C library keeps the waiting bytes between _IO_read_ptr and _IO_read_end, where
-// getc_unlocked takes them one by one, so this reads a block at a time what getc_unlocked would: ASCII and well-formed sequences whose bytes are all waiting, up to and with a line feed.
-// Stops before anything else (a sequence that is cut short by the buffer's end or is not UTF-8, a
-// pair without room for both its units), which the byte-by-byte reading then takes as it always
-// does; what is decoded here is exactly what it would decode. Answers the new count.
+// getc_unlocked takes them one by one, so this reads a block at a time what getc_unlocked would:
+// ASCII and well-formed sequences whose bytes are all waiting, up to and with a line feed.
+// Stops before anything else (a sequence that is cut short by the buffer's end or by a byte that
+// does not continue it, a byte that leads nothing, a pair without room for both its units), which
+// the byte-by-byte reading then takes as it always does; what is decoded here is exactly what it
+// would decode. Answers the new count.
 int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
     const auto* at = reinterpret_cast<const unsigned char*>(f->_IO_read_ptr);
     const auto* const end = reinterpret_cast<const unsigned char*>(f->_IO_read_end);
     while (at < end && count < limit) {
-        // Eight bytes at a time while they are ASCII without a line feed, as most text is.
-        while (end - at >= 8 && limit - count >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, sizeof word);
-            const std::uint64_t lineFeeds = word ^ 0x0A0A0A0A0A0A0A0AULL;
-            const std::uint64_t zeroBytes = (lineFeeds - 0x0101010101010101ULL) & ~lineFeeds;
-            if (((word | zeroBytes) & 0x8080808080808080ULL) != 0) {
-                break;
+        // Most text is runs of ASCII: sixteen bytes at a time while they and their units fit.
+        if (end - at >= 16 && limit - count >= 16) {
+            const int run = widenAsciiRun(at, buffer + count);
+            at += run;
+            count += run;
+            if (run == 16) {
+                continue;
             }
-            for (int i = 0; i < 8; ++i) {
-                buffer[count + i] = static_cast<char16_t>(at[i]);
-            }
-            count += 8;
-            at += 8;
-        }
-        if (at == end || count == limit) {
-            break;
         }
         const unsigned char lead = *at;
         if (lead < 0x80) {
@@ -207,14 +275,10 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
         if (length == 0 || end - at < length) {
             break;
         }
-        bool whole = true;
-        for (int i = 1; i < length; ++i) {
-            whole = whole && (at[i] & 0xC0) == 0x80;
-        }
-        if (!whole) {
+        const std::int32_t code = decodeWaitingSequence(at, length);
+        if (code < 0) {
             break;
         }
-        const std::uint32_t code = decodeSequence(at, length);
         if (code > 0xFFFF) {
             if (limit - count < 2) {
                 break;
@@ -558,11 +622,15 @@ void zqFile::writeBytes(const void* data, std::size_t count) {
 
 void zqFile::WriteChar(char16_t unit) {
     // An ASCII unit with room for it in the stream's buffer goes there as putc_unlocked puts it.
-    if (m_file != nullptr && m_pendingHighSurrogate == 0 && unit != 0 && unit < 0x80 &&
+    if (m_file != nullptr && isAsciiUnit(unit) && m_pendingHighSurrogate == 0 &&
         m_file->_IO_write_ptr < m_file->_IO_write_end) {
         *m_file->_IO_write_ptr++ = static_cast<char>(unit);
         return;
     }
+    writeCharThroughSink(unit);
+}
+
+void zqFile::writeCharThroughSink(char16_t unit) {
     kestrel::guarded(kClass, u"WriteChar", [&] {
         const char16_t high = m_pendingHighSurrogate;
         m_pendingHighSurrogate = 0;
@@ -591,6 +659,14 @@ void zqFile::WriteChar(char16_t unit) {
 }
 
 void zqFile::WriteString(const char16_t* text) {
+    // Text that fits in the stream's buffer goes there without the catch frame, nothing of that
+    // being able to fail; the rest, if any, goes through the sink.
+    if (m_file != nullptr && text != nullptr) {
+        text = putInStream(m_file, text);
+        if (*text == 0) {
+            return;
+        }
+    }
     kestrel::guarded(kClass, u"WriteString", [&] {
         // Nothing to write asks nothing of the file, as a write of no bytes does.
         if (text != nullptr && *text != 0) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqcoreTestSupport/PlainUtf8Lines.h"
 
 namespace {
 
@@ -254,6 +258,137 @@ TEST_F(File, ReadsTextWhoseCharactersCrossTheBlocksItIsReadIn) {
               shifted.text.substr(secondText + 1, shifted.text.find(u'\n', secondText) - secondText));
 }
 
+// The size of the blocks in which the file reads and writes (its stream's buffer): the reads decode
+// what waits in a block sixteen bytes at a time where they can, and byte by byte where a character
+// crosses into the next block.
+constexpr std::size_t kStreamBlock = 65536;
+
+// What the wide ReadString hands out, piece by piece, with buffers of `size` units.
+std::vector<std::u16string> piecesRead(zqFile& file, int size) {
+    std::vector<std::u16string> pieces;
+    std::vector<char16_t> buffer(static_cast<std::size_t>(size));
+    int length = 0;
+    while (!file.AtEOF() && file.ReadString(buffer.data(), size, length) != nullptr) {
+        pieces.emplace_back(buffer.data(), static_cast<std::size_t>(length));
+    }
+    return pieces;
+}
+
+// Where two lists of pieces first differ, for a message that shows it rather than every piece.
+std::string firstDifference(const std::vector<std::u16string>& read, const std::vector<std::u16string>& plain) {
+    // Compared as bytes, which the tests' unoptimised builds do far faster than unit by unit.
+    const auto same = [](const std::u16string& a, const std::u16string& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    };
+    std::size_t at = 0;
+    while (at < read.size() && at < plain.size() && same(read[at], plain[at])) {
+        ++at;
+    }
+    if (at == read.size() && at == plain.size()) {
+        return {};
+    }
+    const auto show = [](const std::vector<std::u16string>& pieces, std::size_t i) {
+        std::string units;
+        if (i < pieces.size()) {
+            for (const char16_t unit : pieces[i]) {
+                units += " " + std::to_string(static_cast<unsigned>(unit));
+            }
+        }
+        return units;
+    };
+    return "piece " + std::to_string(at) + " of " + std::to_string(plain.size()) + ": read" + show(read, at) +
+           " / plain" + show(plain, at);
+}
+
+// The pieces of text whose bytes the reads must take as the plain decoding does, wherever they
+// stand in a block and however the buffer cuts them.
+struct TextPiece {
+    std::string bytes;
+    const char* proves;
+};
+const TextPiece kTextPieces[] = {
+    {"a", "one ASCII byte"},
+    {"0123456789abcde", "a run one short of sixteen"},
+    {"0123456789abcdef", "a run of sixteen"},
+    {"0123456789abcdefg", "a run one past sixteen"},
+    {"0123456789abcdef0123456789ABCDEF!", "a run of two blocks of sixteen and one more"},
+    {"\n", "a line feed"},
+    {"\r", "a carriage return, which ends no line"},
+    {"\r\n", "a carriage return and line feed"},
+    {"\xC3\xA9", "two bytes"},
+    {"\xE2\x82\xAC", "three bytes"},
+    {"\xF0\x9F\x98\x80", "four bytes, a pair"},
+    {"\xFF", "a byte that leads nothing"},
+    {"\x80", "a continuation byte alone"},
+    {"\xC0\x80", "a lead that only too long forms have"},
+    {"\xE2\x82", "three bytes cut short by what follows"},
+    {"\xF0\x9F\x98", "four bytes cut short by what follows"},
+    {"\xE0\x80\x80", "a too long three-byte form"},
+    {"\xF0\x8F\xBF\xBF", "a too long four-byte form"},
+    {"\xED\xA0\x80", "a surrogate written as UTF-8"},
+    {"\xF4\x90\x80\x80", "beyond U+10FFFF"},
+};
+
+// Reads the bytes from a disk file and from memory with buffers of the sizes.
+void expectPlainDecodingRead(const std::filesystem::path& folder, const std::string& bytes, const std::string& what,
+                             std::initializer_list<int> sizes) {
+    const std::u16string plain = zqcore::test::plainUtf8Decoding(bytes);
+    {
+        std::ofstream out(folder / "plain.txt", std::ios::binary);
+        out << bytes;
+    }
+    const std::u16string path = kestrel::test::widen((folder / "plain.txt").string());
+    for (const int size : sizes) {
+        const std::vector<std::u16string> expected = zqcore::test::linePieces(plain, size);
+        zqFile disk;
+        ASSERT_TRUE(disk.Open(path.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true));
+        EXPECT_EQ(firstDifference(piecesRead(disk, size), expected), "") << what << ", disk file, pieces of " << size;
+        zqFile memory;
+        memory.OpenMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        EXPECT_EQ(firstDifference(piecesRead(memory, size), expected), "")
+            << what << ", memory file, pieces of " << size;
+    }
+}
+
+// Every piece at every split over the end of a block: the block-wise decoding of the waiting bytes
+// and the byte-by-byte reading of what crosses into the next block must together read what the
+// plain decoding does.
+TEST_F(File, LinesReadInBlocksAreThePlainDecodingOfTheirBytesAtEveryBlockEdge) {
+    // Lines of ASCII up to the block's end less `before`, so that the piece is cut there.
+    std::string lines;
+    while (lines.size() < kStreamBlock) {
+        lines += lines.size() % 61 == 60 ? '\n' : 'x';
+    }
+    for (const TextPiece& piece : kTextPieces) {
+        for (std::size_t before = 0; before <= piece.bytes.size(); ++before) {
+            std::string bytes = lines.substr(0, kStreamBlock - before);
+            bytes += piece.bytes + "tail\xC3\xA9\n" + piece.bytes + piece.bytes + "\n";
+            // Buffers too small for a run of sixteen (a pair split at the edge), just enough, and
+            // more than a line.
+            expectPlainDecodingRead(folder(), bytes,
+                                    std::string(piece.proves) + ", " + std::to_string(before) +
+                                        " bytes before the block's end",
+                                    {17, 4096});
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// Pieces in a fixed random order over several blocks: runs of every length between characters of
+// every kind, lines that end at every offset of the decoding's blocks of sixteen.
+TEST_F(File, LinesReadInBlocksAreThePlainDecodingOfTheirBytesInAnyMix) {
+    std::minstd_rand random(20261229);
+    std::string bytes;
+    const std::size_t count = sizeof kTextPieces / sizeof kTextPieces[0];
+    while (bytes.size() < 3 * kStreamBlock + 1000) {
+        bytes += kTextPieces[random() % count].bytes;
+    }
+    // Buffers too small for a run of sixteen, just enough, more, and far more than a line.
+    expectPlainDecodingRead(folder(), bytes, "a random mix", {2, 3, 16, 17, 18, 19, 40, 4096});
+}
+
 // Bytes that are not UTF-8 read as U+FFFD, each taking only the bytes it spans, however the text
 // is cut into pieces by the reader's buffer.
 TEST(MemoryFile, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
@@ -368,6 +503,68 @@ TEST_F(File, ManySmallWritesOfEveryKindArriveInCallOrder) {
     closed.WriteChar(0);
     EXPECT_THROW(closed.WriteString(u"x"), kestrel::Exception) << "a closed file refuses text";
     EXPECT_THROW(closed.WriteChar(u'x'), kestrel::Exception);
+}
+
+// Text written where the stream's block ends: what fits goes straight into the block, the rest
+// through the encoder's own buffer; the bytes must be the plain encoding of the text, in call order,
+// whether written as texts or unit by unit, at every offset of each character over the block's end.
+TEST_F(File, TextWrittenOverTheEndOfABlockIsItsPlainEncoding) {
+    struct Row {
+        std::u16string text;
+        std::string bytes;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {u"ascii", "ascii", "ASCII"},
+        {u"\u00E9", "\xC3\xA9", "two bytes"},
+        {u"\u20AC", "\xE2\x82\xAC", "three bytes"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80", "a pair, four bytes"},
+        {std::u16string(1, char16_t(0xD800)) + u"b", "?b", "a first half followed by ASCII"},
+        {std::u16string(1, char16_t(0xDC00)), "?", "a second half alone"},
+        {u"\r\n", "\r\n", "a carriage return and line feed"},
+    };
+    std::u16string text;
+    std::string expected;
+    for (const Row& row : rows) {
+        text += row.text;
+        expected += row.bytes;
+    }
+    for (std::size_t before = 0; before <= 6; ++before) {
+        const std::string lines(kStreamBlock - before, 'x');
+        const std::u16string wideLines(lines.begin(), lines.end());
+        for (const bool byUnits : {false, true}) {
+            SCOPED_TRACE(testing::Message() << before << " bytes before the block's end"
+                                            << (byUnits ? ", unit by unit" : ", as texts"));
+            const auto writeAll = [&](zqFile& file) {
+                file.WriteString(wideLines.c_str());
+                for (int round = 0; round < 2; ++round) {
+                    for (const Row& row : rows) {
+                        if (byUnits) {
+                            for (const char16_t unit : row.text) {
+                                file.WriteChar(unit);
+                            }
+                        } else {
+                            file.WriteString(row.text.c_str());
+                        }
+                    }
+                }
+            };
+            const std::string plain = lines + expected + expected;
+            const std::u16string path = pathOf("edge.txt");
+            zqFile disk;
+            ASSERT_TRUE(disk.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true));
+            writeAll(disk);
+            disk.Close();
+            EXPECT_TRUE(contentOf("edge.txt") == plain) << "a disk file";
+            zqFile memory;
+            memory.OpenMemory();
+            writeAll(memory);
+            kestrel::Array<unsigned char> bytes;
+            memory.GetMemoryBytes(bytes);
+            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()) == plain)
+                << "a memory file";
+        }
+    }
 }
 
 }  // namespace

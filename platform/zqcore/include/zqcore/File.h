@@ -169,6 +169,9 @@ private:
     void useOwnBuffer();
     static constexpr std::size_t kStreamBufferBytes = 65536;
     void writeBytes(const void* data, std::size_t count);
+    // WriteChar of what does not go straight into the stream's buffer: halves of pairs, text
+    // beyond ASCII, a full buffer, a closed file.
+    void writeCharThroughSink(char16_t unit);
     // Reads the server address through the context into a memory file; the reason of a failure
     // into reason.
     bool openServerAddress(const char16_t* path, int mode, kestrel::WideString& reason);
