@@ -216,15 +216,22 @@ bool packAsciiOneByOne(const char16_t* units, int count, unsigned char* target) 
 }
 #endif
 
+#if defined(__SSE2__)
+// Whether every unit of the eight is ASCII: none has a bit of 0xFF80. (Packing alone cannot tell,
+// as it takes units for signed numbers and turns those from 0x8000 on into 0.)
+bool allAscii(__m128i units) {
+    const __m128i beyond = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 bool packEightAscii(const char16_t* units, unsigned char* target) {
 #if defined(__SSE2__)
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    // Units above 0xFF saturate to 0xFF, so every unit beyond ASCII leaves its top bit set.
-    const __m128i bytes = _mm_packus_epi16(eight, eight);
-    if ((_mm_movemask_epi8(bytes) & 0xFF) != 0) {
+    if (!allAscii(eight)) {
         return false;
     }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(target), bytes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(eight, eight));
     return true;
 #else
     return packAsciiOneByOne(units, 8, target);
@@ -233,12 +240,12 @@ bool packEightAscii(const char16_t* units, unsigned char* target) {
 
 bool packFourAscii(const char16_t* units, unsigned char* target) {
 #if defined(__SSE2__)
+    // The four units and four zero units after them.
     const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units));
-    const __m128i bytes = _mm_packus_epi16(four, four);
-    if ((_mm_movemask_epi8(bytes) & 0xF) != 0) {
+    if (!allAscii(four)) {
         return false;
     }
-    const auto packed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    const auto packed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(four, four)));
     std::memcpy(target, &packed, sizeof packed);
     return true;
 #else
@@ -559,11 +566,15 @@ bool readIntInWindow(iByteInputStream& in, std::int32_t& value) {
     return true;
 }
 
-// A whole text of version 2 and above, its count and its units, decoded straight from the window
-// into a target sized once and filled in place, when the window holds all of it and every unit
-// decodes plainly. False, with nothing read and the target's units undefined, otherwise (no window,
-// a null, empty or negative count, a four-byte or illegal sequence, a text the window ends inside),
-// for the plain reading to do it all again with its checks and texts.
+void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units);
+
+// A text of version 2 and above from the window, when the window holds its count and at least a
+// byte for each of its units: the count is read, the target sized once, and the units decoded
+// straight into it. A unit that does not decode plainly (a four-byte or illegal sequence, one cut
+// short) hands the units to the plain reading, which meets it with its own checks and texts, as it
+// would have after reading the count. False, with nothing read, when there is no window, the
+// window does not hold that much, or the count is null, empty or negative: the plain reading then
+// does it all.
 bool readUtf8TextInWindow(iByteInputStream& in, WideString& text) {
     std::uint32_t available = 0;
     const unsigned char* const ahead = in.windowAhead(available);
@@ -581,6 +592,8 @@ bool readUtf8TextInWindow(iByteInputStream& in, WideString& text) {
     if (available - count.length < units) {
         return false;
     }
+    // From here on the count is read, as the plain reading has read it when it sizes the target.
+    in.readInPlace(count.length);
     if (text.getCapacity() <= units) {
         text.reserve(units, true);
     }
@@ -589,9 +602,11 @@ bool readUtf8TextInWindow(iByteInputStream& in, WideString& text) {
     char16_t* const last = t + units;
     decodeUtf8Run(p, ahead + available, t, last, text.getBuffer() + text.getCapacity());
     if (t != last) {
-        return false;
+        // A unit that does not decode plainly: the plain reading takes the units from the first.
+        readUtf8PerUnit(in, text, units);
+        return true;
     }
-    in.readInPlace(static_cast<std::uint32_t>(p - ahead));
+    in.readInPlace(static_cast<std::uint32_t>(p - (ahead + count.length)));
     text.setLength(units);
     return true;
 }
