@@ -200,8 +200,8 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
     }
 }
 
-// Units that are all ASCII stored as their bytes, four or eight of them; false, with nothing
-// stored, when one of them is not.
+// Units that are all ASCII stored as their bytes; false, with nothing stored, when one of them is
+// not.
 #if !defined(__SSE2__)
 bool packAsciiOneByOne(const char16_t* units, int count, unsigned char* target) {
     for (int k = 0; k < count; ++k) {
@@ -217,26 +217,13 @@ bool packAsciiOneByOne(const char16_t* units, int count, unsigned char* target) 
 #endif
 
 #if defined(__SSE2__)
-// Whether every unit of the eight is ASCII: none has a bit of 0xFF80. (Packing alone cannot tell,
+// Whether every unit in the eight lanes is ASCII: none has a bit of 0xFF80. (Packing alone cannot tell,
 // as it takes units for signed numbers and turns those from 0x8000 on into 0.)
 bool allAscii(__m128i units) {
     const __m128i beyond = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
 }
 #endif
-
-bool packEightAscii(const char16_t* units, unsigned char* target) {
-#if defined(__SSE2__)
-    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    if (!allAscii(eight)) {
-        return false;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(eight, eight));
-    return true;
-#else
-    return packAsciiOneByOne(units, 8, target);
-#endif
-}
 
 bool packFourAscii(const char16_t* units, unsigned char* target) {
 #if defined(__SSE2__)
@@ -253,24 +240,20 @@ bool packFourAscii(const char16_t* units, unsigned char* target) {
 #endif
 }
 
-// The bytes writeUtf8PerUnit gives the units, from `target` on: ASCII eight and then four units at a
-// time, any other group and the last units one by one. Answers the end of the bytes.
+// The bytes writeUtf8PerUnit gives the units, from `target` on: ASCII four units at a time, any
+// other group of four and the last units one by one. Answers the end of the bytes.
 unsigned char* encodeUtf8PerUnitPacked(const char16_t* units, std::uint32_t count, unsigned char* target) {
     const char16_t* unit = units;
     const char16_t* const end = units + count;
-    while (end - unit >= 8) {
-        if (packEightAscii(unit, target)) {
-            unit += 8;
-            target += 8;
+    while (end - unit >= 4) {
+        if (packFourAscii(unit, target)) {
+            unit += 4;
+            target += 4;
             continue;
         }
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < 4; ++k) {
             target = encodeUnitAsUtf8(*unit++, target);
         }
-    }
-    if (end - unit >= 4 && packFourAscii(unit, target)) {
-        unit += 4;
-        target += 4;
     }
     while (unit < end) {
         target = encodeUnitAsUtf8(*unit++, target);
