@@ -217,8 +217,8 @@ bool packAsciiOneByOne(const char16_t* units, int count, unsigned char* target) 
 #endif
 
 #if defined(__SSE2__)
-// Whether every unit in the eight lanes is ASCII: none has a bit of 0xFF80. (Packing alone cannot tell,
-// as it takes units for signed numbers and turns those from 0x8000 on into 0.)
+// Whether every unit in the eight lanes is ASCII: none has a bit of 0xFF80. (Packing alone cannot
+// tell, as it takes units for signed numbers and turns those from 0x8000 on into 0.)
 bool allAscii(__m128i units) {
     const __m128i beyond = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
@@ -265,7 +265,7 @@ unsigned char* encodeUtf8PerUnitPacked(const char16_t* units, std::uint32_t coun
 // room holds the longest form the text can take, three bytes a unit: the bytes are coded where they
 // go and then taken into the array, exactly as many as were coded, so that its spare slots keep
 // what they held. False, with nothing written, when the room may be too small; the stream's own
-// writing then does it, growing the bytes. A text that fits is far below the longest count.
+// writing then does it, growing the bytes. (A text that fits is far below the largest count.)
 bool writeUtf8TextDirect(Array<unsigned char>& direct, const char16_t* text, std::uint32_t units) {
     const std::uint32_t room = direct.getCapacity() - direct.getSize();
     if (std::uint64_t{units} * 3 + kLongestInt > room) {

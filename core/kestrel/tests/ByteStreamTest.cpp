@@ -517,7 +517,8 @@ TEST(StreamCoding, TextsWrittenStraightIntoTheBytesAreThoseOfAnyStream) {
     // Units about the ASCII boundary and units whose low byte alone would pass for ASCII, at every
     // place of texts of one to seventeen units, so that each falls in each group of four the writer
     // packs and among the last units after them; the reads take them in runs of eight.
-    const char16_t specials[] = {0x0000, 0x007F, 0x0080, 0x00FF, 0x0100, 0x0141, 0x07FF, 0x0800, 0x7F41, 0xD83D, 0xFFFF};
+    const char16_t specials[] = {0x0000, 0x007F, 0x0080, 0x00FF, 0x0100, 0x0141,
+                                 0x07FF, 0x0800, 0x7F41, 0xD83D, 0xFFFF};
     for (std::uint32_t length = 1; length <= 17; ++length) {
         for (std::uint32_t at = 0; at < length; ++at) {
             for (const char16_t special : specials) {
