@@ -21,12 +21,16 @@ namespace {
 constexpr int kValues = 1000000;
 
 // Short texts of a few units, some beyond ASCII, as property names and values are.
-const kestrel::WideString& textFor(int i) {
-    static const kestrel::WideString texts[] = {
+constexpr int kTextCount = 5;
+
+const kestrel::WideString* shortTexts() {
+    static const kestrel::WideString texts[kTextCount] = {
         kestrel::WideString(u"Name"), kestrel::WideString(u"Temperature"), kestrel::WideString(u"r\u00E9sum\u00E9"),
         kestrel::WideString(u"\u20AC 12"), kestrel::WideString(u"x")};
-    return texts[i % 5];
+    return texts;
 }
+
+const kestrel::WideString& textFor(int i) { return shortTexts()[i % kTextCount]; }
 
 // A million values: a third integers of every width, a third doubles, a third short texts.
 void writeMixed(kestrel::iByteOutputStream& out) {
@@ -99,13 +103,21 @@ double doubleFor(int i) { return i * 0.25 + 0.125; }
 enum class Kind { integers, doubles, texts };
 
 void writeAll(kestrel::iByteOutputStream& out, Kind kind) {
+    if (kind == Kind::texts) {
+        // The texts in turn, without the harness's own indexing and static guard in the timing.
+        const kestrel::WideString* const texts = shortTexts();
+        int next = 0;
+        for (int i = 0; i < kValues; ++i) {
+            out.writeString(texts[next]);
+            next = next + 1 == kTextCount ? 0 : next + 1;
+        }
+        return;
+    }
     for (int i = 0; i < kValues; ++i) {
         if (kind == Kind::integers) {
             out.writeInt(integerFor(i));
-        } else if (kind == Kind::doubles) {
-            out.writeDouble(doubleFor(i));
         } else {
-            out.writeString(textFor(i));
+            out.writeDouble(doubleFor(i));
         }
     }
 }
@@ -131,6 +143,11 @@ void readAll(kestrel::iByteInputStream& in, Kind kind) {
 void BM_Stream(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     kestrel::Array<unsigned char> buffer;
+    {
+        // Sized once before the timing, as every timed pass after the first finds it.
+        zqMemoryByteOutputStream out(buffer);
+        writeAll(out, kind);
+    }
     for (auto _ : state) {
         zqMemoryByteOutputStream out(buffer);
         writeAll(out, kind);

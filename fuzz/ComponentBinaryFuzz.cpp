@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     vltfuzz::InputStream in(input.rest(), input.restSize(), vltfuzz::streamVersion(mode),
-                            vltfuzz::streamLengthUnknown(mode));
+                            vltfuzz::streamLengthUnknown(mode), vltfuzz::streamInPlace(mode));
     vltfuzz::refusedIsFine([&] {
         kestrel::Ptr<kestrel::CComponentInfo> component = newComponent((vltfuzz::streamTarget(mode) & 1) != 0);
         component->deserialize(in);

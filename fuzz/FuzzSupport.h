@@ -47,10 +47,12 @@ std::u16string wideText(const std::string& bytes, bool utf16);
 
 // The option byte of the binary forms: bits 0-2 the stream's serialisation version (0 and 6-7 are
 // versions no writer makes), bit 3 a stream that cannot tell how many bytes it still holds (as a
-// socket or pipe), bits 4-7 the harness's own choice.
+// socket or pipe), bits 4-7 the harness's own choice; with a known length, bit 7 also opens the
+// bytes to the codings in place, as a memory stream does.
 inline std::int32_t streamVersion(unsigned char mode) { return mode & 7; }
 inline bool streamLengthUnknown(unsigned char mode) { return (mode & 8) != 0; }
 inline unsigned streamTarget(unsigned char mode) { return mode >> 4; }
+inline bool streamInPlace(unsigned char mode) { return (mode & 128) != 0; }
 
 // A byte stream over the input, with or without a known length; with window (and a known length)
 // it opens the bytes to the codings as a memory stream does, which then read them in place.

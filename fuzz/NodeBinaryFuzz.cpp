@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vltfuzz::Input input(data, size);
     const unsigned char mode = input.takeByte();
     vltfuzz::InputStream in(input.rest(), input.restSize(), vltfuzz::streamVersion(mode),
-                            vltfuzz::streamLengthUnknown(mode));
+                            vltfuzz::streamLengthUnknown(mode), vltfuzz::streamInPlace(mode));
     vltfuzz::refusedIsFine([&] {
         switch (vltfuzz::streamTarget(mode) % 5) {
         case 0: {

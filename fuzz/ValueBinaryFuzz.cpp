@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char mode = input.takeByte();
     const char* className = vltfuzz::kValueClasses[input.takeByte() % vltfuzz::kValueClassCount];
     vltfuzz::InputStream in(input.rest(), input.restSize(), vltfuzz::streamVersion(mode),
-                            vltfuzz::streamLengthUnknown(mode));
+                            vltfuzz::streamLengthUnknown(mode), vltfuzz::streamInPlace(mode));
     vltfuzz::refusedIsFine([&] {
         kestrel::ObjPtr<kestrel::Object> made(kestrel::newBoundInstance(className));
         auto* value = static_cast<kestrel::Value*>(made->getAs(kestrel::Value::Tag()));

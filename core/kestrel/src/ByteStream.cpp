@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -196,63 +200,92 @@ void writeUtf8PerUnit(iByteOutputStream& out, const char16_t* units, std::uint32
     }
 }
 
-// The bytes of the units as writeUtf8PerUnit writes them.
-std::uint64_t utf8PerUnitLength(const char16_t* units, std::uint32_t count) {
-    std::uint64_t bytes = count;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        bytes += units[i] < 0x80 ? 0 : units[i] < 0x800 ? 1 : 2;
-    }
-    return bytes;
-}
-
-constexpr std::uint32_t kShortTextUnits = 32;
-
-// The count and the units of version 2 and above straight into a memory stream's bytes, when they
-// have room for them; false, with nothing written, when they have not.
-bool writeUtf8TextInPlace(Array<unsigned char>* direct, std::int32_t count, const char16_t* text, std::uint32_t units) {
-    if (direct == nullptr) {
-        return false;
-    }
-    const std::uint32_t countLength = intLength(count);
-    const std::uint32_t room = direct->getCapacity() - direct->getSize();
-    if (units <= kShortTextUnits) {
-        // A short text, as names and most values are, is coded in one pass beside the stream and
-        // copied in whole.
-        unsigned char bytes[kLongestInt + 3 * kShortTextUnits];
-        unsigned char* end = bytes;
-        encodeInt(end, count, countLength);
-        end += countLength;
-        for (std::uint32_t i = 0; i < units; ++i) {
-            end = encodeUnitAsUtf8(text[i], end);
-        }
-        const auto length = static_cast<std::uint32_t>(end - bytes);
-        if (room < length) {
+// Units that are all ASCII stored as their bytes; false, with nothing stored, when one of them is
+// not.
+#if !defined(__SSE2__)
+bool packAsciiOneByOne(const char16_t* units, int count, unsigned char* target) {
+    for (int k = 0; k < count; ++k) {
+        if (units[k] >= 0x80) {
             return false;
         }
-        std::memcpy(direct->appendInPlace(length), bytes, length);
-        return true;
     }
-    const std::uint64_t length = countLength + utf8PerUnitLength(text, units);
-    if (room < length) {
-        return false;
-    }
-    unsigned char* p = direct->appendInPlace(static_cast<std::uint32_t>(length));
-    encodeInt(p, count, countLength);
-    p += countLength;
-    for (std::uint32_t i = 0; i < units; ++i) {
-        p = encodeUnitAsUtf8(text[i], p);
+    for (int k = 0; k < count; ++k) {
+        target[k] = static_cast<unsigned char>(units[k]);
     }
     return true;
 }
+#endif
 
-// The count, then the units in the stream's text coding. An unknown version fails after the
-// count has been written.
-void writeWideText(iByteOutputStream& out, Array<unsigned char>* direct, const char16_t* text, std::uint32_t units,
-                   const char* versionFormat) {
-    const std::int32_t count = countWithTerminator(text, units);
-    if (count > 1 && out.m_version >= 2 && writeUtf8TextInPlace(direct, count, text, units)) {
-        return;
+#if defined(__SSE2__)
+// Whether every unit in the eight lanes is ASCII: none has a bit of 0xFF80. (Packing alone cannot
+// tell, as it takes units for signed numbers and turns those from 0x8000 on into 0.)
+bool allAscii(__m128i units) {
+    const __m128i beyond = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+bool packFourAscii(const char16_t* units, unsigned char* target) {
+#if defined(__SSE2__)
+    // The four units and four zero units after them.
+    const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units));
+    if (!allAscii(four)) {
+        return false;
     }
+    const auto packed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(four, four)));
+    std::memcpy(target, &packed, sizeof packed);
+    return true;
+#else
+    return packAsciiOneByOne(units, 4, target);
+#endif
+}
+
+// The bytes writeUtf8PerUnit gives the units, from `target` on: ASCII four units at a time, any
+// other group of four and the last units one by one. Answers the end of the bytes.
+unsigned char* encodeUtf8PerUnitPacked(const char16_t* units, std::uint32_t count, unsigned char* target) {
+    const char16_t* unit = units;
+    const char16_t* const end = units + count;
+    while (end - unit >= 4) {
+        if (packFourAscii(unit, target)) {
+            unit += 4;
+            target += 4;
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            target = encodeUnitAsUtf8(*unit++, target);
+        }
+    }
+    while (unit < end) {
+        target = encodeUnitAsUtf8(*unit++, target);
+    }
+    return target;
+}
+
+// The count and the units of version 2 and above straight into a memory stream's bytes when their
+// room holds the longest form the text can take, three bytes a unit: the bytes are coded where they
+// go and then taken into the array, exactly as many as were coded, so that its spare slots keep
+// what they held. False, with nothing written, when the room may be too small; the stream's own
+// writing then does it, growing the bytes. (A text that fits is far below the largest count.)
+bool writeUtf8TextDirect(Array<unsigned char>& direct, const char16_t* text, std::uint32_t units) {
+    const std::uint32_t room = direct.getCapacity() - direct.getSize();
+    if (std::uint64_t{units} * 3 + kLongestInt > room) {
+        return false;
+    }
+    unsigned char* const start = direct.appendInPlace(0);
+    const auto count = static_cast<std::int32_t>(units + 1);
+    const std::uint32_t countLength = intLength(count);
+    encodeInt(start, count, countLength);
+    unsigned char* const end = encodeUtf8PerUnitPacked(text, units, start + countLength);
+    direct.appendInPlace(static_cast<std::uint32_t>(end - start));
+    return true;
+}
+
+// The count, then the units in the stream's text coding, through the stream's own writing. An
+// unknown version fails after the count has been written. Kept out of line, so that the memory
+// streams' path beside it needs no registers or stack of this one's.
+[[gnu::noinline]] void writeWideTextThroughStream(iByteOutputStream& out, const char16_t* text, std::uint32_t units,
+                                                  const char* versionFormat) {
+    const std::int32_t count = countWithTerminator(text, units);
     out.writeInt(count);
     if (count <= 1) {
         return;
@@ -265,6 +298,15 @@ void writeWideText(iByteOutputStream& out, Array<unsigned char>* direct, const c
     } else {
         writeUtf8PerUnit(out, text, units);
     }
+}
+
+void writeWideText(iByteOutputStream& out, Array<unsigned char>* direct, const char16_t* text, std::uint32_t units,
+                   const char* versionFormat) {
+    if (direct != nullptr && text != nullptr && units > 0 && out.m_version >= 2 &&
+        writeUtf8TextDirect(*direct, text, units)) {
+        return;
+    }
+    writeWideTextThroughStream(out, text, units, versionFormat);
 }
 
 void writeNarrowText(iByteOutputStream& out, const char* text, std::uint32_t bytes) {
@@ -407,46 +449,87 @@ std::uint32_t readUtf8Sequence(iByteInputStream& in, unsigned char lead, char16_
     return 2;
 }
 
-// Decodes from the window's bytes as many units as the target has room for, as long as each is
-// ASCII or a two- or three-byte sequence whole in the bytes; anything else (a four-byte or
-// illegal lead, a sequence cut short) is left to the unit-by-unit reading, which meets it with its
-// own text. Answers the units decoded; the bytes they took into `used`.
-std::uint32_t decodeUtf8Run(const unsigned char* bytes, std::uint32_t available, char16_t* target,
-                            std::uint32_t room, std::uint32_t& used) {
-    std::uint32_t at = 0;
-    std::uint32_t units = 0;
-    // A leading run of ASCII, most of any text, eight bytes at a time; a short text goes straight
-    // to the unit-by-unit loop.
-    while (room - units >= 8 && available - at >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + at, sizeof word);
-        if ((word & 0x8080808080808080ULL) != 0) {
-            break;
-        }
-        for (std::uint32_t k = 0; k < 8; ++k) {
-            target[units + k] = bytes[at + k];
-        }
-        units += 8;
-        at += 8;
+// Eight bytes widened into eight units, each byte the low byte of its unit; answers a bit for each
+// byte at or above 0x80, the first byte's the lowest.
+std::uint32_t widenEight(const unsigned char* bytes, char16_t* units) {
+#if defined(__SSE2__)
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(eight));
+#else
+    std::uint32_t leads = 0;
+    for (int k = 0; k < 8; ++k) {
+        units[k] = bytes[k];
+        leads |= static_cast<std::uint32_t>(bytes[k] >> 7) << k;
     }
-    while (units < room && at < available) {
-        const unsigned char lead = bytes[at];
+    return leads;
+#endif
+}
+
+// Decodes units from the bytes at `p` into the target at `t` until `t` reaches `last`, as long as
+// each is ASCII or a two- or three-byte sequence whole before `end`; anything else (a four-byte or
+// illegal lead, a sequence cut short) stops it, for the unit-by-unit reading to meet with its own
+// text. Both are left after what was decoded. ASCII, most of any text, goes eight bytes at a time
+// wherever the bytes hold eight and the target has room for eight before `roomEnd`; what lands
+// beyond the units decoded is overwritten by the next units or the terminator.
+void decodeUtf8Run(const unsigned char*& p, const unsigned char* end, char16_t*& t, char16_t* last,
+                   char16_t* roomEnd) {
+    while (t < last) {
+        if (end - p >= 8 && roomEnd - t >= 8) {
+            const auto wanted = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(last - t, 8));
+            // Lead bits of the bytes that belong to the text; those after it are another field's.
+            const std::uint32_t leads = widenEight(p, t) & ((1U << wanted) - 1);
+            const std::uint32_t ascii = leads == 0 ? wanted : static_cast<std::uint32_t>(std::countr_zero(leads));
+            t += ascii;
+            p += ascii;
+            if (leads == 0) {
+                continue;
+            }
+        }
+        if (p == end) {
+            return;
+        }
+        const unsigned char lead = *p;
         if (lead < 0x80) {
-            target[units++] = lead;
-            at += 1;
-        } else if (lead >= 0xC0 && lead <= 0xDF && available - at >= 2) {
-            target[units++] = static_cast<char16_t>(((lead & 0x1FU) << 6) | (bytes[at + 1] & 0x3FU));
-            at += 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF && available - at >= 3) {
-            target[units++] = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((bytes[at + 1] & 0x3FU) << 6) |
-                                                    (bytes[at + 2] & 0x3FU));
-            at += 3;
+            *t++ = lead;
+            p += 1;
+        } else if (lead >= 0xC0 && lead <= 0xDF && end - p >= 2) {
+            *t++ = static_cast<char16_t>(((lead & 0x1FU) << 6) | (p[1] & 0x3FU));
+            p += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && end - p >= 3) {
+            *t++ = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
+            p += 3;
         } else {
-            break;
+            return;
         }
     }
-    used = at;
-    return units;
+}
+
+// A compact integer and the bytes it took; a length of 0 when the bytes do not hold its whole form.
+struct CompactInt {
+    std::int32_t value;
+    std::uint32_t length;
+};
+
+CompactInt decodeIntAt(const unsigned char* p, std::uint32_t available) {
+    if (available == 0) {
+        return {0, 0};
+    }
+    const unsigned char header = p[0];
+    const std::uint32_t length = header == kIntAsByte ? 2 : header == kIntAsShort ? 3 : header == kIntAsInt ? 5 : 1;
+    if (available < length) {
+        return {0, 0};
+    }
+    switch (length) {
+    case 2:
+        return {static_cast<std::int8_t>(p[1]), length};
+    case 3:
+        return {static_cast<std::int16_t>(getLittleEndian(p + 1, 2)), length};
+    case 5:
+        return {static_cast<std::int32_t>(getLittleEndian(p + 1, 4)), length};
+    default:
+        return {static_cast<std::int8_t>(header) >> 2, length};
+    }
 }
 
 // A compact integer whole in the window, passed over; false, with nothing read, when the stream has
@@ -454,49 +537,59 @@ std::uint32_t decodeUtf8Run(const unsigned char* bytes, std::uint32_t available,
 bool readIntInWindow(iByteInputStream& in, std::int32_t& value) {
     std::uint32_t available = 0;
     const unsigned char* const p = in.windowAhead(available);
-    if (p == nullptr || available == 0) {
+    if (p == nullptr) {
         return false;
     }
-    const unsigned char header = p[0];
-    const std::uint32_t length = header == kIntAsByte ? 2 : header == kIntAsShort ? 3 : header == kIntAsInt ? 5 : 1;
-    if (available < length) {
+    const CompactInt read = decodeIntAt(p, available);
+    if (read.length == 0) {
         return false;
     }
-    switch (length) {
-    case 2:
-        value = static_cast<std::int8_t>(p[1]);
-        break;
-    case 3:
-        value = static_cast<std::int16_t>(getLittleEndian(p + 1, 2));
-        break;
-    case 5:
-        value = static_cast<std::int32_t>(getLittleEndian(p + 1, 4));
-        break;
-    default:
-        value = static_cast<std::int8_t>(header) >> 2;
-        break;
-    }
-    in.readInPlace(length);
+    value = read.value;
+    in.readInPlace(read.length);
     return true;
 }
 
-// A text of version 2 and above decoded straight from the window when the window holds it and every
-// unit decodes plainly; false, with nothing read and the target's text undefined, otherwise, for
-// the unit-by-unit reading to do it all again with its checks and texts.
-bool readUtf8TextInWindow(iByteInputStream& in, WideString& text, std::uint32_t units) {
+void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units);
+
+// A text of version 2 and above from the window, when the window holds its count and at least a
+// byte for each of its units: the count is read, the target sized once, and the units decoded
+// straight into it. A unit that does not decode plainly (a four-byte or illegal sequence, one cut
+// short) hands the units to the plain reading, which meets it with its own checks and texts, as it
+// would have after reading the count. False, with nothing read, when there is no window, the
+// window does not hold that much, or the count is null, empty or negative: the plain reading then
+// does it all.
+bool readUtf8TextInWindow(iByteInputStream& in, WideString& text) {
     std::uint32_t available = 0;
     const unsigned char* const ahead = in.windowAhead(available);
-    if (ahead == nullptr || available < units) {
+    if (ahead == nullptr) {
         return false;
     }
+    // Most counts take the one-byte form.
+    const CompactInt count =
+        available > 0 && ahead[0] > kIntAsInt ? CompactInt{static_cast<std::int8_t>(ahead[0]) >> 2, 1}
+                                              : decodeIntAt(ahead, available);
+    if (count.value < 2) {
+        return false;
+    }
+    const auto units = static_cast<std::uint32_t>(count.value - 1);
+    if (available - count.length < units) {
+        return false;
+    }
+    // From here on the count is read, as the plain reading has read it when it sizes the target.
+    in.readInPlace(count.length);
     if (text.getCapacity() <= units) {
         text.reserve(units, true);
     }
-    std::uint32_t used = 0;
-    if (decodeUtf8Run(ahead, available, text.getBuffer(), units, used) != units) {
-        return false;
+    const unsigned char* p = ahead + count.length;
+    char16_t* t = text.getBuffer();
+    char16_t* const last = t + units;
+    decodeUtf8Run(p, ahead + available, t, last, text.getBuffer() + text.getCapacity());
+    if (t != last) {
+        // A unit that does not decode plainly: the plain reading takes the units from the first.
+        readUtf8PerUnit(in, text, units);
+        return true;
     }
-    in.readInPlace(used);
+    in.readInPlace(static_cast<std::uint32_t>(p - (ahead + count.length)));
     text.setLength(units);
     return true;
 }
@@ -505,18 +598,7 @@ void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units
     TextFill<char16_t> fill(text, units, in.allocatableCount(static_cast<std::int32_t>(units), 1));
     while (!fill.done()) {
         // Room for a surrogate pair, when the text has two units to go.
-        const std::uint32_t room = fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
-        // Straight from a window while its bytes decode plainly.
-        std::uint32_t available = 0;
-        if (const unsigned char* ahead = in.windowAhead(available)) {
-            std::uint32_t used = 0;
-            const std::uint32_t decoded = decodeUtf8Run(ahead, available, fill.next(), room, used);
-            in.readInPlace(used);
-            fill.advance(decoded);
-            if (decoded > 0) {
-                continue;
-            }
-        }
+        fill.makeRoom(std::min<std::uint32_t>(2, fill.missing()));
         unsigned char lead = 0;
         if (in.readOneByte(lead) != 1) {
             throw Exception("EOF reading byte %d in string of length %d", static_cast<std::int32_t>(fill.nextNumber()),
@@ -528,6 +610,28 @@ void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units
         } else {
             fill.advance(readUtf8Sequence(in, lead, fill.next(), fill.nextNumber(), units));
         }
+    }
+}
+
+// The count and the units, through the stream's reading a unit at a time; every text a window does
+// not hold whole and plain comes here. Kept out of line, as writeWideTextThroughStream is.
+[[gnu::noinline]] void readWideTextThroughStream(iByteInputStream& in, WideString& text) {
+    std::int32_t count = 0;
+    if (!readIntInWindow(in, count)) {
+        in.readInt(count);
+    }
+    if (count == 0) {
+        text = static_cast<const char16_t*>(nullptr);
+    } else if (count == 1) {
+        text = u"";
+    } else if (count < 0) {
+        throw Exception(kNegativeCount, count);
+    } else if (in.m_version < 1) {
+        throw Exception(kUnknownVersion, in.m_version);
+    } else if (in.m_version == 1) {
+        readUtf16(in, text, static_cast<std::uint32_t>(count - 1));
+    } else {
+        readUtf8PerUnit(in, text, static_cast<std::uint32_t>(count - 1));
     }
 }
 
@@ -785,22 +889,8 @@ iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t co
 
 iByteInputStream& iByteInputStream::readString(WideString& text) {
     guarded(kInputClass, u"readString", [&] {
-        std::int32_t count = 0;
-        if (!readIntInWindow(*this, count)) {
-            readInt(count);
-        }
-        if (count == 0) {
-            text = static_cast<const char16_t*>(nullptr);
-        } else if (count == 1) {
-            text = u"";
-        } else if (count < 0) {
-            throw Exception(kNegativeCount, count);
-        } else if (m_version < 1) {
-            throw Exception(kUnknownVersion, m_version);
-        } else if (m_version == 1) {
-            readUtf16(*this, text, static_cast<std::uint32_t>(count - 1));
-        } else if (!readUtf8TextInWindow(*this, text, static_cast<std::uint32_t>(count - 1))) {
-            readUtf8PerUnit(*this, text, static_cast<std::uint32_t>(count - 1));
+        if (m_version < 2 || !readUtf8TextInWindow(*this, text)) {
+            readWideTextThroughStream(*this, text);
         }
     });
     return *this;

@@ -14,6 +14,7 @@
 
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "kestrelTestSupport/ValueTestSupport.h"
 
 namespace kestrel {
@@ -347,6 +348,242 @@ TEST(StreamCoding, MemoryStreamsCodeTextsAsOtherStreamsDo) {
         WindowInput window(bytesOf(row.bytes), row.version);
         EXPECT_EQ(outcome(window), outcome(plain));
     }
+}
+
+// ---- Texts read whole from a window and written straight into a memory stream's bytes
+
+// Everything a wide-text read leaves: the units (zero units included) or null, the message of a
+// failure, and how many bytes the stream still holds.
+std::u16string wideOutcome(iByteInputStream& in, WideString& text) {
+    std::u16string message;
+    try {
+        in.readString(text);
+    } catch (const Exception& e) {
+        message = messageOf(e);
+    }
+    const std::u16string units = text.isNull() ? u"(null)" : std::u16string(text.c_str(), text.getLength());
+    EXPECT_TRUE(text.isNull() || text.c_str()[text.getLength()] == 0) << "terminated after its last unit";
+    return units + u"|" + message + u"|" + std::u16string(in.bytesRemaining(), u'.');
+}
+
+// A text of `units` units (the count's forms and the eight-unit runs show with length), every
+// eighth of them beyond ASCII when mixed.
+std::u16string textOfUnits(std::uint32_t units, bool mixed) {
+    std::u16string text;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        text += mixed && i % 8 == 7 ? static_cast<char16_t>(0x100 + i % 0x700) : static_cast<char16_t>(u'a' + i % 26);
+    }
+    return text;
+}
+
+// Targets of each kind: none yet, a short buffer that has to grow, a roomy buffer holding more units
+// than most texts, whose units past the read ones the read must not show.
+WideString targetOfKind(int kind) {
+    if (kind == 0) {
+        return WideString();
+    }
+    return WideString(kind == 1 ? u"ab" : u"a longer previous text of forty units ...");
+}
+
+TEST(StreamCoding, WindowReadsEqualPlainReadsWhereverTheWindowEnds) {
+    // What the writer makes: ASCII of lengths about the eight-byte runs, two- and three-byte units in
+    // and across them, surrogates as their own sequences, zero units.
+    const std::u16string written[] = {
+        u"",
+        u"x",
+        u"Name",
+        u"abcdefg",
+        u"abcdefgh",
+        u"abcdefghi",
+        u"Temperature",
+        u"abcdefghijklmnop",
+        u"abcdefghijklmnopq",
+        u"r\u00E9sum\u00E9",
+        u"\u20AC 12",
+        u"abcdefg\u00E9",
+        u"\u00E9abcdefgh",
+        u"abcdefgh\u20ACabcdefgh",
+        u"\u07FF\u0800\u007F\u0080\uFFFF",
+        u"\U0001F600",
+        std::u16string(u"a\0b\0\0\0\0\0\0\0c", 11),
+        textOfUnits(40, true),
+    };
+    std::vector<Bytes> streams;
+    for (const std::u16string& text : written) {
+        VectorOutput out(2);
+        out.writeString(WideString(text.c_str()));
+        // A zero unit ends the C text: the units go as a counted text instead.
+        if (text.find(u'\0') != std::u16string::npos) {
+            out.m_bytes.clear();
+            out.writeInt(static_cast<std::int32_t>(text.size() + 1));
+            for (const char16_t unit : text) {
+                out.writeUnsignedChar(static_cast<unsigned char>(unit));
+            }
+        }
+        streams.push_back(out.m_bytes);
+    }
+    // Foreign bytes: four-byte sequences (whole, split, beyond U+10FFFF, overrunning the count),
+    // leads that start nothing, sequences the count ends inside, continuation bytes as leads.
+    for (const char* hex : {"0C F0 9F 98 80", "14 41 F0 9F 98 80 42", "08 F0 9F 98 80", "0C F4 90 80 80",
+                            "2C 61 62 63 64 65 66 67 68 69 F0 9F 98 80", "08 80", "08 F8 88 80 80 80", "08 FE",
+                            "0C C3 41", "10 41 E2 82 41 41", "28 61 62 63 64 65 66 67 68 BF", "FC", "03 FF FF FF FF"}) {
+        streams.push_back(bytesOf(hex));
+    }
+    // After each text come bytes that look like the start of multi-byte units, so that the eight
+    // bytes a run takes in at once reach past the text into bytes that are not its own.
+    const Bytes after = bytesOf("C3 A9 E2 82 AC FF 80 41 42 43");
+    for (const Bytes& text : streams) {
+        Bytes whole = bytesOf("0C 70 71");  // a text before, so that the window does not start at 0
+        whole.insert(whole.end(), text.begin(), text.end());
+        whole.insert(whole.end(), after.begin(), after.end());
+        for (std::size_t end = 0; end <= whole.size(); ++end) {
+            const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(end));
+            for (int kind = 0; kind < 3; ++kind) {
+                SCOPED_TRACE(testing::Message() << hexOf(cut) << ", target " << kind);
+                VectorInput plain(cut, 2);
+                WindowInput window(cut, 2);
+                WideString fromPlain = targetOfKind(kind);
+                WideString fromWindow = targetOfKind(kind);
+                const std::u16string first = wideOutcome(plain, fromPlain);
+                EXPECT_EQ(wideOutcome(window, fromWindow), first);
+                EXPECT_EQ(wideOutcome(window, fromWindow), wideOutcome(plain, fromPlain));
+            }
+        }
+    }
+}
+
+TEST(StreamCoding, WindowReadsTakeEveryFormOfTheCount) {
+    struct Row {
+        const char* bytes;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {"01 0C 61 62", "a count in the two-byte form where one byte would do"},
+        {"02 0C 00 61 62", "in the three-byte form"},
+        {"03 0C 00 00 00 61 62", "in the five-byte form"},
+        {"01 01", "an empty text in a longer form"},
+        {"03 00 00 00 00", "a null text in the longest form"},
+        {"01 FF", "a negative count in the two-byte form"},
+        {"02 00 80 61", "the smallest short as a count"},
+        {"03 00 00 00 80", "the smallest int as a count"},
+        {"03 FF FF FF 7F 61 62", "the largest count, the text cut short"},
+        {"01", "a two-byte count cut short"},
+        {"02 0C", "a three-byte count cut short"},
+        {"03 0C 00 00", "a five-byte count cut short"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        VectorInput plain(bytesOf(row.bytes), 2);
+        WindowInput window(bytesOf(row.bytes), 2);
+        WideString fromPlain(u"previous");
+        WideString fromWindow(u"previous");
+        EXPECT_EQ(wideOutcome(window, fromWindow), wideOutcome(plain, fromPlain));
+    }
+    // Texts whose counts take each form, written straight into the bytes and read back from a window.
+    for (const std::uint32_t units : {14u, 15u, 126u, 127u, 32766u, 32767u, 70000u}) {
+        for (const bool mixed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << units << " units, mixed " << mixed);
+            const std::u16string text = textOfUnits(units, mixed);
+            VectorOutput expected(2);
+            expected.writeString(text.c_str());
+            ArrayOutput out(2, 4 * units + 16);
+            out.writeString(text.c_str());
+            ASSERT_EQ(out.bytes(), expected.m_bytes);
+            WindowInput window(out.bytes(), 2);
+            WideString read(u"x");
+            window.readString(read);
+            EXPECT_EQ(std::u16string(read.c_str(), read.getLength()), text);
+            EXPECT_EQ(window.bytesRemaining(), 0);
+        }
+    }
+}
+
+// A stream over a caller's array that it appends to itself, as a memory stream does.
+class CallersArrayOutput : public iByteOutputStream {
+public:
+    explicit CallersArrayOutput(Array<unsigned char>& bytes) : m_bytes(bytes) {
+        m_version = 2;
+        m_directBytes = &m_bytes;
+    }
+    void write(const void* data, std::uint32_t count) override {
+        m_bytes.append(static_cast<const unsigned char*>(data), count);
+    }
+
+private:
+    Array<unsigned char>& m_bytes;
+};
+
+TEST(StreamCoding, TextsWrittenStraightIntoTheBytesAreThoseOfAnyStream) {
+    // Units about the ASCII boundary and units whose low byte alone would pass for ASCII, at every
+    // place of texts of one to seventeen units, so that each falls in each group of four the writer
+    // packs and among the last units after them; the reads take them in runs of eight.
+    const char16_t specials[] = {0x0000, 0x007F, 0x0080, 0x00FF, 0x0100, 0x0141,
+                                 0x07FF, 0x0800, 0x7F41, 0xD83D, 0xFFFF};
+    for (std::uint32_t length = 1; length <= 17; ++length) {
+        for (std::uint32_t at = 0; at < length; ++at) {
+            for (const char16_t special : specials) {
+                std::u16string text = textOfUnits(length, false);
+                text[at] = special;
+                SCOPED_TRACE(testing::Message() << "length " << length << ", unit " << std::hex << int{special}
+                                                << " at " << std::dec << at);
+                WideString source;
+                source.reserve(length, true);
+                std::copy(text.begin(), text.end(), source.getBuffer());
+                source.setLength(length);
+                VectorOutput expected(2);
+                expected.writeString(source);
+                // Room for the longest form exactly, one byte short of it, and plenty.
+                for (const std::uint32_t room : {3 * length + 4, 3 * length + 5, 4096u}) {
+                    ArrayOutput out(2, room);
+                    out.writeString(source);
+                    EXPECT_EQ(hexOf(out.bytes()), hexOf(expected.m_bytes)) << "room " << room;
+                }
+                WindowInput window(expected.m_bytes, 2);
+                WideString read;
+                window.readString(read);
+                EXPECT_EQ(std::u16string(read.c_str(), read.getLength()), text);
+            }
+        }
+    }
+    // The array's slots past what was written keep their zeros: a later growth of the array shows
+    // nothing of a text.
+    Array<unsigned char> bytes;
+    bytes.reserve(64, true);
+    CallersArrayOutput out(bytes);
+    out.writeString(u"r\u00E9sum\u00E9").writeString(u"Temperature").writeString(u"\u20AC 12");
+    const std::uint32_t written = bytes.getSize();
+    bytes.resize(bytes.getCapacity());
+    for (std::uint32_t i = written; i < bytes.getSize(); ++i) {
+        EXPECT_EQ(bytes[i], 0) << "slot " << i << " after " << written << " written bytes";
+    }
+}
+
+TEST(StreamCoding, TextReadsFailCleanlyAtEachAllocationAsPlainReadsDo) {
+    VectorOutput out(2);
+    out.writeString(textOfUnits(40, true).c_str()).writeString(u"Name").writeString(textOfUnits(300, false).c_str());
+    const Bytes bytes = out.m_bytes;
+    // Each pass reads the texts through a plain stream and through a window with the same allocation
+    // failing: both fail the same way and leave the same target and stream behind.
+    const std::uint64_t allocations = test::failEachAllocation([&](test::FailingRun& run) {
+        const auto outcome = [&](iByteInputStream& in) {
+            WideString text(u"ab");
+            // Room made before, so that only the reads allocate while the failure is armed.
+            std::u16string seen;
+            seen.reserve(1024);
+            run([&] {
+                for (int i = 0; i < 3; ++i) {
+                    in.readString(text);
+                    seen.append(text.c_str(), text.getLength()).append(u",");
+                }
+            });
+            return seen + u"#" + textOf(text) + u"#" + std::u16string(in.bytesRemaining(), u'.');
+        };
+        VectorInput plain(bytes, 2);
+        WindowInput window(bytes, 2);
+        const std::u16string fromPlain = outcome(plain);
+        EXPECT_EQ(outcome(window), fromPlain) << "failing allocation " << run.n();
+    });
+    EXPECT_GE(allocations, 2u) << "the long texts allocate";
 }
 
 TEST(StreamCoding, LongTextsRoundTripWhetherOrNotTheStreamKnowsItsLength) {
