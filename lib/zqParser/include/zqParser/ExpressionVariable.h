@@ -14,11 +14,14 @@
 #include "zqParser/ExpressionVariableInterface.h"
 #include "zqbaseclient/XmlQuery.h"
 
+class CPropertyCollectionData;
 class zqExpressionVariableFactory;
 
 // The variable holds no value: every read and write goes to its property. It searches the property
 // once per binding and keeps it until Invalidate (which the parsed script calls before each
-// evaluation), answers GetString from a text cache, and prepares a path query again only when a
+// evaluation), first at the position where it last found its property (records of one layout
+// hold each name at the same position) and by name only when that one is not it, answers
+// GetString from a text cache, and prepares a path query again only when a
 // different path arrives, so that reads and writes inside script loops do not search each time.
 // A property is created on its first write, with the class of what is written. A data-record
 // property that is missing when it is read is calculated on demand when the server's component
@@ -96,6 +99,11 @@ private:
     // The property for a write: searched unless bound, never calculated; null when absent.
     kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context);
     void bind(kestrel::iProperty* property);
+    // The property of the variable's own name in its list, as PlistFind finds it.
+    kestrel::iProperty* findOwnProperty(kestrel::ExpressionContext& context);
+    // Remembers where the property that a search by name found stands, and its name text.
+    void rememberPosition(const CPropertyCollectionData& data, const kestrel::iProperty& property);
+    void forgetPosition();
     // Defines the property on the variable's list (at a hierarchical location when the name holds
     // one) and binds to it.
     template <class V>
@@ -128,6 +136,10 @@ private:
     bool m_textCacheValid = false;
     kestrel::iProperty* m_property = nullptr;
     bool m_bound = false;
+    // Where the property was last found by name, and its name text (an interned copy held by the
+    // variable; null when nothing is remembered).
+    std::uint32_t m_lastPosition = 0;
+    const char16_t* m_lastName = nullptr;
     bool m_pathInAttributeForm = false;
     bool m_pathEndsInAttribute = false;
     kestrel::WideString m_lastPath;
