@@ -521,7 +521,8 @@ void zqExpressionVariableImp::SetBoolean(ExpressionContext& context, bool value)
 }
 
 // The text may be the property's own, which the write replaces: it is taken into the text cache
-// first (unless it is the cache's), and the write copies it from there.
+// first (unless it is the cache's; a part of the cache moves within it), and the write copies it
+// from there.
 void zqExpressionVariableImp::SetString(ExpressionContext& context, const char16_t* text) {
     const char16_t* written = text != nullptr ? text : u"";
     if (written != m_textCache.c_str()) {

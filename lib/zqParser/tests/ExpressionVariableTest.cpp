@@ -133,6 +133,27 @@ TEST_F(ExpressionVariable, TheTextCacheFollowsWrites) {
     EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "4");
 }
 
+// A text written may be the variable's own cache, a part of it, or the text of the very value the
+// write replaces.
+TEST_F(ExpressionVariable, ATextWrittenFromWhatTheVariableHoldsIsCopiedFirst) {
+    const auto x = m_factory->GetLocalVariable(u"x");
+    const auto y = m_factory->GetLocalVariable(u"y");
+    x->SetString(m_context, u"12345");
+    x->SetString(m_context, x->GetString(m_context).c_str());
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[12345]") << "its own cache";
+    x->SetString(m_context, x->GetString(m_context).c_str() + 2);
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[345]") << "the end of its own cache";
+    EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "345");
+    const auto& held = static_cast<const kestrel::StringValue&>(x->GetRaw(m_context));
+    x->SetString(m_context, held.getString().c_str() + 1);
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[45]") << "the end of the value replaced";
+    EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "45");
+    y->SetString(m_context, x->GetString(m_context).c_str());
+    x->SetString(m_context, u"other");
+    EXPECT_EQ(narrow(y->GetString(m_context).c_str()), "45") << "another variable's cache";
+    EXPECT_EQ(describe(*m_record, u"y"), "StringValue[45]");
+}
+
 // One row: the property's value before (set by a setup, none for a missing property), the
 // operation, and the value after, or the failure.
 struct OperationCase {
