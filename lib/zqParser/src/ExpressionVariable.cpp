@@ -405,10 +405,7 @@ void zqExpressionVariableImp::Remove(ExpressionContext& context) {
 
 // ---- Reading
 
-iProperty& zqExpressionVariableImp::bindForReading(ExpressionContext& context) {
-    if (m_bound && m_property != nullptr) {
-        return *m_property;
-    }
+iProperty& zqExpressionVariableImp::bindForReadingFirst(ExpressionContext& context) {
     iProperty* property = nullptr;
     try {
         property = CalculateProperty(context);

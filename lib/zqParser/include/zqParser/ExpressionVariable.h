@@ -95,7 +95,10 @@ private:
 
     void bindGlobalList();
     // The property for a read: an absent one is calculated when it can be, else the read is unbound.
-    kestrel::iProperty& bindForReading(kestrel::ExpressionContext& context);
+    kestrel::iProperty& bindForReading(kestrel::ExpressionContext& context) {
+        return m_bound && m_property != nullptr ? *m_property : bindForReadingFirst(context);
+    }
+    kestrel::iProperty& bindForReadingFirst(kestrel::ExpressionContext& context);
     // The property for a write: searched unless bound, never calculated; null when absent.
     kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context);
     void bind(kestrel::iProperty* property);
