@@ -38,8 +38,14 @@ bool holdsNoOtherValue(const Value& value) {
 
 // ---- zqAssignExprImp
 
+// What the value node is follows from its class and its operands, which are complete when the
+// assignment is built, so it is asked once here and not on every evaluation.
 zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value)
-    : zqPropertyExprImp(line), m_target(std::move(target)), m_value(std::move(value)) {}
+    : zqPropertyExprImp(line),
+      m_target(std::move(target)),
+      m_value(std::move(value)),
+      m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
+      m_valueIsRawProperty(m_value && m_value->IsRawProperty()) {}
 
 void zqAssignExprImp::Reset() {
     m_value->Reset();
@@ -80,15 +86,14 @@ zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(Expressio
     zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
     // A value borrowed from a property may live inside the very value the write replaces, as in
     // a := a[1] or a[1] := a; the write then takes a copy, which it makes before anything is freed.
-    const bool borrowed = (m_value->IsProperty() || m_value->IsValue()) &&
-                          (!m_value->IsRawProperty() || variable->IsIndexed());
+    const bool borrowed = m_valueMayBeBorrowed && (!m_valueIsRawProperty || variable->IsIndexed());
     if (borrowed && mayReplaceWhatItReads(context, *variable, value)) {
         const kestrel::ObjPtr<Value> copy(value.cloneValue());
         variable->SetRaw(context, *copy);
     } else {
         variable->SetRaw(context, value);
     }
-    if (m_value->IsRawProperty() && !variable->IsIndexed()) {
+    if (m_valueIsRawProperty && !variable->IsIndexed()) {
         const zqRefCount<zqExpressionVariableInterface> source = m_value->GetVariable(context);
         if (source && !source->IsIndexed()) {
             kestrel::iProperty* to = variable->GetProperty(context);

@@ -486,7 +486,6 @@ bool zqExpressionVariableImp::IsDefined(ExpressionContext& context) {
 
 // ---- Writing
 
-iProperty* zqExpressionVariableImp::findForWriting(ExpressionContext& context) { return GetProperty(context); }
 
 template <class V>
 void zqExpressionVariableImp::define(ExpressionContext& context, const V& value) {

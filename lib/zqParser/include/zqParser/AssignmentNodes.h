@@ -42,6 +42,9 @@ private:
 
     zqRefCount<zqValueExprImp> m_target;
     zqRefCount<zqValueExprImp> m_value;
+    // The value node answers IsProperty or IsValue; it answers IsRawProperty.
+    bool m_valueMayBeBorrowed;
+    bool m_valueIsRawProperty;
 };
 
 // target .= value: the value's text appended to the target's.

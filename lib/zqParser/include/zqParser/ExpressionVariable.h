@@ -100,7 +100,9 @@ private:
     }
     kestrel::iProperty& bindForReadingFirst(kestrel::ExpressionContext& context);
     // The property for a write: searched unless bound, never calculated; null when absent.
-    kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context);
+    kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context) {
+        return m_bound ? m_property : GetProperty(context);
+    }
     void bind(kestrel::iProperty* property);
     // The property of the variable's own name in its list, as PlistFind finds it.
     kestrel::iProperty* findOwnProperty(kestrel::ExpressionContext& context);
