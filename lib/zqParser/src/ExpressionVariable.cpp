@@ -55,7 +55,7 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
 
 zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFactory& factory, const char16_t* name,
                                                  PropertyType kind)
-    : m_context(factory.GetContext()), m_name(name != nullptr ? name : u""), m_kind(kind) {
+    : m_kind(kind), m_name(name != nullptr ? name : u""), m_context(factory.GetContext()) {
     bindGlobalList();
 }
 

@@ -124,6 +124,22 @@ private:
     [[noreturn]] void throwUnbound(kestrel::ExpressionContext& context);
     void setCache(const kestrel::WideString& text);
 
+    // What every evaluation reads and resets comes first, on as few cache lines as can be: a script
+    // runs over many records, each of which brings its own properties into the cache.
+    kestrel::iProperty* m_property = nullptr;
+    // Where the property was last found by name, and its name text (an interned copy held by the
+    // variable; null when nothing is remembered).
+    const char16_t* m_lastName = nullptr;
+    std::uint32_t m_lastPosition = 0;
+    PropertyType m_kind;
+    int m_listIndex = -1;
+    CalculationState m_calculationState = NotCalculated;
+    bool m_bound = false;
+    bool m_textCacheValid = false;
+    bool m_calculatorsFetched = false;
+    bool m_calculationInfoStale = true;
+    kestrel::WideString m_name;
+    kestrel::WideString m_textCache;
     kestrel::Ptr<kestrel::iContext> m_context;
     kestrel::Ptr<kestrel::iPropertyCollection> m_globalList;
     kestrel::Ptr<kestrel::iPropertyCollection> m_otherList;
@@ -132,25 +148,11 @@ private:
     const char16_t* m_otherListKind = nullptr;
     const char16_t* m_otherOwnerKind = nullptr;
     const char16_t* m_otherOwnerName = nullptr;
-    kestrel::WideString m_name;
-    PropertyType m_kind;
-    bool m_calculatorsFetched = false;
-    int m_listIndex = -1;
     kestrel::StringArrayValue m_textList;
-    kestrel::WideString m_textCache;
-    bool m_textCacheValid = false;
-    kestrel::iProperty* m_property = nullptr;
-    bool m_bound = false;
-    // Where the property was last found by name, and its name text (an interned copy held by the
-    // variable; null when nothing is remembered).
-    std::uint32_t m_lastPosition = 0;
-    const char16_t* m_lastName = nullptr;
     bool m_pathInAttributeForm = false;
     bool m_pathEndsInAttribute = false;
     kestrel::WideString m_lastPath;
     XMLQuery m_query;
     kestrel::Array<QueryResult> m_queryResults;
-    CalculationState m_calculationState = NotCalculated;
-    bool m_calculationInfoStale = true;
     int m_databaseChangeCount = 0;
 };
