@@ -222,7 +222,11 @@ iProperty* zqExpressionVariableImp::findOwnProperty(ExpressionContext& context) 
         return findByPath(context, name);
     }
     iPropertyCollection* list = Plist(context);
-    const auto* collection = static_cast<const CPropertyCollection*>(list->findAs(CPropertyCollection::Tag()));
+    // A record's list is mostly a plain collection, told by its class alone.
+    const CPropertyCollection* collection =
+        list->getClassTag() == CPropertyCollection::Tag()
+            ? static_cast<const CPropertyCollection*>(list)
+            : static_cast<const CPropertyCollection*>(list->findAs(CPropertyCollection::Tag()));
     if (collection == nullptr) {
         return list->find(name);
     }
