@@ -1,8 +1,9 @@
 // KestrelScript's numeric built-ins: a script of 30 calls of them, parsed once and run over 1,000,
 // 10,000 and 100,000 records (1,000 distinct records of 100 properties, each met once, 10 or 100
-// times); the same work in Lua 5.4 beside each, with the ratios printed at the end. Lua's own math library serves where it has the
-// function; the others are C functions registered in Lua, the statistical ones over the same
-// zqMathUtils, so that both sides pay for their call machinery and not for different mathematics.
+// times); the same work in Lua 5.4 beside each, with the ratios printed at the end. Lua's own math
+// library serves where it has the function; the others are C functions registered in Lua, the
+// statistical ones over the same zqMathUtils, so that both sides pay for their call machinery and
+// not for different mathematics.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
