@@ -1,8 +1,9 @@
-// KestrelScript's numeric built-ins: a script of 30 calls of them, parsed once and run over 100,000
-// records (1,000 distinct records of 100 properties, each met 100 times); the same work in Lua 5.4
-// beside it, with the ratio printed at the end. Lua's own math library serves where it has the
-// function; the others are C functions registered in Lua, the statistical ones over the same
-// zqMathUtils, so that both sides pay for their call machinery and not for different mathematics.
+// KestrelScript's numeric built-ins: a script of 30 calls of them, parsed once and run over 1,000,
+// 10,000 and 100,000 records (1,000 distinct records of 100 properties, each met once, 10 or 100
+// times); the same work in Lua 5.4 beside each, with the ratios printed at the end. Lua's own math
+// library serves where it has the function; the others are C functions registered in Lua, the
+// statistical ones over the same zqMathUtils, so that both sides pay for their call machinery and
+// not for different mathematics.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <lua.hpp>
@@ -24,7 +26,6 @@
 namespace {
 
 constexpr int kRecords = 1000;
-constexpr int kPasses = 100;
 constexpr int kProperties = 100;
 
 // Five calls in each of the six assignments, over ten of the record's properties.
@@ -37,7 +38,9 @@ const char16_t* const kScript =
     u"f := chisqcdf(p2 / 10, 3) + tdistribution(p3 / 100, 5) + pi() + loggamma(p4 + 1) + logfactorial(p5);\n"
     u"total := a + b + c + d + e + f";
 
-void BM_NumericBuiltInsOver100000Records(benchmark::State& state) {
+// The argument is the number of records run over, a multiple of kRecords.
+void BM_NumericBuiltInsOverRecords(benchmark::State& state) {
+    const auto passes = static_cast<int>(state.range(0) / kRecords);
     std::vector<kestrel::Ptr<CPropertyCollection>> records;
     kestrel::WideString name;
     for (int r = 0; r < kRecords; ++r) {
@@ -51,7 +54,7 @@ void BM_NumericBuiltInsOver100000Records(benchmark::State& state) {
     kestrel::Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(kestrel::WideString(kScript), nullptr);
     for (auto _ : state) {
         double sum = 0;
-        for (int pass = 0; pass < kPasses; ++pass) {
+        for (int pass = 0; pass < passes; ++pass) {
             for (const kestrel::Ptr<CPropertyCollection>& record : records) {
                 kestrel::ExpressionContext context;
                 context.setPropertyList(record.get());
@@ -60,9 +63,9 @@ void BM_NumericBuiltInsOver100000Records(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kRecords * kPasses);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NumericBuiltInsOver100000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumericBuiltInsOverRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // ---- The same work in Lua 5.4: the script compiled once and run over tables of the same
 // properties, its results stored in the record as KestrelScript's assignments store theirs.
@@ -143,7 +146,8 @@ const char* const kLuaScript =
     "r.total = r.a + r.b + r.c + r.d + r.e + r.f\n"
     "return r.total";
 
-void BM_LuaNumericFunctionsOver100000Records(benchmark::State& state) {
+void BM_LuaNumericFunctionsOverRecords(benchmark::State& state) {
+    const auto passes = static_cast<int>(state.range(0) / kRecords);
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
     for (const luaL_Reg* function = kLuaFunctions; function->name != nullptr; ++function) {
@@ -168,7 +172,7 @@ void BM_LuaNumericFunctionsOver100000Records(benchmark::State& state) {
     const int script = luaL_ref(lua, LUA_REGISTRYINDEX);
     for (auto _ : state) {
         double sum = 0;
-        for (int pass = 0; pass < kPasses; ++pass) {
+        for (int pass = 0; pass < passes; ++pass) {
             for (const int record : records) {
                 lua_rawgeti(lua, LUA_REGISTRYINDEX, script);
                 lua_rawgeti(lua, LUA_REGISTRYINDEX, record);
@@ -180,17 +184,20 @@ void BM_LuaNumericFunctionsOver100000Records(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     lua_close(lua);
-    state.SetItemsProcessed(state.iterations() * kRecords * kPasses);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LuaNumericFunctionsOver100000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaNumericFunctionsOverRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void printRatio(const bench::RatioReporter& reporter) {
-    const auto ours = reporter.value("BM_NumericBuiltInsOver100000Records");
-    const auto lua = reporter.value("BM_LuaNumericFunctionsOver100000Records");
+    const char* const sizes[] = {"1000", "10000", "100000"};
     std::printf("\nKestrelScript's numeric built-ins against Lua 5.4 on the same work (time as a multiple of Lua's)\n");
-    if (ours && lua && *lua > 0) {
-        std::printf("%26s: %9.3f ms / Lua %9.3f ms = %6.2f\n", "30 calls, 100,000 records", *ours * 1e3, *lua * 1e3,
-                    *ours / *lua);
+    for (const char* size : sizes) {
+        const auto ours = reporter.value(std::string("BM_NumericBuiltInsOverRecords/") + size);
+        const auto lua = reporter.value(std::string("BM_LuaNumericFunctionsOverRecords/") + size);
+        if (ours && lua && *lua > 0) {
+            std::printf("%17s calls over %6s records: %9.3f ms / Lua %9.3f ms = %6.2f\n", "30", size, *ours * 1e3,
+                        *lua * 1e3, *ours / *lua);
+        }
     }
 }
 

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
+#include "kestrel/BooleanValue.h"
+#include "kestrel/DoubleValue.h"
 #include "kestrel/ExpressionContext.h"
+#include "kestrel/IntegerValue.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
@@ -22,12 +26,26 @@ namespace {
 constexpr int kAssignOptions = 4;
 constexpr std::uint32_t kClearedMetaDataBits = 3;
 
+// A single number, truth value, integer or text holds no other value, so no value read elsewhere
+// can live inside it.
+bool holdsNoOtherValue(const Value& value) {
+    const kestrel::ClassTag& tag = value.getClassTag();
+    return tag == kestrel::DoubleValue::Tag() || tag == kestrel::BooleanValue::Tag() ||
+           tag == kestrel::IntegerValue::Tag() || tag == kestrel::StringValue::Tag();
+}
+
 }  // namespace
 
 // ---- zqAssignExprImp
 
+// What the value node is follows from its class and its operands, which are complete when the
+// assignment is built, so it is asked once here and not on every evaluation.
 zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value)
-    : zqPropertyExprImp(line), m_target(std::move(target)), m_value(std::move(value)) {}
+    : zqPropertyExprImp(line),
+      m_target(std::move(target)),
+      m_value(std::move(value)),
+      m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
+      m_valueIsRawProperty(m_value && m_value->IsRawProperty()) {}
 
 void zqAssignExprImp::Reset() {
     m_value->Reset();
@@ -47,19 +65,35 @@ zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::targetVariable(Expres
     return variable;
 }
 
+// The write replaces the target property's value: a value read elsewhere can live inside it only
+// when there is one and it holds other values, or when the target is one element of a value. The
+// target's own value is copied as before, so that it is written over and not skipped.
+bool zqAssignExprImp::mayReplaceWhatItReads(ExpressionContext& context, zqExpressionVariableInterface& variable,
+                                            const Value& read) {
+    if (variable.IsIndexed()) {
+        return true;
+    }
+    const kestrel::iProperty* property = variable.GetProperty(context);
+    if (property == nullptr) {
+        return false;
+    }
+    const Value& held = property->getValue();
+    return &held == &read || !holdsNoOtherValue(held);
+}
+
 zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(ExpressionContext& context) {
     const Value& value = m_value->AsValue(context);
     zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
     // A value borrowed from a property may live inside the very value the write replaces, as in
     // a := a[1] or a[1] := a; the write then takes a copy, which it makes before anything is freed.
-    const bool borrowed = m_value->IsProperty() || m_value->IsValue();
-    if (borrowed && (!m_value->IsRawProperty() || variable->IsIndexed())) {
+    const bool borrowed = m_valueMayBeBorrowed && (!m_valueIsRawProperty || variable->IsIndexed());
+    if (borrowed && mayReplaceWhatItReads(context, *variable, value)) {
         const kestrel::ObjPtr<Value> copy(value.cloneValue());
         variable->SetRaw(context, *copy);
     } else {
         variable->SetRaw(context, value);
     }
-    if (m_value->IsRawProperty() && !variable->IsIndexed()) {
+    if (m_valueIsRawProperty && !variable->IsIndexed()) {
         const zqRefCount<zqExpressionVariableInterface> source = m_value->GetVariable(context);
         if (source && !source->IsIndexed()) {
             kestrel::iProperty* to = variable->GetProperty(context);

@@ -26,6 +26,10 @@
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParser/ValidationContext.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
+#include "zqbaseclient/Property.h"
+#include "zqcore/UniqueStrings.h"
 #include "VariableValues.h"
 
 using kestrel::ExpressionContext;
@@ -51,12 +55,13 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
 
 zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFactory& factory, const char16_t* name,
                                                  PropertyType kind)
-    : m_context(factory.GetContext()), m_name(name != nullptr ? name : u""), m_kind(kind) {
+    : m_kind(kind), m_name(name != nullptr ? name : u""), m_context(factory.GetContext()) {
     bindGlobalList();
 }
 
 zqExpressionVariableImp::~zqExpressionVariableImp() {
     try {
+        forgetPosition();
         m_runner = nullptr;
     } catch (kestrel::Exception& e) {
         e.suppressInDestructor(u"zqExpressionVariable");
@@ -90,6 +95,7 @@ void zqExpressionVariableImp::SetName(const char16_t* name) {
         m_calculatorsFetched = false;
         m_runner = nullptr;
     }
+    forgetPosition();
     Invalidate();
     m_name = newName;
 }
@@ -207,6 +213,63 @@ kestrel::iNode* zqExpressionVariableImp::pathStartNode(ExpressionContext& contex
     return owner != nullptr ? static_cast<kestrel::iNode*>(owner->findAs(kestrel::iNode::Tag())) : nullptr;
 }
 
+// A property held under the remembered name text at the remembered position is the one a search
+// by name answers when no other property of the list has an equal name and the position counts
+// from the first property: the collection answers all three at once. A path has no position.
+iProperty* zqExpressionVariableImp::findOwnProperty(ExpressionContext& context) {
+    const char16_t* name = m_name.c_str();
+    if (name[0] == u'/') {
+        return findByPath(context, name);
+    }
+    iPropertyCollection* list = Plist(context);
+    // A record's list is mostly a plain collection, told by its class alone.
+    const CPropertyCollection* collection =
+        list->getClassTag() == CPropertyCollection::Tag()
+            ? static_cast<const CPropertyCollection*>(list)
+            : static_cast<const CPropertyCollection*>(list->findAs(CPropertyCollection::Tag()));
+    if (collection == nullptr) {
+        return list->find(name);
+    }
+    const CPropertyCollectionData* data = collection->getData();
+    if (m_lastName != nullptr) {
+        if (CProperty* there = data->GetPropertyNamedAt(m_lastName, m_lastPosition)) {
+            return there;
+        }
+    }
+    iProperty* property = list->find(name);
+    if (property != nullptr) {
+        rememberPosition(*data, *property);
+    }
+    return property;
+}
+
+// The name text is the table's interned copy, held so that it stays that name's text while it is
+// remembered; private names (those that begin with "_") are never remembered.
+void zqExpressionVariableImp::rememberPosition(const CPropertyCollectionData& data, const iProperty& property) {
+    const int position = data.GetInternalIndex(m_name.c_str());
+    const char16_t* found = property.getName();
+    if (position < 0 || found == nullptr || found[0] == u'_') {
+        return;
+    }
+    m_lastPosition = static_cast<std::uint32_t>(position);
+    if (found == m_lastName) {
+        return;
+    }
+    const char16_t* held = zqUniqueStrings::GetUniqueString(found, m_lastName, nullptr);
+    m_lastName = held;
+    if (held != found) {
+        forgetPosition();
+    }
+}
+
+void zqExpressionVariableImp::forgetPosition() {
+    if (m_lastName != nullptr) {
+        zqUniqueStrings::GetUniqueString(nullptr, m_lastName, nullptr);
+        m_lastName = nullptr;
+    }
+    m_lastPosition = 0;
+}
+
 int zqExpressionVariableImp::PlistFindIndex(ExpressionContext& context, const char16_t* name) {
     return Plist(context)->findIndex(name);
 }
@@ -220,7 +283,7 @@ int zqExpressionVariableImp::GetPropertyListIndex(ExpressionContext& context) {
 
 iProperty* zqExpressionVariableImp::GetProperty(ExpressionContext& context) {
     if (!m_bound) {
-        bind(PlistFind(context, m_name.c_str()));
+        bind(findOwnProperty(context));
     }
     return m_property;
 }
@@ -241,7 +304,7 @@ void zqExpressionVariableImp::Invalidate() {
 // ---- Calculation on demand
 
 iProperty* zqExpressionVariableImp::CalculateProperty(ExpressionContext& context) {
-    iProperty* property = PlistFind(context, m_name.c_str());
+    iProperty* property = findOwnProperty(context);
     if (property != nullptr || !IsLocal() || !HaveServerForProperty()) {
         return property;
     }
@@ -346,10 +409,7 @@ void zqExpressionVariableImp::Remove(ExpressionContext& context) {
 
 // ---- Reading
 
-iProperty& zqExpressionVariableImp::bindForReading(ExpressionContext& context) {
-    if (m_bound && m_property != nullptr) {
-        return *m_property;
-    }
+iProperty& zqExpressionVariableImp::bindForReadingFirst(ExpressionContext& context) {
     iProperty* property = nullptr;
     try {
         property = CalculateProperty(context);
@@ -430,7 +490,6 @@ bool zqExpressionVariableImp::IsDefined(ExpressionContext& context) {
 
 // ---- Writing
 
-iProperty* zqExpressionVariableImp::findForWriting(ExpressionContext& context) { return GetProperty(context); }
 
 template <class V>
 void zqExpressionVariableImp::define(ExpressionContext& context, const V& value) {
@@ -461,14 +520,21 @@ void zqExpressionVariableImp::SetBoolean(ExpressionContext& context, bool value)
     m_textCacheValid = false;
 }
 
+// The text may be the property's own, which the write replaces: it is taken into the text cache
+// first (unless it is the cache's; a part of the cache moves within it), and the write copies it
+// from there.
 void zqExpressionVariableImp::SetString(ExpressionContext& context, const char16_t* text) {
-    const WideString copy(text != nullptr ? text : u"");
-    if (iProperty* property = findForWriting(context)) {
-        property->setValue(copy.c_str());
-    } else {
-        define(context, copy.c_str());
+    const char16_t* written = text != nullptr ? text : u"";
+    if (written != m_textCache.c_str()) {
+        m_textCacheValid = false;
+        m_textCache = written;
     }
-    setCache(copy);
+    if (iProperty* property = findForWriting(context)) {
+        property->setValue(m_textCache.c_str());
+    } else {
+        define(context, m_textCache.c_str());
+    }
+    m_textCacheValid = true;
 }
 
 void zqExpressionVariableImp::SetByteArray(ExpressionContext& context, const kestrel::Array<unsigned char>& bytes) {
@@ -656,7 +722,7 @@ void zqExpressionVariableImp::Clear(ExpressionContext& context) {
 }
 
 int zqExpressionVariableImp::GetNumValues(ExpressionContext& context) {
-    iProperty* property = m_bound ? m_property : PlistFind(context, m_name.c_str());
+    iProperty* property = m_bound ? m_property : findOwnProperty(context);
     if (property == nullptr) {
         return 0;
     }

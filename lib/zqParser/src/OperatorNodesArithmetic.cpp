@@ -11,16 +11,13 @@ using kestrel::WideString;
 
 zqSumExprImp::zqSumExprImp(int line) : zqValueExprImp(line), m_operands(zqBasicExpressionListImp::newInstance()) {}
 
-void zqSumExprImp::Add(const zqOperand& operand) { m_operands->Add(operand); }
-
-bool zqSumExprImp::IsString() const {
-    for (std::uint64_t i = 0; i < m_operands->Size(); ++i) {
-        if (m_operands->Element(i)->IsString()) {
-            return true;
-        }
-    }
-    return false;
+void zqSumExprImp::Add(const zqOperand& operand) {
+    const bool text = operand && operand->IsString();
+    m_operands->Add(operand);
+    m_anyText = m_anyText || text;
 }
+
+bool zqSumExprImp::IsString() const { return m_anyText; }
 
 void zqSumExprImp::Reset() { m_operands->Reset(); }
 

@@ -140,6 +140,41 @@ TEST_F(AssignmentNodes, AnElementAssignedOverItsOwnArrayIsCopiedFirst) {
         << "the element takes the array as its class converts it";
 }
 
+// The copy is left out only where the write cannot free what was read: a target that holds a
+// single number, truth value, integer or text, or none yet. A value of the target's own class
+// read from inside it is copied first.
+TEST_F(AssignmentNodes, OnlyAValueThatTheWriteCanFreeIsCopiedFirst) {
+    kestrel::ValueArrayValue inner;
+    inner.appendValue(kestrel::StringValue(u"x"));
+    inner.appendValue(kestrel::DoubleValue(3.0));
+    kestrel::ValueArrayValue outer;
+    outer.appendValue(inner);
+    outer.appendValue(kestrel::StringValue(u"tail"));
+    m_record->define(u"nested", outer, 0);
+    makeRef<zqAssignExprImp>(1, ref(u"nested"), element(u"nested", u"1"))->Evaluate(m_context);
+    EXPECT_EQ(describe(*m_record, u"nested"), "ValueArrayValue[x,3]") << "an array of arrays takes its first element";
+
+    m_record->define(u"n", 1.0, 0);
+    m_record->define(u"t", u"held", 0);
+    m_record->define(u"list", outer, 0);
+    const struct {
+        const char16_t* target;
+        const char16_t* source;
+        const char16_t* at;  // null: the whole source
+        const char* result;
+    } cases[] = {
+        {u"n", u"list", u"2", "StringValue[tail]"},     // a number replaced by an element of another array
+        {u"t", u"list", u"1", "ValueArrayValue[x,3]"},  // a text replaced by an array
+        {u"fresh", u"list", u"2", "StringValue[tail]"}, // a property made by the write
+        {u"list", u"list", u"2", "StringValue[tail]"},  // an array replaced by its own element
+    };
+    for (const auto& each : cases) {
+        const zqRefCount<zqValueExprImp> read = each.at != nullptr ? element(each.source, each.at) : ref(each.source);
+        makeRef<zqAssignExprImp>(1, ref(each.target), read)->Evaluate(m_context);
+        EXPECT_EQ(describe(*m_record, each.target), each.result) << narrow(each.target);
+    }
+}
+
 TEST_F(AssignmentNodes, SomethingWithoutAVariableCannotBeAssigned) {
     for (const Maker& node : {make<zqAssignExprImp>(), make<zqPlusAssignExprImp>(), make<zqAppendAssignExprImp>(),
                               make<zqMinusAssignExprImp>(), make<zqMultiplyAssignExprImp>(),

@@ -1,11 +1,13 @@
 // Tests of script variables: one variable per name and kind, the property lists of the kinds, the
-// unbound read, and the writes, appends, insertions, removals and resizes that go to the property.
+// unbound read, the writes, appends, insertions, removals and resizes that go to the property, and
+// the position where a variable last found its property, which records of one layout share.
 #include "zqParser/ExpressionVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kestrel/DoubleValue.h"
 #include "kestrel/ExpressionContext.h"
@@ -16,6 +18,7 @@
 #include "kestrelTestSupport/ComponentDoubles.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/ExpressionExceptions.h"
+#include "zqParser/ExpressionParser.h"
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParserTestSupport/VariableFixture.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -128,6 +131,27 @@ TEST_F(ExpressionVariable, TheTextCacheFollowsWrites) {
     EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "123");
     x->SetDouble(m_context, 4.0);
     EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "4");
+}
+
+// A text written may be the variable's own cache, a part of it, or the text of the very value the
+// write replaces.
+TEST_F(ExpressionVariable, ATextWrittenFromWhatTheVariableHoldsIsCopiedFirst) {
+    const auto x = m_factory->GetLocalVariable(u"x");
+    const auto y = m_factory->GetLocalVariable(u"y");
+    x->SetString(m_context, u"12345");
+    x->SetString(m_context, x->GetString(m_context).c_str());
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[12345]") << "its own cache";
+    x->SetString(m_context, x->GetString(m_context).c_str() + 2);
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[345]") << "the end of its own cache";
+    EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "345");
+    const auto& held = static_cast<const kestrel::StringValue&>(x->GetRaw(m_context));
+    x->SetString(m_context, held.getString().c_str() + 1);
+    EXPECT_EQ(describe(*m_record, u"x"), "StringValue[45]") << "the end of the value replaced";
+    EXPECT_EQ(narrow(x->GetString(m_context).c_str()), "45");
+    y->SetString(m_context, x->GetString(m_context).c_str());
+    x->SetString(m_context, u"other");
+    EXPECT_EQ(narrow(y->GetString(m_context).c_str()), "45") << "another variable's cache";
+    EXPECT_EQ(describe(*m_record, u"y"), "StringValue[45]");
 }
 
 // One row: the property's value before (set by a setup, none for a missing property), the
@@ -305,6 +329,139 @@ TEST_F(ExpressionVariable, PathNamesAreQueriesIntoTheDataTree) {
     m_globals().define(u"/a/c", 5.0, 0);
     EXPECT_EQ(m_factory->GetGlobalVariable(u"/a/c")->GetDouble(m_context), 5.0)
         << "a path that finds nothing falls back to a property of that whole name";
+}
+
+// ---- The remembered position
+
+// A record of the numbers p0 .. p<count - 1>, each at its own index (the collection indexes names
+// from its tenth property).
+kestrel::Ptr<CPropertyCollection> numberedRecord(int count) {
+    kestrel::Ptr<CPropertyCollection> record = CPropertyCollection::newInstance();
+    kestrel::WideString name;
+    for (int i = 0; i < count; ++i) {
+        name.format(u"p%d", i);
+        record->define(name.c_str(), static_cast<double>(i), 0);
+    }
+    return record;
+}
+
+// Every property in order, as a script left it.
+std::string contents(const kestrel::iPropertyCollection& list) {
+    std::string text;
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        const char16_t* name = list.get(i)->getName();
+        text += narrow(name) + "=" + describe(list, name) + " ";
+    }
+    return text;
+}
+
+// The script's text, or the first message of its failure, then what the record holds afterwards.
+std::string outcome(zqExpressionListImp& script, CPropertyCollection& record) {
+    kestrel::ExpressionContext context;
+    context.setPropertyList(&record);
+    const std::string result = failureOf([&] { script.getString(context); });
+    return (result == "(nothing thrown)" ? narrow(script.getString(context).c_str()) : result) + " | " +
+           contents(record);
+}
+
+// One step between two runs: the record the script runs on next, as the step leaves it.
+struct RecordStep {
+    const char* why;
+    std::function<CPropertyCollection*()> step;
+};
+
+// Each step runs the one parsed script, whose variables remember where they found their
+// properties, on the record, and a script parsed afresh, which remembers nothing, on a copy made
+// before: both must give the same value, the same failure and the same record.
+TEST_F(ExpressionVariable, ARememberedPositionAnswersAsASearchByNameWhateverTheRecordBecame) {
+    const kestrel::WideString text(
+        u"a := p1 + p2; b := p3 . 'x'; c := p11 * 2; d := P5; "
+        u"if p4 is defined then e := p4; else e := -1; end if; a . ',' . c . ',' . d");
+    kestrel::Ptr<zqExpressionListImp> kept = zqExpressionParser::ParseExpression(text, nullptr);
+    kestrel::Ptr<CPropertyCollection> first = numberedRecord(12);
+    kestrel::Ptr<CPropertyCollection> other;
+    CPropertyCollection* record = first.get();
+    const RecordStep steps[] = {
+        {"the first run finds every property by name", [&] { return record; }},
+        {"the same layout with other values", [&] {
+             record->get(u"p1")->setValue(10.0);
+             return record;
+         }},
+        {"a property put in front moves every position by one", [&] {
+             record->define(u"q", 1.0, 0);
+             record->reorderProperty(record->getSize() - 1, 0);
+             return record;
+         }},
+        {"a property taken out before them leaves a hole", [&] {
+             record->remove(u"p0");
+             return record;
+         }},
+        {"a remembered name now names another property at another place", [&] {
+             record->rename(u"p3", u"z3");
+             record->rename(u"p6", u"p3");
+             return record;
+         }},
+        {"the same name in other letter cases", [&] {
+             record->rename(u"p5", u"P5");
+             record->rename(u"p1", u"P1");
+             return record;
+         }},
+        {"a number that became a text", [&] {
+             record->get(u"p11")->setValue(u"7");
+             return record;
+         }},
+        {"a property read only when defined is gone", [&] {
+             record->remove(u"p4");
+             return record;
+         }},
+        {"a record of another layout: the same names in reverse order", [&] {
+             other = CPropertyCollection::newInstance();
+             for (int i = 11; i >= 0; --i) {
+                 kestrel::WideString name;
+                 name.format(u"p%d", i);
+                 other->define(name.c_str(), static_cast<double>(100 + i), 0);
+             }
+             return other.get();
+         }},
+        {"a small record, whose names are not indexed", [&] {
+             other = numberedRecord(6);
+             other->define(u"p11", 3.0, 0);
+             return other.get();
+         }},
+        {"a property the script reads is missing", [&] {
+             other = numberedRecord(12);
+             other->remove(u"p2");
+             return other.get();
+         }},
+        {"back to the first record", [&] { return first.get(); }},
+    };
+    for (const RecordStep& each : steps) {
+        CPropertyCollection* next = each.step();
+        kestrel::Ptr<CPropertyCollection> copy = CPropertyCollection::newInstance();
+        copy->assignFrom(next, true);
+        kestrel::Ptr<zqExpressionListImp> fresh = zqExpressionParser::ParseExpression(text, nullptr);
+        const std::string expected = outcome(*fresh, *copy);
+        EXPECT_EQ(outcome(*kept, *next), expected) << each.why;
+    }
+}
+
+// Variables of one name in the global, the script-local and the record's list remember their own
+// positions; the global list here is not a property collection of the records' class.
+TEST_F(ExpressionVariable, OneNameInEveryListFindsItsOwnPropertyOverManyRecords) {
+    m_globals().define(u"g", 1.0, 0);
+    m_globals().define(u"p1", 1000.0, 0);
+    kestrel::Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(
+        kestrel::WideString(u"#p1 := p1 * 2; @p1 := @p1 + 1; p1 + #p1 + @p1"), m_testContext.get());
+    for (int count : {12, 12, 4, 20, 12}) {
+        kestrel::Ptr<CPropertyCollection> record = numberedRecord(count);
+        record->reorderProperty(1, static_cast<std::uint32_t>(count - 1));
+        kestrel::ExpressionContext context;
+        context.setPropertyList(record.get());
+        const double global = m_globals().get(u"p1")->getValue().getDouble() + 1;
+        EXPECT_EQ(script->getDouble(context), 1 + 2 + global) << count << " properties";
+        EXPECT_EQ(context.getExpressionPropertyList(false)->get(u"p1")->getValue().getDouble(), 2);
+    }
+    EXPECT_EQ(m_globals().get(u"p1")->getValue().getDouble(), 1005);
 }
 
 }  // namespace

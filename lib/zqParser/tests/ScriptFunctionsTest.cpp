@@ -6,11 +6,13 @@
 #include <string>
 
 #include "kestrel/BaseString.h"
+#include "kestrel/ExpressionContext.h"
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/FunctionFactory.h"
 #include "zqParser/LiteralNodes.h"
 #include "zqParserTestSupport/JobScriptFixture.h"
 #include "zqParserTestSupport/Text.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -113,6 +115,47 @@ TEST_F(ScriptFunctions, DefinedFunctionsAreCalledByLaterScriptsWithTheirArgument
     // The halted call's binding was undone too.
     EXPECT_EQ(value(u"x . ',' . b"), "5,2");
     EXPECT_EQ(value(u"n IS DEFINED"), "false");
+}
+
+// A defined function's body is a parse of its own, whose variables remember where they found
+// their properties; the argument is bound into the record at a place that differs with the record
+// and with the depth of the call.
+TEST_F(ScriptFunctions, DefinedFunctionsAndRecursionFindTheirArgumentsInRecordsOfEveryLayout) {
+    ASSERT_EQ(run(u"Define('number sfFactorial(number n)', 'n <= 1 ? 1 : n * sfFactorial(n - 1)')"), "ran");
+    kestrel::Ptr<zqExpressionListImp> script = parse(u"sfFactorial(p3) + n");
+    const struct {
+        int numbers;       // p0 .. p<numbers - 1> after n (the names are indexed from the tenth)
+        int movedToFront;  // the position put first, -1 for none
+        const char* result;
+    } cases[] = {
+        {12, -1, "6"},
+        {12, -1, "6"},  // the same layout again
+        {12, 5, "6"},   // every position before the moved one shifts
+        {4, -1, "6"},   // a record too small for the name index
+        {12, 12, "6"},  // p11 first
+        {12, 0, "6"},   // n first again
+    };
+    for (const auto& each : cases) {
+        kestrel::Ptr<CPropertyCollection> record = CPropertyCollection::newInstance();
+        record->define(u"n", 0.0, 0);
+        kestrel::WideString name;
+        for (int i = 0; i < each.numbers; ++i) {
+            name.format(u"p%d", i);
+            record->define(name.c_str(), static_cast<double>(i), 0);
+        }
+        if (each.movedToFront >= 0) {
+            record->reorderProperty(static_cast<std::uint32_t>(each.movedToFront), 0);
+        }
+        kestrel::ExpressionContext context{m_host.get(), static_cast<kestrel::iDataRecord*>(nullptr), record.get(),
+                                           nullptr, nullptr};
+        EXPECT_EQ(value(u"sfFactorial(p3) + n", context), each.result) << each.numbers << ", " << each.movedToFront;
+        std::string result;
+        EXPECT_EQ(zqParserTest::failureOf([&] { result = narrow(script->getString(context).c_str()); }),
+                  "(nothing thrown)");
+        EXPECT_EQ(result, each.result) << "parsed once: " << each.numbers << ", " << each.movedToFront;
+        EXPECT_EQ(record->get(u"n")->getValue().getDouble(), 0) << "the binding is undone";
+        EXPECT_EQ(record->getSize(), static_cast<std::uint32_t>(each.numbers + 1));
+    }
 }
 
 TEST_F(ScriptFunctions, AnArgumentThatFailsUndoesOnlyTheBindingMadeBeforeIt) {

@@ -35,8 +35,16 @@ protected:
     zqRefCount<zqExpressionVariableInterface> appendText(kestrel::ExpressionContext& context);
 
 private:
+    // Whether the write into the variable may free the value read before it (which is then copied
+    // first).
+    static bool mayReplaceWhatItReads(kestrel::ExpressionContext& context, zqExpressionVariableInterface& variable,
+                                      const kestrel::Value& read);
+
     zqRefCount<zqValueExprImp> m_target;
     zqRefCount<zqValueExprImp> m_value;
+    // The value node answers IsProperty or IsValue; it answers IsRawProperty.
+    bool m_valueMayBeBorrowed;
+    bool m_valueIsRawProperty;
 };
 
 // target .= value: the value's text appended to the target's.

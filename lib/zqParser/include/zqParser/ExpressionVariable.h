@@ -14,11 +14,14 @@
 #include "zqParser/ExpressionVariableInterface.h"
 #include "zqbaseclient/XmlQuery.h"
 
+class CPropertyCollectionData;
 class zqExpressionVariableFactory;
 
 // The variable holds no value: every read and write goes to its property. It searches the property
 // once per binding and keeps it until Invalidate (which the parsed script calls before each
-// evaluation), answers GetString from a text cache, and prepares a path query again only when a
+// evaluation), first at the position where it last found its property (records of one layout
+// hold each name at the same position) and by name only when that one is not it, answers
+// GetString from a text cache, and prepares a path query again only when a
 // different path arrives, so that reads and writes inside script loops do not search each time.
 // A property is created on its first write, with the class of what is written. A data-record
 // property that is missing when it is read is calculated on demand when the server's component
@@ -92,10 +95,20 @@ private:
 
     void bindGlobalList();
     // The property for a read: an absent one is calculated when it can be, else the read is unbound.
-    kestrel::iProperty& bindForReading(kestrel::ExpressionContext& context);
+    kestrel::iProperty& bindForReading(kestrel::ExpressionContext& context) {
+        return m_bound && m_property != nullptr ? *m_property : bindForReadingFirst(context);
+    }
+    kestrel::iProperty& bindForReadingFirst(kestrel::ExpressionContext& context);
     // The property for a write: searched unless bound, never calculated; null when absent.
-    kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context);
+    kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context) {
+        return m_bound ? m_property : GetProperty(context);
+    }
     void bind(kestrel::iProperty* property);
+    // The property of the variable's own name in its list, as PlistFind finds it.
+    kestrel::iProperty* findOwnProperty(kestrel::ExpressionContext& context);
+    // Remembers where the property that a search by name found stands, and its name text.
+    void rememberPosition(const CPropertyCollectionData& data, const kestrel::iProperty& property);
+    void forgetPosition();
     // Defines the property on the variable's list (at a hierarchical location when the name holds
     // one) and binds to it.
     template <class V>
@@ -111,6 +124,22 @@ private:
     [[noreturn]] void throwUnbound(kestrel::ExpressionContext& context);
     void setCache(const kestrel::WideString& text);
 
+    // What every evaluation reads and resets comes first, on as few cache lines as can be: a script
+    // runs over many records, each of which brings its own properties into the cache.
+    kestrel::iProperty* m_property = nullptr;
+    // Where the property was last found by name, and its name text (an interned copy held by the
+    // variable; null when nothing is remembered).
+    const char16_t* m_lastName = nullptr;
+    std::uint32_t m_lastPosition = 0;
+    PropertyType m_kind;
+    int m_listIndex = -1;
+    CalculationState m_calculationState = NotCalculated;
+    bool m_bound = false;
+    bool m_textCacheValid = false;
+    bool m_calculatorsFetched = false;
+    bool m_calculationInfoStale = true;
+    kestrel::WideString m_name;
+    kestrel::WideString m_textCache;
     kestrel::Ptr<kestrel::iContext> m_context;
     kestrel::Ptr<kestrel::iPropertyCollection> m_globalList;
     kestrel::Ptr<kestrel::iPropertyCollection> m_otherList;
@@ -119,21 +148,11 @@ private:
     const char16_t* m_otherListKind = nullptr;
     const char16_t* m_otherOwnerKind = nullptr;
     const char16_t* m_otherOwnerName = nullptr;
-    kestrel::WideString m_name;
-    PropertyType m_kind;
-    bool m_calculatorsFetched = false;
-    int m_listIndex = -1;
     kestrel::StringArrayValue m_textList;
-    kestrel::WideString m_textCache;
-    bool m_textCacheValid = false;
-    kestrel::iProperty* m_property = nullptr;
-    bool m_bound = false;
     bool m_pathInAttributeForm = false;
     bool m_pathEndsInAttribute = false;
     kestrel::WideString m_lastPath;
     XMLQuery m_query;
     kestrel::Array<QueryResult> m_queryResults;
-    CalculationState m_calculationState = NotCalculated;
-    bool m_calculationInfoStale = true;
     int m_databaseChangeCount = 0;
 };

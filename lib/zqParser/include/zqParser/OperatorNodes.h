@@ -43,6 +43,10 @@ public:
 
 private:
     kestrel::Ptr<zqBasicExpressionListImp> m_operands;
+    // Whether an operand added so far is a text node. What a node yields natively follows from its
+    // class and its operands, which are complete when added, so it is asked once per operand and
+    // not on every evaluation.
+    bool m_anyText = false;
     kestrel::DoubleValue m_number;
     kestrel::WideString m_text;
     kestrel::StringValue m_textValue;
