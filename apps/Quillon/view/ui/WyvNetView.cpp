@@ -197,10 +197,11 @@ void CWyvNetView::DrawChangedProtocol() {
     });
 }
 
-// The nodes whose components the model still holds stay, as they would be drawn again: without a
-// watch (the restore gives back the watches it recorded) and out of the main frame's panes. Every
-// other top-level object but the links goes; the members without a node get new ones. Order
-// receives the nodes in member order.
+// The nodes whose components the model still holds stay, as they would be drawn again: at their
+// components' points (a member taken back moved stands where the snapshot put it, and its ports'
+// pipes follow), without a watch (the restore gives back the watches it recorded) and out of the
+// main frame's panes. Every other top-level object but the links goes; the members without a node
+// get new ones. Order receives the nodes in member order.
 void CWyvNetView::keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& order) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     const auto* members = doc->GetRootNode()->GetComponents();
@@ -217,6 +218,7 @@ void CWyvNetView::keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& orde
         if (node != nullptr && node->GetComponentInfo() != nullptr && held.count(node->GetComponentInfo()) != 0 &&
             kept.count(node->GetComponentInfo()) == 0) {
             kept.emplace(node->GetComponentInfo(), node);
+            node->MoveToStoredLocation();
             if (node->GetWatchNumber() > 0) {
                 node->SetDataWatch(false, node->GetWatchNumber(), false);
             }
