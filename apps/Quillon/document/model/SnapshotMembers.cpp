@@ -100,6 +100,9 @@ std::string_view CSnapshotMembers::spanOf(const unsigned char* form, const CMemb
 void CSnapshotMembers::take(std::uint32_t current) {
     m_takenMembers[current] = true;
     ++m_taken;
+}
+
+void CSnapshotMembers::forgetBytes(std::uint32_t current) {
     const auto range = m_current.equal_range(spanOf(m_currentForm, m_currentSpans, current));
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == current) {
@@ -118,6 +121,7 @@ kestrel::iComponentInfo* CSnapshotMembers::reusableMember(std::uint32_t index, s
     const auto found = m_current.find(bytes);
     if (found != m_current.end()) {
         const std::uint32_t current = found->second;
+        m_current.erase(found);
         take(current);
         member = m_members[current].get();
     } else {
@@ -175,6 +179,7 @@ kestrel::iComponentInfo* CSnapshotMembers::movedMember(std::uint32_t index, std:
         return nullptr;
     }
     take(current);
+    forgetBytes(current);
     m_moves.push_back(Move{kestrel::Ptr<kestrel::iComponentInfo>(member), kestrel::Ptr<kestrel::iProperty>(point),
                            snapshotPoint});
     return member;

@@ -68,6 +68,8 @@ private:
 
     std::string_view spanOf(const unsigned char* form, const CMemberSpans& spans, std::uint32_t index) const;
     void take(std::uint32_t current);
+    // A current member taken as moved is no longer found by its bytes.
+    void forgetBytes(std::uint32_t current);
     // The current member of the snapshot member's local id, when the two differ only within its
     // point parameter; the move is noted.
     kestrel::iComponentInfo* movedMember(std::uint32_t index, std::string_view bytes);
