@@ -2,8 +2,6 @@
 // place, found by their bytes.
 #include "SnapshotMembers.h"
 
-#include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 #include "kestrel/Constants.h"
@@ -37,6 +35,42 @@ void writeProperty(const kestrel::iProperty& property, zqMemoryByteOutputStream&
 bool findOnce(std::string_view bytes, std::string_view text, std::size_t& at) {
     at = bytes.find(text);
     return at != std::string_view::npos && bytes.find(text, at + 1) == std::string_view::npos;
+}
+
+// The current member's bytes hold the point parameter's form once, and the snapshot's bytes begin
+// and end as the current ones do around it: what the snapshot holds in its place is answered.
+bool pointInSnapshot(std::string_view now, std::string_view snapshot, const kestrel::iProperty& point,
+                     std::string_view& snapshotPoint) {
+    zqMemoryByteOutputStream written;
+    writeProperty(point, written);
+    std::size_t at = 0;
+    if (!findOnce(now, bytesOf(written.getBytes()), at)) {
+        return false;
+    }
+    const std::size_t tail = now.size() - at - written.getSize();
+    if (snapshot.size() < at + tail || snapshot.substr(0, at) != now.substr(0, at) ||
+        snapshot.substr(snapshot.size() - tail) != now.substr(now.size() - tail)) {
+        return false;
+    }
+    snapshotPoint = snapshot.substr(at, snapshot.size() - at - tail);
+    return true;
+}
+
+// A copy of the parameter reads the bytes whole and writes them again unchanged: the parameter
+// itself, read from them, writes them too.
+bool readsBack(const kestrel::iProperty& point, std::string_view bytes) {
+    bool same = false;
+    kestrel::guardedCatch(kClass, u"readsBack", [&] {
+        kestrel::Object* cloned = point.clone();
+        const kestrel::Ptr<kestrel::iProperty> copy(
+            static_cast<kestrel::iProperty*>(cloned->getAs(kestrel::iProperty::Tag())));
+        zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        static_cast<kestrel::Object&>(*copy).deserialize(in);
+        zqMemoryByteOutputStream again;
+        writeProperty(*copy, again);
+        same = in.bytesRemaining() == 0 && bytesOf(again.getBytes()) == bytes;
+    });
+    return same;
 }
 
 }  // namespace
@@ -133,10 +167,9 @@ kestrel::iComponentInfo* CSnapshotMembers::reusableMember(std::uint32_t index, s
     return member;
 }
 
-// The current member's bytes are its point parameter's between a beginning and an end that the
-// snapshot's bytes share; what the snapshot holds between them must read as that parameter, and a
-// copy of the parameter that reads it must write it again unchanged. The member's own parameter is
-// read from those bytes only in PlaceMovedMembers, as the copy was.
+// The current member of the snapshot member's local id is taken when the two differ only in the
+// bytes of the point parameter. The member's own parameter reads the snapshot's bytes only in
+// PlaceMovedMembers, as a copy of it did here.
 kestrel::iComponentInfo* CSnapshotMembers::movedMember(std::uint32_t index, std::string_view bytes) {
     if (m_currentById.empty() || index >= m_snapshotSpans.localIds.size()) {
         return nullptr;
@@ -150,32 +183,9 @@ kestrel::iComponentInfo* CSnapshotMembers::movedMember(std::uint32_t index, std:
     kestrel::iPropertyCollection* parameters = member != nullptr ? member->getParameterValues() : nullptr;
     kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr;
     const std::string_view now = spanOf(m_currentForm, m_currentSpans, current);
-    if (point == nullptr || !isPlain(now)) {
-        return nullptr;
-    }
-    zqMemoryByteOutputStream written;
-    writeProperty(*point, written);
-    std::size_t at = 0;
-    if (!findOnce(now, bytesOf(written.getBytes()), at)) {
-        return nullptr;
-    }
-    const std::size_t tail = now.size() - at - written.getSize();
-    if (bytes.size() < at + tail || bytes.substr(0, at) != now.substr(0, at) ||
-        bytes.substr(bytes.size() - tail) != now.substr(now.size() - tail)) {
-        return nullptr;
-    }
-    const std::string_view snapshotPoint = bytes.substr(at, bytes.size() - at - tail);
-    bool readsBack = false;
-    kestrel::guardedCatch(kClass, u"movedMember", [&] {
-        kestrel::Object* cloned = point->clone();
-        const kestrel::Ptr<kestrel::iProperty> copy(static_cast<kestrel::iProperty*>(cloned->getAs(kestrel::iProperty::Tag())));
-        zqMemoryByteInputStream in(snapshotPoint.data(), static_cast<std::uint32_t>(snapshotPoint.size()));
-        static_cast<kestrel::Object&>(*copy).deserialize(in);
-        zqMemoryByteOutputStream again;
-        writeProperty(*copy, again);
-        readsBack = in.bytesRemaining() == 0 && bytesOf(again.getBytes()) == snapshotPoint;
-    });
-    if (!readsBack) {
+    std::string_view snapshotPoint;
+    if (point == nullptr || !isPlain(now) || !pointInSnapshot(now, bytes, *point, snapshotPoint) ||
+        !readsBack(*point, snapshotPoint)) {
         return nullptr;
     }
     take(current);
