@@ -136,29 +136,20 @@ void CSnapshotMembers::take(std::uint32_t current) {
     ++m_taken;
 }
 
-void CSnapshotMembers::forgetBytes(std::uint32_t current) {
-    const auto range = m_current.equal_range(spanOf(m_currentForm, m_currentSpans, current));
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == current) {
-            m_current.erase(it);
-            return;
-        }
-    }
-}
-
 kestrel::iComponentInfo* CSnapshotMembers::reusableMember(std::uint32_t index, std::uint32_t& length) {
     const std::string_view bytes = spanOf(m_snapshot, m_snapshotSpans, index);
     if (!isPlain(bytes)) {
         return nullptr;
     }
     kestrel::iComponentInfo* member = nullptr;
-    const auto found = m_current.find(bytes);
-    if (found != m_current.end()) {
-        const std::uint32_t current = found->second;
-        m_current.erase(found);
-        take(current);
-        member = m_members[current].get();
-    } else {
+    const auto same = m_current.equal_range(bytes);
+    for (auto it = same.first; it != same.second && member == nullptr; ++it) {
+        if (!m_takenMembers[it->second]) {
+            take(it->second);
+            member = m_members[it->second].get();
+        }
+    }
+    if (member == nullptr) {
         member = movedMember(index, bytes);
     }
     if (member != nullptr) {
@@ -189,7 +180,6 @@ kestrel::iComponentInfo* CSnapshotMembers::movedMember(std::uint32_t index, std:
         return nullptr;
     }
     take(current);
-    forgetBytes(current);
     m_moves.push_back(Move{kestrel::Ptr<kestrel::iComponentInfo>(member), kestrel::Ptr<kestrel::iProperty>(point),
                            snapshotPoint});
     return member;

@@ -68,8 +68,6 @@ private:
 
     std::string_view spanOf(const unsigned char* form, const CMemberSpans& spans, std::uint32_t index) const;
     void take(std::uint32_t current);
-    // A current member taken as moved is no longer found by its bytes.
-    void forgetBytes(std::uint32_t current);
     // The current member of the snapshot member's local id, when the two differ only within its
     // point parameter; the move is noted.
     kestrel::iComponentInfo* movedMember(std::uint32_t index, std::string_view bytes);
@@ -79,7 +77,8 @@ private:
     const unsigned char* m_currentForm;
     const CMemberSpans& m_currentSpans;
     const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& m_members;
-    // The plain component members of the current form by their bytes, each with its index.
+    // The plain component members of the current form by their bytes, each with its index; those
+    // taken are marked in m_takenMembers.
     std::unordered_multimap<std::string_view, std::uint32_t> m_current;
     // The plain current members by local id, for ids that one member of each form holds.
     std::unordered_map<int, std::uint32_t> m_currentById;
