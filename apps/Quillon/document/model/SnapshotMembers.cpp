@@ -185,7 +185,8 @@ kestrel::iComponentInfo* CSnapshotMembers::movedMember(std::uint32_t index, std:
     return member;
 }
 
-void CSnapshotMembers::PlaceMovedMembers() {
+std::vector<const kestrel::iComponentInfo*> CSnapshotMembers::PlaceMovedMembers() {
+    std::vector<const kestrel::iComponentInfo*> placed;
     for (Move& move : m_moves) {
         zqMemoryByteInputStream in(move.bytes.data(), static_cast<std::uint32_t>(move.bytes.size()));
         static_cast<kestrel::Object&>(*move.point).deserialize(in);
@@ -194,6 +195,8 @@ void CSnapshotMembers::PlaceMovedMembers() {
         if (const kestrel::iParameterCollection* parameters = move.member->getParameterValuesAsParameterCollection()) {
             parameters->revalidateParameters();
         }
+        placed.push_back(move.member.get());
     }
     m_moves.clear();
+    return placed;
 }

@@ -53,8 +53,8 @@ public:
 
     kestrel::iComponentInfo* reusableMember(std::uint32_t index, std::uint32_t& length) override;
     // The moved members taken get the snapshot's point parameter; only once the form is read whole,
-    // so that a form that fails leaves them as they were.
-    void PlaceMovedMembers();
+    // so that a form that fails leaves them as they were. Answers those members.
+    std::vector<const kestrel::iComponentInfo*> PlaceMovedMembers();
     std::uint32_t TakenCount() const { return m_taken; }
     std::uint32_t MovedCount() const { return static_cast<std::uint32_t>(m_moves.size()); }
 

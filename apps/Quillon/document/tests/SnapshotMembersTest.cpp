@@ -159,7 +159,9 @@ TEST(SnapshotMembers, AMemberThatOnlyMovedIsTakenAndGetsTheSnapshotsPointOnceThe
         EXPECT_EQ(same.TakenCount(), 1 + row.moved) << "A, and B when it only moved";
         EXPECT_EQ(restored->getComponentByLocalID(1) == b, row.moved == 1);
         EXPECT_EQ(std::u16string(pointOf(b).c_str()), u"100 -100") << "not before the form is read whole";
-        same.PlaceMovedMembers();
+        const std::vector<const iComponentInfo*> placed = same.PlaceMovedMembers();
+        EXPECT_EQ(placed.size(), row.moved);
+        EXPECT_TRUE(placed.empty() || placed.front() == b);
         EXPECT_EQ(formOf(*restored).bytes, snapshot.bytes);
         EXPECT_EQ(restored->getComponentByLocalID(1)->getLocationMetric(),
                   earlier->getComponentByLocalID(1)->getLocationMetric());
