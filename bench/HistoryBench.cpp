@@ -77,6 +77,14 @@ CWyvNetDoc* documentOf(int members) {
 
 kestrel::iComponentInfo* modelOf(int members) { return documentOf(members)->GetRootNode()->GetComponentInfo(); }
 
+// The designer's event loop runs between the user's edit and the undo: the scene's queued work on
+// the items the last change made (polishing, indexing) is done by then, and the view has drawn
+// them through the scene's index, which Qt brings up to date when it is next asked.
+void settle(CWyvNetDoc* doc) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(doc->scene().items(doc->scene().sceneRect()).size());
+}
+
 void PreCheckPoint_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -107,9 +115,7 @@ void Undo_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        // The designer's event loop runs between the user's edit and the undo: the scene's queued
-        // work on the items the last redraw made (polishing, indexing) is done by then.
-        QCoreApplication::processEvents();
+        settle(doc);
         doc->PreCheckPoint(u"edit", false);
         state.ResumeTiming();
         doc->GetProtocolHistory()->Undo();
@@ -119,7 +125,8 @@ void Undo_Document(benchmark::State& state) {
 BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The edits an undo takes back: none (the step recorded and undone at once), one node moved, every
-// node moved. An undo reads back and draws again only the members whose bytes changed.
+// node moved. An undo reads back and draws again only the members whose bytes changed beyond their
+// point; the nodes of members that only moved stay and are moved back.
 void moveNodes(CWyvNetDoc* doc, bool every) {
     kestrel::Array<CLinkNode*> nodes;
     doc->GetLinkNodes(nodes);
@@ -132,11 +139,11 @@ void undoAnEdit(benchmark::State& state, bool every) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        QCoreApplication::processEvents();
+        settle(doc);
         doc->PreCheckPoint(u"edit", false);
         moveNodes(doc, every);
         doc->PostCheckPoint(u"edit");
-        QCoreApplication::processEvents();
+        settle(doc);
         state.ResumeTiming();
         doc->GetProtocolHistory()->Undo();
     }

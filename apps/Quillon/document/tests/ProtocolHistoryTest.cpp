@@ -218,6 +218,11 @@ std::vector<std::string> diagramOf(CWyvNetDoc* doc) {
     return lines;
 }
 
+void moveNode(CWyvNetDoc* doc, const char16_t* name, QPoint by) {
+    CLinkNode* moved = nodeNamed(doc, name);
+    moved->SetLocation(moved->GetTopLeft() + by);
+}
+
 std::uint64_t serialOf(CWyvNetDoc* doc, const char16_t* name) {
     CLinkNode* found = nodeNamed(doc, name);
     return found != nullptr ? found->GetLiveSerial() : 0;
@@ -254,7 +259,8 @@ TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) 
              doc->DeleteObject(const_cast<CGoLink*>(pass->GetLinks().front()));
          },
          u"Read", nullptr},
-        // Every member moved: every node is drawn again.
+        // Every member moved, as a layout moves them: the nodes stay and go back to their places, and
+        // their pipes with them.
         {"every node moved",
          [](CWyvNetDoc* doc) {
              kestrel::Array<CLinkNode*> nodes;
@@ -263,7 +269,28 @@ TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) 
                  nodes[i]->SetLocation(nodes[i]->GetTopLeft() + QPoint(50, -50));
              }
          },
-         nullptr, u"Read"},
+         u"Read", nullptr},
+        // One member moved past the others, so that the members are listed in another order.
+        {"one node moved to the front", [](CWyvNetDoc* doc) { moveNode(doc, u"Write", QPoint(-700, 300)); }, u"Write",
+         nullptr},
+        // Every member moved to the mirror place of its own: the reading order is turned round.
+        {"every node mirrored",
+         [](CWyvNetDoc* doc) {
+             kestrel::Array<CLinkNode*> nodes;
+             doc->GetLinkNodes(nodes);
+             for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+                 const QPoint at = nodes[i]->GetIconLocation();
+                 nodes[i]->SetLocation(nodes[i]->GetTopLeft() + QPoint(1500 - 2 * at.x(), 0));
+             }
+         },
+         u"Filter", nullptr},
+        // Moved and renamed: more than the place changed, so the node is drawn again.
+        {"a node moved and renamed",
+         [](CWyvNetDoc* doc) {
+             moveNode(doc, u"Filter", QPoint(0, -200));
+             nodeNamed(doc, u"Filter")->SetDisplayName(u"Renamed", true);
+         },
+         u"Read", u"Filter"},
     };
     CFlowStatusData runData;
     for (const Edit& edit : edits) {
@@ -290,7 +317,7 @@ TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) 
         EXPECT_EQ(diagramOf(kept), diagramOf(whole));
         EXPECT_EQ(diagramOf(kept).size(), 7u) << "the four nodes and three pipes of the protocol";
         if (edit.kept != nullptr) {
-            EXPECT_EQ(serialOf(kept, edit.kept), keptSerial) << "an unchanged node stays";
+            EXPECT_EQ(serialOf(kept, edit.kept), keptSerial) << "a node unchanged but for its place stays";
             EXPECT_NE(serialOf(whole, edit.kept), 0u);
         }
         if (edit.redrawn != nullptr) {
@@ -301,6 +328,9 @@ TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) 
         ASSERT_TRUE(whole->GetProtocolHistory()->Redo());
         EXPECT_EQ(modelBytes(kept), after);
         EXPECT_EQ(diagramOf(kept), diagramOf(whole));
+        if (edit.kept != nullptr) {
+            EXPECT_EQ(serialOf(kept, edit.kept), keptSerial) << "and stays on redo";
+        }
         kept->OnCloseDocument();
         whole->SetRunStatusData(nullptr);
     }

@@ -75,10 +75,12 @@ TEST_F(ProtocolSearch, AHitInsideASubprotocolMarksItsSubprotocolAndAComponentHit
     EXPECT_EQ(node(doc, u"Read")->GetHighlight(), 3);
     EXPECT_FALSE(protocolNode(doc, u"Sub")->GetSubprotocolHighlight()) << "the last search's marks went";
     EXPECT_TRUE(CProtocolSearchResults::CheckShowingHighlights(doc));
-    // An undo draws the nodes it changes again, and the new nodes keep the marks.
+    // An undo draws the nodes it changes again (more than their place: a node only moved stays), and
+    // the new nodes keep the marks.
     CLinkNode* before = node(doc, u"Read");
     ASSERT_TRUE(doc->PreCheckPoint(u"Step", false));
     before->SetLocation(before->GetTopLeft() + QPoint(10, 0));
+    before->SetDisplayName(u"Renamed", true);
     doc->PostCheckPoint(u"Step");
     ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
     ASSERT_NE(node(doc, u"Read"), nullptr);

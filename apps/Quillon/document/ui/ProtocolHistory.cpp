@@ -150,6 +150,7 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         if (const auto* protocol = dynamic_cast<const kestrel::CProtocolInfo*>(root->GetComponentInfo())) {
             CMemberSpanRecorder marks(out.getBytes(), entry->GetMemberSpans());
             protocol->serialize(out, marks);
+            entry->GetMemberSpans().NoteLocalIds(protocol->getComponents());
         } else {
             root->GetComponentInfo()->serialize(out);
         }

@@ -134,10 +134,11 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
         kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
         zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         model->deserializeReusing(in, same);
+        const std::vector<const kestrel::iComponentInfo*> moved = same.PlaceMovedMembers();
         m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
         // The old model let go of the members it shared with the new one, their neighbours too.
         model->reconnectMembers();
-        view->DrawChangedProtocol();
+        view->DrawChangedProtocol(moved);
     });
 }
 

@@ -138,13 +138,7 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
         SetSelectable(true);
         SetResizable(false);
         if (placeFromSettings) {
-            kestrel::Array<kestrel::WideString> parts;
-            const kestrel::WideString point = textOfParameter(GetParameters(), VLT_ComponentPoint);
-            kestrel::util::singleStringToMultipleStrings(point.c_str() != nullptr ? point.c_str() : u"", u" ,", parts,
-                                                         true);
-            location = parts.getSize() == 2 ? QPoint(kestrel::util::stringToInteger(parts[0].c_str(), nullptr, true),
-                                                     kestrel::util::stringToInteger(parts[1].c_str(), nullptr, true))
-                                            : QPoint(50, -50);
+            location = GetStoredLocation();
         }
         auto* icon = new CNodeBitmap(GoRect::fromTopLeft(location, size));
         icon->SetSelectable(false);
@@ -310,6 +304,26 @@ QPoint CLinkNode::SaveLocation() {
             m_component->reCalcLocationMetric();
         }
         return location;
+    });
+}
+
+QPoint CLinkNode::GetStoredLocation() const {
+    return kestrel::guarded(kClass, u"GetStoredLocation", [&] {
+        kestrel::Array<kestrel::WideString> parts;
+        const kestrel::WideString point = textOfParameter(GetParameters(), VLT_ComponentPoint);
+        kestrel::util::singleStringToMultipleStrings(point.c_str() != nullptr ? point.c_str() : u"", u" ,", parts, true);
+        return parts.getSize() == 2 ? QPoint(kestrel::util::stringToInteger(parts[0].c_str(), nullptr, true),
+                                             kestrel::util::stringToInteger(parts[1].c_str(), nullptr, true))
+                                    : QPoint(50, -50);
+    });
+}
+
+void CLinkNode::MoveToStoredLocation() {
+    kestrel::guarded(kClass, u"MoveToStoredLocation", [&] {
+        const QPoint shift = GetStoredLocation() - GetIconLocation();
+        if (!shift.isNull()) {
+            SetLocation(GetTopLeft() + shift);
+        }
     });
 }
 

@@ -274,6 +274,12 @@ public:
     void Initialize(QPoint location, QSize size, bool placeFromSettings);
     // Writes the icon's location into "ComponentPoint" ("x y") and answers it.
     QPoint SaveLocation();
+    // The location that "ComponentPoint" gives, as Initialize reads it: (50, -50) unless it holds two
+    // numbers.
+    QPoint GetStoredLocation() const;
+    // Moves the node, and so its ports and their pipes, to where a node made now for its component
+    // would stand (GetStoredLocation).
+    void MoveToStoredLocation();
     CGoBitmap* GetIcon() const { return m_icon; }
     // The icon's top-left corner; the node's own when it has no icon yet.
     QPoint GetIconLocation() const;

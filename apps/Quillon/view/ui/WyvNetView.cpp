@@ -151,7 +151,7 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
     });
 }
 
-void CWyvNetView::DrawChangedProtocol() {
+void CWyvNetView::DrawChangedProtocol(const std::vector<const kestrel::iComponentInfo*>& moved) {
     kestrel::guarded(kClass, u"DrawChangedProtocol", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
@@ -170,7 +170,7 @@ void CWyvNetView::DrawChangedProtocol() {
             }
             NodeMap map(31);
             std::vector<CGoObject*> order;
-            keepUnchangedNodes(map, order);
+            keepUnchangedNodes(moved, map, order);
             keepOrMakeLinks(map, order);
             // The kept objects and the new ones in the order a whole drawing adds them; those already
             // in place are not moved.
@@ -197,11 +197,13 @@ void CWyvNetView::DrawChangedProtocol() {
     });
 }
 
-// The nodes whose components the model still holds stay, as they would be drawn again: without a
-// watch (the restore gives back the watches it recorded) and out of the main frame's panes. Every
-// other top-level object but the links goes; the members without a node get new ones. Order
-// receives the nodes in member order.
-void CWyvNetView::keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& order) {
+// The nodes whose components the model still holds stay, as they would be drawn again: at their
+// components' points (the nodes of moved members go there, and their ports' pipes follow; the
+// others stand there already), without a watch (the restore gives back the watches it recorded) and
+// out of the main frame's panes. Every other top-level object but the links goes; the members
+// without a node get new ones. Order receives the nodes in member order.
+void CWyvNetView::keepUnchangedNodes(const std::vector<const kestrel::iComponentInfo*>& moved, NodeMap& map,
+                                     std::vector<CGoObject*>& order) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     const auto* members = doc->GetRootNode()->GetComponents();
     std::unordered_map<const kestrel::iComponentInfo*, CLinkNode*> kept;
@@ -211,12 +213,16 @@ void CWyvNetView::keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& orde
     for (std::uint32_t i = 0; members != nullptr && i < members->getSize(); ++i) {
         held.insert((*members)[i].get());
     }
+    const std::unordered_set<const kestrel::iComponentInfo*> placed(moved.begin(), moved.end());
     GoPosition pos = doc->GetFirstObjectPos();
     while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
         auto* node = dynamic_cast<CLinkNode*>(object);
         if (node != nullptr && node->GetComponentInfo() != nullptr && held.count(node->GetComponentInfo()) != 0 &&
             kept.count(node->GetComponentInfo()) == 0) {
             kept.emplace(node->GetComponentInfo(), node);
+            if (placed.count(node->GetComponentInfo()) != 0) {
+                node->MoveToStoredLocation();
+            }
             if (node->GetWatchNumber() > 0) {
                 node->SetDataWatch(false, node->GetWatchNumber(), false);
             }

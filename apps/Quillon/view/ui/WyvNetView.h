@@ -79,8 +79,9 @@ public:
     virtual void DrawProtocol(bool fetchReferences, bool noRepaint);
     // The diagram DrawProtocol draws, where the root's model has just been restored with some of the
     // members the nodes hold: those nodes stay, with the links between them that the model's pipes
-    // still have, and only the rest is made again. Objects end in the order DrawProtocol gives.
-    void DrawChangedProtocol();
+    // still have, and only the rest is made again. The nodes of the moved members go to their
+    // components' points, and their pipes with them. Objects end in the order DrawProtocol gives.
+    void DrawChangedProtocol(const std::vector<const kestrel::iComponentInfo*>& moved);
     // Whether an empty diagram shows the prompt.
     virtual bool ShowsEmptyViewPrompt() const { return true; }
     virtual int GetContextMenuId() const { return ContextMenuId; }
@@ -665,7 +666,8 @@ protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     virtual void CreateNodes(NodeMap& map);
     virtual void CreateLinks(NodeMap& map);
-    void keepUnchangedNodes(NodeMap& map, std::vector<CGoObject*>& order);
+    void keepUnchangedNodes(const std::vector<const kestrel::iComponentInfo*>& moved, NodeMap& map,
+                            std::vector<CGoObject*>& order);
     void keepOrMakeLinks(NodeMap& map, std::vector<CGoObject*>& order);
     void DoDrawViewObjects(QPainter& painter, const GoRect& area) override;
     void EndBirdsEyeViewHook() override { m_birdsEyeActive = false; }
