@@ -1,0 +1,118 @@
+// The lexer of one JSON object and the number reading that the object parser and the reader of
+// JSON into data nodes share; inside the library only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "zqbaseclient/JsonElement.h"
+#include "zqbaseclient/JsonParser.h"
+
+namespace cajun::json::detail {
+
+// The characters of the source, taken from what it holds at hand where it can: a run of plain
+// characters costs no call per character. What was taken from the run is skipped in the source
+// before the source is asked anything else, and when the cursor is done (sync), so that the
+// source stands exactly after the characters consumed.
+class Cursor {
+public:
+    explicit Cursor(CharSource& source) : m_source(source) {}
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    bool atEnd() { return !haveRun() && m_source.EndOfStream(); }
+    // Only called when a character is left.
+    char16_t peek() { return haveRun() ? m_run[m_next] : m_source.Peek(); }
+    char16_t get() { return haveRun() ? m_run[m_next++] : m_source.Get(); }
+    // The characters at hand from here on; empty when the source has none at hand.
+    std::u16string_view run() { return haveRun() ? m_run.substr(m_next) : std::u16string_view(); }
+    // Consumes the first count characters of run().
+    void take(std::size_t count) { m_next += count; }
+    void sync() {
+        if (m_next > 0) {
+            m_source.Skip(m_next);
+        }
+        m_run = {};
+        m_next = 0;
+    }
+
+private:
+    bool haveRun() {
+        if (m_next < m_run.size()) {
+            return true;
+        }
+        sync();
+        m_run = m_source.Buffered();
+        return !m_run.empty();
+    }
+
+    CharSource& m_source;
+    std::u16string_view m_run;
+    std::size_t m_next = 0;
+};
+
+// The tokens of one top-level object, one at a time: the scan starts at the next character that
+// is not white space and ends right after the "}" that closes the object, or when the source ends.
+// One token is looked at before it is taken; its text is valid until the next is looked at.
+class Lexer {
+public:
+    using Token = Reader::Token;
+    explicit Lexer(CharSource& source) : m_source(source) {}
+
+    // True when no token is left; otherwise the next token is scanned, if it is not yet.
+    bool atEnd() { return !m_ready && !scanNext(); }
+    // Both only when a token is left.
+    Token::Type type() const { return m_type; }
+    std::u16string_view text() const { return m_view; }
+    void take() { m_ready = false; }
+    // Scans to the end of the object, for a scan error that would come after a parse error.
+    void scanRest() {
+        while (!atEnd()) {
+            take();
+        }
+    }
+    // The source stands right after what was scanned.
+    void sync() { m_source.sync(); }
+
+private:
+    bool scanNext();
+    // The common tokens straight from the characters at hand; false, with only the white space
+    // before the token taken, for anything the general scan must look at.
+    bool scanInRun(Token::Type& type);
+    void skipSpace();
+    Token::Type scanToken();
+    Token::Type takeSingle(Token::Type type);
+    Token::Type takeWord(std::u16string_view word, Token::Type type);
+    void scanString();
+    void scanNumber();
+    // Appends the character that the escape after a backslash stands for.
+    void scanEscape();
+    void scanUnicodeEscape();
+    // Consumes the expected text or fails with what was found instead.
+    void matchExpected(std::u16string_view expected);
+    [[noreturn]] void throwMismatch(std::u16string_view expected, std::size_t matched, char16_t found);
+    // Object and array brackets outside strings, open ones counted in, closing ones out.
+    void countNesting(Token::Type type);
+
+    Cursor m_source;
+    Token::Type m_type = Token::TOKEN_NULL;
+    // The token's text: m_text for strings and numbers, m_single for a one-character token, the
+    // word itself for a word.
+    std::u16string_view m_view;
+    std::u16string m_text;
+    char16_t m_single = 0;
+    bool m_ready = false;
+    bool m_done = false;
+    int m_nesting = 0;
+    int m_objectDepth = 0;
+};
+
+
+// The number a number token's text stands for; a text that is no number fails with a parse error.
+double readNumber(std::u16string_view text);
+
+// The rest of an array whose "[" the lexer has given: its elements into array, then its "]".
+void parseArrayRest(Lexer& lexer, Array& array);
+
+}  // namespace cajun::json::detail
