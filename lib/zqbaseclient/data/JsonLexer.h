@@ -2,6 +2,7 @@
 // JSON into data nodes share; inside the library only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,6 +11,26 @@
 #include "zqbaseclient/JsonParser.h"
 
 namespace cajun::json::detail {
+
+// JSON's own white space; the locale has no say.
+inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A character a string token takes as it stands.
+inline bool isPlainStringChar(char16_t c) { return c != u'"' && c != u'\\'; }
+
+// The characters a number token is made of: "0123456789.eE-+Infinty". Nothing else is checked
+// while scanning; the parser reads the number.
+inline constexpr std::array<bool, 0x80> kNumberChars = [] {
+    std::array<bool, 0x80> table{};
+    for (const char c : std::string_view("0123456789.eE-+Infinty")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+inline bool isNumberChar(char16_t c) { return c < 0x80 && kNumberChars[c]; }
 
 // The characters of the source, taken from what it holds at hand where it can: a run of plain
 // characters costs no call per character. What was taken from the run is skipped in the source
@@ -108,6 +129,131 @@ private:
     int m_objectDepth = 0;
 };
 
+// ---- The lexer's steps of every token, inline: the parser and the reader into nodes take a token
+// per call.
+
+inline bool Lexer::scanNext() {
+    if (m_done) {
+        return false;
+    }
+    if (!scanInRun(m_type)) {
+        skipSpace();
+        if (m_source.atEnd()) {
+            m_done = true;
+            return false;
+        }
+        m_type = scanToken();
+    }
+    countNesting(m_type);
+    // The first token opens the object; the scan ends right after the brace that closes it.
+    if (m_type == Token::TOKEN_OBJECT_BEGIN) {
+        ++m_objectDepth;
+    } else if (m_type == Token::TOKEN_OBJECT_END && --m_objectDepth < 1) {
+        m_done = true;
+    }
+    m_ready = true;
+    return true;
+}
+
+inline void Lexer::countNesting(Token::Type type) {
+    if (type == Token::TOKEN_OBJECT_BEGIN || type == Token::TOKEN_ARRAY_BEGIN) {
+        if (++m_nesting > Reader::kMaxNesting) {
+            const std::string limit = std::to_string(Reader::kMaxNesting);
+            throw Reader::ScanException(u"Objects and arrays are nested deeper than " +
+                                std::u16string(limit.begin(), limit.end()) + u" levels");
+        }
+    } else if (type == Token::TOKEN_OBJECT_END || type == Token::TOKEN_ARRAY_END) {
+        --m_nesting;
+    }
+}
+
+// A bracket, comma or colon; a string without escapes; a word; a number: each only when it ends
+// before the characters at hand do, so that it is exactly what the general scan would make of it.
+// The text of a string or number is a view of the characters at hand, which stay where they are
+// until the cursor next asks the source for more, that is until the next token is looked at.
+// Escapes, errors and tokens cut by the end of what is at hand are left to the general scan, which
+// starts where this one stopped.
+inline bool Lexer::scanInRun(Token::Type& type) {
+    const std::u16string_view run = m_source.run();
+    std::size_t at = 0;
+    while (at < run.size() && isSpace(run[at])) {
+        ++at;
+    }
+    if (at == run.size()) {
+        m_source.take(at);
+        return false;
+    }
+    const char16_t c = run[at];
+    switch (c) {
+        case u'{':
+            type = Token::TOKEN_OBJECT_BEGIN;
+            break;
+        case u'}':
+            type = Token::TOKEN_OBJECT_END;
+            break;
+        case u'[':
+            type = Token::TOKEN_ARRAY_BEGIN;
+            break;
+        case u']':
+            type = Token::TOKEN_ARRAY_END;
+            break;
+        case u',':
+            type = Token::TOKEN_NEXT_ELEMENT;
+            break;
+        case u':':
+            type = Token::TOKEN_MEMBER_ASSIGN;
+            break;
+        case u'"': {
+            std::size_t end = at + 1;
+            while (end < run.size() && isPlainStringChar(run[end])) {
+                ++end;
+            }
+            if (end == run.size() || run[end] != u'"') {
+                m_source.take(at);
+                return false;
+            }
+            m_view = run.substr(at + 1, end - at - 1);
+            m_source.take(end + 1);
+            type = Token::TOKEN_STRING;
+            return true;
+        }
+        case u't':
+        case u'f':
+        case u'n': {
+            const std::u16string_view word = c == u't' ? u"true" : c == u'f' ? std::u16string_view(u"false") : u"null";
+            if (run.substr(at, word.size()) != word) {
+                m_source.take(at);
+                return false;
+            }
+            m_view = word;
+            m_source.take(at + word.size());
+            type = c == u'n' ? Token::TOKEN_NULL : Token::TOKEN_BOOLEAN;
+            return true;
+        }
+        default: {
+            if (c != u'-' && c != u'I' && !isDigit(c)) {
+                m_source.take(at);
+                return false;
+            }
+            std::size_t end = at + 1;
+            while (end < run.size() && isNumberChar(run[end])) {
+                ++end;
+            }
+            if (end == run.size()) {
+                m_source.take(at);
+                return false;
+            }
+            m_view = run.substr(at, end - at);
+            m_source.take(end);
+            type = Token::TOKEN_NUMBER;
+            return true;
+        }
+    }
+    m_single = c;
+    m_view = std::u16string_view(&m_single, 1);
+    m_source.take(at + 1);
+    return true;
+}
 
 // The number a number token's text stands for; a text that is no number fails with a parse error.
 double readNumber(std::u16string_view text);
