@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
 
@@ -19,6 +23,29 @@ inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // A character a string token takes as it stands.
 inline bool isPlainStringChar(char16_t c) { return c != u'"' && c != u'\\'; }
+
+// The first position from `from` on that holds a quotation mark or a backslash, or the run's size
+// when none does: what a loop over isPlainStringChar gives, eight units at a time where the
+// processor's vectors allow, since most of a document's characters stand in strings.
+inline std::size_t plainStringEnd(std::u16string_view run, std::size_t from) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(static_cast<short>(u'"'));
+    const __m128i backslash = _mm_set1_epi16(static_cast<short>(u'\\'));
+    for (; from + 8 <= run.size(); from += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
+        // Two mask bits per unit, both set where the unit is either character.
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+        const int found = _mm_movemask_epi8(marks);
+        if (found != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned int>(found))) / 2;
+        }
+    }
+#endif
+    while (from < run.size() && isPlainStringChar(run[from])) {
+        ++from;
+    }
+    return from;
+}
 
 // The characters a number token is made of: "0123456789.eE-+Infinty". Nothing else is checked
 // while scanning; the parser reads the number.
@@ -204,10 +231,7 @@ inline bool Lexer::scanInRun(Token::Type& type) {
             type = Token::TOKEN_MEMBER_ASSIGN;
             break;
         case u'"': {
-            std::size_t end = at + 1;
-            while (end < run.size() && isPlainStringChar(run[end])) {
-                ++end;
-            }
+            const std::size_t end = plainStringEnd(run, at + 1);
             if (end == run.size() || run[end] != u'"') {
                 m_source.take(at);
                 return false;
