@@ -14,7 +14,9 @@
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
 
-namespace cajun::json::detail {
+// Hidden: the library's own, so that its calls between the lexer's functions go straight to them.
+namespace cajun::json {
+namespace __attribute__((visibility("hidden"))) detail {
 
 // JSON's own white space; the locale has no say.
 inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -285,4 +287,5 @@ double readNumber(std::u16string_view text);
 // The rest of an array whose "[" the lexer has given: its elements into array, then its "]".
 void parseArrayRest(Lexer& lexer, Array& array);
 
-}  // namespace cajun::json::detail
+}  // namespace detail
+}  // namespace cajun::json
