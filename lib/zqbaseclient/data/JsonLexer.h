@@ -15,8 +15,9 @@
 #include "zqbaseclient/JsonParser.h"
 
 // Hidden: the library's own, so that its calls between the lexer's functions go straight to them.
-namespace cajun::json {
-namespace __attribute__((visibility("hidden"))) detail {
+#pragma GCC visibility push(hidden)
+
+namespace cajun::json::detail {
 
 // JSON's own white space; the locale has no say.
 inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -287,5 +288,6 @@ double readNumber(std::u16string_view text);
 // The rest of an array whose "[" the lexer has given: its elements into array, then its "]".
 void parseArrayRest(Lexer& lexer, Array& array);
 
-}  // namespace detail
-}  // namespace cajun::json
+}  // namespace cajun::json::detail
+
+#pragma GCC visibility pop
