@@ -2,12 +2,11 @@
 #include "zqbaseclient/JsonReader.h"
 
 #include "JsonCharSource.h"
+#include "JsonNodeStream.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
-#include "zqbaseclient/JsonToNode.h"
 
 namespace {
 
@@ -23,10 +22,12 @@ bool isResetSpace(char16_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-// The next object of the source, its JSON errors turned into the system's.
-void readObject(cajun::json::Object& object, CJsonCharSource& source) {
+// The next object of the source into its node, appended to nodes, its JSON errors turned into the
+// system's. The node is built as the object is read, with no element tree made first: the tree
+// would cost more than the node, and the reader only hands it to a converter.
+void readObject(CJsonCharSource& source, kestrel::Array<kestrel::Ptr<kestrel::iNode>>& nodes) {
     try {
-        cajun::json::Reader::Read(object, source);
+        zqb::json::readObjectIntoNodes(source, nodes);
     } catch (const cajun::json::Reader::ParseException& e) {
         throw kestrel::Exception(u"JSON parse error: %ls", e.Message().c_str());
     } catch (const cajun::json::Reader::ScanException& e) {
@@ -99,11 +100,7 @@ bool CJsonReader::ReadNextObject(kestrel::Array<kestrel::Ptr<kestrel::iNode>>& n
         if (!FindNextObject()) {
             return false;
         }
-        cajun::json::Object object;
-        readObject(object, source());
-        CJsonConverter converter;
-        converter.ProcessElement(object);
-        converter.GetNodeList(nodes, true);
+        readObject(source(), nodes);
         return true;
     });
 }

@@ -324,10 +324,13 @@ void CJsonConverter::addArrayItem(ObjPtr<Value>& item) {
     pushValue(enclosing);
 }
 
+// The slot is replaced where it stands: the same as popping it and pushing the value, without
+// the stack's two steps for every member.
 void CJsonConverter::setMemberValue(Value* value) {
     ObjPtr<Value> held(value);
-    ObjPtr<Value> emptySlot(popValue());
-    pushValue(held);
+    Value*& slot = m_values.top();
+    ObjPtr<Value> emptySlot(slot);
+    slot = held.release();
 }
 
 // ---- Elements
@@ -405,13 +408,17 @@ void CJsonConverter::ProcessIntegerElement(int value) {
             setMemberValue(scalar);
             return;
         }
-        ObjPtr<Value> array(popValue());
-        // An integer array takes the number into its elements directly, as appending it would.
-        if (array.get() != nullptr && isOfClass(*array, kestrel::IntegerArrayValue::Tag())) {
-            static_cast<kestrel::IntegerArrayValue*>(array->getAs(kestrel::IntegerArrayValue::Tag()))
+        // An integer array takes the number into its elements directly, as appending it would,
+        // and stays in its slot.
+        Value* const open = m_values.top();
+        if (open != nullptr && isOfClass(*open, kestrel::IntegerArrayValue::Tag())) {
+            static_cast<kestrel::IntegerArrayValue*>(open->getAs(kestrel::IntegerArrayValue::Tag()))
                 ->getArray()
                 .add(value);
-        } else if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
+            return;
+        }
+        ObjPtr<Value> array(popValue());
+        if (array.get() != nullptr && isOfClass(*array, kestrel::DoubleArrayValue::Tag())) {
             // A double array takes the integer as a double of the same number.
             asArrayValue(*array).appendValue(kestrel::DoubleValue(value));
         } else {

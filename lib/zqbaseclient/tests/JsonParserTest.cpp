@@ -389,6 +389,42 @@ TEST(JsonParserTree, ControlCharactersAndNonAsciiTextStayAsTheyAre) {
     EXPECT_TRUE(only(read(u"{\"k\":\"" + text + u"\"}")) == expected);
 }
 
+// The plain units of a string are looked for several at a time in what the source has at hand.
+// Escapes and closing quotation marks at every place of those steps, units that share a byte
+// with a quotation mark or a backslash, and strings cut by the end of what is at hand, read as
+// they do one character at a time.
+TEST(JsonParserTree, StringsReadAsTheyDoOneCharacterAtATime) {
+    const std::u16string stops[] = {u"\\n", u"\\\"", u"\\\\", u"\\u0041", u"\"", u"\"\""};
+    for (const char16_t fill : {u'x', u'\u2222', u'\u225C', u'\u5C22'}) {
+        for (std::size_t length = 0; length < 20; ++length) {
+            for (const std::u16string& stop : stops) {
+                for (std::size_t at = 0; at <= length; ++at) {
+                    std::u16string body(length, fill);
+                    body.insert(at, stop);
+                    const std::u16string text = u"{\"k\":\"" + body + u"\",\"" + body + u"\":1}";
+                    JsonObject slow;
+                    std::string slowFailure;
+                    try {
+                        slow = read(text, 0);
+                    } catch (const cajun::json::Exception& e) {
+                        slowFailure = narrow(e.Message());
+                    }
+                    for (const std::size_t run : {std::size_t{5}, std::size_t{8}, std::size_t{13}, std::size_t{4096}}) {
+                        SCOPED_TRACE(narrow(text) + " in runs of " + std::to_string(run));
+                        try {
+                            const JsonObject fast = read(text, run);
+                            EXPECT_EQ(slowFailure, "");
+                            EXPECT_TRUE(fast == slow);
+                        } catch (const cajun::json::Exception& e) {
+                            EXPECT_EQ(narrow(e.Message()), slowFailure);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(JsonParserScan, StopsRightAfterTheClosingBrace) {
     TextSource source(u"{\"a\":{\"b\":\"}\"}} \n{\"c\":[{}]}tail");
     JsonObject first;

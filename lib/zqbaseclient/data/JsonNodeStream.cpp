@@ -1,0 +1,295 @@
+// JsonNodeStream: a JSON object into data nodes as the lexer gives its tokens.
+#include "JsonNodeStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "JsonLexer.h"
+#include "zqbaseclient/JsonElement.h"
+#include "zqbaseclient/JsonToNode.h"
+
+namespace zqb::json {
+
+namespace {
+
+using cajun::json::Reader;
+using cajun::json::detail::Lexer;
+using NodeList = kestrel::Array<kestrel::Ptr<kestrel::iNode>>;
+using ParseException = Reader::ParseException;
+using Token = Reader::Token;
+
+// The converter fed one event at a time, level by level, as its element overloads feed it while
+// they walk a tree. The object overload names each child node after the innermost member being
+// converted; here that member's name comes with the event, and the node is named as it closes.
+class EventConverter final : public CJsonConverter {
+public:
+    void beginObject() {
+        BeginObject();
+        m_open.push_back(newestNode());
+    }
+    // name: the innermost member around the object; null for the top-level object, which keeps
+    // the name a new node has.
+    void endObject(const std::u16string* name) {
+        EndObject();
+        kestrel::iNode* node = m_open.back();
+        m_open.pop_back();
+        if (name != nullptr) {
+            node->setName(name->c_str());
+        }
+    }
+    void beginMember() { BeginValue(); }
+    void endMember(const std::u16string& name) { EndValue(name.c_str()); }
+    void beginArray() { BeginArray(); }
+    void endArray() { EndArray(); }
+    void number(double value) { ProcessElement(cajun::json::Number(value)); }
+    void boolean(bool value) { ProcessElement(cajun::json::Boolean(value)); }
+    void null() { ProcessElement(cajun::json::Null()); }
+    // One string element, its room kept from text to text.
+    void string(std::u16string_view text) {
+        m_string.Value().assign(text);
+        ProcessElement(m_string);
+    }
+    // A whole array by the array overload, which decides over all of it whether it is a
+    // rectangular nest. The objects among its elements become children of the current node; the
+    // overload names them after the innermost member, which it does not know here.
+    void nest(const cajun::json::Array& array, const std::u16string& name) {
+        kestrel::iNode& node = *m_open.back();
+        const std::uint32_t before = node.getNumberOfChildren();
+        ProcessElement(array);
+        for (std::uint32_t i = before; i < node.getNumberOfChildren(); ++i) {
+            node.getChildAt(i)->setName(name.c_str());
+        }
+    }
+
+private:
+    // The node BeginObject has just made: the new root, or the current node's last child.
+    kestrel::iNode* newestNode() {
+        if (m_open.empty()) {
+            NodeList roots;
+            GetNodeList(roots, false);
+            return roots[roots.getSize() - 1].get();
+        }
+        kestrel::iNode& parent = *m_open.back();
+        return parent.getChildAt(parent.getNumberOfChildren() - 1);
+    }
+
+    // The nodes of the objects open, innermost last; the tree owns them.
+    std::vector<kestrel::iNode*> m_open;
+    cajun::json::String m_string;
+};
+
+// The parser of the element tree, step for step, with events for the converter instead of
+// elements: the same tokens taken, the same errors at the same token.
+class NodeStream {
+public:
+    explicit NodeStream(cajun::json::CharSource& source) : m_lexer(source) {}
+
+    void read(NodeList& nodes);
+
+private:
+    // The element tree's parser keeps the members of a small object on a stack and compares names
+    // there; from this many on, it looks them up in the object's index.
+    static constexpr std::size_t kMembersScanned = 16;
+    using NameIndex = std::unordered_set<std::u16string_view>;
+
+    bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
+    std::u16string_view expect(Token::Type type);
+    void readObject(const std::u16string* name);
+    void readArray(const std::u16string& name);
+    void readElement(const std::u16string& name);
+    // The member name just read, kept while its element is read.
+    const std::u16string& pushName(std::u16string_view text);
+    // Fails when a member of the object before the last one has the last one's name.
+    void checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const;
+    // Runs one step of the conversion, unless one failed before: then the rest of the object is
+    // only read, for the errors of its text, which come before the conversion's.
+    template <class Step>
+    void convert(Step&& step);
+
+    Lexer m_lexer;
+    EventConverter m_converter;
+    std::exception_ptr m_failure;
+    // The names of the members being read, outermost first, m_nameCount of them in use. A deque,
+    // so that a name stays where it is while names are added behind it; entries past the count
+    // keep their room for the next names.
+    std::deque<std::u16string> m_names;
+    std::size_t m_nameCount = 0;
+};
+
+std::u16string_view NodeStream::expect(Token::Type type) {
+    if (m_lexer.atEnd()) {
+        throw ParseException(u"Unexpected End of token stream");
+    }
+    const Token::Type found = m_lexer.type();
+    const std::u16string_view text = m_lexer.text();
+    m_lexer.take();
+    if (found != type) {
+        throw ParseException(u"Unexpected token: " + std::u16string(text));
+    }
+    return text;
+}
+
+template <class Step>
+void NodeStream::convert(Step&& step) {
+    if (m_failure) {
+        return;
+    }
+    try {
+        step();
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+}
+
+const std::u16string& NodeStream::pushName(std::u16string_view text) {
+    if (m_nameCount == m_names.size()) {
+        m_names.emplace_back();
+    }
+    std::u16string& name = m_names[m_nameCount++];
+    name.assign(text);
+    return name;
+}
+
+void NodeStream::checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const {
+    const std::u16string& name = m_names[m_nameCount - 1];
+    bool present = false;
+    if (index != nullptr) {
+        present = !index->insert(name).second;
+    } else {
+        for (std::size_t i = first; i + 1 < m_nameCount && !present; ++i) {
+            const std::u16string& other = m_names[i];
+            present = other.size() == name.size() && other[0] == name[0] && other == name;
+        }
+        if (!present && m_nameCount - first >= kMembersScanned) {
+            index = std::make_unique<NameIndex>();
+            for (std::size_t i = first; i < m_nameCount; ++i) {
+                index->insert(m_names[i]);
+            }
+        }
+    }
+    if (present) {
+        throw ParseException(u"Duplicate object member token: " + name);
+    }
+}
+
+// A member's name is checked right after its element is read, as the element tree's parser
+// checks it.
+void NodeStream::readObject(const std::u16string* name) {
+    expect(Token::TOKEN_OBJECT_BEGIN);
+    convert([&] { m_converter.beginObject(); });
+    const std::size_t first = m_nameCount;
+    std::unique_ptr<NameIndex> index;
+    if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
+        while (true) {
+            const std::u16string& member = pushName(expect(Token::TOKEN_STRING));
+            expect(Token::TOKEN_MEMBER_ASSIGN);
+            convert([&] { m_converter.beginMember(); });
+            readElement(member);
+            checkUnique(first, index);
+            convert([&] { m_converter.endMember(member); });
+            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+                break;
+            }
+            m_lexer.take();
+        }
+    }
+    m_nameCount = first;
+    expect(Token::TOKEN_OBJECT_END);
+    convert([&] { m_converter.endObject(name); });
+}
+
+// An array whose first element is an array may be a rectangular nest, which only the whole array
+// shows: it is read into elements and converted whole. Any other array is not one (a nest holds
+// arrays only), and its elements are converted as they come.
+void NodeStream::readArray(const std::u16string& name) {
+    expect(Token::TOKEN_ARRAY_BEGIN);
+    if (nextIs(Token::TOKEN_ARRAY_BEGIN)) {
+        cajun::json::Array nest;
+        cajun::json::detail::parseArrayRest(m_lexer, nest);
+        convert([&] { m_converter.nest(nest, name); });
+        return;
+    }
+    convert([&] { m_converter.beginArray(); });
+    if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
+        while (true) {
+            readElement(name);
+            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+                break;
+            }
+            m_lexer.take();
+        }
+    }
+    expect(Token::TOKEN_ARRAY_END);
+    convert([&] { m_converter.endArray(); });
+}
+
+// name: the innermost member around the element.
+void NodeStream::readElement(const std::u16string& name) {
+    if (m_lexer.atEnd()) {
+        throw ParseException(u"Unexpected end of token stream");
+    }
+    switch (m_lexer.type()) {
+        case Token::TOKEN_OBJECT_BEGIN:
+            readObject(&name);
+            return;
+        case Token::TOKEN_ARRAY_BEGIN:
+            readArray(name);
+            return;
+        case Token::TOKEN_STRING: {
+            const std::u16string_view text = expect(Token::TOKEN_STRING);
+            convert([&] { m_converter.string(text); });
+            return;
+        }
+        case Token::TOKEN_NUMBER: {
+            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            convert([&] { m_converter.number(number); });
+            return;
+        }
+        case Token::TOKEN_BOOLEAN: {
+            const bool flag = expect(Token::TOKEN_BOOLEAN) == u"true";
+            convert([&] { m_converter.boolean(flag); });
+            return;
+        }
+        case Token::TOKEN_NULL:
+            expect(Token::TOKEN_NULL);
+            convert([&] { m_converter.null(); });
+            return;
+        default:
+            // The token is not taken.
+            throw ParseException(u"Unexpected token: " + std::u16string(m_lexer.text()));
+    }
+}
+
+// As the element tree's reader: after a parse error the rest of the object is still scanned, for
+// a scan error that would come first; the source then stands right after what was scanned.
+void NodeStream::read(NodeList& nodes) {
+    try {
+        try {
+            readObject(nullptr);
+        } catch (const ParseException&) {
+            m_lexer.scanRest();
+            throw;
+        }
+    } catch (...) {
+        m_lexer.sync();
+        throw;
+    }
+    m_lexer.sync();
+    if (m_failure) {
+        std::rethrow_exception(m_failure);
+    }
+    m_converter.GetNodeList(nodes, true);
+}
+
+}  // namespace
+
+void readObjectIntoNodes(cajun::json::CharSource& source, NodeList& nodes) { NodeStream(source).read(nodes); }
+
+}  // namespace zqb::json

@@ -1,0 +1,193 @@
+// The reader's way from tokens straight to data nodes against the way through the element tree:
+// the object parsed by cajun::json::Reader::Read, then converted by CJsonConverter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JsonNodeStream.h"
+#include "kestrel/Array.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iNode.h"
+#include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqbaseclient/JsonElement.h"
+#include "zqbaseclient/JsonParser.h"
+#include "zqbaseclient/JsonToNode.h"
+#include "zqbaseclientTestSupport/DataTestSupport.h"
+#include "zqbaseclientTestSupport/JsonTextSource.h"
+
+namespace {
+
+using zqb::test::narrow;
+using zqb::test::TextSource;
+using NodeList = kestrel::Array<kestrel::Ptr<kestrel::iNode>>;
+
+// What one read gives: the node's bytes, or the kind and text of the failure; and the characters
+// the source has left.
+struct ReadOutcome {
+    std::string result;
+    std::string rest;
+    bool operator==(const ReadOutcome& other) const { return result == other.result && rest == other.rest; }
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadOutcome& outcome) {
+    return out << outcome.result << " | rest: " << outcome.rest;
+}
+
+template <class Read>
+ReadOutcome readOutcomeOf(const std::u16string& text, std::size_t run, Read&& read) {
+    TextSource source(text, run);
+    std::string result;
+    try {
+        NodeList nodes;
+        read(source, nodes);
+        result = nodes.getSize() == 1 ? kestrel::test::hexText(zqtest::bytesOf(*nodes[0]))
+                                      : std::to_string(nodes.getSize()) + " nodes";
+    } catch (const cajun::json::Reader::ScanException& e) {
+        result = "scan: " + narrow(e.Message());
+    } catch (const cajun::json::Reader::ParseException& e) {
+        result = "parse: " + narrow(e.Message());
+    } catch (const kestrel::Exception& e) {
+        result = "conversion: " + narrow(kestrel::test::messageOf(e));
+    }
+    return {result, narrow(source.rest())};
+}
+
+ReadOutcome throughElements(const std::u16string& text, std::size_t run) {
+    return readOutcomeOf(text, run, [](TextSource& source, NodeList& nodes) {
+        cajun::json::Object object;
+        cajun::json::Reader::Read(object, source);
+        CJsonConverter converter;
+        converter.ProcessElement(object);
+        converter.GetNodeList(nodes, true);
+    });
+}
+
+ReadOutcome straightToNodes(const std::u16string& text, std::size_t run) {
+    return readOutcomeOf(text, run, [](TextSource& source, NodeList& nodes) {
+        try {
+            zqb::json::readObjectIntoNodes(source, nodes);
+        } catch (...) {
+            // A failed read adds nothing.
+            EXPECT_EQ(nodes.getSize(), 0u);
+            throw;
+        }
+    });
+}
+
+std::u16string nestedText(int depth, const std::u16string& open, const std::u16string& inner, const std::u16string& close) {
+    std::u16string text;
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += inner;
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+// Members m0 .. m(count - 1) with their numbers, then the extra text.
+std::u16string membersThen(int count, const std::u16string& extra) {
+    std::u16string text = u"{";
+    for (int i = 0; i < count; ++i) {
+        const std::string member = "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += std::u16string(member.begin(), member.end());
+    }
+    return text + extra + u"}";
+}
+
+TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        // Scalars and escapes.
+        {"every kind of member", uR"({"s":"text","i":7,"d":-2.5e-3,"t":true,"f":false,"n":null} tail)"},
+        {"short escapes", uR"({"e":"q\"b\\s\/\b\f\n\r\t<\/x"})"},
+        {"unicode escapes", uR"({"u":"\u00e9\u4E2D\u0041","z":"a\u0000b"})"},
+        {"an escaped surrogate pair and lone halves", uR"({"p":"\ud83d\ude00","h":"\ud83d","l":"\ude00x"})"},
+        {"a surrogate pair as it stands", u"{\"p\":\"a\U0001F600z\"}"},
+        {"an unknown escape", uR"({"a":"x\qy"} tail)"},
+        {"a short unicode escape", uR"({"a":"\u12G4"} tail)"},
+        {"a unicode escape cut by the end", uR"({"a":"\u12)"},
+        {"a string cut by the end", uR"({"a":"abc)"},
+        // Numbers at the edges of integers and doubles.
+        {"32-bit edges", uR"({"a":2147483647,"b":2147483648,"c":-2147483648,"d":-2147483649})"},
+        {"integral doubles", uR"({"a":-0,"b":2.0,"c":1e3,"d":123456789012345678,"e":0.1})"},
+        {"out of range and infinities", uR"({"a":1.5e308,"b":1e309,"c":-1e309,"d":Infinity,"e":-Infinity,"f":-Inf})"},
+        {"integers then a fraction, and the other way", uR"({"a":[1,2,2.5],"b":[2.5,1],"c":[2147483648,1],"d":[1,1e400]})"},
+        {"a number that is none", uR"({"a":1.2.3} tail)"},
+        {"a lone minus", uR"({"a":-} tail)"},
+        // Arrays and nests.
+        {"typed and mixed arrays", uR"({"i":[1,2],"s":["a","b"],"b":[true],"n":[null,null],"m":[1,"two",null,false],"e":[]})"},
+        {"a rectangular nest", uR"({"g":[[1,2],[3,4]],"h":[[[1,2]],[[3,4]]],"k":[[true,"x"],[null,2.5]]})"},
+        {"ragged nests", uR"({"r":[[1],[2,3]],"q":[1,[2,3]],"w":[1,[[2],[3]]],"v":[[],[]],"u":[[1],2]})"},
+        {"objects in a nest that is not rectangular", uR"({"a":[[1],{"x":1},[2]],"b":[[{"y":{"z":2}}],[1,2]]})"},
+        {"an object inside a rectangular nest", uR"({"a":[[{}]]} tail)"},
+        // Objects, inside objects and arrays.
+        {"children named after their members", uR"({"c":{"x":1,"d":{"y":"z"}},"items":[{"k":1},{"k":2}],"m":[1,{"k":3},"s"]})"},
+        {"objects in arrays of arrays of objects", uR"({"a":[{"b":[{"c":1},[{"d":2}]]}],"e":{}})"},
+        {"names with a NUL and an empty name", uR"({"a\u0000b":1,"a\u0000c":2,"":3})"},
+        {"a name that reaches another node", uR"({"c":{"v":1},"/c/v":5,"/nope":1})"},
+        {"the same names in different objects", uR"({"a":{"a":1},"b":{"a":2},"c":[{"a":3},{"a":4}]})"},
+        // Duplicate names.
+        {"a duplicate in a small object", uR"({"a":1,"b":2,"a":3} tail)"},
+        {"a duplicate empty name", uR"({"":1,"":2} tail)"},
+        {"a duplicate in a large object, early name", membersThen(20, uR"("m2":0)")},
+        {"a duplicate in a large object, late name", membersThen(20, uR"("m18":0)")},
+        {"a duplicate as the seventeenth member", membersThen(16, uR"("m15":0)")},
+        {"a large object without a duplicate", membersThen(40, uR"("last":[1,{"k":1}])")},
+        {"a parse error inside the duplicate's value comes first", uR"({"a":1,"a":[1,]} tail)"},
+        {"a scan error after a duplicate comes first", uR"({"a":1,"a":2,"b":#} tail)"},
+        // Errors, and where the source stands after them.
+        {"the object ends early", uR"({"a":1)"},
+        {"a stray character", uR"({"a":#} {"b":2})"},
+        {"a missing colon", uR"({"a" 1} tail)"},
+        {"a missing value", uR"({"a":} tail)"},
+        {"a missing name", uR"({,} tail)"},
+        {"a trailing comma in an object", uR"({"a":1,} tail)"},
+        {"a trailing comma in an array", uR"({"a":[1,]} tail)"},
+        {"array elements without a comma", uR"({"a":[1 2]} tail)"},
+        {"a broken word", uR"({"a":tru} tail)"},
+        {"a word cut by the end", uR"({"a":nul)"},
+        {"an array at the top", uR"([1] tail)"},
+        {"an empty text", u""},
+        {"only an opening brace", u"{"},
+        {"an empty object and what follows it", uR"({} {"b":2})"},
+        {"a conversion failure, then a duplicate", uR"({"a":[[{}]],"b":1,"b":2} tail)"},
+        {"a conversion failure, then a stray character", uR"({"a":[[{}]],"b":#} tail)"},
+        {"a conversion failure, then the end", uR"({"a":[[{}]],"b":1)"},
+        // Nesting up to the limit and past it.
+        {"objects 256 deep", u"{" + nestedText(255, u"\"a\":{", u"\"v\":1", u"}") + u"} tail"},
+        {"objects 257 deep", u"{" + nestedText(256, u"\"a\":{", u"\"v\":1", u"}") + u"} tail"},
+        {"arrays 255 deep in a member", u"{\"a\":" + nestedText(255, u"[", u"1", u"]") + u"} tail"},
+        {"arrays 256 deep in a member", u"{\"a\":" + nestedText(256, u"[", u"1", u"]") + u"} tail"},
+        {"arrays holding objects, deep", u"{\"a\":" + nestedText(100, u"[1,{\"o\":", u"2", u"}]") + u"}"},
+    };
+    // One character at a time, and runs of a few characters and of many, so that tokens meet the
+    // end of what the source has at hand.
+    for (const std::size_t run : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+        for (const auto& [what, text] : cases) {
+            SCOPED_TRACE(what);
+            SCOPED_TRACE("runs of " + std::to_string(run));
+            EXPECT_EQ(straightToNodes(text, run), throughElements(text, run));
+        }
+    }
+}
+
+// The comparison above is only as good as the outcomes differ: a few of them, as they must be.
+TEST(JsonNodeStream, OutcomesAreWhatTheReaderPromises) {
+    EXPECT_EQ(straightToNodes(uR"({"a":1,"a":2} tail)", 0).result, "parse: Duplicate object member token: a");
+    EXPECT_EQ(straightToNodes(uR"({"a":[[{}]],"b":#} tail)", 0).result, "scan: Unexpected character in stream: #");
+    const ReadOutcome conversion = straightToNodes(uR"({"a":[[{}]],"b":1} tail)", 0);
+    EXPECT_EQ(conversion.result, "conversion: A JSON object cannot be an element of an n-dimensional array");
+    EXPECT_EQ(conversion.rest, " tail");
+
+    TextSource source(uR"({"c":{"x":1},"l":[{"k":1},[2],{"k":2}],"n":[[1],{"k":3}]})", 3);
+    NodeList nodes;
+    zqb::json::readObjectIntoNodes(source, nodes);
+    ASSERT_EQ(nodes.getSize(), 1u);
+    EXPECT_EQ(zqtest::childNames(*nodes[0]), "c,l,l,n");
+    EXPECT_EQ(zqtest::namesOf(*nodes[0]->getProperties()), "l,n");
+}
+
+}  // namespace
