@@ -316,6 +316,28 @@ TEST(XMLWriterFunctions, EveryKindOfUnitIsWrittenByItsRuleAtEveryPlaceInTheBuffe
     }
 }
 
+// An array that held a longer document takes the next one in its room: it then holds exactly the
+// bytes a new array gets.
+TEST(XMLWriterFunctions, ADocumentInTheRoomOfALongerOneHoldsOnlyItsOwnBytes) {
+    auto collection = [](int entries) {
+        kestrel::Ptr<kestrel::iPropertyCollection> made(CPropertyCollection::newInstance());
+        for (int i = 0; i < entries; ++i) {
+            made->define(kestrel::test::widen("p" + std::to_string(i)).c_str(), u"v", 0);
+        }
+        return made;
+    };
+    const auto longer = collection(2000);
+    const auto shorter = collection(3);
+    CXMLWriterFunctions writer;
+    Array<unsigned char> fresh;
+    writer.WriteToBuffer(fresh, shorter.get(), false, nullptr);
+    Array<unsigned char> reused;
+    writer.WriteToBuffer(reused, longer.get(), false, nullptr);
+    ASSERT_GT(reused.getSize(), 4 * fresh.getSize());
+    writer.WriteToBuffer(reused, shorter.get(), false, nullptr);
+    EXPECT_EQ(textOf(reused), textOf(fresh));
+}
+
 TEST(XMLWriterFunctions, ShortcutGuidsAreKeptPerDocumentWithoutCase) {
     CXMLWriterFunctions writer;
     EXPECT_TRUE(writer.AddShortcutGuid(u"{ABC-1}"));
