@@ -206,8 +206,10 @@ void CXMLDataWriter::AddAttr(const char16_t* name, const char16_t* value) {
         // its slot empty, and the failure ends the document (every writer empties the list
         // before its next series of attributes).
         const std::uint32_t at = m_attrNames.getSize();
-        m_attrNames.reserve(at + 1);
-        m_attrValues.reserve(at + 1);
+        if (m_attrNames.getCapacity() <= at || m_attrValues.getCapacity() <= at) {
+            m_attrNames.reserve(at + 1);
+            m_attrValues.reserve(at + 1);
+        }
         m_attrNames.resize(at + 1);
         m_attrValues.resize(at + 1);
         ++m_attrCount;

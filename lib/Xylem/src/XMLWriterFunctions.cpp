@@ -403,18 +403,22 @@ void CXMLWriterFunctions::Characters(const char16_t* text, bool escape) {
         }
         CloseStartTag();
         m_hasContent = true;
-        WideString cleaned;
         if (IsWriterFlagSet(SanitizeFilePaths)) {
-            cleaned = text;
+            WideString cleaned(text);
             zqSanitizePath::CleanTextString(cleaned, m_filePathSanitization.c_str(), nullptr);
-            text = cleaned.isNull() ? u"" : cleaned.c_str();
+            WriteText(cleaned.isNull() ? u"" : cleaned.c_str(), escape);
+            return;
         }
-        if (escape) {
-            WriteEscapedXML(text);
-        } else {
-            WriteRaw(text);
-        }
+        WriteText(text, escape);
     });
+}
+
+void CXMLWriterFunctions::WriteText(const char16_t* text, bool escape) {
+    if (escape) {
+        WriteEscapedXML(text);
+    } else {
+        WriteRaw(text);
+    }
 }
 
 void CXMLWriterFunctions::CCharacters(const Array<char>& bytes) {

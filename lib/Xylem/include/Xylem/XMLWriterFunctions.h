@@ -156,6 +156,8 @@ private:
     std::size_t CopyPlainRun(const char16_t* text, const bool* plain);
     // Raw text: UTF-8, line feeds as CR LF, nothing escaped.
     void WriteRaw(const char16_t* text);
+    // Escaped or raw.
+    void WriteText(const char16_t* text, bool escape);
     void WriteLineBreak();
     // Ends an open start tag with ">".
     void CloseStartTag();
