@@ -259,8 +259,8 @@ private:
         }
         put(utf8);
     }
-    void put(const std::string& piece) {
-        m_bytes += piece;
+    void put(const std::string& part) {
+        m_bytes += part;
         if (m_bytes.size() - m_handedOn >= 4086) {
             m_handedOn = m_bytes.size();
         }
