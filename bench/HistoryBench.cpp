@@ -1,8 +1,9 @@
 // Undo snapshots and autosave states of large protocols: PreCheckPoint and Undo (of no change, of
 // one node moved and of every node moved) on protocol windows of 500 and 2,000 components, and the
-// UI thread's part of one autosave (the state built in memory) of 2,000 components. Beside each,
-// the reference: the protocol model serialised alone, read back alone and written as XML alone.
-// The times, the goal (under 100 ms each) and the ratios are printed.
+// UI thread's part of one autosave (the state built in memory) of 2,000 components, into a new
+// state and into the room of the state written before it, as the autosave's writer hands that
+// room on. Beside each, the reference: the protocol model serialised alone, read back alone and
+// written as XML alone. The times, the goal (under 100 ms each) and the ratios are printed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +181,20 @@ void AutoSaveState_Document(benchmark::State& state) {
 }
 BENCHMARK(AutoSaveState_Document)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each state after the first is built in the XML array of the one written before it (the writer
+// thread's spare room), so its bytes go into memory that is already there.
+void AutoSaveState_DocumentInKeptRoom(benchmark::State& state) {
+    CWyvNetDoc* doc = documentOf(2000);
+    CQNProtocolState built;
+    for (auto _ : state) {
+        if (!CQNClientStateUtils::ConstructProtocolState(doc, built)) {
+            state.SkipWithError("no state was built");
+        }
+        benchmark::DoNotOptimize(built.xml.getSize());
+    }
+}
+BENCHMARK(AutoSaveState_DocumentInKeptRoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void AutoSaveState_XmlOnly(benchmark::State& state) {
     kestrel::iComponentInfo* model = modelOf(2000);
     for (auto _ : state) {
@@ -215,6 +230,8 @@ void printRatios(const bench::RatioReporter& reporter) {
     }
     printPair(reporter, "Autosave state on the UI thread, 2000 components", "AutoSaveState_Document",
               "AutoSaveState_XmlOnly", "writing the XML alone");
+    printPair(reporter, "Autosave state on the UI thread in the kept room, 2000 components",
+              "AutoSaveState_DocumentInKeptRoom", "AutoSaveState_XmlOnly", "writing the XML alone");
 }
 
 }  // namespace

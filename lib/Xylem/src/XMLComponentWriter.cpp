@@ -2,6 +2,9 @@
 #include "Xylem/XMLComponentWriter.h"
 #include "XylemCommon.h"
 
+#include <iterator>
+#include <string>
+
 #include "Xylem/XMLPropListEventHandler.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "Xylem/XmlVocabulary.h"
@@ -48,19 +51,85 @@ const char16_t* const kSavedEntries[] = {
     VLT_Param_Original_Name,  VLT_Param_Original_Flags,  VLT_Param_Original_Type,      VLT_Param_Original_Help,
     VLT_Param_Original_LegalValues, VLT_Param_Original_Value, VLT_Param_Original_Value_Map, VLT_Param_Original_Ignore,
 };
+enum SavedEntry { SavedName, SavedFlags, SavedType, SavedHelp, SavedLegalValues, SavedValue, SavedValueMap, SavedIgnore };
+constexpr std::size_t kSavedCount = std::size(kSavedEntries);
+// What the names of the saved entries begin with.
+constexpr const char16_t* kSavedPrefix = u"VLT_Param_Original_";
+constexpr std::size_t kSavedPrefixLength = std::char_traits<char16_t>::length(kSavedPrefix);
 
-bool isPortExpression(const WideString& name) {
-    for (const char16_t* port : {VLT_PASS_PORT_INITIAL_EXPRESSION, VLT_PASS_PORT_EXPRESSION, VLT_PASS_PORT_FINAL_EXPRESSION,
-                                 VLT_FAIL_PORT_INITIAL_EXPRESSION, VLT_FAIL_PORT_EXPRESSION,
-                                 VLT_FAIL_PORT_FINAL_EXPRESSION}) {
-        if (name.equalsNoCase(port)) {
+// Whether the name begins with the saved entries' prefix: exactly, or with the letters A-Z in any
+// case.
+bool hasSavedPrefix(const char16_t* name, bool exactly) {
+    if (name == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kSavedPrefixLength; ++i) {
+        if (name[i] != kSavedPrefix[i] && (exactly || foldAscii(name[i]) != foldAscii(kSavedPrefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The saved entries of an argument's metadata, by SavedEntry, null where there is none. They are
+// found in one pass over the metadata, matched as the collection's own lookup matches names (the
+// letters A-Z in any case); only names that begin with the entries' prefix are compared further.
+struct SavedEntries {
+    const iProperty* entries[kSavedCount] = {};
+    const iProperty* operator[](SavedEntry entry) const { return entries[entry]; }
+};
+
+SavedEntries findSavedEntries(const iPropertyCollection* metadata) {
+    SavedEntries found;
+    if (metadata == nullptr) {
+        return found;
+    }
+    for (std::uint32_t i = 0; i < metadata->getSize(); ++i) {
+        const iProperty* entry = metadata->get(i);
+        const char16_t* name = entry->getName();
+        if (!hasSavedPrefix(name, false)) {
+            continue;
+        }
+        for (std::size_t k = 0; k < kSavedCount; ++k) {
+            if (found.entries[k] == nullptr &&
+                compareNoCase(name + kSavedPrefixLength, kSavedEntries[k] + kSavedPrefixLength) == 0) {
+                found.entries[k] = entry;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Whether the metadata entry is one of the saved entries, by its exact name: the shared prefix is
+// compared once, then the rest against each.
+bool isSavedEntryName(const char16_t* name) {
+    if (!hasSavedPrefix(name, true)) {
+        return false;
+    }
+    for (const char16_t* saved : kSavedEntries) {
+        if (compare(name + kSavedPrefixLength, saved + kSavedPrefixLength)) {
             return true;
         }
     }
     return false;
 }
 
+bool isPortExpression(const char16_t* name) {
+    return xylem_common::isOneOf(name, {VLT_PASS_PORT_INITIAL_EXPRESSION, VLT_PASS_PORT_EXPRESSION,
+                                        VLT_PASS_PORT_FINAL_EXPRESSION, VLT_FAIL_PORT_INITIAL_EXPRESSION,
+                                        VLT_FAIL_PORT_EXPRESSION, VLT_FAIL_PORT_FINAL_EXPRESSION});
+}
+
+bool equalsNoCase(const char16_t* text, const char16_t* other) { return compareNoCase(text, other) == 0; }
+
 using kestrel::xylem_common::textOf;
+
+// The text of a saved entry's value, kept in holder; never null.
+const char16_t* savedText(const iProperty* entry, WideString& holder) {
+    holder = textOf(entry->getValue());
+    return holder.isNull() ? u"" : holder.c_str();
+}
 
 using kestrel::xylem_common::isEmpty;
 
@@ -109,11 +178,6 @@ void CXMLComponentWriter::WriteComponent(CXMLWriterFunctions* writer, const iCom
         }
 
         const iPropertyCollection* parameters = component->getParameterValues();
-        Array<WideString> names;
-        component->getParameterNames(names);
-        Array<WideString> dataNames;
-        component->getDataParameterNames(dataNames);
-        Array<WideString> deferred;
         // A component by reference carries only what it defines itself; the rest comes from the
         // referenced definition when it is read.
         auto writeUnlessReferenced = [&](const iParameter* argument) {
@@ -121,25 +185,34 @@ void CXMLComponentWriter::WriteComponent(CXMLWriterFunctions* writer, const iCom
                 WriteParameter(writer, argument, component);
             }
         };
-        for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-            const auto* argument =
-                static_cast<const iParameter*>(parameters->get(names[i].c_str())->getAs(iParameter::Tag()));
-            if ((argument->getFlags() & kShown) != 0) {
+        // The arguments in the collection's order (the order of getParameterNames), the shown ones
+        // first; data parameters go into the property list after the element.
+        Array<const iParameter*> deferred;
+        bool hasDataParameters = false;
+        for (std::uint32_t i = 0; i < parameters->getSize(); ++i) {
+            const iParameter* argument = xylem_common::parameterOf(parameters->get(i));
+            if (argument == nullptr) {
+                continue;
+            }
+            if (argument->isDataParam()) {
+                hasDataParameters = true;
+            } else if ((argument->getFlags() & kShown) != 0) {
                 writeUnlessReferenced(argument);
             } else {
-                deferred.add(names[i]);
+                deferred.add(argument);
             }
         }
         for (std::uint32_t i = 0; i < deferred.getSize(); ++i) {
-            writeUnlessReferenced(
-                static_cast<const iParameter*>(parameters->get(deferred[i].c_str())->getAs(iParameter::Tag())));
+            writeUnlessReferenced(deferred[i]);
         }
         if (writer->IsWriterFlagSet(CXMLWriterFunctions::WriteRunTimeIDs)) {
             WriteRunTimeID(writer, component->getRuntimeID());
         }
         ResetAttrs();
         EndElement(writer, ZQCOMPONENTTAG);
-        if (dataNames.getSize() > 0) {
+        if (hasDataParameters) {
+            Array<WideString> dataNames;
+            component->getDataParameterNames(dataNames);
             WriteCollection(writer, parameters, ZQPROPLISTTAG, &dataNames);
         }
     });
@@ -164,32 +237,37 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
         const auto* property = static_cast<const iProperty*>(argument->getAs(iProperty::Tag()));
         const iMetaData* info = property->findInfo();
         const iPropertyCollection* metadata = info != nullptr ? info->findMetaData() : nullptr;
-        auto saved = [&](const char16_t* entry) { return metadata != nullptr ? metadata->find(entry) : nullptr; };
+        const SavedEntries saved = findSavedEntries(metadata);
         // Set when the stored form of the error-handling conversion replaces what is displayed.
         bool savedUsed = false;
 
-        if (const iProperty* ignore = saved(VLT_Param_Original_Ignore); ignore != nullptr && ignore->getValue().getBoolean()) {
+        if (const iProperty* ignore = saved[SavedIgnore]; ignore != nullptr && ignore->getValue().getBoolean()) {
             return;
         }
-        WideString name(property->getName());
-        if (const iProperty* original = saved(VLT_Param_Original_Name); original != nullptr) {
-            name = textOf(original->getValue());
+        // The name, type and help as written point at the argument's own texts, or at the saved
+        // ones kept in these.
+        WideString savedName;
+        WideString savedType;
+        WideString savedHelp;
+        const char16_t* name = property->getName() != nullptr ? property->getName() : u"";
+        if (const iProperty* original = saved[SavedName]; original != nullptr) {
+            name = savedText(original, savedName);
             savedUsed = true;
         }
         if (isPortExpression(name)) {
             if (textOf(property->getRawValue()).isEmpty()) {
                 return;
             }
-        } else if (name.equalsNoCase(VLT_ErrorHandlingGroupUI)) {
+        } else if (equalsNoCase(name, VLT_ErrorHandlingGroupUI)) {
             return;
         }
 
         const int keep = writer->GetKeepReferencesFlags();
-        Array<WideString> values;
-        if (const iProperty* original = saved(VLT_Param_Original_Value); original != nullptr) {
+        Array<WideString>& values = m_values;
+        if (const iProperty* original = saved[SavedValue]; original != nullptr) {
             original->getValue().getArray(values);
             savedUsed = true;
-        } else if ((keep & kKeepValues) != 0 || ((keep & kKeepComponentHelpValue) != 0 && name.equalsNoCase(VLT_ComponentHelp))) {
+        } else if ((keep & kKeepValues) != 0 || ((keep & kKeepComponentHelpValue) != 0 && equalsNoCase(name, VLT_ComponentHelp))) {
             property->getRawValue().getArray(values);
         } else {
             argument->getValueWithReferencesResolved().getArray(values);
@@ -197,7 +275,7 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
         if (values.getSize() == 1 && values[0].isEmpty()) {
             values.resize(0);
         }
-        if (const iProperty* map = saved(VLT_Param_Original_Value_Map); map != nullptr && values.getSize() > 0) {
+        if (const iProperty* map = saved[SavedValueMap]; map != nullptr && values.getSize() > 0) {
             savedUsed = true;
             if (const auto* table = static_cast<const HashTableValue*>(map->getValue().findAs(HashTableValue::Tag()));
                 table != nullptr) {
@@ -210,7 +288,7 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
         }
 
         int flags = argument->getFlags();
-        if (const iProperty* original = saved(VLT_Param_Original_Flags); original != nullptr) {
+        if (const iProperty* original = saved[SavedFlags]; original != nullptr) {
             flags = original->getValue().getInteger();
             savedUsed = true;
         }
@@ -218,15 +296,15 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
         if (required && writer->IsWriterFlagSet(CXMLWriterFunctions::CheckParameterFlags)) {
             required = argument->getEnabled();
         }
-        WideString type(argument->getType());
-        if (const iProperty* original = saved(VLT_Param_Original_Type); original != nullptr) {
-            type = textOf(original->getValue());
+        const char16_t* type = argument->getType() != nullptr ? argument->getType() : u"";
+        if (const iProperty* original = saved[SavedType]; original != nullptr) {
+            type = savedText(original, savedType);
             savedUsed = true;
         }
 
         ResetAttrs();
-        AddAttr(ZQNAMEATTR, name.c_str());
-        if (type.equalsNoCase(VLT_PasswordType)) {
+        AddAttr(ZQNAMEATTR, name);
+        if (equalsNoCase(type, VLT_PasswordType)) {
             AddAttr(ZQTYPEATTR, ZQXPASS);
             AddAttr(ZQENCRYPTIONATTR, ZQBLOWFISH_1);
             // A null key is the password texts' default key, a setting whose default is the
@@ -237,7 +315,7 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
                 values[i] = passwordText;
             }
         } else {
-            AddAttr(ZQTYPEATTR, type.c_str());
+            AddAttr(ZQTYPEATTR, type);
         }
         AddAttr(ZQREQUIREDATTR, required ? kTrue : kFalse);
         AddAttr(ZQVISIBILITYATTR, (flags & kShown) == 0 ? u"nevershow" : (flags & kHidden) != 0 ? u"hidden" : ZQVISIBLEATTR);
@@ -271,13 +349,9 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
                 // The stored form is written back, so the entries that kept it are left out.
                 Array<WideString> kept;
                 for (std::uint32_t i = 0; i < metadata->getSize(); ++i) {
-                    const WideString entry(metadata->get(i)->getName());
-                    bool savedEntry = false;
-                    for (const char16_t* s : kSavedEntries) {
-                        savedEntry = savedEntry || entry == s;
-                    }
-                    if (!savedEntry) {
-                        kept.add(entry);
+                    const char16_t* entry = metadata->get(i)->getName();
+                    if (!isSavedEntryName(entry)) {
+                        kept.add(WideString(entry));
                     }
                 }
                 if (kept.getSize() > 0) {
@@ -287,14 +361,15 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
         }
 
         if (!byReference) {
-            WideString help((keep & kKeepHelp) != 0 ? argument->getTagReference(tagKind(kKeepHelp)) : argument->getHelp());
-            if (const iProperty* original = saved(VLT_Param_Original_Help); original != nullptr) {
-                help = textOf(original->getValue());
+            const char16_t* help =
+                (keep & kKeepHelp) != 0 ? argument->getTagReference(tagKind(kKeepHelp)) : argument->getHelp();
+            if (const iProperty* original = saved[SavedHelp]; original != nullptr) {
+                help = savedText(original, savedHelp);
             }
-            WriteTextElement(writer, ZQHELPTAG, help.c_str());
+            WriteTextElement(writer, ZQHELPTAG, help);
         }
         if (group != nullptr) {
-            Array<WideString> members;
+            Array<WideString>& members = m_members;
             group->getMembers(members);
             for (std::uint32_t i = 0; i < members.getSize(); ++i) {
                 ResetAttrs();
@@ -315,13 +390,14 @@ void CXMLComponentWriter::WriteParameter(CXMLWriterFunctions* writer, const iPar
                                  ? argument->getTagReference(tagKind(kKeepLegalValuesScript))
                                  : argument->getLegalValuesScript());
         }
-        Array<WideString> legalValues;
-        if (const iProperty* original = saved(VLT_Param_Original_LegalValues); original != nullptr) {
-            original->getValue().getArray(legalValues);
-        } else {
-            legalValues = argument->getStaticLegalValues();
+        // The argument's own legal values are read where they are; saved ones are made here.
+        Array<WideString> savedLegalValues;
+        const Array<WideString>* legalValues = &argument->getStaticLegalValues();
+        if (const iProperty* original = saved[SavedLegalValues]; original != nullptr) {
+            original->getValue().getArray(savedLegalValues);
+            legalValues = &savedLegalValues;
         }
-        WriteValues(writer, component, legalValues, values, name.equalsNoCase(VLT_Output));
+        WriteValues(writer, component, *legalValues, values, equalsNoCase(name, VLT_Output));
         ResetAttrs();
         EndElement(writer, ZQARGTAG);
     });

@@ -200,9 +200,21 @@ void CXMLDataWriter::ResetAttrs() {
 
 void CXMLDataWriter::AddAttr(const char16_t* name, const char16_t* value) {
     guarded(kClass, u"AddAttr()", [&] {
-        m_attrNames.add(WideString(name));
-        m_attrValues.add(WideString(value != nullptr ? value : u""));
+        // The texts go into the slots past the size, which keep their buffers from earlier tags:
+        // a document's thousands of attributes then take no allocation each. The room comes
+        // first, so that the two arrays always keep one size; a text that fails to fit leaves
+        // its slot empty, and the failure ends the document (every writer empties the list
+        // before its next series of attributes).
+        const std::uint32_t at = m_attrNames.getSize();
+        if (m_attrNames.getCapacity() <= at || m_attrValues.getCapacity() <= at) {
+            m_attrNames.reserve(at + 1);
+            m_attrValues.reserve(at + 1);
+        }
+        m_attrNames.resize(at + 1);
+        m_attrValues.resize(at + 1);
         ++m_attrCount;
+        m_attrNames[at] = name;
+        m_attrValues[at] = value != nullptr ? value : u"";
     });
 }
 

@@ -57,9 +57,15 @@ void CXMLByteArrayWriteAdaptor::Write(const unsigned char* bytes, int count) {
     if (count <= 0) {
         return;
     }
-    const std::uint32_t at = m_bytes.getSize();
-    m_bytes.resize(at + static_cast<std::uint32_t>(count));
-    std::memcpy(&m_bytes[at], bytes, static_cast<std::size_t>(count));
+    // An array that has the room (one used before) takes the bytes in place, without clearing
+    // the slots first; one without grows.
+    unsigned char* slots = m_bytes.appendInPlace(static_cast<std::uint32_t>(count));
+    if (slots == nullptr) {
+        const std::uint32_t at = m_bytes.getSize();
+        m_bytes.resize(at + static_cast<std::uint32_t>(count));
+        slots = &m_bytes[at];
+    }
+    std::memcpy(slots, bytes, static_cast<std::size_t>(count));
 }
 
 CXMLFileWriteAdaptor::CXMLFileWriteAdaptor(const char16_t* path, bool compressed) { OpenFilePath(path, compressed); }

@@ -52,7 +52,27 @@ std::uint32_t nextCodePoint(const char16_t* text, std::size_t& i) {
 }
 
 // The control characters that XML 1.0 cannot carry, written as a blank.
-bool isIllegalControl(std::uint32_t c) { return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D; }
+constexpr bool isIllegalControl(std::uint32_t c) { return c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D; }
+
+// For each unit below 0x80, whether it is written as its own byte: in raw text every unit but the
+// terminator and the line feed (CR LF), in escaped text also none of the entities' characters and
+// none of the controls written as a blank. A run of such units is copied in one loop.
+struct AsciiPlain {
+    bool raw[0x80];
+    bool escaped[0x80];
+};
+
+constexpr AsciiPlain makeAsciiPlain() {
+    AsciiPlain plain{};
+    for (std::uint32_t c = 0; c < 0x80; ++c) {
+        plain.raw[c] = c != 0 && c != u'\n';
+        plain.escaped[c] = plain.raw[c] && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' &&
+                           c != u'\r' && !isIllegalControl(c);
+    }
+    return plain;
+}
+
+constexpr AsciiPlain kAsciiPlain = makeAsciiPlain();
 
 }  // namespace
 
@@ -277,28 +297,29 @@ void CXMLWriterFunctions::StartElement(const char16_t* name, const Array<WideStr
                                        const Array<WideString>& values) {
     guarded(kClass, u"StartElement", [&] {
         if (m_startTagOpen) {
-            WriteBuffer(u'>');
+            WriteByte('>');
             WriteLineBreak();
         }
         WriteTabs(m_depth + 1);
         const char16_t* encoded = nullptr;
         EncodeElementName(name, encoded);
-        WriteBuffer(u'<');
+        WriteByte('<');
         WriteRaw(encoded);
         if (m_namespacePending) {
             m_namespacePending = false;
             WriteRaw(u" xmlns:vlt=\"");
             WriteRaw(ZQVLTNAMESPACEURI);
-            WriteBuffer(u'"');
+            WriteByte('"');
             m_shortcutGuids.clear();
         }
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
             const WideString& value = values[i];
-            WriteBuffer(u' ');
+            WriteByte(' ');
             WriteRaw(names[i].c_str());
-            WriteRaw(u"=\"");
+            WriteByte('=');
+            WriteByte('"');
             WriteEscapedXML(value.c_str());
-            WriteBuffer(u'"');
+            WriteByte('"');
         }
         m_startTagOpen = true;
         m_hasContent = false;
@@ -309,7 +330,7 @@ void CXMLWriterFunctions::StartElement(const char16_t* name, const Array<WideStr
 void CXMLWriterFunctions::StartEmptyElement(const char16_t* name) {
     guarded(kClass, u"StartEmptyElement", [&] {
         if (m_startTagOpen) {
-            WriteBuffer(u'>');
+            WriteByte('>');
             if (m_indent) {
                 WriteLineBreak();
                 WriteTabs(m_depth + 1);
@@ -319,7 +340,7 @@ void CXMLWriterFunctions::StartEmptyElement(const char16_t* name) {
         }
         const char16_t* encoded = nullptr;
         EncodeElementName(name, encoded);
-        WriteBuffer(u'<');
+        WriteByte('<');
         WriteRaw(encoded);
         m_startTagOpen = true;
         m_hasContent = false;
@@ -331,11 +352,12 @@ void CXMLWriterFunctions::WriteAttribute(const char16_t* name, const char16_t* v
     guarded(kClass, u"WriteAttribute", [&] {
         const char16_t* encoded = nullptr;
         EncodeElementName(name, encoded);
-        WriteBuffer(u' ');
+        WriteByte(' ');
         WriteRaw(encoded);
-        WriteRaw(u"=\"");
+        WriteByte('=');
+        WriteByte('"');
         WriteEscapedXML(value);
-        WriteBuffer(u'"');
+        WriteByte('"');
     });
 }
 
@@ -343,7 +365,8 @@ void CXMLWriterFunctions::EndElement(const char16_t* name) {
     guarded(kClass, u"EndElement", [&] {
         --m_depth;
         if (m_startTagOpen) {
-            WriteRaw(u"/>");
+            WriteByte('/');
+            WriteByte('>');
             if (m_indent) {
                 WriteLineBreak();
             }
@@ -351,13 +374,14 @@ void CXMLWriterFunctions::EndElement(const char16_t* name) {
             if (!m_hasContent && m_indent) {
                 WriteTabs(m_depth + 1);
             }
-            WriteRaw(u"</");
+            WriteByte('<');
+            WriteByte('/');
             if (name != nullptr) {
                 const char16_t* encoded = nullptr;
                 EncodeElementName(name, encoded);
                 WriteRaw(encoded);
             }
-            WriteBuffer(u'>');
+            WriteByte('>');
             if (m_indent) {
                 WriteLineBreak();
             }
@@ -379,18 +403,22 @@ void CXMLWriterFunctions::Characters(const char16_t* text, bool escape) {
         }
         CloseStartTag();
         m_hasContent = true;
-        WideString cleaned;
         if (IsWriterFlagSet(SanitizeFilePaths)) {
-            cleaned = text;
+            WideString cleaned(text);
             zqSanitizePath::CleanTextString(cleaned, m_filePathSanitization.c_str(), nullptr);
-            text = cleaned.isNull() ? u"" : cleaned.c_str();
+            WriteText(cleaned.isNull() ? u"" : cleaned.c_str(), escape);
+            return;
         }
-        if (escape) {
-            WriteEscapedXML(text);
-        } else {
-            WriteRaw(text);
-        }
+        WriteText(text, escape);
     });
+}
+
+void CXMLWriterFunctions::WriteText(const char16_t* text, bool escape) {
+    if (escape) {
+        WriteEscapedXML(text);
+    } else {
+        WriteRaw(text);
+    }
 }
 
 void CXMLWriterFunctions::CCharacters(const Array<char>& bytes) {
@@ -531,12 +559,51 @@ void CXMLWriterFunctions::FlushBuffer() {
     }
 }
 
-void CXMLWriterFunctions::WriteBuffer(std::uint32_t c) {
+// The sink takes the buffer once it holds the threshold; without a sink nothing can take it.
+void CXMLWriterFunctions::BufferFull() {
+    if (m_sink == nullptr) {
+        // Nowhere to put the output: the elements are written only while a document is.
+        m_bufferLength = 0;
+        throw Exception(u"%ls", u"No XML document is being written");
+    }
+    FlushBuffer();
+}
+
+// Inline: it is the step of nearly every byte, and only this file's members call it.
+inline void CXMLWriterFunctions::WriteByte(unsigned char c) {
+    m_buffer[m_bufferLength++] = c;
+    if (m_bufferLength >= kFlushThreshold) {
+        BufferFull();
+    }
+}
+
+// The bytes go out at the same points as one WriteByte per unit would send them: the copy stops
+// where the buffer reaches the threshold.
+inline std::size_t CXMLWriterFunctions::CopyPlainRun(const char16_t* text, const bool* plain) {
     unsigned char* out = m_buffer + m_bufferLength;
+    const std::uint32_t room = kFlushThreshold - m_bufferLength;
+    std::uint32_t n = 0;
+    for (; n < room; ++n) {
+        const char16_t unit = text[n];
+        if (unit >= 0x80 || !plain[unit]) {
+            break;
+        }
+        out[n] = static_cast<unsigned char>(unit);
+    }
+    m_bufferLength += n;
+    if (m_bufferLength >= kFlushThreshold) {
+        BufferFull();
+    }
+    return n;
+}
+
+void CXMLWriterFunctions::WriteBuffer(std::uint32_t c) {
     if (c < 0x80) {
-        out[0] = static_cast<unsigned char>(c);
-        m_bufferLength += 1;
-    } else if (c < 0x800) {
+        WriteByte(static_cast<unsigned char>(c));
+        return;
+    }
+    unsigned char* out = m_buffer + m_bufferLength;
+    if (c < 0x800) {
         out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
         out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
         m_bufferLength += 2;
@@ -553,29 +620,24 @@ void CXMLWriterFunctions::WriteBuffer(std::uint32_t c) {
         m_bufferLength += 4;
     }
     if (m_bufferLength >= kFlushThreshold) {
-        if (m_sink == nullptr) {
-            // Nowhere to put the output: the elements are written only while a document is.
-            m_bufferLength = 0;
-            throw Exception(u"%ls", u"No XML document is being written");
-        }
-        FlushBuffer();
+        BufferFull();
     }
 }
 
 void CXMLWriterFunctions::WriteTabs(int count) {
     for (int i = 0; i < count; ++i) {
-        WriteBuffer(u'\t');
+        WriteByte('\t');
     }
 }
 
 void CXMLWriterFunctions::WriteLineBreak() {
-    WriteBuffer(u'\r');
-    WriteBuffer(u'\n');
+    WriteByte('\r');
+    WriteByte('\n');
 }
 
 void CXMLWriterFunctions::CloseStartTag() {
     if (m_startTagOpen) {
-        WriteBuffer(u'>');
+        WriteByte('>');
         m_startTagOpen = false;
     }
 }
@@ -585,6 +647,10 @@ void CXMLWriterFunctions::WriteRaw(const char16_t* text) {
         return;
     }
     for (std::size_t i = 0; text[i] != 0;) {
+        i += CopyPlainRun(text + i, kAsciiPlain.raw);
+        if (text[i] == 0) {
+            break;
+        }
         const std::uint32_t c = nextCodePoint(text, i);
         if (c == u'\n') {
             WriteLineBreak();
@@ -600,6 +666,10 @@ void CXMLWriterFunctions::WriteEscapedXML(const char16_t* text) {
             return;
         }
         for (std::size_t i = 0; text[i] != 0;) {
+            i += CopyPlainRun(text + i, kAsciiPlain.escaped);
+            if (text[i] == 0) {
+                break;
+            }
             const std::uint32_t c = nextCodePoint(text, i);
             switch (c) {
             case u'&': WriteRaw(u"&amp;"); break;

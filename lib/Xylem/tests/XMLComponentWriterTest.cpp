@@ -232,6 +232,26 @@ TEST(XMLComponentWriter, ErrorHandlingIsWrittenInItsStoredForm) {
     EXPECT_EQ(argumentOf(xml, "Error Handling"), "");
 }
 
+// The saved entries are looked up as the metadata's own lookups go, the letters A-Z in any case;
+// only those under their exact names are left out of the written metadata.
+TEST(XMLComponentWriter, SavedEntriesAreFoundInAnyCaseAndLeftOutOnlyUnderTheirExactNames) {
+    Ptr<CComponentInfo> c = newComponent(u"c");
+    iParameter* shown = argument(*c, u"Shown", kShown, {u"displayed"});
+    kestrel::iPropertyCollection* metadata = propertyOf(shown)->getInfo()->getMetaData();
+    metadata->define(u"vlt_param_original_value", u"stored", 0);
+    metadata->define(u"VLT_Param_Original_Name", u"Stored", 0);
+    metadata->define(u"VLT_Param_Original_Nam", u"not an entry", 0);
+    metadata->define(u"Unit", u"mm", 0);
+    const std::string arg = argumentOf(written(c.get()), "Stored");
+    ASSERT_NE(arg, "") << "the saved name is written";
+    EXPECT_NE(arg.find("<vlt:value>stored</vlt:value>"), std::string::npos) << arg;
+    EXPECT_EQ(arg.find("displayed"), std::string::npos) << arg;
+    EXPECT_EQ(arg.find("name=\"VLT_Param_Original_Name\""), std::string::npos) << "left out under its exact name";
+    for (const char* kept : {"vlt_param_original_value", "VLT_Param_Original_Nam", "Unit"}) {
+        EXPECT_NE(arg.find("name=\"" + std::string(kept) + "\""), std::string::npos) << kept << " stays metadata";
+    }
+}
+
 TEST(XMLComponentWriter, PasswordsAreWrittenEncryptedUnderTheDefaultKey) {
     Ptr<CComponentInfo> c = newComponent(u"c");
     argument(*c, u"Secret", kShown, {u"hunter2"}, u"passwordTYPE");

@@ -59,4 +59,29 @@ TEST(XMLDataWriter, AttributesStayUntilTheyAreReset) {
               "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" k=\"v\">\r\n\t<b k=\"v\"/>\r\n\t<c/>\r\n</a>\r\n");
 }
 
+// The slots of an emptied list are used again: a slot holds only the text given last, and a reset
+// list shows none of the attributes it held.
+TEST(XMLDataWriter, AnAttributeAfterAResetHoldsOnlyItsOwnText) {
+    kestrel::Ptr<kestrel::CXMLDataWriter> data(kestrel::CXMLDataWriter::newInstance());
+    kestrel::CXMLWriterFunctions writer;
+    writer.setXMLHeaderFlag(false);
+    Array<unsigned char> bytes;
+    writer.StartBuffer(bytes, nullptr, false);
+    data->AddAttr(u"name", u"a long first value");
+    data->AddAttr(u"second", u"2");
+    data->AddAttr(u"third", u"3");
+    data->StartElement(&writer, u"a");
+    data->ResetAttrs();
+    data->AddAttr(u"n", u"s");
+    data->AddAttr(u"m", static_cast<const char16_t*>(nullptr));
+    data->WriteElement(&writer, u"b");
+    data->ResetAttrs();
+    data->WriteElement(&writer, u"c");
+    data->EndElement(&writer, u"a");
+    writer.StopBuffer(false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()),
+              "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" name=\"a long first value\" second=\"2\" third=\"3\">\r\n"
+              "\t<b n=\"s\" m=\"\"/>\r\n\t<c/>\r\n</a>\r\n");
+}
+
 }  // namespace

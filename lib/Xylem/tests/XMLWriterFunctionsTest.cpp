@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -199,6 +200,142 @@ TEST(XMLWriterFunctions, TheSinkGetsPiecesOfAtMostTheThreshold) {
     writer.EndElement(u"a");
     writer.StopBuffer(false);
     EXPECT_EQ(textOf(bytes), "<a xmlns:vlt=\"http://www.veltrane.com/xml/vlt\">" + std::string(10000, 'x') + "</a>\r\n");
+}
+
+// What the writer must produce, rule by rule and unit by unit, beside the writer's own output:
+// UTF-8 for each code point (a surrogate that is not half of a pair, U+FFFE and U+FFFF as "?"), a
+// line feed as CR LF; with escaping also the five entities, a CR as "&#xd;" and each control that
+// XML cannot carry as a blank. The model also keeps how much the sink has been handed: the buffer
+// goes out whenever it holds 4,086 bytes or more after a byte of ASCII or a whole character.
+class ModelOutput {
+public:
+    void ascii(const std::string& text) {
+        for (const char c : text) {
+            put(std::string(1, c));
+        }
+    }
+    void text(const std::u16string& text, bool escape) {
+        for (std::size_t i = 0; i < text.size();) {
+            const std::uint32_t c = nextCodePoint(text, i);
+            if (c == u'\n') {
+                ascii("\r\n");
+            } else if (!escape) {
+                character(c);
+            } else if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || c == u'\r') {
+                ascii(c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : c == u'"' ? "&quot;"
+                      : c == u'\'' ? "&apos;" : "&#xd;");
+            } else {
+                character(c < 0x20 && c != u'\t' && c != u'\r' ? u' ' : c);
+            }
+        }
+    }
+    const std::string& bytes() const { return m_bytes; }
+    std::size_t handedOn() const { return m_handedOn; }
+
+private:
+    static std::uint32_t nextCodePoint(const std::u16string& text, std::size_t& i) {
+        const char16_t unit = text[i++];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+            return 0x10000u + ((unit - 0xD800u) << 10) + (text[i++] - 0xDC00u);
+        }
+        return (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFE || unit == 0xFFFF ? u'?' : unit;
+    }
+    void character(std::uint32_t c) {
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        put(utf8);
+    }
+    void put(const std::string& part) {
+        m_bytes += part;
+        if (m_bytes.size() - m_handedOn >= 4086) {
+            m_handedOn = m_bytes.size();
+        }
+    }
+
+    std::string m_bytes;
+    std::size_t m_handedOn = 0;
+};
+
+// Every unit below 0x80, characters of two, three and four bytes and the units that become "?",
+// as attribute value, escaped text and raw text, after runs of plain letters of every length from
+// well below the buffer's threshold up to it, so that the edge of the buffer falls on each unit of
+// the probe. The bytes and the points where the sink gets them are the model's.
+TEST(XMLWriterFunctions, EveryKindOfUnitIsWrittenByItsRuleAtEveryPlaceInTheBuffer) {
+    std::u16string probe;
+    for (char16_t c = 1; c < 0x80; ++c) {
+        probe += c;
+        probe += u'b';
+    }
+    probe += u"\u00e9\u20ac\U0001F600";
+    probe += static_cast<char16_t>(0xD800);
+    probe += u'x';
+    probe += static_cast<char16_t>(0xDC00);
+    probe += static_cast<char16_t>(0xFFFE);
+    probe += static_cast<char16_t>(0xFFFF);
+    probe += u"\r\n<&>\"'end";
+    const std::string ns = " xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"";
+    for (std::size_t run = 3600; run <= 4086; ++run) {
+        SCOPED_TRACE("after a run of " + std::to_string(run));
+        const std::u16string text = std::u16string(run, u'a') + probe;
+        CXMLWriterFunctions writer;
+        writer.setXMLHeaderFlag(false);
+        Array<unsigned char> bytes;
+        writer.StartBuffer(bytes, nullptr, false);
+        ModelOutput model;
+
+        writer.StartElement(u"e", wideTexts({u"k"}), wideTexts({text.c_str()}));
+        model.ascii("<e" + ns + " k=\"");
+        model.text(text, true);
+        model.ascii("\"");
+        ASSERT_EQ(bytes.getSize(), model.handedOn()) << "attribute value";
+        writer.Characters(text.c_str(), true);
+        model.ascii(">");
+        model.text(text, true);
+        ASSERT_EQ(bytes.getSize(), model.handedOn()) << "escaped text";
+        writer.Characters(text.c_str(), false);
+        model.text(text, false);
+        ASSERT_EQ(bytes.getSize(), model.handedOn()) << "raw text";
+        writer.EndElement(u"e");
+        model.ascii("</e>\r\n");
+        writer.StopBuffer(false);
+        ASSERT_EQ(textOf(bytes), model.bytes());
+    }
+}
+
+// An array that held a longer document takes the next one in its room: it then holds exactly the
+// bytes a new array gets.
+TEST(XMLWriterFunctions, ADocumentInTheRoomOfALongerOneHoldsOnlyItsOwnBytes) {
+    auto collection = [](int entries) {
+        kestrel::Ptr<kestrel::iPropertyCollection> made(CPropertyCollection::newInstance());
+        for (int i = 0; i < entries; ++i) {
+            made->define(kestrel::test::widen("p" + std::to_string(i)).c_str(), u"v", 0);
+        }
+        return made;
+    };
+    const auto longer = collection(2000);
+    const auto shorter = collection(3);
+    CXMLWriterFunctions writer;
+    Array<unsigned char> fresh;
+    writer.WriteToBuffer(fresh, shorter.get(), false, nullptr);
+    Array<unsigned char> reused;
+    writer.WriteToBuffer(reused, longer.get(), false, nullptr);
+    ASSERT_GT(reused.getSize(), 4 * fresh.getSize());
+    writer.WriteToBuffer(reused, shorter.get(), false, nullptr);
+    EXPECT_EQ(textOf(reused), textOf(fresh));
 }
 
 TEST(XMLWriterFunctions, ShortcutGuidsAreKeptPerDocumentWithoutCase) {

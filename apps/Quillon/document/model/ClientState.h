@@ -166,6 +166,8 @@ private:
     struct Writer;
     static void AutoSaveProtocol(std::shared_ptr<Writer> writer);
     static void takeQueue(Writer& writer, QueueInfo& info);
+    // Keeps the written state's XML array as the writer's spare when it has more room.
+    static void keepRoom(Writer& writer, kestrel::Array<unsigned char>& xml);
     void startWriter();
     void stopWriter();
     bool hasPending() const;

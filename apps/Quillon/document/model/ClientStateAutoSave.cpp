@@ -24,6 +24,10 @@ struct QNClientState::Writer {
     bool finished = false;
     std::vector<std::unique_ptr<ProtocolState>> pending;
     kestrel::Array<kestrel::WideString> removals;
+    // The room of the largest XML written lately, handed to the next state that the UI thread
+    // builds: a large protocol's XML is then written into memory that is already there, instead of
+    // growing a new array (and having the system clear its pages) at every save.
+    kestrel::Array<unsigned char> spareXml;
     // The current session's autosave folder, fixed when the writer starts.
     kestrel::WideString folder;
     int pollMilliseconds = 1000;
@@ -66,6 +70,10 @@ void QNClientState::AutoSave(iClientStateDocument& document, bool force) {
         // The state is built outside the lock: the writer never waits for the serialisation. A state
         // that could not be built is not handed over, so the last good copy stays.
         auto state = std::make_unique<ProtocolState>();
+        {
+            std::lock_guard<std::mutex> guard(m_writer->lock);
+            state->xml = std::move(m_writer->spareXml);
+        }
         if (!document.ConstructProtocolState(*state)) {
             return;
         }
@@ -125,6 +133,13 @@ void QNClientState::takeQueue(Writer& writer, QueueInfo& info) {
     writer.removals.resize(0);
 }
 
+void QNClientState::keepRoom(Writer& writer, kestrel::Array<unsigned char>& xml) {
+    std::lock_guard<std::mutex> guard(writer.lock);
+    if (xml.getCapacity() > writer.spareXml.getCapacity()) {
+        writer.spareXml = std::move(xml);
+    }
+}
+
 void QNClientState::startWriter() {
     auto writer = std::make_shared<Writer>();
     writer->folder = m_session->GetFolderPath(Session::KindAutoSave, nullptr, nullptr);
@@ -140,6 +155,7 @@ void QNClientState::AutoSaveProtocol(std::shared_ptr<Writer> writer) {
         try {
             for (std::unique_ptr<ProtocolState>& state : info.pending) {
                 CQNClientStateUtils::WriteOutProtocolState(writer->folder, *state, true);
+                keepRoom(*writer, state->xml);
                 state.reset();
             }
             CQNClientStateUtils::RemoveProtocolFiles(writer->folder, info.removals);

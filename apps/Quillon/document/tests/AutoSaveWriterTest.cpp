@@ -94,6 +94,30 @@ TEST_F(AutoSaveWriter, APendingStateIsStillWrittenAtTheEnd) {
     EXPECT_EQ(readAll(session(0) / "autosave" / "1_P.xml"), "<p/>");
 }
 
+// The writer hands the room of a written state's XML to the next state built, whichever document
+// it is for; a smaller state in a larger room is written with its own bytes only.
+TEST_F(AutoSaveWriter, TheNextStateIsBuiltInTheRoomOfTheLastOneWritten) {
+    auto state = makeState(1);
+    state->CreateSessionDirectory();
+    FakeDocument large("1_P", "<p>" + std::string(10000, 'x') + "</p>");
+    state->AutoSave(large, true);
+    EXPECT_EQ(large.roomAtStart, 0u) << "the first state has no room to take";
+    ASSERT_TRUE(eventually([&] { return readAll(session(0) / "autosave" / "1_P.xml") == large.xml; }));
+    // The room comes back once the writer is done with the state, a moment after the file is there.
+    FakeDocument small("2_Q", "<q/>");
+    bool builtInTheRoom = false;
+    for (int i = 0; i < 500 && !builtInTheRoom; ++i) {
+        state->AutoSave(small, true);
+        builtInTheRoom = small.roomAtStart >= large.xml.size();
+        if (!builtInTheRoom) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(builtInTheRoom);
+    EXPECT_TRUE(eventually([&] { return readAll(session(0) / "autosave" / "2_Q.xml") == "<q/>"; }));
+    EXPECT_EQ(readAll(session(0) / "autosave" / "1_P.xml"), large.xml);
+}
+
 TEST_F(AutoSaveWriter, WithoutASessionFolderNothingIsSaved) {
     auto state = makeState(1);
     FakeDocument doc("1_P", "<p/>");

@@ -49,6 +49,7 @@ public:
     kestrel::WideString GetStateID() override { return wide(id); }
     bool ConstructProtocolState(CQNProtocolState& state) override {
         ++constructed;
+        roomAtStart = state.xml.getCapacity();
         if (fail) {
             return false;
         }
@@ -63,6 +64,8 @@ public:
     std::string id;
     std::string xml;
     int constructed = 0;
+    // The room the last state's XML array had when it was handed over to be built.
+    std::uint32_t roomAtStart = 0;
     bool fail = false;
 };
 

@@ -53,6 +53,11 @@ private:
     void WriteTextElement(CXMLWriterFunctions* writer, const char16_t* name, const char16_t* text);
     // The hidden "ComponentRunTimeID" argument.
     void WriteRunTimeID(CXMLWriterFunctions* writer, const char16_t* runtimeID);
+
+    // WriteParameter's lists of an argument's values and group members, kept from one argument to
+    // the next so that their slots keep their buffers; a copy of the writer starts with empty ones.
+    Array<WideString> m_values;
+    Array<WideString> m_members;
 };
 
 }  // namespace kestrel

@@ -3,6 +3,7 @@
 // output, and the whole-document writes into files and byte arrays, plain, compressed or encrypted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -147,8 +148,16 @@ protected:
     static bool LegalElementChar(char16_t c);
 
 private:
+    // One byte of ASCII, and what follows when the buffer reaches the threshold.
+    void WriteByte(unsigned char c);
+    void BufferFull();
+    // Copies the units of text below 0x80 that plain (indexed by unit) marks as their own byte, up
+    // to the first other unit or until the buffer reaches the threshold; the count copied.
+    std::size_t CopyPlainRun(const char16_t* text, const bool* plain);
     // Raw text: UTF-8, line feeds as CR LF, nothing escaped.
     void WriteRaw(const char16_t* text);
+    // Escaped or raw.
+    void WriteText(const char16_t* text, bool escape);
     void WriteLineBreak();
     // Ends an open start tag with ">".
     void CloseStartTag();
