@@ -27,11 +27,13 @@ struct TextHash {
     std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
 };
 
-// Only equality is asked, so the units are compared as bytes, many at a time.
+// Only equality is asked, so the units are compared as bytes, many at a time; the table's own copy
+// (a copied name) equals itself without a comparison.
 struct TextEqual {
     using is_transparent = void;
     bool operator()(std::u16string_view a, std::u16string_view b) const {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+        return a.size() == b.size() &&
+               (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
     }
 };
 
@@ -53,9 +55,10 @@ using Entry = Table::value_type;
 // a name already in the table shares the lock with every other thread doing the same; only a new
 // name and the erasing of a name's last hold lock out the others.
 //
-// Every copy is also found by its address: a hold is given up on a copy the table answered, and
-// many holds are taken on such copies (a copied name), and neither then needs to read the text.
-// Both maps always hold the same entries.
+// Every copy is also found by its address: a hold is given up on a copy the table answered, which
+// is then found without reading its text. Both maps always hold the same entries. Holds are taken
+// by the text alone: most texts taken are no copies of the table, and asking the address map first
+// would cost them a look into a large table for nothing.
 struct State {
     std::shared_mutex lock;
     Table table;
@@ -87,14 +90,9 @@ Entry& storedEntry(State& s, std::u16string_view text) {
 // One more hold on the table's copy of text; a new text that cannot be stored fails as the memory
 // error.
 const char16_t* takeHold(State& s, const char16_t* text) {
-    std::u16string_view wanted;
+    const std::u16string_view wanted(text);
     {
         std::shared_lock shared(s.lock);
-        if (Entry* own = entryAt(s, text)) {
-            own->second.count.fetch_add(1, std::memory_order_relaxed);
-            return own->first.c_str();
-        }
-        wanted = std::u16string_view(text);
         const auto found = s.table.find(wanted);
         if (found != s.table.end()) {
             found->second.count.fetch_add(1, std::memory_order_relaxed);
