@@ -142,6 +142,39 @@ TEST(XMLComponentReader, ArgumentFormsOfTheLayout) {
     }
 }
 
+// Names and texts of plain ASCII are widened without the UTF-8 decoder; any other byte sends the
+// whole text to the decoder, and a text in pieces (around a character reference) is joined whole.
+TEST(XMLComponentReader, NamesAndTextsOfAnyCharactersReadAsWritten) {
+    struct Case {
+        const char* utf8;
+        const char16_t* expected;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {"a", u"a", "one unit"},
+        {"abcdefg", u"abcdefg", "seven units"},
+        {"abcdefgh", u"abcdefgh", "eight units"},
+        {"Parameter of seventeen", u"Parameter of seventeen", "longer ASCII"},
+        {"\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9", "two-byte characters first and last"},
+        {"abcdefg\xc2\xa7", u"abcdefg\u00a7", "a two-byte character after seven ASCII units"},
+        {"abcdefgh\xc2\xa7", u"abcdefgh\u00a7", "a two-byte character after eight ASCII units"},
+        {"x\xf0\x9f\x98\x80y", u"x\U0001F600y", "a four-byte character: a surrogate pair"},
+        {"a&amp;b", u"a&b", "ASCII in three pieces"},
+        {"a&amp;\xc3\xa9", u"a&\u00e9", "an ASCII piece then a decoded one"},
+        {"\xc3\xa9&#65;b", u"\u00e9Ab", "a decoded piece then ASCII ones"},
+    };
+    for (const Case& k : cases) {
+        const std::string text = k.utf8;
+        const Ptr<CountedObject> object = readObject(componentDocument(
+            "<vlt:arg name=\"" + text + "\" multi=\"false\"><vlt:help>" + text + "</vlt:help></vlt:arg>"));
+        ASSERT_NE(object.get(), nullptr) << k.proves;
+        const iParameter* argument = argumentOf(componentOf(object), k.expected);
+        ASSERT_NE(argument, nullptr) << k.proves << ": the attribute's text";
+        ASSERT_NE(argument->getHelp(), nullptr) << k.proves;
+        EXPECT_EQ(std::u16string(argument->getHelp()), k.expected) << k.proves << ": the element's text";
+    }
+}
+
 TEST(XMLComponentReader, AttributesScriptsGroupsAndOutputs) {
     const Ptr<CountedObject> object = readObject(componentDocument(
         R"(<vlt:arg name="Members" type="GroupType" multi="false"><vlt:member>Late</vlt:member></vlt:arg>)"
