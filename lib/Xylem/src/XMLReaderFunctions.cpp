@@ -354,9 +354,13 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     if (handler != nullptr) {
         m_attributeNames.resize(0);
         m_attributeValues.resize(0);
+        // Each text goes straight into its slot, whose buffer the last element left for reuse.
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
-            toWide(attribute[0], m_attributeNames.add(WideString()));
-            toWide(attribute[1], m_attributeValues.add(WideString()));
+            const std::uint32_t at = m_attributeNames.getSize();
+            m_attributeNames.resize(at + 1);
+            m_attributeValues.resize(at + 1);
+            toWide(attribute[0], m_attributeNames[at]);
+            toWide(attribute[1], m_attributeValues[at]);
         }
         if (itemRoot) {
             next = handler->start(&m_context, m_elementName.c_str(), m_attributeNames, m_attributeValues);
