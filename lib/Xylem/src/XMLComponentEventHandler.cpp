@@ -572,7 +572,8 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
     argument->setGuid(m_guid.isEmpty() ? nullptr : m_guid.c_str());
     argument->setUserImpl(static_cast<UserImplState>(m_userImpl));
 
-    const Array<WideString> legalValues =
+    // Read in place: both lists outlive the argument's building.
+    const Array<WideString>& legalValues =
         referenced.get() != nullptr ? referenced->getStaticLegalValues() : m_legalValues;
     if (legalValues.getSize() > 0 && !CComponentInfo::isStructuredType(m_name.c_str(), m_type.c_str())) {
         argument->setLegalValues(legalValues);
