@@ -564,8 +564,18 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
     argument->setType(m_type.c_str());
     argument->setFlags(flags);
 
-    resolveText(context, argument, kResolveHelpTexts,
-                referenced.get() != nullptr ? WideString(referenced->getHelp()) : m_help, &iParameter::setHelp);
+    // The texts read are passed as they stand; only a referenced definition's texts are copied.
+    WideString fromReference;
+    const auto readOrReferenced = [&](const char16_t* (iParameter::*get)() const,
+                                      const WideString& read) -> const WideString& {
+        if (referenced.get() == nullptr) {
+            return read;
+        }
+        fromReference = ((*referenced).*get)();
+        return fromReference;
+    };
+    resolveText(context, argument, kResolveHelpTexts, readOrReferenced(&iParameter::getHelp, m_help),
+                &iParameter::setHelp);
     if (auto* group = static_cast<iGroupParameter*>(argument->findAs(iGroupParameter::Tag()))) {
         group->setExpanded(m_expanded);
     }
@@ -598,15 +608,13 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         }
     }
 
-    auto script = [&](const char16_t* (iParameter::*get)() const, const WideString& read) {
-        return referenced.get() != nullptr ? WideString(((*referenced).*get)()) : read;
-    };
-    resolveText(context, argument, kResolveValidationScripts, script(&iParameter::getValidationScript, m_validationScript),
-                &iParameter::setValidationScript);
-    resolveText(context, argument, kResolveEnablingScripts, script(&iParameter::getEnablingScript, m_enablingScript),
-                &iParameter::setEnablingScript);
+    resolveText(context, argument, kResolveValidationScripts,
+                readOrReferenced(&iParameter::getValidationScript, m_validationScript), &iParameter::setValidationScript);
+    resolveText(context, argument, kResolveEnablingScripts,
+                readOrReferenced(&iParameter::getEnablingScript, m_enablingScript), &iParameter::setEnablingScript);
     resolveText(context, argument, kResolveLegalValuesScripts,
-                script(&iParameter::getLegalValuesScript, m_legalValuesScript), &iParameter::setLegalValuesScript);
+                readOrReferenced(&iParameter::getLegalValuesScript, m_legalValuesScript),
+                &iParameter::setLegalValuesScript);
 
     if (m_members.getSize() > 0) {
         Group& group = m_groups.add(Group());
