@@ -362,7 +362,10 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
         m_userImpl = -1;
         m_encrypted = false;
         m_metadata.resize(0);
-        m_metaDataHandler = MetaDataHandler::newInstance();
+        // The previous argument's metadata elements are closed: its handler serves this argument.
+        if (m_metaDataHandler.get() == nullptr) {
+            m_metaDataHandler = MetaDataHandler::newInstance();
+        }
         m_metaDataHandler->SetComponentTarget(nullptr);
         readAttributes(names, values);
         return this;
@@ -376,7 +379,12 @@ void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& 
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
         } else if (typeAttr.isName(attribute)) {
-            m_type = urlStringWord.isWord(value) ? WideString(VLT_URLType) : values[i];
+            // Assigned, not built and moved in, so that the field's buffer serves the next argument.
+            if (urlStringWord.isWord(value)) {
+                m_type = VLT_URLType;
+            } else {
+                m_type = values[i];
+            }
         } else if (encryptAttr.isName(attribute)) {
             m_encrypted = blowfishWord.isWord(value);
         } else if (requiredAttr.isName(attribute)) {
