@@ -134,7 +134,12 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
         }
         m_component = static_cast<iComponentInfo*>(object->getAs(iComponentInfo::Tag()));
         m_inComment = false;
-        m_argHandler = ArgHandler::newInstance();
+        // One argument reader serves every component: each argument starts it afresh, and only
+        // the groups gather over a whole component.
+        if (m_argHandler.get() == nullptr) {
+            m_argHandler = ArgHandler::newInstance();
+        }
+        m_argHandler->ClearGroups();
         m_argHandler->SetComponent(m_component);
         m_argHandler->SetVersion(1);
         m_metaDataHandler = MetaDataHandler::newInstance();

@@ -394,6 +394,31 @@ TEST(XMLDocumentHelpers, EachWrapperSaysItsOwnForm) {
     EXPECT_EQ(xmltest::describe(*list), "k=StringValue:v\n");
 }
 
+// The argument reader serves one component after another: the groups of one never reach the next.
+TEST(XMLDocumentHelpers, EachComponentKeepsOnlyItsOwnGroups) {
+    auto reader = plainReader();
+    Array<Ptr<CountedObject>> objects;
+    const auto document = [](const char* name, const char* arguments) {
+        return std::string(R"(<vlt:data object="Veltrane.Filter"><vlt:component name=")") + name + "\">" + arguments +
+               "</vlt:component></vlt:data>";
+    };
+    reader->ReadXMLFromBufferWithRepeatTag(
+        bytesOf("<vlt:datadoc>" +
+                document("grouped", R"(<vlt:arg name="G"><vlt:member>m</vlt:member></vlt:arg><vlt:arg name="m"/>)") +
+                document("plain", R"(<vlt:arg name="G"/><vlt:arg name="m"/>)") + "</vlt:datadoc>"),
+        u"", objects, false, true);
+    ASSERT_EQ(objects.getSize(), 2u);
+    const auto membersOf = [](const Ptr<CountedObject>& object) {
+        const auto* group = static_cast<const kestrel::iGroupParameter*>(
+            argumentOf(componentOf(object), u"G")->getAs(kestrel::iGroupParameter::Tag()));
+        Array<WideString> members;
+        group->getMembers(members);
+        return members.getSize() == 0 ? std::string() : narrow(members[0].c_str());
+    };
+    EXPECT_EQ(membersOf(objects[0]), "m");
+    EXPECT_EQ(membersOf(objects[1]), "") << "the second component has no group";
+}
+
 TEST(XMLDocumentHelpers, AWrapperWithoutAClassNameTakesThePreviousItemsHelper) {
     auto reader = plainReader();
     Array<Ptr<CountedObject>> objects;
