@@ -134,7 +134,12 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
         }
         m_component = static_cast<iComponentInfo*>(object->getAs(iComponentInfo::Tag()));
         m_inComment = false;
-        m_argHandler = ArgHandler::newInstance();
+        // One argument reader serves every component: each argument starts it afresh, and only
+        // the groups gather over a whole component.
+        if (m_argHandler.get() == nullptr) {
+            m_argHandler = ArgHandler::newInstance();
+        }
+        m_argHandler->ClearGroups();
         m_argHandler->SetComponent(m_component);
         m_argHandler->SetVersion(1);
         m_metaDataHandler = MetaDataHandler::newInstance();
@@ -362,7 +367,10 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
         m_userImpl = -1;
         m_encrypted = false;
         m_metadata.resize(0);
-        m_metaDataHandler = MetaDataHandler::newInstance();
+        // The previous argument's metadata elements are closed: its handler serves this argument.
+        if (m_metaDataHandler.get() == nullptr) {
+            m_metaDataHandler = MetaDataHandler::newInstance();
+        }
         m_metaDataHandler->SetComponentTarget(nullptr);
         readAttributes(names, values);
         return this;
@@ -376,7 +384,12 @@ void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& 
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
         } else if (typeAttr.isName(attribute)) {
-            m_type = urlStringWord.isWord(value) ? WideString(VLT_URLType) : values[i];
+            // Assigned, not built and moved in, so that the field's buffer serves the next argument.
+            if (urlStringWord.isWord(value)) {
+                m_type = VLT_URLType;
+            } else {
+                m_type = values[i];
+            }
         } else if (encryptAttr.isName(attribute)) {
             m_encrypted = blowfishWord.isWord(value);
         } else if (requiredAttr.isName(attribute)) {
@@ -564,15 +577,26 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
     argument->setType(m_type.c_str());
     argument->setFlags(flags);
 
-    resolveText(context, argument, kResolveHelpTexts,
-                referenced.get() != nullptr ? WideString(referenced->getHelp()) : m_help, &iParameter::setHelp);
+    // The texts read are passed as they stand; only a referenced definition's texts are copied.
+    WideString fromReference;
+    const auto readOrReferenced = [&](const char16_t* (iParameter::*get)() const,
+                                      const WideString& read) -> const WideString& {
+        if (referenced.get() == nullptr) {
+            return read;
+        }
+        fromReference = ((*referenced).*get)();
+        return fromReference;
+    };
+    resolveText(context, argument, kResolveHelpTexts, readOrReferenced(&iParameter::getHelp, m_help),
+                &iParameter::setHelp);
     if (auto* group = static_cast<iGroupParameter*>(argument->findAs(iGroupParameter::Tag()))) {
         group->setExpanded(m_expanded);
     }
     argument->setGuid(m_guid.isEmpty() ? nullptr : m_guid.c_str());
     argument->setUserImpl(static_cast<UserImplState>(m_userImpl));
 
-    const Array<WideString> legalValues =
+    // Read in place: both lists outlive the argument's building.
+    const Array<WideString>& legalValues =
         referenced.get() != nullptr ? referenced->getStaticLegalValues() : m_legalValues;
     if (legalValues.getSize() > 0 && !CComponentInfo::isStructuredType(m_name.c_str(), m_type.c_str())) {
         argument->setLegalValues(legalValues);
@@ -597,15 +621,13 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         }
     }
 
-    auto script = [&](const char16_t* (iParameter::*get)() const, const WideString& read) {
-        return referenced.get() != nullptr ? WideString(((*referenced).*get)()) : read;
-    };
-    resolveText(context, argument, kResolveValidationScripts, script(&iParameter::getValidationScript, m_validationScript),
-                &iParameter::setValidationScript);
-    resolveText(context, argument, kResolveEnablingScripts, script(&iParameter::getEnablingScript, m_enablingScript),
-                &iParameter::setEnablingScript);
+    resolveText(context, argument, kResolveValidationScripts,
+                readOrReferenced(&iParameter::getValidationScript, m_validationScript), &iParameter::setValidationScript);
+    resolveText(context, argument, kResolveEnablingScripts,
+                readOrReferenced(&iParameter::getEnablingScript, m_enablingScript), &iParameter::setEnablingScript);
     resolveText(context, argument, kResolveLegalValuesScripts,
-                script(&iParameter::getLegalValuesScript, m_legalValuesScript), &iParameter::setLegalValuesScript);
+                readOrReferenced(&iParameter::getLegalValuesScript, m_legalValuesScript),
+                &iParameter::setLegalValuesScript);
 
     if (m_members.getSize() > 0) {
         Group& group = m_groups.add(Group());

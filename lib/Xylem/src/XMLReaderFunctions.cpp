@@ -5,6 +5,7 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -48,7 +49,44 @@ constexpr const char16_t* kHelperMap[][2] = {
     {u"Veltrane.Plugin.1", u"Veltrane.Component.XMLHelper"},
 };
 
-void toWide(const char* text, WideString& out) { util::ConvertUTF8toString(out, text, -1, true, false); }
+// The units of ASCII text widened into out after its first kept units, out then holding kept +
+// length units; false, with out as it was, when a byte is not ASCII. Element and attribute names
+// and most texts are short ASCII: they need none of the decoder's work.
+bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    const auto total = static_cast<std::uint32_t>(kept + length);
+    if (total == 0) {
+        out = u"";
+        return true;
+    }
+    out.reserve(total, kept == 0);
+    char16_t* units = out.getBuffer() + kept;
+    for (std::size_t i = 0; i < length; ++i) {
+        units[i] = static_cast<char16_t>(text[i]);
+    }
+    units[length] = 0;
+    out.setLength(total);
+    return true;
+}
+
+void toWide(const char* text, WideString& out) {
+    if (text == nullptr || !widenAscii(out, 0, text, std::strlen(text))) {
+        util::ConvertUTF8toString(out, text, -1, true, false);
+    }
+}
+
+// Appends a piece of expat's text, keeping the text's counted length.
+void appendWide(WideString& out, const char* data, int length, WideString& scratch) {
+    if (length <= 0 || !widenAscii(out, out.getLength(), data, static_cast<std::size_t>(length))) {
+        // Decoded apart and then appended, so that a long run of text costs linear time.
+        util::ConvertUTF8toString(scratch, data, length, true, false);
+        out += scratch;
+    }
+}
 
 iPropertyCollection* collectionOf(CountedObject* object) {
     if (object == nullptr) {
@@ -258,10 +296,7 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
-            // Decoded apart and then appended, so that the pending text keeps its counted length
-            // and a long run of text costs linear time.
-            util::ConvertUTF8toString(reader->m_textPiece, data, length, true, false);
-            reader->m_text += reader->m_textPiece;
+            appendWide(reader->m_text, data, length, reader->m_textPiece);
             reader->m_textPending = true;
         });
     });
@@ -319,9 +354,13 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     if (handler != nullptr) {
         m_attributeNames.resize(0);
         m_attributeValues.resize(0);
+        // Each text goes straight into its slot, whose buffer the last element left for reuse.
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
-            toWide(attribute[0], m_attributeNames.add(WideString()));
-            toWide(attribute[1], m_attributeValues.add(WideString()));
+            const std::uint32_t at = m_attributeNames.getSize();
+            m_attributeNames.resize(at + 1);
+            m_attributeValues.resize(at + 1);
+            toWide(attribute[0], m_attributeNames[at]);
+            toWide(attribute[1], m_attributeValues[at]);
         }
         if (itemRoot) {
             next = handler->start(&m_context, m_elementName.c_str(), m_attributeNames, m_attributeValues);

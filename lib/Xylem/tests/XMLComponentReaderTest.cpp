@@ -142,6 +142,39 @@ TEST(XMLComponentReader, ArgumentFormsOfTheLayout) {
     }
 }
 
+// Names and texts of plain ASCII are widened without the UTF-8 decoder; any other byte sends the
+// whole text to the decoder, and a text in pieces (around a character reference) is joined whole.
+TEST(XMLComponentReader, NamesAndTextsOfAnyCharactersReadAsWritten) {
+    struct Case {
+        const char* utf8;
+        const char16_t* expected;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {"a", u"a", "one unit"},
+        {"abcdefg", u"abcdefg", "seven units"},
+        {"abcdefgh", u"abcdefgh", "eight units"},
+        {"Parameter of seventeen", u"Parameter of seventeen", "longer ASCII"},
+        {"\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9", "two-byte characters first and last"},
+        {"abcdefg\xc2\xa7", u"abcdefg\u00a7", "a two-byte character after seven ASCII units"},
+        {"abcdefgh\xc2\xa7", u"abcdefgh\u00a7", "a two-byte character after eight ASCII units"},
+        {"x\xf0\x9f\x98\x80y", u"x\U0001F600y", "a four-byte character: a surrogate pair"},
+        {"a&amp;b", u"a&b", "ASCII in three pieces"},
+        {"a&amp;\xc3\xa9", u"a&\u00e9", "an ASCII piece then a decoded one"},
+        {"\xc3\xa9&#65;b", u"\u00e9Ab", "a decoded piece then ASCII ones"},
+    };
+    for (const Case& k : cases) {
+        const std::string text = k.utf8;
+        const Ptr<CountedObject> object = readObject(componentDocument(
+            "<vlt:arg name=\"" + text + "\" multi=\"false\"><vlt:help>" + text + "</vlt:help></vlt:arg>"));
+        ASSERT_NE(object.get(), nullptr) << k.proves;
+        const iParameter* argument = argumentOf(componentOf(object), k.expected);
+        ASSERT_NE(argument, nullptr) << k.proves << ": the attribute's text";
+        ASSERT_NE(argument->getHelp(), nullptr) << k.proves;
+        EXPECT_EQ(std::u16string(argument->getHelp()), k.expected) << k.proves << ": the element's text";
+    }
+}
+
 TEST(XMLComponentReader, AttributesScriptsGroupsAndOutputs) {
     const Ptr<CountedObject> object = readObject(componentDocument(
         R"(<vlt:arg name="Members" type="GroupType" multi="false"><vlt:member>Late</vlt:member></vlt:arg>)"
@@ -359,6 +392,31 @@ TEST(XMLDocumentHelpers, EachWrapperSaysItsOwnForm) {
         objects[2]->findAs(kestrel::iPropertyCollection::Tag()));
     ASSERT_NE(list, nullptr) << "a scoped property list is read as a property list";
     EXPECT_EQ(xmltest::describe(*list), "k=StringValue:v\n");
+}
+
+// The argument reader serves one component after another: the groups of one never reach the next.
+TEST(XMLDocumentHelpers, EachComponentKeepsOnlyItsOwnGroups) {
+    auto reader = plainReader();
+    Array<Ptr<CountedObject>> objects;
+    const auto document = [](const char* name, const char* arguments) {
+        return std::string(R"(<vlt:data object="Veltrane.Filter"><vlt:component name=")") + name + "\">" + arguments +
+               "</vlt:component></vlt:data>";
+    };
+    reader->ReadXMLFromBufferWithRepeatTag(
+        bytesOf("<vlt:datadoc>" +
+                document("grouped", R"(<vlt:arg name="G"><vlt:member>m</vlt:member></vlt:arg><vlt:arg name="m"/>)") +
+                document("plain", R"(<vlt:arg name="G"/><vlt:arg name="m"/>)") + "</vlt:datadoc>"),
+        u"", objects, false, true);
+    ASSERT_EQ(objects.getSize(), 2u);
+    const auto membersOf = [](const Ptr<CountedObject>& object) {
+        const auto* group = static_cast<const kestrel::iGroupParameter*>(
+            argumentOf(componentOf(object), u"G")->getAs(kestrel::iGroupParameter::Tag()));
+        Array<WideString> members;
+        group->getMembers(members);
+        return members.getSize() == 0 ? std::string() : narrow(members[0].c_str());
+    };
+    EXPECT_EQ(membersOf(objects[0]), "m");
+    EXPECT_EQ(membersOf(objects[1]), "") << "the second component has no group";
 }
 
 TEST(XMLDocumentHelpers, AWrapperWithoutAClassNameTakesThePreviousItemsHelper) {

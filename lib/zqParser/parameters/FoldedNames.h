@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace folded {
@@ -25,21 +26,16 @@ inline bool sameNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-// For hashed containers keyed by such names.
+// A hash of a name with A-Z folded: 64-bit FNV-1a over the folded units, so that names that differ
+// in a few letters (a numbered series) spread over the whole range.
 struct Hash {
-    using is_transparent = void;
     std::size_t operator()(std::u16string_view text) const {
-        std::size_t hash = 0;
+        std::uint64_t hash = 0xcbf29ce484222325u;
         for (const char16_t unit : text) {
-            hash = hash * 31 + foldAZ(unit);
+            hash = (hash ^ foldAZ(unit)) * 0x100000001b3u;
         }
-        return hash;
+        return static_cast<std::size_t>(hash);
     }
-};
-
-struct Equal {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const { return sameNoCase(a, b); }
 };
 
 }  // namespace folded

@@ -12,6 +12,7 @@
 #include "kestrel/ByteStream.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -101,6 +102,15 @@ void refillState(kestrel::Ptr<kestrel::iPropertyCollection>& target, const kestr
         target = CPropertyCollection::newInstance();
     }
     target->assignFrom(source, true);
+}
+
+// Appends a copy of text to list, making only the copy in its slot; nothing changes when the copy
+// cannot be made.
+void appendText(kestrel::Array<WideString>& list, const char16_t* text) {
+    const std::uint32_t at = list.getSize();
+    list.resize(at + 1);
+    kestrel::OnFailure drop([&] { list.resize(at); });
+    list[at] = text;
 }
 
 }  // namespace
@@ -683,17 +693,29 @@ bool CParameter::listingGroupsInOrder(const char16_t* name, kestrel::Array<const
     return true;
 }
 
-// FindMember's answer, without a walk over a long list when the parent's member index shows that
+// The parent as a collection of this library (null otherwise) and, when its member index
+// answered, the groups that list the name (null: none).
+struct CParameter::MemberListing {
+    CParameterCollection* owner = nullptr;
+    bool answered = false;
+    const std::vector<CParameter*>* groups = nullptr;
+};
+
+CParameter::MemberListing CParameter::lookUpListing(const char16_t* name) const {
+    MemberListing listing;
+    listing.owner = ownerCollection();
+    if (listing.owner != nullptr) {
+        listing.groups = listing.owner->findListingGroups(name, listing.answered);
+    }
+    return listing;
+}
+
+// FindMember's answer, without a walk over the list when the parent's member index shows that
 // this group does not list the name.
-bool CParameter::listedHere(const char16_t* name) const {
-    if (m_members.getSize() > kMembersWorthIndex) {
-        if (CParameterCollection* owner = ownerCollection()) {
-            bool answered = false;
-            const std::vector<CParameter*>* listing = owner->findListingGroups(name, answered);
-            if (answered && (listing == nullptr || std::find(listing->begin(), listing->end(), this) == listing->end())) {
-                return false;
-            }
-        }
+bool CParameter::listedHere(const char16_t* name, const MemberListing& listing) const {
+    if (listing.answered && (listing.groups == nullptr ||
+                             std::find(listing.groups->begin(), listing.groups->end(), this) == listing.groups->end())) {
+        return false;
     }
     return FindMember(name) != static_cast<std::uint32_t>(-1);
 }
@@ -715,26 +737,24 @@ void CParameter::memberListed(const char16_t* name) {
     }
 }
 
-bool CParameter::isAlreadyMember(const char16_t* name) const {
+bool CParameter::isAlreadyMember(const char16_t* name) const { return isAlreadyMember(name, lookUpListing(name)); }
+
+bool CParameter::isAlreadyMember(const char16_t* name, const MemberListing& listing) const {
     return guarded(kClass, u"isAlreadyMember", [&] {
         kestrel::iPropertyCollection* parent = getParent();
         if (parent == nullptr) {
             return false;
         }
         // Only the groups that list the name can hold it.
-        if (CParameterCollection* owner = ownerCollection()) {
-            bool answered = false;
-            const std::vector<CParameter*>* listing = owner->findListingGroups(name, answered);
-            if (answered) {
-                if (listing != nullptr) {
-                    for (const CParameter* group : *listing) {
-                        if (group->isMember(name)) {
-                            return true;
-                        }
+        if (listing.answered) {
+            if (listing.groups != nullptr) {
+                for (const CParameter* group : *listing.groups) {
+                    if (group->isMember(name)) {
+                        return true;
                     }
                 }
-                return false;
             }
+            return false;
         }
         const auto* collection =
             static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
@@ -781,11 +801,16 @@ void CParameter::removeMember(const char16_t* name) {
 
 void CParameter::addMember(const char16_t* name) {
     guarded(kClass, u"addMember", [&] {
-        if (listedHere(name) || sameNameNoCase(name, getName()) || isAlreadyMember(name)) {
+        // One look into the parent's member index answers both whether this group lists the name
+        // and whether any group holds it.
+        const MemberListing listing = lookUpListing(name);
+        if (listedHere(name, listing) || sameNameNoCase(name, getName()) || isAlreadyMember(name, listing)) {
             return;
         }
-        m_members.add(WideString(name));
-        memberListed(name);
+        appendText(m_members, name);
+        if (listing.owner != nullptr) {
+            listing.owner->memberListed(this, name);
+        }
     });
 }
 
@@ -914,16 +939,22 @@ std::int32_t readCount(kestrel::iByteInputStream& in, std::uint32_t& reservable)
     return count;
 }
 
+// Each text is read straight into its slot; a text that fails to arrive leaves no slot for it.
+void readTextsAfterCount(kestrel::iByteInputStream& in, std::int32_t count, kestrel::Array<WideString>& texts) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t at = texts.getSize();
+        texts.resize(at + 1);
+        kestrel::OnFailure drop([&] { texts.resize(at); });
+        in.readString(texts[at]);
+    }
+}
+
 void readTexts(kestrel::iByteInputStream& in, kestrel::Array<WideString>& texts) {
     std::uint32_t reservable = 0;
     const std::int32_t count = readCount(in, reservable);
     texts.resize(0);
     texts.reserve(reservable);
-    for (std::int32_t i = 0; i < count; ++i) {
-        WideString text;
-        in.readString(text);
-        texts.add(text);
-    }
+    readTextsAfterCount(in, count, texts);
 }
 
 }  // namespace
@@ -1024,10 +1055,7 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         m_staticLegalValues = nullptr;
         kestrel::Array<WideString> staticTexts;
         staticTexts.reserve(reservable);
-        for (std::int32_t i = 0; i < statics; ++i) {
-            in.readString(text);
-            staticTexts.add(text);
-        }
+        readTextsAfterCount(in, statics, staticTexts);
         m_staticLegalValues = CLegalValueList::of(staticTexts);
         readState(in, m_validationState);
         readState(in, m_enablingState);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -83,8 +82,12 @@ using folded::viewOf;
 // counted both by the scan of its group and by the group's report), never less: every answer is
 // checked against the group's own list. It describes the slots below scannedSlots, scanned at the
 // storage's arrangement stamp; slots appended since are scanned when next asked.
+//
+// Since every answer is checked, names are kept by their folded hash alone: names that share one
+// share their groups, an overcount like any other, and the index keeps no copy of any name. Each
+// listing counts once under its name's hash and each unlisting takes one such count away.
 struct CParameterCollection::MemberIndex {
-    std::unordered_map<std::u16string, std::vector<CParameter*>, folded::Hash, folded::Equal> groups;
+    std::unordered_map<std::size_t, std::vector<CParameter*>> groups;
     std::uint64_t arrangement = 0;
     std::uint32_t scannedSlots = 0;
     bool built = false;
@@ -210,7 +213,7 @@ const std::vector<CParameter*>* CParameterCollection::findListingGroups(const ch
             }
             const kestrel::Array<WideString>& members = parameter->getStoredMembers();
             for (std::uint32_t m = 0; m < members.getSize(); ++m) {
-                index.groups[std::u16string(viewOf(members[m].c_str()))].push_back(parameter);
+                index.groups[folded::Hash()(viewOf(members[m].c_str()))].push_back(parameter);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -224,7 +227,7 @@ const std::vector<CParameter*>* CParameterCollection::findListingGroups(const ch
         return nullptr;
     }
     answered = true;
-    const auto found = m_memberIndex->groups.find(viewOf(member));
+    const auto found = m_memberIndex->groups.find(folded::Hash()(viewOf(member)));
     return found != m_memberIndex->groups.end() && !found->second.empty() ? &found->second : nullptr;
 }
 
@@ -236,7 +239,7 @@ void CParameterCollection::memberListed(CParameter* group, const char16_t* membe
         return;
     }
     try {
-        m_memberIndex->groups[std::u16string(viewOf(member))].push_back(group);
+        m_memberIndex->groups[folded::Hash()(viewOf(member))].push_back(group);
     } catch (...) {
         dropMemberIndex();
     }
@@ -246,7 +249,7 @@ void CParameterCollection::memberUnlisted(CParameter* group, const char16_t* mem
     if (m_memberIndex == nullptr || !m_memberIndex->built) {
         return;
     }
-    const auto found = m_memberIndex->groups.find(viewOf(member));
+    const auto found = m_memberIndex->groups.find(folded::Hash()(viewOf(member)));
     if (found == m_memberIndex->groups.end()) {
         return;
     }

@@ -58,6 +58,65 @@ TEST(UniqueStrings, NullAnswersNullAndForeignTextsAreNotReleased) {
     zqUniqueStrings::GetUniqueString(nullptr, held, nullptr);
 }
 
+// A text may be passed as the table's own copy, as a lookalike elsewhere, or as a pointer into a
+// copy (its tail, another text): each is taken by its text, and a hold is given back only through
+// the copy itself.
+TEST(UniqueStrings, TheTablesOwnCopyALookalikeAndATailAreEachTakenByTheirText) {
+    const std::u16string name = u"UniqueStrings.byAddress";
+    const char16_t* copy = zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr);
+    const std::u16string tail = std::u16string(copy + 14);
+    ASSERT_EQ(tail, u"byAddress");
+    struct Row {
+        const char* what;
+        const char16_t* text;
+        const char16_t* expected;  // null: a copy of its own
+        const std::u16string* counted;
+    };
+    const Row rows[] = {
+        {"the table's own copy", copy, copy, &name},
+        {"a lookalike at another address", name.c_str(), copy, &name},
+        {"a pointer into the copy is its tail's text", copy + 14, nullptr, &tail},
+    };
+    for (const Row& row : rows) {
+        const std::uint32_t before = zqUniqueStrings::GetHoldCount(row.counted->c_str());
+        const char16_t* answer = zqUniqueStrings::GetUniqueString(row.text, nullptr, nullptr);
+        if (row.expected != nullptr) {
+            EXPECT_EQ(answer, row.expected) << row.what;
+        } else {
+            EXPECT_NE(answer, row.text) << row.what;
+        }
+        EXPECT_EQ(std::u16string(answer), *row.counted) << row.what;
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(row.counted->c_str()), before + 1) << row.what;
+
+        // Given back through a pointer that is not the answer itself, nothing changes.
+        kestrel::test::clearErrorLog();
+        zqUniqueStrings::GetUniqueString(nullptr, row.counted->c_str(), nullptr);
+        EXPECT_FALSE(kestrel::test::errorLogLines().empty()) << row.what;
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(row.counted->c_str()), before + 1) << row.what;
+        zqUniqueStrings::GetUniqueString(nullptr, answer, nullptr);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(row.counted->c_str()), before) << row.what;
+    }
+    zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 0u);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(tail.c_str()), 0u);
+}
+
+// A name that left the table and comes back is a new copy, found by its new address: holds given
+// up on it reach it, and the old address is no copy any more.
+TEST(UniqueStrings, ANameThatComesBackIsFoundAtItsNewCopy) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    for (int round = 0; round < 3; ++round) {
+        const char16_t* copy = zqUniqueStrings::GetUniqueString(u"UniqueStrings.returns", nullptr, nullptr);
+        const char16_t* again = zqUniqueStrings::GetUniqueString(copy, nullptr, nullptr);
+        EXPECT_EQ(again, copy);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.returns"), 2u);
+        zqUniqueStrings::GetUniqueString(nullptr, again, nullptr);
+        zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.returns"), 0u);
+        EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+    }
+}
+
 // The table locks whether or not the process switched thread safety on: threads interning the same
 // and their own names must leave every count exact.
 TEST(UniqueStrings, ThreadsInterningAtOnceKeepCountsExact) {

@@ -128,6 +128,7 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
         friend void resetSlot(Group& slot) { slot = Group(); }
     };
     const Array<Group>& GetGroups() const { return m_groups; }
+    void ClearGroups() { m_groups.resize(0); }
 
 private:
     void readAttributes(const XMLAttributes& names, const XMLAttributes& values);

@@ -313,10 +313,12 @@ private:
     void revalidateCollectionIfAffected() const;
     kestrel::iParameterCollection* parentCollection() const;
     std::uint32_t FindMember(const char16_t* name) const;
-    // Whether the stored list holds the name (FindMember), through the parent's member index when
-    // the list is longer than this.
-    static constexpr std::uint32_t kMembersWorthIndex = 16;
-    bool listedHere(const char16_t* name) const;
+    // What the parent's member index says of a name.
+    struct MemberListing;
+    MemberListing lookUpListing(const char16_t* name) const;
+    // Whether the stored list holds the name (FindMember), without the walk when the listing shows
+    // that it does not.
+    bool listedHere(const char16_t* name, const MemberListing& listing) const;
     // Removes the member at the index, telling the parent collection's member index.
     void RemoveMember(std::uint32_t index);
     // The parent as a collection of this library, which keeps the member index; null otherwise.
@@ -328,6 +330,7 @@ private:
     void memberListed(const char16_t* name);
     void membersReplaced();
     bool isAlreadyMember(const char16_t* name) const;
+    bool isAlreadyMember(const char16_t* name, const MemberListing& listing) const;
     // How a member name stands in the parent: absent, or held with the group's user-interface
     // implementation status or another one (a held property that is not a parameter fails).
     enum class MemberStanding { NotHeld, SameImpl, OtherImpl };
