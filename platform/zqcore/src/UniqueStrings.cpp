@@ -79,8 +79,9 @@ Entry* entryAt(const State& s, const char16_t* text) {
 // The entry of text, made when it is new, under the exclusive lock. A new text that cannot be
 // stored leaves both maps as they were.
 Entry& storedEntry(State& s, std::u16string_view text) {
-    const auto [entry, made] = s.table.try_emplace(std::u16string(text));
-    if (made) {
+    const auto emplaced = s.table.try_emplace(std::u16string(text));
+    const auto entry = emplaced.first;
+    if (emplaced.second) {
         kestrel::OnFailure forget([&] { s.table.erase(entry); });
         s.byAddress.emplace(entry->first.c_str(), &*entry);
     }
