@@ -25,6 +25,9 @@ constexpr std::uint64_t kSignBit = 0x8000000000000000;
 // Room for the text of any double, special words and JSON quotes included.
 constexpr std::size_t kDoubleWorkSize = 64;
 
+// Below this every whole double has at most 15 digits, all of them significant in the text.
+constexpr double kWholeDigitsLimit = 1e15;
+
 // The narrow reader keeps reading hexadecimal digits past the eight that fit (only the last eight
 // count); the wide reader stops after eight.
 constexpr int kNarrowHexDigits = 16;
@@ -526,6 +529,16 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
         } else {
             copyWord(buffer, size, json ? "\"-Infinity\"" : "-Inf");
         }
+        return buffer;
+    }
+    // A whole number of at most 15 digits is its own %.15g text: no point, no exponent, every digit
+    // exact. Records and counters are mostly such numbers, and their digits cost a fraction of the
+    // general conversion.
+    if (std::fabs(value) < kWholeDigitsLimit && std::trunc(value) == value) {
+        char digits[21];
+        const std::size_t length = integerText(static_cast<std::uint64_t>(std::fabs(value)), value < 0, digits);
+        copyText(buffer, size, digits, length);
+        buffer[size - 1] = '\0';
         return buffer;
     }
     // 15 significant digits. From 0.1 up, fixed notation while the decimal exponent stays below

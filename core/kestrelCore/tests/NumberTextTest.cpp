@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "kestrel/BaseString.h"
 #include "kestrelCore/NumberText.h"
@@ -278,6 +279,42 @@ TEST(DoubleText, ShortAndLongDigitsAtEveryExponentMatchThePrintfWriter) {
     }
     for (const double value : {DBL_MIN, std::nextafter(DBL_MIN, 0.0), std::nextafter(DBL_MIN, 1.0), 5e-324, 1e-310}) {
         expectSameAsReference(value, 32);
+    }
+}
+
+// Whole numbers take a shorter way to their digits: every digit count on both sides of the 15-digit
+// limit, both signs, every buffer size, and the neighbours that are not whole.
+TEST(DoubleText, WholeNumbersOfEveryDigitCountMatchThePrintfWriter) {
+    std::vector<double> values = {1.0, 2.0, 9.0, 10.0, 42.0, 999999999999999.0, 1e15, 1e15 + 2.0,
+                                  9007199254740991.0, 9007199254740992.0, 1e16, 1e17, 1e18, 9.2233720368547758e18,
+                                  1.8446744073709552e19, 1e20, 1e22, 1e23, DBL_MAX};
+    double power = 1.0;
+    for (int digits = 1; digits <= 17; ++digits) {
+        values.push_back(power);
+        values.push_back(power - 1.0);
+        values.push_back(power + 1.0);
+        values.push_back(power * 9.87654321);
+        values.push_back(std::round(power * 1.23456789012345678));
+        power *= 10.0;
+    }
+    const std::size_t whole = values.size();
+    for (std::size_t i = 0; i < whole; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], DBL_MAX));
+    }
+    for (const double value : values) {
+        for (std::size_t size = 1; size <= 32; ++size) {
+            expectSameAsReference(value, size);
+            expectSameAsReference(-value, size);
+        }
+    }
+    std::mt19937_64 random(20261229);
+    for (int i = 0; i < 200000; ++i) {
+        const auto magnitude = static_cast<double>(random() >> (random() % 64));
+        expectSameAsReference((i & 1) != 0 ? -magnitude : magnitude, 32);
+        if (HasFailure()) {
+            return;
+        }
     }
 }
 
