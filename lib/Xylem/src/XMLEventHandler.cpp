@@ -14,7 +14,40 @@ namespace {
 
 constexpr const char16_t* kClass = u"XMLEventHandlerAdaptor";
 
+// Whether a context holds the options a new one starts with (the ones its start does not set).
+bool hasFreshOptions(const XMLContext& context) {
+    return !context.GetShareLocalReferences() && context.GetKeepShortcutCopies() && context.GetAllowDecryption() &&
+           !context.GetPadAttributes() && !context.GetFlatteningMode() &&
+           context.GetMissingValueString().getString().c_str() == nullptr && context.GetEncryptionSecret()[0] == 0;
+}
+
 }  // namespace
+
+// Lends the kept child context for one start and takes it back however the start ends: the objects
+// the start left in it are dropped then, and options it changed are put back to a new context's.
+class XMLEventHandlerAdaptor::ChildContextLoan {
+public:
+    explicit ChildContextLoan(XMLEventHandlerAdaptor& adaptor) : m_adaptor(adaptor) { m_adaptor.m_childContextLent = true; }
+    ChildContextLoan(const ChildContextLoan&) = delete;
+    ChildContextLoan& operator=(const ChildContextLoan&) = delete;
+    ~ChildContextLoan() {
+        guardedDestructor(kClass, [&] {
+            XMLContext& kept = m_adaptor.m_childContext;
+            kept.SetObjectMap(nullptr);
+            kept.SetCountedObject(nullptr);
+            if (kept.GetComponentInfoMap() != nullptr) {
+                kept.SetComponentInfoMap(nullptr);
+            }
+            if (!hasFreshOptions(kept)) {
+                kept = XMLContext();
+            }
+        });
+        m_adaptor.m_childContextLent = false;
+    }
+
+private:
+    XMLEventHandlerAdaptor& m_adaptor;
+};
 
 XMLEventHandlerAdaptor::XMLEventHandlerAdaptor() { AddToLeakDetector(); }
 
@@ -41,16 +74,28 @@ CXMLEventHandler* XMLEventHandlerAdaptor::start(XMLContext* context, const char1
 CXMLEventHandler* XMLEventHandlerAdaptor::startElement(XMLContext* context, const char16_t* name,
                                                        const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(kClass, u"startElement", [&]() -> CXMLEventHandler* {
-        if (m_handler != nullptr) {
-            XMLContext own;
-            own.SetObjectMap(context->GetObjectMap());
-            own.SetReferenceResolutionHandling(context->GetReferenceResolutionFlags(),
-                                               context->GetComponentInfoProvider());
-            own.SetCountedObject(m_object.get());
-            m_handler->startElement(&own, name, names, values);
+        if (m_handler == nullptr) {
+            return this;
         }
+        if (m_childContextLent) {
+            XMLContext own;
+            startChild(own, context, name, names, values);
+            return this;
+        }
+        ChildContextLoan loan(*this);
+        startChild(m_childContext, context, name, names, values);
         return this;
     });
+}
+
+// The child reaches the wrapped handler with only the object map, the reference resolution and the
+// kept object of the caller's context.
+void XMLEventHandlerAdaptor::startChild(XMLContext& own, XMLContext* context, const char16_t* name,
+                                        const XMLAttributes& names, const XMLAttributes& values) {
+    own.SetObjectMap(context->GetObjectMap());
+    own.SetReferenceResolutionHandling(context->GetReferenceResolutionFlags(), context->GetComponentInfoProvider());
+    own.SetCountedObject(m_object.get());
+    m_handler->startElement(&own, name, names, values);
 }
 
 void XMLEventHandlerAdaptor::characters(XMLContext* context, const char16_t* text) {

@@ -49,26 +49,40 @@ constexpr const char16_t* kHelperMap[][2] = {
     {u"Veltrane.Plugin.1", u"Veltrane.Component.XMLHelper"},
 };
 
-// The units of ASCII text widened into out after its first kept units, out then holding kept +
-// length units; false, with out as it was, when a byte is not ASCII. Element and attribute names
-// and most texts are short ASCII: they need none of the decoder's work.
-bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size_t length) {
+bool isAscii(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
             return false;
         }
     }
+    return true;
+}
+
+// The units of ASCII text widened into out after its first kept units, out then holding kept +
+// length units; false, with out's text as it was, when a byte is not ASCII. Element and attribute
+// names and most texts are short ASCII: they need none of the decoder's work. A buffer with room,
+// as the reader's slots have after their first element, is checked and filled in one pass.
+bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size_t length) {
     const auto total = static_cast<std::uint32_t>(kept + length);
     if (total == 0) {
         out = u"";
         return true;
     }
-    out.reserve(total, kept == 0);
+    if (out.getBuffer() == nullptr || out.getCapacity() <= total) {
+        if (!isAscii(text, length)) {
+            return false;
+        }
+        out.reserve(total, kept == 0);
+    }
     char16_t* units = out.getBuffer() + kept;
     for (std::size_t i = 0; i < length; ++i) {
-        units[i] = static_cast<char16_t>(text[i]);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            out.setLength(kept);
+            return false;
+        }
+        units[i] = static_cast<char16_t>(byte);
     }
-    units[length] = 0;
     out.setLength(total);
     return true;
 }

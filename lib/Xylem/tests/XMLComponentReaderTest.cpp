@@ -175,6 +175,50 @@ TEST(XMLComponentReader, NamesAndTextsOfAnyCharactersReadAsWritten) {
     }
 }
 
+// The same widening into buffers that already have room, as every element after the first finds
+// them: a first argument with long texts leaves the attribute and text slots large, and the texts
+// after it are checked and widened in one pass, a byte beyond ASCII sending the text (or the piece
+// it is in, after pieces kept) to the decoder. White space inside a text and CDATA sections stay.
+TEST(XMLComponentReader, TextsWidenedIntoBuffersWithRoomReadAsWritten) {
+    struct Case {
+        const char* name;
+        const char* help;
+        const char16_t* expectedName;
+        const char16_t* expectedHelp;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {"a", "b", u"a", u"b", "one unit"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9", u"\u00e9t\u00e9", "two-byte characters first and last"},
+        {"abcdefgh\xc2\xa7", "abcdefgh\xc2\xa7", u"abcdefgh\u00a7", u"abcdefgh\u00a7", "a two-byte character last"},
+        {"x\xf0\x9f\x98\x80y", "x\xf0\x9f\x98\x80y", u"x\U0001F600y", u"x\U0001F600y", "a surrogate pair"},
+        {"p1", "a&amp;\xc3\xa9", u"p1", u"a&\u00e9", "an ASCII piece kept, then a decoded one"},
+        {"p2", "\xc3\xa9&#65;b", u"p2", u"\u00e9Ab", "a decoded piece, then ASCII ones"},
+        {"p3", "  a\n\tb  ", u"p3", u"  a\n\tb  ", "white space inside a text, a line break splitting it"},
+        {"p4", "<![CDATA[x<y & z]]>", u"p4", u"x<y & z", "a CDATA section"},
+        {"p5", "ab<![CDATA[\xc3\xa9]]>c", u"p5", u"ab\u00e9c", "a CDATA section of a decoded character among ASCII"},
+        {"p6", "", u"p6", nullptr, "an empty text after a long one"},
+    };
+    const std::string wide(64, 'W');
+    std::string content = "<vlt:arg name=\"" + wide + "\" type=\"" + wide + "\"><vlt:help>" + wide + "</vlt:help></vlt:arg>";
+    for (const Case& k : cases) {
+        content += std::string("<vlt:arg name=\"") + k.name + "\"><vlt:help>" + k.help + "</vlt:help></vlt:arg>";
+    }
+    const Ptr<CountedObject> object = readObject(componentDocument(content));
+    ASSERT_NE(object.get(), nullptr);
+    for (const Case& k : cases) {
+        const iParameter* argument = argumentOf(componentOf(object), k.expectedName);
+        ASSERT_NE(argument, nullptr) << k.proves << ": the attribute's text";
+        const char16_t* help = argument->getHelp();
+        if (k.expectedHelp == nullptr) {
+            EXPECT_TRUE(help == nullptr || *help == 0) << k.proves;
+        } else {
+            ASSERT_NE(help, nullptr) << k.proves;
+            EXPECT_EQ(std::u16string(help), k.expectedHelp) << k.proves << ": the element's text";
+        }
+    }
+}
+
 TEST(XMLComponentReader, AttributesScriptsGroupsAndOutputs) {
     const Ptr<CountedObject> object = readObject(componentDocument(
         R"(<vlt:arg name="Members" type="GroupType" multi="false"><vlt:member>Late</vlt:member></vlt:arg>)"

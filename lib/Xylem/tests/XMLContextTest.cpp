@@ -104,9 +104,73 @@ private:
     }
 };
 
+// Records what each child's start finds in its context, then leaves the context changed: every
+// option set otherwise (unless told not to), an object of its own and a mapped shortcut. With an adaptor to come back
+// through, the first child's start also starts a child through it while its own context is lent.
+class Meddler : public kestrel::CXMLEventHandler {
+    KESTREL_CLASS(Meddler, kestrel::kNoPool)
+
+public:
+    Meddler() = default;
+    Meddler(const Meddler& other) : CountedObject(other), CXMLEventHandler(other) {}
+
+    void characters(XMLContext*, const char16_t*) override {}
+    void endElement(XMLContext*, const char16_t*) override {}
+    CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                                   const XMLAttributes& values) override {
+        seen.push_back(std::string(name[0] == u'i' ? "inner" : "child") + record(context));
+        kestrel::iComponentList* members = nullptr;
+        kestrel::iConnectionList* pipes = nullptr;
+        if (context->GetMappedComponentInfo(u"{AB}", members, pipes)) {
+            seen.push_back("mapped shortcut seen");
+        }
+        if (changeOptions) {
+            context->SetShareLocalReferences(true);
+            context->SetKeepShortcutCopies(false);
+            context->SetAllowDecryption(false);
+            context->SetPadAttributes(true);
+            context->SetFlatteningMode(true, u"NA");
+            context->SetEncryptionSecret("s");
+        }
+        context->SetCountedObject(left.get());
+        context->MapComponentInfo(u"{AB}", shortcutMembers.get(), shortcutPipes.get());
+        if (reenter != nullptr && name[0] == u'f') {
+            reenter->startElement(context, u"inner", names, values);
+            seen.push_back("after inner" + record(context));
+        }
+        return nullptr;
+    }
+    CXMLEventHandler* start(XMLContext*, const char16_t*, const XMLAttributes&, const XMLAttributes&) override {
+        return this;
+    }
+
+    kestrel::Ptr<kestrel::iPropertyCollection> left{CPropertyCollection::newInstance()};
+    kestrel::Ptr<kestrel::CComponentList> shortcutMembers{kestrel::CComponentList::newInstance()};
+    kestrel::Ptr<kestrel::CConnectionList> shortcutPipes{kestrel::CConnectionList::newInstance()};
+    kestrel::XMLEventHandlerAdaptor* reenter = nullptr;
+    bool changeOptions = true;
+    std::vector<std::string> seen;
+
+private:
+    std::string record(const XMLContext* context) const {
+        const kestrel::CountedObject* object = context->GetCountedObject();
+        return std::string(" share=") + (context->GetShareLocalReferences() ? "yes" : "no") +
+               " keep=" + (context->GetKeepShortcutCopies() ? "yes" : "no") +
+               " decrypt=" + (context->GetAllowDecryption() ? "yes" : "no") +
+               " pad=" + (context->GetPadAttributes() ? "yes" : "no") +
+               " flatten=" + (context->GetFlatteningMode() ? "yes" : "no") +
+               " missing=" + (context->GetMissingValueString().getString().isNull() ? "null" : "set") +
+               " secret=" + context->GetEncryptionSecret() +
+               " map=" + (context->GetObjectMap() != nullptr ? "yes" : "no") +
+               " flags=" + std::to_string(context->GetReferenceResolutionFlags()) +
+               " object=" + (object == nullptr ? "none" : object == left.get() ? "left" : "kept");
+    }
+};
+
 }  // namespace
 
 KESTREL_DEFINE_CLASS(Recorder, "Veltrane.test.XMLContextRecorder", kestrel::CXMLEventHandler)
+KESTREL_DEFINE_CLASS(Meddler, "Veltrane.test.XMLContextMeddler", kestrel::CXMLEventHandler)
 
 namespace {
 
@@ -133,6 +197,68 @@ TEST(XMLEventHandlerAdaptor, ChildrenSeeAPrivateContextTextAndEndTagsTheCallersO
                                  "text secret=k decrypt=no flags=128 object=no",
                                  "end secret=k decrypt=no flags=128 object=no",
                              }));
+}
+
+// The context a child's start is handed is kept for the next child: it must start as a new one would,
+// whatever the last start left in it, and let go of the objects that start left when it ends.
+TEST(XMLEventHandlerAdaptor, EachChildsStartFindsANewContextAndWhatItLeftIsLetGo) {
+    Meddler meddler;
+    kestrel::XMLEventHandlerAdaptor adaptor;
+    adaptor.SetHandler(&meddler);
+    XMLContext context;
+    context.SetReferenceResolutionHandling(128, nullptr);
+    kestrel::Ptr<kestrel::iPropertyCollection> map(CPropertyCollection::newInstance());
+    context.SetObjectMap(map.get());
+    kestrel::Ptr<kestrel::iPropertyCollection> object(CPropertyCollection::newInstance());
+    context.SetCountedObject(object.get());
+    const XMLAttributes none;
+    adaptor.start(&context, u"item", none, none);
+    const std::uint32_t leftHeld = meddler.left->getRefCount();
+    const std::uint32_t mapHeld = map->getRefCount();
+    const std::uint32_t shortcutHeld = meddler.shortcutMembers->getRefCount();
+    // Objects left with options changed, then with none changed, then again after that.
+    for (const bool changeOptions : {true, false, false}) {
+        meddler.changeOptions = changeOptions;
+        adaptor.startElement(&context, u"child", none, none);
+        EXPECT_EQ(meddler.left->getRefCount(), leftHeld) << "the object the start left is let go";
+        EXPECT_EQ(map->getRefCount(), mapHeld) << "the object map is let go";
+        EXPECT_EQ(meddler.shortcutMembers->getRefCount(), shortcutHeld) << "the shortcut mapped is let go";
+    }
+    const std::string fresh =
+        " share=no keep=yes decrypt=yes pad=no flatten=no missing=null secret= map=yes flags=128 object=kept";
+    EXPECT_EQ(meddler.seen, (std::vector<std::string>{"child" + fresh, "child" + fresh, "child" + fresh}));
+    EXPECT_FALSE(context.GetShareLocalReferences()) << "the caller's context is not the one changed";
+    EXPECT_EQ(context.GetCountedObject(), static_cast<kestrel::CountedObject*>(object.get()));
+}
+
+// A start that comes back in through the same adaptor while the kept context is lent gets a context
+// of its own: the outer start's context is neither reset nor shared under it.
+TEST(XMLEventHandlerAdaptor, AChildStartedWhileTheKeptContextIsLentGetsItsOwn) {
+    Meddler meddler;
+    kestrel::XMLEventHandlerAdaptor adaptor;
+    adaptor.SetHandler(&meddler);
+    meddler.reenter = &adaptor;
+    XMLContext context;
+    kestrel::Ptr<kestrel::iPropertyCollection> object(CPropertyCollection::newInstance());
+    context.SetCountedObject(object.get());
+    const XMLAttributes none;
+    adaptor.start(&context, u"item", none, none);
+    const std::uint32_t leftHeld = meddler.left->getRefCount();
+    adaptor.startElement(&context, u"first", none, none);
+    adaptor.startElement(&context, u"next", none, none);
+    EXPECT_EQ(meddler.left->getRefCount(), leftHeld);
+    const std::string fresh =
+        " share=no keep=yes decrypt=yes pad=no flatten=no missing=null secret= map=no flags=254 object=kept";
+    const std::string changed =
+        " share=yes keep=no decrypt=no pad=yes flatten=yes missing=set secret=s map=no flags=254 object=left";
+    EXPECT_EQ(meddler.seen, (std::vector<std::string>{
+                                "child" + fresh,
+                                // The inner start reaches the handler through the adaptor: the kept object,
+                                // a new context's options, no shortcut mapped by the outer start.
+                                "inner" + fresh,
+                                "after inner" + changed,
+                                "child" + fresh,
+                            }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // handler with a private reading context.
 #pragma once
 
+#include "Xylem/XMLContext.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Interface.h"
@@ -77,8 +78,18 @@ class XMLEventHandlerAdaptor : public CXMLEventHandler {
                             const XMLAttributes& values) override;
 
 private:
+    class ChildContextLoan;
+
+    void startChild(XMLContext& own, XMLContext* context, const char16_t* name, const XMLAttributes& names,
+                    const XMLAttributes& values);
+
     CXMLEventHandler* m_handler = nullptr;
     Ptr<CountedObject> m_object;
+    // The context a child element's start is handed, kept for the next child so that one is not
+    // built and destroyed at every element; what it points to is dropped when each call ends, as a
+    // context of the call's own would be. A start that comes back in while it is lent gets its own.
+    XMLContext m_childContext;
+    bool m_childContextLent = false;
 };
 
 }  // namespace kestrel
