@@ -43,6 +43,10 @@ void cqnNodeQName::releaseAll() {
 }
 
 void cqnNodeQName::store(NameType part, const char16_t* text) const {
+    // An empty part that stays empty takes and gives up no hold: the table need not be asked.
+    if (text == nullptr && m_parts[part] == nullptr) {
+        return;
+    }
     m_parts[part] = zqUniqueStrings::GetUniqueString(text, m_parts[part], nullptr);
 }
 

@@ -561,7 +561,19 @@ void CProperty::cleanup() {
     m_parent = nullptr;
 }
 
-void CProperty::onActivate() { Reset(); }
+void CProperty::onActivate() {
+    // A property comes back to its pool through onDeactivate, which leaves it as Reset would: only
+    // one that is not in that state (made some other way) has anything to reset.
+    if (IsClean()) {
+        return;
+    }
+    Reset();
+}
+
+bool CProperty::IsClean() const {
+    return m_value == nullptr && m_name == nullptr && !m_nameAllocated && m_flags.getWord() == 0 &&
+           m_metaData.get() == nullptr && m_parent == nullptr && m_storage == nullptr;
+}
 
 void CProperty::onDeactivate() {
     kestrel::guarded(kClass, u"onDeactivate", [&] { cleanup(); });

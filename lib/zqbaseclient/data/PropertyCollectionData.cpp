@@ -144,13 +144,7 @@ int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
     return guarded(kClass, u"GetInternalIndex", [&] {
         const std::uint32_t slots = m_properties.getSize();
         if (slots < kIndexedSlots) {
-            for (std::uint32_t slot = 0; slot < slots; ++slot) {
-                const CProperty* property = m_properties[slot];
-                if (property != nullptr && NamesEqual(property->getName(), name)) {
-                    return static_cast<int>(slot);
-                }
-            }
-            return -1;
+            return ScanForName(name);
         }
         if (!m_hashBuilt) {
             BuildHash();
@@ -158,6 +152,35 @@ int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
         const auto found = m_nameHash->find(name);
         return found == m_nameHash->end() ? -1 : static_cast<int>(found->getValue());
     });
+}
+
+int CPropertyCollectionData::ScanForName(const char16_t* name) const {
+    if (name == nullptr) {
+        for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
+            const CProperty* property = m_properties[slot];
+            if (property != nullptr && property->m_name == nullptr) {
+                return static_cast<int>(slot);
+            }
+        }
+        return -1;
+    }
+    // Most names of a small collection differ in their first unit: comparing it folded, before
+    // the whole texts, answers those without a call.
+    const char16_t first = kestrel::foldAscii(name[0]);
+    for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
+        const CProperty* property = m_properties[slot];
+        if (property == nullptr) {
+            continue;
+        }
+        const char16_t* held = property->m_name;
+        if (held == name) {
+            return static_cast<int>(slot);
+        }
+        if (held != nullptr && kestrel::foldAscii(held[0]) == first && NamesEqual(held, name)) {
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
 }
 
 // ---- Adding
@@ -176,7 +199,7 @@ CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char1
         kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
         property->InternalSetName(name);
         property->AttachValue(value.release());
-        AppendSlot(property);
+        AppendSlot(property, IsOwnClassMade(property));
         return property;
     });
 }
@@ -471,7 +494,7 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
             CProperty* property = NewProperty(nullptr);
             kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
             property->deserialize(in);
-            AppendSlot(property);
+            AppendSlot(property, IsOwnClassMade(property));
         }
     });
 }
@@ -635,7 +658,9 @@ Value* CPropertyCollectionData::NewValue(const Value* value) {
     return value != nullptr ? value->cloneValue() : kestrel::NullValue::newInstance();
 }
 
-void CPropertyCollectionData::AppendSlot(CProperty* property) {
+void CPropertyCollectionData::AppendSlot(CProperty* property) { AppendSlot(property, IsOwnClass(property)); }
+
+void CPropertyCollectionData::AppendSlot(CProperty* property, bool ownClass) {
     m_properties.add(property);
     property->m_storage = this;
     if (m_hashBuilt) {
@@ -647,7 +672,7 @@ void CPropertyCollectionData::AppendSlot(CProperty* property) {
         property->ResetHashCode();
         AddToHash(property->getName(), m_properties.getSize() - 1);
     }
-    if (IsOwnClass(property)) {
+    if (ownClass) {
         ++m_ownClassCount;
     }
 }

@@ -101,6 +101,43 @@ TEST(PropertyCollectionData, NamesFoldOnlyAToZWithAndWithoutTheNameIndex) {
     EXPECT_EQ(CPropertyCollectionData::NameHash(nullptr), 0u);
 }
 
+// A small collection is scanned, comparing each name's first unit folded before the whole text; a
+// larger one answers from its index. Both must give the same answers, also for first units that
+// lie 0x20 apart without being letters, for the empty name, a missing one and the stored text's
+// own address.
+TEST(PropertyCollectionData, TheScanAnswersAsTheIndexForEveryKindOfFirstUnit) {
+    struct Probe {
+        const char16_t* name;
+        int index;
+        const char* proves;
+    };
+    Storage data;
+    data.add({u"[x", u"@y", u"Zed", u"", u"\u00e9a", nullptr, u"zee"});
+    const char16_t* storedZed = data->GetPropertyUsingInternalIndex(2)->getName();
+    const Probe probes[] = {
+        {u"[x", 0, "a first unit outside the letters"},
+        {u"{x", -1, "'{' is not a folded '['"},
+        {u"@y", 1, "'@' matches itself"},
+        {u"`y", -1, "'`' is not a folded '@'"},
+        {u"zED", 2, "a folded first letter, then folded others"},
+        {storedZed, 2, "the stored text itself"},
+        {u"ZEE", 6, "a name whose first unit others share"},
+        {u"Ze", -1, "a prefix with the same first unit"},
+        {u"", 3, "the empty name"},
+        {u"\u00e9A", 4, "an exact first unit outside A-Z"},
+        {u"\u00c9a", -1, "a first unit outside A-Z is not folded"},
+        {nullptr, 5, "a missing name finds the property without a name"},
+    };
+    for (const char* stage : {"scan", "index"}) {
+        if (std::string(stage) == "index") {
+            data.add({u"f1", u"f2", u"f3", u"f4"});
+        }
+        for (const Probe& probe : probes) {
+            EXPECT_EQ(data->GetInternalIndex(probe.name), probe.index) << stage << ": " << probe.proves;
+        }
+    }
+}
+
 TEST(PropertyCollectionData, RemovalByNameLeavesSlotsInPlaceUntilThePositionsAreNeeded) {
     // Six properties (scanned) and sixteen (indexed) behave the same.
     for (const bool indexed : {false, true}) {

@@ -161,6 +161,8 @@ private:
     void DropName();
     void DropNameUnindexed();
     void cleanup();
+    // No value, name, flags, metadata list, parent or storage: what cleanup leaves.
+    bool IsClean() const;
     // The value, given the null value first when there is none.
     kestrel::Value& valueOrNull() const;
     // The flags word becomes word, with the property's own name marker kept as it is.

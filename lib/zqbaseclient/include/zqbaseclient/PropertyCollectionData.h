@@ -166,6 +166,17 @@ private:
     static kestrel::Value* NewValue(const kestrel::Value* value);
     // Appends a property the caller holds one reference to, entering it into the name index.
     void AppendSlot(CProperty* property);
+    // As above, for a property whose class the caller knows: ownClass tells whether it is of the
+    // class the storage makes (IsOwnClass).
+    void AppendSlot(CProperty* property, bool ownClass);
+    // IsOwnClass for a property that NewProperty(nullptr) made: without a property class that is
+    // plain CProperty, the storage's own, and needs no look at the property's class.
+    bool IsOwnClassMade(const CProperty* property) const {
+        return m_propertyClass == nullptr || IsOwnClass(property);
+    }
+    // The linear search of a collection below the indexed size: the first slot whose property's
+    // name equals name (NamesEqual), -1 when none does.
+    int ScanForName(const char16_t* name) const;
     // Lets go of the storage's reference to a property that has left its slot.
     void ReleaseProperty(CProperty* property);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
