@@ -444,7 +444,7 @@ TEST_F(CatchProtocol, UndoOnFailureUndoesOnlyWhenItsBodyFailsAndReturnsWhatTheBo
 
 // A failing undo: recorded in the guard's name, as the guard object records it, and the error
 // that left the body goes on unchanged.
-TEST_F(CatchProtocol, UndoOnFailureRecordsAFailingUndoAsTheGuardDoesAndPassesTheSameErrorOn) {
+TEST_F(CatchProtocol, UndoOnFailureRecordsAFailingUndoAsTheGuardDoesAndPassesTheErrorOnUnchanged) {
     struct Case {
         const char* what;
         void (*undo)();
