@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -280,6 +281,58 @@ TEST_F(ClassPool, AFailingHookDestroysTheObjectInsteadOfLosingIt) {
     EXPECT_THROW(take(), Exception);
     EXPECT_EQ(PoolProbe::s_live.load(), 0) << "the object that failed to activate is destroyed";
     EXPECT_EQ(pool().getOutstandingCount(), 0) << "and no longer counted out";
+}
+
+// Objects taken and handed back by a destructor that runs while another error unwinds the stack:
+// a hook that succeeds keeps the object, one that fails destroys it, as when nothing unwinds.
+struct PoolUseInDestructor {
+    bool failActivate;
+    bool failDeactivate;
+    PoolProbe** taken;
+    ~PoolUseInDestructor() {
+        kestrel::guardedDestructor(u"Probe", [this] {
+            *taken = static_cast<PoolProbe*>(newInstance(PoolProbe::Tag()));
+            (*taken)->m_failDeactivate = failDeactivate;
+            PoolProbe* handedBack = *taken;
+            handedBack->deleteInstance();
+        });
+    }
+};
+
+TEST_F(ClassPool, HooksRunFromADestructorDuringUnwindingKeepOrDestroyAsTheyWouldOtherwise) {
+    struct Case {
+        bool failActivate;
+        bool failDeactivate;
+        int live;
+        std::uint32_t idle;
+    };
+    const Case cases[] = {
+        {false, false, 1, 1},
+        {true, false, 0, 0},
+        {false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (bool unwinding : {false, true}) {
+            reset();
+            PoolProbe* idle = take();
+            idle->m_failActivate = c.failActivate;
+            idle->deleteInstance();
+            PoolProbe* taken = nullptr;
+            try {
+                PoolUseInDestructor user{c.failActivate, c.failDeactivate, &taken};
+                if (unwinding) {
+                    throw std::runtime_error("unwinding");
+                }
+            } catch (const std::runtime_error&) {
+            }
+            const std::string what = std::string("activate fails ") + (c.failActivate ? "1" : "0") +
+                                     ", deactivate fails " + (c.failDeactivate ? "1" : "0") +
+                                     ", unwinding " + (unwinding ? "1" : "0");
+            EXPECT_EQ(PoolProbe::s_live.load(), c.live) << what;
+            EXPECT_EQ(pool().getIdleCount(), c.idle) << what;
+            EXPECT_EQ(pool().getOutstandingCount(), 0) << what;
+        }
+    }
 }
 
 TEST_F(ClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {

@@ -422,4 +422,122 @@ TEST_F(CatchProtocol, OnFailureInADestructorDuringUnwindingSeesOnlyItsOwnScope) 
     }
 }
 
+
+// The one-call form keeps the guard's promise: the same cases, through undoOnFailure.
+int changeThenMaybeFailInOneCall(int& value, bool fail) {
+    value = 1;
+    return kestrel::undoOnFailure([&] { value = 0; }, [&] {
+        if (fail) {
+            throw Exception(u"later step failed");
+        }
+        return value + 1;
+    });
+}
+
+TEST_F(CatchProtocol, UndoOnFailureUndoesOnlyWhenItsBodyFailsAndReturnsWhatTheBodyReturns) {
+    int value = 0;
+    EXPECT_EQ(changeThenMaybeFailInOneCall(value, false), 2);
+    EXPECT_EQ(value, 1) << "a body that returns keeps the change";
+    EXPECT_THROW(changeThenMaybeFailInOneCall(value, true), Exception);
+    EXPECT_EQ(value, 0) << "a body left by an error undoes it";
+}
+
+// A failing undo: recorded in the guard's name, as the guard object records it, and the error
+// that left the body goes on unchanged.
+TEST_F(CatchProtocol, UndoOnFailureRecordsAFailingUndoAsTheGuardDoesAndPassesTheErrorOnUnchanged) {
+    struct Case {
+        const char* what;
+        void (*undo)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an error of ours", [] { throw Exception(u"undo failed"); },
+         "Kestrel Error: OnFailure::~OnFailure: Quillon exception suppressed"},
+        {"a foreign error", [] { throw std::runtime_error("undo failed"); },
+         "Kestrel Error: OnFailure::~OnFailure: Severe error suppressed"},
+    };
+    for (const Case& c : cases) {
+        kestrel::test::clearErrorLog();
+        bool caught = false;
+        try {
+            kestrel::undoOnFailure(c.undo, [&] { throw kestrel::InvalidIndexException(3, 1); });
+        } catch (kestrel::InvalidIndexException& e) {
+            EXPECT_EQ(e.getMessageTotal(), 1u) << c.what;
+            caught = true;
+        } catch (...) {
+            ADD_FAILURE() << c.what << ": the original error was lost";
+        }
+        EXPECT_TRUE(caught) << c.what;
+        EXPECT_EQ(kestrel::test::errorLogLines().back(), c.line) << c.what;
+    }
+}
+
+// Both forms used in a destructor that runs while another error unwinds the stack, and nested
+// in each other: each undoes exactly when its own scope or body fails, innermost first.
+struct NestedUndosInDestructor {
+    bool innerFails;
+    bool outerFails;
+    bool classFormOutside;
+    std::string* undone;
+    void innerStep() {
+        kestrel::undoOnFailure([this] { *undone += "inner "; }, [this] {
+            if (innerFails) {
+                throw Exception(u"inner step failed");
+            }
+        });
+    }
+    void outerStep() {
+        if (classFormOutside) {
+            kestrel::OnFailure undo([this] { *undone += "outer "; });
+            innerStep();
+            if (outerFails) {
+                throw Exception(u"outer step failed");
+            }
+            return;
+        }
+        kestrel::undoOnFailure([this] { *undone += "outer "; }, [this] {
+            kestrel::OnFailure undo([this] { *undone += "middle "; });
+            innerStep();
+            if (outerFails) {
+                throw Exception(u"outer step failed");
+            }
+        });
+    }
+    ~NestedUndosInDestructor() {
+        kestrel::guardedDestructor(u"Probe", [this] { outerStep(); });
+    }
+};
+
+TEST_F(CatchProtocol, NestedGuardsInADestructorDuringUnwindingUndoOnlyTheirOwnFailedScopes) {
+    struct Case {
+        bool innerFails;
+        bool outerFails;
+        bool classFormOutside;
+        const char* undone;
+    };
+    const Case cases[] = {
+        {false, false, true, ""},
+        {false, true, true, "outer "},
+        {true, false, true, "inner outer "},
+        {false, false, false, ""},
+        {false, true, false, "middle outer "},
+        {true, false, false, "inner middle outer "},
+    };
+    for (const Case& c : cases) {
+        for (bool unwinding : {false, true}) {
+            std::string undone;
+            try {
+                NestedUndosInDestructor probe{c.innerFails, c.outerFails, c.classFormOutside, &undone};
+                if (unwinding) {
+                    throw std::runtime_error("unwinding");
+                }
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_EQ(undone, c.undone) << "inner fails " << c.innerFails << ", outer fails " << c.outerFails
+                                        << ", class form outside " << c.classFormOutside << ", unwinding "
+                                        << unwinding;
+        }
+    }
+}
+
 }  // namespace

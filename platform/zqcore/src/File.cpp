@@ -667,6 +667,10 @@ void zqFile::WriteString(const char16_t* text) {
             return;
         }
     }
+    writeStringThroughSink(text);
+}
+
+[[gnu::noinline]] void zqFile::writeStringThroughSink(const char16_t* text) {
     kestrel::guarded(kClass, u"WriteString", [&] {
         // Nothing to write asks nothing of the file, as a write of no bytes does.
         if (text != nullptr && *text != 0) {

@@ -142,27 +142,29 @@ public:
     // onActivate fails is destroyed and the error passed on.
     T* take() {
         T* item = popForTake();
-        OnFailure giveUp([&] { failedTake(item); });
-        if (item == nullptr) {
-            return construct();
-        }
-        item->onActivate();
-        return item;
+        return undoOnFailure([&] { failedTake(item); }, [&] {
+            if (item == nullptr) {
+                return construct();
+            }
+            item->onActivate();
+            return item;
+        });
     }
 
     // As take, holding a copy of source's state: an idle object is assigned from it, otherwise the
     // copy constructor makes the object.
     T* takeCopy(const T& source) {
         T* item = popForTake();
-        OnFailure giveUp([&] { failedTake(item); });
-        if (item == nullptr) {
-            return construct(source);
-        }
-        item->onActivate();
-        if (item != &source) {
-            *item = source;
-        }
-        return item;
+        return undoOnFailure([&] { failedTake(item); }, [&] {
+            if (item == nullptr) {
+                return construct(source);
+            }
+            item->onActivate();
+            if (item != &source) {
+                *item = source;
+            }
+            return item;
+        });
     }
 
     // deleteInstance of a counted pooled object: one still referenced is refused with "Tried to
@@ -209,10 +211,7 @@ public:
             throwObjectLeak();
         }
         if (keep) {
-            {
-                OnFailure destroyItem([&] { destroy(item); });
-                item->onDeactivate();
-            }
+            undoOnFailure([&] { destroy(item); }, [&] { item->onDeactivate(); });
             if (pushIdle(item)) {
                 return;
             }
@@ -244,8 +243,7 @@ private:
         if (block == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(T)));
         }
-        OnFailure freeBlock([&] { AllocBase::_free(block); });
-        return ::new (block) T(args...);
+        return undoOnFailure([&] { AllocBase::_free(block); }, [&] { return ::new (block) T(args...); });
     }
 
     static void destroy(T* item) noexcept {

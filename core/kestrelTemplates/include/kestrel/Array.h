@@ -202,28 +202,29 @@ void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
     T* block = allocateSlots(capacity);
     std::uint32_t built = 0;
     std::uint64_t spareEnd = m_size;
-    {
-        OnFailure dropBlock([&] {
+    undoOnFailure(
+        [&] {
             destroySlots(block, built);
             destroySlots(block + m_size, spareEnd - m_size);
             freeBlock(block);
+        },
+        [&] {
+            if constexpr (kPlain) {
+                if (m_size > 0) {
+                    std::memcpy(static_cast<void*>(block), m_buffer, m_size * sizeof(T));
+                }
+                std::memset(static_cast<void*>(block + m_size), 0, (capacity - m_size) * sizeof(T));
+                built = m_size;
+                spareEnd = capacity;
+            } else {
+                for (; spareEnd < capacity; ++spareEnd) {
+                    new (block + spareEnd) T();
+                }
+                for (; built < m_size; ++built) {
+                    new (block + built) T(std::move_if_noexcept(m_buffer[built]));
+                }
+            }
         });
-        if constexpr (kPlain) {
-            if (m_size > 0) {
-                std::memcpy(static_cast<void*>(block), m_buffer, m_size * sizeof(T));
-            }
-            std::memset(static_cast<void*>(block + m_size), 0, (capacity - m_size) * sizeof(T));
-            built = m_size;
-            spareEnd = capacity;
-        } else {
-            for (; spareEnd < capacity; ++spareEnd) {
-                new (block + spareEnd) T();
-            }
-            for (; built < m_size; ++built) {
-                new (block + built) T(std::move_if_noexcept(m_buffer[built]));
-            }
-        }
-    }
     destroySlots(m_buffer, m_capacity);
     freeBlock(m_buffer);
     m_buffer = block;

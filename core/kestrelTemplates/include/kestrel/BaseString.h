@@ -266,7 +266,7 @@ void BaseString<T>::reserve(std::uint32_t n, bool discard) {
 }
 
 template <class T>
-void BaseString<T>::setLength(std::uint32_t n) {
+inline void BaseString<T>::setLength(std::uint32_t n) {
     if (m_buffer == nullptr) {
         return;
     }
@@ -436,7 +436,7 @@ void BaseString<T>::assign(const Other* text, std::uint32_t n) {
 // ---- Reading
 
 template <class T>
-std::uint32_t BaseString<T>::getLength() const {
+inline std::uint32_t BaseString<T>::getLength() const {
     if (m_length == kNotCounted) {
         m_length = textUnits();
     }

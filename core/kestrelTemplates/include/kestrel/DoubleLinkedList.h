@@ -82,11 +82,7 @@ typename DoubleLinkedList<T>::Node* DoubleLinkedList<T>::append(const T& element
     if (block == nullptr) {
         throwMemoryException(1, static_cast<int>(sizeof(Node)));
     }
-    Node* node = nullptr;
-    {
-        OnFailure dropBlock([&] { freeBlock(block); });
-        node = new (block) Node(element, m_tail);
-    }
+    Node* node = undoOnFailure([&] { freeBlock(block); }, [&] { return new (block) Node(element, m_tail); });
     if (m_tail != nullptr) {
         m_tail->m_next = node;
     } else {

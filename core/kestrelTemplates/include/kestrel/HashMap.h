@@ -309,11 +309,10 @@ typename HashMap<K, V, Hash, Equals>::Node* HashMap<K, V, Hash, Equals>::allocat
         if (node == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(Node)));
         }
-        {
-            OnFailure deleteNode([&] { delete node; });
+        undoOnFailure([&] { delete node; }, [&] {
             node->m_key = key;
             node->m_value = value;
-        }
+        });
     }
     node->m_hash = hash;
     ++m_count;

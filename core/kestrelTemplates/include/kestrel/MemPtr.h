@@ -23,8 +23,7 @@ struct ObjectDeallocator {
         if (block == nullptr) {
             throwMemoryException(1, static_cast<int>(sizeof(T)));
         }
-        OnFailure dropBlock([&] { freeBlock(block); });
-        return new (block) T(std::forward<A>(args)...);
+        return undoOnFailure([&] { freeBlock(block); }, [&] { return new (block) T(std::forward<A>(args)...); });
     }
 
     // Destroys the object and frees its block. An object held through a base class is freed from

@@ -41,4 +41,26 @@ private:
     int m_uncaughtAtStart;
 };
 
+// The same promise where the step that may fail is one call: runs body and returns what it
+// returns; when an error leaves body, runs undo as OnFailure's destructor does (its own failure
+// recorded as suppressed under "OnFailure") and passes the error on unchanged:
+//
+//     void* block = allocBlock(sizeof(T));
+//     return undoOnFailure([&] { freeBlock(block); }, [&] { return new (block) T(); });
+//
+// Only an error thrown out of body runs the undo, so a call made in a destructor while another
+// error unwinds the stack undoes nothing when body returns. The pools, arrays and lists of this
+// layer use it on every call: an OnFailure asks the C++ runtime twice per scope how many errors
+// are in flight, a call and a thread-local lookup each time, while a catch costs nothing until
+// an error comes.
+template <class Undo, class Body>
+decltype(auto) undoOnFailure(Undo&& undo, Body&& body) {
+    try {
+        return body();
+    } catch (...) {
+        guardedDestructor(u"OnFailure", undo);
+        throw;
+    }
+}
+
 }  // namespace kestrel

@@ -172,6 +172,9 @@ private:
     // WriteChar of what does not go straight into the stream's buffer: halves of pairs, text
     // beyond ASCII, a full buffer, a closed file.
     void writeCharThroughSink(char16_t unit);
+    // WriteString of what does not go straight into the stream's buffer: text near the buffer's
+    // end, a closed file. Out of line so that the straight case needs no frame of its own.
+    void writeStringThroughSink(const char16_t* text);
     // Reads the server address through the context into a memory file; the reason of a failure
     // into reason.
     bool openServerAddress(const char16_t* path, int mode, kestrel::WideString& reason);
