@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
+#include <shared_mutex>  // std::shared_lock over TableLock
 #include <string_view>
 
 #include "kestrel/OnFailure.h"
@@ -20,6 +20,7 @@ namespace {
 
 using zqcore::unique::Entry;
 using zqcore::unique::FlatTable;
+using zqcore::unique::TableLock;
 
 const char16_t* const kClass = u"zqUniqueStrings";
 
@@ -56,7 +57,7 @@ std::size_t addressHash(const char16_t* copy) {
 // name and the erasing of a name's last hold lock out the others. Both tables always hold the same
 // entries, and the entries are never moved.
 struct State {
-    std::shared_mutex lock;
+    TableLock lock;
     FlatTable byText;
     FlatTable byAddress;
 };

@@ -30,6 +30,57 @@ struct Entry {
 };
 static_assert(sizeof(Entry) % alignof(char16_t) == 0);
 
+// The table's reader-writer lock, one word: the count of readers and a bit for the writer. Taking
+// and giving it back as a reader is one atomic step each when no writer waits, where the system's
+// reader-writer lock costs about fifty instructions a call. A writer first shuts out new readers,
+// then waits for those inside to leave, so that a steady stream of readers never starves it.
+// Waiting is done with the word's own wait and notify (a futex), never by spinning.
+class TableLock {
+public:
+    void lock_shared() {
+        std::uint32_t word = m_word.load(std::memory_order_relaxed);
+        for (;;) {
+            if ((word & kWriter) != 0) {
+                m_word.wait(word, std::memory_order_relaxed);
+                word = m_word.load(std::memory_order_relaxed);
+            } else if (m_word.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+                return;
+            }
+        }
+    }
+
+    void unlock_shared() {
+        // The last reader out wakes a writer waiting for the readers to leave.
+        if (m_word.fetch_sub(1, std::memory_order_release) == kWriter + 1) {
+            m_word.notify_all();
+        }
+    }
+
+    void lock() {
+        std::uint32_t word = m_word.load(std::memory_order_relaxed);
+        for (;;) {
+            if ((word & kWriter) != 0) {
+                m_word.wait(word, std::memory_order_relaxed);
+                word = m_word.load(std::memory_order_relaxed);
+            } else if (m_word.compare_exchange_weak(word, word | kWriter, std::memory_order_acquire, std::memory_order_relaxed)) {
+                break;
+            }
+        }
+        for (word = m_word.load(std::memory_order_acquire); word != kWriter; word = m_word.load(std::memory_order_acquire)) {
+            m_word.wait(word, std::memory_order_acquire);
+        }
+    }
+
+    void unlock() {
+        m_word.store(0, std::memory_order_release);
+        m_word.notify_all();
+    }
+
+private:
+    static constexpr std::uint32_t kWriter = 0x80000000u;
+    std::atomic<std::uint32_t> m_word{0};
+};
+
 // An open-addressing table of entries (linear probing, a power-of-two size, at most half full).
 // A slot keeps the key's hash beside the entry, so that a probe reads an entry only when the hashes
 // agree. Removal shifts the following slots back, so no slot is ever marked as deleted.
