@@ -1,68 +1,65 @@
-// zqUniqueStrings over a hash map whose nodes keep their texts in place.
+// zqUniqueStrings over two flat tables of entries that keep their texts right after their holds.
 #include "zqcore/UniqueStrings.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
-#include <string>
+#include <shared_mutex>  // std::shared_lock over TableLock
 #include <string_view>
-#include <unordered_map>
 
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "UniqueStringsTable.h"
 
 namespace {
 
+using zqcore::unique::Entry;
+using zqcore::unique::FlatTable;
+using zqcore::unique::TableLock;
+
 const char16_t* const kClass = u"zqUniqueStrings";
 
-// Looked up by a view of the caller's text, so that finding a name builds no key. The hash takes
-// the units eight bytes at a time.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
-};
+// A new entry for text with no hold yet; fails with std::bad_alloc.
+Entry* makeEntry(std::u16string_view text, std::size_t hash) {
+    void* block = ::operator new(sizeof(Entry) + (text.size() + 1) * sizeof(char16_t));
+    Entry* entry = new (block) Entry();
+    entry->hash = hash;
+    entry->length = text.size();
+    std::memcpy(entry->text(), text.data(), text.size() * sizeof(char16_t));
+    entry->text()[text.size()] = u'\0';
+    return entry;
+}
 
-// Only equality is asked, so the units are compared as bytes, many at a time; the table's own copy
-// (a copied name) equals itself without a comparison.
-struct TextEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const {
-        return a.size() == b.size() &&
-               (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
-    }
-};
+void freeEntry(Entry* entry) {
+    entry->~Entry();
+    ::operator delete(static_cast<void*>(entry));
+}
 
-// The holds change under the shared lock, so they are atomic. A thread that gives up the last hold
-// marks the entry as waiting for it (erasers) and erases it under the exclusive lock, unless it was
-// taken again meanwhile; the entry stays while any such thread waits, so that each of them can
-// still find it by its text.
-struct Holds {
-    std::atomic<std::uint32_t> count{0};
-    std::atomic<std::uint32_t> erasers{0};
-};
+std::size_t textHash(std::u16string_view text) {
+    return std::hash<std::u16string_view>()(text);
+}
 
-// The map's nodes never move, so a key's text keeps its address while the entry lives: that text
-// is the shared copy.
-using Table = std::unordered_map<std::u16string, Holds, TextHash, TextEqual>;
-using Entry = Table::value_type;
+// Addresses of blocks differ in their low bits by little and in steps of the allocator's alignment:
+// the multiplication spreads them over every bit, and the high ones, which the start of a run does
+// not use, are folded down.
+std::size_t addressHash(const char16_t* copy) {
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(copy)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+}
 
 // Names are taken and given up far more often than new ones arrive: taking or giving up a hold on
 // a name already in the table shares the lock with every other thread doing the same; only a new
-// name and the erasing of a name's last hold lock out the others.
-//
-// Every copy is also found by its address: a hold is given up on a copy the table answered, which
-// is then found without reading its text. Both maps always hold the same entries. Holds are taken
-// by the text alone: most texts taken are no copies of the table, and asking the address map first
-// would cost them a look into a large table for nothing.
+// name and the erasing of a name's last hold lock out the others. Both tables always hold the same
+// entries, and the entries are never moved.
 struct State {
-    std::shared_mutex lock;
-    Table table;
-    std::unordered_map<const char16_t*, Entry*> byAddress;
+    TableLock lock;
+    FlatTable byText;
+    FlatTable byAddress;
 };
 
 State& state() {
@@ -70,94 +67,131 @@ State& state() {
     return *instance;
 }
 
-// The entry whose copy is at text, or null when text is no copy of the table. Under either lock.
-Entry* entryAt(const State& s, const char16_t* text) {
-    const auto found = s.byAddress.find(text);
-    return found != s.byAddress.end() ? found->second : nullptr;
+// The entry of text, or null when text is not in the table. Under either lock.
+Entry* entryOf(const State& s, std::u16string_view text, std::size_t hash) {
+    return s.byText.find(hash, [&](Entry* entry) { return entry->holds(text); });
+}
+
+// The entry whose copy is at copy, or null when copy is no copy of the table. Under either lock.
+Entry* entryAt(const State& s, const char16_t* copy) {
+    return s.byAddress.find(addressHash(copy), [&](Entry* entry) { return entry->text() == copy; });
 }
 
 // The entry of text, made when it is new, under the exclusive lock. A new text that cannot be
-// stored leaves both maps as they were.
-Entry& storedEntry(State& s, std::u16string_view text) {
-    const auto emplaced = s.table.try_emplace(std::u16string(text));
-    const auto entry = emplaced.first;
-    if (emplaced.second) {
-        kestrel::OnFailure forget([&] { s.table.erase(entry); });
-        s.byAddress.emplace(entry->first.c_str(), &*entry);
+// stored leaves both tables as they were.
+Entry* storedEntry(State& s, std::u16string_view text, std::size_t hash) {
+    if (Entry* entry = entryOf(s, text, hash)) {
+        return entry;
     }
-    return *entry;
+    s.byText.reserveOneMore();
+    s.byAddress.reserveOneMore();
+    Entry* entry = makeEntry(text, hash);
+    s.byText.insert(hash, entry);
+    s.byAddress.insert(addressHash(entry->text()), entry);
+    return entry;
 }
 
-// One more hold on the table's copy of text; a new text that cannot be stored fails as the memory
-// error.
-const char16_t* takeHold(State& s, const char16_t* text) {
-    const std::u16string_view wanted(text);
-    {
-        std::shared_lock shared(s.lock);
-        const auto found = s.table.find(wanted);
-        if (found != s.table.end()) {
-            found->second.count.fetch_add(1, std::memory_order_relaxed);
-            return found->first.c_str();
-        }
+// One more hold on the table's copy of text when it is there; null otherwise. Under either lock.
+const char16_t* holdIfPresent(const State& s, std::u16string_view text, std::size_t hash) {
+    Entry* entry = entryOf(s, text, hash);
+    if (entry == nullptr) {
+        return nullptr;
     }
+    entry->count.fetch_add(1, std::memory_order_relaxed);
+    return entry->text();
+}
+
+// One more hold on a text that was not in the table a moment ago; a new text that cannot be stored
+// fails as the memory error.
+const char16_t* holdNew(State& s, std::u16string_view text, std::size_t hash) {
     try {
         std::unique_lock exclusive(s.lock);
-        Entry& entry = storedEntry(s, wanted);
-        entry.second.count.fetch_add(1, std::memory_order_relaxed);
-        return entry.first.c_str();
+        Entry* entry = storedEntry(s, text, hash);
+        entry->count.fetch_add(1, std::memory_order_relaxed);
+        return entry->text();
     } catch (const std::bad_alloc&) {
         // The lock is already given back: making the error writes to the error log.
-        throw kestrel::MemoryException(1, static_cast<int>((wanted.size() + 1) * sizeof(char16_t)));
+        throw kestrel::MemoryException(1, static_cast<int>((text.size() + 1) * sizeof(char16_t)));
     }
 }
 
-// One hold less on previous, which must be the table's copy with a hold on it; true when that was
-// its last hold, and previous then waits for eraseIfUnheld.
-bool giveUpHold(State& s, const char16_t* previous) {
-    std::shared_lock shared(s.lock);
-    if (Entry* entry = entryAt(s, previous)) {
-        Holds& holds = entry->second;
-        std::uint32_t count = holds.count.load(std::memory_order_relaxed);
-        while (count > 0) {
-            if (holds.count.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
-                if (count == 1) {
-                    holds.erasers.fetch_add(1, std::memory_order_relaxed);
-                    return true;
-                }
-                return false;
+// What giving up a hold found.
+struct Release {
+    bool foreign = false;        // previous is no copy of the table, or has no hold left
+    Entry* lastHold = nullptr;   // previous's entry when that was its last hold: it waits for eraseIfUnheld
+};
+
+// One hold less on previous, which must be the table's copy with a hold on it. Under the shared lock.
+Release giveUpHold(const State& s, const char16_t* previous) {
+    Entry* entry = entryAt(s, previous);
+    if (entry == nullptr) {
+        return Release{true, nullptr};
+    }
+    std::uint32_t count = entry->count.load(std::memory_order_relaxed);
+    while (count > 0) {
+        if (entry->count.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
+            if (count == 1) {
+                entry->erasers.fetch_add(1, std::memory_order_relaxed);
+                return Release{false, entry};
             }
+            return Release{};
         }
     }
-    shared.unlock();
-    kestrel::Exception::warn(u"zqUniqueStrings: a text that the table did not hand out was released");
-    return false;
+    return Release{true, nullptr};
 }
 
-// The entry of text, which waits for this caller, leaves the table when no hold was taken on it
-// meanwhile and no other thread waits to erase it. Nothing here allocates.
-void eraseIfUnheld(State& s, const char16_t* text) {
+// entry, which waits for this caller and so is still in the table, leaves it when no hold was taken
+// on it meanwhile and no other thread waits to erase it. Nothing here allocates.
+void eraseIfUnheld(State& s, Entry* entry) {
     std::unique_lock exclusive(s.lock);
-    Entry* entry = entryAt(s, text);
-    if (entry == nullptr) {
+    if (entry->erasers.fetch_sub(1, std::memory_order_relaxed) != 1 || entry->count.load(std::memory_order_relaxed) != 0) {
         return;
     }
-    Holds& holds = entry->second;
-    if (holds.erasers.fetch_sub(1, std::memory_order_relaxed) == 1 && holds.count.load(std::memory_order_relaxed) == 0) {
-        const auto stored = s.table.find(entry->first);
-        s.byAddress.erase(text);
-        s.table.erase(stored);
+    s.byText.remove(entry->hash, entry);
+    s.byAddress.remove(addressHash(entry->text()), entry);
+    freeEntry(entry);
+}
+
+// Holds on text and previous change together: a text already in the table and the hold given up
+// share one pass under the shared lock. A new text is stored before previous is given up, so that
+// a text that cannot be stored keeps the hold on previous.
+const char16_t* exchange(State& s, const char16_t* text, const char16_t* previous) {
+    const std::u16string_view wanted = text != nullptr ? std::u16string_view(text) : std::u16string_view();
+    const std::size_t hash = text != nullptr ? textHash(wanted) : 0;
+    const char16_t* answer = nullptr;
+    Release release;
+    bool released = previous == nullptr;
+    {
+        std::shared_lock shared(s.lock);
+        if (text != nullptr) {
+            answer = holdIfPresent(s, wanted, hash);
+        }
+        if (!released && (text == nullptr || answer != nullptr)) {
+            release = giveUpHold(s, previous);
+            released = true;
+        }
     }
+    if (text != nullptr && answer == nullptr) {
+        answer = holdNew(s, wanted, hash);
+    }
+    if (!released) {
+        std::shared_lock shared(s.lock);
+        release = giveUpHold(s, previous);
+    }
+    if (release.foreign) {
+        kestrel::Exception::warn(u"zqUniqueStrings: a text that the table did not hand out was released");
+    }
+    if (release.lastHold != nullptr) {
+        eraseIfUnheld(s, release.lastHold);
+    }
+    return answer;
 }
 
 }  // namespace
 
 const char16_t* zqUniqueStrings::GetUniqueString(const char16_t* text, const char16_t* previous, bool* counted) {
     return kestrel::guarded(kClass, u"GetUniqueString", [&] {
-        State& s = state();
-        const char16_t* answer = text != nullptr ? takeHold(s, text) : nullptr;
-        if (previous != nullptr && giveUpHold(s, previous)) {
-            eraseIfUnheld(s, previous);
-        }
+        const char16_t* answer = exchange(state(), text, previous);
         if (counted != nullptr) {
             *counted = answer != nullptr;
         }
@@ -171,9 +205,10 @@ std::uint32_t zqUniqueStrings::GetHoldCount(const char16_t* text) {
             return std::uint32_t{0};
         }
         State& s = state();
+        const std::u16string_view wanted(text);
         std::shared_lock shared(s.lock);
-        const auto found = s.table.find(std::u16string_view(text));
-        return found == s.table.end() ? std::uint32_t{0} : found->second.count.load(std::memory_order_relaxed);
+        const Entry* entry = entryOf(s, wanted, textHash(wanted));
+        return entry == nullptr ? std::uint32_t{0} : entry->count.load(std::memory_order_relaxed);
     });
 }
 
@@ -181,6 +216,6 @@ std::uint32_t zqUniqueStrings::GetSize() {
     return kestrel::guarded(kClass, u"GetSize", [&] {
         State& s = state();
         std::shared_lock shared(s.lock);
-        return static_cast<std::uint32_t>(s.table.size());
+        return static_cast<std::uint32_t>(s.byText.size());
     });
 }

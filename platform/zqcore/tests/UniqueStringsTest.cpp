@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../src/UniqueStringsTable.h"
 
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -165,6 +169,249 @@ TEST(UniqueStrings, ANameWhoseLastHoldGoesWhileOthersTakeItStaysWhole) {
     }
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 0u);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+
+// Names made for the table tests below: distinct, with a prefix of their own per test.
+std::vector<std::u16string> manyNames(const std::u16string& prefix, int count) {
+    std::vector<std::u16string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::u16string number;
+        for (int n = i; n > 0 || number.empty(); n /= 10) {
+            number.insert(number.begin(), static_cast<char16_t>(u'0' + n % 10));
+        }
+        names.push_back(prefix + number);
+    }
+    return names;
+}
+
+// The table grows many times over while every copy it answered is still held: each copy keeps its
+// address and its text, is found again by its text, and its holds are given back through it.
+TEST(UniqueStrings, CopiesHeldWhileTheTableGrowsKeepTheirPlaceAndTheirHolds) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const std::vector<std::u16string> names = manyNames(u"UniqueStrings.grows.", 20000);
+    std::vector<const char16_t*> copies;
+    for (const std::u16string& name : names) {
+        copies.push_back(zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr));
+    }
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore + names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(std::u16string(copies[i]), names[i]);
+        ASSERT_EQ(zqUniqueStrings::GetUniqueString(names[i].c_str(), nullptr, nullptr), copies[i]) << i;
+        ASSERT_EQ(zqUniqueStrings::GetHoldCount(names[i].c_str()), 2u) << i;
+    }
+    kestrel::test::clearErrorLog();
+    for (const char16_t* copy : copies) {
+        zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+        zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+    }
+    EXPECT_TRUE(kestrel::test::errorLogLines().empty());
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(names.front().c_str()), 0u);
+}
+
+// Names leave the table in an order of their own while others stay: every name that stays is still
+// found, by its text and at its copy, and a name that left comes back as a new entry. Giving up a
+// hold through a copy that already left is reported and changes nothing.
+TEST(UniqueStrings, NamesLeavingAndComingBackLeaveTheOthersFound) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const std::vector<std::u16string> names = manyNames(u"UniqueStrings.leaves.", 3000);
+    std::vector<const char16_t*> copies;
+    for (const std::u16string& name : names) {
+        copies.push_back(zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr));
+    }
+    const auto leaves = [](std::size_t i, int round) { return (i * 7 + static_cast<std::size_t>(round)) % 3 == 0; };
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (leaves(i, round)) {
+                zqUniqueStrings::GetUniqueString(nullptr, copies[i], nullptr);
+            }
+        }
+        EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore + 2000) << "round " << round;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::uint32_t expected = leaves(i, round) ? 0u : 1u;
+            ASSERT_EQ(zqUniqueStrings::GetHoldCount(names[i].c_str()), expected) << i << ", round " << round;
+            if (!leaves(i, round)) {
+                const char16_t* again = zqUniqueStrings::GetUniqueString(names[i].c_str(), nullptr, nullptr);
+                ASSERT_EQ(again, copies[i]) << i << ", round " << round;
+                zqUniqueStrings::GetUniqueString(nullptr, again, nullptr);
+            }
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (leaves(i, round)) {
+                copies[i] = zqUniqueStrings::GetUniqueString(names[i].c_str(), nullptr, nullptr);
+                ASSERT_EQ(std::u16string(copies[i]), names[i]);
+            }
+        }
+        EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore + names.size());
+    }
+    for (const char16_t* copy : copies) {
+        zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+    }
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+
+    // A copy that left is no copy any more, as long as no new name took its place.
+    const char16_t* gone = zqUniqueStrings::GetUniqueString(u"UniqueStrings.leaves.gone", nullptr, nullptr);
+    const char16_t* keeper = zqUniqueStrings::GetUniqueString(u"UniqueStrings.leaves.keeper", nullptr, nullptr);
+    zqUniqueStrings::GetUniqueString(nullptr, gone, nullptr);
+    kestrel::test::clearErrorLog();
+    zqUniqueStrings::GetUniqueString(nullptr, gone, nullptr);
+    EXPECT_FALSE(kestrel::test::errorLogLines().empty());
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.leaves.keeper"), 1u);
+    kestrel::test::clearErrorLog();
+    zqUniqueStrings::GetUniqueString(nullptr, keeper, nullptr);
+    EXPECT_TRUE(kestrel::test::errorLogLines().empty());
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+// The empty text is a text like any other: a copy of its own, shared, held and given back.
+TEST(UniqueStrings, TheEmptyTextIsSharedAndHeldLikeAnyOther) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const std::u16string empty;
+    bool counted = false;
+    const char16_t* first = zqUniqueStrings::GetUniqueString(empty.c_str(), nullptr, &counted);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(counted);
+    EXPECT_NE(first, empty.c_str());
+    EXPECT_EQ(first[0], u'\0');
+    EXPECT_EQ(zqUniqueStrings::GetUniqueString(u"", nullptr, nullptr), first);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u""), 2u);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore + 1);
+
+    const char16_t* renamed = zqUniqueStrings::GetUniqueString(u"UniqueStrings.notEmpty", first, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u""), 1u);
+    const char16_t* back = zqUniqueStrings::GetUniqueString(u"", renamed, nullptr);
+    EXPECT_EQ(back, first);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u""), 2u);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.notEmpty"), 0u);
+    zqUniqueStrings::GetUniqueString(nullptr, first, nullptr);
+    zqUniqueStrings::GetUniqueString(nullptr, back, nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+// The flat table itself, with hashes chosen so that entries share runs: equal hashes, neighbouring
+// starts, and runs that wrap from the table's last slot to its first. After every insertion and
+// removal each entry in the table is found under its hash and each removed one is not.
+TEST(UniqueStringsTable, EntriesSharingRunsAreFoundAfterEveryInsertionAndRemoval) {
+    using zqcore::unique::Entry;
+    using zqcore::unique::FlatTable;
+    const std::size_t last = ~std::size_t{0};
+    const std::size_t hashes[] = {last, last, last - 1, 0, 0, 1, 5, last, 64, 63, 0, last - 2, 127};
+    constexpr std::size_t kEntries = 200;
+    const auto entries = std::make_unique<Entry[]>(kEntries);
+    const auto hashOf = [&](std::size_t i) { return hashes[i % std::size(hashes)] + (i / 50) * 4096; };
+
+    FlatTable table;
+    std::set<std::size_t> inTable;
+    const auto expectAllFound = [&](const char* step, std::size_t i) {
+        for (std::size_t j = 0; j < kEntries; ++j) {
+            Entry* const entry = &entries[j];
+            Entry* const found = table.find(hashOf(j), [&](Entry* candidate) { return candidate == entry; });
+            ASSERT_EQ(found != nullptr, inTable.count(j) == 1) << step << " " << i << ", entry " << j;
+        }
+        ASSERT_EQ(table.size(), inTable.size()) << step << " " << i;
+    };
+    // Every entry in, then out and in again in a scrambled order, then all out.
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        table.reserveOneMore();
+        table.insert(hashOf(i), &entries[i]);
+        inTable.insert(i);
+        expectAllFound("insert", i);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t step = 0; step < kEntries; ++step) {
+            const std::size_t i = (step * 37 + static_cast<std::size_t>(round) * 11) % kEntries;
+            if (inTable.count(i) == 1) {
+                table.remove(hashOf(i), &entries[i]);
+                inTable.erase(i);
+                expectAllFound("remove", i);
+            } else {
+                table.reserveOneMore();
+                table.insert(hashOf(i), &entries[i]);
+                inTable.insert(i);
+                expectAllFound("reinsert", i);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        if (inTable.count(i) == 1) {
+            table.remove(hashOf(i), &entries[i]);
+            inTable.erase(i);
+            expectAllFound("empty", i);
+        }
+    }
+}
+
+// Texts whose hashes are equal in the table are told apart by their units, among them a text and
+// its own prefix and texts of the same length.
+TEST(UniqueStringsTable, TextsUnderOneHashAreToldApartByTheirUnits) {
+    using zqcore::unique::Entry;
+    using zqcore::unique::FlatTable;
+    const std::u16string texts[] = {u"", u"a", u"ab", u"ba", u"abc", u"abd", std::u16string(u"a\0b", 3)};
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    FlatTable table;
+    for (const std::u16string& text : texts) {
+        blocks.push_back(std::make_unique<unsigned char[]>(sizeof(Entry) + (text.size() + 1) * sizeof(char16_t)));
+        Entry* entry = new (blocks.back().get()) Entry();
+        entry->length = text.size();
+        std::copy(text.begin(), text.end(), entry->text());
+        table.reserveOneMore();
+        table.insert(7, entry);
+    }
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const std::u16string_view wanted(texts[i]);
+        Entry* found = table.find(7, [&](Entry* entry) { return entry->holds(wanted); });
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(std::u16string_view(found->text(), found->length), wanted) << i;
+        EXPECT_EQ(found->text(), reinterpret_cast<Entry*>(blocks[i].get())->text()) << i;
+    }
+    const std::u16string_view absent(u"abcd");
+    EXPECT_EQ(table.find(7, [&](Entry* entry) { return entry->holds(absent); }), nullptr);
+    for (auto& block : blocks) {
+        reinterpret_cast<Entry*>(block.get())->~Entry();
+    }
+}
+
+// Threads grow the table with names of their own while others take and give up holds on names
+// held all along: the held copies never move, and every count is exact at the end.
+TEST(UniqueStrings, ThreadsGrowingTheTableKeepHeldCopiesInPlace) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const std::vector<std::u16string> held = manyNames(u"UniqueStrings.heldAlong.", 64);
+    std::vector<const char16_t*> copies;
+    for (const std::u16string& name : held) {
+        copies.push_back(zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr));
+    }
+    std::atomic<int> moved{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            const std::vector<std::u16string> own =
+                manyNames(u"UniqueStrings.grower" + std::u16string(1, static_cast<char16_t>(u'0' + t)) + u".", 3000);
+            std::vector<const char16_t*> mine;
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                mine.push_back(zqUniqueStrings::GetUniqueString(own[i].c_str(), nullptr, nullptr));
+                const std::u16string& name = held[(i + static_cast<std::size_t>(t)) % held.size()];
+                const char16_t* copy = zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr);
+                if (copy != copies[(i + static_cast<std::size_t>(t)) % held.size()]) {
+                    ++moved;
+                }
+                zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+            }
+            for (const char16_t* copy : mine) {
+                zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(moved.load(), 0);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(held[i].c_str()), 1u) << i;
+        zqUniqueStrings::GetUniqueString(nullptr, copies[i], nullptr);
+    }
     EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
 }
 
