@@ -7,7 +7,10 @@
 
 #include "diagram/GoDocument.h"
 
-CGoArea::CGoArea() : CGoObject(true) {}
+// An area always covers its children (see coverChildren), so the scene may keep them out of its
+// index: moving a node then takes one item out of the index instead of the node and each of its
+// parts. A text being edited lets its areas' children out while its editor is open.
+CGoArea::CGoArea() : CGoObject(true) { setFlag(QGraphicsItem::ItemContainsChildrenInShape, true); }
 
 // Each child is unhooked before it is deleted so that it does not walk back into this half-destroyed
 // area; its document's views still hear that it goes.

@@ -422,6 +422,7 @@ void CGoText::DoStartEdit(CGoView* view, QPoint point) {
     editor->setPlainText(m_string);  // which also starts the undo history afresh
     editor->setTextWidth(wrap ? m_lineWidth : -1);
     editor->setTextInteractionFlags(Qt::TextEditorInteraction);
+    releaseAncestors();
     editor->setParentItem(this);
     editor->setPos(0, 0);
 
@@ -493,6 +494,22 @@ void CGoText::dropEditor() {
         editor->scene()->removeItem(editor);
     }
     editor->deleteLater();
+    for (QGraphicsItem* ancestor : m_releasedAncestors) {
+        ancestor->setFlag(QGraphicsItem::ItemContainsChildrenInShape, true);
+    }
+    m_releasedAncestors.clear();
+}
+
+// An area tells the scene that its children lie inside it, so the scene neither indexes, draws nor
+// hit-tests them past its edge. The editor may grow past it while the user types: every area above
+// the text lets its children out until the edit ends.
+void CGoText::releaseAncestors() {
+    for (QGraphicsItem* ancestor = parentItem(); ancestor != nullptr; ancestor = ancestor->parentItem()) {
+        if ((ancestor->flags() & QGraphicsItem::ItemContainsChildrenInShape) != 0) {
+            ancestor->setFlag(QGraphicsItem::ItemContainsChildrenInShape, false);
+            m_releasedAncestors.push_back(ancestor);
+        }
+    }
 }
 
 void CGoText::SetDocument(CGoDocument* document) {

@@ -383,3 +383,56 @@ TEST(GoTextCopy, CopiesEveryMemberAndTheClass) {
     EXPECT_EQ(copy->GetBoundingRect(), text.GetBoundingRect());
     EXPECT_EQ(copy->Measure(), text.Measure());
 }
+
+// An area keeps its children out of the scene's index; the scene still finds and draws them, and an
+// editor that grows past its area while the user types is found and drawn outside it.
+TEST_F(GoTextEditing, AnAreasChildrenAreFoundAndAGrownEditorOutsideItToo) {
+    auto* area = new CGoArea();
+    auto* left = new CGoObject(GoRect{0, 0, 30, -30});
+    auto* right = new CGoObject(GoRect{40, 0, 70, -30});
+    RecordingText* text = addText("one", false);
+    ASSERT_TRUE(doc.RemoveObject(text));
+    text->SetBkMode(GoBkOpaque);
+    text->SetBkColor(Qt::red);
+    text->SetTextColor(Qt::red);  // so that glyph and background alike show red
+    area->AddChildAtTail(left);
+    area->AddChildAtTail(right);
+    area->AddChildAtTail(text);
+    doc.AddObjectAtTail(area);
+    EXPECT_TRUE(area->flags() & QGraphicsItem::ItemContainsChildrenInShape);
+
+    const auto sceneCentre = [](const CGoObject* object) { return object->sceneBoundingRect().center(); };
+    for (const CGoObject* child : {static_cast<const CGoObject*>(left), static_cast<const CGoObject*>(right),
+                                   static_cast<const CGoObject*>(text)}) {
+        const QList<QGraphicsItem*> hit = doc.scene().items(sceneCentre(child));
+        ASSERT_FALSE(hit.isEmpty());
+        EXPECT_EQ(hit.front(), child) << "the child is the topmost item at its centre";
+    }
+
+    const QRectF areaBounds = area->sceneBoundingRect();
+    startAtEnd(text);
+    ASSERT_TRUE(text->IsEditing());
+    EXPECT_FALSE(area->flags() & QGraphicsItem::ItemContainsChildrenInShape) << "while the editor is open";
+    type("MMMMMMMMMMMMMMMMMMMM");
+    QCoreApplication::processEvents();
+    QGraphicsItem* editor = text->childItems().value(0);
+    ASSERT_NE(editor, nullptr);
+    const QRectF editorBounds = editor->sceneBoundingRect();
+    ASSERT_GT(editorBounds.right(), areaBounds.right() + 20) << "the editor has grown past its area";
+    const QPointF outside(editorBounds.right() - 5, editorBounds.center().y());
+    EXPECT_TRUE(doc.scene().items(outside).contains(editor)) << "the grown editor is found outside its area";
+
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    doc.scene().render(&painter, QRectF(0, 0, 10, 10), QRectF(outside - QPointF(5, 5), QSizeF(10, 10)));
+    painter.end();
+    const QColor drawn = image.pixelColor(5, 5);
+    EXPECT_TRUE(drawn.red() > 200 && drawn.green() < 60 && drawn.blue() < 60) << "and drawn there, in red";
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(text->IsEditing());
+    EXPECT_TRUE(area->flags() & QGraphicsItem::ItemContainsChildrenInShape) << "again once the edit ends";
+    EXPECT_EQ(doc.scene().items(outside).size(), 0);
+    EXPECT_EQ(doc.scene().items(sceneCentre(right)).value(0), right);
+}

@@ -15,7 +15,9 @@
 // changes nothing until ShrinkToFit is called. An area of no size (a new one) covers nothing of
 // its own, so its first child gives it that child's rectangle. Setting the rectangle moves the
 // children by the distance its top-left corner moves (their own GeometryChange is not called); a
-// new size does not scale them.
+// new size does not scale them. Because it covers them, it tells the scene that its children lie
+// inside it (Qt's ItemContainsChildrenInShape), which keeps them out of the scene's index; a text
+// of the area being edited lifts that until its edit ends.
 class CGoArea : public CGoObject {
 public:
     CGoArea();

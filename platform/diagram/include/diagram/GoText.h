@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<Layout> layOut(int scale) const;
     const Layout& layoutForPainting() const;
     void dropEditor();
+    void releaseAncestors();
 
     QString m_string;
     QString m_faceName;
@@ -174,6 +176,9 @@ private:
     mutable std::unique_ptr<Layout> m_layout;  // what paint draws, made again after a change
     GoTextEditor* m_editor = nullptr;
     CGoView* m_editView = nullptr;
+    // The areas above the text that kept their children inside them until the edit began (the
+    // editor grows as the user types and may reach past them); they keep them so again after it.
+    std::vector<QGraphicsItem*> m_releasedAncestors;
     bool m_cancelling = false;
 };
 
