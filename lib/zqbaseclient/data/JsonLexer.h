@@ -285,6 +285,23 @@ inline bool Lexer::scanInRun(Token::Type& type) {
 // The number a number token's text stands for; a text that is no number fails with a parse error.
 double readNumber(std::u16string_view text);
 
+// Takes the next token of tokens (the lexer, or a scanned token list), which must be of the type;
+// its text, valid until the next token is looked at. The element parser and the reader into nodes
+// fail alike on a missing or unexpected token.
+template <class Tokens>
+std::u16string_view expectToken(Tokens& tokens, Reader::Token::Type type) {
+    if (tokens.atEnd()) {
+        throw Reader::ParseException(u"Unexpected End of token stream");
+    }
+    const Reader::Token::Type found = tokens.type();
+    const std::u16string_view text = tokens.text();
+    tokens.take();
+    if (found != type) {
+        throw Reader::ParseException(u"Unexpected token: " + std::u16string(text));
+    }
+    return text;
+}
+
 // The rest of an array whose "[" the lexer has given: its elements into array, then its "]".
 void parseArrayRest(Lexer& lexer, Array& array);
 

@@ -100,7 +100,7 @@ private:
     using NameIndex = std::unordered_set<std::u16string_view>;
 
     bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
-    std::u16string_view expect(Token::Type type);
+    std::u16string_view expect(Token::Type type) { return cajun::json::detail::expectToken(m_lexer, type); }
     void readObject(const std::u16string* name);
     void readArray(const std::u16string& name);
     void readElement(const std::u16string& name);
@@ -122,19 +122,6 @@ private:
     std::deque<std::u16string> m_names;
     std::size_t m_nameCount = 0;
 };
-
-std::u16string_view NodeStream::expect(Token::Type type) {
-    if (m_lexer.atEnd()) {
-        throw ParseException(u"Unexpected End of token stream");
-    }
-    const Token::Type found = m_lexer.type();
-    const std::u16string_view text = m_lexer.text();
-    m_lexer.take();
-    if (found != type) {
-        throw ParseException(u"Unexpected token: " + std::u16string(text));
-    }
-    return text;
-}
 
 template <class Step>
 void NodeStream::convert(Step&& step) {

@@ -60,9 +60,7 @@ private:
     static constexpr std::size_t kElementsOnStack = 16;
 
     bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
-    // Takes the next token, which must be of the type; its text, valid until the next token is
-    // looked at.
-    std::u16string_view expect(Token::Type type);
+    std::u16string_view expect(Token::Type type) { return detail::expectToken(m_tokens, type); }
     void parseElement(Element& element);
     void parseArray(Array& array);
     // Whether the members on the stack from first on hold the name.
@@ -76,20 +74,6 @@ private:
     std::vector<Object::Member> m_members;
     std::vector<Element> m_elements;
 };
-
-template <class Tokens>
-std::u16string_view Parser<Tokens>::expect(Token::Type type) {
-    if (m_tokens.atEnd()) {
-        throw ParseException(u"Unexpected End of token stream");
-    }
-    const Token::Type found = m_tokens.type();
-    const std::u16string_view text = m_tokens.text();
-    m_tokens.take();
-    if (found != type) {
-        throw ParseException(u"Unexpected token: " + std::u16string(text));
-    }
-    return text;
-}
 
 template <class Tokens>
 bool Parser<Tokens>::onStack(std::size_t first, const std::u16string& name) const {
