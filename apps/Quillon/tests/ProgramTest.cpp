@@ -1344,3 +1344,31 @@ TEST_F(QuillonProgram, AStickyNoteTypedColouredAndSavedComesBackWhenTheProtocolO
     keepPicture("mainwindow-stickynote-reopened.png");
     stop();
 }
+
+TEST_F(QuillonProgram, AnUndoAfterALayoutPutsTheNodesBackAndTheProgramClosesCleanlyDuringANoteEdit) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::string places = act({"place Filter", "place Sub"});
+    // Deleting the first node lays the others out again; its undo moves them back with their pipes.
+    EXPECT_EQ(act({"focus view", "click Read", "key Delete", "step", "pipes"}),
+              "focus view: focused\nclick Read: clicked\nkey Delete: pressed\nstep: Delete\npipes: Filter>Sub\n")
+        << messages();
+    EXPECT_NE(act({"place Filter", "place Sub"}), places);
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "pipes"}),
+              "focus view: focused\nkey Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n")
+        << messages();
+    EXPECT_EQ(act({"place Filter", "place Sub"}), places);
+    keepPicture("mainwindow-undone-layout.png");
+    // A note's text grown past its note while it is typed; the close ends the edit as the window goes.
+    EXPECT_EQ(act({"focus view", "menu Filter|Add Sticky Note", "key Ctrl+A",
+                   "type Check the totals of every region before the run starts"}),
+              "focus view: focused\nmenu Filter|Add Sticky Note: chosen\nkey Ctrl+A: pressed\n"
+              "type Check the totals of every region before the run starts: typed\n")
+        << messages();
+    keepPicture("mainwindow-note-editing.png");
+    stop();
+}

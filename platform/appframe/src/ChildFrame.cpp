@@ -9,13 +9,15 @@ namespace appframe {
 
 ChildFrame::ChildFrame(QWidget* parent) : QMdiSubWindow(parent) { setAttribute(Qt::WA_DeleteOnClose); }
 
-ChildFrame::~ChildFrame() = default;
+// The view goes with the frame's widgets, after this body: what its going away changes in the
+// document (an edit it ends) must not reach a frame that is no longer one.
+ChildFrame::~ChildFrame() { disconnect(m_titleFollower); }
 
 void ChildFrame::setView(View* view) {
     m_view = view;
     setWidget(view);
     if (Document* doc = document()) {
-        connect(doc, &Document::titleChanged, this, [this] { followTitle(); });
+        m_titleFollower = connect(doc, &Document::titleChanged, this, [this] { followTitle(); });
     }
     followTitle();
 }

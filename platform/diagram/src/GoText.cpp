@@ -173,6 +173,8 @@ CGoText::CGoText(QPoint location, QSize size, const QString& text, const QString
 
 CGoText::~CGoText() {
     if (m_editor != nullptr) {
+        // The areas above may be going away with it; one that stays only keeps its children indexed.
+        m_releasedAncestors.clear();
         dropEditor();
     }
 }

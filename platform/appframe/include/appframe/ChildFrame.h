@@ -30,6 +30,8 @@ private:
     void followTitle();
 
     View* m_view = nullptr;
+    // The frame follows its document's title until it starts going away.
+    QMetaObject::Connection m_titleFollower;
 };
 
 }  // namespace appframe
