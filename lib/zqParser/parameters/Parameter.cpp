@@ -1094,5 +1094,8 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         readState(in, m_enablingState);
         readState(in, m_legalValuesState);
         CProperty::deserialize(in);
+        if (lent != nullptr && m_members.getSize() == 0) {
+            ++lent->recordsWithoutMembers;
+        }
     });
 }

@@ -75,8 +75,6 @@ void sortNamesByIndex(const kestrel::iPropertyCollection& collection, kestrel::A
     }
 }
 
-using folded::viewOf;
-
 }  // namespace
 
 // Member name -> the groups whose stored lists hold it. It may hold more than is listed (a listing
@@ -180,7 +178,7 @@ void CParameterCollection::getGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroup
 
 // ---- The member index
 
-std::uint64_t CParameterCollection::memberHash(const char16_t* member) { return folded::Hash()(viewOf(member)); }
+std::uint64_t CParameterCollection::memberHash(const char16_t* member) { return folded::Hash()(member); }
 
 bool CParameterCollection::findListingGroups(std::uint64_t hash, std::vector<CParameter*>& groups) const {
     const CPropertyCollectionData* storage = getStorage();
@@ -253,6 +251,31 @@ void CParameterCollection::memberUnlisted(CParameter* group, const char16_t* mem
         return;
     }
     m_memberIndex->groups.remove(memberHash(member), group);
+}
+
+// The index would otherwise be built by a walk over every parameter just read, at the first member
+// of the group table, to find none: each slot holds a parameter of this library's own class, and
+// as many came out of their records without members as there are slots (records read inside them,
+// such as states, only add to the count, which then no longer matches).
+void CParameterCollection::startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers) {
+    const CPropertyCollectionData* storage = getStorage();
+    if (storage == nullptr || storage->GetSlotCount() != recordsWithoutMembers ||
+        storage->GetPropertyClass() != &CParameter::m_class() || !storage->HoldsOnlyPropertyClass()) {
+        return;
+    }
+    try {
+        if (m_memberIndex == nullptr) {
+            m_memberIndex = std::make_unique<MemberIndex>();
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    MemberIndex& index = *m_memberIndex;
+    index.groups.clear();
+    index.complete = true;
+    index.scannedSlots = storage->GetSlotCount();
+    index.arrangement = storage->GetArrangementStamp();
+    index.built = true;
 }
 
 void CParameterCollection::memberListsChanged() { dropMemberIndex(); }
@@ -460,6 +483,7 @@ void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
         parameter_read::Scratch scratch;
         const parameter_read::ScratchLoan loan(scratch);
         CPropertyCollection::deserialize(in);
+        startMemberIndexAfterRead(scratch.recordsWithoutMembers);
         deserializeGroups(in);
     });
 }

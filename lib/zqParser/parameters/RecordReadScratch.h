@@ -2,6 +2,7 @@
 // collection's read to every record it reads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "kestrel/Array.h"
@@ -23,6 +24,9 @@ struct Scratch {
     // The shared list the last record with static legal values took: records in a row often hold
     // the same list, which is then taken again without a look into the process-wide table.
     std::shared_ptr<const CLegalValueList> lastLegalValues;
+    // The records read under the loan whose parameter holds no member afterwards: records carry
+    // none, so a collection whose every slot is one of them starts its member index knowing them.
+    std::uint32_t recordsWithoutMembers = 0;
 };
 
 // While a loan lives, records read on its thread fill its scratch, so that a read of many records

@@ -269,6 +269,55 @@ TEST(ParameterBinary, ParametersReadInOneCollectionGetOnlyTheirOwnTexts) {
     }
 }
 
+// A read starts the member index knowing that its fresh parameters hold no members; the group
+// table then lists them. What the index answers afterwards must be what a walk over every group
+// finds, and a member of one group read must be refused by another.
+TEST(ParameterBinary, GroupsReadFromTheTableAreFoundThroughTheIndexAsByAWalk) {
+    Ptr<CParameterCollection> source(CParameterCollection::newInstance());
+    for (const char16_t* name : {u"G1", u"a", u"b", u"G2", u"c", u"d", u"loose"}) {
+        source->declare(name);
+    }
+    parameterOf(*source, u"G1")->addMember(u"a");
+    parameterOf(*source, u"G1")->addMember(u"B");
+    parameterOf(*source, u"G2")->addMember(u"c");
+    parameterOf(*source, u"G2")->addMember(u"G1");
+    parameterOf(*source, u"G2")->addMember(u"absent");
+    setEveryField(*parameterOf(*source, u"d"));
+    const Bytes bytes = written(*source);
+    for (const bool readTwice : {false, true}) {
+        SCOPED_TRACE(readTwice ? "read over an earlier read" : "read into a new collection");
+        Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+        ASSERT_EQ(readInto(*read, bytes), "");
+        if (readTwice) {
+            parameterOf(*read, u"d")->addMember(u"loose");
+            ASSERT_EQ(readInto(*read, bytes), "");
+        }
+        for (const char16_t* name : {u"G1", u"a", u"b", u"G2", u"c", u"d", u"loose"}) {
+            kestrel::Array<WideString> found;
+            parameterOf(*read, name)->getGroups(found);
+            kestrel::Array<Ptr<kestrel::iGroupParameter>> all;
+            read->getGroups(all);
+            std::u16string walked;
+            for (std::uint32_t g = 0; g < all.getSize(); ++g) {
+                if (all[g]->isMember(name)) {
+                    walked += (walked.empty() ? u"" : u",") +
+                              std::u16string(static_cast<CParameter*>(all[g]->getAs(CParameter::Tag()))->getName());
+                }
+            }
+            std::u16string listed;
+            for (std::uint32_t i = 0; i < found.getSize(); ++i) {
+                listed += (i > 0 ? u"," : u"") + std::u16string(found[i].c_str());
+            }
+            EXPECT_EQ(listed, walked) << narrow(name);
+        }
+        parameterOf(*read, u"d")->addMember(u"A");
+        parameterOf(*read, u"d")->addMember(u"absent");
+        parameterOf(*read, u"d")->addMember(u"loose");
+        EXPECT_EQ(storedMembersOf(*read, u"d"), u"loose");
+        EXPECT_EQ(storedMembersOf(*read, u"G1"), u"a,B");
+    }
+}
+
 TEST(ParameterBinary, SubsetsKeepTheGroupsTheyName) {
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     for (const char16_t* name : {u"G", u"a", u"b"}) {

@@ -173,6 +173,8 @@ private:
     struct MemberIndex;
     // Marks the member index for building again when next asked.
     void dropMemberIndex() const;
+    // Starts the member index after the parameters were read, when it can be known to be empty.
+    void startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers);
     mutable std::unique_ptr<MemberIndex> m_memberIndex;
     mutable std::uint64_t m_validationGeneration = 0;
     // A generation no collection had before.
