@@ -556,8 +556,8 @@ TEST(PropertyForm, ValuesOfManyClassesInTurnComeBackAsTheirOwnClasses) {
                                 newProperty(u"b"), newProperty(u"a"), newProperty(u"n")};
     sources[0]->setValue(u"text");
     sources[1]->setValue(2.5);
-    sources[2]->AttachValue(new kestrel::IntegerValue(7));
-    sources[3]->AttachValue(new kestrel::BooleanValue(true));
+    sources[2]->setValue(kestrel::IntegerValue(7));
+    sources[3]->setValue(kestrel::BooleanValue(true));
     kestrel::StringArrayValue texts;
     texts.add(u"x");
     texts.add(u"y");
