@@ -28,11 +28,12 @@ inline bool sameNoCase(std::u16string_view a, std::u16string_view b) {
 
 // A hash of a name with A-Z folded: 64-bit FNV-1a over the folded units, so that names that differ
 // in a few letters (a numbered series) spread over the whole range.
+// A terminated text is hashed in one pass over it; null is the empty name.
 struct Hash {
-    std::size_t operator()(std::u16string_view text) const {
+    std::size_t operator()(const char16_t* text) const {
         std::uint64_t hash = 0xcbf29ce484222325u;
-        for (const char16_t unit : text) {
-            hash = (hash ^ foldAZ(unit)) * 0x100000001b3u;
+        for (; text != nullptr && *text != 0; ++text) {
+            hash = (hash ^ foldAZ(*text)) * 0x100000001b3u;
         }
         return static_cast<std::size_t>(hash);
     }

@@ -62,6 +62,15 @@ bool sameText(const char16_t* a, const char16_t* b) {
 
 std::shared_ptr<const CLegalValueList> CLegalValueList::of(const kestrel::Array<kestrel::WideString>& texts) {
     kestrel::Array<const char16_t*> pointers;
+    return of(texts, pointers);
+}
+
+std::shared_ptr<const CLegalValueList> CLegalValueList::of(const kestrel::Array<kestrel::WideString>& texts,
+                                                           kestrel::Array<const char16_t*>& pointers) {
+    if (texts.getSize() == 0) {
+        return nullptr;
+    }
+    pointers.resize(0);
     pointers.reserve(texts.getSize());
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
         pointers.add(texts[i].c_str());
@@ -144,6 +153,18 @@ bool CLegalValueList::holds(const kestrel::Array<const char16_t*>& texts) const 
     }
     for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
         if (!sameText(texts[i], m_interned[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CLegalValueList::holdsTexts(const kestrel::Array<kestrel::WideString>& texts) const {
+    if (texts.getSize() != m_interned.getSize()) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        if (!sameText(texts[i].c_str(), m_interned[i])) {
             return false;
         }
     }

@@ -19,8 +19,15 @@ class CLegalValueList {
 public:
     // The shared list of these texts; null for no texts.
     static std::shared_ptr<const CLegalValueList> of(const kestrel::Array<kestrel::WideString>& texts);
+    // As of, with the texts' addresses gathered in pointers (emptied first), whose room a caller
+    // that asks again and again keeps.
+    static std::shared_ptr<const CLegalValueList> of(const kestrel::Array<kestrel::WideString>& texts,
+                                                     kestrel::Array<const char16_t*>& pointers);
     // The shared list of these texts, each taken from the unique-string table (null allowed).
     static std::shared_ptr<const CLegalValueList> ofInterned(const kestrel::Array<const char16_t*>& texts);
+
+    // Whether the list holds exactly these texts in this order, as the list of returns it for them.
+    bool holdsTexts(const kestrel::Array<kestrel::WideString>& texts) const;
 
     // The texts as the unique-string table holds them, one hold each.
     const kestrel::Array<const char16_t*>& interned() const { return m_interned; }

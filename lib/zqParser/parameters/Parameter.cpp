@@ -4,6 +4,7 @@
 #include "FoldedNames.h"
 #include "LegalValueList.h"
 #include "ParameterText.h"
+#include "RecordReadScratch.h"
 
 #include <algorithm>
 #include <utility>
@@ -109,8 +110,7 @@ void refillState(kestrel::Ptr<kestrel::iPropertyCollection>& target, const kestr
 void appendText(kestrel::Array<WideString>& list, const char16_t* text) {
     const std::uint32_t at = list.getSize();
     list.resize(at + 1);
-    kestrel::OnFailure drop([&] { list.resize(at); });
-    list[at] = text;
+    kestrel::undoOnFailure([&] { list.resize(at); }, [&] { list[at] = text; });
 }
 
 }  // namespace
@@ -251,10 +251,19 @@ void CParameter::onDeactivate() {
     m_legalValuesState = nullptr;
     membersReplaced();
     m_members.resize(0);
-    m_expressionCache.Clear();
-    m_replaceScratch.resize(0);
+    if (m_caches != nullptr) {
+        m_caches->expressionCache.Clear();
+        m_caches->replaceScratch.resize(0);
+    }
     releaseScriptRuns();
     CProperty::onDeactivate();
+}
+
+CParameter::EvaluationCaches& CParameter::caches() const {
+    if (m_caches == nullptr) {
+        m_caches = std::make_unique<EvaluationCaches>();
+    }
+    return *m_caches;
 }
 
 // ---- The parent collection
@@ -671,18 +680,17 @@ bool CParameter::listingGroupsInOrder(const char16_t* name, kestrel::Array<const
     if (owner == nullptr) {
         return false;
     }
-    bool answered = false;
-    const std::vector<CParameter*>* found = owner->findListingGroups(name, answered);
-    if (!answered) {
+    std::vector<CParameter*> found;
+    if (!owner->findListingGroups(CParameterCollection::memberHash(name), found)) {
         return false;
     }
-    if (found == nullptr) {
+    if (found.empty()) {
         return true;
     }
     // A group listed twice is asked once, as a walk over the groups asks it.
     std::vector<std::pair<std::uint32_t, const CParameter*>> ordered;
-    ordered.reserve(found->size());
-    for (const CParameter* group : *found) {
+    ordered.reserve(found.size());
+    for (const CParameter* group : found) {
         ordered.emplace_back(owner->getIndex(group->getName()), group);
     }
     std::sort(ordered.begin(), ordered.end());
@@ -698,14 +706,17 @@ bool CParameter::listingGroupsInOrder(const char16_t* name, kestrel::Array<const
 struct CParameter::MemberListing {
     CParameterCollection* owner = nullptr;
     bool answered = false;
-    const std::vector<CParameter*>* groups = nullptr;
+    // The name's hash in the index, which a listing made after the look reports.
+    std::uint64_t hash = 0;
+    std::vector<CParameter*> groups;
 };
 
 CParameter::MemberListing CParameter::lookUpListing(const char16_t* name) const {
     MemberListing listing;
     listing.owner = ownerCollection();
     if (listing.owner != nullptr) {
-        listing.groups = listing.owner->findListingGroups(name, listing.answered);
+        listing.hash = CParameterCollection::memberHash(name);
+        listing.answered = listing.owner->findListingGroups(listing.hash, listing.groups);
     }
     return listing;
 }
@@ -713,8 +724,7 @@ CParameter::MemberListing CParameter::lookUpListing(const char16_t* name) const 
 // FindMember's answer, without a walk over the list when the parent's member index shows that
 // this group does not list the name.
 bool CParameter::listedHere(const char16_t* name, const MemberListing& listing) const {
-    if (listing.answered && (listing.groups == nullptr ||
-                             std::find(listing.groups->begin(), listing.groups->end(), this) == listing.groups->end())) {
+    if (listing.answered && std::find(listing.groups.begin(), listing.groups.end(), this) == listing.groups.end()) {
         return false;
     }
     return FindMember(name) != static_cast<std::uint32_t>(-1);
@@ -733,7 +743,7 @@ void CParameter::membersReplaced() {
 
 void CParameter::memberListed(const char16_t* name) {
     if (CParameterCollection* owner = ownerCollection()) {
-        owner->memberListed(this, name);
+        owner->memberListed(this, CParameterCollection::memberHash(name));
     }
 }
 
@@ -747,11 +757,9 @@ bool CParameter::isAlreadyMember(const char16_t* name, const MemberListing& list
         }
         // Only the groups that list the name can hold it.
         if (listing.answered) {
-            if (listing.groups != nullptr) {
-                for (const CParameter* group : *listing.groups) {
-                    if (group->isMember(name)) {
-                        return true;
-                    }
+            for (const CParameter* group : listing.groups) {
+                if (group->isMember(name)) {
+                    return true;
                 }
             }
             return false;
@@ -809,7 +817,7 @@ void CParameter::addMember(const char16_t* name) {
         }
         appendText(m_members, name);
         if (listing.owner != nullptr) {
-            listing.owner->memberListed(this, name);
+            listing.owner->memberListed(this, listing.hash);
         }
     });
 }
@@ -901,6 +909,20 @@ void CParameter::assignMembers(const kestrel::iGroupParameter* source) {
 
 // ---- The record
 
+namespace parameter_read {
+
+namespace {
+thread_local Scratch* t_lentScratch = nullptr;
+}  // namespace
+
+ScratchLoan::ScratchLoan(Scratch& scratch) : m_previous(t_lentScratch) { t_lentScratch = &scratch; }
+
+ScratchLoan::~ScratchLoan() { t_lentScratch = m_previous; }
+
+Scratch* ScratchLoan::current() { return t_lentScratch; }
+
+}  // namespace parameter_read
+
 namespace {
 
 void writeTexts(kestrel::iByteOutputStream& out, const kestrel::Array<WideString>& texts) {
@@ -944,8 +966,7 @@ void readTextsAfterCount(kestrel::iByteInputStream& in, std::int32_t count, kest
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint32_t at = texts.getSize();
         texts.resize(at + 1);
-        kestrel::OnFailure drop([&] { texts.resize(at); });
-        in.readString(texts[at]);
+        kestrel::undoOnFailure([&] { texts.resize(at); }, [&] { in.readString(texts[at]); });
     }
 }
 
@@ -1012,7 +1033,10 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
             throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version, RECORD_VERSION);
         }
         in.readBool(m_dataParam);
-        WideString text;
+        parameter_read::Scratch own;
+        parameter_read::Scratch* const lent = parameter_read::ScratchLoan::current();
+        parameter_read::Scratch& scratch = lent != nullptr ? *lent : own;
+        WideString& text = scratch.text;
         in.readString(text);
         m_help = intern(text.c_str(), m_help);
         in.readString(text);
@@ -1044,7 +1068,7 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
             in.readString(text);
             setTagReference(kestrel::ReferencesFlags(static_cast<std::uint32_t>(number)), text.c_str());
         }
-        kestrel::Array<WideString> resolved;
+        kestrel::Array<WideString>& resolved = scratch.texts;
         readTexts(in, resolved);
         m_valueWithReferencesResolved.resize(0);
         for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
@@ -1053,13 +1077,25 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         readTexts(in, m_legalValues);
         const std::int32_t statics = readCount(in, reservable);
         m_staticLegalValues = nullptr;
-        kestrel::Array<WideString> staticTexts;
+        kestrel::Array<WideString>& staticTexts = scratch.texts;
+        staticTexts.resize(0);
         staticTexts.reserve(reservable);
         readTextsAfterCount(in, statics, staticTexts);
-        m_staticLegalValues = CLegalValueList::of(staticTexts);
+        // Any list of the same texts is the same list: none ever changes once made.
+        if (scratch.lastLegalValues != nullptr && scratch.lastLegalValues->holdsTexts(staticTexts)) {
+            m_staticLegalValues = scratch.lastLegalValues;
+        } else {
+            m_staticLegalValues = CLegalValueList::of(staticTexts, scratch.pointers);
+            if (m_staticLegalValues != nullptr) {
+                scratch.lastLegalValues = m_staticLegalValues;
+            }
+        }
         readState(in, m_validationState);
         readState(in, m_enablingState);
         readState(in, m_legalValuesState);
         CProperty::deserialize(in);
+        if (lent != nullptr && m_members.getSize() == 0) {
+            ++lent->recordsWithoutMembers;
+        }
     });
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "FoldedNames.h"
+#include "MemberListingTable.h"
+#include "RecordReadScratch.h"
 #include "zqParser/Parameter.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/ParameterUtils.h"
@@ -74,8 +75,6 @@ void sortNamesByIndex(const kestrel::iPropertyCollection& collection, kestrel::A
     }
 }
 
-using folded::viewOf;
-
 }  // namespace
 
 // Member name -> the groups whose stored lists hold it. It may hold more than is listed (a listing
@@ -87,7 +86,7 @@ using folded::viewOf;
 // share their groups, an overcount like any other, and the index keeps no copy of any name. Each
 // listing counts once under its name's hash and each unlisting takes one such count away.
 struct CParameterCollection::MemberIndex {
-    std::unordered_map<std::size_t, std::vector<CParameter*>> groups;
+    parameter_groups::MemberListingTable groups;
     std::uint64_t arrangement = 0;
     std::uint32_t scannedSlots = 0;
     bool built = false;
@@ -179,11 +178,12 @@ void CParameterCollection::getGroups(kestrel::Array<kestrel::Ptr<kestrel::iGroup
 
 // ---- The member index
 
-const std::vector<CParameter*>* CParameterCollection::findListingGroups(const char16_t* member, bool& answered) const {
-    answered = false;
+std::uint64_t CParameterCollection::memberHash(const char16_t* member) { return folded::Hash()(member); }
+
+bool CParameterCollection::findListingGroups(std::uint64_t hash, std::vector<CParameter*>& groups) const {
     const CPropertyCollectionData* storage = getStorage();
     if (storage == nullptr) {
-        return nullptr;
+        return false;
     }
     try {
         if (m_memberIndex == nullptr) {
@@ -213,33 +213,34 @@ const std::vector<CParameter*>* CParameterCollection::findListingGroups(const ch
             }
             const kestrel::Array<WideString>& members = parameter->getStoredMembers();
             for (std::uint32_t m = 0; m < members.getSize(); ++m) {
-                index.groups[folded::Hash()(viewOf(members[m].c_str()))].push_back(parameter);
+                index.groups.add(memberHash(members[m].c_str()), parameter);
             }
         }
+        if (!index.complete) {
+            return false;
+        }
+        index.groups.find(hash, groups);
     } catch (const std::bad_alloc&) {
         dropMemberIndex();
-        return nullptr;
+        groups.clear();
+        return false;
     } catch (const kestrel::MemoryException&) {
         dropMemberIndex();
-        return nullptr;
+        groups.clear();
+        return false;
     }
-    if (!m_memberIndex->complete) {
-        return nullptr;
-    }
-    answered = true;
-    const auto found = m_memberIndex->groups.find(folded::Hash()(viewOf(member)));
-    return found != m_memberIndex->groups.end() && !found->second.empty() ? &found->second : nullptr;
+    return true;
 }
 
 // A report may reach an index that has not yet scanned the group: the listing is then counted
 // twice, which the answers' check makes harmless. An index that cannot take the report is dropped,
 // to be built again when next asked.
-void CParameterCollection::memberListed(CParameter* group, const char16_t* member) {
+void CParameterCollection::memberListed(CParameter* group, std::uint64_t hash) {
     if (m_memberIndex == nullptr || !m_memberIndex->built) {
         return;
     }
     try {
-        m_memberIndex->groups[folded::Hash()(viewOf(member))].push_back(group);
+        m_memberIndex->groups.add(hash, group);
     } catch (...) {
         dropMemberIndex();
     }
@@ -249,15 +250,32 @@ void CParameterCollection::memberUnlisted(CParameter* group, const char16_t* mem
     if (m_memberIndex == nullptr || !m_memberIndex->built) {
         return;
     }
-    const auto found = m_memberIndex->groups.find(folded::Hash()(viewOf(member)));
-    if (found == m_memberIndex->groups.end()) {
+    m_memberIndex->groups.remove(memberHash(member), group);
+}
+
+// The index would otherwise be built by a walk over every parameter just read, at the first member
+// of the group table, to find none: each slot holds a parameter of this library's own class, and
+// as many came out of their records without members as there are slots (records read inside them,
+// such as states, only add to the count, which then no longer matches).
+void CParameterCollection::startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers) {
+    const CPropertyCollectionData* storage = getStorage();
+    if (storage == nullptr || storage->GetSlotCount() != recordsWithoutMembers ||
+        storage->GetPropertyClass() != &CParameter::m_class() || !storage->HoldsOnlyPropertyClass()) {
         return;
     }
-    std::vector<CParameter*>& listing = found->second;
-    const auto at = std::find(listing.begin(), listing.end(), group);
-    if (at != listing.end()) {
-        listing.erase(at);
+    try {
+        if (m_memberIndex == nullptr) {
+            m_memberIndex = std::make_unique<MemberIndex>();
+        }
+    } catch (const std::bad_alloc&) {
+        return;
     }
+    MemberIndex& index = *m_memberIndex;
+    index.groups.clear();
+    index.complete = true;
+    index.scannedSlots = storage->GetSlotCount();
+    index.arrangement = storage->GetArrangementStamp();
+    index.built = true;
 }
 
 void CParameterCollection::memberListsChanged() { dropMemberIndex(); }
@@ -461,7 +479,11 @@ void CParameterCollection::deserialize(kestrel::iByteInputStream& in) {
             throw kestrel::Exception(u"Deserialization version mismatch (%ld , %ld)", version,
                                      static_cast<std::int32_t>(PARAMETER_COLLECTION_VERSION));
         }
+        // Every parameter's record fills the same buffers, which go with this read.
+        parameter_read::Scratch scratch;
+        const parameter_read::ScratchLoan loan(scratch);
         CPropertyCollection::deserialize(in);
+        startMemberIndexAfterRead(scratch.recordsWithoutMembers);
         deserializeGroups(in);
     });
 }

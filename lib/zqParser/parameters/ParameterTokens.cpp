@@ -258,8 +258,12 @@ void CParameter::getTextWithTokensReplaced(kestrel::iContext* context,
 
 void CParameter::resetCalculableProperties() {
     guarded(kClass, u"resetCalculableProperties", [&] {
-        for (std::uint32_t i = 0; i < m_expressionCache.GetNumberOfExpressions(); ++i) {
-            m_expressionCache.GetExpressionAt(i)->ResetCalculated();
+        if (m_caches == nullptr) {
+            return;
+        }
+        const CExpressionCache& expressions = m_caches->expressionCache;
+        for (std::uint32_t i = 0; i < expressions.GetNumberOfExpressions(); ++i) {
+            expressions.GetExpressionAt(i)->ResetCalculated();
         }
     });
 }
@@ -276,16 +280,17 @@ const kestrel::Value* CParameter::findEvaluatedValue() const {
         kestrel::iNode* first = tree->getChildAt(0);
         globals = first != nullptr ? first->getProperties() : nullptr;
     }
-    kestrel::Array<WideString>& values = m_evaluatedValues.getArray();
+    EvaluationCaches& evaluated = caches();
+    kestrel::Array<WideString>& values = evaluated.evaluatedValues.getArray();
     if (!GetEvaluatedText(context, context->getComponentParameters(), globals,
                           EVAL_TOKENS | EVAL_EXPRESSIONS | EVAL_REFERENCES, values)) {
         return nullptr;
     }
     if (values.getSize() == 1) {
-        m_evaluatedValue = values[0];
-        return &m_evaluatedValue;
+        evaluated.evaluatedValue = values[0];
+        return &evaluated.evaluatedValue;
     }
-    return &m_evaluatedValues;
+    return &evaluated.evaluatedValues;
 }
 
 bool CParameter::isPasswordType() const { return sameNameNoCase(getType(), VLT_PasswordType); }
@@ -368,7 +373,7 @@ bool CParameter::DoReplaceMacroTokens(kestrel::iContext* context,
     return guarded(kClass, u"DoReplaceMacroTokens", [&] {
         // A chain may come back here only through the cycle detector, which fails before the
         // scratch is reused; a fresh list keeps an outer call's entries safe all the same.
-        kestrel::Array<WideString> scratch = std::move(m_replaceScratch);
+        kestrel::Array<WideString> scratch = std::move(caches().replaceScratch);
         scratch.resize(0);
         bool changed = false;
         const bool isSource = sameNameNoCase(parameterName, VLT_Source);
@@ -396,11 +401,12 @@ bool CParameter::DoReplaceReferences(kestrel::iComponentInfoProvider* provider, 
         if (provider == nullptr) {
             return false;
         }
-        m_replaceScratch.resize(0);
+        kestrel::Array<WideString>& resolvedTexts = caches().replaceScratch;
+        resolvedTexts.resize(0);
         const bool resolved =
-            kestrel::util::resolveParameterValuesReferences(provider, parameterName, texts, m_replaceScratch);
+            kestrel::util::resolveParameterValuesReferences(provider, parameterName, texts, resolvedTexts);
         if (resolved) {
-            texts = m_replaceScratch;
+            texts = resolvedTexts;
         }
         return resolved;
     });
@@ -412,26 +418,28 @@ bool CParameter::CheckIfExpression(kestrel::iContext* context, const kestrel::Ar
         if (info == nullptr || !info->getMetaDataFlags().isSet(kExpressionFlag)) {
             return false;
         }
-        m_expressionCache.SetValues(context, texts);
-        return m_expressionCache.GetNumberOfExpressions() > 0;
+        CExpressionCache& expressions = caches().expressionCache;
+        expressions.SetValues(context, texts);
+        return expressions.GetNumberOfExpressions() > 0;
     });
 }
 
 void CParameter::DoExpressionEvaluation(kestrel::Array<WideString>& texts) const {
     guarded(kClass, u"DoExpressionEvaluation", [&] {
-        const std::uint32_t count = m_expressionCache.GetNumberOfExpressions();
+        const std::uint32_t count = m_caches != nullptr ? m_caches->expressionCache.GetNumberOfExpressions() : 0;
         if (count == 0) {
             return;
         }
+        const CExpressionCache& expressions = m_caches->expressionCache;
         kestrel::iParameterCollection* collection = parentCollection();
         kestrel::iContext* context = collection != nullptr ? collection->getContext() : nullptr;
         kestrel::iDataRecord* record = context != nullptr ? context->getLocalData() : nullptr;
-        kestrel::ExpressionContext evaluation(context, record, nullptr, m_expressionCache.GetExpressionAt(0)->GetRandom(),
+        kestrel::ExpressionContext evaluation(context, record, nullptr, expressions.GetExpressionAt(0)->GetRandom(),
                                               nullptr);
         texts.resize(count);
         const bool textExpression = sameNameNoCase(getType(), VLT_TextExpressionType);
         for (std::uint32_t i = 0; i < count; ++i) {
-            kestrel::Ptr<zqExpressionListImp> script = m_expressionCache.GetExpressionAt(i);
+            kestrel::Ptr<zqExpressionListImp> script = expressions.GetExpressionAt(i);
             if (script->Size() == 0) {
                 continue;
             }

@@ -245,26 +245,27 @@ void CParameter::validate(int kinds) const {
             return;
         }
         guarded(kClass, u"validate (expr)", [&] {
-            if (m_validationContext.get() == nullptr) {
-                m_validationContext = kestrel::Ptr<CValidationContext>(CValidationContext::newInstance()).get();
+            EvaluationCaches& runs = caches();
+            if (runs.validationContext.get() == nullptr) {
+                runs.validationContext = kestrel::Ptr<CValidationContext>(CValidationContext::newInstance()).get();
             }
             // The context does not count the collection: given again on every run, it never names a
             // collection the parameter has left.
-            static_cast<CValidationContext*>(m_validationContext.get())->setParameters(parentCollection());
-            if (m_scriptProperties.get() == nullptr) {
-                m_scriptProperties = CPropertyCollection::newInstance();
+            static_cast<CValidationContext*>(runs.validationContext.get())->setParameters(parentCollection());
+            if (runs.scriptProperties.get() == nullptr) {
+                runs.scriptProperties = CPropertyCollection::newInstance();
             }
             if (checkEnabled) {
                 RunEnablingScript();
-                SetEnabledResults(m_scriptProperties.get(), groups);
+                SetEnabledResults(runs.scriptProperties.get(), groups);
             }
             if (checkLegal) {
                 RunLegalValuesScript();
-                SetLegalValuesResults(m_scriptProperties.get());
+                SetLegalValuesResults(runs.scriptProperties.get());
             }
             if (checkValid) {
                 RunValidationScript();
-                SetValidationResults(m_scriptProperties.get());
+                SetValidationResults(runs.scriptProperties.get());
             }
         });
     });
@@ -272,11 +273,12 @@ void CParameter::validate(int kinds) const {
 
 kestrel::Ptr<zqExpressionListImp> CParameter::PrepareScript(ParsedScript& cache, const WideString& text,
                                                             kestrel::iPropertyCollection* state) const {
-    static_cast<CValidationContext*>(m_validationContext.get())->setGlobalProperties(state);
-    m_scriptProperties->removeAll();
+    EvaluationCaches& runs = caches();
+    static_cast<CValidationContext*>(runs.validationContext.get())->setGlobalProperties(state);
+    runs.scriptProperties->removeAll();
     if (cache.parsed.get() == nullptr || !(cache.text == text) || cache.state != state) {
         cache.parsed = nullptr;
-        cache.parsed = zqExpressionParser::ParseExpression(text, m_validationContext.get());
+        cache.parsed = zqExpressionParser::ParseExpression(text, runs.validationContext.get());
         cache.text = text;
         cache.state = state;
     }
@@ -307,8 +309,9 @@ void CParameter::RunEnablingScript() const {
     }
     try {
         kestrel::iPropertyCollection* state = freshState(m_enablingState, nullptr);
-        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(m_parsedEnabling, m_enablingScript, state);
-        runScript(script, m_validationContext.get(), m_scriptProperties.get(), runnerOf(parentCollection()), getName(),
+        EvaluationCaches& runs = caches();
+        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedEnabling, m_enablingScript, state);
+        runScript(script, runs.validationContext.get(), runs.scriptProperties.get(), runnerOf(parentCollection()), getName(),
                   [&](zqExpressionListImp& parsed, kestrel::ExpressionContext& evaluation) {
                       m_enabled = parsed.getBool(evaluation);
                   });
@@ -325,8 +328,9 @@ void CParameter::RunLegalValuesScript() const {
     }
     kestrel::iPropertyCollection* state = freshState(m_legalValuesState, VLT_ValidationLegalValues);
     try {
-        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(m_parsedLegalValues, m_legalValuesScript, state);
-        runScript(script, m_validationContext.get(), m_scriptProperties.get(), runnerOf(parentCollection()), getName(),
+        EvaluationCaches& runs = caches();
+        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedLegalValues, m_legalValuesScript, state);
+        runScript(script, runs.validationContext.get(), runs.scriptProperties.get(), runnerOf(parentCollection()), getName(),
                   [&](zqExpressionListImp& parsed, kestrel::ExpressionContext& evaluation) {
                       parsed.evaluate(evaluation, true);
                   });
@@ -346,8 +350,9 @@ void CParameter::RunValidationScript() const {
     }
     try {
         kestrel::iPropertyCollection* state = freshState(m_validationState, VLT_ValidationInvalidDetails);
-        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(m_parsedValidation, m_validationScript, state);
-        runScript(script, m_validationContext.get(), m_scriptProperties.get(), runnerOf(parentCollection()), getName(),
+        EvaluationCaches& runs = caches();
+        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedValidation, m_validationScript, state);
+        runScript(script, runs.validationContext.get(), runs.scriptProperties.get(), runnerOf(parentCollection()), getName(),
                   [&](zqExpressionListImp& parsed, kestrel::ExpressionContext& evaluation) {
                       m_valid = parsed.getBool(evaluation);
                   });
@@ -596,11 +601,13 @@ const CParameter* CParameter::findSibling(const char16_t* name) const {
 }
 
 void CParameter::releaseScriptRuns() {
-    m_validationContext = nullptr;
-    m_scriptProperties = nullptr;
-    m_parsedEnabling = ParsedScript();
-    m_parsedLegalValues = ParsedScript();
-    m_parsedValidation = ParsedScript();
+    if (m_caches != nullptr) {
+        m_caches->validationContext = nullptr;
+        m_caches->scriptProperties = nullptr;
+        m_caches->parsedEnabling = ParsedScript();
+        m_caches->parsedLegalValues = ParsedScript();
+        m_caches->parsedValidation = ParsedScript();
+    }
     m_checkingKinds = 0;
 }
 

@@ -207,6 +207,117 @@ TEST(ParameterBinary, ACollectionRoundTripsWithItsGroups) {
     EXPECT_EQ(std::u16string(shown[0].c_str()), u"a");
 }
 
+// A collection's read lends one set of text buffers to all its records: each parameter must come
+// back with only its own texts, whatever the records before it left in them (longer texts, more
+// legal values, resolved texts, tag references), and as the same record read on its own.
+TEST(ParameterBinary, ParametersReadInOneCollectionGetOnlyTheirOwnTexts) {
+    struct Fields {
+        const char16_t* name;
+        const char16_t* help;
+        const char16_t* type;
+        std::vector<const char16_t*> legalValues;
+        std::vector<const char16_t*> resolved;
+        const char16_t* helpReference;
+    };
+    const Fields table[] = {
+        {u"long", u"A help text long enough to leave a wide buffer behind it", u"TextExpressionType",
+         {u"first", u"second", u"third", u"fourth"}, {u"r1", u"r2", u"r3"}, u"a help reference"},
+        {u"sameStart", u"h", u"T", {u"first", u"second", u"third", u"other"}, {}, nullptr},
+        {u"short", u"h", u"T", {u"x"}, {}, nullptr},
+        {u"none", nullptr, nullptr, {}, {u"only"}, nullptr},
+        {u"empty", u"", u"", {u""}, {}, u""},
+        {u"resolvedOnly", u"after the empty one", u"StringType", {}, {u"r"}, u"ref"},
+        {u"legalAfterResolved", u"h2", u"BoolType", {u"Yes", u"No"}, {}, nullptr},
+        {u"sameAsLong", u"A help text long enough to leave a wide buffer behind it", u"TextExpressionType",
+         {u"first", u"second", u"third", u"fourth"}, {u"r1", u"r2", u"r3"}, u"a help reference"},
+    };
+    Ptr<CParameterCollection> source(CParameterCollection::newInstance());
+    for (const Fields& fields : table) {
+        CParameter& parameter = *static_cast<CParameter*>(source->declare(fields.name)->getAs(CParameter::Tag()));
+        if (fields.help != nullptr) {
+            parameter.setHelp(fields.help);
+        }
+        if (fields.type != nullptr) {
+            parameter.setType(fields.type);
+        }
+        kestrel::Array<WideString> legal;
+        for (const char16_t* text : fields.legalValues) {
+            legal.add(WideString(text));
+        }
+        parameter.setLegalValues(legal);
+        kestrel::StringArrayValue resolved;
+        for (const char16_t* text : fields.resolved) {
+            resolved.add(text);
+        }
+        parameter.setValueWithReferencesResolved(resolved);
+        if (fields.helpReference != nullptr) {
+            parameter.setTagReference(kestrel::ReferencesFlags(2), fields.helpReference);
+        }
+    }
+    const Bytes bytes = written(*source);
+    Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+    ASSERT_EQ(readInto(*read, bytes), "");
+    EXPECT_EQ(written(*read), bytes);
+    for (const Fields& fields : table) {
+        const CParameter& got = *parameterOf(*read, fields.name);
+        const Bytes record = written(*parameterOf(*source, fields.name));
+        EXPECT_EQ(written(got), record) << narrow(fields.name);
+        Ptr<CParameter> alone(CParameter::newInstance());
+        ASSERT_EQ(readInto(*alone, record), "") << narrow(fields.name);
+        EXPECT_EQ(written(*alone), record) << narrow(fields.name);
+        EXPECT_EQ(got.getStaticLegalValues().getSize(), fields.legalValues.size()) << narrow(fields.name);
+    }
+}
+
+// A read starts the member index knowing that its fresh parameters hold no members; the group
+// table then lists them. What the index answers afterwards must be what a walk over every group
+// finds, and a member of one group read must be refused by another.
+TEST(ParameterBinary, GroupsReadFromTheTableAreFoundThroughTheIndexAsByAWalk) {
+    Ptr<CParameterCollection> source(CParameterCollection::newInstance());
+    for (const char16_t* name : {u"G1", u"a", u"b", u"G2", u"c", u"d", u"loose"}) {
+        source->declare(name);
+    }
+    parameterOf(*source, u"G1")->addMember(u"a");
+    parameterOf(*source, u"G1")->addMember(u"B");
+    parameterOf(*source, u"G2")->addMember(u"c");
+    parameterOf(*source, u"G2")->addMember(u"G1");
+    parameterOf(*source, u"G2")->addMember(u"absent");
+    setEveryField(*parameterOf(*source, u"d"));
+    const Bytes bytes = written(*source);
+    for (const bool readTwice : {false, true}) {
+        SCOPED_TRACE(readTwice ? "read over an earlier read" : "read into a new collection");
+        Ptr<CParameterCollection> read(CParameterCollection::newInstance());
+        ASSERT_EQ(readInto(*read, bytes), "");
+        if (readTwice) {
+            parameterOf(*read, u"d")->addMember(u"loose");
+            ASSERT_EQ(readInto(*read, bytes), "");
+        }
+        for (const char16_t* name : {u"G1", u"a", u"b", u"G2", u"c", u"d", u"loose"}) {
+            kestrel::Array<WideString> found;
+            parameterOf(*read, name)->getGroups(found);
+            kestrel::Array<Ptr<kestrel::iGroupParameter>> all;
+            read->getGroups(all);
+            std::u16string walked;
+            for (std::uint32_t g = 0; g < all.getSize(); ++g) {
+                if (all[g]->isMember(name)) {
+                    walked += (walked.empty() ? u"" : u",") +
+                              std::u16string(static_cast<CParameter*>(all[g]->getAs(CParameter::Tag()))->getName());
+                }
+            }
+            std::u16string listed;
+            for (std::uint32_t i = 0; i < found.getSize(); ++i) {
+                listed += (i > 0 ? u"," : u"") + std::u16string(found[i].c_str());
+            }
+            EXPECT_EQ(listed, walked) << narrow(name);
+        }
+        parameterOf(*read, u"d")->addMember(u"A");
+        parameterOf(*read, u"d")->addMember(u"absent");
+        parameterOf(*read, u"d")->addMember(u"loose");
+        EXPECT_EQ(storedMembersOf(*read, u"d"), u"loose");
+        EXPECT_EQ(storedMembersOf(*read, u"G1"), u"a,B");
+    }
+}
+
 TEST(ParameterBinary, SubsetsKeepTheGroupsTheyName) {
     Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
     for (const char16_t* name : {u"G", u"a", u"b"}) {

@@ -2,8 +2,13 @@
 // parameters and groups, the descendants of a group and membership cycles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
@@ -16,6 +21,7 @@
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
 #include "zqParserTestSupport/ParameterText.h"
+#include "../parameters/MemberListingTable.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -425,4 +431,54 @@ TEST(ParameterCollection, GroupsPassOverMembersOfAnotherImplementationStatus) {
     detached->addMember(u"y");
     EXPECT_EQ(detached->getMembersSize(), 2u);
     EXPECT_TRUE(detached->isMember(u"x"));
+}
+
+// The member index's table against a plain list of its pairs after every step: hashes chosen to
+// share home slots, to sit next to each other and to wrap from the last slot to the first, the same
+// pair entered twice, pairs removed that are not there, and the growth of the block on the way.
+TEST(MemberListingTable, EntriesSharingRunsAreFoundAfterEveryAdditionAndRemoval) {
+    const std::uint64_t hashes[] = {0, 1, 2, 15, 16, 17, 31, 32, 63, 0xFFFFFFFFFFFFFFFFu, 0x8000000000000000u,
+                                    0x10, 0x110, 0x1010, 0x7F};
+    CParameter* const groups[] = {reinterpret_cast<CParameter*>(std::uintptr_t{0x1000}),
+                                  reinterpret_cast<CParameter*>(std::uintptr_t{0x2000}),
+                                  reinterpret_cast<CParameter*>(std::uintptr_t{0x3000})};
+    parameter_groups::MemberListingTable table;
+    std::vector<std::pair<std::uint64_t, CParameter*>> reference;
+    std::mt19937 random(59);
+    for (int step = 0; step < 4000; ++step) {
+        const std::uint64_t hash = hashes[random() % std::size(hashes)];
+        CParameter* const group = groups[random() % std::size(groups)];
+        // Mostly additions while small, mostly removals later, so that runs fill and empty again.
+        const bool add = random() % 100 < (step % 1000 < 600 ? 70u : 25u);
+        if (add) {
+            table.add(hash, group);
+            reference.emplace_back(hash, group);
+        } else {
+            const auto at = std::find(reference.begin(), reference.end(), std::make_pair(hash, group));
+            const bool held = at != reference.end();
+            if (held) {
+                reference.erase(at);
+            }
+            ASSERT_EQ(table.remove(hash, group), held) << "step " << step;
+        }
+        ASSERT_EQ(table.size(), reference.size()) << "step " << step;
+        for (const std::uint64_t wanted : hashes) {
+            std::vector<CParameter*> found;
+            table.find(wanted, found);
+            std::vector<CParameter*> expected;
+            for (const auto& [entryHash, entryGroup] : reference) {
+                if (entryHash == wanted) {
+                    expected.push_back(entryGroup);
+                }
+            }
+            std::sort(found.begin(), found.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(found, expected) << "step " << step << ", hash " << wanted;
+        }
+    }
+    table.clear();
+    std::vector<CParameter*> none;
+    table.find(hashes[0], none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(table.size(), 0u);
 }

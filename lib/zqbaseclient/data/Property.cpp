@@ -531,10 +531,8 @@ void CProperty::deserialize(kestrel::iByteInputStream& in) {
         }
         m_value->deserialize(in);
         MetaDataFlags flags(m_flags);
-        {
-            kestrel::OnFailure keepMarker([&] { replaceFlagsKeepingMarker(flags.getWord()); });
-            CMetaDataImpl::SetFromSerialized(flags, m_metaData, in);
-        }
+        kestrel::undoOnFailure([&] { replaceFlagsKeepingMarker(flags.getWord()); },
+                               [&] { CMetaDataImpl::SetFromSerialized(flags, m_metaData, in); });
         replaceFlagsKeepingMarker(flags.getWord());
     });
 }

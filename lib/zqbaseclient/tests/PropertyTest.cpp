@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#include "kestrel/BooleanValue.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
@@ -544,6 +546,48 @@ TEST(PropertyForm, OlderStreamsNameTheValueClassByRegistryNumber) {
         EXPECT_TRUE(in.atEnd());
         EXPECT_EQ(std::u16string(property->getName()), u"old");
         EXPECT_EQ(textOf(property->getValue()), u"abc");
+    }
+}
+
+// A thread remembers the last few value classes it found by hash: forms of more classes than it
+// remembers, in turns and with an unknown hash among them, each come back as their own class.
+TEST(PropertyForm, ValuesOfManyClassesInTurnComeBackAsTheirOwnClasses) {
+    Ptr<CProperty> sources[] = {newProperty(u"s"), newProperty(u"d"), newProperty(u"i"),
+                                newProperty(u"b"), newProperty(u"a"), newProperty(u"n")};
+    sources[0]->setValue(u"text");
+    sources[1]->setValue(2.5);
+    sources[2]->setValue(kestrel::IntegerValue(7));
+    sources[3]->setValue(kestrel::BooleanValue(true));
+    kestrel::StringArrayValue texts;
+    texts.add(u"x");
+    texts.add(u"y");
+    sources[4]->setValue(texts);
+    Bytes forms[std::size(sources)];
+    for (std::size_t i = 0; i < std::size(sources); ++i) {
+        forms[i] = serialized(*sources[i]);
+    }
+    VectorOutput unknown(kStreamVersion);
+    unknown.writeString(u"u");
+    unknown.writeInt(0x12345678);
+    unknown.writeInt(0);
+    Ptr<CProperty> reused(CProperty::newInstance());
+    const std::size_t order[] = {0, 1, 2, 3, 4, 5, 0, 5, 1, 4, 2, 3, 3, 0, 4, 1, 5, 2, 0, 0};
+    for (std::size_t step = 0; step < std::size(order); ++step) {
+        const std::size_t k = order[step];
+        SCOPED_TRACE(step);
+        Ptr<CProperty> fresh(CProperty::newInstance());
+        for (CProperty* target : {fresh.get(), reused.get()}) {
+            VectorInput in(forms[k], kStreamVersion);
+            target->deserialize(in);
+            EXPECT_TRUE(in.atEnd());
+            EXPECT_EQ(target->getValue().getClassTag(), sources[k]->getValue().getClassTag());
+            EXPECT_EQ(serialized(*target), forms[k]);
+        }
+        if (step % 7 == 3) {
+            Ptr<CProperty> refused(CProperty::newInstance());
+            VectorInput in(unknown.m_bytes, kStreamVersion);
+            EXPECT_EQ(failureOf([&] { refused->deserialize(in); }), u"ClassTag with hash '0x12345678' not found");
+        }
     }
 }
 

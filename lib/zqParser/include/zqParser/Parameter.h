@@ -381,17 +381,24 @@ private:
     // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
     // so that threads reading one parameter never see half of it.
     mutable std::atomic<std::uint32_t> m_implementationName{0};
-    // Caches of the evaluation, never copied.
-    mutable kestrel::StringArrayValue m_evaluatedValues;
-    mutable kestrel::StringValue m_evaluatedValue;
-    mutable kestrel::Array<kestrel::WideString> m_replaceScratch;
-    mutable CExpressionCache m_expressionCache;
-    // What the script runs use, made on the first run and never copied.
-    mutable kestrel::Ptr<kestrel::iContext> m_validationContext;
-    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_scriptProperties;
-    mutable ParsedScript m_parsedEnabling;
-    mutable ParsedScript m_parsedLegalValues;
-    mutable ParsedScript m_parsedValidation;
+    // The caches of the evaluation and what the script runs use, never copied. Most parameters
+    // read from a record are never evaluated nor checked: the block is made on first use, so that
+    // they are not made and torn down with every parameter.
+    struct EvaluationCaches {
+        kestrel::StringArrayValue evaluatedValues;
+        kestrel::StringValue evaluatedValue;
+        kestrel::Array<kestrel::WideString> replaceScratch;
+        CExpressionCache expressionCache;
+        // Made on the first script run.
+        kestrel::Ptr<kestrel::iContext> validationContext;
+        kestrel::Ptr<kestrel::iPropertyCollection> scriptProperties;
+        ParsedScript parsedEnabling;
+        ParsedScript parsedLegalValues;
+        ParsedScript parsedValidation;
+    };
+    // The block, made when missing.
+    EvaluationCaches& caches() const;
+    mutable std::unique_ptr<EvaluationCaches> m_caches;
     // The kinds being checked right now: a check reached again through a membership cycle answers
     // the results as they stand instead of recursing without end.
     mutable int m_checkingKinds = 0;

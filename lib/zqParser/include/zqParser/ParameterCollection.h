@@ -110,11 +110,14 @@ class CParameterCollection : public CPropertyCollection, public kestrel::iParame
     // (A-Z folded), found by the name rather than by asking every group. It is built on first use
     // and again after parameters came or went; groups report the changes of their lists as they
     // make them.
-    // The groups whose stored lists hold the name, null when none does. answered is false when
-    // the index cannot say (a group of another class is held, or there was no memory for the
-    // index): the caller then asks every group.
-    const std::vector<CParameter*>* findListingGroups(const char16_t* member, bool& answered) const;
-    void memberListed(CParameter* group, const char16_t* member);
+    // The hash under which the index keeps a member name.
+    static std::uint64_t memberHash(const char16_t* member);
+    // Appends the groups whose stored lists may hold a name of that hash (a group may come more
+    // than once, and every answer is to be checked against the group's own list). False when the
+    // index cannot say (a group of another class is held, or there was no memory for the index):
+    // the caller then asks every group.
+    bool findListingGroups(std::uint64_t hash, std::vector<CParameter*>& groups) const;
+    void memberListed(CParameter* group, std::uint64_t hash);
     void memberUnlisted(CParameter* group, const char16_t* member);
     // A group's list changed as a whole.
     void memberListsChanged();
@@ -170,6 +173,8 @@ private:
     struct MemberIndex;
     // Marks the member index for building again when next asked.
     void dropMemberIndex() const;
+    // Starts the member index after the parameters were read, when it can be known to be empty.
+    void startMemberIndexAfterRead(std::uint32_t recordsWithoutMembers);
     mutable std::unique_ptr<MemberIndex> m_memberIndex;
     mutable std::uint64_t m_validationGeneration = 0;
     // A generation no collection had before.

@@ -1,0 +1,49 @@
+// The buffers of texts that a parameter record holds only on their way elsewhere, lent by a
+// collection's read to every record it reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
+class CLegalValueList;
+
+namespace parameter_read {
+
+// Help and type texts on their way into the unique-string table, tag-reference texts on their way
+// into their slots, static legal values on their way to their shared list. Each use ends before
+// anything else is read, so a record read inside another (the properties of a state) may use the
+// same buffers after it.
+struct Scratch {
+    kestrel::WideString text;
+    // Only the first entries of a use count; the rest keep their buffers for the next record.
+    kestrel::Array<kestrel::WideString> texts;
+    kestrel::Array<const char16_t*> pointers;
+    // The shared list the last record with static legal values took: records in a row often hold
+    // the same list, which is then taken again without a look into the process-wide table.
+    std::shared_ptr<const CLegalValueList> lastLegalValues;
+    // The records read under the loan whose parameter holds no member afterwards: records carry
+    // none, so a collection whose every slot is one of them starts its member index knowing them.
+    std::uint32_t recordsWithoutMembers = 0;
+};
+
+// While a loan lives, records read on its thread fill its scratch, so that a read of many records
+// makes these buffers once instead of once a record; the loan before it comes back when it ends.
+// The scratch belongs to the lender and goes with it: nothing stays allocated after the read.
+class ScratchLoan {
+public:
+    explicit ScratchLoan(Scratch& scratch);
+    ~ScratchLoan();
+    ScratchLoan(const ScratchLoan&) = delete;
+    ScratchLoan& operator=(const ScratchLoan&) = delete;
+
+    // The scratch lent on this thread, or null.
+    static Scratch* current();
+
+private:
+    Scratch* m_previous;
+};
+
+}  // namespace parameter_read
