@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -116,10 +115,11 @@ private:
     Lexer m_lexer;
     EventConverter m_converter;
     std::exception_ptr m_failure;
-    // The names of the members being read, outermost first, m_nameCount of them in use. A deque,
-    // so that a name stays where it is while names are added behind it; entries past the count
-    // keep their room for the next names.
-    std::deque<std::u16string> m_names;
+    // The names of the members being read, outermost first, m_nameCount of them in use. Each name
+    // has a block of its own, so that it stays where it is while names are added behind it, and
+    // finding one is a single step (the duplicate check looks at every earlier name of an object);
+    // entries past the count keep their room for the next names.
+    std::vector<std::unique_ptr<std::u16string>> m_names;
     std::size_t m_nameCount = 0;
 };
 
@@ -137,27 +137,30 @@ void NodeStream::convert(Step&& step) {
 
 const std::u16string& NodeStream::pushName(std::u16string_view text) {
     if (m_nameCount == m_names.size()) {
-        m_names.emplace_back();
+        m_names.push_back(std::make_unique<std::u16string>());
     }
-    std::u16string& name = m_names[m_nameCount++];
-    name.assign(text);
+    std::u16string& name = *m_names[m_nameCount++];
+    // The records of a document mostly repeat the names of the one before at the same place.
+    if (std::u16string_view(name) != text) {
+        name.assign(text);
+    }
     return name;
 }
 
 void NodeStream::checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const {
-    const std::u16string& name = m_names[m_nameCount - 1];
+    const std::u16string& name = *m_names[m_nameCount - 1];
     bool present = false;
     if (index != nullptr) {
         present = !index->insert(name).second;
     } else {
         for (std::size_t i = first; i + 1 < m_nameCount && !present; ++i) {
-            const std::u16string& other = m_names[i];
+            const std::u16string& other = *m_names[i];
             present = other.size() == name.size() && other[0] == name[0] && other == name;
         }
         if (!present && m_nameCount - first >= kMembersScanned) {
             index = std::make_unique<NameIndex>();
             for (std::size_t i = first; i < m_nameCount; ++i) {
-                index->insert(m_names[i]);
+                index->insert(*m_names[i]);
             }
         }
     }
