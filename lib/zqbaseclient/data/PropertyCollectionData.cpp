@@ -217,11 +217,12 @@ CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char1
                                                                      kestrel::ObjPtr<Value>& value) {
     return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] {
         CProperty* property = NewProperty(nullptr);
-        kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
-        property->InternalSetName(name);
-        property->AttachValue(value.release());
-        AppendSlot(property, IsOwnClassMade(property));
-        return property;
+        return kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
+            property->InternalSetName(name);
+            property->AttachValue(value.release());
+            AppendSlot(property, IsOwnClassMade(property));
+            return property;
+        });
     });
 }
 
@@ -514,9 +515,10 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
         m_properties.reserve(in.allocatableCount(count, kMinPropertyBytes));
         for (std::int32_t i = 0; i < count; ++i) {
             CProperty* property = NewProperty(nullptr);
-            kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
-            property->deserialize(in);
-            AppendSlot(property, IsOwnClassMade(property));
+            kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
+                property->deserialize(in);
+                AppendSlot(property, IsOwnClassMade(property));
+            });
         }
     });
 }
