@@ -50,8 +50,13 @@ public:
     void number(double value) { ProcessElement(cajun::json::Number(value)); }
     void boolean(bool value) { ProcessElement(cajun::json::Boolean(value)); }
     void null() { ProcessElement(cajun::json::Null()); }
-    // One string element, its room kept from text to text.
+    // One string element: its units straight into the value; a text too long to count in a
+    // string's length goes through a string element, its room kept from text to text.
     void string(std::u16string_view text) {
+        if (text.size() < kestrel::WideString::npos) {
+            ProcessStringUnits(text.empty() ? u"" : text.data(), static_cast<std::uint32_t>(text.size()));
+            return;
+        }
         m_string.Value().assign(text);
         ProcessElement(m_string);
     }

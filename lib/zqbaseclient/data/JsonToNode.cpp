@@ -463,6 +463,23 @@ void CJsonConverter::ProcessElement(const cajun::json::String& element) {
     });
 }
 
+void CJsonConverter::ProcessStringUnits(const char16_t* units, std::uint32_t count) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        if (IsValueElement()) {
+            // Held from the start: copying the text may fail.
+            ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
+            scalar->getString().assign(units, count);
+            setMemberValue(scalar.release());
+            return;
+        }
+        kestrel::StringValue item;
+        item.getString().assign(units, count);
+        ObjPtr<Value> array(popValue());
+        appendScalar<kestrel::StringArrayValue>(array, item);
+        pushValue(array);
+    });
+}
+
 void CJsonConverter::ProcessElement(const cajun::json::Boolean& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
         if (IsValueElement()) {

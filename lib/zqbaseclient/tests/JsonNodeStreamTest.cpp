@@ -104,6 +104,8 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"every kind of member", uR"({"s":"text","i":7,"d":-2.5e-3,"t":true,"f":false,"n":null} tail)"},
         {"short escapes", uR"({"e":"q\"b\\s\/\b\f\n\r\t<\/x"})"},
         {"unicode escapes", uR"({"u":"\u00e9\u4E2D\u0041","z":"a\u0000b"})"},
+        {"empty texts and texts cut at a NUL, alone and in arrays",
+         uR"({"e":"","a":["","x\u0000y",""],"n":"\u0000","m":["\u0000z",1]})"},
         {"an escaped surrogate pair and lone halves", uR"({"p":"\ud83d\ude00","h":"\ud83d","l":"\ude00x"})"},
         {"a surrogate pair as it stands", u"{\"p\":\"a\U0001F600z\"}"},
         {"an unknown escape", uR"({"a":"x\qy"} tail)"},

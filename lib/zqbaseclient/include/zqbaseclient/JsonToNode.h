@@ -57,6 +57,9 @@ protected:
     void BeginValue();
     // The member's value, if it gave one, goes to the property of that name of the current node.
     void EndValue(const char16_t* name);
+    // As ProcessElement of a string element holding count units (fewer than the string's npos):
+    // the text up to its first NUL, without a string element to hold it first.
+    void ProcessStringUnits(const char16_t* units, std::uint32_t count);
     // What the innermost open level is; false when none is open.
     bool IsArrayElement() const;
     bool IsObjectElement() const;
