@@ -44,6 +44,13 @@ public:
         }
     }
     void beginMember() { BeginValue(); }
+    // A member whose element is a scalar, in one step.
+    void numberMember(const std::u16string& name, double value) { StoreNumberMember(name.c_str(), value); }
+    void stringMember(const std::u16string& name, std::u16string_view text) {
+        StoreStringMember(name.c_str(), unitsOf(text), static_cast<std::uint32_t>(text.size()));
+    }
+    void booleanMember(const std::u16string& name, bool value) { StoreBooleanMember(name.c_str(), value); }
+    void nullMember(const std::u16string& name) { StoreNullMember(name.c_str()); }
     void endMember(const std::u16string& name) { EndValue(name.c_str()); }
     void beginArray() { BeginArray(); }
     void endArray() { EndArray(); }
@@ -53,8 +60,8 @@ public:
     // One string element: its units straight into the value; a text too long to count in a
     // string's length goes through a string element, its room kept from text to text.
     void string(std::u16string_view text) {
-        if (text.size() < kestrel::WideString::npos) {
-            ProcessStringUnits(text.empty() ? u"" : text.data(), static_cast<std::uint32_t>(text.size()));
+        if (fitsAString(text)) {
+            ProcessStringUnits(unitsOf(text), static_cast<std::uint32_t>(text.size()));
             return;
         }
         m_string.Value().assign(text);
@@ -72,7 +79,13 @@ public:
         }
     }
 
+    // Whether the text's length can be told to a string.
+    static bool fitsAString(std::u16string_view text) { return text.size() < kestrel::WideString::npos; }
+
 private:
+    // The text's units, never null: an empty text is an empty string, not a missing one.
+    static const char16_t* unitsOf(std::u16string_view text) { return text.empty() ? u"" : text.data(); }
+
     // The node BeginObject has just made: the new root, or the current node's last child.
     kestrel::iNode* newestNode() {
         if (m_open.empty()) {
@@ -108,6 +121,9 @@ private:
     void readObject(const std::u16string* name);
     void readArray(const std::u16string& name);
     void readElement(const std::u16string& name);
+    // A member whose element is a scalar token: read, its name checked, then converted and stored
+    // in one step. False, with nothing read, when the next token is no scalar.
+    bool readScalarMember(const std::u16string& name, std::size_t first, std::unique_ptr<NameIndex>& index);
     // The member name just read, kept while its element is read.
     const std::u16string& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
@@ -185,10 +201,12 @@ void NodeStream::readObject(const std::u16string* name) {
         while (true) {
             const std::u16string& member = pushName(expect(Token::TOKEN_STRING));
             expect(Token::TOKEN_MEMBER_ASSIGN);
-            convert([&] { m_converter.beginMember(); });
-            readElement(member);
-            checkUnique(first, index);
-            convert([&] { m_converter.endMember(member); });
+            if (!readScalarMember(member, first, index)) {
+                convert([&] { m_converter.beginMember(); });
+                readElement(member);
+                checkUnique(first, index);
+                convert([&] { m_converter.endMember(member); });
+            }
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
@@ -198,6 +216,50 @@ void NodeStream::readObject(const std::u16string* name) {
     m_nameCount = first;
     expect(Token::TOKEN_OBJECT_END);
     convert([&] { m_converter.endObject(name); });
+}
+
+// The tokens are taken as readElement takes them, and the name is checked before anything is
+// converted, as it is checked before the member is stored: a duplicate comes first either way.
+bool NodeStream::readScalarMember(const std::u16string& name, std::size_t first, std::unique_ptr<NameIndex>& index) {
+    if (m_lexer.atEnd()) {
+        return false;
+    }
+    switch (m_lexer.type()) {
+        case Token::TOKEN_STRING: {
+            const std::u16string_view text = expect(Token::TOKEN_STRING);
+            if (!EventConverter::fitsAString(text)) {
+                checkUnique(first, index);
+                convert([&] {
+                    m_converter.beginMember();
+                    m_converter.string(text);
+                    m_converter.endMember(name);
+                });
+                return true;
+            }
+            checkUnique(first, index);
+            convert([&] { m_converter.stringMember(name, text); });
+            return true;
+        }
+        case Token::TOKEN_NUMBER: {
+            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            checkUnique(first, index);
+            convert([&] { m_converter.numberMember(name, number); });
+            return true;
+        }
+        case Token::TOKEN_BOOLEAN: {
+            const bool flag = expect(Token::TOKEN_BOOLEAN) == u"true";
+            checkUnique(first, index);
+            convert([&] { m_converter.booleanMember(name, flag); });
+            return true;
+        }
+        case Token::TOKEN_NULL:
+            expect(Token::TOKEN_NULL);
+            checkUnique(first, index);
+            convert([&] { m_converter.nullMember(name); });
+            return true;
+        default:
+            return false;
+    }
 }
 
 // An array whose first element is an array may be a rectangular nest, which only the whole array
