@@ -115,6 +115,13 @@ private:
     // there; from this many on, it looks them up in the object's index.
     static constexpr std::size_t kMembersScanned = 16;
     using NameIndex = std::unordered_set<std::u16string_view>;
+    // The names of one object's members so far: where they start among the names, a bit for each
+    // kind of name seen (its first unit and length), and the index once there are many.
+    struct Members {
+        std::size_t first = 0;
+        std::uint64_t seen = 0;
+        std::unique_ptr<NameIndex> index;
+    };
 
     bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
     std::u16string_view expect(Token::Type type) { return cajun::json::detail::expectToken(m_lexer, type); }
@@ -123,11 +130,11 @@ private:
     void readElement(const std::u16string& name);
     // A member whose element is a scalar token: read, its name checked, then converted and stored
     // in one step. False, with nothing read, when the next token is no scalar.
-    bool readScalarMember(const std::u16string& name, std::size_t first, std::unique_ptr<NameIndex>& index);
+    bool readScalarMember(const std::u16string& name, Members& members);
     // The member name just read, kept while its element is read.
     const std::u16string& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
-    void checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const;
+    void checkUnique(Members& members) const;
     // Runs one step of the conversion, unless one failed before: then the rest of the object is
     // only read, for the errors of its text, which come before the conversion's.
     template <class Step>
@@ -168,20 +175,26 @@ const std::u16string& NodeStream::pushName(std::u16string_view text) {
     return name;
 }
 
-void NodeStream::checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const {
+void NodeStream::checkUnique(Members& members) const {
     const std::u16string& name = *m_names[m_nameCount - 1];
     bool present = false;
-    if (index != nullptr) {
-        present = !index->insert(name).second;
+    if (members.index != nullptr) {
+        present = !members.index->insert(name).second;
     } else {
-        for (std::size_t i = first; i + 1 < m_nameCount && !present; ++i) {
-            const std::u16string& other = *m_names[i];
-            present = other.size() == name.size() && other[0] == name[0] && other == name;
+        // Equal names have the same first unit and length: a kind not seen before is no
+        // duplicate, and the earlier names need no look.
+        const std::uint64_t kind = std::uint64_t{1} << ((name.size() * 31u + name.c_str()[0]) & 63u);
+        if ((members.seen & kind) != 0) {
+            for (std::size_t i = members.first; i + 1 < m_nameCount && !present; ++i) {
+                const std::u16string& other = *m_names[i];
+                present = other.size() == name.size() && other[0] == name[0] && other == name;
+            }
         }
-        if (!present && m_nameCount - first >= kMembersScanned) {
-            index = std::make_unique<NameIndex>();
-            for (std::size_t i = first; i < m_nameCount; ++i) {
-                index->insert(*m_names[i]);
+        members.seen |= kind;
+        if (!present && m_nameCount - members.first >= kMembersScanned) {
+            members.index = std::make_unique<NameIndex>();
+            for (std::size_t i = members.first; i < m_nameCount; ++i) {
+                members.index->insert(*m_names[i]);
             }
         }
     }
@@ -195,16 +208,16 @@ void NodeStream::checkUnique(std::size_t first, std::unique_ptr<NameIndex>& inde
 void NodeStream::readObject(const std::u16string* name) {
     expect(Token::TOKEN_OBJECT_BEGIN);
     convert([&] { m_converter.beginObject(); });
-    const std::size_t first = m_nameCount;
-    std::unique_ptr<NameIndex> index;
+    Members members;
+    members.first = m_nameCount;
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
             const std::u16string& member = pushName(expect(Token::TOKEN_STRING));
             expect(Token::TOKEN_MEMBER_ASSIGN);
-            if (!readScalarMember(member, first, index)) {
+            if (!readScalarMember(member, members)) {
                 convert([&] { m_converter.beginMember(); });
                 readElement(member);
-                checkUnique(first, index);
+                checkUnique(members);
                 convert([&] { m_converter.endMember(member); });
             }
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
@@ -213,14 +226,14 @@ void NodeStream::readObject(const std::u16string* name) {
             m_lexer.take();
         }
     }
-    m_nameCount = first;
+    m_nameCount = members.first;
     expect(Token::TOKEN_OBJECT_END);
     convert([&] { m_converter.endObject(name); });
 }
 
 // The tokens are taken as readElement takes them, and the name is checked before anything is
 // converted, as it is checked before the member is stored: a duplicate comes first either way.
-bool NodeStream::readScalarMember(const std::u16string& name, std::size_t first, std::unique_ptr<NameIndex>& index) {
+bool NodeStream::readScalarMember(const std::u16string& name, Members& members) {
     if (m_lexer.atEnd()) {
         return false;
     }
@@ -228,7 +241,7 @@ bool NodeStream::readScalarMember(const std::u16string& name, std::size_t first,
         case Token::TOKEN_STRING: {
             const std::u16string_view text = expect(Token::TOKEN_STRING);
             if (!EventConverter::fitsAString(text)) {
-                checkUnique(first, index);
+                checkUnique(members);
                 convert([&] {
                     m_converter.beginMember();
                     m_converter.string(text);
@@ -236,25 +249,25 @@ bool NodeStream::readScalarMember(const std::u16string& name, std::size_t first,
                 });
                 return true;
             }
-            checkUnique(first, index);
+            checkUnique(members);
             convert([&] { m_converter.stringMember(name, text); });
             return true;
         }
         case Token::TOKEN_NUMBER: {
             const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
-            checkUnique(first, index);
+            checkUnique(members);
             convert([&] { m_converter.numberMember(name, number); });
             return true;
         }
         case Token::TOKEN_BOOLEAN: {
             const bool flag = expect(Token::TOKEN_BOOLEAN) == u"true";
-            checkUnique(first, index);
+            checkUnique(members);
             convert([&] { m_converter.booleanMember(name, flag); });
             return true;
         }
         case Token::TOKEN_NULL:
             expect(Token::TOKEN_NULL);
-            checkUnique(first, index);
+            checkUnique(members);
             convert([&] { m_converter.nullMember(name); });
             return true;
         default:
