@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -45,14 +44,26 @@ public:
         }
     }
     void beginMember() { BeginValue(); }
+    // A member whose element is a scalar, in one step.
+    void numberMember(const std::u16string& name, double value) { StoreNumberMember(name.c_str(), value); }
+    void stringMember(const std::u16string& name, std::u16string_view text) {
+        StoreStringMember(name.c_str(), unitsOf(text), static_cast<std::uint32_t>(text.size()));
+    }
+    void booleanMember(const std::u16string& name, bool value) { StoreBooleanMember(name.c_str(), value); }
+    void nullMember(const std::u16string& name) { StoreNullMember(name.c_str()); }
     void endMember(const std::u16string& name) { EndValue(name.c_str()); }
     void beginArray() { BeginArray(); }
     void endArray() { EndArray(); }
     void number(double value) { ProcessElement(cajun::json::Number(value)); }
     void boolean(bool value) { ProcessElement(cajun::json::Boolean(value)); }
     void null() { ProcessElement(cajun::json::Null()); }
-    // One string element, its room kept from text to text.
+    // One string element: its units straight into the value; a text too long to count in a
+    // string's length goes through a string element, its room kept from text to text.
     void string(std::u16string_view text) {
+        if (fitsAString(text)) {
+            ProcessStringUnits(unitsOf(text), static_cast<std::uint32_t>(text.size()));
+            return;
+        }
         m_string.Value().assign(text);
         ProcessElement(m_string);
     }
@@ -68,7 +79,13 @@ public:
         }
     }
 
+    // Whether the text's length can be told to a string.
+    static bool fitsAString(std::u16string_view text) { return text.size() < kestrel::WideString::npos; }
+
 private:
+    // The text's units, never null: an empty text is an empty string, not a missing one.
+    static const char16_t* unitsOf(std::u16string_view text) { return text.empty() ? u"" : text.data(); }
+
     // The node BeginObject has just made: the new root, or the current node's last child.
     kestrel::iNode* newestNode() {
         if (m_open.empty()) {
@@ -98,16 +115,26 @@ private:
     // there; from this many on, it looks them up in the object's index.
     static constexpr std::size_t kMembersScanned = 16;
     using NameIndex = std::unordered_set<std::u16string_view>;
+    // The names of one object's members so far: where they start among the names, a bit for each
+    // kind of name seen (its first unit and length), and the index once there are many.
+    struct Members {
+        std::size_t first = 0;
+        std::uint64_t seen = 0;
+        std::unique_ptr<NameIndex> index;
+    };
 
     bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
     std::u16string_view expect(Token::Type type) { return cajun::json::detail::expectToken(m_lexer, type); }
     void readObject(const std::u16string* name);
     void readArray(const std::u16string& name);
     void readElement(const std::u16string& name);
+    // A member whose element is a scalar token: read, its name checked, then converted and stored
+    // in one step. False, with nothing read, when the next token is no scalar.
+    bool readScalarMember(const std::u16string& name, Members& members);
     // The member name just read, kept while its element is read.
     const std::u16string& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
-    void checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const;
+    void checkUnique(Members& members) const;
     // Runs one step of the conversion, unless one failed before: then the rest of the object is
     // only read, for the errors of its text, which come before the conversion's.
     template <class Step>
@@ -116,10 +143,11 @@ private:
     Lexer m_lexer;
     EventConverter m_converter;
     std::exception_ptr m_failure;
-    // The names of the members being read, outermost first, m_nameCount of them in use. A deque,
-    // so that a name stays where it is while names are added behind it; entries past the count
-    // keep their room for the next names.
-    std::deque<std::u16string> m_names;
+    // The names of the members being read, outermost first, m_nameCount of them in use. Each name
+    // has a block of its own, so that it stays where it is while names are added behind it, and
+    // finding one is a single step (the duplicate check looks at every earlier name of an object);
+    // entries past the count keep their room for the next names.
+    std::vector<std::unique_ptr<std::u16string>> m_names;
     std::size_t m_nameCount = 0;
 };
 
@@ -137,27 +165,36 @@ void NodeStream::convert(Step&& step) {
 
 const std::u16string& NodeStream::pushName(std::u16string_view text) {
     if (m_nameCount == m_names.size()) {
-        m_names.emplace_back();
+        m_names.push_back(std::make_unique<std::u16string>());
     }
-    std::u16string& name = m_names[m_nameCount++];
-    name.assign(text);
+    std::u16string& name = *m_names[m_nameCount++];
+    // The records of a document mostly repeat the names of the one before at the same place.
+    if (std::u16string_view(name) != text) {
+        name.assign(text);
+    }
     return name;
 }
 
-void NodeStream::checkUnique(std::size_t first, std::unique_ptr<NameIndex>& index) const {
-    const std::u16string& name = m_names[m_nameCount - 1];
+void NodeStream::checkUnique(Members& members) const {
+    const std::u16string& name = *m_names[m_nameCount - 1];
     bool present = false;
-    if (index != nullptr) {
-        present = !index->insert(name).second;
+    if (members.index != nullptr) {
+        present = !members.index->insert(name).second;
     } else {
-        for (std::size_t i = first; i + 1 < m_nameCount && !present; ++i) {
-            const std::u16string& other = m_names[i];
-            present = other.size() == name.size() && other[0] == name[0] && other == name;
+        // Equal names have the same first unit and length: a kind not seen before is no
+        // duplicate, and the earlier names need no look.
+        const std::uint64_t kind = std::uint64_t{1} << ((name.size() * 31u + name.c_str()[0]) & 63u);
+        if ((members.seen & kind) != 0) {
+            for (std::size_t i = members.first; i + 1 < m_nameCount && !present; ++i) {
+                const std::u16string& other = *m_names[i];
+                present = other.size() == name.size() && other[0] == name[0] && other == name;
+            }
         }
-        if (!present && m_nameCount - first >= kMembersScanned) {
-            index = std::make_unique<NameIndex>();
-            for (std::size_t i = first; i < m_nameCount; ++i) {
-                index->insert(m_names[i]);
+        members.seen |= kind;
+        if (!present && m_nameCount - members.first >= kMembersScanned) {
+            members.index = std::make_unique<NameIndex>();
+            for (std::size_t i = members.first; i < m_nameCount; ++i) {
+                members.index->insert(*m_names[i]);
             }
         }
     }
@@ -171,25 +208,71 @@ void NodeStream::checkUnique(std::size_t first, std::unique_ptr<NameIndex>& inde
 void NodeStream::readObject(const std::u16string* name) {
     expect(Token::TOKEN_OBJECT_BEGIN);
     convert([&] { m_converter.beginObject(); });
-    const std::size_t first = m_nameCount;
-    std::unique_ptr<NameIndex> index;
+    Members members;
+    members.first = m_nameCount;
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
             const std::u16string& member = pushName(expect(Token::TOKEN_STRING));
             expect(Token::TOKEN_MEMBER_ASSIGN);
-            convert([&] { m_converter.beginMember(); });
-            readElement(member);
-            checkUnique(first, index);
-            convert([&] { m_converter.endMember(member); });
+            if (!readScalarMember(member, members)) {
+                convert([&] { m_converter.beginMember(); });
+                readElement(member);
+                checkUnique(members);
+                convert([&] { m_converter.endMember(member); });
+            }
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
             m_lexer.take();
         }
     }
-    m_nameCount = first;
+    m_nameCount = members.first;
     expect(Token::TOKEN_OBJECT_END);
     convert([&] { m_converter.endObject(name); });
+}
+
+// The tokens are taken as readElement takes them, and the name is checked before anything is
+// converted, as it is checked before the member is stored: a duplicate comes first either way.
+bool NodeStream::readScalarMember(const std::u16string& name, Members& members) {
+    if (m_lexer.atEnd()) {
+        return false;
+    }
+    switch (m_lexer.type()) {
+        case Token::TOKEN_STRING: {
+            const std::u16string_view text = expect(Token::TOKEN_STRING);
+            if (!EventConverter::fitsAString(text)) {
+                checkUnique(members);
+                convert([&] {
+                    m_converter.beginMember();
+                    m_converter.string(text);
+                    m_converter.endMember(name);
+                });
+                return true;
+            }
+            checkUnique(members);
+            convert([&] { m_converter.stringMember(name, text); });
+            return true;
+        }
+        case Token::TOKEN_NUMBER: {
+            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            checkUnique(members);
+            convert([&] { m_converter.numberMember(name, number); });
+            return true;
+        }
+        case Token::TOKEN_BOOLEAN: {
+            const bool flag = expect(Token::TOKEN_BOOLEAN) == u"true";
+            checkUnique(members);
+            convert([&] { m_converter.booleanMember(name, flag); });
+            return true;
+        }
+        case Token::TOKEN_NULL:
+            expect(Token::TOKEN_NULL);
+            checkUnique(members);
+            convert([&] { m_converter.nullMember(name); });
+            return true;
+        default:
+            return false;
+    }
 }
 
 // An array whose first element is an array may be a rectangular nest, which only the whole array

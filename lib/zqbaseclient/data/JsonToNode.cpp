@@ -463,6 +463,73 @@ void CJsonConverter::ProcessElement(const cajun::json::String& element) {
     });
 }
 
+void CJsonConverter::ProcessStringUnits(const char16_t* units, std::uint32_t count) {
+    kestrel::guarded(kClass, u"ProcessElement", [&] {
+        if (IsValueElement()) {
+            // Held from the start: copying the text may fail.
+            ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
+            scalar->getString().assign(units, count);
+            setMemberValue(scalar.release());
+            return;
+        }
+        kestrel::StringValue item;
+        item.getString().assign(units, count);
+        ObjPtr<Value> array(popValue());
+        appendScalar<kestrel::StringArrayValue>(array, item);
+        pushValue(array);
+    });
+}
+
+// Each value is made under the guards of the element steps that make it at a member's level, and
+// stored under EndValue's, so that a failure names the same steps.
+void CJsonConverter::storeScalarMember(const char16_t* name, Value* made) {
+    ObjPtr<Value> value(made);
+    kestrel::guarded(kClass, u"EndValue", [&] { storeInCurrentNode(name, value); });
+}
+
+void CJsonConverter::StoreNumberMember(const char16_t* name, double number) {
+    Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
+        if (zqb::json::isIntegral(number)) {
+            return kestrel::guarded(kClass, u"ProcessIntegerElement", [&]() -> Value* {
+                kestrel::IntegerValue* scalar = kestrel::IntegerValue::newInstance();
+                *scalar = static_cast<int>(number);
+                return scalar;
+            });
+        }
+        return kestrel::guarded(kClass, u"ProcessDoubleElement", [&]() -> Value* {
+            kestrel::DoubleValue* scalar = kestrel::DoubleValue::newInstance();
+            *scalar = number;
+            return scalar;
+        });
+    });
+    storeScalarMember(name, made);
+}
+
+void CJsonConverter::StoreStringMember(const char16_t* name, const char16_t* units, std::uint32_t count) {
+    Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
+        // Held from the start: copying the text may fail.
+        ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
+        scalar->getString().assign(units, count);
+        return scalar.release();
+    });
+    storeScalarMember(name, made);
+}
+
+void CJsonConverter::StoreBooleanMember(const char16_t* name, bool flag) {
+    Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
+        kestrel::BooleanValue* scalar = kestrel::BooleanValue::newInstance();
+        *scalar = flag;
+        return scalar;
+    });
+    storeScalarMember(name, made);
+}
+
+void CJsonConverter::StoreNullMember(const char16_t* name) {
+    Value* made = kestrel::guarded(kClass, u"ProcessElement",
+                                   [&]() -> Value* { return kestrel::NullValue::newInstance(); });
+    storeScalarMember(name, made);
+}
+
 void CJsonConverter::ProcessElement(const cajun::json::Boolean& element) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
         if (IsValueElement()) {

@@ -37,6 +37,16 @@ constexpr std::uint32_t kKeptInternedNames = 10000;
 // properties named on different threads never race on it; the count needs no other ordering.
 std::atomic<std::uint32_t> g_countedAnswers{0};
 
+// Whether the counted answer just given is among the first kKeptInternedNames. Once that many were
+// given, the count is only read: no later answer can be among them, and a locked step on a word that
+// every thread naming properties shares costs more than the answer's other work.
+bool keepsInternedName() {
+    if (g_countedAnswers.load(std::memory_order_relaxed) >= kKeptInternedNames) {
+        return false;
+    }
+    return g_countedAnswers.fetch_add(1, std::memory_order_relaxed) + 1 < kKeptInternedNames;
+}
+
 // Both missing, or both present and equal unit by unit.
 bool sameTextExactly(const char16_t* a, const char16_t* b) {
     if (a == nullptr || b == nullptr) {
@@ -166,7 +176,7 @@ void CProperty::SetNameUnindexed(const char16_t* name) {
     m_name = zqUniqueStrings::GetUniqueString(name, previous, &counted);
     if (!counted) {
         SetFlag(MetaDataFlags::NameUncounted);
-    } else if (g_countedAnswers.fetch_add(1, std::memory_order_relaxed) + 1 < kKeptInternedNames) {
+    } else if (keepsInternedName()) {
         SetFlag(MetaDataFlags::NameUncounted);
     }
 }

@@ -140,6 +140,17 @@ int CPropertyCollectionData::GetIndex(const char16_t* name) const {
     });
 }
 
+// Inline here, where every lookup and every name coming in use them.
+inline std::uint64_t CPropertyCollectionData::FirstUnitBit(const char16_t* name) {
+    return std::uint64_t{1} << (kestrel::foldAscii(name[0]) & 63u);
+}
+
+inline void CPropertyCollectionData::NoteFirstUnit(const CProperty& property) const {
+    if (property.m_name != nullptr) {
+        m_firstUnits |= FirstUnitBit(property.m_name);
+    }
+}
+
 int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
     return guarded(kClass, u"GetInternalIndex", [&] {
         const std::uint32_t slots = m_properties.getSize();
@@ -155,20 +166,30 @@ int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
 }
 
 int CPropertyCollectionData::ScanForName(const char16_t* name) const {
+    const std::uint32_t slots = m_properties.getSize();
+    if (slots == 0) {
+        return -1;
+    }
+    // The slots are read where they lie: the scan never goes past the size it read.
+    const CProperty* const* const properties = &m_properties[0];
     if (name == nullptr) {
-        for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
-            const CProperty* property = m_properties[slot];
+        for (std::uint32_t slot = 0; slot < slots; ++slot) {
+            const CProperty* property = properties[slot];
             if (property != nullptr && property->m_name == nullptr) {
                 return static_cast<int>(slot);
             }
         }
         return -1;
     }
+    // A first unit that no name held has: no slot can match.
+    if ((m_firstUnits & FirstUnitBit(name)) == 0) {
+        return -1;
+    }
     // Most names of a small collection differ in their first unit: comparing it folded, before
     // the whole texts, answers those without a call.
     const char16_t first = kestrel::foldAscii(name[0]);
-    for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
-        const CProperty* property = m_properties[slot];
+    for (std::uint32_t slot = 0; slot < slots; ++slot) {
+        const CProperty* property = properties[slot];
         if (property == nullptr) {
             continue;
         }
@@ -196,11 +217,12 @@ CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char1
                                                                      kestrel::ObjPtr<Value>& value) {
     return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] {
         CProperty* property = NewProperty(nullptr);
-        kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
-        property->InternalSetName(name);
-        property->AttachValue(value.release());
-        AppendSlot(property, IsOwnClassMade(property));
-        return property;
+        return kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
+            property->InternalSetName(name);
+            property->AttachValue(value.release());
+            AppendSlot(property, IsOwnClassMade(property));
+            return property;
+        });
     });
 }
 
@@ -355,6 +377,7 @@ void CPropertyCollectionData::Clear() {
         Rearranged();
         Array<CProperty*> held(std::move(m_properties));
         m_ownClassCount = 0;
+        m_firstUnits = 0;
         ClearHash();
         m_hashBuilt = false;
         m_holeCount = 0;
@@ -492,9 +515,10 @@ void CPropertyCollectionData::deserialize(kestrel::iByteInputStream& in) {
         m_properties.reserve(in.allocatableCount(count, kMinPropertyBytes));
         for (std::int32_t i = 0; i < count; ++i) {
             CProperty* property = NewProperty(nullptr);
-            kestrel::OnFailure releaseProperty([&] { ReleaseProperty(property); });
-            property->deserialize(in);
-            AppendSlot(property, IsOwnClassMade(property));
+            kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
+                property->deserialize(in);
+                AppendSlot(property, IsOwnClassMade(property));
+            });
         }
     });
 }
@@ -564,6 +588,8 @@ int CPropertyCollectionData::UnindexHeld(const CProperty& property) const {
 }
 
 void CPropertyCollectionData::IndexHeld(CProperty& property, int slot) const {
+    // Also without a name index: the scan of a small collection reads the first units.
+    NoteFirstUnit(property);
     if (slot < 0 || !m_hashBuilt) {
         return;
     }
@@ -663,6 +689,7 @@ void CPropertyCollectionData::AppendSlot(CProperty* property) { AppendSlot(prope
 void CPropertyCollectionData::AppendSlot(CProperty* property, bool ownClass) {
     m_properties.add(property);
     property->m_storage = this;
+    NoteFirstUnit(*property);
     if (m_hashBuilt) {
         // The caller lets go of the property when the append fails: its slot must go with it.
         kestrel::OnFailure dropSlot([this, property] {

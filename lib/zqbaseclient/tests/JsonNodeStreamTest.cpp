@@ -104,6 +104,8 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"every kind of member", uR"({"s":"text","i":7,"d":-2.5e-3,"t":true,"f":false,"n":null} tail)"},
         {"short escapes", uR"({"e":"q\"b\\s\/\b\f\n\r\t<\/x"})"},
         {"unicode escapes", uR"({"u":"\u00e9\u4E2D\u0041","z":"a\u0000b"})"},
+        {"empty texts and texts cut at a NUL, alone and in arrays",
+         uR"({"e":"","a":["","x\u0000y",""],"n":"\u0000","m":["\u0000z",1]})"},
         {"an escaped surrogate pair and lone halves", uR"({"p":"\ud83d\ude00","h":"\ud83d","l":"\ude00x"})"},
         {"a surrogate pair as it stands", u"{\"p\":\"a\U0001F600z\"}"},
         {"an unknown escape", uR"({"a":"x\qy"} tail)"},
@@ -129,6 +131,8 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"names with a NUL and an empty name", uR"({"a\u0000b":1,"a\u0000c":2,"":3})"},
         {"a name that reaches another node", uR"({"c":{"v":1},"/c/v":5,"/nope":1})"},
         {"the same names in different objects", uR"({"a":{"a":1},"b":{"a":2},"c":[{"a":3},{"a":4}]})"},
+        {"names at the place of the object before's",
+         uR"({"r":[{"ab":1,"b":2},{"ac":1,"bb":2},{"ab":1,"Ab":2},{"a":3,"b":4},{"abc":5},{"ab":{"ab":6}},{"b":7,"b":8}]} tail)"},
         // Duplicate names.
         {"a duplicate in a small object", uR"({"a":1,"b":2,"a":3} tail)"},
         {"a duplicate empty name", uR"({"":1,"":2} tail)"},

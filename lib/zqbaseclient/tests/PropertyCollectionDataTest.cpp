@@ -138,6 +138,69 @@ TEST(PropertyCollectionData, TheScanAnswersAsTheIndexForEveryKindOfFirstUnit) {
     }
 }
 
+// A small collection answers a lookup whose first unit no held name has without a scan: every way a
+// name comes into the storage (made there, added from outside, renamed by the storage, by the
+// property itself or by reading its binary form) must leave its name found, also after a Clear.
+TEST(PropertyCollectionData, ASmallCollectionFindsNamesByEveryWayTheyCameIn) {
+    CProperty named;
+    named.SetName(u"Renamed");
+    named.setValue(u"read");
+    const Bytes stored = bytesOf(named);
+    struct Case {
+        const char* path;
+        std::function<void(Storage&)> change;
+        const char16_t* found;
+        const char16_t* gone;
+    };
+    const Case cases[] = {
+        {"made by the storage", [](Storage& data) { data.add({u"Made"}); }, u"made", nullptr},
+        {"added from outside",
+         [](Storage& data) {
+             kestrel::Ptr<CProperty> outside(CProperty::newInstance());
+             outside->SetName(u"Outside");
+             data->AddProperty(outside.get());
+         },
+         u"OUTSIDE", nullptr},
+        {"renamed by the storage", [](Storage& data) { data->SetName(3, u"Renamed"); }, u"renamed", u"d"},
+        {"renamed by the property",
+         [](Storage& data) { data->GetPropertyUsingInternalIndex(3)->SetName(u"Renamed"); }, u"renamed", u"d"},
+        {"renamed after a Reset",
+         [](Storage& data) {
+             CProperty* held = data->GetPropertyUsingInternalIndex(3);
+             held->Reset();
+             held->SetName(u"Renamed");
+         },
+         u"renamed", u"d"},
+        {"assignFrom",
+         [&](Storage& data) { data->GetPropertyUsingInternalIndex(3)->assignFrom(&named, CProperty::COPY_NAME); },
+         u"rENAMED", u"d"},
+        {"deserialize",
+         [&](Storage& data) {
+             zqMemoryByteInputStream in(stored.data(), static_cast<std::uint32_t>(stored.size()));
+             data->GetPropertyUsingInternalIndex(3)->deserialize(in);
+         },
+         u"renamed", u"d"},
+        {"a private name", [](Storage& data) { data->SetName(3, u"_private"); }, u"_PRIVATE", u"d"},
+        {"cleared, then made again",
+         [](Storage& data) {
+             data->Clear();
+             data.add({u"x", u"Yes"});
+         },
+         u"yes", u"a"},
+    };
+    for (const Case& each : cases) {
+        Storage data;
+        data.add({u"a", u"b", u"c", u"d", u"e"});
+        each.change(data);
+        EXPECT_GE(data->GetInternalIndex(each.found), 0) << each.path;
+        EXPECT_EQ(data->GetIndex(each.found), data->GetInternalIndex(each.found)) << each.path;
+        if (each.gone != nullptr) {
+            EXPECT_EQ(data->GetInternalIndex(each.gone), -1) << each.path;
+        }
+        EXPECT_EQ(data->GetInternalIndex(u"missing"), -1) << each.path;
+    }
+}
+
 TEST(PropertyCollectionData, RemovalByNameLeavesSlotsInPlaceUntilThePositionsAreNeeded) {
     // Six properties (scanned) and sixteen (indexed) behave the same.
     for (const bool indexed : {false, true}) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <new>
 #include <shared_mutex>  // std::shared_lock over TableLock
@@ -40,8 +39,24 @@ void freeEntry(Entry* entry) {
     ::operator delete(static_cast<void*>(entry));
 }
 
-std::size_t textHash(std::u16string_view text) {
-    return std::hash<std::u16string_view>()(text);
+// A text with its hash, both found in one pass over its units.
+struct MeasuredText {
+    std::u16string_view text;
+    std::size_t hash = 0;
+};
+
+// FNV-1a over the units, measured in the same loop: names are short, and a separate length loop
+// and a call of the library's byte hash cost more than the hash itself. The high half is folded
+// into the low bits, which pick a table's slot. Nothing iterates the table, so its order depends
+// on no hash.
+MeasuredText measured(const char16_t* text) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    const char16_t* end = text;
+    for (; *end != u'\0'; ++end) {
+        hash = (hash ^ *end) * 0x100000001B3ull;
+    }
+    hash ^= hash >> 32;
+    return MeasuredText{std::u16string_view(text, static_cast<std::size_t>(end - text)), static_cast<std::size_t>(hash)};
 }
 
 // Addresses of blocks differ in their low bits by little and in steps of the allocator's alignment:
@@ -156,8 +171,9 @@ void eraseIfUnheld(State& s, Entry* entry) {
 // share one pass under the shared lock. A new text is stored before previous is given up, so that
 // a text that cannot be stored keeps the hold on previous.
 const char16_t* exchange(State& s, const char16_t* text, const char16_t* previous) {
-    const std::u16string_view wanted = text != nullptr ? std::u16string_view(text) : std::u16string_view();
-    const std::size_t hash = text != nullptr ? textHash(wanted) : 0;
+    const MeasuredText measure = text != nullptr ? measured(text) : MeasuredText{};
+    const std::u16string_view wanted = measure.text;
+    const std::size_t hash = measure.hash;
     const char16_t* answer = nullptr;
     Release release;
     bool released = previous == nullptr;
@@ -205,9 +221,9 @@ std::uint32_t zqUniqueStrings::GetHoldCount(const char16_t* text) {
             return std::uint32_t{0};
         }
         State& s = state();
-        const std::u16string_view wanted(text);
+        const MeasuredText wanted = measured(text);
         std::shared_lock shared(s.lock);
-        const Entry* entry = entryOf(s, wanted, textHash(wanted));
+        const Entry* entry = entryOf(s, wanted.text, wanted.hash);
         return entry == nullptr ? std::uint32_t{0} : entry->count.load(std::memory_order_relaxed);
     });
 }

@@ -57,6 +57,15 @@ protected:
     void BeginValue();
     // The member's value, if it gave one, goes to the property of that name of the current node.
     void EndValue(const char16_t* name);
+    // As ProcessElement of a string element holding count units (fewer than the string's npos):
+    // the text up to its first NUL, without a string element to hold it first.
+    void ProcessStringUnits(const char16_t* units, std::uint32_t count);
+    // A member whose element is a scalar, in one step: the value that BeginValue, the element's
+    // ProcessElement and EndValue(name) would store, without the member's level and value slot.
+    void StoreNumberMember(const char16_t* name, double number);
+    void StoreStringMember(const char16_t* name, const char16_t* units, std::uint32_t count);
+    void StoreBooleanMember(const char16_t* name, bool flag);
+    void StoreNullMember(const char16_t* name);
     // What the innermost open level is; false when none is open.
     bool IsArrayElement() const;
     bool IsObjectElement() const;
@@ -82,6 +91,8 @@ private:
     void storeInCurrentNode(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value);
     // A scalar member's value replaces the member's empty slot.
     void setMemberValue(kestrel::Value* value);
+    // EndValue's store of a scalar member's value made without a slot.
+    void storeScalarMember(const char16_t* name, kestrel::Value* made);
     // The value slot on top of the stack, now owned by the caller.
     kestrel::Value* popValue();
     void pushValue(kestrel::ObjPtr<kestrel::Value>& value);

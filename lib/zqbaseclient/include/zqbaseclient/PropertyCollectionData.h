@@ -177,6 +177,10 @@ private:
     // The linear search of a collection below the indexed size: the first slot whose property's
     // name equals name (NamesEqual), -1 when none does.
     int ScanForName(const char16_t* name) const;
+    // The bit of m_firstUnits for a name's first unit.
+    static std::uint64_t FirstUnitBit(const char16_t* name);
+    // Enters the held property's current name into m_firstUnits.
+    void NoteFirstUnit(const CProperty& property) const;
     // Lets go of the storage's reference to a property that has left its slot.
     void ReleaseProperty(CProperty* property);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
@@ -197,4 +201,10 @@ private:
     mutable std::uint64_t m_arrangementStamp = 0;
     // The properties held that are of the class the storage makes.
     std::uint32_t m_ownClassCount = 0;
+    // One bit for each folded first unit (modulo 64) that a held property's name has or had since
+    // the storage was last cleared: a name whose bit is not set names no property here, which
+    // answers most lookups of a small collection that miss without a scan. Bits are set as names
+    // come in (AppendSlot, IndexHeld) and never cleared before Clear, so they always cover every
+    // name held.
+    mutable std::uint64_t m_firstUnits = 0;
 };
