@@ -117,8 +117,8 @@ void Parser<Tokens>::parseObject(Object& object) {
     bool inObject = object.Size() > 0;
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
-            Object::Member member;
-            member.name = expect(Token::TOKEN_STRING);
+            // The name is made from the token's text at once, not assigned into an empty one.
+            Object::Member member{std::u16string(expect(Token::TOKEN_STRING)), Element()};
             expect(Token::TOKEN_MEMBER_ASSIGN);
             parseElement(member.element);
             if (inObject) {
@@ -197,7 +197,7 @@ void Parser<Tokens>::parseElement(Element& element) {
             parseArray(element.ConvertTo<Array>());
             return;
         case Token::TOKEN_STRING:
-            element.ConvertTo<String>().Value() = expect(Token::TOKEN_STRING);
+            element.ConvertTo<String>().Value() = std::u16string(expect(Token::TOKEN_STRING));
             return;
         case Token::TOKEN_NUMBER:
             element.ConvertTo<Number>().Value() = readNumber(expect(Token::TOKEN_NUMBER));
