@@ -318,10 +318,11 @@ TEST(DoubleText, WholeNumbersOfEveryDigitCountMatchThePrintfWriter) {
     }
 }
 
-// Fractions of up to 15 significant digits take a shorter way to their digits: every count of
-// whole and fraction digits, prices and measures, the neighbours of each (which need more digits),
-// halves that round either way, values next to the powers of ten and the 0.1 and 1e15 limits,
-// both signs, every buffer size.
+// Fractions of up to 15 significant digits take a shorter way to their digits, in fixed notation
+// and in the exponent form below 0.1: every count of whole and fraction digits, prices and
+// measures, every decade down to 1e-9, the neighbours of each (which need more digits), halves
+// that round either way, values next to the powers of ten and the 1e-8, 0.1 and 1e15 limits, both
+// signs, every buffer size.
 TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
     std::vector<double> values = {0.1, 0.5, 0.25, 0.125, 0.2, 0.3, 0.7, 0.9, 0.999999999999999, 0.99999999999999989,
                                   1.5, 2.5, 9.5, 10.5, 99.99, 123.456, 0.123456789012345, 1.23456789012345,
@@ -340,6 +341,13 @@ TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
             }
             text += '7';
             values.push_back(std::strtod(text.c_str(), nullptr));
+        }
+    }
+    // Below 0.1 the exponent form: every decade from 1e-9 to 0.1 and its edges.
+    for (double power = 1e-9; power < 0.2; power *= 10.0) {
+        for (const double mantissa : {1.0, 1.5, 9.99, 1.23456789012345, 9.99999999999999, 9.999999999999999,
+                                      3.0303030303030303, 1.0000000000000002}) {
+            values.push_back(power * mantissa);
         }
     }
     for (int k = 1; k < 2000; k += 7) {
@@ -364,6 +372,7 @@ TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
         const int fraction = static_cast<int>(random() % 16);
         const auto mantissa = static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
         expectSameAsReference(mantissa / std::pow(10.0, fraction), 32);
+        expectSameAsReference(mantissa / std::pow(10.0, fraction + digits + 1), 32);
         if (HasFailure()) {
             return;
         }

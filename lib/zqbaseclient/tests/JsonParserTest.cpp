@@ -301,6 +301,71 @@ TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {
     EXPECT_EQ(large.Find(u"m33") - large.begin(), 33);
 }
 
+// A repeated name is found before its element is read, and reported only after it: an error inside
+// that element, a repetition inside it included, comes first, in small and large objects alike.
+TEST(JsonParserErrors, AnErrorInsideARepeatedMembersElementComesFirst) {
+    std::u16string large = u"{";
+    for (int i = 0; i < 20; ++i) {
+        const std::string member = "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        large += std::u16string(member.begin(), member.end());
+    }
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::string message;
+    } cases[] = {
+        {"a broken array", u"{\"a\":1,\"a\":[1,}", "Unexpected token: }"},
+        {"a repetition inside", u"{\"a\":1,\"a\":{\"b\":1,\"b\":2}}", "Duplicate object member token: b"},
+        {"a bad number", u"{\"a\":1,\"a\":1e5e}", "Unexpected character in NUMBER token: e"},
+        {"a fine element", u"{\"a\":1,\"a\":[{\"a\":1}]}", "Duplicate object member token: a"},
+        {"an end inside", u"{\"a\":1,\"a\":[1", "Unexpected End of token stream"},
+        {"a large object, a broken element", large + u"\"m3\":[1,]}", "Unexpected token: ]"},
+        {"a large object, a fine element", large + u"\"m19\":{\"m19\":[]}}", "Duplicate object member token: m19"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read(c.text, 4096);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const cajun::json::Exception& e) {
+            EXPECT_EQ(narrow(e.Message()), c.message) << c.what;
+        }
+    }
+}
+
+// Each object and array is given room from the size of the last one closed: siblings of every
+// size after one another, nested or not, read as each reads alone.
+TEST(JsonParserTree, SiblingsOfEverySizeReadAsEachAlone) {
+    const auto text = [](const std::string& narrowText) { return std::u16string(narrowText.begin(), narrowText.end()); };
+    std::vector<std::u16string> items;
+    for (const int size : {3, 0, 1, 16, 17, 2, 40, 9, 9, 1}) {
+        std::string object = "{";
+        std::string array = "[";
+        for (int i = 0; i < size; ++i) {
+            const std::string number = std::to_string(i);
+            object += (i > 0 ? ",\"k" : "\"k") + number + "\":[" + number + "]";
+            array += (i > 0 ? ",{\"x\":" : "{\"x\":") + number + "}";
+        }
+        items.push_back(text(object + "}"));
+        items.push_back(text("{\"a\":" + array + "]}"));
+    }
+    std::u16string document = u"{\"list\":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        document += (i > 0 ? u"," : u"") + items[i];
+    }
+    document += u"]}";
+    const JsonObject whole = read(document, 4096);
+    Element list = only(whole);
+    const JsonArray& elements = list.ConvertTo<JsonArray>();
+    ASSERT_EQ(elements.Size(), items.size());
+    std::size_t i = 0;
+    for (const Element& element : elements) {
+        Element alone;
+        alone.ConvertTo<JsonObject>() = read(items[i], 4096);
+        EXPECT_TRUE(element == alone) << narrow(items[i]);
+        ++i;
+    }
+}
+
 TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
