@@ -114,8 +114,6 @@ void tidyExponent(char* buffer, std::size_t size, bool json) {
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr int kSignificantDigits = 15;
-// 10^16 to 10^22, the rest of the powers of ten that are exactly doubles.
-constexpr double kExtraPowersOfTen[] = {1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The %.15g text of a magnitude from 0.1 up to 1e15 that is not whole, when its 15 significant
 // digits read back as the value: the digits are the magnitude times the power of ten that puts the
@@ -161,50 +159,6 @@ bool shortFractionText(double magnitude, bool negative, char (&text)[kDoubleWork
         }
         text[length++] = reversed[i];
     }
-    return true;
-}
-
-// The %.14e text of a magnitude from 1e-8 up to 0.1 when its 15 significant digits read back as
-// the value, checked as in shortFractionText: the first digit, a point, fourteen more, then the
-// exponent with its sign and two digits. The decade is found from the digits' count; a magnitude
-// whose digits fall outside 15 after rounding takes the general conversion, like one that needs
-// more digits. The caller tidies the text as it tidies the general conversion's.
-bool shortExponentText(double magnitude, bool negative, char (&text)[kDoubleWorkSize], std::size_t& length) {
-    // 10^16 puts the 15th digit of a magnitude from 0.01 to 0.1 in the units; each decade lower
-    // takes one power more, up to the last exact one.
-    constexpr double kFirstDigit = 1e14;
-    constexpr double kPastDigits = 1e15;
-    int scale = 16;
-    double scaled = magnitude * kExtraPowersOfTen[0];
-    while (scaled < kFirstDigit && scale < 22) {
-        ++scale;
-        scaled = magnitude * kExtraPowersOfTen[scale - 16];
-    }
-    const auto digits = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(digits) < kFirstDigit || static_cast<double>(digits) >= kPastDigits ||
-        static_cast<double>(digits) / kExtraPowersOfTen[scale - 16] != magnitude) {
-        return false;
-    }
-    const int decade = kSignificantDigits - 1 - scale;
-    char reversed[kSignificantDigits];
-    std::uint64_t rest = digits;
-    for (int i = 0; i < kSignificantDigits; ++i) {
-        reversed[i] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    }
-    length = 0;
-    if (negative) {
-        text[length++] = '-';
-    }
-    text[length++] = reversed[kSignificantDigits - 1];
-    text[length++] = '.';
-    for (int i = kSignificantDigits - 2; i >= 0; --i) {
-        text[length++] = reversed[i];
-    }
-    text[length++] = 'e';
-    text[length++] = '-';
-    text[length++] = static_cast<char>('0' + (-decade) / 10);
-    text[length++] = static_cast<char>('0' + (-decade) % 10);
     return true;
 }
 
@@ -652,16 +606,11 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
     // 15 (printf's %.15g); below 0.1 always exponent notation (%.14e), whose trailing zeros the
     // tidy step removes. std::to_chars with a precision gives printf's text without its cost.
     char work[kDoubleWorkSize];
-    std::size_t length = 0;
-    if (std::fabs(value) >= 0.1) {
-        length = static_cast<std::size_t>(
-            std::to_chars(work, work + sizeof work, value, std::chars_format::general, 15).ptr - work);
-    } else if (!shortExponentText(std::fabs(value), value < 0, work, length)) {
-        length = static_cast<std::size_t>(
-            std::to_chars(work, work + sizeof work, value, std::chars_format::scientific, 14).ptr - work);
-    }
+    const auto written = std::fabs(value) >= 0.1
+                             ? std::to_chars(work, work + sizeof work, value, std::chars_format::general, 15)
+                             : std::to_chars(work, work + sizeof work, value, std::chars_format::scientific, 14);
     // A short buffer takes the cut text and is tidied within its size, as a bounded printf would.
-    const std::size_t count = std::min(length, size - 1);
+    const std::size_t count = std::min(static_cast<std::size_t>(written.ptr - work), size - 1);
     std::memcpy(buffer, work, count);
     buffer[count] = '\0';
     buffer[size - 1] = '\0';

@@ -318,11 +318,10 @@ TEST(DoubleText, WholeNumbersOfEveryDigitCountMatchThePrintfWriter) {
     }
 }
 
-// Fractions of up to 15 significant digits take a shorter way to their digits, in fixed notation
-// and in the exponent form below 0.1: every count of whole and fraction digits, prices and
-// measures, every decade down to 1e-9, the neighbours of each (which need more digits), halves
-// that round either way, values next to the powers of ten and the 1e-8, 0.1 and 1e15 limits, both
-// signs, every buffer size.
+// Fractions of up to 15 significant digits from 0.1 up take a shorter way to their digits: every
+// count of whole and fraction digits, prices and measures, the decades below 0.1 (which keep the
+// general way), the neighbours of each (which need more digits), halves that round either way,
+// values next to the powers of ten and the 0.1 and 1e15 limits, both signs, every buffer size.
 TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
     std::vector<double> values = {0.1, 0.5, 0.25, 0.125, 0.2, 0.3, 0.7, 0.9, 0.999999999999999, 0.99999999999999989,
                                   1.5, 2.5, 9.5, 10.5, 99.99, 123.456, 0.123456789012345, 1.23456789012345,
@@ -343,7 +342,7 @@ TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
             values.push_back(std::strtod(text.c_str(), nullptr));
         }
     }
-    // Below 0.1 the exponent form: every decade from 1e-9 to 0.1 and its edges.
+    // Below 0.1 the exponent form, written the general way: every decade from 1e-9 to 0.1.
     for (double power = 1e-9; power < 0.2; power *= 10.0) {
         for (const double mantissa : {1.0, 1.5, 9.99, 1.23456789012345, 9.99999999999999, 9.999999999999999,
                                       3.0303030303030303, 1.0000000000000002}) {
