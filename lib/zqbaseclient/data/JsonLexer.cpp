@@ -29,6 +29,16 @@ int hexValue(char16_t c) {
 
 }  // namespace
 
+void throwNestedTooDeep() {
+    const std::string limit = std::to_string(Reader::kMaxNesting);
+    throw ScanException(u"Objects and arrays are nested deeper than " + std::u16string(limit.begin(), limit.end()) +
+                        u" levels");
+}
+
+void throwEndOfTokens() { throw ParseException(u"Unexpected End of token stream"); }
+
+void throwUnexpectedToken(std::u16string_view text) { throw ParseException(u"Unexpected token: " + std::u16string(text)); }
+
 void Lexer::skipSpace() {
     while (true) {
         const std::u16string_view run = m_source.run();

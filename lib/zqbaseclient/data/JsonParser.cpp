@@ -36,6 +36,13 @@ private:
     Reader::TokenStream& m_tokens;
 };
 
+// The parser's failures, out of line, so that its steps stay small.
+[[noreturn]] void throwDuplicate(const std::u16string& name) {
+    throw ParseException(u"Duplicate object member token: " + name);
+}
+
+[[noreturn]] void throwNoElement() { throw ParseException(u"Unexpected end of token stream"); }
+
 // Builds an object from the tokens as they come, Lexer or ListTokens. Members and elements are
 // read in place: each goes into its object or array first, holding a null, and its element is read
 // into it there, so that nothing is moved once it is read. Each object and array is given room at
@@ -100,7 +107,7 @@ void Parser<Tokens>::parseObject(Object& object) {
             if (holds(object, name)) {
                 Element repeated;
                 parseElement(repeated);
-                throw ParseException(u"Duplicate object member token: " + name);
+                throwDuplicate(name);
             }
             parseElement(object.InsertAbsent({std::move(name), Element()}));
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
@@ -138,7 +145,7 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
 template <class Tokens>
 void Parser<Tokens>::parseElement(Element& element) {
     if (m_tokens.atEnd()) {
-        throw ParseException(u"Unexpected end of token stream");
+        throwNoElement();
     }
     switch (m_tokens.type()) {
         case Token::TOKEN_OBJECT_BEGIN:
@@ -162,7 +169,7 @@ void Parser<Tokens>::parseElement(Element& element) {
             return;
         default:
             // The token is not taken.
-            throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.text()));
+            detail::throwUnexpectedToken(m_tokens.text());
     }
 }
 
