@@ -47,8 +47,8 @@ const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) 
     if constexpr (std::is_signed_v<Integer>) {
         negative = number < 0;
     }
-    // The magnitude in 64 bits, so that the most negative number has one too.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+    // The magnitude unsigned, so that the most negative number has one too.
+    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
     char16_t* at = text + kIntegerTextSize - 1;
     *at = 0;
     do {
