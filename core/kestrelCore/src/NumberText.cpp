@@ -110,6 +110,58 @@ void tidyExponent(char* buffer, std::size_t size, bool json) {
     }
 }
 
+// The powers of ten from 10^0 to 10^15, each exactly a double.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kSignificantDigits = 15;
+
+// The %.15g text of a magnitude from 0.1 up to 1e15 that is not whole, when its 15 significant
+// digits read back as the value: the digits are the magnitude times the power of ten that puts the
+// last of them in the units, rounded. That they are the right ones is checked by dividing them back
+// (both exact, one rounding): a decimal of at most 15 digits that rounds to the value lies nearer
+// to it than half the step of 15-digit decimals, so it is the rounding that printf makes. Trailing
+// zeros go, as %g drops them. False, with nothing written, for a magnitude that needs more digits
+// (a third, most values read from binary sources): the general conversion writes those.
+bool shortFractionText(double magnitude, bool negative, char (&text)[kDoubleWorkSize], std::size_t& length) {
+    int wholeDigits = 0;
+    while (wholeDigits < kSignificantDigits && magnitude >= kPowersOfTen[wholeDigits]) {
+        ++wholeDigits;
+    }
+    const int fractionDigits = kSignificantDigits - wholeDigits;
+    const double scaled = magnitude * kPowersOfTen[fractionDigits];
+    const auto digits = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(digits) / kPowersOfTen[fractionDigits] != magnitude) {
+        return false;
+    }
+    char reversed[kSignificantDigits + 1];
+    std::uint64_t rest = digits;
+    int count = 0;
+    for (; count < fractionDigits || rest != 0; ++count) {
+        reversed[count] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    length = 0;
+    if (negative) {
+        text[length++] = '-';
+    }
+    // The whole part, "0" below 1, then the point and the fraction without its trailing zeros;
+    // the value is not whole, so a digit other than zero is left.
+    int last = 0;
+    while (reversed[last] == '0') {
+        ++last;
+    }
+    if (count == fractionDigits) {
+        text[length++] = '0';
+    }
+    for (int i = count - 1; i >= last; --i) {
+        if (i == fractionDigits - 1) {
+            text[length++] = '.';
+        }
+        text[length++] = reversed[i];
+    }
+    return true;
+}
+
 // The decimal text of a magnitude with an optional minus sign; returns its length (at most 20).
 std::size_t integerText(std::uint64_t magnitude, bool negative, char (&text)[21]) {
     char digits[20];
@@ -540,6 +592,15 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
         copyText(buffer, size, digits, length);
         buffer[size - 1] = '\0';
         return buffer;
+    }
+    if (const double magnitude = std::fabs(value); magnitude >= 0.1 && magnitude < kWholeDigitsLimit) {
+        char text[kDoubleWorkSize];
+        std::size_t length = 0;
+        if (shortFractionText(magnitude, value < 0, text, length)) {
+            copyText(buffer, size, text, length);
+            buffer[size - 1] = '\0';
+            return buffer;
+        }
     }
     // 15 significant digits. From 0.1 up, fixed notation while the decimal exponent stays below
     // 15 (printf's %.15g); below 0.1 always exponent notation (%.14e), whose trailing zeros the

@@ -318,6 +318,66 @@ TEST(DoubleText, WholeNumbersOfEveryDigitCountMatchThePrintfWriter) {
     }
 }
 
+// Fractions of up to 15 significant digits from 0.1 up take a shorter way to their digits: every
+// count of whole and fraction digits, prices and measures, the decades below 0.1 (which keep the
+// general way), the neighbours of each (which need more digits), halves that round either way,
+// values next to the powers of ten and the 0.1 and 1e15 limits, both signs, every buffer size.
+TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
+    std::vector<double> values = {0.1, 0.5, 0.25, 0.125, 0.2, 0.3, 0.7, 0.9, 0.999999999999999, 0.99999999999999989,
+                                  1.5, 2.5, 9.5, 10.5, 99.99, 123.456, 0.123456789012345, 1.23456789012345,
+                                  12345678901234.5, 99999999999999.9, 999999999999999.4, 999999999999999.5,
+                                  123456789012345.6, 1.0 / 3.0, 2.0 / 3.0, 0.1 + 0.2, 1e15 - 0.5, 4503599627370495.5};
+    for (int whole = 0; whole <= 15; ++whole) {
+        for (int fraction = 1; whole + fraction <= 17; ++fraction) {
+            // A digit string of whole + fraction digits ending in 7, read as a decimal.
+            std::string text;
+            for (int i = 0; i < whole; ++i) {
+                text += static_cast<char>('1' + i % 9);
+            }
+            text += whole == 0 ? "0." : ".";
+            for (int i = 0; i + 1 < fraction; ++i) {
+                text += static_cast<char>('0' + (i * 7) % 10);
+            }
+            text += '7';
+            values.push_back(std::strtod(text.c_str(), nullptr));
+        }
+    }
+    // Below 0.1 the exponent form, written the general way: every decade from 1e-9 to 0.1.
+    for (double power = 1e-9; power < 0.2; power *= 10.0) {
+        for (const double mantissa : {1.0, 1.5, 9.99, 1.23456789012345, 9.99999999999999, 9.999999999999999,
+                                      3.0303030303030303, 1.0000000000000002}) {
+            values.push_back(power * mantissa);
+        }
+    }
+    for (int k = 1; k < 2000; k += 7) {
+        values.push_back(k / 1000.0);
+        values.push_back(k / 100.0 + 0.005);
+        values.push_back(1.0 / (1 + k % 97));
+    }
+    const std::size_t listed = values.size();
+    for (std::size_t i = 0; i < listed; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], DBL_MAX));
+    }
+    for (const double value : values) {
+        for (std::size_t size = 1; size <= 32; ++size) {
+            expectSameAsReference(value, size);
+            expectSameAsReference(-value, size);
+        }
+    }
+    std::mt19937_64 random(20261229);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = static_cast<int>(random() % 15) + 1;
+        const int fraction = static_cast<int>(random() % 16);
+        const auto mantissa = static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+        expectSameAsReference(mantissa / std::pow(10.0, fraction), 32);
+        expectSameAsReference(mantissa / std::pow(10.0, fraction + digits + 1), 32);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 // A million values, a fixed seed: raw bit patterns (subnormals, NaN payloads, infinities and zeros
 // among them, also forced), and values of everyday magnitudes, both signs.
 TEST(DoubleText, AMillionRandomDoublesMatchThePrintfWriter) {

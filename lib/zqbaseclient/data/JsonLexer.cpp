@@ -29,6 +29,16 @@ int hexValue(char16_t c) {
 
 }  // namespace
 
+void throwNestedTooDeep() {
+    const std::string limit = std::to_string(Reader::kMaxNesting);
+    throw ScanException(u"Objects and arrays are nested deeper than " + std::u16string(limit.begin(), limit.end()) +
+                        u" levels");
+}
+
+void throwEndOfTokens() { throw ParseException(u"Unexpected End of token stream"); }
+
+void throwUnexpectedToken(std::u16string_view text) { throw ParseException(u"Unexpected token: " + std::u16string(text)); }
+
 void Lexer::skipSpace() {
     while (true) {
         const std::u16string_view run = m_source.run();
@@ -126,10 +136,7 @@ void Lexer::scanString() {
     matchExpected(u"\"");
     while (true) {
         const std::u16string_view run = m_source.run();
-        std::size_t taken = 0;
-        while (taken < run.size() && isPlainStringChar(run[taken])) {
-            ++taken;
-        }
+        const std::size_t taken = plainStringEnd(run, 0);
         m_text.append(run.substr(0, taken));
         m_source.take(taken);
         if (m_source.atEnd()) {
@@ -281,32 +288,89 @@ double extractNumber(std::u16string_view text) {
     throw ParseException(u"Unexpected character in NUMBER token: " + std::u16string(1, c));
 }
 
-// A plain integer of up to 15 digits, with or without a minus sign, is exactly a double: it is
-// worked out digit by digit, which gives what the conversion below gives. Anything else is false.
-bool readShortInteger(std::u16string_view text, double& value) {
-    const bool negative = !text.empty() && text[0] == u'-';
-    const std::u16string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 15) {
-        return false;
-    }
-    std::int64_t magnitude = 0;
-    for (const char16_t c : digits) {
-        if (!isDigit(c)) {
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+// Whole numbers up to 2^53 are exactly doubles.
+constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 53;
+// More digits than this could overflow the 64-bit mantissa.
+constexpr int kMostMantissaDigits = 19;
+constexpr int kMostExponentDigits = 4;
+
+// The digits from at on, appended to mantissa; false when there are too many of them to add.
+bool takeDigits(const char16_t*& at, const char16_t* end, std::uint64_t& mantissa, int& digits) {
+    for (; at != end && isDigit(*at); ++at) {
+        if (++digits > kMostMantissaDigits) {
             return false;
         }
-        magnitude = magnitude * 10 + (c - u'0');
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - u'0');
     }
-    value = static_cast<double>(magnitude);
+    return true;
+}
+
+// A number of the plain decimal form (a minus sign or none, digits, a point with digits or none, an
+// exponent with its digits or none) whose digits, read as one whole number, are exactly a double
+// and whose power of ten is exact too: one multiplication or division then rounds it once, as the
+// full conversion does, so the value is the one the conversion gives. Records are mostly such
+// numbers, and this costs a fraction of the conversion. Anything else is false, for the full way.
+bool readPlainDecimal(std::u16string_view text, double& value) {
+    const char16_t* at = text.data();
+    const char16_t* const end = at + text.size();
+    const bool negative = at != end && *at == u'-';
     if (negative) {
-        value = -value;
+        ++at;
     }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    const char16_t* const whole = at;
+    if (!takeDigits(at, end, mantissa, digits) || at == whole) {
+        return false;
+    }
+    if (at != end && *at == u'.') {
+        const char16_t* const fraction = ++at;
+        if (!takeDigits(at, end, mantissa, digits) || at == fraction) {
+            return false;
+        }
+        scale = -static_cast<int>(at - fraction);
+    }
+    if (at != end && (*at == u'e' || *at == u'E')) {
+        ++at;
+        const bool negativeExponent = at != end && *at == u'-';
+        if (at != end && (*at == u'-' || *at == u'+')) {
+            ++at;
+        }
+        const char16_t* const first = at;
+        int exponent = 0;
+        for (; at != end && isDigit(*at); ++at) {
+            if (at - first >= kMostExponentDigits) {
+                return false;
+            }
+            exponent = exponent * 10 + (*at - u'0');
+        }
+        if (at == first) {
+            return false;
+        }
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    if (at != end || mantissa > kLargestExactWhole || scale < -kLargestExactPower || scale > kLargestExactPower) {
+        return false;
+    }
+    double magnitude = static_cast<double>(mantissa);
+    if (scale < 0) {
+        magnitude /= kExactPowersOfTen[-scale];
+    } else if (scale > 0) {
+        magnitude *= kExactPowersOfTen[scale];
+    }
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
 }  // namespace
 
 double readNumber(std::u16string_view text) {
-    if (double value = 0.0; readShortInteger(text, value)) {
+    if (double value = 0.0; readPlainDecimal(text, value)) {
         return value;
     }
     bool negative = false;

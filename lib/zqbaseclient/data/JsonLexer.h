@@ -185,12 +185,16 @@ inline bool Lexer::scanNext() {
     return true;
 }
 
+// The failures of the steps of every token, out of line, so that the steps stay small enough to be
+// inlined where they are called.
+[[noreturn]] void throwNestedTooDeep();
+[[noreturn]] void throwEndOfTokens();
+[[noreturn]] void throwUnexpectedToken(std::u16string_view text);
+
 inline void Lexer::countNesting(Token::Type type) {
     if (type == Token::TOKEN_OBJECT_BEGIN || type == Token::TOKEN_ARRAY_BEGIN) {
         if (++m_nesting > Reader::kMaxNesting) {
-            const std::string limit = std::to_string(Reader::kMaxNesting);
-            throw Reader::ScanException(u"Objects and arrays are nested deeper than " +
-                                std::u16string(limit.begin(), limit.end()) + u" levels");
+            throwNestedTooDeep();
         }
     } else if (type == Token::TOKEN_OBJECT_END || type == Token::TOKEN_ARRAY_END) {
         --m_nesting;
@@ -291,13 +295,13 @@ double readNumber(std::u16string_view text);
 template <class Tokens>
 std::u16string_view expectToken(Tokens& tokens, Reader::Token::Type type) {
     if (tokens.atEnd()) {
-        throw Reader::ParseException(u"Unexpected End of token stream");
+        throwEndOfTokens();
     }
     const Reader::Token::Type found = tokens.type();
     const std::u16string_view text = tokens.text();
     tokens.take();
     if (found != type) {
-        throw Reader::ParseException(u"Unexpected token: " + std::u16string(text));
+        throwUnexpectedToken(text);
     }
     return text;
 }

@@ -36,13 +36,19 @@ private:
     Reader::TokenStream& m_tokens;
 };
 
-// Builds an object from the tokens as they come, Lexer or ListTokens. The members of the objects
-// being read, and the first elements of the arrays being read, wait on stacks until their object or
-// array closes, which then takes them in one block of the right size: a small array costs one
-// block instead of one per doubling. An object or array that grows past the stack's share goes on
-// in itself, so the stacks stay small: a large block given back to the C library at the end of
-// every read makes it hand the whole freed tree back to the system later, to be faulted in again
-// by the next read.
+// The parser's failures, out of line, so that its steps stay small.
+[[noreturn]] void throwDuplicate(const std::u16string& name) {
+    throw ParseException(u"Duplicate object member token: " + name);
+}
+
+[[noreturn]] void throwNoElement() { throw ParseException(u"Unexpected end of token stream"); }
+
+// Builds an object from the tokens as they come, Lexer or ListTokens. Members and elements are
+// read in place: each goes into its object or array first, holding a null, and its element is read
+// into it there, so that nothing is moved once it is read. Each object and array is given room at
+// once for as many members or elements as the last one closed had, up to a small count: records of
+// one shape then cost one block each instead of one per doubling, and a wrong guess costs at most
+// that small room or the usual growth.
 template <class Tokens>
 class Parser {
 public:
@@ -53,102 +59,67 @@ public:
     void parseArrayRest(Array& array);
 
 private:
-    // An object with this many members goes on in the object itself, which finds names through
-    // its index from then on.
-    static constexpr std::size_t kMembersOnStack = 16;
-    // An array with this many elements goes on in the array itself.
-    static constexpr std::size_t kElementsOnStack = 16;
+    // The most room given at once from the last object's or array's size.
+    static constexpr std::size_t kMostRoomGuessed = 16;
 
     bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
     std::u16string_view expect(Token::Type type) { return detail::expectToken(m_tokens, type); }
     void parseElement(Element& element);
     void parseArray(Array& array);
-    // Whether the members on the stack from first on hold the name.
-    bool onStack(std::size_t first, const std::u16string& name) const;
-    // The members on the stack from first on move into the object.
-    void moveMembers(Object& object, std::size_t first);
-    // The elements on the stack from first on move into the array.
-    void moveElements(Array& array, std::size_t first);
+    static std::size_t guess(std::size_t size) { return size < kMostRoomGuessed ? size : kMostRoomGuessed; }
+    // Whether the object holds a member of the name.
+    static bool holds(const Object& object, const std::u16string& name);
 
     Tokens& m_tokens;
-    std::vector<Object::Member> m_members;
-    std::vector<Element> m_elements;
+    std::size_t m_lastObjectSize = 0;
+    std::size_t m_lastArraySize = 0;
 };
 
 template <class Tokens>
-bool Parser<Tokens>::onStack(std::size_t first, const std::u16string& name) const {
-    // Most names of an object differ in length or in their first unit, which settles them without
-    // a call to compare the texts.
+bool Parser<Tokens>::holds(const Object& object, const std::u16string& name) {
+    // A large object finds the name through its index.
+    if (object.Size() >= kMostRoomGuessed) {
+        return object.Find(name) != object.end();
+    }
+    // Most names of a small object differ in length or in their first unit, which settles them
+    // without a call to compare the texts.
     const std::size_t size = name.size();
     const char16_t front = name[0];
-    for (std::size_t i = first; i < m_members.size(); ++i) {
-        const std::u16string& other = m_members[i].name;
-        if (other.size() == size && other[0] == front && other == name) {
+    for (const Object::Member& member : object) {
+        if (member.name.size() == size && member.name[0] == front && member.name == name) {
             return true;
         }
     }
     return false;
 }
 
-template <class Tokens>
-void Parser<Tokens>::moveMembers(Object& object, std::size_t first) {
-    object.Reserve(object.Size() + (m_members.size() - first));
-    for (std::size_t i = first; i < m_members.size(); ++i) {
-        object.InsertAbsent(std::move(m_members[i]));
-    }
-    m_members.resize(first);
-}
-
-template <class Tokens>
-void Parser<Tokens>::moveElements(Array& array, std::size_t first) {
-    array.Reserve(array.Size() + (m_elements.size() - first));
-    for (std::size_t i = first; i < m_elements.size(); ++i) {
-        array.Append(std::move(m_elements[i]));
-    }
-    m_elements.resize(first);
-}
-
-// A member's name is looked for once, right after its element is read: among the members waiting
-// on the stack while the object is small, in the object's own index once it is large.
+// A member's name is looked for once, before it goes in: a repeated name is not put in the object,
+// its element is read into a holder of its own, and the repetition is reported once that element
+// is read, so that an error inside the element comes first.
 template <class Tokens>
 void Parser<Tokens>::parseObject(Object& object) {
     expect(Token::TOKEN_OBJECT_BEGIN);
-    const std::size_t first = m_members.size();
-    bool inObject = object.Size() > 0;
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
+        object.Reserve(object.Size() + guess(m_lastObjectSize));
         while (true) {
-            Object::Member member;
-            member.name = expect(Token::TOKEN_STRING);
+            std::u16string name(expect(Token::TOKEN_STRING));
             expect(Token::TOKEN_MEMBER_ASSIGN);
-            parseElement(member.element);
-            if (inObject) {
-                if (object.TryInsert(std::move(member)) == nullptr) {
-                    throw ParseException(u"Duplicate object member token: " + member.name);
-                }
-            } else {
-                if (onStack(first, member.name)) {
-                    throw ParseException(u"Duplicate object member token: " + member.name);
-                }
-                m_members.push_back(std::move(member));
-                if (m_members.size() - first >= kMembersOnStack) {
-                    moveMembers(object, first);
-                    inObject = true;
-                }
+            if (holds(object, name)) {
+                Element repeated;
+                parseElement(repeated);
+                throwDuplicate(name);
             }
+            parseElement(object.InsertAbsent({std::move(name), Element()}));
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
             m_tokens.take();
         }
     }
-    if (!inObject) {
-        moveMembers(object, first);
-    }
+    m_lastObjectSize = object.Size();
     expect(Token::TOKEN_OBJECT_END);
 }
 
-// An element is read into a holder of its own before it goes on the stack: reading it may push
-// the elements of inner arrays, which moves the stack.
 template <class Tokens>
 void Parser<Tokens>::parseArray(Array& array) {
     expect(Token::TOKEN_ARRAY_BEGIN);
@@ -157,37 +128,24 @@ void Parser<Tokens>::parseArray(Array& array) {
 
 template <class Tokens>
 void Parser<Tokens>::parseArrayRest(Array& array) {
-    const std::size_t first = m_elements.size();
-    bool inArray = array.Size() > 0;
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
+        array.Reserve(array.Size() + guess(m_lastArraySize));
         while (true) {
-            if (inArray) {
-                parseElement(array.Append());
-            } else {
-                Element element;
-                parseElement(element);
-                m_elements.push_back(std::move(element));
-                if (m_elements.size() - first >= kElementsOnStack) {
-                    moveElements(array, first);
-                    inArray = true;
-                }
-            }
+            parseElement(array.Append(Element()));
             if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
             m_tokens.take();
         }
     }
-    if (!inArray) {
-        moveElements(array, first);
-    }
+    m_lastArraySize = array.Size();
     expect(Token::TOKEN_ARRAY_END);
 }
 
 template <class Tokens>
 void Parser<Tokens>::parseElement(Element& element) {
     if (m_tokens.atEnd()) {
-        throw ParseException(u"Unexpected end of token stream");
+        throwNoElement();
     }
     switch (m_tokens.type()) {
         case Token::TOKEN_OBJECT_BEGIN:
@@ -197,7 +155,7 @@ void Parser<Tokens>::parseElement(Element& element) {
             parseArray(element.ConvertTo<Array>());
             return;
         case Token::TOKEN_STRING:
-            element.ConvertTo<String>().Value() = expect(Token::TOKEN_STRING);
+            element.ConvertTo<String>().Value() = std::u16string(expect(Token::TOKEN_STRING));
             return;
         case Token::TOKEN_NUMBER:
             element.ConvertTo<Number>().Value() = readNumber(expect(Token::TOKEN_NUMBER));
@@ -211,7 +169,7 @@ void Parser<Tokens>::parseElement(Element& element) {
             return;
         default:
             // The token is not taken.
-            throw ParseException(u"Unexpected token: " + std::u16string(m_tokens.text()));
+            detail::throwUnexpectedToken(m_tokens.text());
     }
 }
 

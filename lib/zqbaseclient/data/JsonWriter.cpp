@@ -3,9 +3,11 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "kestrel/BaseString.h"
 #include "kestrel/OnFailure.h"
@@ -37,17 +39,26 @@ constexpr std::size_t kNumberBufferSize = 80;
 // Room for a 32-bit integer's decimal text, sign and terminator included.
 constexpr std::size_t kIntegerTextSize = 16;
 
-// The decimal text of the integer in text, which it answers.
+// The decimal text of the integer in text, which it answers: the digits are written from the end
+// of the buffer backwards, straight as wide characters.
 template <class Integer>
 const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) {
-    char narrow[kIntegerTextSize];
-    const char* end = std::to_chars(narrow, narrow + sizeof narrow, number).ptr;
-    std::size_t i = 0;
-    for (const char* at = narrow; at != end; ++at, ++i) {
-        text[i] = static_cast<char16_t>(*at);
+    bool negative = false;
+    if constexpr (std::is_signed_v<Integer>) {
+        negative = number < 0;
     }
-    text[i] = 0;
-    return text;
+    // The magnitude unsigned, so that the most negative number has one too.
+    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    char16_t* at = text + kIntegerTextSize - 1;
+    *at = 0;
+    do {
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) {
+        *--at = u'-';
+    }
+    return at;
 }
 
 [[noreturn]] void fail(const char16_t* text) { throw kestrel::Exception(u"%ls", text); }
@@ -130,16 +141,14 @@ public:
     // A text as it stands, in the same piece as what comes before it when there is room, otherwise
     // in a piece of its own, so that no surrogate pair of it is cut.
     void addText(const char16_t* text) {
-        std::size_t at = m_length;
-        for (const char16_t* unit = text; *unit != 0; ++unit) {
-            if (at + 1 >= kSize) {
-                flush();
-                m_output.writeString(text);
-                return;
-            }
-            m_units[at++] = *unit;
+        const std::size_t length = std::char_traits<char16_t>::length(text);
+        if (m_length + length >= kSize) {
+            flush();
+            m_output.writeString(text);
+            return;
         }
-        m_length = at;
+        std::memcpy(m_units + m_length, text, length * sizeof(char16_t));
+        m_length += length;
     }
     void flush() {
         if (m_length > 0) {
@@ -208,8 +217,7 @@ void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
     if (quote) {
         run.add(u'"');
     }
-    char16_t previous = 0;
-    for (const char16_t* at = text; *at != 0; previous = *at, ++at) {
+    for (const char16_t* at = text; *at != 0; ++at) {
         if (isPlain(*at)) {
             const char16_t* end = at + 1;
             while (isPlain(*end)) {
@@ -224,7 +232,7 @@ void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
             run.escape(escape);
         } else if (unit == u'/') {
             // "</" would end a script element of the page that holds the text.
-            if (previous == u'<') {
+            if (at != text && at[-1] == u'<') {
                 run.escape(u"\\/");
             } else {
                 run.add(unit);
@@ -233,7 +241,6 @@ void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
             writeUnicodeEscape(run, unit);
         } else if (isHighSurrogate(unit) && isLowSurrogate(at[1])) {
             run.addPair(unit, at[1]);
-            previous = unit;
             ++at;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
             // A surrogate without its partner has no character of its own in UTF-8: escaped, it

@@ -1,9 +1,14 @@
 // The JSON element model, scanner and parser.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <locale>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -296,6 +301,71 @@ TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {
     EXPECT_EQ(large.Find(u"m33") - large.begin(), 33);
 }
 
+// A repeated name is found before its element is read, and reported only after it: an error inside
+// that element, a repetition inside it included, comes first, in small and large objects alike.
+TEST(JsonParserErrors, AnErrorInsideARepeatedMembersElementComesFirst) {
+    std::u16string large = u"{";
+    for (int i = 0; i < 20; ++i) {
+        const std::string member = "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        large += std::u16string(member.begin(), member.end());
+    }
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::string message;
+    } cases[] = {
+        {"a broken array", u"{\"a\":1,\"a\":[1,}", "Unexpected token: }"},
+        {"a repetition inside", u"{\"a\":1,\"a\":{\"b\":1,\"b\":2}}", "Duplicate object member token: b"},
+        {"a bad number", u"{\"a\":1,\"a\":1e5e}", "Unexpected character in NUMBER token: e"},
+        {"a fine element", u"{\"a\":1,\"a\":[{\"a\":1}]}", "Duplicate object member token: a"},
+        {"an end inside", u"{\"a\":1,\"a\":[1", "Unexpected End of token stream"},
+        {"a large object, a broken element", large + u"\"m3\":[1,]}", "Unexpected token: ]"},
+        {"a large object, a fine element", large + u"\"m19\":{\"m19\":[]}}", "Duplicate object member token: m19"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read(c.text, 4096);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const cajun::json::Exception& e) {
+            EXPECT_EQ(narrow(e.Message()), c.message) << c.what;
+        }
+    }
+}
+
+// Each object and array is given room from the size of the last one closed: siblings of every
+// size after one another, nested or not, read as each reads alone.
+TEST(JsonParserTree, SiblingsOfEverySizeReadAsEachAlone) {
+    const auto text = [](const std::string& narrowText) { return std::u16string(narrowText.begin(), narrowText.end()); };
+    std::vector<std::u16string> items;
+    for (const int size : {3, 0, 1, 16, 17, 2, 40, 9, 9, 1}) {
+        std::string object = "{";
+        std::string array = "[";
+        for (int i = 0; i < size; ++i) {
+            const std::string number = std::to_string(i);
+            object += (i > 0 ? ",\"k" : "\"k") + number + "\":[" + number + "]";
+            array += (i > 0 ? ",{\"x\":" : "{\"x\":") + number + "}";
+        }
+        items.push_back(text(object + "}"));
+        items.push_back(text("{\"a\":" + array + "]}"));
+    }
+    std::u16string document = u"{\"list\":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        document += (i > 0 ? u"," : u"") + items[i];
+    }
+    document += u"]}";
+    const JsonObject whole = read(document, 4096);
+    Element list = only(whole);
+    const JsonArray& elements = list.ConvertTo<JsonArray>();
+    ASSERT_EQ(elements.Size(), items.size());
+    std::size_t i = 0;
+    for (const Element& element : elements) {
+        Element alone;
+        alone.ConvertTo<JsonObject>() = read(items[i], 4096);
+        EXPECT_TRUE(element == alone) << narrow(items[i]);
+        ++i;
+    }
+}
+
 TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -325,6 +395,62 @@ TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
         Element want;
         want.ConvertTo<Number>() = Number(c.expected);
         EXPECT_TRUE(element == want);
+    }
+}
+
+// The number the stream extraction reads from the text, with the classic locale.
+double streamNumber(const std::u16string& text) {
+    std::istringstream in(narrow(text));
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    in >> value;
+    return value;
+}
+
+// Plain decimals whose digits and power of ten are exact doubles are read by one multiplication or
+// division; every other text by the full conversion. Both give the stream's number to the last bit:
+// mantissas on both sides of 2^53 and of 19 digits, powers of ten on both sides of 10^22, zeros of
+// both signs, leading and trailing zeros, and random texts of every shape.
+TEST(JsonParserNumbers, PlainDecimalsReadAsTheStreamReadsThem) {
+    std::vector<std::u16string> texts = {
+        u"0", u"-0", u"0.0", u"-0.0", u"0e5", u"-0e-5", u"0.000", u"007", u"00012.5000", u"1.5", u"-123.456",
+        u"0.1", u"0.3", u"0.333333333333333", u"1.03092783505155e-002", u"5.0e-002", u"1.0e+015", u"2.5E3",
+        u"9007199254740992", u"9007199254740993", u"9007199254740993e-5", u"900719925474099.3", u"9007199254740.993",
+        u"9007199254740993.0", u"1234567890123456789", u"12345678901234567890", u"1.234567890123456789",
+        u"1e22", u"1e23", u"1e-22", u"1e-23", u"123e21", u"123e-25", u"9007199254740991e22", u"9007199254740991e-22",
+        u"4.9406564584124654e-324", u"1.7976931348623157e308", u"1e0", u"1e+0", u"1e-0", u"1e0000", u"1e00022",
+        u"2.2250738585072014e-308", u"0.1e1", u"123456.789e-3",
+    };
+    std::mt19937_64 random(20261229);
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text = random() % 4 == 0 ? u"-" : u"";
+        const int digits = static_cast<int>(random() % 20) + 1;
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) {
+                text += u'.';
+            }
+            text += static_cast<char16_t>(u'0' + random() % 10);
+        }
+        if (random() % 2 == 0) {
+            const int exponent = static_cast<int>(random() % 61) - 30;
+            text += random() % 2 == 0 ? u"e" : u"E";
+            text += exponent < 0 ? u"-" : random() % 2 == 0 ? u"+" : u"";
+            const std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
+            text += std::u16string(magnitude.begin(), magnitude.end());
+        }
+        texts.push_back(text);
+    }
+    for (const std::u16string& text : texts) {
+        const JsonObject object = read(u"{\"n\":" + text + u"}");
+        Element copy = only(object);
+        const double value = copy.ConvertTo<Number>().Value();
+        const double expected = streamNumber(text);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << narrow(text) << ": " << value << " against " << expected;
+        if (HasFailure()) {
+            return;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // data nodes and values written as JSON.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -279,6 +280,80 @@ TEST(JsonWriter, NumbersReadBackAsTheSameNumbers) {
         const auto calls = [&](CJsonWriter& w) { w.array().value(c.number).endArray(); };
         EXPECT_EQ(run(calls, nullptr, false), std::string("[") + c.loose + "]") << c.number;
         EXPECT_EQ(run(calls, nullptr, true), std::string("[") + c.strict + "]") << c.number;
+    }
+}
+
+// A sink that keeps each text it is handed as a piece of its own, and can be told to fail at the
+// nth piece, as a stream that breaks in the middle of a document.
+class PieceSink final : public CJsonWriter::Writer {
+public:
+    PieceSink(std::vector<std::u16string>& pieces, std::size_t failAt) : m_pieces(pieces), m_failAt(failAt) {}
+    void writeChar(char16_t unit) override { take(std::u16string(1, unit)); }
+    void writeString(const char16_t* text) override { take(text); }
+
+private:
+    void take(std::u16string piece) {
+        if (m_pieces.size() == m_failAt) {
+            throw std::runtime_error("stream broken");
+        }
+        m_pieces.push_back(std::move(piece));
+    }
+    std::vector<std::u16string>& m_pieces;
+    std::size_t m_failAt;
+};
+
+TEST(JsonWriter, WholeNumbersAreTheirDecimalDigits) {
+    const std::int32_t signedNumbers[] = {0, 1, -1, 9, -9, 10, -10, 99, 100, 999999999, 1000000000, -1000000000,
+                                          std::numeric_limits<std::int32_t>::max(),
+                                          std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::min() + 1};
+    const std::uint32_t unsignedNumbers[] = {0u, 1u, 9u, 10u, 4294967295u, 4294967294u, 2147483648u, 1000000000u};
+    for (const std::int32_t number : signedNumbers) {
+        EXPECT_EQ(run([&](CJsonWriter& w) { w.array().value(number).endArray(); }), "[" + std::to_string(number) + "]");
+    }
+    for (const std::uint32_t number : unsignedNumbers) {
+        EXPECT_EQ(run([&](CJsonWriter& w) { w.array().value(number).endArray(); }), "[" + std::to_string(number) + "]");
+    }
+}
+
+// Each call gathers its text and hands it out in one piece, or in more where the text is longer
+// than the writer's run of 255 units: a raw text of every length around that edge, after its
+// separator, goes in the same piece as the separator while both fit and in a piece of its own from
+// then on. A stream that fails at any piece has received exactly the pieces before it, and the
+// failure reaches the caller with the stream's message.
+TEST(JsonWriter, EachCallHandsOutItsTextInOnePieceWhileItFitsItsRun) {
+    for (std::size_t length = 250; length <= 258; ++length) {
+        const std::u16string raw(length, u'7');
+        const auto calls = [&](CJsonWriter& w) {
+            w.array().value(std::int32_t{1}).value(raw.c_str(), false).value(u"a\"b").endArray();
+        };
+        std::vector<std::u16string> expected = {u"[", u"1"};
+        if (1 + length < 256) {
+            expected.push_back(u"," + raw);
+        } else {
+            expected.push_back(u",");
+            expected.push_back(raw);
+        }
+        expected.push_back(u",\"a\\\"b\"");
+        expected.push_back(u"]");
+        std::vector<std::u16string> pieces;
+        {
+            CJsonWriter writer(new PieceSink(pieces, SIZE_MAX), nullptr);
+            calls(writer);
+        }
+        EXPECT_EQ(pieces, expected) << length;
+        for (std::size_t failAt = 0; failAt < expected.size(); ++failAt) {
+            std::vector<std::u16string> received;
+            try {
+                CJsonWriter writer(new PieceSink(received, failAt), nullptr);
+                calls(writer);
+                ADD_FAILURE() << "no failure at piece " << failAt;
+            } catch (const kestrel::Exception& e) {
+                EXPECT_EQ(messageOf(e), u"stream broken");
+            }
+            EXPECT_EQ(received, std::vector<std::u16string>(expected.begin(), expected.begin() + failAt))
+                << length << " failing at piece " << failAt;
+        }
     }
 }
 
