@@ -2,6 +2,7 @@
 #include "Xylem/XMLDocumentHelpers.h"
 #include "XylemCommon.h"
 
+#include "XMLTextInterest.h"
 #include "XmlNameConstant.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
@@ -45,6 +46,11 @@ void passCharacters(Stack<CXMLEventHandler*>& stack, XMLContext* context, const 
     if (stack.getSize() > 0 && stack.top() != nullptr) {
         stack.top()->characters(context, text);
     }
+}
+
+// Whether text passed on now would go nowhere or be ignored where it goes.
+bool passedTextIgnored(const Stack<CXMLEventHandler*>& stack) {
+    return stack.getSize() == 0 || xml_text::isIgnoredBy(stack.top());
 }
 
 void passEnd(Stack<CXMLEventHandler*>& stack, XMLContext* context, const char16_t* name) {
@@ -112,6 +118,8 @@ CXMLEventHandler* CXMLHelperComponent::startElement(XMLContext* context, const c
 void CXMLHelperComponent::characters(XMLContext* context, const char16_t* text) {
     guarded(kComponentHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
+
+bool CXMLHelperComponent::IgnoresText() const { return passedTextIgnored(m_stack); }
 
 void CXMLHelperComponent::endElement(XMLContext* context, const char16_t* name) {
     guarded(kComponentHelperClass, u"endElement()", [&] { passEnd(m_stack, context, name); });
@@ -194,6 +202,8 @@ CXMLEventHandler* CXMLHelperProtocol::startElement(XMLContext* context, const ch
 void CXMLHelperProtocol::characters(XMLContext* context, const char16_t* text) {
     guarded(kProtocolHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
+
+bool CXMLHelperProtocol::IgnoresText() const { return passedTextIgnored(m_stack); }
 
 void CXMLHelperProtocol::endElement(XMLContext* context, const char16_t* name) {
     guarded(kProtocolHelperClass, u"endElement()", [&] {

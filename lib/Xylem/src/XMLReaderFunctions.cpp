@@ -2,6 +2,7 @@
 // element handlers.
 #include "Xylem/XMLReaderFunctions.h"
 #include "XylemCommon.h"
+#include "XMLTextInterest.h"
 
 #include <expat.h>
 
@@ -10,6 +11,10 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Xylem/XMLCompressedStream.h"
 #include "Xylem/XMLStream.h"
@@ -49,8 +54,40 @@ constexpr const char16_t* kHelperMap[][2] = {
     {u"Veltrane.Plugin.1", u"Veltrane.Component.XMLHelper"},
 };
 
+// Widens the bytes of text up to the first one beyond ASCII into units and says how many that
+// was. Eight bytes are tested and widened at a time where the processor has the instructions.
+std::size_t widenAsciiPrefix(char16_t* units, const char* text, std::size_t length) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= length; i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
+    }
+#endif
+    for (; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            break;
+        }
+        units[i] = static_cast<char16_t>(byte);
+    }
+    return i;
+}
+
 bool isAscii(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t block = 0;
+        std::memcpy(&block, text + i, sizeof(block));
+        if ((block & 0x8080808080808080u) != 0) {
+            return false;
+        }
+    }
+    for (; i < length; ++i) {
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
             return false;
         }
@@ -74,16 +111,22 @@ bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size
         }
         out.reserve(total, kept == 0);
     }
-    char16_t* units = out.getBuffer() + kept;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            out.setLength(kept);
-            return false;
-        }
-        units[i] = static_cast<char16_t>(byte);
+    if (widenAsciiPrefix(out.getBuffer() + kept, text, length) != length) {
+        out.setLength(kept);
+        return false;
     }
     out.setLength(total);
+    return true;
+}
+
+// Whether the piece is made of XML white space alone (space, tab, line feed, carriage return).
+bool isWhiteSpace(const char* data, int length) {
+    for (int i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -194,6 +237,7 @@ void CXMLReaderFunctions::Reset() {
         XML_SetCharacterDataHandler(m_parser, &CXMLReaderFunctions::characterDataCallback);
         UnknownEncodingHandlerEnable(m_parser);
         m_textPending = false;
+        m_textIgnored = false;
         m_text = u"";
         m_context.Clear();
         m_handlers.resize(0);
@@ -308,12 +352,33 @@ void CXMLReaderFunctions::endElementCallback(void* self, const char* name) {
 
 void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, int length) {
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
+    if (reader->m_textIgnored) {
+        return;
+    }
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
-            appendWide(reader->m_text, data, length, reader->m_textPiece);
+            // Only a run that starts with white space is asked about: the gaps between elements,
+            // which no handler reads, are most runs; a run that starts with other text is mostly wanted.
+            if (!reader->m_textPending && isWhiteSpace(data, length) && reader->textIgnoredNow()) {
+                reader->m_textIgnored = true;
+                return;
+            }
             reader->m_textPending = true;
+            appendWide(reader->m_text, data, length, reader->m_textPiece);
         });
     });
+}
+
+bool CXMLReaderFunctions::textIgnoredNow() const {
+    return m_handlers.getSize() == 0 || xml_text::isIgnoredBy(m_handlers.top());
+}
+
+void CXMLReaderFunctions::endTextRun() {
+    m_textIgnored = false;
+    if (m_textPending) {
+        m_textPending = false;
+        m_text = u"";
+    }
 }
 
 void CXMLReaderFunctions::deliverPendingText(CXMLEventHandler* handler) {
@@ -358,8 +423,7 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         }
         if (skip) {
             // Its children are item roots in turn; its end tag meets an empty stack.
-            m_textPending = false;
-            m_text = u"";
+            endTextRun();
             return;
         }
         handler = m_documentHandler.get();
@@ -384,8 +448,7 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         }
     }
     m_handlers.push(next);
-    m_textPending = false;
-    m_text = u"";
+    endTextRun();
 }
 
 void CXMLReaderFunctions::endElement(const char* name) {
@@ -408,8 +471,7 @@ void CXMLReaderFunctions::endElement(const char* name) {
             }
         }
     }
-    m_textPending = false;
-    m_text = u"";
+    endTextRun();
 }
 
 // ---- Reads

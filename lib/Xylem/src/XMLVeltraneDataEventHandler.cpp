@@ -2,6 +2,9 @@
 // helper that their "object" class name calls for.
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 
+#include "XMLTextInterest.h"
+#include "XylemCommon.h"
+
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XmlVocabulary.h"
@@ -58,7 +61,7 @@ CXMLEventHandler* CXMLHelperPropertyList::startElement(XMLContext* context, cons
             if (CXMLEventHandler* top = m_stack.top()) {
                 next = top->startElement(context, name, names, values);
             }
-        } else if (WideString(name) == ZQPROPLISTTAG) {
+        } else if (xylem_common::is(name, ZQPROPLISTTAG)) {
             next = m_propertyList.start(context, name, names, values);
         }
         m_stack.push(next);
@@ -72,6 +75,10 @@ void CXMLHelperPropertyList::characters(XMLContext* context, const char16_t* tex
             m_stack.top()->characters(context, text);
         }
     });
+}
+
+bool CXMLHelperPropertyList::IgnoresText() const {
+    return m_stack.getSize() == 0 || xml_text::isIgnoredBy(m_stack.top());
 }
 
 void CXMLHelperPropertyList::endElement(XMLContext* context, const char16_t* name) {

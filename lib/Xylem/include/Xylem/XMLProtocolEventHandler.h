@@ -35,6 +35,8 @@ class CXMLProtocolEventHandler : public CXMLEventHandler {
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext*, const char16_t*) override {}
+    // Text is never read here.
+    bool IgnoresText() const { return true; }
     // "Invalid component index (%d)" when a member does not land at its position, "Invalid
     // component index (%d) in connection table" for a pipe position beyond the members.
     void endElement(XMLContext* context, const char16_t* name) override;

@@ -115,6 +115,10 @@ private:
     void startElement(const char* name, const char** attributes);
     void endElement(const char* name);
     void deliverPendingText(CXMLEventHandler* handler);
+    // Ends the run of text at a tag: what was collected is dropped and the next run is asked about afresh.
+    void endTextRun();
+    // Whether the handler on top, and every one it passes text to, would ignore text now.
+    bool textIgnoredNow() const;
     void readSource(CXMLRead& source, bool final);
     // The buffer, through the decompressing layer when compressed, or through the decrypting one
     // when compressed with a non-empty secret.
@@ -135,6 +139,9 @@ private:
     Array<WideString> m_attributeNames;
     Array<WideString> m_attributeValues;
     bool m_textPending = false;
+    // The current run of text is of no use to the handlers (they said so at its first piece): its
+    // pieces are neither collected nor delivered.
+    bool m_textIgnored = false;
     WideString m_text;
     // One piece of text data as it is decoded, kept so that its buffer serves the next piece.
     WideString m_textPiece;

@@ -25,6 +25,8 @@ class CXMLHelperPropertyList : public CXMLEventHandler {
     ~CXMLHelperPropertyList() override;
 
     void characters(XMLContext* context, const char16_t* text) override;
+    // Whether characters() would now change nothing, here and in every handler it passes text to.
+    bool IgnoresText() const;
     void endElement(XMLContext* context, const char16_t* name) override;
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
@@ -49,6 +51,8 @@ class XMLVeltraneDataEventHandler : public CXMLEventHandler {
     ~XMLVeltraneDataEventHandler() override;
 
     void characters(XMLContext*, const char16_t*) override {}
+    // Text is never read here.
+    bool IgnoresText() const { return true; }
     void endElement(XMLContext*, const char16_t*) override {}
     CXMLEventHandler* startElement(XMLContext*, const char16_t*, const XMLAttributes&, const XMLAttributes&) override {
         return nullptr;
