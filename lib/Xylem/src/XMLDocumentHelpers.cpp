@@ -2,7 +2,6 @@
 #include "Xylem/XMLDocumentHelpers.h"
 #include "XylemCommon.h"
 
-#include "XMLTextInterest.h"
 #include "XmlNameConstant.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
@@ -48,10 +47,8 @@ void passCharacters(Stack<CXMLEventHandler*>& stack, XMLContext* context, const 
     }
 }
 
-// Whether text passed on now would go nowhere or be ignored where it goes.
-bool passedTextIgnored(const Stack<CXMLEventHandler*>& stack) {
-    return stack.getSize() == 0 || xml_text::isIgnoredBy(stack.top());
-}
+// Whether text passed on now would go nowhere.
+bool nothingOnTop(const Stack<CXMLEventHandler*>& stack) { return stack.getSize() == 0 || stack.top() == nullptr; }
 
 void passEnd(Stack<CXMLEventHandler*>& stack, XMLContext* context, const char16_t* name) {
     if (stack.getSize() > 0) {
@@ -119,7 +116,15 @@ void CXMLHelperComponent::characters(XMLContext* context, const char16_t* text) 
     guarded(kComponentHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
 
-bool CXMLHelperComponent::IgnoresText() const { return passedTextIgnored(m_stack); }
+// Text goes nowhere, or to a handler one of the helper's own readers handed out and that would ignore it.
+bool CXMLHelperComponent::IgnoresText() const {
+    if (nothingOnTop(m_stack)) {
+        return true;
+    }
+    const CXMLEventHandler* top = m_stack.top();
+    bool ignored = false;
+    return (m_component.AnswersForText(top, ignored) || m_propertyList.AnswersForText(top, ignored)) && ignored;
+}
 
 void CXMLHelperComponent::endElement(XMLContext* context, const char16_t* name) {
     guarded(kComponentHelperClass, u"endElement()", [&] { passEnd(m_stack, context, name); });
@@ -203,7 +208,16 @@ void CXMLHelperProtocol::characters(XMLContext* context, const char16_t* text) {
     guarded(kProtocolHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
 }
 
-bool CXMLHelperProtocol::IgnoresText() const { return passedTextIgnored(m_stack); }
+bool CXMLHelperProtocol::IgnoresText() const {
+    if (nothingOnTop(m_stack)) {
+        return true;
+    }
+    const CXMLEventHandler* top = m_stack.top();
+    bool ignored = false;
+    return (m_network.AnswersForText(top, ignored) || m_component.AnswersForText(top, ignored) ||
+            m_propertyList.AnswersForText(top, ignored)) &&
+           ignored;
+}
 
 void CXMLHelperProtocol::endElement(XMLContext* context, const char16_t* name) {
     guarded(kProtocolHelperClass, u"endElement()", [&] {

@@ -1,7 +1,6 @@
 // The element handler interface and base, and XMLEventHandlerAdaptor.
 #include "Xylem/XMLEventHandler.h"
 
-#include "XMLTextInterest.h"
 #include "Xylem/XMLContext.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -106,8 +105,6 @@ void XMLEventHandlerAdaptor::characters(XMLContext* context, const char16_t* tex
         }
     });
 }
-
-bool XMLEventHandlerAdaptor::IgnoresText() const { return xml_text::isIgnoredBy(m_handler); }
 
 void XMLEventHandlerAdaptor::endElement(XMLContext* context, const char16_t* name) {
     guarded(kClass, u"endElement", [&] {

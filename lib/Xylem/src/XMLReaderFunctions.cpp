@@ -2,7 +2,6 @@
 // element handlers.
 #include "Xylem/XMLReaderFunctions.h"
 #include "XylemCommon.h"
-#include "XMLTextInterest.h"
 
 #include <expat.h>
 
@@ -243,6 +242,7 @@ void CXMLReaderFunctions::Reset() {
         m_handlers.resize(0);
         releaseConversion();
         m_documentHandler = nullptr;
+        m_dataDocumentHandler = nullptr;
         m_errorMessage = u"";
     });
 }
@@ -259,6 +259,7 @@ void CXMLReaderFunctions::Clear() {
         m_context.Clear();
         m_handlers.resize(0);
         m_documentHandler = nullptr;
+        m_dataDocumentHandler = nullptr;
         releaseConversion();
     });
 }
@@ -370,7 +371,12 @@ void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, in
 }
 
 bool CXMLReaderFunctions::textIgnoredNow() const {
-    return m_handlers.getSize() == 0 || xml_text::isIgnoredBy(m_handlers.top());
+    if (m_handlers.getSize() == 0 || m_handlers.top() == nullptr) {
+        return true;
+    }
+    bool ignored = false;
+    return m_dataDocumentHandler != nullptr && m_dataDocumentHandler->AnswersForText(m_handlers.top(), ignored) &&
+           ignored;
 }
 
 void CXMLReaderFunctions::endTextRun() {
@@ -403,7 +409,9 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         bool skip = false;
         if (m_elementName == ZQDATATAG) {
             if (m_documentHandler.get() == nullptr) {
-                m_documentHandler = XMLVeltraneDataEventHandler::newInstance();
+                XMLVeltraneDataEventHandler* made = XMLVeltraneDataEventHandler::newInstance();
+                m_documentHandler = made;
+                m_dataDocumentHandler = made;
             }
             m_repeatTag = ZQDATATAG;
         } else if (m_elementName == ZQDATADOCTAG) {

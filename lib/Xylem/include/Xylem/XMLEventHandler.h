@@ -76,8 +76,6 @@ class XMLEventHandlerAdaptor : public CXMLEventHandler {
                                    const XMLAttributes& values) override;
     CXMLEventHandler* start(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                             const XMLAttributes& values) override;
-    // Whether characters() would now change nothing, here and in every handler it passes text to.
-    bool IgnoresText() const;
 
 private:
     class ChildContextLoan;

@@ -17,6 +17,8 @@ class CXMLRead;
 
 namespace kestrel {
 
+class XMLVeltraneDataEventHandler;
+
 // Reads "vlt:data" items (through the document helper that their class name calls for), lists of
 // them under "vlt:datadoc", and any other XML into one flat property collection. With reset per call
 // (the default) every read starts a fresh document; without it one document may be fed in pieces,
@@ -146,6 +148,9 @@ private:
     // One piece of text data as it is decoded, kept so that its buffer serves the next piece.
     WideString m_textPiece;
     ObjPtr<CXMLEventHandler> m_documentHandler;
+    // The document handler when it is the one of "vlt:data" items, which answers for the handlers
+    // of a run of text; null otherwise.
+    const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
     Stack<CXMLEventHandler*> m_handlers;
     bool m_resetPerCall = true;
     bool m_flatten = false;
