@@ -438,15 +438,17 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     }
     CXMLEventHandler* next = nullptr;
     if (handler != nullptr) {
-        m_attributeNames.resize(0);
-        m_attributeValues.resize(0);
-        // Each text goes straight into its slot, whose buffer the last element left for reuse.
+        std::uint32_t count = 0;
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
-            const std::uint32_t at = m_attributeNames.getSize();
-            m_attributeNames.resize(at + 1);
-            m_attributeValues.resize(at + 1);
-            toWide(attribute[0], m_attributeNames[at]);
-            toWide(attribute[1], m_attributeValues[at]);
+            ++count;
+        }
+        // Each text is written whole into its slot, whose buffer the last element left for reuse:
+        // only the slots beyond this element's attributes are emptied.
+        m_attributeNames.resize(count);
+        m_attributeValues.resize(count);
+        for (std::uint32_t at = 0; at < count; ++at) {
+            toWide(attributes[2 * at], m_attributeNames[at]);
+            toWide(attributes[2 * at + 1], m_attributeValues[at]);
         }
         if (itemRoot) {
             next = handler->start(&m_context, m_elementName.c_str(), m_attributeNames, m_attributeValues);
