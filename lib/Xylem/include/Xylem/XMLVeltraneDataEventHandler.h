@@ -51,10 +51,9 @@ class XMLVeltraneDataEventHandler : public CXMLEventHandler {
     ~XMLVeltraneDataEventHandler() override;
 
     void characters(XMLContext*, const char16_t*) override {}
-    // Text is never read here; the adaptor answers through the helper it drives, when that is one of
-    // the library's own.
-    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
-    // says whether that handler's characters() would now change nothing.
+    // Whether the handler is this one or its adaptor; if so, ignored says whether that handler's
+    // characters() would now change nothing. This one never reads text; the adaptor passes it to its
+    // helper, which answers when it is one of the library's own and takes it otherwise.
     bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
     void endElement(XMLContext*, const char16_t*) override {}
     CXMLEventHandler* startElement(XMLContext*, const char16_t*, const XMLAttributes&, const XMLAttributes&) override {
