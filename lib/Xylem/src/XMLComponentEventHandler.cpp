@@ -221,10 +221,19 @@ void CXMLComponentEventHandler::characters(XMLContext*, const char16_t* text) {
     });
 }
 
+bool CXMLComponentEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
+    if (handler == this) {
+        ignored = IgnoresText();
+        return true;
+    }
+    return (m_argHandler.get() != nullptr && m_argHandler->AnswersForText(handler, ignored)) ||
+           m_metadataList.AnswersForText(handler, ignored);
+}
+
 void CXMLComponentEventHandler::endElement(XMLContext*, const char16_t* name) {
     guarded(kClass, u"endElement", [&] {
         m_inComment = false;
-        if (WideString(name) == ZQCOMPONENTTAG) {
+        if (xylem_common::is(name, ZQCOMPONENTTAG)) {
             HandleGroupInfo();
             m_component = nullptr;
         }
@@ -357,6 +366,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
     return guarded(kArgClass, u"start", [&]() -> CXMLEventHandler* {
         m_help = m_name = m_validationScript = m_enablingScript = m_legalValuesScript = m_guid = m_reference =
             m_text = u"";
+        m_textDepth = 0;
         m_type = VLT_LongType;
         m_values.resize(0);
         m_legalValues.resize(0);
@@ -437,6 +447,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
         if (valueTag.isName(name) || helpTag.isName(name) || memberTag.isName(name) || validationTag.isName(name) ||
             enablingTag.isName(name) || legalValuesScriptTag.isName(name)) {
             m_text = u"";
+            ++m_textDepth;
             return this;
         }
         if (legalValueTag.isName(name)) {
@@ -450,6 +461,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
                 }
             }
             m_text = u"";
+            ++m_textDepth;
             return this;
         }
         if (metadataTag.isName(name)) {
@@ -477,8 +489,20 @@ void CXMLComponentEventHandler::ArgHandler::characters(XMLContext*, const char16
     guarded(kArgClass, u"characters", [&] { m_text = text; });
 }
 
+bool CXMLComponentEventHandler::ArgHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
+    if (handler == this) {
+        ignored = IgnoresText();
+        return true;
+    }
+    return m_propertyList.AnswersForText(handler, ignored);
+}
+
 void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {
     guarded(kArgClass, u"endElement", [&] {
+        // Every end but the argument's own closes a text element that this reader started.
+        if (m_textDepth > 0 && !argTag.isName(name)) {
+            --m_textDepth;
+        }
         if (valueTag.isName(name)) {
             m_values.add(m_text);
         } else if (legalValueTag.isName(name)) {

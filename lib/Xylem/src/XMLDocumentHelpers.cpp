@@ -47,6 +47,9 @@ void passCharacters(Stack<CXMLEventHandler*>& stack, XMLContext* context, const 
     }
 }
 
+// Whether text passed on now would go nowhere.
+bool nothingOnTop(const Stack<CXMLEventHandler*>& stack) { return stack.getSize() == 0 || stack.top() == nullptr; }
+
 void passEnd(Stack<CXMLEventHandler*>& stack, XMLContext* context, const char16_t* name) {
     if (stack.getSize() > 0) {
         if (CXMLEventHandler* top = stack.pop()) {
@@ -111,6 +114,16 @@ CXMLEventHandler* CXMLHelperComponent::startElement(XMLContext* context, const c
 
 void CXMLHelperComponent::characters(XMLContext* context, const char16_t* text) {
     guarded(kComponentHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
+}
+
+// Text goes nowhere, or to a handler one of the helper's own readers handed out and that would ignore it.
+bool CXMLHelperComponent::IgnoresText() const {
+    if (nothingOnTop(m_stack)) {
+        return true;
+    }
+    const CXMLEventHandler* top = m_stack.top();
+    bool ignored = false;
+    return (m_component.AnswersForText(top, ignored) || m_propertyList.AnswersForText(top, ignored)) && ignored;
 }
 
 void CXMLHelperComponent::endElement(XMLContext* context, const char16_t* name) {
@@ -193,6 +206,17 @@ CXMLEventHandler* CXMLHelperProtocol::startElement(XMLContext* context, const ch
 
 void CXMLHelperProtocol::characters(XMLContext* context, const char16_t* text) {
     guarded(kProtocolHelperClass, u"characters()", [&] { passCharacters(m_stack, context, text); });
+}
+
+bool CXMLHelperProtocol::IgnoresText() const {
+    if (nothingOnTop(m_stack)) {
+        return true;
+    }
+    const CXMLEventHandler* top = m_stack.top();
+    bool ignored = false;
+    return (m_network.AnswersForText(top, ignored) || m_component.AnswersForText(top, ignored) ||
+            m_propertyList.AnswersForText(top, ignored)) &&
+           ignored;
 }
 
 void CXMLHelperProtocol::endElement(XMLContext* context, const char16_t* name) {

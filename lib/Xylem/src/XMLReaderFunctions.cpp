@@ -11,6 +11,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Xylem/XMLCompressedStream.h"
 #include "Xylem/XMLStream.h"
 #include "Xylem/XMLGenericDataEventHandler.h"
@@ -49,8 +53,40 @@ constexpr const char16_t* kHelperMap[][2] = {
     {u"Veltrane.Plugin.1", u"Veltrane.Component.XMLHelper"},
 };
 
+// Widens the bytes of text up to the first one beyond ASCII into units and says how many that
+// was. Eight bytes are tested and widened at a time where the processor has the instructions.
+std::size_t widenAsciiPrefix(char16_t* units, const char* text, std::size_t length) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= length; i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
+    }
+#endif
+    for (; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            break;
+        }
+        units[i] = static_cast<char16_t>(byte);
+    }
+    return i;
+}
+
 bool isAscii(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t block = 0;
+        std::memcpy(&block, text + i, sizeof(block));
+        if ((block & 0x8080808080808080u) != 0) {
+            return false;
+        }
+    }
+    for (; i < length; ++i) {
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
             return false;
         }
@@ -74,16 +110,22 @@ bool widenAscii(WideString& out, std::uint32_t kept, const char* text, std::size
         }
         out.reserve(total, kept == 0);
     }
-    char16_t* units = out.getBuffer() + kept;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            out.setLength(kept);
-            return false;
-        }
-        units[i] = static_cast<char16_t>(byte);
+    if (widenAsciiPrefix(out.getBuffer() + kept, text, length) != length) {
+        out.setLength(kept);
+        return false;
     }
     out.setLength(total);
+    return true;
+}
+
+// Whether the piece is made of XML white space alone (space, tab, line feed, carriage return).
+bool isWhiteSpace(const char* data, int length) {
+    for (int i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -194,11 +236,13 @@ void CXMLReaderFunctions::Reset() {
         XML_SetCharacterDataHandler(m_parser, &CXMLReaderFunctions::characterDataCallback);
         UnknownEncodingHandlerEnable(m_parser);
         m_textPending = false;
+        m_textIgnored = false;
         m_text = u"";
         m_context.Clear();
         m_handlers.resize(0);
         releaseConversion();
         m_documentHandler = nullptr;
+        m_dataDocumentHandler = nullptr;
         m_errorMessage = u"";
     });
 }
@@ -215,6 +259,7 @@ void CXMLReaderFunctions::Clear() {
         m_context.Clear();
         m_handlers.resize(0);
         m_documentHandler = nullptr;
+        m_dataDocumentHandler = nullptr;
         releaseConversion();
     });
 }
@@ -308,12 +353,38 @@ void CXMLReaderFunctions::endElementCallback(void* self, const char* name) {
 
 void CXMLReaderFunctions::characterDataCallback(void* self, const char* data, int length) {
     auto* reader = static_cast<CXMLReaderFunctions*>(self);
+    if (reader->m_textIgnored) {
+        return;
+    }
     reader->inCallback([&] {
         guarded(kClass, u"characterData", [&] {
-            appendWide(reader->m_text, data, length, reader->m_textPiece);
+            // Only a run that starts with white space is asked about: the gaps between elements,
+            // which no handler reads, are most runs; a run that starts with other text is mostly wanted.
+            if (!reader->m_textPending && isWhiteSpace(data, length) && reader->textIgnoredNow()) {
+                reader->m_textIgnored = true;
+                return;
+            }
             reader->m_textPending = true;
+            appendWide(reader->m_text, data, length, reader->m_textPiece);
         });
     });
+}
+
+bool CXMLReaderFunctions::textIgnoredNow() const {
+    if (m_handlers.getSize() == 0 || m_handlers.top() == nullptr) {
+        return true;
+    }
+    bool ignored = false;
+    return m_dataDocumentHandler != nullptr && m_dataDocumentHandler->AnswersForText(m_handlers.top(), ignored) &&
+           ignored;
+}
+
+void CXMLReaderFunctions::endTextRun() {
+    m_textIgnored = false;
+    if (m_textPending) {
+        m_textPending = false;
+        m_text = u"";
+    }
 }
 
 void CXMLReaderFunctions::deliverPendingText(CXMLEventHandler* handler) {
@@ -338,7 +409,9 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         bool skip = false;
         if (m_elementName == ZQDATATAG) {
             if (m_documentHandler.get() == nullptr) {
-                m_documentHandler = XMLVeltraneDataEventHandler::newInstance();
+                XMLVeltraneDataEventHandler* made = XMLVeltraneDataEventHandler::newInstance();
+                m_documentHandler = made;
+                m_dataDocumentHandler = made;
             }
             m_repeatTag = ZQDATATAG;
         } else if (m_elementName == ZQDATADOCTAG) {
@@ -358,23 +431,24 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         }
         if (skip) {
             // Its children are item roots in turn; its end tag meets an empty stack.
-            m_textPending = false;
-            m_text = u"";
+            endTextRun();
             return;
         }
         handler = m_documentHandler.get();
     }
     CXMLEventHandler* next = nullptr;
     if (handler != nullptr) {
-        m_attributeNames.resize(0);
-        m_attributeValues.resize(0);
-        // Each text goes straight into its slot, whose buffer the last element left for reuse.
+        std::uint32_t count = 0;
         for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
-            const std::uint32_t at = m_attributeNames.getSize();
-            m_attributeNames.resize(at + 1);
-            m_attributeValues.resize(at + 1);
-            toWide(attribute[0], m_attributeNames[at]);
-            toWide(attribute[1], m_attributeValues[at]);
+            ++count;
+        }
+        // Each text is written whole into its slot, whose buffer the last element left for reuse:
+        // only the slots beyond this element's attributes are emptied.
+        m_attributeNames.resize(count);
+        m_attributeValues.resize(count);
+        for (std::uint32_t at = 0; at < count; ++at) {
+            toWide(attributes[2 * at], m_attributeNames[at]);
+            toWide(attributes[2 * at + 1], m_attributeValues[at]);
         }
         if (itemRoot) {
             next = handler->start(&m_context, m_elementName.c_str(), m_attributeNames, m_attributeValues);
@@ -384,8 +458,7 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
         }
     }
     m_handlers.push(next);
-    m_textPending = false;
-    m_text = u"";
+    endTextRun();
 }
 
 void CXMLReaderFunctions::endElement(const char* name) {
@@ -408,8 +481,7 @@ void CXMLReaderFunctions::endElement(const char* name) {
             }
         }
     }
-    m_textPending = false;
-    m_text = u"";
+    endTextRun();
 }
 
 // ---- Reads

@@ -2,6 +2,8 @@
 // helper that their "object" class name calls for.
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 
+#include "XylemCommon.h"
+
 #include "Xylem/XMLContext.h"
 #include "Xylem/XMLDocumentHelpers.h"
 #include "Xylem/XmlVocabulary.h"
@@ -58,7 +60,7 @@ CXMLEventHandler* CXMLHelperPropertyList::startElement(XMLContext* context, cons
             if (CXMLEventHandler* top = m_stack.top()) {
                 next = top->startElement(context, name, names, values);
             }
-        } else if (WideString(name) == ZQPROPLISTTAG) {
+        } else if (xylem_common::is(name, ZQPROPLISTTAG)) {
             next = m_propertyList.start(context, name, names, values);
         }
         m_stack.push(next);
@@ -72,6 +74,14 @@ void CXMLHelperPropertyList::characters(XMLContext* context, const char16_t* tex
             m_stack.top()->characters(context, text);
         }
     });
+}
+
+bool CXMLHelperPropertyList::IgnoresText() const {
+    if (m_stack.getSize() == 0 || m_stack.top() == nullptr) {
+        return true;
+    }
+    bool ignored = false;
+    return m_propertyList.AnswersForText(m_stack.top(), ignored) && ignored;
 }
 
 void CXMLHelperPropertyList::endElement(XMLContext* context, const char16_t* name) {
@@ -113,6 +123,30 @@ CXMLEventHandler* XMLVeltraneDataEventHandler::start(XMLContext* context, const 
         m_adaptor.SetHandler(helper);
         return m_adaptor.start(context, name, names, values);
     });
+}
+
+bool XMLVeltraneDataEventHandler::AnswersForText(const CXMLEventHandler* handler, bool& ignored) const {
+    if (handler == this) {
+        ignored = true;
+        return true;
+    }
+    if (handler != &m_adaptor) {
+        return false;
+    }
+    // The adaptor passes text to the helper it drives; a helper from outside the library takes it.
+    const CXMLEventHandler* helper = m_adaptor.GetHandler();
+    if (helper == nullptr) {
+        ignored = true;
+    } else if (helper == m_protocolHelper.get()) {
+        ignored = m_protocolHelper->IgnoresText();
+    } else if (helper == m_componentHelper.get()) {
+        ignored = m_componentHelper->IgnoresText();
+    } else if (helper == m_propertyListHelper.get()) {
+        ignored = m_propertyListHelper->IgnoresText();
+    } else {
+        ignored = false;
+    }
+    return true;
 }
 
 CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, const char16_t* className) {

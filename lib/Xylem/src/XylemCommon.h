@@ -67,8 +67,15 @@ inline WideString textOf(const Value& value) {
     return text;
 }
 
-// Whether an element's name is the tag.
-inline bool is(const char16_t* name, const char16_t* tag) { return WideString(name) == tag; }
+// Whether an element's name is the tag, unit for unit; a null text is the empty one. Compared in
+// place: a name is tested against several tags at every element.
+inline bool is(const char16_t* name, const char16_t* tag) {
+    const char16_t* a = name != nullptr ? name : u"";
+    const char16_t* b = tag != nullptr ? tag : u"";
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
 
 // The property's parameter interface, null for none.
 inline const iParameter* parameterOf(const iProperty* property) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "XmlReadSupport.h"
 #include "Xylem/ComponentInfo.h"
@@ -216,6 +217,108 @@ TEST(XMLComponentReader, TextsWidenedIntoBuffersWithRoomReadAsWritten) {
             ASSERT_NE(help, nullptr) << k.proves;
             EXPECT_EQ(std::u16string(help), k.expectedHelp) << k.proves << ": the element's text";
         }
+    }
+}
+
+// ASCII is widened eight bytes at a time: a character beyond ASCII at any place of a text, in
+// either half of a block or in the bytes after the last whole block, is decoded all the same.
+TEST(XMLComponentReader, ACharacterBeyondAsciiAnywhereInATextReadsAsWritten) {
+    struct Case {
+        std::string text;
+        std::u16string expected;
+    };
+    std::vector<Case> cases;
+    for (std::size_t length = 1; length <= 26; ++length) {
+        cases.push_back({std::string(length, 'q') + std::to_string(length), std::u16string(length, u'q')});
+        cases.back().expected += std::u16string(cases.back().text.begin() + static_cast<long>(length), cases.back().text.end());
+        for (std::size_t at = 0; at < length; ++at) {
+            Case k{std::string(at, 'a') + "\xc3\xa9" + std::string(length - at - 1, 'b'),
+                   std::u16string(at, u'a') + u"\u00e9" + std::u16string(length - at - 1, u'b')};
+            cases.push_back(k);
+        }
+    }
+    // A first argument of long texts leaves the reader's buffers with room; the short ones before it
+    // are read into buffers without.
+    std::string content;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (i == cases.size() / 2) {
+            const std::string wide(80, 'W');
+            content += "<vlt:arg name=\"" + wide + "\"><vlt:help>" + wide + "</vlt:help></vlt:arg>";
+        }
+        content += "<vlt:arg name=\"" + cases[i].text + "\"><vlt:help>" + cases[i].text + "</vlt:help></vlt:arg>";
+    }
+    const Ptr<CountedObject> object = readObject(componentDocument(content));
+    ASSERT_NE(object.get(), nullptr);
+    for (const Case& k : cases) {
+        const iParameter* argument = argumentOf(componentOf(object), k.expected.c_str());
+        ASSERT_NE(argument, nullptr) << k.text << ": the attribute's text";
+        ASSERT_NE(argument->getHelp(), nullptr) << k.text;
+        EXPECT_EQ(std::u16string(argument->getHelp()), k.expected) << k.text << ": the element's text";
+    }
+}
+
+// The reader leaves a run of text uncollected only where no handler would read it: the gaps
+// between elements. Text of white space alone where a handler reads text is kept, wherever it stands.
+TEST(XMLComponentReader, WhiteSpaceIsKeptWhereverAHandlerReadsText) {
+    enum Part { kValue, kHelp, kLegalValues, kMetadata, kComment };
+    struct Case {
+        std::string content;
+        Part part;
+        std::string expected;
+        const char* proves;
+    };
+    const std::string arg = "<vlt:arg name=\"a\" multi=\"false\">";
+    const Case cases[] = {
+        {arg + "\n\t<vlt:value>x</vlt:value>\n</vlt:arg>", kValue, "StringValue:x", "gaps around a value"},
+        {arg + "<vlt:value>  </vlt:value></vlt:arg>", kValue, "StringValue:  ", "a value of white space alone"},
+        {arg + "<vlt:value>\n</vlt:value></vlt:arg>", kValue, "StringValue:\n", "a value of one line break"},
+        {arg + "<vlt:value> \n x</vlt:value></vlt:arg>", kValue, "StringValue: \n x",
+         "a value whose text starts with white space in pieces of its own"},
+        {arg + "<vlt:value>a<vlt:x>b</vlt:x> \n</vlt:value></vlt:arg>", kValue, "StringValue: \n",
+         "white space after an unknown child of a value is the value's last text"},
+        {"<vlt:arg name=\"a\"><vlt:value><vlt:value>i</vlt:value> </vlt:value></vlt:arg>", kValue,
+         "StringArrayValue[StringValue:i|StringValue: ]", "white space in a value around a value nested in it"},
+        {arg + " <vlt:metadata name=\"m\"> </vlt:metadata> <vlt:value> </vlt:value> </vlt:arg>", kValue,
+         "StringValue: ", "a value after a metadata entry and gaps"},
+        {arg + " <vlt:metadata name=\"m\"> </vlt:metadata> <vlt:value>v</vlt:value></vlt:arg>", kMetadata,
+         "m=StringValue: \n", "an argument's metadata entry of white space alone"},
+        {arg + "<vlt:help>\t</vlt:help>\n<vlt:value>v</vlt:value></vlt:arg>", kHelp, "\t", "help of one tab"},
+        {arg + "\n<vlt:legalval> </vlt:legalval>\n<vlt:legalval>b</vlt:legalval>\n</vlt:arg>", kLegalValues,
+         " |b", "a legal value of white space alone among gaps"},
+        {"\n<vlt:comment>  </vlt:comment>\n" + arg + "</vlt:arg>", kComment, "  ", "a comment of white space alone"},
+        {"<vlt:comment>c</vlt:comment>\n" + arg + "</vlt:arg>", kComment, "c", "a gap after a comment"},
+    };
+    for (const Case& k : cases) {
+        const Ptr<CountedObject> object = readObject(componentDocument(k.content));
+        ASSERT_NE(object.get(), nullptr) << k.proves;
+        iComponentInfo* component = componentOf(object);
+        const iParameter* argument = argumentOf(component, u"a");
+        ASSERT_NE(argument, nullptr) << k.proves;
+        std::string found;
+        switch (k.part) {
+            case kValue:
+                found = valueOf(argument);
+                break;
+            case kHelp:
+                found = narrow(argument->getHelp());
+                break;
+            case kLegalValues:
+                for (std::uint32_t i = 0; i < argument->getStaticLegalValues().getSize(); ++i) {
+                    found += (i > 0 ? "|" : "") + narrow(argument->getStaticLegalValues()[i].c_str());
+                }
+                break;
+            case kMetadata:
+                found = xmltest::describe(
+                    *static_cast<const iProperty*>(argument->getAs(iProperty::Tag()))->findInfo()->findMetaData());
+                break;
+            case kComment: {
+                WideString comment;
+                component->getParameterValues()->get(VLT_ComponentComment)->getValue().getString(comment);
+                found = narrow(comment.c_str());
+                break;
+            }
+        }
+        EXPECT_EQ(found, k.expected) << k.proves;
     }
 }
 

@@ -91,6 +91,27 @@ TEST(PropertyListReader, ValuesReadBackAsTheFormatDefines) {
     }
 }
 
+// The gaps between the list's elements are read by nobody and left uncollected; text of white space
+// alone that a value or an item waits for is its text.
+TEST(PropertyListReader, WhiteSpaceIsKeptWhereAValueWaitsForText) {
+    const ReadBackCase cases[] = {
+        {"a value of one space", "<vlt:propval name=\"p\"> </vlt:propval>", "p=StringValue: "},
+        {"a value of a line break and a tab", "<vlt:propval name=\"p\">\n\t</vlt:propval>", "p=StringValue:\n\t"},
+        {"items of white space among gaps",
+         "<vlt:mpropval name=\"p\" type=\"StringType\">\n\t<vlt:value> </vlt:value>\n\t<vlt:value>x</vlt:value>\n"
+         "</vlt:mpropval>",
+         "p=StringArrayValue[StringValue: |StringValue:x]"},
+        {"an item of white space in a nested array",
+         "<vlt:mpropval name=\"p\" type=\"AnyType\">\n<vlt:mpropval type=\"StringType\">\n<vlt:value>\t</vlt:value>\n"
+         "</vlt:mpropval>\n</vlt:mpropval>",
+         "p=ValueArrayValue[StringArrayValue[StringValue:\t]]"},
+    };
+    for (const ReadBackCase& row : cases) {
+        const auto collection = readCollection(propertyListDocument(std::string("\n\t") + row.element + "\n"));
+        EXPECT_EQ(describe(*collection), std::string(row.read) + "\n") << row.what;
+    }
+}
+
 TEST(PropertyListReader, FingerprintsMissingTextsAndHashTableSettingsComeBack) {
     kestrel::BitFingerprintValue fingerprint(64);
     fingerprint.setOn(3);

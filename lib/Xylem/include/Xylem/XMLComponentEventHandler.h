@@ -54,6 +54,11 @@ class CXMLComponentEventHandler : public CXMLEventHandler {
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
+    // Whether characters() would now change nothing: only a comment's text is read.
+    bool IgnoresText() const { return !m_inComment || m_component == nullptr; }
+    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
+    // says whether that handler's characters() would now change nothing.
+    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
 
     void HandleGroupInfo();
     // A new entry of the record's type, or, when the collection has one of that name already, one
@@ -116,6 +121,12 @@ class CXMLComponentEventHandler::ArgHandler : public CXMLEventHandler {
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
     void endElement(XMLContext* context, const char16_t* name) override;
+    // Whether characters() would now change nothing: text directly inside "vlt:arg" is overwritten
+    // by the next text element's start before anything reads it; inside a text element it counts.
+    bool IgnoresText() const { return m_textDepth == 0; }
+    // Whether the handler is this one or one that it handed out for a child element; if so, ignored
+    // says whether that handler's characters() would now change nothing.
+    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
 
     // The "version" of the component's argument format: 1 (older expressions) unless it says 2.
     virtual void SetVersion(int version) { m_version = version; }
@@ -150,6 +161,8 @@ private:
     WideString m_guid;
     WideString m_reference;
     WideString m_text;
+    // How many text elements (values, help, members, scripts, legal values) are open inside the argument.
+    int m_textDepth = 0;
     Array<WideString> m_values;
     Array<WideString> m_legalValues;
     Array<WideString> m_members;

@@ -33,6 +33,8 @@ class CXMLHelperComponent : public CXMLEventHandler {
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
+    // Whether characters() would now change nothing, here and in every handler it passes text to.
+    bool IgnoresText() const;
     void endElement(XMLContext* context, const char16_t* name) override;
 
 private:
@@ -62,6 +64,8 @@ class CXMLHelperProtocol : public CXMLEventHandler {
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
     void characters(XMLContext* context, const char16_t* text) override;
+    // Whether characters() would now change nothing, here and in every handler it passes text to.
+    bool IgnoresText() const;
     void endElement(XMLContext* context, const char16_t* name) override;
 
     // How many protocols enclose the protocols this helper reads.

@@ -17,6 +17,8 @@ class CXMLRead;
 
 namespace kestrel {
 
+class XMLVeltraneDataEventHandler;
+
 // Reads "vlt:data" items (through the document helper that their class name calls for), lists of
 // them under "vlt:datadoc", and any other XML into one flat property collection. With reset per call
 // (the default) every read starts a fresh document; without it one document may be fed in pieces,
@@ -115,6 +117,10 @@ private:
     void startElement(const char* name, const char** attributes);
     void endElement(const char* name);
     void deliverPendingText(CXMLEventHandler* handler);
+    // Ends the run of text at a tag: what was collected is dropped and the next run is asked about afresh.
+    void endTextRun();
+    // Whether the handler on top, and every one it passes text to, would ignore text now.
+    bool textIgnoredNow() const;
     void readSource(CXMLRead& source, bool final);
     // The buffer, through the decompressing layer when compressed, or through the decrypting one
     // when compressed with a non-empty secret.
@@ -135,10 +141,16 @@ private:
     Array<WideString> m_attributeNames;
     Array<WideString> m_attributeValues;
     bool m_textPending = false;
+    // The current run of text is of no use to the handlers (they said so at its first piece): its
+    // pieces are neither collected nor delivered.
+    bool m_textIgnored = false;
     WideString m_text;
     // One piece of text data as it is decoded, kept so that its buffer serves the next piece.
     WideString m_textPiece;
     ObjPtr<CXMLEventHandler> m_documentHandler;
+    // The document handler when it is the one of "vlt:data" items, which answers for the handlers
+    // of a run of text; null otherwise.
+    const XMLVeltraneDataEventHandler* m_dataDocumentHandler = nullptr;
     Stack<CXMLEventHandler*> m_handlers;
     bool m_resetPerCall = true;
     bool m_flatten = false;

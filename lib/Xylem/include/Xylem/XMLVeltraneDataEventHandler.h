@@ -25,6 +25,8 @@ class CXMLHelperPropertyList : public CXMLEventHandler {
     ~CXMLHelperPropertyList() override;
 
     void characters(XMLContext* context, const char16_t* text) override;
+    // Whether characters() would now change nothing, here and in every handler it passes text to.
+    bool IgnoresText() const;
     void endElement(XMLContext* context, const char16_t* name) override;
     CXMLEventHandler* startElement(XMLContext* context, const char16_t* name, const XMLAttributes& names,
                                    const XMLAttributes& values) override;
@@ -49,6 +51,10 @@ class XMLVeltraneDataEventHandler : public CXMLEventHandler {
     ~XMLVeltraneDataEventHandler() override;
 
     void characters(XMLContext*, const char16_t*) override {}
+    // Whether the handler is this one or its adaptor; if so, ignored says whether that handler's
+    // characters() would now change nothing. This one never reads text; the adaptor passes it to its
+    // helper, which answers when it is one of the library's own and takes it otherwise.
+    bool AnswersForText(const CXMLEventHandler* handler, bool& ignored) const;
     void endElement(XMLContext*, const char16_t*) override {}
     CXMLEventHandler* startElement(XMLContext*, const char16_t*, const XMLAttributes&, const XMLAttributes&) override {
         return nullptr;
