@@ -135,10 +135,10 @@ public:
     // not UTF-8 reads as U+FFFD, and a surrogate pair that does not fit is split between two calls.
     char* ReadString(char* buffer, int size, int& length) override;
     char16_t* ReadString(char16_t* buffer, int size, int& length) override;
-    // UTF-8; a surrogate pair written one unit at a time becomes one character, a surrogate that is
-    // not part of a pair '?'. What fits in the stream's buffer goes straight there, inline, as
-    // putc_unlocked puts a byte: nothing of that can fail. Everything else (a first half, a full
-    // buffer, a closed file) goes out of line under the catch frame.
+    // UTF-8; a surrogate pair written one unit at a time becomes one character. What fits in the
+    // stream's buffer goes straight there, inline, as putc_unlocked puts a byte: nothing of that
+    // can fail. The rest (a first half waiting, the buffer's last bytes, a closed file) goes out of
+    // line under the catch frame.
     void WriteChar(char16_t unit) override {
         if (isAsciiUnit(unit) && m_file != nullptr && m_pendingHighSurrogate == 0 &&
             m_file->_IO_write_ptr < m_file->_IO_write_end) [[likely]] {
