@@ -84,11 +84,11 @@ public:
 
     void put(const char16_t* text) {
         while (*text != 0) {
-            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr > kLongestSequence) {
+            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr >= kEncodingRoom) {
                 text = putInStream(m_file, text);
                 continue;
             }
-            if (m_count + kLongestSequence >= sizeof(m_bytes)) {
+            if (m_count + kEncodingRoom > sizeof(m_bytes)) {
                 finish();
             }
             char* out = m_bytes + m_count;

@@ -608,6 +608,8 @@ const TextWrite kTextWrites[] = {
     {u"0123456789abcdef", false},
     {u"0123456789abcdefg", false},
     {u"0123456789abcdef0123456789abcdef!", false},
+    {u"0123456789abcde\U0001F600", false},
+    {u"0123456789abc\u20AC\u00E9", false},
     {u"r\u00E9sum\u00E9", false},
     {u"\u20AC 12.50", false},
     {u"\U0001F600", false},
@@ -690,6 +692,52 @@ TEST_F(File, TextWritesAtEveryPlaceBeforeABlocksEndAreThePlainEncodingOfTheirUni
                                           plain.bytes()),
                       "")
                 << "a memory file";
+        }
+    }
+}
+
+// Each piece written first at every place before the end of the stream's block, followed by the
+// next pieces, in memory, inline and through the interface: the lines before it stay as they were
+// and what follows them is the plain encoding of the same calls. So a run of sixteen, a character
+// of every length and each half of a pair meets the room of the encoder's every step.
+TEST_F(File, EachPieceWrittenAtEveryPlaceBeforeABlocksEndIsThePlainEncodingOfItsUnits) {
+    const std::size_t count = sizeof kTextWrites / sizeof kTextWrites[0];
+    for (std::size_t first = 0; first < count; ++first) {
+        std::vector<TextWrite> writes;
+        for (std::size_t i = 0; i < 4; ++i) {
+            writes.push_back(kTextWrites[(first + i) % count]);
+        }
+        zqcore::test::PlainUtf8Writes plain;
+        for (const TextWrite& write : writes) {
+            if (write.byUnits) {
+                for (const char16_t unit : write.text) {
+                    plain.writeChar(unit);
+                }
+            } else {
+                plain.writeString(write.text.c_str());
+            }
+        }
+        for (std::size_t before = 0; before <= 40; ++before) {
+            const std::u16string lines(kStreamBlock - before, u'x');
+            const std::string lineBytes(lines.size(), 'x');
+            for (const bool throughInterface : {false, true}) {
+                zqFile memory;
+                memory.OpenMemory();
+                memory.WriteString(lines.c_str());
+                writeAll(memory, writes, throughInterface);
+                kestrel::Array<unsigned char> bytes;
+                memory.GetMemoryBytes(bytes);
+                const auto* written = reinterpret_cast<const char*>(&bytes[0]);
+                const bool same = bytes.getSize() == lineBytes.size() + plain.bytes().size() &&
+                                  std::memcmp(written, lineBytes.data(), lineBytes.size()) == 0 &&
+                                  std::memcmp(written + lineBytes.size(), plain.bytes().data(), plain.bytes().size()) == 0;
+                if (!same) {
+                    ADD_FAILURE() << "piece " << first << " written " << before << " bytes before the block's end"
+                                  << (throughInterface ? ", through the interface: " : ", inline: ")
+                                  << firstByteDifference(std::string(written, bytes.getSize()),
+                                                         lineBytes + plain.bytes());
+                }
+            }
         }
     }
 }

@@ -191,12 +191,15 @@ private:
     static bool isAsciiUnit(char16_t unit) { return static_cast<unsigned>(unit) - 1u < 0x7Fu; }
     // The most bytes one character takes in UTF-8.
     static constexpr std::ptrdiff_t kLongestSequence = 4;
-    // Encodes the text straight into the stream's buffer while the buffer has room for the longest
-    // sequence; answers the text reached (its end when all of it went). A stream that is reading
-    // has no room for writing.
+    // The room in which the encoder works: a run of sixteen ASCII units, then the longest sequence.
+    static constexpr std::ptrdiff_t kEncodingRoom = 16 + kLongestSequence;
+    // Encodes the text straight into the stream's buffer while the buffer has the encoder's room;
+    // answers the text reached (its end when all of it went). A stream that is reading has no room
+    // for writing.
     static const char16_t* putInStream(std::FILE* f, const char16_t* text);
-    // Encodes the text at out, which is before stop, until it ends or out reaches stop, before which
-    // there is always room for the longest sequence; answers the text reached.
+    // Encodes the text at out, which has at least 16 bytes before stop, and after stop room for the
+    // longest sequence, until the text ends or fewer than 16 bytes are left before stop; answers the
+    // text reached.
     static const char16_t* encodeUntil(const char16_t* text, char*& out, char* stop);
     static int copyAsciiRun(const char16_t* text, char* out);
     void writeBytes(const void* data, std::size_t count);
@@ -233,7 +236,7 @@ private:
 };
 
 inline const char16_t* zqFile::putInStream(std::FILE* f, const char16_t* text) {
-    if (f->_IO_write_end - f->_IO_write_ptr > kLongestSequence) {
+    if (f->_IO_write_end - f->_IO_write_ptr >= kEncodingRoom) {
         char* out = f->_IO_write_ptr;
         text = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
         f->_IO_write_ptr = out;
@@ -254,29 +257,18 @@ inline int zqFile::copyAsciiRun(const char16_t* text, char* out) {
     return 16;
 }
 
-// ASCII, as most text is, goes sixteen units at a time while there is room for them; a unit beyond
-// it takes the branch of its length. A pair becomes 4 bytes, a lone half '?', as the library's
-// conversions of text do.
+// ASCII, as most text is, goes sixteen units at a time; a unit beyond it takes the branch of its
+// length. A pair becomes 4 bytes, a lone half '?', as the library's conversions of text do.
 inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, char* const stop) {
     char* at = out;
     do {
-        unsigned unit = 0;
-        if (stop - at >= 16) {
-            const int run = copyAsciiRun(text, at);
-            text += run;
-            at += run;
-            if (run == 16) {
-                continue;
-            }
-            unit = *text;
-        } else {
-            unit = *text;
-            if (isAsciiUnit(static_cast<char16_t>(unit))) {
-                *at++ = static_cast<char>(unit);
-                ++text;
-                continue;
-            }
+        const int run = copyAsciiRun(text, at);
+        text += run;
+        at += run;
+        if (run == 16) {
+            continue;
         }
+        const unsigned unit = *text;
         if (unit == 0) {
             break;
         }
@@ -303,7 +295,7 @@ inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, cha
             *at++ = '?';
             ++text;
         }
-    } while (at < stop);
+    } while (stop - at >= 16);
     out = at;
     return text;
 }
