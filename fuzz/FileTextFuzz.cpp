@@ -1,23 +1,70 @@
 // Fuzz harness: any bytes read as text lines by zqFile, from memory, through a buffer of a size the
 // input picks; the pieces read must be those of the plain decoding of the bytes, one byte at a time
-// (zqcoreTestSupport/PlainUtf8Lines.h), however the file decodes them.
+// (zqcoreTestSupport/PlainUtf8Lines.h), however the file decodes them. With bit 4 the same bytes,
+// taken as UTF-16 units, are also written: the bytes the file holds must be the plain encoding of
+// the same calls, one unit at a time (zqcoreTestSupport/PlainUtf8Writes.h).
 //
 // Option bytes: 1: bits 0-2 the buffer's size (2, 3, 16, 17, 18, 19, 40, 4096 units), bit 3 the
 // bytes placed after lines of ASCII that end byte 2's count of bytes before the end of the file's
-// first block (its stream's buffer of 65536 bytes), so that they cross into the next one. The rest
-// is the bytes.
+// first block (its stream's buffer of 65536 bytes), so that they cross into the next one; bit 4
+// the rest written as well, as units of two bytes (low byte first) after as many ASCII units as
+// those lines have bytes: bit 5 clear as texts ending at each zero unit, set unit by unit, bit 6
+// through the file's interface rather than its class. The rest is the bytes.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "zqcore/File.h"
 #include "zqcoreTestSupport/PlainUtf8Lines.h"
+#include "zqcoreTestSupport/PlainUtf8Writes.h"
 
 namespace {
 
 constexpr int kSizes[] = {2, 3, 16, 17, 18, 19, 40, 4096};
 constexpr std::size_t kStreamBlock = 65536;
+
+// Writes the lines, then the units as the mode says, into a memory file, and aborts unless the
+// file holds the plain encoding of the same calls.
+void checkWrites(unsigned char mode, std::size_t lineBytes, const std::uint8_t* data, std::size_t size) {
+    std::u16string units;
+    for (std::size_t at = 0; at + 1 < size; at += 2) {
+        units += static_cast<char16_t>(data[at] | (data[at + 1] << 8));
+    }
+    const std::u16string lines(lineBytes, u'x');
+    const bool byUnits = (mode & 32) != 0;
+    zqcore::test::PlainUtf8Writes plain;
+    plain.writeString(lines.c_str());
+    zqFile file;
+    file.OpenMemory();
+    kestrel::iFileInterface& anyFile = file;
+    const bool throughInterface = (mode & 64) != 0;
+    throughInterface ? anyFile.WriteString(lines.c_str()) : file.WriteString(lines.c_str());
+    if (byUnits) {
+        for (const char16_t unit : units) {
+            plain.writeChar(unit);
+            throughInterface ? anyFile.WriteChar(unit) : file.WriteChar(unit);
+        }
+    } else {
+        // Each text ends at its zero unit, or at the end of the units.
+        for (std::size_t start = 0; start < units.size();) {
+            const std::size_t zero = units.find(u'\0', start);
+            const std::size_t end = zero == std::u16string::npos ? units.size() : zero;
+            const std::u16string text = units.substr(start, end - start);
+            plain.writeString(text.c_str());
+            throughInterface ? anyFile.WriteString(text.c_str()) : file.WriteString(text.c_str());
+            start = end + 1;
+        }
+    }
+    kestrel::Array<unsigned char> written;
+    file.GetMemoryBytes(written);
+    const std::string& expected = plain.bytes();
+    if (written.getSize() != expected.size() ||
+        (!expected.empty() && std::memcmp(&written[0], expected.data(), expected.size()) != 0)) {
+        std::abort();
+    }
+}
 
 }  // namespace
 
@@ -51,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (read != plain) {
         std::abort();
+    }
+    if ((mode & 16) != 0) {
+        const std::size_t lineBytes = (mode & 8) != 0 ? kStreamBlock - before : 0;
+        checkWrites(mode, lineBytes, input.rest(), input.restSize());
     }
     return 0;
 }

@@ -68,88 +68,14 @@ std::uint32_t decodeSequence(const unsigned char* bytes, int length) {
     return code;
 }
 
-// Whether the unit is ASCII and not the terminator.
-inline bool isAsciiUnit(char16_t unit) { return static_cast<unsigned>(unit) - 1u < 0x7Fu; }
-
-// The most bytes one character takes in UTF-8.
-constexpr std::ptrdiff_t kLongestSequence = 4;
-
-// The code point of the unit at text (a pair counts as one; a lone surrogate is '?') into code;
-// answers the text after it.
-const char16_t* nextCode(const char16_t* text, std::uint32_t& code) {
-    const char16_t unit = *text++;
-    if (unit >= 0xD800 && unit <= 0xDBFF && *text >= 0xDC00 && *text <= 0xDFFF) {
-        code = 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (*text++ - 0xDC00);
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-        code = u'?';
-    } else {
-        code = unit;
-    }
-    return text;
-}
-
-// The UTF-8 bytes of code at out; answers the end of them.
-inline char* encode(std::uint32_t code, char* out) {
-    if (code < 0x80) {
-        *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code >> 6));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (code >> 12));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (code >> 18));
-        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
-// Encodes the text at out until it ends or out reaches stop, before which there is always room
-// for the longest sequence; answers the text reached. ASCII, as most text is, takes the shortest
-// way.
-const char16_t* encodeUntil(const char16_t* text, char*& out, char* const stop) {
-    char* at = out;
-    while (at < stop) {
-        const char16_t unit = *text;
-        if (isAsciiUnit(unit)) {
-            *at++ = static_cast<char>(unit);
-            ++text;
-            continue;
-        }
-        if (unit == 0) {
-            break;
-        }
-        std::uint32_t code = 0;
-        text = nextCode(text, code);
-        at = encode(code, at);
-    }
-    out = at;
-    return text;
-}
-
-// Encodes the text straight into the stream's buffer, as putc_unlocked puts a byte there, while
-// the buffer has room for the longest sequence; answers the text reached (its end when all of it
-// went). Nothing here can fail. A stream that is reading has no room for writing.
-const char16_t* putInStream(std::FILE* f, const char16_t* text) {
-    if (f->_IO_write_end - f->_IO_write_ptr > kLongestSequence) {
-        char* out = f->_IO_write_ptr;
-        text = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
-        f->_IO_write_ptr = out;
-    }
-    return text;
-}
+}  // namespace
 
 // UTF-16 as UTF-8 straight into the stream's own buffer while it has room for the longest
 // sequence; near its end into a small buffer on the stack that goes to the stream whenever it
 // fills, so that text of any length costs no allocation. Bytes reach the stream in the order of
 // the text: the stack buffer is used only while it holds bytes or the stream's buffer is nearly
-// full. A surrogate pair becomes 4 bytes and a surrogate that is not part of a pair becomes '?', as
-// the library's conversions of text do.
-class Utf8Sink {
+// full. Both encode as zqFile::encodeUntil does.
+class zqFile::Utf8Sink {
 public:
     explicit Utf8Sink(std::FILE* file) : m_file(file) {}
     ~Utf8Sink() = default;
@@ -158,14 +84,16 @@ public:
 
     void put(const char16_t* text) {
         while (*text != 0) {
-            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr > kLongestSequence) {
+            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr >= kEncodingRoom) {
                 text = putInStream(m_file, text);
                 continue;
             }
-            std::uint32_t code = 0;
-            text = nextCode(text, code);
-            room(kLongestSequence);
-            m_count = static_cast<std::size_t>(encode(code, m_bytes + m_count) - m_bytes);
+            if (m_count + kEncodingRoom > sizeof(m_bytes)) {
+                finish();
+            }
+            char* out = m_bytes + m_count;
+            text = encodeUntil(text, out, m_bytes + sizeof(m_bytes) - kLongestSequence);
+            m_count = static_cast<std::size_t>(out - m_bytes);
         }
     }
     // Sends what is still in the buffer; a stream that does not take it all throws.
@@ -177,16 +105,12 @@ public:
     }
 
 private:
-    void room(std::size_t bytes) {
-        if (m_count + bytes > sizeof(m_bytes)) {
-            finish();
-        }
-    }
-
     std::FILE* m_file;
     char m_bytes[256];
     std::size_t m_count = 0;
 };
+
+namespace {
 
 // The code point of a sequence of `length` bytes at `at` whose lead is well formed and whose bytes
 // all follow it (continuation bytes), or U+FFFD when it is not well formed: too long a form,
@@ -620,17 +544,7 @@ void zqFile::writeBytes(const void* data, std::size_t count) {
     }
 }
 
-void zqFile::WriteChar(char16_t unit) {
-    // An ASCII unit with room for it in the stream's buffer goes there as putc_unlocked puts it.
-    if (m_file != nullptr && isAsciiUnit(unit) && m_pendingHighSurrogate == 0 &&
-        m_file->_IO_write_ptr < m_file->_IO_write_end) {
-        *m_file->_IO_write_ptr++ = static_cast<char>(unit);
-        return;
-    }
-    writeCharThroughSink(unit);
-}
-
-void zqFile::writeCharThroughSink(char16_t unit) {
+[[gnu::noinline]] void zqFile::writeCharThroughSink(char16_t unit) {
     kestrel::guarded(kClass, u"WriteChar", [&] {
         const char16_t high = m_pendingHighSurrogate;
         m_pendingHighSurrogate = 0;
@@ -656,18 +570,6 @@ void zqFile::writeCharThroughSink(char16_t unit) {
         sink.put(high != 0 ? pair : pair + 1);
         sink.finish();
     });
-}
-
-void zqFile::WriteString(const char16_t* text) {
-    // Text that fits in the stream's buffer goes there without the catch frame, nothing of that
-    // being able to fail; the rest, if any, goes through the sink.
-    if (m_file != nullptr && text != nullptr) {
-        text = putInStream(m_file, text);
-        if (*text == 0) {
-            return;
-        }
-    }
-    writeStringThroughSink(text);
 }
 
 [[gnu::noinline]] void zqFile::writeStringThroughSink(const char16_t* text) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqcoreTestSupport/PlainUtf8Lines.h"
+#include "zqcoreTestSupport/PlainUtf8Writes.h"
 
 namespace {
 
@@ -568,3 +571,262 @@ TEST_F(File, TextWrittenOverTheEndOfABlockIsItsPlainEncoding) {
 }
 
 }  // namespace
+
+// Where two byte texts first differ, for a message that shows it rather than 64 KB of bytes.
+std::string firstByteDifference(const std::string& written, const std::string& plain) {
+    const std::size_t common = std::min(written.size(), plain.size());
+    std::size_t at = 0;
+    while (at < common && written[at] == plain[at]) {
+        ++at;
+    }
+    if (at == written.size() && at == plain.size()) {
+        return {};
+    }
+    const auto show = [at](const std::string& bytes) {
+        std::string hex;
+        for (std::size_t i = at; i < bytes.size() && i < at + 8; ++i) {
+            hex += " " + std::to_string(static_cast<unsigned char>(bytes[i]));
+        }
+        return hex;
+    };
+    return "byte " + std::to_string(at) + " of " + std::to_string(plain.size()) + ": written" + show(written) +
+           " / plain" + show(plain);
+}
+
+// One call of a text write: a text, or a text's units one WriteChar each.
+struct TextWrite {
+    std::u16string text;
+    bool byUnits;
+};
+
+// The pieces of the writes below: ASCII runs shorter than, as long as and longer than the sixteen
+// units the file copies at a time, characters of 2, 3 and 4 bytes, and the halves of pairs alone,
+// in the wrong order and split between two calls.
+const TextWrite kTextWrites[] = {
+    {u"a", false},
+    {u"0123456789abcde", false},
+    {u"0123456789abcdef", false},
+    {u"0123456789abcdefg", false},
+    {u"0123456789abcdef0123456789abcdef!", false},
+    {u"0123456789abcde\U0001F600", false},
+    {u"0123456789abc\u20AC\u00E9", false},
+    {u"r\u00E9sum\u00E9", false},
+    {u"\u20AC 12.50", false},
+    {u"\U0001F600", false},
+    {u"x\U0001F600\U0001F600y", false},
+    {std::u16string(1, char16_t(0xD83D)) + u"q", false},
+    {std::u16string(1, char16_t(0xD83D)), false},
+    {std::u16string(1, char16_t(0xDE00)), false},
+    {std::u16string(1, char16_t(0xDE00)) + std::u16string(1, char16_t(0xD83D)), false},
+    {u"\u07FF\u0800\uFFFF\u0080\u007F", false},
+    {u"{", true},
+    {u"name", true},
+    {u"\u00E9\u20AC", true},
+    {u"\U0001F600", true},
+    {std::u16string(1, char16_t(0xD83D)), true},
+    {std::u16string(1, char16_t(0xDE00)), true},
+    {std::u16string(1, char16_t(0xD83D)) + std::u16string(1, char16_t(0xD83D)), true},
+    {std::u16string(1, char16_t(0xD83D)) + std::u16string(1, u'\0'), true},
+    {u"\n", true},
+};
+
+// The writes through the file as the caller names it: inline where the class is known, through
+// its operation table where only the interface is.
+void writeAll(zqFile& file, const std::vector<TextWrite>& writes, bool throughInterface) {
+    kestrel::iFileInterface& anyFile = file;
+    for (const TextWrite& write : writes) {
+        if (!write.byUnits) {
+            throughInterface ? anyFile.WriteString(write.text.c_str()) : file.WriteString(write.text.c_str());
+            continue;
+        }
+        for (const char16_t unit : write.text) {
+            throughInterface ? anyFile.WriteChar(unit) : file.WriteChar(unit);
+        }
+    }
+}
+
+// Text written at every place before the end of the stream's block, on the disk and in memory,
+// inline and through the interface: the bytes must be those that the plain encoding of the same
+// calls gives, unit by unit. The places cover the room of the longest character, of a run of
+// sixteen units and of both together, and the encoder's own buffer used near the end.
+TEST_F(File, TextWritesAtEveryPlaceBeforeABlocksEndAreThePlainEncodingOfTheirUnits) {
+    std::minstd_rand random(20261229);
+    std::vector<TextWrite> writes;
+    const std::size_t count = sizeof kTextWrites / sizeof kTextWrites[0];
+    for (const TextWrite& write : kTextWrites) {
+        writes.push_back(write);
+    }
+    while (writes.size() < 300) {
+        writes.push_back(kTextWrites[random() % count]);
+    }
+    for (std::size_t before = 0; before <= 40; ++before) {
+        const std::u16string lines(kStreamBlock - before, u'x');
+        zqcore::test::PlainUtf8Writes plain;
+        plain.writeString(lines.c_str());
+        for (const TextWrite& write : writes) {
+            if (write.byUnits) {
+                for (const char16_t unit : write.text) {
+                    plain.writeChar(unit);
+                }
+            } else {
+                plain.writeString(write.text.c_str());
+            }
+        }
+        for (const bool throughInterface : {false, true}) {
+            SCOPED_TRACE(testing::Message() << before << " bytes before the block's end"
+                                            << (throughInterface ? ", through the interface" : ", inline"));
+            const std::u16string path = pathOf("writes.txt");
+            zqFile disk;
+            ASSERT_TRUE(disk.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true));
+            disk.WriteString(lines.c_str());
+            writeAll(disk, writes, throughInterface);
+            disk.Close();
+            EXPECT_EQ(firstByteDifference(contentOf("writes.txt"), plain.bytes()), "") << "a disk file";
+            zqFile memory;
+            memory.OpenMemory();
+            memory.WriteString(lines.c_str());
+            writeAll(memory, writes, throughInterface);
+            kestrel::Array<unsigned char> bytes;
+            memory.GetMemoryBytes(bytes);
+            EXPECT_EQ(firstByteDifference(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()),
+                                          plain.bytes()),
+                      "")
+                << "a memory file";
+        }
+    }
+}
+
+// Each piece written first at every place before the end of the stream's block, followed by the
+// next pieces, in memory, inline and through the interface: the lines before it stay as they were
+// and what follows them is the plain encoding of the same calls. So a run of sixteen, a character
+// of every length and each half of a pair meets the room of the encoder's every step.
+TEST_F(File, EachPieceWrittenAtEveryPlaceBeforeABlocksEndIsThePlainEncodingOfItsUnits) {
+    const std::size_t count = sizeof kTextWrites / sizeof kTextWrites[0];
+    for (std::size_t first = 0; first < count; ++first) {
+        std::vector<TextWrite> writes;
+        for (std::size_t i = 0; i < 4; ++i) {
+            writes.push_back(kTextWrites[(first + i) % count]);
+        }
+        zqcore::test::PlainUtf8Writes plain;
+        for (const TextWrite& write : writes) {
+            if (write.byUnits) {
+                for (const char16_t unit : write.text) {
+                    plain.writeChar(unit);
+                }
+            } else {
+                plain.writeString(write.text.c_str());
+            }
+        }
+        for (std::size_t before = 0; before <= 40; ++before) {
+            const std::u16string lines(kStreamBlock - before, u'x');
+            const std::string lineBytes(lines.size(), 'x');
+            for (const bool throughInterface : {false, true}) {
+                zqFile memory;
+                memory.OpenMemory();
+                memory.WriteString(lines.c_str());
+                writeAll(memory, writes, throughInterface);
+                kestrel::Array<unsigned char> bytes;
+                memory.GetMemoryBytes(bytes);
+                const auto* written = reinterpret_cast<const char*>(&bytes[0]);
+                const bool same = bytes.getSize() == lineBytes.size() + plain.bytes().size() &&
+                                  std::memcmp(written, lineBytes.data(), lineBytes.size()) == 0 &&
+                                  std::memcmp(written + lineBytes.size(), plain.bytes().data(), plain.bytes().size()) == 0;
+                if (!same) {
+                    ADD_FAILURE() << "piece " << first << " written " << before << " bytes before the block's end"
+                                  << (throughInterface ? ", through the interface: " : ", inline: ")
+                                  << firstByteDifference(std::string(written, bytes.getSize()),
+                                                         lineBytes + plain.bytes());
+                }
+            }
+        }
+    }
+}
+
+// The messages of the failure the call raises, first to last, narrowed; none when it raises none.
+std::vector<std::string> failureOf(const std::function<void()>& call) {
+    std::vector<std::string> messages;
+    try {
+        call();
+    } catch (const kestrel::Exception& e) {
+        for (unsigned int i = 0; i < e.getMessageTotal(); ++i) {
+            messages.push_back(kestrel::test::narrow(e.getErrorMessage(i)));
+        }
+    }
+    return messages;
+}
+
+// A text write that cannot go where the file's bytes go fails, inline as through the interface: on
+// a file never opened or closed ("File is not open"), on a file opened for reading and on a device
+// that takes no bytes ("Unable to write to the file"), each error naming the operation. On the full
+// device every byte before the end of the stream's block is taken, and the write that passes it is
+// the first to fail.
+TEST_F(File, TextWritesThatCannotReachTheFileFailAndNameTheOperation) {
+    const std::u16string readable = pathOf("readable.txt");
+    {
+        std::ofstream(folder() / "readable.txt") << "line\n";
+    }
+    for (const bool throughInterface : {false, true}) {
+        SCOPED_TRACE(throughInterface ? "through the interface" : "inline");
+        const auto writeChar = [&](zqFile& file, char16_t unit) {
+            kestrel::iFileInterface& anyFile = file;
+            throughInterface ? anyFile.WriteChar(unit) : file.WriteChar(unit);
+        };
+        const auto writeString = [&](zqFile& file, const char16_t* text) {
+            kestrel::iFileInterface& anyFile = file;
+            throughInterface ? anyFile.WriteString(text) : file.WriteString(text);
+        };
+
+        zqFile never;
+        zqFile closed;
+        closed.OpenMemory();
+        closed.Close();
+        for (zqFile* file : {&never, &closed}) {
+            EXPECT_TRUE(failureOf([&] { writeString(*file, nullptr); }).empty()) << "no text asks nothing";
+            EXPECT_TRUE(failureOf([&] { writeString(*file, u""); }).empty());
+            EXPECT_TRUE(failureOf([&] { writeChar(*file, 0); }).empty());
+            const std::vector<std::string> text = failureOf([&] { writeString(*file, u"x"); });
+            ASSERT_GE(text.size(), 2u);
+            EXPECT_EQ(text[0], "File is not open");
+            EXPECT_NE(text[1].find("zqFile"), std::string::npos) << text[1];
+            EXPECT_NE(text[1].find("WriteString"), std::string::npos) << text[1];
+            const std::vector<std::string> unit = failureOf([&] { writeChar(*file, u'x'); });
+            ASSERT_GE(unit.size(), 2u);
+            EXPECT_EQ(unit[0], "File is not open");
+            EXPECT_NE(unit[1].find("WriteChar"), std::string::npos) << unit[1];
+        }
+
+        zqFile reading;
+        ASSERT_TRUE(reading.Open(readable.c_str(), zqFile::ModeRead, zqFile::EncodingUTF8, true));
+        char16_t line[16];
+        int length = 0;
+        ASSERT_NE(reading.ReadString(line, 16, length), nullptr);
+        for (const char16_t* text : {u"x", u"\u00E9", u"0123456789abcdef0123"}) {
+            const std::vector<std::string> failure = failureOf([&] { writeString(reading, text); });
+            ASSERT_FALSE(failure.empty()) << "a file being read takes no text";
+            EXPECT_EQ(failure[0], "Unable to write to the file");
+        }
+        const std::vector<std::string> unit = failureOf([&] { writeChar(reading, u'x'); });
+        ASSERT_FALSE(unit.empty()) << "a file being read takes no unit";
+        EXPECT_EQ(unit[0], "Unable to write to the file");
+
+        for (const bool byUnits : {false, true}) {
+            SCOPED_TRACE(byUnits ? "unit by unit" : "as texts of 100 units");
+            zqFile full;
+            ASSERT_TRUE(full.Open(u"/dev/full", zqFile::ModeWrite, zqFile::EncodingUTF8, true));
+            const std::u16string hundred(100, u'x');
+            std::size_t taken = 0;
+            std::vector<std::string> failure;
+            while (failure.empty() && taken <= kStreamBlock) {
+                failure = failureOf([&] { byUnits ? writeChar(full, u'x') : writeString(full, hundred.c_str()); });
+                if (failure.empty()) {
+                    taken += byUnits ? 1 : hundred.size();
+                }
+            }
+            ASSERT_GE(failure.size(), 2u);
+            EXPECT_EQ(failure[0], "Unable to write to the file");
+            EXPECT_NE(failure[1].find(byUnits ? "WriteChar" : "WriteString"), std::string::npos) << failure[1];
+            EXPECT_EQ(taken, byUnits ? kStreamBlock : kStreamBlock / 100 * 100)
+                << "every byte before the block's end is taken, the write that passes it fails";
+        }
+    }
+}

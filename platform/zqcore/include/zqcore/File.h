@@ -5,6 +5,7 @@
 // reaches files of the server), byte reads and writes, positions, lines and text writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -134,9 +135,27 @@ public:
     // not UTF-8 reads as U+FFFD, and a surrogate pair that does not fit is split between two calls.
     char* ReadString(char* buffer, int size, int& length) override;
     char16_t* ReadString(char16_t* buffer, int size, int& length) override;
-    // UTF-8; a surrogate pair written one unit at a time becomes one character.
-    void WriteChar(char16_t unit) override;
-    void WriteString(const char16_t* text) override;
+    // UTF-8; a surrogate pair written one unit at a time becomes one character. What fits in the
+    // stream's buffer goes straight there, inline, as putc_unlocked puts a byte: nothing of that
+    // can fail. The rest (a first half waiting, the buffer's last bytes, a closed file) goes out of
+    // line under the catch frame.
+    void WriteChar(char16_t unit) override {
+        if (isAsciiUnit(unit) && m_file != nullptr && m_pendingHighSurrogate == 0 &&
+            m_file->_IO_write_ptr < m_file->_IO_write_end) [[likely]] {
+            *m_file->_IO_write_ptr++ = static_cast<char>(unit);
+            return;
+        }
+        writeCharThroughSink(unit);
+    }
+    void WriteString(const char16_t* text) override {
+        if (m_file != nullptr && text != nullptr) {
+            text = putInStream(m_file, text);
+            if (*text == 0) {
+                return;
+            }
+        }
+        writeStringThroughSink(text);
+    }
     // The bytes as they are.
     void WriteString(const char* text) override;
     std::uint32_t Write(const void* data, std::uint32_t count) override;
@@ -168,7 +187,24 @@ private:
     // Gives the newly opened stream m_streamBuffer and lets it go without its lock.
     void useOwnBuffer();
     static constexpr std::size_t kStreamBufferBytes = 65536;
+    // Whether the unit is ASCII and not the terminator.
+    static bool isAsciiUnit(char16_t unit) { return static_cast<unsigned>(unit) - 1u < 0x7Fu; }
+    // The most bytes one character takes in UTF-8.
+    static constexpr std::ptrdiff_t kLongestSequence = 4;
+    // The room in which the encoder works: a run of sixteen ASCII units, then the longest sequence.
+    static constexpr std::ptrdiff_t kEncodingRoom = 16 + kLongestSequence;
+    // Encodes the text straight into the stream's buffer while the buffer has the encoder's room;
+    // answers the text reached (its end when all of it went). A stream that is reading has no room
+    // for writing.
+    static const char16_t* putInStream(std::FILE* f, const char16_t* text);
+    // Encodes the text at out, which has at least 16 bytes before stop, and after stop room for the
+    // longest sequence, until the text ends or fewer than 16 bytes are left before stop; answers the
+    // text reached.
+    static const char16_t* encodeUntil(const char16_t* text, char*& out, char* stop);
+    static int copyAsciiRun(const char16_t* text, char* out);
     void writeBytes(const void* data, std::size_t count);
+    // The encoder of text near the end of the stream's buffer (File.cpp).
+    class Utf8Sink;
     // WriteChar of what does not go straight into the stream's buffer: halves of pairs, text
     // beyond ASCII, a full buffer, a closed file.
     void writeCharThroughSink(char16_t unit);
@@ -198,6 +234,71 @@ private:
     // The second half of a surrogate pair whose first half filled a wide ReadString's buffer.
     char16_t m_pendingLowSurrogate = 0;
 };
+
+inline const char16_t* zqFile::putInStream(std::FILE* f, const char16_t* text) {
+    if (f->_IO_write_end - f->_IO_write_ptr >= kEncodingRoom) {
+        char* out = f->_IO_write_ptr;
+        text = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
+        f->_IO_write_ptr = out;
+    }
+    return text;
+}
+
+// The length of the run of ASCII units at text, of at most 16, whose bytes are put at out, which
+// has room for 16. Unrolled, so that no unit of the run needs a check of the room.
+inline int zqFile::copyAsciiRun(const char16_t* text, char* out) {
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k) {
+        if (!isAsciiUnit(text[k])) {
+            return k;
+        }
+        out[k] = static_cast<char>(text[k]);
+    }
+    return 16;
+}
+
+// ASCII, as most text is, goes sixteen units at a time; a unit beyond it takes the branch of its
+// length. A pair becomes 4 bytes, a lone half '?', as the library's conversions of text do.
+inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, char* const stop) {
+    char* at = out;
+    do {
+        const int run = copyAsciiRun(text, at);
+        text += run;
+        at += run;
+        if (run == 16) {
+            continue;
+        }
+        const unsigned unit = *text;
+        if (unit == 0) {
+            break;
+        }
+        if (unit < 0x800) {
+            at[0] = static_cast<char>(0xC0 | (unit >> 6));
+            at[1] = static_cast<char>(0x80 | (unit & 0x3F));
+            at += 2;
+            ++text;
+        } else if (unit - 0xD800u >= 0x800u) {
+            at[0] = static_cast<char>(0xE0 | (unit >> 12));
+            at[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            at[2] = static_cast<char>(0x80 | (unit & 0x3F));
+            at += 3;
+            ++text;
+        } else if (unit < 0xDC00 && static_cast<unsigned>(text[1]) - 0xDC00u < 0x400u) {
+            const unsigned code = 0x10000 + ((unit - 0xD800) << 10) + (static_cast<unsigned>(text[1]) - 0xDC00);
+            at[0] = static_cast<char>(0xF0 | (code >> 18));
+            at[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            at[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            at[3] = static_cast<char>(0x80 | (code & 0x3F));
+            at += 4;
+            text += 2;
+        } else {
+            *at++ = '?';
+            ++text;
+        }
+    } while (stop - at >= 16);
+    out = at;
+    return text;
+}
 
 // The name the data-node library's readers and writers know the file class by.
 using zqFileInterface = zqFile;
