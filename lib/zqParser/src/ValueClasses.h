@@ -25,9 +25,10 @@ bool isOfClass(const kestrel::Object& object) {
     return object.getClassTag().getId() == classId<T>();
 }
 
-// The value as text when it is one, as findAs with the text class's tag answers. A value of the
-// text class's own tag is one (a class presents itself only as one of its bases); numbers and truth
-// values, whose classes nothing derives from, never are; any other class is asked.
+// The value as text when it is one, as findAs with the text class's tag answers. A class presents
+// itself only as itself or one of its bases, so a value of the text class's tag is a text, and one
+// of the number's or truth value's tag is exactly that final class, which is no text; any other
+// class is asked.
 inline const kestrel::StringValue* asText(const kestrel::Value& value) {
     const std::int32_t id = value.getClassTag().getId();
     if (id == classId<kestrel::StringValue>()) {
