@@ -61,9 +61,13 @@ void zqAssignExprImp::ResetCalculated() {
 zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::targetVariable(ExpressionContext& context) {
     zqRefCount<zqExpressionVariableInterface> variable = m_target->GetVariable(context);
     if (!variable) {
-        throw kestrel::Exception(u"line %d, Can only assign to a property", GetLineNum());
+        refuseTarget();
     }
     return variable;
+}
+
+void zqAssignExprImp::refuseTarget() const {
+    throw kestrel::Exception(u"line %d, Can only assign to a property", GetLineNum());
 }
 
 // The write replaces the target property's value: a value read elsewhere can live inside it only
