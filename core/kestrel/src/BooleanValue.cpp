@@ -79,7 +79,7 @@ void BooleanValue::getArray(Array<bool>& out) const {
 const ClassTag& BooleanValue::getArrayValueType() const { return BooleanArrayValue::Tag(); }
 
 void BooleanValue::assignToSameClass(Value& target) const {
-    static_cast<BooleanValue*>(target.getAs(Tag()))->m_value = m_value;
+    sameClass<BooleanValue>(target).m_value = m_value;
 }
 
 int BooleanValue::compare(const Value& other) const {

@@ -87,14 +87,14 @@ void DoubleValue::getArray(Array<bool>& out) const {
 const ClassTag& DoubleValue::getArrayValueType() const { return DoubleArrayValue::Tag(); }
 
 void DoubleValue::assignToSameClass(Value& target) const {
-    static_cast<DoubleValue*>(target.getAs(Tag()))->m_value = m_value;
+    sameClass<DoubleValue>(target).m_value = m_value;
 }
 
 int DoubleValue::compare(const Value& other) const {
     if (other.getClassTag() != Tag()) {
         return 1;
     }
-    const double theirs = static_cast<const DoubleValue*>(other.getAs(Tag()))->m_value;
+    const double theirs = sameClass<DoubleValue>(other).m_value;
     if (m_value == theirs) {
         return 0;
     }

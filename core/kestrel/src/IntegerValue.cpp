@@ -106,7 +106,7 @@ void IntegerValue::getArray(Array<bool>& out) const {
 const ClassTag& IntegerValue::getArrayValueType() const { return IntegerArrayValue::Tag(); }
 
 void IntegerValue::assignToSameClass(Value& target) const {
-    static_cast<IntegerValue*>(target.getAs(Tag()))->m_value = m_value;
+    sameClass<IntegerValue>(target).m_value = m_value;
 }
 
 int IntegerValue::compare(const Value& other) const {

@@ -7,7 +7,6 @@
 #include "kestrel/Class.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
-#include "kestrelCore/Interlocked.h"
 
 namespace kestrel {
 
@@ -118,14 +117,29 @@ void CountedObject::AddToLeakDetector() { m_leakDetector().Add(this, "CountedObj
 
 void CountedObject::RemoveFromLeakDetector() { m_leakDetector().Sub(this); }
 
-std::uint32_t CountedObject::addRef() {
-    return static_cast<std::uint32_t>(forced::VltInterlockedIncrement(m_refCount));
+// Every evaluation copies and drops references many times: the count's interlocked steps (those of
+// forced::VltInterlockedIncrement and VltInterlockedDecrement, wrapping at the limits) are taken
+// here rather than through a call into kestrelCore each time.
+namespace {
+
+std::int32_t incremented(std::int32_t& count) {
+    const std::int32_t old = std::atomic_ref<std::int32_t>(count).fetch_add(1);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(old) + 1u);
 }
+
+std::int32_t decremented(std::int32_t& count) {
+    const std::int32_t old = std::atomic_ref<std::int32_t>(count).fetch_sub(1);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(old) - 1u);
+}
+
+}  // namespace
+
+std::uint32_t CountedObject::addRef() { return static_cast<std::uint32_t>(incremented(m_refCount)); }
 
 // The decision rests on the value this thread's own decrement returned, so of two threads that drop
 // the last two references exactly one sees 0.
 std::uint32_t CountedObject::release() {
-    const std::int32_t count = forced::VltInterlockedDecrement(m_refCount);
+    const std::int32_t count = decremented(m_refCount);
     if (count >= 1) {
         return static_cast<std::uint32_t>(count);
     }

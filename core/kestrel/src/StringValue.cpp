@@ -106,14 +106,14 @@ const ClassTag& StringValue::getArrayValueType() const { return StringArrayValue
 
 void StringValue::assignToSameClass(Value& target) const {
     guarded(u"StringValue", u"assignToSameClass",
-            [&] { static_cast<StringValue*>(target.getAs(Tag()))->m_text = m_text; });
+            [&] { sameClass<StringValue>(target).m_text = m_text; });
 }
 
 int StringValue::compare(const Value& other) const {
     if (other.getClassTag() != Tag()) {
         return compareClassNames(other);
     }
-    const WideString& theirs = static_cast<const StringValue*>(other.getAs(Tag()))->m_text;
+    const WideString& theirs = sameClass<StringValue>(other).m_text;
     if (m_text.isNull() || theirs.isNull()) {
         return (m_text.isNull() ? 0 : 1) - (theirs.isNull() ? 0 : 1);
     }

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "kestrel/BooleanValue.h"
 #include "kestrel/Class.h"
+#include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/ObjPtr.h"
@@ -174,6 +176,77 @@ TEST(ValueScaffolding, AllocationOutsideThePoolLeavesItAlone) {
     IntegerValue::deallocate(made);
     IntegerValue::deallocate(copy);
     IntegerValue::deallocate(nullptr);
+}
+
+// An integer value that answers a tag of its own and still has its integer part (through the
+// integer class's lookup): a value class presents itself by tag, not by its language type.
+class TaggedInteger final : public IntegerValue {
+public:
+    static const ClassTag& ownTag() {
+        static const auto* const tag = new ClassTagDecl("Veltrane.test.TaggedInteger");
+        return *tag;
+    }
+    explicit TaggedInteger(int value) : IntegerValue(value) {}
+    const ClassTag& getClassTag() const override { return ownTag(); }
+    void deleteInstance() override { delete this; }
+};
+
+// The same-class operations take a target of their own class as it is; one of another tag is asked
+// for its part of their class, as getAs asks: a derived class is written through its part, and a
+// value without one is refused with getAs's message, leaving it as it was.
+TEST(ValueScaffolding, SameClassCopiesTakeTheirOwnClassDirectlyAndAskAnyOther) {
+    const DoubleValue number(2.5);
+    const BooleanValue truth(true);
+    const IntegerValue whole(7);
+    const StringValue text(u"seven");
+    const auto shown = [](const Value& value) {
+        WideString out;
+        value.getString(out);
+        return textOf(out);
+    };
+    struct Row {
+        const Value& source;
+        const char16_t* expected;
+        const char16_t* refusal;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {number, u"2.5", u"Interface not supported: Veltrane.value.DoubleValue", "a number"},
+        {truth, u"true", u"Interface not supported: Veltrane.value.BooleanValue", "a truth value"},
+        {whole, u"7", u"Interface not supported: Veltrane.value.IntegerValue", "an integer"},
+        {text, u"seven", u"Interface not supported: Veltrane.value.StringValue", "a text"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        ObjPtr<Value> same(static_cast<Value*>(newInstance(row.source.getClassTag())));
+        row.source.assignToSameClass(*same);
+        EXPECT_EQ(shown(*same), row.expected);
+        EXPECT_EQ(row.source.compare(*same), 0);
+
+        // Every other scalar class, and the probe class of these tests, has no part of this class.
+        DoubleValue otherNumber(-1);
+        BooleanValue otherTruth(false);
+        StringValue otherText(u"kept");
+        ProbeValue probe;
+        Value* const others[] = {&otherNumber, &otherTruth, &otherText, &probe};
+        for (Value* other : others) {
+            if (other->getClassTag() == row.source.getClassTag()) {
+                continue;
+            }
+            const std::u16string before = shown(*other);
+            try {
+                row.source.assignToSameClass(*other);
+                ADD_FAILURE() << "written into a " << other->getClassTag().getName();
+            } catch (const NotImplementedException& e) {
+                EXPECT_EQ(messageOf(e), row.refusal) << other->getClassTag().getName();
+            }
+            EXPECT_EQ(shown(*other), before) << other->getClassTag().getName();
+        }
+    }
+    TaggedInteger derived(0);
+    whole.assignToSameClass(derived);
+    EXPECT_EQ(derived.getInteger(), 7);
+    EXPECT_EQ(derived.getClassTag(), TaggedInteger::ownTag());
 }
 
 // ---- The converter registry

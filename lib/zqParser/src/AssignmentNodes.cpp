@@ -14,6 +14,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionVariableInterface.h"
+#include "ValueClasses.h"
 
 using kestrel::ExpressionContext;
 using kestrel::Value;
@@ -29,9 +30,9 @@ constexpr std::uint32_t kClearedMetaDataBits = 3;
 // A single number, truth value, integer or text holds no other value, so no value read elsewhere
 // can live inside it.
 bool holdsNoOtherValue(const Value& value) {
-    const kestrel::ClassTag& tag = value.getClassTag();
-    return tag == kestrel::DoubleValue::Tag() || tag == kestrel::BooleanValue::Tag() ||
-           tag == kestrel::IntegerValue::Tag() || tag == kestrel::StringValue::Tag();
+    const std::int32_t id = value.getClassTag().getId();
+    return id == zqvalue::classId<kestrel::DoubleValue>() || id == zqvalue::classId<kestrel::BooleanValue>() ||
+           id == zqvalue::classId<kestrel::IntegerValue>() || id == zqvalue::classId<kestrel::StringValue>();
 }
 
 }  // namespace
@@ -60,9 +61,13 @@ void zqAssignExprImp::ResetCalculated() {
 zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::targetVariable(ExpressionContext& context) {
     zqRefCount<zqExpressionVariableInterface> variable = m_target->GetVariable(context);
     if (!variable) {
-        throw kestrel::Exception(u"line %d, Can only assign to a property", GetLineNum());
+        refuseTarget();
     }
     return variable;
+}
+
+void zqAssignExprImp::refuseTarget() const {
+    throw kestrel::Exception(u"line %d, Can only assign to a property", GetLineNum());
 }
 
 // The write replaces the target property's value: a value read elsewhere can live inside it only

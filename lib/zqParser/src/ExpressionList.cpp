@@ -27,11 +27,8 @@ zqBasicExpressionListImp::~zqBasicExpressionListImp() = default;
 
 void zqBasicExpressionListImp::Add(const zqRefCount<zqValueExprImp>& statement) { m_statements.add(statement); }
 
-const zqRefCount<zqValueExprImp>& zqBasicExpressionListImp::Element(std::uint64_t index) const {
-    if (index >= m_statements.getSize()) {
-        throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_statements.getSize()) - 1);
-    }
-    return m_statements[static_cast<std::uint32_t>(index)];
+void zqBasicExpressionListImp::throwNoElement(std::uint64_t index) const {
+    throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_statements.getSize()) - 1);
 }
 
 void zqBasicExpressionListImp::Reset() {

@@ -30,6 +30,7 @@
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/Property.h"
 #include "zqcore/UniqueStrings.h"
+#include "ValueClasses.h"
 #include "VariableValues.h"
 
 using kestrel::ExpressionContext;
@@ -43,10 +44,6 @@ namespace {
 // Lets a name that holds a hierarchical location define the property at that location; the
 // metadata flags (the low 8 bits) are 0.
 constexpr std::uint32_t kDefineAtLocation = 0x10000;
-
-const kestrel::StringValue* asText(const Value& value) {
-    return static_cast<const kestrel::StringValue*>(value.findAs(kestrel::StringValue::Tag()));
-}
 
 }  // namespace
 
@@ -114,48 +111,54 @@ void zqExpressionVariableImp::SetOtherPropertyList(iPropertyCollection* list, co
 
 // ---- Finding the list and the property
 
+// The search itself is a load or two for every kind; the failures stay out of its way.
 iPropertyCollection* zqExpressionVariableImp::Plist(ExpressionContext& context) {
     iPropertyCollection* list = nullptr;
     switch (m_kind) {
     case Global:
         list = m_globalList.get();
-        if (list == nullptr) {
-            throw kestrel::Exception(u"Did not find global property list for global property '@%ls'.  Global "
-                                     u"properties are not available in this context.",
-                                     m_name.c_str());
-        }
-        return list;
+        break;
     case Local:
         list = context.getPropertyList();
-        if (list == nullptr) {
-            throw kestrel::Exception(
-                u"Could not get property list for data record property '%ls'.  The most common reason for this error "
-                u"is attempting to access a data record property from within an initialize or finalize expression.  "
-                u"Perhaps you meant to use a @global or #local property?",
-                m_name.c_str());
-        }
-        return list;
+        break;
     case ExpressionLocal:
         list = context.getExpressionPropertyList(true);
-        if (list == nullptr) {
-            throw kestrel::Exception(u"Did not find local property list for local property '#%ls'.  Local properties "
-                                     u"are not available in this context.",
-                                     m_name.c_str());
-        }
-        return list;
+        break;
     case Other:
         list = m_otherList.get();
-        if (list == nullptr) {
-            if (m_otherListKind != nullptr) {
-                throw kestrel::Exception(u"Did not find property list to look up %ls '%ls'.  Perhaps you are using "
-                                         u"a function in the wrong context?",
-                                         m_otherListKind, m_name.c_str());
-            }
-            throw kestrel::Exception(
-                u"Did not find property list to look up '%ls'.  Perhaps you are using a function in the wrong context?",
-                m_name.c_str());
+        break;
+    }
+    if (list == nullptr) {
+        throwNoList();
+    }
+    return list;
+}
+
+void zqExpressionVariableImp::throwNoList() const {
+    switch (m_kind) {
+    case Global:
+        throw kestrel::Exception(u"Did not find global property list for global property '@%ls'.  Global "
+                                 u"properties are not available in this context.",
+                                 m_name.c_str());
+    case Local:
+        throw kestrel::Exception(
+            u"Could not get property list for data record property '%ls'.  The most common reason for this error "
+            u"is attempting to access a data record property from within an initialize or finalize expression.  "
+            u"Perhaps you meant to use a @global or #local property?",
+            m_name.c_str());
+    case ExpressionLocal:
+        throw kestrel::Exception(u"Did not find local property list for local property '#%ls'.  Local properties "
+                                 u"are not available in this context.",
+                                 m_name.c_str());
+    case Other:
+        if (m_otherListKind != nullptr) {
+            throw kestrel::Exception(u"Did not find property list to look up %ls '%ls'.  Perhaps you are using "
+                                     u"a function in the wrong context?",
+                                     m_otherListKind, m_name.c_str());
         }
-        return list;
+        throw kestrel::Exception(
+            u"Did not find property list to look up '%ls'.  Perhaps you are using a function in the wrong context?",
+            m_name.c_str());
     }
     throw kestrel::Exception(u"Did not find property list to look up '%ls'.  The properties appear corrupted.",
                              m_name.c_str());
@@ -222,11 +225,7 @@ iProperty* zqExpressionVariableImp::findOwnProperty(ExpressionContext& context) 
         return findByPath(context, name);
     }
     iPropertyCollection* list = Plist(context);
-    // A record's list is mostly a plain collection, told by its class alone.
-    const CPropertyCollection* collection =
-        list->getClassTag() == CPropertyCollection::Tag()
-            ? static_cast<const CPropertyCollection*>(list)
-            : static_cast<const CPropertyCollection*>(list->findAs(CPropertyCollection::Tag()));
+    const CPropertyCollection* collection = zqvalue::asPlainCollection(*list);
     if (collection == nullptr) {
         return list->find(name);
     }
@@ -551,7 +550,7 @@ void zqExpressionVariableImp::SetRaw(ExpressionContext& context, const Value& va
     if (property != nullptr && &property->getValue() == &value) {
         return;
     }
-    if (const kestrel::StringValue* text = asText(value)) {
+    if (const kestrel::StringValue* text = zqvalue::asText(value)) {
         SetString(context, text->getString().c_str());
         return;
     }
@@ -583,7 +582,7 @@ void zqExpressionVariableImp::AppendString(ExpressionContext& context, const cha
 }
 
 void zqExpressionVariableImp::AppendValue(ExpressionContext& context, const Value& value) {
-    if (const kestrel::StringValue* text = asText(value)) {
+    if (const kestrel::StringValue* text = zqvalue::asText(value)) {
         AppendString(context, text->getString().c_str());
         return;
     }

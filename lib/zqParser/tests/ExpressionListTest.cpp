@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
@@ -150,9 +152,17 @@ TEST(ExpressionList, ListsCannotBeCloned) {
 }
 
 TEST(ExpressionList, ElementsOutsideTheListFail) {
-    kestrel::Ptr<zqExpressionListImp> list = script({number(1, 1.0)});
+    kestrel::Ptr<zqExpressionListImp> list = script({number(1, 1.0), number(2, 2.0)});
     EXPECT_EQ(list->Element(0)->GetLineNum(), 1);
-    EXPECT_THROW(list->Element(1), kestrel::InvalidIndexException);
+    EXPECT_EQ(list->Element(1)->GetLineNum(), 2);
+    EXPECT_THROW(list->Element(2), kestrel::InvalidIndexException);
+    // Indexes are 64 bits wide: one whose low 32 bits name an element is still outside the list,
+    // and the failure names the index as the check always did.
+    for (const std::uint64_t index : {std::uint64_t{2}, std::uint64_t{1} << 32, (std::uint64_t{1} << 32) + 1}) {
+        const std::string expected =
+            narrow(kestrel::InvalidIndexException(static_cast<int>(index), 1).what());
+        EXPECT_EQ(failureOf<kestrel::InvalidIndexException>([&] { list->Element(index); }), expected) << index;
+    }
 }
 
 

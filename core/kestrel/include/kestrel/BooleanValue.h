@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-class BooleanValue : public Value {
+class BooleanValue final : public Value {
     KESTREL_CLASS(BooleanValue, -1)
 
     // The conversions from a boolean value whose other class is built.

@@ -515,6 +515,8 @@ Object* newBoundInstance(const char* name);
 // handlers still find them. The lookup remembers which base answered each tag (SeekMemo), so a
 // lookup written by hand must answer by the tag alone, as every lookup of the object model does.
 #define KESTREL_DEFINE_CLASS(Cls, TagName, ...)                                                          \
+    static_assert(std::is_base_of_v<::kestrel::PresentedClass<Cls>::type, Cls>,                          \
+                  "a class presents itself only as itself or as one of its bases");                      \
     const ::kestrel::ClassTagDecl& Cls::Tag() {                                                          \
         static const ::kestrel::ClassTagDecl* const tag = new ::kestrel::ClassTagDecl(TagName);          \
         return *tag;                                                                                     \

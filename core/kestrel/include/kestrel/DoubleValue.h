@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-class DoubleValue : public Value {
+class DoubleValue final : public Value {
     KESTREL_CLASS(DoubleValue, -1)
 
     // The conversions from a double value whose other class is built.

@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-class StringValue : public Value {
+class StringValue final : public Value {
     KESTREL_CLASS(StringValue, -1)
 
     // The conversions from a text value whose other class is built.

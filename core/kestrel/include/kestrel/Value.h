@@ -144,6 +144,23 @@ protected:
     // own name gives 1.
     int compareClassNames(const Value& other) const;
 
+    // Another value of T's class tag, as a T, for the same-class operations of T. Every class answers
+    // its own tag or that of a base it presents itself as (KESTREL_DEFINE_CLASS checks that it
+    // derives from it), so a value of T's tag is a T and is converted directly, without the walk of
+    // getAs; a value of any other tag is asked through getAs, which throws as always when it has no
+    // T part.
+    template <class T>
+    static T& sameClass(Value& other) {
+        if (other.getClassTag() == T::Tag()) {
+            return static_cast<T&>(other);
+        }
+        return *static_cast<T*>(other.getAs(T::Tag()));
+    }
+    template <class T>
+    static const T& sameClass(const Value& other) {
+        return sameClass<T>(const_cast<Value&>(other));
+    }
+
 private:
     // Folds the queued registrations into the converter map, creating the map on first use.
     static void SyncMap();

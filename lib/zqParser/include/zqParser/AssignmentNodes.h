@@ -35,6 +35,8 @@ protected:
     zqRefCount<zqExpressionVariableInterface> appendText(kestrel::ExpressionContext& context);
 
 private:
+    // "line %d, Can only assign to a property": kept apart so that finding the target stays small.
+    [[noreturn]] void refuseTarget() const;
     // Whether the write into the variable may free the value read before it (which is then copied
     // first).
     static bool mayReplaceWhatItReads(kestrel::ExpressionContext& context, zqExpressionVariableInterface& variable,

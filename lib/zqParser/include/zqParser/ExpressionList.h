@@ -26,8 +26,14 @@ class zqBasicExpressionListImp : public kestrel::iExpression {
 
     void Add(const zqRefCount<zqValueExprImp>& statement);
     std::uint64_t Size() const { return m_statements.getSize(); }
-    // Out of range: kestrel::InvalidIndexException.
-    const zqRefCount<zqValueExprImp>& Element(std::uint64_t index) const;
+    // Out of range: kestrel::InvalidIndexException. Inline: every operator node reaches its
+    // operands through it.
+    const zqRefCount<zqValueExprImp>& Element(std::uint64_t index) const {
+        if (index >= m_statements.getSize()) {
+            throwNoElement(index);
+        }
+        return m_statements[static_cast<std::uint32_t>(index)];
+    }
     const zqRefCount<zqValueExprImp>& operator[](std::uint64_t index) const { return Element(index); }
     void Reset();
     void ResetCalculated();
@@ -49,6 +55,7 @@ protected:
     ~zqBasicExpressionListImp() override;
 
 private:
+    [[noreturn]] void throwNoElement(std::uint64_t index) const;
     template <class Last>
     decltype(auto) valueOfLast(kestrel::ExpressionContext& context, const char16_t* emptyMessage, Last&& last);
 

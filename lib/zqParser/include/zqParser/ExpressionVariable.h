@@ -99,6 +99,8 @@ private:
         return m_bound && m_property != nullptr ? *m_property : bindForReadingFirst(context);
     }
     kestrel::iProperty& bindForReadingFirst(kestrel::ExpressionContext& context);
+    // The failure of Plist for the variable's kind when its list is missing.
+    [[noreturn]] void throwNoList() const;
     // The property for a write: searched unless bound, never calculated; null when absent.
     kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context) {
         return m_bound ? m_property : GetProperty(context);
