@@ -102,7 +102,8 @@ double doubleFor(int i) { return i * 0.25 + 0.125; }
 
 enum class Kind { integers, doubles, texts };
 
-void writeAll(kestrel::iByteOutputStream& out, Kind kind) {
+// Out of line, so that a profile shows the writing and the reading of a pass apart.
+[[gnu::noinline]] void writeAll(kestrel::iByteOutputStream& out, Kind kind) {
     if (kind == Kind::texts) {
         // The texts in turn, without the harness's own indexing and static guard in the timing.
         const kestrel::WideString* const texts = shortTexts();
@@ -122,7 +123,7 @@ void writeAll(kestrel::iByteOutputStream& out, Kind kind) {
     }
 }
 
-void readAll(kestrel::iByteInputStream& in, Kind kind) {
+[[gnu::noinline]] void readAll(kestrel::iByteInputStream& in, Kind kind) {
     std::int32_t integer = 0;
     double real = 0.0;
     kestrel::WideString text;

@@ -39,6 +39,10 @@ const char* const kTextTooLong = "Text of %u units is too long for a stream";
 const char* const kNegativeCount = "Invalid count %d read from a stream";
 const char* const kEofInString = "EOF reading string of length %d";
 
+// The counts of a null and of an empty text in their one-byte form.
+constexpr unsigned char kNullCount = 0x00;
+constexpr unsigned char kEmptyCount = 0x04;
+
 // Encoding works through a small buffer so that a text costs a few writes, not one per unit.
 constexpr std::uint32_t kChunkUnits = 256;
 
@@ -300,13 +304,29 @@ bool writeUtf8TextDirect(Array<unsigned char>& direct, const char16_t* text, std
     }
 }
 
-void writeWideText(iByteOutputStream& out, Array<unsigned char>* direct, const char16_t* text, std::uint32_t units,
-                   const char* versionFormat) {
-    if (direct != nullptr && text != nullptr && units > 0 && out.m_version >= 2 &&
-        writeUtf8TextDirect(*direct, text, units)) {
-        return;
+// The direct coding of a text, when the stream has direct bytes with room for it; false, with
+// nothing written, otherwise. Nothing in it can fail, so it runs before the error frame.
+bool writeWideTextDirect(const iByteOutputStream& out, Array<unsigned char>* direct, const char16_t* text,
+                         std::uint32_t units) {
+    if (direct == nullptr) {
+        return false;
     }
-    writeWideTextThroughStream(out, text, units, versionFormat);
+    if (text == nullptr || units == 0) {
+        // A null or empty text is its count alone, in every version.
+        unsigned char* const count = direct->appendInPlace(1);
+        if (count == nullptr) {
+            return false;
+        }
+        count[0] = text == nullptr ? kNullCount : kEmptyCount;
+        return true;
+    }
+    return out.m_version >= 2 && writeUtf8TextDirect(*direct, text, units);
+}
+
+// writeWideTextThroughStream in the error frame of writeString.
+[[gnu::noinline]] void writeWideTextGuarded(iByteOutputStream& out, const char16_t* text, std::uint32_t units,
+                                            const char* versionFormat) {
+    guarded(kOutputClass, u"writeString", [&] { writeWideTextThroughStream(out, text, units, versionFormat); });
 }
 
 void writeNarrowText(iByteOutputStream& out, const char* text, std::uint32_t bytes) {
@@ -551,6 +571,45 @@ bool readIntInWindow(iByteInputStream& in, std::int32_t& value) {
 
 void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units);
 
+// Units that are ASCII or two- or three-byte sequences, one at a time, from bytes that hold the
+// longest form of them all (three bytes a unit), so that no sequence needs its own bounds check;
+// false at the first unit that does not decode plainly. Short texts, whose ASCII runs are too short
+// for decodeUtf8Run's eight-byte steps to pay, take this: up to kOneByOneUnits units.
+constexpr std::uint32_t kOneByOneUnits = 16;
+bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::uint32_t units) {
+    const unsigned char* p = bytes;
+    for (char16_t* const last = t + units; t != last; ++t) {
+        const std::uint32_t lead = *p;
+        if (lead < 0x80) {
+            *t = static_cast<char16_t>(lead);
+            p += 1;
+        } else if (lead - 0xC0 < 0x20) {
+            *t = static_cast<char16_t>(((lead & 0x1FU) << 6) | (p[1] & 0x3FU));
+            p += 2;
+        } else if (lead - 0xE0 < 0x10) {
+            *t = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
+            p += 3;
+        } else {
+            return false;
+        }
+    }
+    bytes = p;
+    return true;
+}
+
+// The units of a text, from the bytes at `p` up to `end` into a target with room for them up to
+// `roomEnd`, as long as each decodes plainly: short texts unit by unit where the bytes hold their
+// longest form, others in runs. Answers whether all did; `p` is left after what was decoded.
+bool decodePlainUnits(const unsigned char*& p, const unsigned char* end, char16_t* target, std::uint32_t units,
+                      char16_t* roomEnd) {
+    if (units <= kOneByOneUnits && static_cast<std::uint64_t>(end - p) >= std::uint64_t{units} * 3) {
+        return decodeUnitsOneByOne(p, target, units);
+    }
+    char16_t* t = target;
+    decodeUtf8Run(p, end, t, target + units, roomEnd);
+    return t == target + units;
+}
+
 // A text of version 2 and above from the window, when the window holds its count and at least a
 // byte for each of its units: the count is read, the target sized once, and the units decoded
 // straight into it. A unit that does not decode plainly (a four-byte or illegal sequence, one cut
@@ -581,16 +640,57 @@ bool readUtf8TextInWindow(iByteInputStream& in, WideString& text) {
         text.reserve(units, true);
     }
     const unsigned char* p = ahead + count.length;
-    char16_t* t = text.getBuffer();
-    char16_t* const last = t + units;
-    decodeUtf8Run(p, ahead + available, t, last, text.getBuffer() + text.getCapacity());
-    if (t != last) {
+    if (!decodePlainUnits(p, ahead + available, text.getBuffer(), units, text.getBuffer() + text.getCapacity())) {
         // A unit that does not decode plainly: the plain reading takes the units from the first.
         readUtf8PerUnit(in, text, units);
         return true;
     }
     in.readInPlace(static_cast<std::uint32_t>(p - (ahead + count.length)));
-    text.setLength(units);
+    text.setLengthInRoom(units);
+    return true;
+}
+
+// A text from the window when nothing about it can fail: a null text; an empty one into a target
+// that has a buffer; from version 2 on, a text into a target that already has room for it, when the
+// window holds it whole and every unit decodes plainly. False, with nothing read, otherwise. Nothing
+// here allocates or fails, so it runs before the error frame; whatever it declines goes to
+// readUtf8TextInWindow and the plain reading in the frame, which meet it as they always have.
+bool readWideTextInPlace(iByteInputStream& in, WideString& text) {
+    std::uint32_t available = 0;
+    const unsigned char* const ahead = in.windowAhead(available);
+    if (ahead == nullptr || available == 0) {
+        return false;
+    }
+    const CompactInt count =
+        ahead[0] > kIntAsInt ? CompactInt{static_cast<std::int8_t>(ahead[0]) >> 2, 1} : decodeIntAt(ahead, available);
+    if (count.length == 0 || count.value < 0) {
+        return false;
+    }
+    if (count.value == 0) {
+        in.readInPlace(count.length);
+        text = static_cast<const char16_t*>(nullptr);
+        return true;
+    }
+    if (count.value == 1) {
+        // An empty text needs a buffer, which a null target would have to be given.
+        if (text.isNull()) {
+            return false;
+        }
+        in.readInPlace(count.length);
+        text.setLengthInRoom(0);
+        return true;
+    }
+    const auto units = static_cast<std::uint32_t>(count.value - 1);
+    if (in.m_version < 2 || text.getCapacity() <= units || available - count.length < units) {
+        return false;
+    }
+    const unsigned char* const first = ahead + count.length;
+    const unsigned char* p = first;
+    if (!decodePlainUnits(p, ahead + available, text.getBuffer(), units, text.getBuffer() + text.getCapacity())) {
+        return false;
+    }
+    in.readInPlace(count.length + static_cast<std::uint32_t>(p - first));
+    text.setLengthInRoom(units);
     return true;
 }
 
@@ -633,6 +733,16 @@ void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units
     } else {
         readUtf8PerUnit(in, text, static_cast<std::uint32_t>(count - 1));
     }
+}
+
+// The reading of a wide text in the error frame of readString: from the window when it holds the
+// text, growing the target as needed, else through the stream.
+[[gnu::noinline]] void readWideTextGuarded(iByteInputStream& in, WideString& text) {
+    guarded(kInputClass, u"readString", [&] {
+        if (in.m_version < 2 || !readUtf8TextInWindow(in, text)) {
+            readWideTextThroughStream(in, text);
+        }
+    });
 }
 
 void readNarrowBytes(iByteInputStream& in, NarrowString& text, std::uint32_t bytes) {
@@ -743,17 +853,18 @@ iByteOutputStream& iByteOutputStream::writeDoubles(const double* values, std::ui
     return *this;
 }
 
-iByteOutputStream& iByteOutputStream::writeString(const WideString& text) {
-    guarded(kOutputClass, u"writeString", [&] {
-        writeWideText(*this, m_directBytes, text.c_str(), text.getLength(), kUnknownVersionOfString);
-    });
-    return *this;
+void iByteOutputStream::writeWideString(const WideString& text) {
+    const std::uint32_t units = text.getLength();
+    if (!writeWideTextDirect(*this, m_directBytes, text.c_str(), units)) {
+        writeWideTextGuarded(*this, text.c_str(), units, kUnknownVersionOfString);
+    }
 }
 
 iByteOutputStream& iByteOutputStream::writeString(const char16_t* text) {
-    guarded(kOutputClass, u"writeString", [&] {
-        writeWideText(*this, m_directBytes, text, text != nullptr ? textLength(text) : 0, kUnknownVersion);
-    });
+    const std::uint32_t units = text != nullptr ? textLength(text) : 0;
+    if (!writeWideTextDirect(*this, m_directBytes, text, units)) {
+        writeWideTextGuarded(*this, text, units, kUnknownVersion);
+    }
     return *this;
 }
 
@@ -887,13 +998,10 @@ iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t co
     return *this;
 }
 
-iByteInputStream& iByteInputStream::readString(WideString& text) {
-    guarded(kInputClass, u"readString", [&] {
-        if (m_version < 2 || !readUtf8TextInWindow(*this, text)) {
-            readWideTextThroughStream(*this, text);
-        }
-    });
-    return *this;
+void iByteInputStream::readWideString(WideString& text) {
+    if (!readWideTextInPlace(*this, text)) {
+        readWideTextGuarded(*this, text);
+    }
 }
 
 iByteInputStream& iByteInputStream::readString(NarrowString& text) {
@@ -948,6 +1056,38 @@ std::uint32_t iByteInputStream::allocatableCount(std::int32_t count, std::uint32
         const std::uint64_t held = static_cast<std::uint64_t>(remaining) / std::max<std::uint32_t>(minBytesEach, 1);
         return static_cast<std::uint32_t>(std::min<std::uint64_t>(items, held));
     });
+}
+
+// ---- The short texts beyond ASCII that ByteStreamShortText.h hands over
+//
+// Unit by unit: in short texts the ASCII runs between other units are a few units long, too short
+// for copies of eight or sixteen at a time to pay for finding where they end.
+
+bool streamtext::writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
+    if (bytes.getCapacity() - bytes.getSize() < 1 + 3 * units) {
+        return false;
+    }
+    unsigned char* const start = bytes.appendInPlace(0);
+    start[0] = static_cast<unsigned char>((units + 1) << 2);
+    unsigned char* out = start + 1;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        out = encodeUnitAsUtf8(text[i], out);
+    }
+    bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
+    return true;
+}
+
+std::uint32_t streamtext::readShortMixed(const unsigned char* ahead, std::uint32_t available, std::uint32_t units,
+                                         WideString& text) {
+    if (available < 1 + 3 * units) {
+        return 0;
+    }
+    const unsigned char* p = ahead + 1;
+    if (!decodeUnitsOneByOne(p, text.getBuffer(), units)) {
+        return 0;
+    }
+    text.setLengthInRoom(units);
+    return static_cast<std::uint32_t>(p - ahead);
 }
 
 }  // namespace kestrel

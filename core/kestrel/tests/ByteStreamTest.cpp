@@ -586,6 +586,229 @@ TEST(StreamCoding, TextReadsFailCleanlyAtEachAllocationAsPlainReadsDo) {
     EXPECT_GE(allocations, 2u) << "the long texts allocate";
 }
 
+// ---- Short texts coded in the caller
+//
+// Texts of up to fourteen units take a one-byte count, and with it fit in sixteen bytes: the stream
+// header codes them in the caller, ASCII sixteen units at a time and the others unit by unit. What
+// it writes and reads, wherever the room or the window ends, must be what any other stream does.
+
+// The units of a text in hexadecimal, for the failure messages of the long tables below.
+std::string unitsOf(const std::u16string& text) {
+    std::string hex;
+    char digits[8];
+    for (const char16_t unit : text) {
+        std::snprintf(digits, sizeof digits, hex.empty() ? "%04X" : " %04X", static_cast<unsigned>(unit));
+        hex += digits;
+    }
+    return hex;
+}
+
+// ASCII texts of 1 to 16 units (the short form ends at 14) and each of them with one unit of each
+// kind at each place (or, for the reads, at the places next to the text's ends and in its middle):
+// the ASCII edges, units whose low byte alone would pass for ASCII, two- and three-byte units,
+// surrogates, zero units; then texts with several units beyond ASCII.
+std::vector<std::u16string> textsAboutTheShortForm(bool everywhere) {
+    const std::vector<char16_t> specials =
+        everywhere ? std::vector<char16_t>{0x0000, 0x007F, 0x0080, 0x00E9, 0x00FF, 0x0100, 0x07FF,
+                                           0x0800, 0x20AC, 0x7F80, 0x8000, 0xD83D, 0xFFFF}
+                   : std::vector<char16_t>{0x0000, 0x007F, 0x0080, 0x07FF, 0x0800, 0xFFFF};
+    std::vector<std::u16string> texts;
+    for (std::uint32_t length = 1; length <= 16; ++length) {
+        const std::u16string ascii = textOfUnits(length, false);
+        texts.push_back(ascii);
+        for (std::uint32_t at = 0; at < length; ++at) {
+            if (!everywhere && at > 1 && at != length / 2 && at + 2 < length) {
+                continue;
+            }
+            for (const char16_t special : specials) {
+                std::u16string text = ascii;
+                text[at] = special;
+                texts.push_back(text);
+            }
+        }
+    }
+    texts.push_back(u"r\u00E9sum\u00E9");
+    texts.push_back(u"\u20AC 12");
+    texts.push_back(std::u16string(14, u'\u00E9'));
+    texts.push_back(std::u16string(14, u'\u20AC'));
+    texts.push_back(u"\U0001F600\U0001F600abc\U0001F600");
+    return texts;
+}
+
+// The text in a string whose buffer holds units beyond ASCII after it, as a string that held a
+// longer text does, so that a coder that looked past the text's end would show them. Counted or
+// to be counted when asked.
+WideString sourceOf(const std::u16string& text, bool counted) {
+    WideString source;
+    source.reserve(std::max<std::uint32_t>(static_cast<std::uint32_t>(text.size()), 15), true);
+    std::fill(source.getBuffer(), source.getBuffer() + source.getCapacity(), u'\u00E9');
+    std::copy(text.begin(), text.end(), source.getBuffer());
+    source.setLength(static_cast<std::uint32_t>(text.size()));
+    if (!counted) {
+        source.resetLength();
+    }
+    return source;
+}
+
+TEST(StreamCoding, ShortTextsWrittenInTheCallerAreThoseOfAnyStreamWhateverTheRoom) {
+    for (const std::u16string& text : textsAboutTheShortForm(true)) {
+        const auto units = static_cast<std::uint32_t>(text.size());
+        // A text with a zero unit is one only when its length is stated.
+        for (const bool counted : {true, false}) {
+            if (!counted && text.find(u'\0') != std::u16string::npos) {
+                continue;
+            }
+            VectorOutput expected(2);
+            expected.writeString(sourceOf(text, counted)).writeString(WideString(u"xyz"));
+            // No room, less and more than the sixteen bytes of a block, about the longest form of the
+            // text (three bytes a unit and the count), plenty.
+            for (const std::uint32_t room : {0u, 15u, 16u, 17u, 3 * units, 3 * units + 1, 3 * units + 2, 4096u}) {
+                Array<unsigned char> bytes;
+                bytes.reserve(room, true);
+                CallersArrayOutput out(bytes);
+                out.writeString(sourceOf(text, counted)).writeString(WideString(u"xyz"));
+                const Bytes written = bytes.getSize() == 0 ? Bytes() : Bytes(&bytes[0], &bytes[0] + bytes.getSize());
+                EXPECT_EQ(hexOf(written), hexOf(expected.m_bytes))
+                    << "units " << unitsOf(text) << ", counted " << counted << ", room " << room;
+                // The slots past what was written keep their zeros: a later growth shows nothing of a text.
+                const std::uint32_t size = bytes.getSize();
+                bytes.resize(bytes.getCapacity());
+                for (std::uint32_t i = size; i < bytes.getSize(); ++i) {
+                    if (bytes[i] != 0) {
+                        ADD_FAILURE() << "units " << unitsOf(text) << ", room " << room << ": slot " << i << " after "
+                                      << size << " written bytes holds " << int{bytes[i]};
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(StreamCoding, ShortTextsReadInTheCallerAreThoseOfAnyStreamWhereverTheWindowEnds) {
+    std::vector<Bytes> inputs;
+    for (const std::u16string& text : textsAboutTheShortForm(false)) {
+        VectorOutput out(2);
+        out.writeString(sourceOf(text, true));
+        inputs.push_back(out.m_bytes);
+    }
+    // Foreign bytes in and about the short form: counts whose low two bits are set, the largest
+    // short count, one-byte counts beyond it, four-byte and illegal leads, continuation leads,
+    // sequences cut short or running past the count.
+    for (const char* hex : {"09 61", "0B 61 62", "0E C3 A9", "3F 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E",
+                            "40 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F",
+                            "7C 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 75 76 77 78 79 7A 41 42 43 44",
+                            "0C F0 9F 98 80", "0C C3", "0C 80 41", "10 E2 82 41 42", "08 F8 88 80 80 80", "08 FE",
+                            "0C 61 C3", "14 61 62 63 E2 82", "0C 00 00", "05", "06", "07", "00"}) {
+        inputs.push_back(bytesOf(hex));
+    }
+    // After the text comes a text of one unit and then bytes that look like leads of multi-byte
+    // units: the block the caller looks at takes them in.
+    const Bytes filler = bytesOf("08 C3 A9 E2 82 AC FF 80 BF 41 42 43 C3 A9 E2 82 AC FF 80 BF 41");
+    // Targets without a buffer and with room for sixteen units holding other text (the roomy kind of
+    // the window tests reads as this one does).
+    const auto targetOf = [](int kind) {
+        return kind == 1 ? sourceOf(std::u16string(15, u'\u20AC'), true) : WideString();
+    };
+    // The text before, the text and the one after it.
+    const auto outcome = [](iByteInputStream& in, WideString& text) {
+        std::u16string all;
+        for (int i = 0; i < 3; ++i) {
+            all += wideOutcome(in, text) + u"#";
+        }
+        return all;
+    };
+    const Bytes before = bytesOf("0C 70 71");
+    for (const Bytes& text : inputs) {
+        Bytes whole = before;
+        whole.insert(whole.end(), text.begin(), text.end());
+        whole.insert(whole.end(), filler.begin(), filler.end());
+        // The window ends at the text's end and where the caller's checks decide: sixteen bytes from
+        // the text's start, and the longest form of its units. (Ends inside a text are the window
+        // tests' above.)
+        const std::size_t start = before.size();
+        const std::size_t units = (text[0] >> 2) & 0x3F;
+        const std::size_t ends[] = {start + text.size(), start + text.size() + 1,
+                                         start + 15, start + 16, start + 17, start + 3 * units,
+                                         start + 3 * units + 1, start + 3 * units + 2, whole.size()};
+        for (const std::size_t end : ends) {
+            if (end < start || end > whole.size()) {
+                continue;
+            }
+            const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(end));
+            for (int kind = 0; kind < 2; ++kind) {
+                VectorInput plain(cut, 2);
+                WindowInput window(cut, 2);
+                WideString fromPlain = targetOf(kind);
+                WideString fromWindow = targetOf(kind);
+                EXPECT_EQ(outcome(window, fromWindow), outcome(plain, fromPlain)) << hexOf(cut) << ", target " << kind;
+            }
+        }
+    }
+}
+
+TEST(StreamCoding, NullAndEmptyTextsAreTheirCountAloneInEveryVersion) {
+    for (const std::int32_t version : {0, 1, 2, 5}) {
+        for (const std::uint32_t room : {0u, 1u, 2u, 16u}) {
+            VectorOutput expected(version);
+            ArrayOutput out(version, room);
+            expected.writeString(WideString()).writeString(WideString(u"")).writeString(static_cast<const char16_t*>(nullptr));
+            out.writeString(WideString()).writeString(WideString(u"")).writeString(static_cast<const char16_t*>(nullptr));
+            expected.writeString(u"");
+            out.writeString(u"");
+            EXPECT_EQ(hexOf(out.bytes()), hexOf(expected.m_bytes)) << "version " << version << ", room " << room;
+        }
+        // Null and empty counts in each form, into a target without and with a buffer.
+        for (const char* hex : {"00", "04", "05", "06", "07", "01 00", "01 01", "02 01 00", "03 00 00 00 00"}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                VectorInput plain(bytesOf(hex), version);
+                WindowInput window(bytesOf(hex), version);
+                WideString fromPlain = targetOfKind(kind);
+                WideString fromWindow = targetOfKind(kind);
+                EXPECT_EQ(wideOutcome(window, fromWindow), wideOutcome(plain, fromPlain))
+                    << hex << ", version " << version << ", target " << kind;
+                EXPECT_EQ(fromWindow.getCapacity(), fromPlain.getCapacity()) << hex << ", target " << kind;
+            }
+        }
+    }
+}
+
+TEST(StreamCoding, ShortTextReadsIntoANullTargetFailCleanlyAtEachAllocationAsPlainReadsDo) {
+    // Each text after a null one finds the target without a buffer again.
+    VectorOutput out(2);
+    out.writeString(u"Name").writeString(u"").writeString(WideString()).writeString(u"").writeString(WideString());
+    out.writeString(u"r\u00E9sum\u00E9").writeString(WideString()).writeString(u"\u20AC 12");
+    out.writeString(u"Temperature").writeString(WideString()).writeString(u"x");
+    const Bytes bytes = out.m_bytes;
+    const std::uint64_t allocations = test::failEachAllocation([&](test::FailingRun& run) {
+        const auto outcome = [&](iByteInputStream& in) {
+            WideString text;
+            std::u16string seen;
+            seen.reserve(1024);
+            run([&] {
+                for (int i = 0; i < 11; ++i) {
+                    in.readString(text);
+                    // Appended in place: a string made here would allocate while the failure is armed.
+                    if (text.isNull()) {
+                        seen.append(u"(null),");
+                    } else {
+                        seen.append(text.c_str(), text.getLength()).append(u",");
+                    }
+                }
+            });
+            return seen + u"#" + textOf(text) + u"#" + std::u16string(in.bytesRemaining(), u'.');
+        };
+        // Padding after the texts, so that the window holds a block of sixteen bytes after each.
+        Bytes padded = bytes;
+        padded.resize(bytes.size() + 16, 0x00);
+        VectorInput plain(padded, 2);
+        WindowInput window(padded, 2);
+        const std::u16string fromPlain = outcome(plain);
+        EXPECT_EQ(outcome(window), fromPlain) << "failing allocation " << run.n();
+    });
+    EXPECT_GE(allocations, 5u) << "each text after a null one allocates";
+}
+
 TEST(StreamCoding, LongTextsRoundTripWhetherOrNotTheStreamKnowsItsLength) {
     // Longer than the allocation a stream of unknown length is allowed up front, so the target grows.
     std::u16string units;

@@ -19,6 +19,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/ByteStreamShortText.h"
 
 namespace kestrel {
 
@@ -54,8 +55,15 @@ public:
     iByteOutputStream& writeInts(const std::int32_t* values, std::uint32_t count);
     iByteOutputStream& writeDoubles(const double* values, std::uint32_t count);
     // Counted wide text: the unit count plus one (0 for a null string) as a compact integer, then
-    // the units in the stream's text coding.
-    iByteOutputStream& writeString(const WideString& text);
+    // the units in the stream's text coding. A short text is coded here straight into the direct
+    // bytes (ByteStreamShortText.h); any other goes to the stream's own coding, which gives the
+    // same bytes.
+    iByteOutputStream& writeString(const WideString& text) {
+        if (m_directBytes == nullptr || m_version < 2 || !streamtext::writeShortText(*m_directBytes, text)) {
+            writeWideString(text);
+        }
+        return *this;
+    }
     // As above for a C text; a null pointer is written as a null string.
     iByteOutputStream& writeString(const char16_t* text);
     // Counted narrow text: the byte count plus one (0 for null), then the bytes as they are,
@@ -77,6 +85,10 @@ protected:
     // The array a memory stream appends to, or null: what write would append to it, the codings
     // may append themselves.
     Array<unsigned char>* m_directBytes = nullptr;
+
+private:
+    // writeString of a WideString beyond the short texts.
+    void writeWideString(const WideString& text);
 };
 
 class iByteInputStream {
@@ -145,8 +157,21 @@ public:
     // 0 makes the target null and 1 empty; otherwise the units in the stream's text coding. From
     // version 2 on, a four-byte UTF-8 sequence (which only foreign text holds) gives its surrogate
     // pair, two of the counted units; five- and six-byte forms and four-byte forms outside
-    // U+10000..U+10FFFF fail. A text that fails keeps the units read before the failure.
-    iByteInputStream& readString(WideString& text);
+    // U+10000..U+10FFFF fail. A text that fails keeps the units read before the failure. A short
+    // text in the window is read here (ByteStreamShortText.h); any other goes to the stream's own
+    // reading.
+    iByteInputStream& readString(WideString& text) {
+        std::uint32_t taken = 0;
+        if (m_windowData != nullptr && m_version >= 2) {
+            taken = streamtext::readShortText(m_windowData + m_windowPosition, m_windowSize - m_windowPosition, text);
+        }
+        if (taken != 0) {
+            m_windowPosition += taken;
+        } else {
+            readWideString(text);
+        }
+        return *this;
+    }
     // 0 makes the target null; 1 empties a target that has a buffer and leaves a null one null.
     iByteInputStream& readString(NarrowString& text);
     // Any non-zero byte is true.
@@ -172,6 +197,10 @@ protected:
     const unsigned char* m_windowData = nullptr;
     std::uint32_t m_windowSize = 0;
     std::uint32_t m_windowPosition = 0;
+
+private:
+    // readString of a WideString beyond the short texts in the window.
+    void readWideString(WideString& text);
 };
 
 }  // namespace kestrel

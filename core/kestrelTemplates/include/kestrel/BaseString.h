@@ -68,6 +68,12 @@ public:
     // The text is the first n units of the buffer, zero units among them; it is terminated at n.
     // n is cut to what the buffer holds; a null string stays null.
     void setLength(std::uint32_t n);
+    // As setLength for an n the caller knows to be below the capacity (so the string has a buffer):
+    // the coders that filled the buffer in place spare the checks.
+    void setLengthInRoom(std::uint32_t n) {
+        m_buffer[n] = 0;
+        m_length = n;
+    }
 
     bool operator==(const BaseString& other) const;
     bool operator==(const T* text) const { return equals(text); }
