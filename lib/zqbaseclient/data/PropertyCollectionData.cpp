@@ -638,10 +638,10 @@ void CPropertyCollectionData::MovePropertiesInHash(std::uint32_t from, std::uint
     }
 }
 
+// The block goes with the entries: emptying it would write every entry of a block sized for the
+// largest contents, and the next build sizes one for the slots it then has.
 void CPropertyCollectionData::ClearHash() const {
-    if (m_nameHash != nullptr) {
-        m_nameHash->clear();
-    }
+    delete std::exchange(m_nameHash, nullptr);
 }
 
 void CPropertyCollectionData::CompactPropertiesArray() const {
