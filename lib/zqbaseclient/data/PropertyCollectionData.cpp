@@ -18,6 +18,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/Property.h"
+#include "PropertyNameIndex.h"
 
 using kestrel::Array;
 using kestrel::Class;
@@ -33,7 +34,6 @@ namespace {
 constexpr const char16_t* kClass = u"CPropertyCollectionData";
 // Below this many slots a lookup scans; from it on the name index is used.
 constexpr std::uint32_t kIndexedSlots = 10;
-constexpr std::uint32_t kFirstBuckets = 31;
 // The least a property's binary form takes: a name length, a class integer and a flags word.
 constexpr std::uint32_t kMinPropertyBytes = 3;
 
@@ -80,7 +80,7 @@ CPropertyCollectionData::~CPropertyCollectionData() {
 
 // ---- Names
 
-std::uint32_t CPropertyCollectionData::NameHash(const char16_t* name) { return kestrel::textHashCodeNoCase(name); }
+std::uint32_t CPropertyCollectionData::NameHash(const char16_t* name) { return zqb::PropertyNameIndex::hashOf(name); }
 
 bool CPropertyCollectionData::NamesEqual(const char16_t* a, const char16_t* b) {
     return kestrel::compareNoCase(a, b) == 0;
@@ -160,8 +160,8 @@ int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
         if (!m_hashBuilt) {
             BuildHash();
         }
-        const auto found = m_nameHash->find(name);
-        return found == m_nameHash->end() ? -1 : static_cast<int>(found->getValue());
+        const zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(name, NameHash(name));
+        return entry == nullptr ? -1 : static_cast<int>(entry->slot());
     });
 }
 
@@ -544,36 +544,38 @@ void CPropertyCollectionData::onDeactivate() {
 
 void CPropertyCollectionData::BuildHash() const {
     if (m_nameHash == nullptr) {
-        m_nameHash = new NameMap(kFirstBuckets);
+        m_nameHash = new zqb::PropertyNameIndex();
     }
+    // Sized for every slot first, so that no entry below can fail.
+    m_nameHash->clearFor(m_properties.getSize());
     m_hashBuilt = true;
-    m_nameHash->clear();
-    if (m_properties.getSize() > m_nameHash->getBucketCount()) {
-        m_nameHash->resize(m_properties.getSize());
-    }
     for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
         if (CProperty* property = m_properties[slot]) {
             property->ResetHashCode();
-            AddToHash(property->getName(), slot);
+            AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), slot);
         }
     }
 }
 
 void CPropertyCollectionData::AddToHash(const char16_t* name, std::uint32_t slot) const {
+    if (m_hashBuilt) {
+        AddToHash(name, NameHash(name), slot);
+    }
+}
+
+void CPropertyCollectionData::AddToHash(const char16_t* name, std::uint32_t hash, std::uint32_t slot) const {
     if (!m_hashBuilt) {
         return;
     }
-    const auto found = m_nameHash->find(name);
-    if (found == m_nameHash->end()) {
-        m_nameHash->put(name, slot);
-    } else if (found->getKey() == name) {
-        found->getValue() = slot;
-    } else {
-        // Another property's text of an equal name: the key must be the text of the slot's own
-        // property, which lives as long as it holds that name here.
-        m_nameHash->remove(name, false);
-        m_nameHash->put(name, slot);
+    zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(name, hash);
+    if (entry == nullptr) {
+        m_nameHash->add(name, hash, slot);
+        return;
     }
+    // The key becomes the text of the slot's own property (another property's text of an equal
+    // name may stand there), which lives as long as it holds that name here.
+    entry->name = name;
+    entry->slotAfter = slot + 1;
 }
 
 int CPropertyCollectionData::UnindexHeld(const CProperty& property) const {
@@ -594,14 +596,14 @@ void CPropertyCollectionData::IndexHeld(CProperty& property, int slot) const {
         return;
     }
     property.ResetHashCode();
-    AddToHash(property.getName(), static_cast<std::uint32_t>(slot));
+    AddToHash(property.getName(), static_cast<std::uint32_t>(property.GetHashCode()), static_cast<std::uint32_t>(slot));
 }
 
 int CPropertyCollectionData::SlotOf(const CProperty& property) const {
     if (m_hashBuilt) {
-        const auto found = m_nameHash->find(property.getName());
-        if (found != m_nameHash->end() && m_properties[found->getValue()] == &property) {
-            return static_cast<int>(found->getValue());
+        const zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(property.getName(), NameHash(property.getName()));
+        if (entry != nullptr && m_properties[entry->slot()] == &property) {
+            return static_cast<int>(entry->slot());
         }
     }
     // Not the entry of its name (another property of the same name holds it), or no index.
@@ -619,9 +621,9 @@ void CPropertyCollectionData::RemoveFromHash(const char16_t* name, std::uint32_t
     }
     // With two properties of one name the entry names only one of them; the other's removal
     // leaves it alone.
-    const auto found = m_nameHash->find(name);
-    if (found != m_nameHash->end() && found->getValue() == slot) {
-        m_nameHash->remove(name, false);
+    zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(name, NameHash(name));
+    if (entry != nullptr && entry->slot() == slot) {
+        m_nameHash->erase(entry);
     }
 }
 
@@ -636,10 +638,10 @@ void CPropertyCollectionData::MovePropertiesInHash(std::uint32_t from, std::uint
     }
 }
 
+// The block goes with the entries: emptying it would write every entry of a block sized for the
+// largest contents, and the next build sizes one for the slots it then has.
 void CPropertyCollectionData::ClearHash() const {
-    if (m_nameHash != nullptr) {
-        m_nameHash->clear();
-    }
+    delete std::exchange(m_nameHash, nullptr);
 }
 
 void CPropertyCollectionData::CompactPropertiesArray() const {
@@ -697,7 +699,7 @@ void CPropertyCollectionData::AppendSlot(CProperty* property, bool ownClass) {
             property->m_storage = nullptr;
         });
         property->ResetHashCode();
-        AddToHash(property->getName(), m_properties.getSize() - 1);
+        AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
     }
     if (ownClass) {
         ++m_ownClassCount;

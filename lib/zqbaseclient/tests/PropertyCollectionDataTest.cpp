@@ -2,7 +2,9 @@
 // compaction, moving and reordering, deep copies, the binary form and hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/MemoryByteStream.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
+#include "PropertyNameIndex.h"
 
 namespace {
 
@@ -459,6 +462,94 @@ TEST(PropertyCollectionData, FindAtAnswersAsFindWhateverTheIndexHolds) {
         EXPECT_EQ(collection.findAt(u"zz", 0), nullptr);
         EXPECT_EQ(collection.findAt(nullptr, 0), collection.find(nullptr));
     }
+}
+
+// The index against a plain list of (name, slot): after every step each name, held or not, gives
+// what the list gives. The hashes are chosen, not computed, so that names share homes, sit in
+// neighbouring places and wrap from the last place to the first; names equal once folded are
+// entered under one key, and the block grows and is cleared on the way.
+TEST(PropertyNameIndex, EntriesSharingRunsAreFoundAfterEveryAdditionAndRemoval) {
+    std::vector<std::u16string> names;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        names.push_back(std::u16string(1, c));
+        names.push_back(std::u16string(2, c));
+    }
+    // Few distinct hashes, some of them next to each other at the top of the 32-bit range, so
+    // that homes collide and runs reach the block's last place.
+    const std::uint32_t hashes[] = {7, 7 + 1, 0xFFFFFFFFu, 0xFFFFFFFEu, 0x9E3779B9u, 12345};
+    auto hashOf = [&](std::size_t name) { return hashes[name % std::size(hashes)]; };
+    struct Held {
+        std::size_t name;
+        std::uint32_t slot;
+    };
+    std::vector<Held> model;
+    zqb::PropertyNameIndex index;
+    std::mt19937 random(59);
+    for (int step = 0; step < 6000; ++step) {
+        const std::size_t name = random() % names.size();
+        // Upper-case texts of the same names find the same entries.
+        std::u16string text = names[name];
+        if (random() % 3 == 0) {
+            text[0] = static_cast<char16_t>(text[0] - u'a' + u'A');
+        }
+        auto held = std::find_if(model.begin(), model.end(), [&](const Held& h) { return h.name == name; });
+        zqb::PropertyNameIndex::Entry* entry = index.find(text.c_str(), hashOf(name));
+        ASSERT_EQ(entry != nullptr, held != model.end()) << "step " << step;
+        const int action = static_cast<int>(random() % 10);
+        if (action < 5 && entry == nullptr) {
+            const auto slot = static_cast<std::uint32_t>(random() % 1000);
+            index.add(names[name].c_str(), hashOf(name), slot);
+            model.push_back({name, slot});
+        } else if (action < 8 && entry != nullptr) {
+            index.erase(entry);
+            model.erase(held);
+        } else if (action == 8 && entry != nullptr) {
+            entry->slotAfter = static_cast<std::uint32_t>(step) + 1;
+            held->slot = static_cast<std::uint32_t>(step);
+        } else if (action == 9 && step % 500 == 9) {
+            index.clearFor(static_cast<std::uint32_t>(step % 7 == 0 ? 300 : 0));
+            model.clear();
+        }
+        ASSERT_EQ(index.getCount(), model.size()) << "step " << step;
+        for (std::size_t other = 0; other < names.size(); ++other) {
+            const auto found = std::find_if(model.begin(), model.end(), [&](const Held& h) { return h.name == other; });
+            const zqb::PropertyNameIndex::Entry* answer = index.find(names[other].c_str(), hashOf(other));
+            ASSERT_EQ(answer != nullptr, found != model.end()) << "step " << step << " name " << other;
+            if (answer != nullptr) {
+                ASSERT_EQ(answer->slot(), found->slot) << "step " << step << " name " << other;
+            }
+        }
+    }
+}
+
+// A collection read from its binary form finds every name through the index it builds, by any
+// folding of the name, also after the index grew with further properties and some were removed.
+TEST(PropertyCollectionData, AReadCollectionFindsEveryNameThroughItsIndex) {
+    Storage written;
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back(u"Param" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                        std::u16string(1, static_cast<char16_t>(u'0' + i / 26)));
+    }
+    for (const std::u16string& name : names) {
+        written.add({name.c_str()});
+    }
+    Storage data;
+    ASSERT_EQ(readInto(*data, bytesOf(*written)), "");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::u16string lower = names[i];
+        for (char16_t& unit : lower) {
+            unit = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
+        }
+        EXPECT_EQ(data->GetIndex(names[i].c_str()), static_cast<int>(i));
+        EXPECT_EQ(data->GetIndex(lower.c_str()), static_cast<int>(i));
+    }
+    data.add({u"more1", u"more2"});
+    data->RemoveProperty(5);
+    EXPECT_EQ(data->GetIndex(names[5].c_str()), -1);
+    EXPECT_EQ(data->GetIndex(names[6].c_str()), 5);
+    EXPECT_EQ(data->GetIndex(u"MORE2"), static_cast<int>(names.size()));
+    EXPECT_EQ(data->GetIndex(u"absent"), -1);
 }
 
 // A property reset while held keeps no name: its old name no longer finds it.

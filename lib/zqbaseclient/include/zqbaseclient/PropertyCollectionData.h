@@ -22,6 +22,10 @@ class iByteOutputStream;
 
 class CProperty;
 
+namespace zqb {
+class PropertyNameIndex;
+}
+
 // Every non-empty slot holds one counted reference to its property, whose parent is the owning
 // collection. A removal only empties its slot; the next operation that works with positions
 // (indexes) squeezes the empty slots out, while operations on slot numbers never move anything, so
@@ -140,11 +144,6 @@ private:
     // A held property tells the storage of every change of its name (InternalSetName, DropName).
     friend class CProperty;
 
-    // Keyed by the held properties' own names, not copies: an entry's key is always the name of
-    // the property in the slot it names, and a property held here changes its name only through
-    // UnindexHeld and IndexHeld, so no key outlives its text.
-    using NameMap = kestrel::HashMapNoCase<const char16_t*, std::uint32_t>;
-
     // Before a held property's name changes: its entry leaves the index. The slot to give
     // IndexHeld, -1 while there is no index.
     int UnindexHeld(const CProperty& property) const;
@@ -155,6 +154,8 @@ private:
 
     void BuildHash() const;
     void AddToHash(const char16_t* name, std::uint32_t slot) const;
+    // As above, for a name whose hash (NameHash) the caller has.
+    void AddToHash(const char16_t* name, std::uint32_t hash, std::uint32_t slot) const;
     // Erases the entry of the name when it names that slot.
     void RemoveFromHash(const char16_t* name, std::uint32_t slot) const;
     void MovePropertiesInHash(std::uint32_t from, std::uint32_t to) const;
@@ -192,7 +193,10 @@ private:
     // Compaction and the name index change how the contents are found, never what they are, so
     // lookups that are constant for the collection may do both.
     mutable kestrel::Array<CProperty*> m_properties;
-    mutable NameMap* m_nameHash = nullptr;
+    // Keyed by the held properties' own names, not copies: an entry's key is always the name of
+    // the property in the slot it names, and a property held here changes its name only through
+    // UnindexHeld and IndexHeld, so no key outlives its text.
+    mutable zqb::PropertyNameIndex* m_nameHash = nullptr;
     mutable std::uint32_t m_holeCount = 0;
     mutable std::uint32_t m_firstHole = 0;
     mutable bool m_hashBuilt = false;
