@@ -54,6 +54,16 @@ bool XmlNameConstant::isName(const char16_t* name) {
     return *a == 0 && *name == 0;
 }
 
+// Called only once the lengths agree.
+bool XmlNameConstant::sameUnits(const char16_t* units) const {
+    for (std::uint32_t i = 0; i < m_length; ++i) {
+        if (units[i] != m_text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool XmlNameConstant::isWord(const char16_t* word) {
     if (word == nullptr) {
         return false;
