@@ -1,6 +1,8 @@
 // Xylem::XmlNameConstant: the two hashes of vocabulary names and the comparisons built on them.
 #include "XmlNameConstant.h"
 
+#include <cstring>
+
 namespace Xylem {
 
 const char16_t* const kXmlTrueWord = u"true";
@@ -54,9 +56,20 @@ bool XmlNameConstant::isName(const char16_t* name) {
     return *a == 0 && *name == 0;
 }
 
-// Called only once the lengths agree.
+// Called only once the lengths agree, so both texts hold m_length units: four are compared at a time,
+// then the rest one by one.
 bool XmlNameConstant::sameUnits(const char16_t* units) const {
-    for (std::uint32_t i = 0; i < m_length; ++i) {
+    std::uint32_t i = 0;
+    for (; i + 4 <= m_length; i += 4) {
+        std::uint64_t mine = 0;
+        std::uint64_t theirs = 0;
+        std::memcpy(&mine, m_text + i, sizeof mine);
+        std::memcpy(&theirs, units + i, sizeof theirs);
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    for (; i < m_length; ++i) {
         if (units[i] != m_text[i]) {
             return false;
         }
