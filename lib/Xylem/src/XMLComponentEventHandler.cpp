@@ -31,6 +31,7 @@ KESTREL_DEFINE_CLASS(CXMLComponentEventHandler::MetaDataHandler,
 
 namespace {
 
+using Xylem::XmlName;
 using Xylem::XmlNameConstant;
 
 constexpr const char16_t* kClass = u"CXMLComponentEventHandler";
@@ -148,11 +149,12 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
         WideString name;
         WideString reference;
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-            if (nameAttr.isName(names[i].c_str())) {
+            const XmlName attribute(names[i].c_str());
+            if (nameAttr.isName(attribute)) {
                 name = values[i];
-            } else if (versionAttr.isName(names[i].c_str())) {
+            } else if (versionAttr.isName(attribute)) {
                 m_argHandler->SetVersion(util::stringToInteger(values[i].c_str(), nullptr, true));
-            } else if (refAttr.isName(names[i].c_str())) {
+            } else if (refAttr.isName(attribute)) {
                 reference = values[i];
             }
         }
@@ -191,17 +193,18 @@ CXMLEventHandler* CXMLComponentEventHandler::startElement(XMLContext* context, c
                                                           const XMLAttributes& names, const XMLAttributes& values) {
     return guarded(kClass, u"startElement", [&]() -> CXMLEventHandler* {
         m_inComment = false;
-        if (argTag.isName(name)) {
+        const XmlName tag(name);
+        if (argTag.isName(tag)) {
             return m_argHandler->start(context, name, names, values);
         }
-        if (metadataTag.isName(name)) {
+        if (metadataTag.isName(tag)) {
             return m_metaDataHandler->start(context, name, names, values);
         }
-        if (commentTag.isName(name)) {
+        if (commentTag.isName(tag)) {
             m_inComment = true;
             return this;
         }
-        if (metaPropListTag.isName(name)) {
+        if (metaPropListTag.isName(tag)) {
             // The component's own metadata, which the writer puts first: read back, not dropped.
             XMLContext own;
             own.SetCountedObject(m_component->getInfo()->getMetaData());
@@ -308,11 +311,12 @@ CXMLEventHandler* CXMLComponentEventHandler::MetaDataHandler::start(XMLContext*,
     return guarded(kMetaDataClass, u"start", [&]() -> CXMLEventHandler* {
         m_record = MetaDataRecord();
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-            if (nameAttr.isName(names[i].c_str())) {
+            const XmlName attribute(names[i].c_str());
+            if (nameAttr.isName(attribute)) {
                 m_record.name = values[i];
-            } else if (typeAttr.isName(names[i].c_str())) {
+            } else if (typeAttr.isName(attribute)) {
                 m_record.type = variableType(values[i]);
-            } else if (hiddenAttr.isName(names[i].c_str())) {
+            } else if (hiddenAttr.isName(attribute)) {
                 m_record.hidden = trueWord.isWord(values[i].c_str());
             } else {
                 throw Exception(u"Found unknown vlt:metadata attribute: %ls", names[i].c_str());
@@ -389,7 +393,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
 
 void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        const char16_t* attribute = names[i].c_str();
+        const XmlName attribute(names[i].c_str());
         const char16_t* value = values[i].c_str();
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
@@ -444,19 +448,21 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
                                                                       const XMLAttributes& names,
                                                                       const XMLAttributes& values) {
     return guarded(kArgClass, u"startElement", [&]() -> CXMLEventHandler* {
-        if (valueTag.isName(name) || helpTag.isName(name) || memberTag.isName(name) || validationTag.isName(name) ||
-            enablingTag.isName(name) || legalValuesScriptTag.isName(name)) {
+        const XmlName tag(name);
+        if (valueTag.isName(tag) || helpTag.isName(tag) || memberTag.isName(tag) || validationTag.isName(tag) ||
+            enablingTag.isName(tag) || legalValuesScriptTag.isName(tag)) {
             m_text = u"";
             ++m_textDepth;
             return this;
         }
-        if (legalValueTag.isName(name)) {
+        if (legalValueTag.isName(tag)) {
             m_legalValueTyped = m_legalValueSelected = false;
             for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-                if (typeAttr.isName(names[i].c_str())) {
+                const XmlName attribute(names[i].c_str());
+                if (typeAttr.isName(attribute)) {
                     m_legalValueType = variableType(values[i]);
                     m_legalValueTyped = true;
-                } else if (selectedAttr.isName(names[i].c_str())) {
+                } else if (selectedAttr.isName(attribute)) {
                     m_legalValueSelected = trueWord.isWord(values[i].c_str());
                 }
             }
@@ -464,12 +470,12 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
             ++m_textDepth;
             return this;
         }
-        if (metadataTag.isName(name)) {
+        if (metadataTag.isName(tag)) {
             MetaDataRecord& record = m_metadata.add(MetaDataRecord());
             m_metaDataHandler->SetRecordTarget(&record);
             return m_metaDataHandler->start(context, name, names, values);
         }
-        if (metaPropListTag.isName(name)) {
+        if (metaPropListTag.isName(tag)) {
             if (m_metadataList.get() != nullptr) {
                 m_metadataList->removeAll();
             } else {
@@ -499,13 +505,14 @@ bool CXMLComponentEventHandler::ArgHandler::AnswersForText(const CXMLEventHandle
 
 void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, const char16_t* name) {
     guarded(kArgClass, u"endElement", [&] {
+        const XmlName tag(name);
         // Every end but the argument's own closes a text element that this reader started.
-        if (m_textDepth > 0 && !argTag.isName(name)) {
+        if (m_textDepth > 0 && !argTag.isName(tag)) {
             --m_textDepth;
         }
-        if (valueTag.isName(name)) {
+        if (valueTag.isName(tag)) {
             m_values.add(m_text);
-        } else if (legalValueTag.isName(name)) {
+        } else if (legalValueTag.isName(tag)) {
             m_legalValues.add(m_text);
             if (m_legalValueSelected) {
                 m_values.add(m_text);
@@ -513,17 +520,17 @@ void CXMLComponentEventHandler::ArgHandler::endElement(XMLContext* context, cons
             if (m_legalValueTyped && m_component != nullptr) {
                 m_component->setOutputClassTag(m_text.c_str(), m_legalValueType);
             }
-        } else if (helpTag.isName(name)) {
+        } else if (helpTag.isName(tag)) {
             m_help = m_text;
-        } else if (memberTag.isName(name)) {
+        } else if (memberTag.isName(tag)) {
             m_members.add(m_text);
-        } else if (validationTag.isName(name)) {
+        } else if (validationTag.isName(tag)) {
             m_validationScript = m_text;
-        } else if (enablingTag.isName(name)) {
+        } else if (enablingTag.isName(tag)) {
             m_enablingScript = m_text;
-        } else if (legalValuesScriptTag.isName(name)) {
+        } else if (legalValuesScriptTag.isName(tag)) {
             m_legalValuesScript = m_text;
-        } else if (argTag.isName(name)) {
+        } else if (argTag.isName(tag)) {
             buildArgument(context);
         }
     });

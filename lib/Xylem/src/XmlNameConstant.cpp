@@ -1,6 +1,8 @@
 // Xylem::XmlNameConstant: the two hashes of vocabulary names and the comparisons built on them.
 #include "XmlNameConstant.h"
 
+#include <cstring>
+
 namespace Xylem {
 
 const char16_t* const kXmlTrueWord = u"true";
@@ -52,6 +54,27 @@ bool XmlNameConstant::isName(const char16_t* name) {
     for (; *a != 0 && *a == *name; ++a, ++name) {
     }
     return *a == 0 && *name == 0;
+}
+
+// Called only once the lengths agree, so both texts hold m_length units: four are compared at a time,
+// then the rest one by one.
+bool XmlNameConstant::sameUnits(const char16_t* units) const {
+    std::uint32_t i = 0;
+    for (; i + 4 <= m_length; i += 4) {
+        std::uint64_t mine = 0;
+        std::uint64_t theirs = 0;
+        std::memcpy(&mine, m_text + i, sizeof mine);
+        std::memcpy(&theirs, units + i, sizeof theirs);
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    for (; i < m_length; ++i) {
+        if (units[i] != m_text[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool XmlNameConstant::isWord(const char16_t* word) {

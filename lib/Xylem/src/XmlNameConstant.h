@@ -13,20 +13,49 @@ std::int32_t xmlFoldedHash(const char16_t* text);
 // One record per name a handler tests, made at load. Each hash is computed the first time it is
 // needed; a stored -1 means "not yet" (a name whose hash is -1 is simply hashed again each time).
 // Computing without a lock is safe: every computation stores the same value.
+// A name measured once: each constant it is then tested against compares the lengths before any unit,
+// so the many tests that fail (most names share the "vlt:" prefix) cost two comparisons each. The
+// length is counted up to the first null unit, exactly where the plain comparison stops.
+class XmlName {
+public:
+    explicit XmlName(const char16_t* units) : m_units(units), m_length(measured(units)) {}
+
+    const char16_t* units() const { return m_units; }
+    std::uint32_t length() const { return m_length; }
+
+    static constexpr std::uint32_t measured(const char16_t* units) {
+        std::uint32_t length = 0;
+        for (; units != nullptr && units[length] != 0; ++length) {
+        }
+        return length;
+    }
+
+private:
+    const char16_t* m_units;
+    std::uint32_t m_length;
+};
+
 class XmlNameConstant {
 public:
-    explicit XmlNameConstant(const char16_t* text) : m_text(text) {}
+    explicit XmlNameConstant(const char16_t* text) : m_text(text), m_length(XmlName::measured(text)) {}
 
     const char16_t* text() const { return m_text; }
     std::int32_t nameHash();
     std::int32_t foldedHash();
     // Whether an element or attribute name is this one, case kept.
     bool isName(const char16_t* name);
+    // The same answer as isName(name.units()), lengths first.
+    bool isName(const XmlName& name) const {
+        return name.units() != nullptr && name.length() == m_length && sameUnits(name.units());
+    }
     // Whether an attribute word is this one in any letter case ("TRUE" is "true").
     bool isWord(const char16_t* word);
 
 private:
+    bool sameUnits(const char16_t* units) const;
+
     const char16_t* m_text;
+    std::uint32_t m_length;
     std::int32_t m_nameHash = -1;
     std::int32_t m_foldedHash = -1;
 };

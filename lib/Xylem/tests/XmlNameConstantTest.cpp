@@ -1,11 +1,14 @@
 // Tests of the vocabulary's name records: the two hashes and the comparisons built on them.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "XmlNameConstant.h"
 #include "Xylem/XmlVocabulary.h"
 
 namespace {
 
+using Xylem::XmlName;
 using Xylem::XmlNameConstant;
 
 TEST(XmlNameConstant, NamesKeepCaseWordsFoldIt) {
@@ -20,6 +23,47 @@ TEST(XmlNameConstant, NamesKeepCaseWordsFoldIt) {
     // The name hash drops the high byte of each unit; the comparison still tells the names apart.
     EXPECT_EQ(Xylem::xmlNameHash(u"\u0161"), Xylem::xmlNameHash(u"a"));
     EXPECT_FALSE(XmlNameConstant(u"a").isName(u"\u0161"));
+}
+
+// Each name against each constant: the measured comparison (lengths first, units from the end) gives
+// the plain comparison's answer, and the plain answer is the expected one written out.
+TEST(XmlNameConstant, AMeasuredNameAnswersAsThePlainComparison) {
+    const char16_t* const constants[] = {ZQVALUETAG, ZQHELPTAG, ZQARGTAG, ZQNAMEATTR, ZQTYPEATTR, u"vlt:valuf",
+                                         u"a"};
+    struct Case {
+        const char16_t* name;
+        const char16_t* equals;  // the constant it is, or null
+    };
+    const Case cases[] = {
+        {u"vlt:value", ZQVALUETAG},
+        {u"vlt:valuf", u"vlt:valuf"},  // same length and prefix, last unit differs
+        {u"vlt:valua", nullptr},
+        {u"wlt:value", nullptr},  // first unit differs only
+        {u"vlt:values", nullptr},
+        {u"vlt:valu", nullptr},
+        {u"vlt:Value", nullptr},  // case is kept
+        {u"VLT:VALUE", nullptr},
+        {u"vlt:help", ZQHELPTAG},
+        {u"vlt:helŰ", nullptr},  // a unit beyond a byte whose low byte is 'p'
+        {u"vlt:arg", ZQARGTAG},
+        {u"vlt:ar", nullptr},
+        {u"name", ZQNAMEATTR},
+        {u"type", ZQTYPEATTR},  // same length as "name"
+        {u"nam", nullptr},
+        {u"a", u"a"},
+        {u"š", nullptr},
+        {u"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const XmlName measured(c.name);
+        for (const char16_t* text : constants) {
+            XmlNameConstant constant(text);
+            const bool expected = c.equals != nullptr && std::u16string_view(c.equals) == std::u16string_view(text);
+            EXPECT_EQ(constant.isName(c.name), expected);
+            EXPECT_EQ(constant.isName(measured), expected);
+        }
+    }
 }
 
 TEST(XmlNameConstant, HashesFollowTheFormula) {
