@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "kestrel/BaseString.h"
 #include "kestrel/OnFailure.h"
@@ -113,6 +114,24 @@ public:
         }
         m_units[m_length++] = unit;
     }
+    // Copies the units from units on for as long as each is plain (isPlain) and the run has room,
+    // and answers the first unit not copied. A full run is handed out first, as add would hand it
+    // out, so the pieces are the same as adding the plain units one at a time.
+    template <class Plain>
+    const char16_t* addWhile(const char16_t* units, Plain isPlain) {
+        if (m_length + 1 == kSize) {
+            flush();
+        }
+        char16_t* const out = m_units + m_length;
+        const std::size_t room = kSize - 1 - m_length;
+        std::size_t taken = 0;
+        while (taken != room && isPlain(units[taken])) {
+            out[taken] = units[taken];
+            ++taken;
+        }
+        m_length += taken;
+        return units + taken;
+    }
     // The same as adding the count units one at a time, a block at a time.
     void addRun(const char16_t* units, std::size_t count) {
         while (count > 0) {
@@ -217,17 +236,17 @@ void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
     if (quote) {
         run.add(u'"');
     }
-    for (const char16_t* at = text; *at != 0; ++at) {
-        if (isPlain(*at)) {
-            const char16_t* end = at + 1;
-            while (isPlain(*end)) {
-                ++end;
-            }
-            run.addRun(at, static_cast<std::size_t>(end - at));
-            at = end - 1;
-            continue;
-        }
+    const char16_t* at = text;
+    while (true) {
+        // Plain units are copied into the run as they are checked, with no second pass over them.
+        at = run.addWhile(at, isPlain);
         const char16_t unit = *at;
+        if (unit == 0) {
+            break;
+        }
+        if (isPlain(unit)) {
+            continue;  // the run was full: the next pass hands it out and goes on
+        }
         if (const char16_t* escape = shortEscape(unit)) {
             run.escape(escape);
         } else if (unit == u'/') {
@@ -249,6 +268,7 @@ void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
         } else {
             run.add(unit);
         }
+        ++at;
     }
     if (quote) {
         run.add(u'"');
@@ -402,11 +422,7 @@ CJsonWriter& CJsonWriter::writeNewLine() {
 
 void CJsonWriter::setDecimalPlaceStrictness(bool strict) { m_strictDecimalPlace = strict; }
 
-bool CJsonWriter::takePendingNewLine() {
-    const bool pending = m_newLinePending;
-    m_newLinePending = false;
-    return pending;
-}
+bool CJsonWriter::takePendingNewLine() { return std::exchange(m_newLinePending, false); }
 
 void CJsonWriter::append(const char16_t* text, bool quote) {
     writing(u"append", [&] {
@@ -417,9 +433,11 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
             fail(kValueOutOfSequence);
         }
         RunBuffer run(*m_output);
+        // The pending new line is taken in place here and in end, not through takePendingNewLine:
+        // a call of a member of the library goes through its symbol table and is not inlined.
         if (m_comma && m_mode == ModeArray) {
             run.add(u',');
-            if (takePendingNewLine()) {
+            if (std::exchange(m_newLinePending, false)) {
                 run.add(u'\n');
             }
         }
@@ -428,7 +446,7 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
         } else {
             run.addText(text);
         }
-        if (takePendingNewLine()) {
+        if (std::exchange(m_newLinePending, false)) {
             run.add(u'\n');
         }
         run.flush();
@@ -446,7 +464,7 @@ void CJsonWriter::end(Mode mode, char16_t closing) {
         }
         pop(mode);
         RunBuffer run(*m_output);
-        if (takePendingNewLine()) {
+        if (std::exchange(m_newLinePending, false)) {
             run.add(u'\n');
         }
         run.add(closing);

@@ -357,6 +357,51 @@ TEST(JsonWriter, EachCallHandsOutItsTextInOnePieceWhileItFitsItsRun) {
     }
 }
 
+// The plain units of a quoted text are copied into the run as they are checked: a special
+// character at every place around the run's edge of 255 units is still escaped, and the pieces
+// are those of adding the written units one at a time (a surrogate pair both in one piece).
+TEST(JsonWriter, QuotedTextsAroundTheRunsEdgeAreEscapedAndCutAsUnitByUnit) {
+    struct Special {
+        std::u16string text;
+        std::u16string written;
+    };
+    const std::vector<Special> specials = {
+        {u"\"", u"\\\""},          {u"\n", u"\\n"},          {u"</", u"<\\/"},   {u"\x20AC", u"\\u20ac"},
+        {u"\xFC", u"\xFC"},        {u"\xDC00", u"\\udc00"}, {u"\x7F", u"\\u007f"},
+        {u"\xD83D\xDE00", u"\xD83D\xDE00"},
+    };
+    for (const Special& special : specials) {
+        for (std::size_t before = 248; before <= 260; ++before) {
+            const std::u16string text = std::u16string(before, u'a') + special.text + u"bc";
+            // What the writer hands out, unit by unit: the quotation marks, the plain units and the
+            // escape's units one each, the pair as one.
+            std::vector<std::u16string> atoms = {u"\""};
+            for (std::size_t i = 0; i < before; ++i) {
+                atoms.push_back(u"a");
+            }
+            if (special.written.size() == 2 && special.written[0] >= 0xD800 && special.written[0] <= 0xDBFF) {
+                atoms.push_back(special.written);
+            } else {
+                for (const char16_t unit : special.written) {
+                    atoms.push_back(std::u16string(1, unit));
+                }
+            }
+            atoms.insert(atoms.end(), {u"b", u"c", u"\""});
+            std::vector<std::u16string> expected(1);
+            for (const std::u16string& atom : atoms) {
+                if (expected.back().size() + atom.size() > 255) {
+                    expected.emplace_back();
+                }
+                expected.back() += atom;
+            }
+            std::vector<std::u16string> pieces;
+            PieceSink sink(pieces, SIZE_MAX);
+            sink.writeQuoted(text.c_str(), true);
+            EXPECT_EQ(pieces, expected) << before << " plain units before " << utf8(special.written);
+        }
+    }
+}
+
 // ---- The file sink and the writers over files
 
 std::string memoryFileText(zqFile& file) {
