@@ -71,6 +71,8 @@ TEST(ArrayGrowth, ReserveDoublesFromTheCurrentCapacityUnlessExact) {
         {31, 0, false, 40, "the constructor follows the same rule"},
         {0, 31, true, 31, "an exact request takes what it asks for"},
         {40, 30, false, 40, "a smaller request changes nothing"},
+        {40, 40, false, 40, "nor does a request of exactly the room held"},
+        {40, 40, true, 40, "exact or not"},
         {40, 41, false, 80, "doubling starts from the capacity held"},
         {0, 0, false, 0, "nothing asked, nothing allocated"},
     };

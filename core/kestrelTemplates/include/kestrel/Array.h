@@ -122,7 +122,14 @@ private:
     }
     static T* allocateSlots(std::uint64_t count);
     [[noreturn]] static void throwNoMemory(std::uint64_t count);
-    void reserveSlots(std::uint64_t n, bool exactCapacity);
+    // Room for n slots. Most calls find the room there (every add and pool take): that test stays
+    // small enough to be inlined, and only a growth calls out.
+    void reserveSlots(std::uint64_t n, bool exactCapacity) {
+        if (m_capacity < n) {
+            growSlots(n, exactCapacity);
+        }
+    }
+    void growSlots(std::uint64_t n, bool exactCapacity);
     void resetSlots(std::uint32_t from, std::uint32_t to);
     void reviveSlots(std::uint32_t to);
     void clearStaleSlots();
@@ -194,10 +201,7 @@ T* Array<T>::allocateSlots(std::uint64_t count) {
 // The spare slots are built before anything moves: a default element may fail too (a map makes its
 // table), and by then the moved elements would be lost with the new block.
 template <class T>
-void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
-    if (m_capacity >= n) {
-        return;
-    }
+void Array<T>::growSlots(std::uint64_t n, bool exactCapacity) {
     const std::uint64_t capacity = exactCapacity ? n : grownCapacity(m_capacity, n);
     T* block = allocateSlots(capacity);
     std::uint32_t built = 0;
