@@ -387,6 +387,27 @@ TEST(Stack, PushPopAndTopWorkFromTheEnd) {
     }
 }
 
+// Plain data keeps its bits when it moves out: the slot a pop vacates must still count as reset,
+// as after any other shrink, and the slots below it keep their elements.
+TEST(Stack, APoppedSlotOfPlainDataComesBackAsZero) {
+    Stack<int> stack;
+    for (int i = 1; i <= 6; ++i) {
+        stack.push(i * 10);
+    }
+    EXPECT_EQ(stack.pop(), 60);
+    EXPECT_EQ(stack.pop(), 50);
+    EXPECT_EQ(stack.getSize(), 4u);
+    EXPECT_EQ(stack.top(), 40);
+    stack.resize(6);
+    EXPECT_EQ(elementsOf(stack), (std::vector<int>{10, 20, 30, 40, 0, 0}));
+
+    stack.resize(1);
+    stack.push(7);
+    EXPECT_EQ(stack.pop(), 7);
+    stack.resize(3);
+    EXPECT_EQ(elementsOf(stack), (std::vector<int>{10, 0, 0})) << "a pop after a shrink keeps the marks";
+}
+
 // ---- DoubleLinkedList
 
 std::vector<int> walk(const DoubleLinkedList<int>& list) {

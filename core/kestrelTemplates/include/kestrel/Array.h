@@ -108,6 +108,14 @@ public:
         requires std::is_same_v<T, BaseString<U>>
     std::uint32_t findNoCase(const U* text) const;
 
+protected:
+    // resize(size - 1) on a non-empty array, for a stack's pop (every pool take): a shrink asks for
+    // no room and brings no marked slot back, so only the vacated slot is reset.
+    void dropLast() {
+        resetSlots(m_size - 1, m_size);
+        --m_size;
+    }
+
 private:
     static constexpr std::uint32_t kFirstCapacity = 5;
     // Plain data moves, copies and resets as whole blocks.
@@ -496,7 +504,7 @@ const T& Stack<T>::top() const {
 template <class T>
 T Stack<T>::pop() {
     T element(std::move(top()));
-    this->resize(this->getSize() - 1);
+    this->dropLast();
     return element;
 }
 
