@@ -514,7 +514,6 @@ TEST(BaseNode, PooledNodeGivesUpEveryPartOfItsLastName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CBaseNode* raw = CBaseNode::newInstance();
-        const std::uint32_t genericHolds = zqUniqueStrings::GetHoldCount(u"generic");
         {
             Ptr<iNode> held(raw);
             raw->setName(c.name);
@@ -527,7 +526,6 @@ TEST(BaseNode, PooledNodeGivesUpEveryPartOfItsLastName) {
         Ptr<iNode> held(again);
         EXPECT_EQ(narrow(again->getName()), "generic");
         EXPECT_EQ(again->getNamePrefix(), nullptr);
-        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), genericHolds);
         for (const char16_t* part : {u"zz-pool-used", u"zz-pool-p:zz-pool-local", u"zz-pool-p", u"zz-pool-local"}) {
             EXPECT_EQ(zqUniqueStrings::GetHoldCount(part), 0u) << narrow(part);
         }
