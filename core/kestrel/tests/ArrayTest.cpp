@@ -71,6 +71,8 @@ TEST(ArrayGrowth, ReserveDoublesFromTheCurrentCapacityUnlessExact) {
         {31, 0, false, 40, "the constructor follows the same rule"},
         {0, 31, true, 31, "an exact request takes what it asks for"},
         {40, 30, false, 40, "a smaller request changes nothing"},
+        {40, 40, false, 40, "nor does a request of exactly the room held"},
+        {40, 40, true, 40, "exact or not"},
         {40, 41, false, 80, "doubling starts from the capacity held"},
         {0, 0, false, 0, "nothing asked, nothing allocated"},
     };
@@ -383,6 +385,27 @@ TEST(Stack, PushPopAndTopWorkFromTheEnd) {
             EXPECT_EQ(messageOf(e), u"Stack is empty");
         }
     }
+}
+
+// Plain data keeps its bits when it moves out: the slot a pop vacates must still count as reset,
+// as after any other shrink, and the slots below it keep their elements.
+TEST(Stack, APoppedSlotOfPlainDataComesBackAsZero) {
+    Stack<int> stack;
+    for (int i = 1; i <= 6; ++i) {
+        stack.push(i * 10);
+    }
+    EXPECT_EQ(stack.pop(), 60);
+    EXPECT_EQ(stack.pop(), 50);
+    EXPECT_EQ(stack.getSize(), 4u);
+    EXPECT_EQ(stack.top(), 40);
+    stack.resize(6);
+    EXPECT_EQ(elementsOf(stack), (std::vector<int>{10, 20, 30, 40, 0, 0}));
+
+    stack.resize(1);
+    stack.push(7);
+    EXPECT_EQ(stack.pop(), 7);
+    stack.resize(3);
+    EXPECT_EQ(elementsOf(stack), (std::vector<int>{10, 0, 0})) << "a pop after a shrink keeps the marks";
 }
 
 // ---- DoubleLinkedList

@@ -61,7 +61,10 @@ void CBaseNode::deserialize(kestrel::iByteInputStream& in) {
 
 void CBaseNode::onActivate() {
     kestrel::guarded(kBaseNodeClass, u"onActivate", [&] {
-        OnActivateDefault();
+        // The default's clean-out, but the name the node had in its last use is exchanged for
+        // "generic" in one call to the name table instead of being given up first and "generic"
+        // taken after; setting the qualified name drops the local and prefix parts all the same.
+        CleanOutNodeData(true);
         SetNodeName(VLT_NODE_Generic);
     });
 }

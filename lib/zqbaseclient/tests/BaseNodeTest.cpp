@@ -19,6 +19,7 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqcore/UniqueStrings.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
 
 namespace {
@@ -494,6 +495,41 @@ TEST(BaseNode, PooledNodeComesBackEmptyAndNamedGeneric) {
     EXPECT_TRUE(again->hasNullValue());
     ASSERT_NE(again->findInfo(), nullptr) << "the metadata object is kept for the next use";
     EXPECT_EQ(again->findInfo()->getMetaDataFlags().getWord(), 0u);
+}
+
+// Whatever name a pooled node had in its last use, whole or split into its prefix and local part,
+// it comes back as "generic" alone, and every hold the old name took is given back.
+TEST(BaseNode, PooledNodeGivesUpEveryPartOfItsLastName) {
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        bool split;
+    };
+    const Case cases[] = {
+        {"a plain name", u"zz-pool-used", false},
+        {"a prefixed name never split", u"zz-pool-p:zz-pool-local", false},
+        {"a prefixed name split by asking its prefix", u"zz-pool-p:zz-pool-local", true},
+        {"the name it is given anyway", u"generic", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBaseNode* raw = CBaseNode::newInstance();
+        {
+            Ptr<iNode> held(raw);
+            raw->setName(c.name);
+            if (c.split) {
+                EXPECT_EQ(narrow(raw->getNamePrefix()), "zz-pool-p");
+            }
+        }
+        CBaseNode* again = CBaseNode::newInstance();
+        ASSERT_EQ(again, raw) << "the last node returned is handed out again";
+        Ptr<iNode> held(again);
+        EXPECT_EQ(narrow(again->getName()), "generic");
+        EXPECT_EQ(again->getNamePrefix(), nullptr);
+        for (const char16_t* part : {u"zz-pool-used", u"zz-pool-p:zz-pool-local", u"zz-pool-p", u"zz-pool-local"}) {
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(part), 0u) << narrow(part);
+        }
+    }
 }
 
 TEST(BaseNode, CreatedByTagFromThePoolAndAnswersItsParts) {

@@ -108,6 +108,14 @@ public:
         requires std::is_same_v<T, BaseString<U>>
     std::uint32_t findNoCase(const U* text) const;
 
+protected:
+    // resize(size - 1) on a non-empty array, for a stack's pop (every pool take): a shrink asks for
+    // no room and brings no marked slot back, so only the vacated slot is reset.
+    void dropLast() {
+        resetSlots(m_size - 1, m_size);
+        --m_size;
+    }
+
 private:
     static constexpr std::uint32_t kFirstCapacity = 5;
     // Plain data moves, copies and resets as whole blocks.
@@ -122,7 +130,14 @@ private:
     }
     static T* allocateSlots(std::uint64_t count);
     [[noreturn]] static void throwNoMemory(std::uint64_t count);
-    void reserveSlots(std::uint64_t n, bool exactCapacity);
+    // Room for n slots. Most calls find the room there (every add and pool take): that test stays
+    // small enough to be inlined, and only a growth calls out.
+    void reserveSlots(std::uint64_t n, bool exactCapacity) {
+        if (m_capacity < n) {
+            growSlots(n, exactCapacity);
+        }
+    }
+    void growSlots(std::uint64_t n, bool exactCapacity);
     void resetSlots(std::uint32_t from, std::uint32_t to);
     void reviveSlots(std::uint32_t to);
     void clearStaleSlots();
@@ -194,10 +209,7 @@ T* Array<T>::allocateSlots(std::uint64_t count) {
 // The spare slots are built before anything moves: a default element may fail too (a map makes its
 // table), and by then the moved elements would be lost with the new block.
 template <class T>
-void Array<T>::reserveSlots(std::uint64_t n, bool exactCapacity) {
-    if (m_capacity >= n) {
-        return;
-    }
+void Array<T>::growSlots(std::uint64_t n, bool exactCapacity) {
     const std::uint64_t capacity = exactCapacity ? n : grownCapacity(m_capacity, n);
     T* block = allocateSlots(capacity);
     std::uint32_t built = 0;
@@ -492,7 +504,7 @@ const T& Stack<T>::top() const {
 template <class T>
 T Stack<T>::pop() {
     T element(std::move(top()));
-    this->resize(this->getSize() - 1);
+    this->dropLast();
     return element;
 }
 
