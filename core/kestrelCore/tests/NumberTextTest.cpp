@@ -240,6 +240,21 @@ void expectSameAsReference(double value, std::size_t size) {
     }
 }
 
+// Each value, its next doubles towards zero and away from it, both signs, into every buffer size.
+void expectWithNeighboursAtEverySize(std::vector<double> values) {
+    const std::size_t listed = values.size();
+    for (std::size_t i = 0; i < listed; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], DBL_MAX));
+    }
+    for (const double value : values) {
+        for (std::size_t size = 1; size <= 32; ++size) {
+            expectSameAsReference(value, size);
+            expectSameAsReference(-value, size);
+        }
+    }
+}
+
 TEST(DoubleText, EveryTableFormAndEveryBufferSizeMatchThePrintfWriter) {
     for (const auto& row : kDoubleTexts) {
         for (std::size_t size = 1; size <= 32; ++size) {
@@ -297,17 +312,7 @@ TEST(DoubleText, WholeNumbersOfEveryDigitCountMatchThePrintfWriter) {
         values.push_back(std::round(power * 1.23456789012345678));
         power *= 10.0;
     }
-    const std::size_t whole = values.size();
-    for (std::size_t i = 0; i < whole; ++i) {
-        values.push_back(std::nextafter(values[i], 0.0));
-        values.push_back(std::nextafter(values[i], DBL_MAX));
-    }
-    for (const double value : values) {
-        for (std::size_t size = 1; size <= 32; ++size) {
-            expectSameAsReference(value, size);
-            expectSameAsReference(-value, size);
-        }
-    }
+    expectWithNeighboursAtEverySize(values);
     std::mt19937_64 random(20261229);
     for (int i = 0; i < 200000; ++i) {
         const auto magnitude = static_cast<double>(random() >> (random() % 64));
@@ -354,17 +359,7 @@ TEST(DoubleText, FractionsOfUpToFifteenDigitsMatchThePrintfWriter) {
         values.push_back(k / 100.0 + 0.005);
         values.push_back(1.0 / (1 + k % 97));
     }
-    const std::size_t listed = values.size();
-    for (std::size_t i = 0; i < listed; ++i) {
-        values.push_back(std::nextafter(values[i], 0.0));
-        values.push_back(std::nextafter(values[i], DBL_MAX));
-    }
-    for (const double value : values) {
-        for (std::size_t size = 1; size <= 32; ++size) {
-            expectSameAsReference(value, size);
-            expectSameAsReference(-value, size);
-        }
-    }
+    expectWithNeighboursAtEverySize(values);
     std::mt19937_64 random(20261229);
     for (int i = 0; i < 200000; ++i) {
         const int digits = static_cast<int>(random() % 15) + 1;
