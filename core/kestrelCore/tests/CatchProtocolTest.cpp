@@ -367,21 +367,24 @@ TEST_F(CatchProtocol, OnFailureUndoesOnlyWhenItsScopeIsLeftByAnError) {
     EXPECT_EQ(value, 0) << "a scope left by an error undoes it";
 }
 
+// Undos that fail, with the line each leaves in the error log: the guard object and the one-call
+// form record them alike.
+struct FailingUndo {
+    const char* what;
+    void (*undo)();
+    const char* line;
+};
+const FailingUndo kFailingUndos[] = {
+    {"an error of ours", [] { throw Exception(u"undo failed"); },
+     "Kestrel Error: OnFailure::~OnFailure: Quillon exception suppressed"},
+    {"a foreign error", [] { throw std::runtime_error("undo failed"); },
+     "Kestrel Error: OnFailure::~OnFailure: Severe error suppressed"},
+};
+
 // The undo runs while the error unwinds the stack: its own failure is recorded as suppressed, and
 // the error that left the scope goes on as it was.
 TEST_F(CatchProtocol, AFailingUndoIsRecordedAndTheOriginalErrorGoesOn) {
-    struct Case {
-        const char* what;
-        void (*undo)();
-        const char* line;
-    };
-    const Case cases[] = {
-        {"an error of ours", [] { throw Exception(u"undo failed"); },
-         "Kestrel Error: OnFailure::~OnFailure: Quillon exception suppressed"},
-        {"a foreign error", [] { throw std::runtime_error("undo failed"); },
-         "Kestrel Error: OnFailure::~OnFailure: Severe error suppressed"},
-    };
-    for (const Case& c : cases) {
+    for (const FailingUndo& c : kFailingUndos) {
         kestrel::test::clearErrorLog();
         try {
             kestrel::OnFailure undo(c.undo);
@@ -422,7 +425,6 @@ TEST_F(CatchProtocol, OnFailureInADestructorDuringUnwindingSeesOnlyItsOwnScope) 
     }
 }
 
-
 // The one-call form keeps the guard's promise: the same cases, through undoOnFailure.
 int changeThenMaybeFailInOneCall(int& value, bool fail) {
     value = 1;
@@ -445,18 +447,7 @@ TEST_F(CatchProtocol, UndoOnFailureUndoesOnlyWhenItsBodyFailsAndReturnsWhatTheBo
 // A failing undo: recorded in the guard's name, as the guard object records it, and the error
 // that left the body goes on unchanged.
 TEST_F(CatchProtocol, UndoOnFailureRecordsAFailingUndoAsTheGuardDoesAndPassesTheErrorOnUnchanged) {
-    struct Case {
-        const char* what;
-        void (*undo)();
-        const char* line;
-    };
-    const Case cases[] = {
-        {"an error of ours", [] { throw Exception(u"undo failed"); },
-         "Kestrel Error: OnFailure::~OnFailure: Quillon exception suppressed"},
-        {"a foreign error", [] { throw std::runtime_error("undo failed"); },
-         "Kestrel Error: OnFailure::~OnFailure: Severe error suppressed"},
-    };
-    for (const Case& c : cases) {
+    for (const FailingUndo& c : kFailingUndos) {
         kestrel::test::clearErrorLog();
         bool caught = false;
         try {

@@ -645,6 +645,19 @@ void writeAll(zqFile& file, const std::vector<TextWrite>& writes, bool throughIn
     }
 }
 
+// The same writes into the plain model, unit by unit where the caller writes units.
+void modelAll(zqcore::test::PlainUtf8Writes& plain, const std::vector<TextWrite>& writes) {
+    for (const TextWrite& write : writes) {
+        if (!write.byUnits) {
+            plain.writeString(write.text.c_str());
+            continue;
+        }
+        for (const char16_t unit : write.text) {
+            plain.writeChar(unit);
+        }
+    }
+}
+
 // Text written at every place before the end of the stream's block, on the disk and in memory,
 // inline and through the interface: the bytes must be those that the plain encoding of the same
 // calls gives, unit by unit. The places cover the room of the longest character, of a run of
@@ -663,15 +676,7 @@ TEST_F(File, TextWritesAtEveryPlaceBeforeABlocksEndAreThePlainEncodingOfTheirUni
         const std::u16string lines(kStreamBlock - before, u'x');
         zqcore::test::PlainUtf8Writes plain;
         plain.writeString(lines.c_str());
-        for (const TextWrite& write : writes) {
-            if (write.byUnits) {
-                for (const char16_t unit : write.text) {
-                    plain.writeChar(unit);
-                }
-            } else {
-                plain.writeString(write.text.c_str());
-            }
-        }
+        modelAll(plain, writes);
         for (const bool throughInterface : {false, true}) {
             SCOPED_TRACE(testing::Message() << before << " bytes before the block's end"
                                             << (throughInterface ? ", through the interface" : ", inline"));
@@ -708,15 +713,7 @@ TEST_F(File, EachPieceWrittenAtEveryPlaceBeforeABlocksEndIsThePlainEncodingOfIts
             writes.push_back(kTextWrites[(first + i) % count]);
         }
         zqcore::test::PlainUtf8Writes plain;
-        for (const TextWrite& write : writes) {
-            if (write.byUnits) {
-                for (const char16_t unit : write.text) {
-                    plain.writeChar(unit);
-                }
-            } else {
-                plain.writeString(write.text.c_str());
-            }
-        }
+        modelAll(plain, writes);
         for (std::size_t before = 0; before <= 40; ++before) {
             const std::u16string lines(kStreamBlock - before, u'x');
             const std::string lineBytes(lines.size(), 'x');
