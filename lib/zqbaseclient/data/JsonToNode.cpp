@@ -447,22 +447,10 @@ void CJsonConverter::ProcessDoubleElement(double value) {
 }
 
 void CJsonConverter::ProcessElement(const cajun::json::String& element) {
-    kestrel::guarded(kClass, u"ProcessElement", [&] {
-        // The text up to its first NUL.
-        const char16_t* text = element.Value().c_str();
-        if (IsValueElement()) {
-            // Held from the start: copying the text may fail.
-            ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
-            *scalar = text;
-            setMemberValue(scalar.release());
-            return;
-        }
-        ObjPtr<Value> array(popValue());
-        appendScalar<kestrel::StringArrayValue>(array, kestrel::StringValue(text));
-        pushValue(array);
-    });
+    ProcessStringUnits(element.Value().data(), static_cast<std::uint32_t>(element.Value().size()));
 }
 
+// The text up to its first NUL (the string's units stop there, as its C text does).
 void CJsonConverter::ProcessStringUnits(const char16_t* units, std::uint32_t count) {
     kestrel::guarded(kClass, u"ProcessElement", [&] {
         if (IsValueElement()) {
