@@ -440,14 +440,13 @@ std::FILE* zqFile::file() const {
     return m_file;
 }
 
-bool zqFile::AtEOF() const {
+[[gnu::noinline]] bool zqFile::atEofOfStream() const {
     return kestrel::guarded(kClass, u"AtEOF", [&] {
         // The second half of a character read by halves is still to come.
         if (m_pendingLowSurrogate != 0) {
             return false;
         }
         std::FILE* f = file();
-        // Bytes waiting in the stream's buffer are not the end.
         if (f->_IO_read_ptr < f->_IO_read_end) {
             return false;
         }
@@ -618,7 +617,9 @@ void zqFile::Flush() {
 }
 
 // A failed close may mean that written bytes never reached the file, so it is reported; the file
-// is gone either way.
+// is gone either way. So is a write that failed before: the C library drops the bytes of a buffer
+// it could not write and keeps only the stream's error flag, so the last flush has nothing left to
+// fail on.
 void zqFile::Close() {
     kestrel::guarded(kClass, u"Close", [&] {
         std::FILE* closing = m_file;
@@ -630,7 +631,7 @@ void zqFile::Close() {
         if (closing == nullptr) {
             return;
         }
-        bool written = std::fflush(closing) == 0;
+        bool written = std::fflush(closing) == 0 && !(m_writing && std::ferror(closing) != 0);
         if (m_syncOnClose && block == nullptr) {
             written = ::fsync(fileno(closing)) == 0 && written;
         }
