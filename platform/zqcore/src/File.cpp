@@ -175,9 +175,13 @@ int widenAsciiRun(const unsigned char* at, char16_t* out) {
 int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
     const auto* at = reinterpret_cast<const unsigned char*>(f->_IO_read_ptr);
     const auto* const end = reinterpret_cast<const unsigned char*>(f->_IO_read_end);
+    // The last places from which a run of sixteen has its bytes and its units' room, worked out
+    // once, as addresses are numbers, for the test before every run.
+    const std::uintptr_t lastRunAt = reinterpret_cast<std::uintptr_t>(end) - 16;
+    const int lastRunCount = limit - 16;
     while (at < end && count < limit) {
         // Most text is runs of ASCII: sixteen bytes at a time while they and their units fit.
-        if (end - at >= 16 && limit - count >= 16) {
+        if (reinterpret_cast<std::uintptr_t>(at) <= lastRunAt && count <= lastRunCount) {
             const int run = widenAsciiRun(at, buffer + count);
             at += run;
             count += run;
