@@ -1,6 +1,12 @@
 // zqFile's text writes and line reads beside plain fwrite/fread of the same bytes, its line reads
 // beside stdio's own line reads (fgets, bytes as they are, nothing decoded) of them, and its byte
-// read of the whole file in one call beside fread's.
+// read of the whole file in one call beside fread's. fwrite and fread take the bytes as they are,
+// in one call each: they encode, decode and split nothing.
+//
+// Both writes empty the file of the iteration before as they open it, and a file system that
+// starts writing a file back when a file that was emptied is closed (ext4 does) makes that open
+// wait for the disk: on a shared machine the wait moves with the disk's other work, and with it
+// both times and their ratio, whichever runs first.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"

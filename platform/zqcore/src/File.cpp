@@ -175,9 +175,13 @@ int widenAsciiRun(const unsigned char* at, char16_t* out) {
 int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
     const auto* at = reinterpret_cast<const unsigned char*>(f->_IO_read_ptr);
     const auto* const end = reinterpret_cast<const unsigned char*>(f->_IO_read_end);
+    // The last places from which a run of sixteen has its bytes and its units' room, worked out
+    // once, as addresses are numbers, for the test before every run.
+    const std::uintptr_t lastRunAt = reinterpret_cast<std::uintptr_t>(end) - 16;
+    const int lastRunCount = limit - 16;
     while (at < end && count < limit) {
         // Most text is runs of ASCII: sixteen bytes at a time while they and their units fit.
-        if (end - at >= 16 && limit - count >= 16) {
+        if (reinterpret_cast<std::uintptr_t>(at) <= lastRunAt && count <= lastRunCount) {
             const int run = widenAsciiRun(at, buffer + count);
             at += run;
             count += run;
@@ -440,14 +444,13 @@ std::FILE* zqFile::file() const {
     return m_file;
 }
 
-bool zqFile::AtEOF() const {
+[[gnu::noinline]] bool zqFile::atEofOfStream() const {
     return kestrel::guarded(kClass, u"AtEOF", [&] {
         // The second half of a character read by halves is still to come.
         if (m_pendingLowSurrogate != 0) {
             return false;
         }
         std::FILE* f = file();
-        // Bytes waiting in the stream's buffer are not the end.
         if (f->_IO_read_ptr < f->_IO_read_end) {
             return false;
         }
@@ -618,7 +621,9 @@ void zqFile::Flush() {
 }
 
 // A failed close may mean that written bytes never reached the file, so it is reported; the file
-// is gone either way.
+// is gone either way. So is a write that failed before: the C library drops the bytes of a buffer
+// it could not write and keeps only the stream's error flag, so the last flush has nothing left to
+// fail on.
 void zqFile::Close() {
     kestrel::guarded(kClass, u"Close", [&] {
         std::FILE* closing = m_file;
@@ -630,7 +635,7 @@ void zqFile::Close() {
         if (closing == nullptr) {
             return;
         }
-        bool written = std::fflush(closing) == 0;
+        bool written = std::fflush(closing) == 0 && !(m_writing && std::ferror(closing) != 0);
         if (m_syncOnClose && block == nullptr) {
             written = ::fsync(fileno(closing)) == 0 && written;
         }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -739,6 +741,94 @@ TEST_F(File, EachPieceWrittenAtEveryPlaceBeforeABlocksEndIsThePlainEncodingOfIts
     }
 }
 
+// The bytes a memory file holds after the texts are written to it, one WriteString each.
+std::string writtenThroughMemory(const std::vector<std::u16string>& texts) {
+    zqFile memory;
+    memory.OpenMemory();
+    for (const std::u16string& text : texts) {
+        memory.WriteString(text.c_str());
+    }
+    kestrel::Array<unsigned char> bytes;
+    memory.GetMemoryBytes(bytes);
+    return bytes.getSize() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+}
+
+// The units that may end a run of ASCII, each at every place in the first and second sixteen units
+// of a text, then more ASCII: the run ends exactly there and the unit is encoded as the plain model
+// encodes it. ASCII units are taken sixteen at a time, packed to bytes with saturation, so each row
+// stands for one way a unit can come out of that packing.
+TEST(FileTextWrites, AnAsciiRunEndsAtEveryKindOfUnitWhereverItStands) {
+    struct Stop {
+        char16_t unit;
+        const char* why;
+    };
+    const Stop stops[] = {
+        {0x0000, "the terminator: a zero byte"},
+        {0x007F, "the last ASCII unit, which does not end the run"},
+        {0x0001, "the first ASCII unit after the terminator, which does not end it either"},
+        {0x0080, "the first unit beyond ASCII: its byte has the top bit set"},
+        {0x00FF, "the last unit that packs to itself"},
+        {0x0100, "the first unit that saturates to 0xFF"},
+        {0x07FF, "the last unit of two bytes"},
+        {0x7FFF, "the last unit that is positive as a signed unit"},
+        {0x8000, "the first unit that is negative as a signed unit: it packs to a zero byte"},
+        {0xD83D, "a first half, here followed by its second"},
+        {0xDE00, "a second half alone"},
+        {0xFFFF, "the last unit"},
+    };
+    for (const Stop& stop : stops) {
+        for (std::size_t before = 0; before <= 33; ++before) {
+            std::u16string text;
+            for (std::size_t i = 0; i < before; ++i) {
+                text += static_cast<char16_t>(u'a' + i % 26);
+            }
+            text += stop.unit;
+            if (stop.unit == 0xD83D) {
+                text += char16_t(0xDE00);
+            }
+            text += u"tail of ASCII after it";
+            // A zero unit ends the text: the file sees only what stands before it.
+            zqcore::test::PlainUtf8Writes plain;
+            plain.writeString(text.c_str());
+            EXPECT_EQ(firstByteDifference(writtenThroughMemory({text}), plain.bytes()), "")
+                << stop.why << ", after " << before << " ASCII units";
+        }
+    }
+}
+
+// Texts that end at the very end of a page of memory, with a page that cannot be read after it: the
+// file reads sixteen units at once only where they lie in the text's own page, so none of these
+// writes touches the next page, and each gives the plain encoding. Of every length up to 40 units,
+// ASCII and with a character beyond it, so that every place of the terminator in a block of
+// sixteen units meets the page's end.
+TEST(FileTextWrites, TextEndingAtAPagesEndIsReadNoFurther) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* const pageEnd = reinterpret_cast<char16_t*>(static_cast<char*>(pages) + page);
+    for (const char16_t inside : {u'x', u'\u00E9'}) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            char16_t* const text = pageEnd - (length + 1);
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = i == length / 2 ? inside : static_cast<char16_t>(u'a' + i % 26);
+            }
+            text[length] = 0;
+            const std::u16string copy(text, length);
+            zqcore::test::PlainUtf8Writes plain;
+            plain.writeString(copy.c_str());
+            zqFile memory;
+            memory.OpenMemory();
+            memory.WriteString(text);
+            kestrel::Array<unsigned char> bytes;
+            memory.GetMemoryBytes(bytes);
+            const std::string written = length == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
+            EXPECT_EQ(firstByteDifference(written, plain.bytes()), "") << length << " units";
+        }
+    }
+    ::munmap(pages, 2 * page);
+}
+
 // The messages of the failure the call raises, first to last, narrowed; none when it raises none.
 std::vector<std::string> failureOf(const std::function<void()>& call) {
     std::vector<std::string> messages;
@@ -755,8 +845,8 @@ std::vector<std::string> failureOf(const std::function<void()>& call) {
 // A text write that cannot go where the file's bytes go fails, inline as through the interface: on
 // a file never opened or closed ("File is not open"), on a file opened for reading and on a device
 // that takes no bytes ("Unable to write to the file"), each error naming the operation. On the full
-// device every byte before the end of the stream's block is taken, and the write that passes it is
-// the first to fail.
+// device every byte before the end of the stream's block is taken, the write that passes it is
+// the first to fail, and the close fails after it, since the bytes of that block never arrived.
 TEST_F(File, TextWritesThatCannotReachTheFileFailAndNameTheOperation) {
     const std::u16string readable = pathOf("readable.txt");
     {
@@ -824,6 +914,10 @@ TEST_F(File, TextWritesThatCannotReachTheFileFailAndNameTheOperation) {
             EXPECT_NE(failure[1].find(byUnits ? "WriteChar" : "WriteString"), std::string::npos) << failure[1];
             EXPECT_EQ(taken, byUnits ? kStreamBlock : kStreamBlock / 100 * 100)
                 << "every byte before the block's end is taken, the write that passes it fails";
+            const std::vector<std::string> closing = failureOf([&] { full.Close(); });
+            ASSERT_FALSE(closing.empty()) << "the bytes the device did not take are not written by the close";
+            EXPECT_EQ(closing[0], "Unable to write to the file");
+            EXPECT_FALSE(full.IsOpen());
         }
     }
 }

@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -128,8 +132,15 @@ public:
     static int FindLastPathDelimiter(const char16_t* path);
 
     // ---- iFileInterface
-    // True when no byte is left to read (also before the first read that meets the end).
-    bool AtEOF() const override;
+    // True when no byte is left to read (also before the first read that meets the end). Bytes
+    // waiting in the stream's buffer are not the end: that answer is inline, as the read of a line
+    // takes them.
+    bool AtEOF() const override {
+        if (m_file != nullptr && m_file->_IO_read_ptr < m_file->_IO_read_end) [[likely]] {
+            return false;
+        }
+        return atEofOfStream();
+    }
     // The next line, with its line feed, of at most size - 1 bytes (units), terminated; length
     // receives its length. Null at the end. The wide form decodes UTF-8; a byte sequence that is
     // not UTF-8 reads as U+FFFD, and a surrogate pair that does not fit is split between two calls.
@@ -184,6 +195,8 @@ private:
     void openBlock(std::unique_ptr<MemoryBlock> block, const char* mode);
     // Opens the file in the mode with the exclusive lock (see ModeExclusive); errno tells why not.
     static std::FILE* openExclusive(const char* name, int mode);
+    // AtEOF of what is not in the stream's buffer: a second half still to come, the next block.
+    bool atEofOfStream() const;
     // Gives the newly opened stream m_streamBuffer and lets it go without its lock.
     void useOwnBuffer();
     static constexpr std::size_t kStreamBufferBytes = 65536;
@@ -202,6 +215,10 @@ private:
     // text reached.
     static const char16_t* encodeUntil(const char16_t* text, char*& out, char* stop);
     static int copyAsciiRun(const char16_t* text, char* out);
+    static int copyAsciiBlock(const char16_t* text, char* out);
+    // The smallest page of memory there is: sixteen units read at once that lie in one such page
+    // never reach a page that the text does not.
+    static constexpr std::uintptr_t kSmallestPage = 4096;
     void writeBytes(const void* data, std::size_t count);
     // The encoder of text near the end of the stream's buffer (File.cpp).
     class Utf8Sink;
@@ -245,10 +262,23 @@ inline const char16_t* zqFile::putInStream(std::FILE* f, const char16_t* text) {
 }
 
 // The length of the run of ASCII units at text, of at most 16, whose bytes are put at out, which
-// has room for 16. Unrolled, so that no unit of the run needs a check of the room.
+// has room for 16 (bytes past the run may be put there too, for what follows to write over). Text
+// between two characters beyond ASCII, or after the last, is often no run at all: the first unit
+// answers that. A run goes sixteen units at once where they all lie in the page of memory that text
+// begins in; near a page's end, where the text may stop short of the next page, unit by unit,
+// unrolled, so that no unit of the run needs a check of the room.
 inline int zqFile::copyAsciiRun(const char16_t* text, char* out) {
-#pragma GCC unroll 16
-    for (int k = 0; k < 16; ++k) {
+    if (!isAsciiUnit(text[0])) {
+        return 0;
+    }
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t>(text) & (kSmallestPage - 1)) <= kSmallestPage - 32) {
+        return copyAsciiBlock(text, out);
+    }
+#endif
+    out[0] = static_cast<char>(text[0]);
+#pragma GCC unroll 15
+    for (int k = 1; k < 16; ++k) {
         if (!isAsciiUnit(text[k])) {
             return k;
         }
@@ -256,6 +286,23 @@ inline int zqFile::copyAsciiRun(const char16_t* text, char* out) {
     }
     return 16;
 }
+
+#if defined(__SSE2__)
+// Sixteen units read at once, also those past the text's terminator (in its page, so the read
+// cannot fault; the address sanitizer would take it for an overflow of the text). Packed to bytes
+// with saturation, a unit from 0x80 to 0x7FFF becomes a byte with its top bit set and one from
+// 0x8000 on (negative as a signed unit) a zero byte, so the run ends at the first byte that is
+// zero or has its top bit set.
+__attribute__((no_sanitize_address)) inline int zqFile::copyAsciiBlock(const char16_t* text, char* out) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+    const __m128i bytes = _mm_packus_epi16(low, high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes)) |
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return __builtin_ctz(stops | 0x10000u);
+}
+#endif
 
 // ASCII, as most text is, goes sixteen units at a time; a unit beyond it takes the branch of its
 // length. A pair becomes 4 bytes, a lone half '?', as the library's conversions of text do.
