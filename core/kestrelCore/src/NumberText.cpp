@@ -174,6 +174,16 @@ constexpr int kShortScientificDecades = 12;
 constexpr double kDecadeStarts[kShortScientificDecades] = {1e-2, 1e-3, 1e-4, 1e-5,  1e-6,  1e-7,
                                                            1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
 
+// The two digits of every number below 100, "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
 // The powers of ten from 10^0 to 10^27, each exact in a long double (5^27 < 2^64).
 constexpr std::array<long double, 28> kWidePowersOfTen = [] {
     std::array<long double, 28> powers{};
@@ -225,10 +235,13 @@ std::size_t shortScientificText(double magnitude, bool negative, char (&text)[kD
         if (negative) {
             text[at++] = '-';
         }
-        // d.dddddddddddddde-dd: the first digit, the point, 14 fraction digits, the exponent.
-        for (std::size_t i = at + 15; i >= at + 2; --i) {
-            text[i] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
+        // d.dddddddddddddde-dd: the first digit, the point, 14 fraction digits (seven pairs, the
+        // last first), the exponent.
+        for (std::size_t i = at + 14; i >= at + 2; i -= 2) {
+            const auto pair = static_cast<std::size_t>(digits % 100);
+            digits /= 100;
+            text[i] = kDigitPairs[2 * pair];
+            text[i + 1] = kDigitPairs[2 * pair + 1];
         }
         text[at] = static_cast<char>('0' + digits);
         text[at + 1] = '.';

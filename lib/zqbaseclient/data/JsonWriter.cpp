@@ -89,6 +89,33 @@ const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) 
     return at;
 }
 
+// Copies the terminated number text to wide, terminator included, and answers its length; point
+// receives the place of its first ".", if it has one.
+std::size_t widenNumber(const char* narrow, char16_t* wide, std::size_t& point) {
+    std::size_t length = 0;
+    for (; narrow[length] != 0; ++length) {
+        if (narrow[length] == '.' && point == kNumberBufferSize) {
+            point = length;
+        }
+        wide[length] = static_cast<unsigned char>(narrow[length]);
+    }
+    wide[length] = 0;
+    return length;
+}
+
+// Whether CJsonWriter::fixUpDoubles leaves a number text of kNumberBufferSize as it is, from the
+// place of its first "." (kNumberBufferSize for none): a quoted word, a point followed by a digit
+// well inside the buffer, or a number without a point when not strict.
+bool keepsItsDecimalPlace(const char* text, std::size_t point, bool strict) {
+    if (text[0] == '"') {
+        return true;
+    }
+    if (point == kNumberBufferSize) {
+        return !strict;
+    }
+    return point + 2 < kNumberBufferSize && text[point + 1] >= '0' && text[point + 1] <= '9';
+}
+
 [[noreturn]] void fail(const char16_t* text) { throw kestrel::Exception(u"%ls", text); }
 
 // Runs a body that writes to the output: an error of the standard library that the output raises
@@ -500,14 +527,15 @@ CJsonWriter& CJsonWriter::value(double number) {
     kestrel::guarded(kClass, u"value", [&] {
         char narrow[kNumberBufferSize];
         kestrel::util::doubleToString(number, narrow, sizeof narrow, kestrel::util::FormatJson);
-        fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
         char16_t wide[kNumberBufferSize];
-        std::size_t i = 0;
-        for (; narrow[i] != 0; ++i) {
-            wide[i] = static_cast<unsigned char>(narrow[i]);
+        std::size_t point = kNumberBufferSize;
+        std::size_t length = widenNumber(narrow, wide, point);
+        // Most texts have their decimal place already, and fixUpDoubles would only read them.
+        if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
+            fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
+            length = widenNumber(narrow, wide, point);
         }
-        wide[i] = 0;
-        append(wide, i, false);
+        append(wide, length, false);
     });
     return *this;
 }
