@@ -2,10 +2,12 @@
 #include "kestrelCore/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "TextSteps.h"
 #include "kestrel/BaseString.h"
@@ -160,6 +162,95 @@ bool shortFractionText(double magnitude, bool negative, char (&text)[kDoubleWork
         text[length++] = reversed[i];
     }
     return true;
+}
+
+// The decades that shortScientificText writes: magnitudes from 1e-13 up to below 0.1. Below them
+// the power of ten that scales a magnitude to 15 digits is no longer exact in a long double.
+constexpr double kShortScientificLowest = 1e-13;
+constexpr int kShortScientificDecades = 12;
+// The doubles nearest to 10^-2 down to 10^-13, by which a magnitude's decimal exponent is found
+// (a magnitude between a power of ten and its double is put into the wrong decade, which the count
+// of its scaled digits then shows).
+constexpr double kDecadeStarts[kShortScientificDecades] = {1e-2, 1e-3, 1e-4, 1e-5,  1e-6,  1e-7,
+                                                           1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
+
+// The two digits of every number below 100, "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// The powers of ten from 10^0 to 10^27, each exact in a long double (5^27 < 2^64).
+constexpr std::array<long double, 28> kWidePowersOfTen = [] {
+    std::array<long double, 28> powers{};
+    long double power = 1.0L;
+    for (long double& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// What std::to_chars writes with the scientific format and 14 fraction digits (printf's %.14e)
+// for a magnitude from 1e-13 up to below 0.1, when its 15 digits are sure; answers the text's
+// length, or 0 (nothing sure written) for a magnitude that the general conversion must write.
+// The digits are the magnitude times the power of ten that puts the 15th of them in the units,
+// rounded to the nearest. The long double product of the two (both exact) is off by at most
+// 2^-14 below 10^15, so its rounding is printf's unless its fraction lies that near to a half:
+// such magnitudes, exact halves (which printf rounds to even) among them, answer 0.
+std::size_t shortScientificText(double magnitude, bool negative, char (&text)[kDoubleWorkSize]) {
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return 0;
+    } else {
+        constexpr long double kLowest = 1e14L;
+        constexpr long double kHighest = 1e15L;
+        constexpr long double kNearHalf = 1.0L / 4096;
+        int decade = 0;  // the exponent is -2 - decade
+        while (decade + 1 < kShortScientificDecades && magnitude < kDecadeStarts[decade]) {
+            ++decade;
+        }
+        const int scale = 16 + decade;  // 14 - exponent
+        const long double scaled = static_cast<long double>(magnitude) * kWidePowersOfTen[scale];
+        const auto whole = static_cast<std::uint64_t>(scaled);
+        const long double fraction = scaled - static_cast<long double>(whole);
+        if (fraction > 0.5L - kNearHalf && fraction < 0.5L + kNearHalf) {
+            return 0;
+        }
+        std::uint64_t digits = whole + (fraction > 0.5L ? 1 : 0);
+        int exponent = 14 - scale;
+        if (digits == static_cast<std::uint64_t>(kHighest)) {
+            digits /= 10;  // rounded up into the next decade: 9.99...e-3 becomes 1.00...e-2
+            ++exponent;
+        }
+        // A magnitude between a power of ten and the double nearest to it was guessed into the
+        // wrong decade: the general conversion writes it.
+        if (digits < static_cast<std::uint64_t>(kLowest) || digits >= static_cast<std::uint64_t>(kHighest)) {
+            return 0;
+        }
+        std::size_t at = 0;
+        if (negative) {
+            text[at++] = '-';
+        }
+        // d.dddddddddddddde-dd: the first digit, the point, 14 fraction digits (seven pairs, the
+        // last first), the exponent.
+        for (std::size_t i = at + 14; i >= at + 2; i -= 2) {
+            const auto pair = static_cast<std::size_t>(digits % 100);
+            digits /= 100;
+            text[i] = kDigitPairs[2 * pair];
+            text[i + 1] = kDigitPairs[2 * pair + 1];
+        }
+        text[at] = static_cast<char>('0' + digits);
+        text[at + 1] = '.';
+        text[at + 16] = 'e';
+        text[at + 17] = '-';
+        text[at + 18] = static_cast<char>('0' + -exponent / 10);
+        text[at + 19] = static_cast<char>('0' + -exponent % 10);
+        return at + 20;
+    }
 }
 
 // The decimal text of a magnitude with an optional minus sign; returns its length (at most 20).
@@ -606,11 +697,22 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
     // 15 (printf's %.15g); below 0.1 always exponent notation (%.14e), whose trailing zeros the
     // tidy step removes. std::to_chars with a precision gives printf's text without its cost.
     char work[kDoubleWorkSize];
-    const auto written = std::fabs(value) >= 0.1
-                             ? std::to_chars(work, work + sizeof work, value, std::chars_format::general, 15)
-                             : std::to_chars(work, work + sizeof work, value, std::chars_format::scientific, 14);
+    const double magnitude = std::fabs(value);
+    std::size_t length = 0;
+    if (magnitude >= 0.1) {
+        length = static_cast<std::size_t>(
+            std::to_chars(work, work + sizeof work, value, std::chars_format::general, 15).ptr - work);
+    } else {
+        if (magnitude >= kShortScientificLowest) {
+            length = shortScientificText(magnitude, value < 0, work);
+        }
+        if (length == 0) {
+            length = static_cast<std::size_t>(
+                std::to_chars(work, work + sizeof work, value, std::chars_format::scientific, 14).ptr - work);
+        }
+    }
     // A short buffer takes the cut text and is tidied within its size, as a bounded printf would.
-    const std::size_t count = std::min(static_cast<std::size_t>(written.ptr - work), size - 1);
+    const std::size_t count = std::min(length, size - 1);
     std::memcpy(buffer, work, count);
     buffer[count] = '\0';
     buffer[size - 1] = '\0';

@@ -410,6 +410,45 @@ TEST(DoubleText, AMillionRandomDoublesMatchThePrintfWriter) {
     }
 }
 
+// Below 0.1 down to 1e-13 the 15 digits of the exponent form are the magnitude scaled to 15 digits
+// and rounded, where that rounding is sure. Where it is not: the exact halves at each decade,
+// which printf rounds to the even neighbour (a * 2^-(k + 1) with a odd is a half at the 15th digit
+// for the k that scales its decade), and the magnitudes a step of the last bit away from them.
+// The neighbours of each power of ten at that range's ends, and those just past its ends, which
+// the general conversion writes, go with them.
+TEST(DoubleText, ScaledDigitsBelowATenthAndTheirHalvesMatchThePrintfWriter) {
+    std::vector<double> values;
+    for (int exponent = -2; exponent >= -13; --exponent) {
+        const int scale = 14 - exponent;
+        const double lowest = std::pow(10.0, exponent);
+        const double step = std::ldexp(1.0, -(scale + 1));
+        // The odd multiples of the step in the decade, spread over it.
+        const auto first = static_cast<std::int64_t>(std::ceil(lowest / step)) | 1;
+        const auto last = static_cast<std::int64_t>(10 * lowest / step);
+        const std::int64_t stride = std::max<std::int64_t>(2, ((last - first) / 3000) | 1) & ~std::int64_t{1};
+        for (std::int64_t a = first; a < last; a += stride) {
+            const double half = static_cast<double>(a) * step;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 0.0));
+            values.push_back(std::nextafter(half, 1.0));
+        }
+        values.push_back(lowest);
+        values.push_back(std::nextafter(lowest, 0.0));
+        values.push_back(std::nextafter(lowest, 1.0));
+        values.push_back(10 * lowest - lowest * 5e-15);  // rounds up into the next decade
+    }
+    values.push_back(std::nextafter(1e-13, 0.0));
+    values.push_back(9.99999999999999e-14);
+    values.push_back(std::nextafter(0.1, 0.0));
+    for (const double value : values) {
+        expectSameAsReference(value, 32);
+        expectSameAsReference(-value, 32);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing integers
 

@@ -1,11 +1,13 @@
 // CJsonWriter and CJsonFileWriter: document order, separators, escaping and number texts.
 #include "zqbaseclient/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -17,6 +19,10 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/Unicode.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -40,8 +46,19 @@ constexpr std::size_t kNumberBufferSize = 80;
 // Room for a 32-bit integer's decimal text, sign and terminator included.
 constexpr std::size_t kIntegerTextSize = 16;
 
-// The decimal text of the integer in text, which it answers: the digits are written from the end
-// of the buffer backwards, straight as wide characters.
+// The two digits of every number below 100, "00" to "99", so that a number's digits are written
+// two for each division.
+constexpr std::array<char16_t, 200> kDigitPairs = [] {
+    std::array<char16_t, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char16_t>(u'0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char16_t>(u'0' + n % 10);
+    }
+    return pairs;
+}();
+
+// The decimal text of the integer at the end of text, terminated; answers where it begins. The
+// digits are written from the end of the buffer backwards, straight as wide characters.
 template <class Integer>
 const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) {
     bool negative = false;
@@ -52,14 +69,51 @@ const char16_t* integerText(Integer number, char16_t (&text)[kIntegerTextSize]) 
     std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
     char16_t* at = text + kIntegerTextSize - 1;
     *at = 0;
-    do {
-        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        const std::uint32_t pair = magnitude % 100;
+        magnitude /= 100;
+        at -= 2;
+        at[0] = kDigitPairs[2 * pair];
+        at[1] = kDigitPairs[2 * pair + 1];
+    }
+    if (magnitude >= 10) {
+        at -= 2;
+        at[0] = kDigitPairs[2 * magnitude];
+        at[1] = kDigitPairs[2 * magnitude + 1];
+    } else {
+        *--at = static_cast<char16_t>(u'0' + magnitude);
+    }
     if (negative) {
         *--at = u'-';
     }
     return at;
+}
+
+// Copies the terminated number text to wide, terminator included, and answers its length; point
+// receives the place of its first ".", if it has one.
+std::size_t widenNumber(const char* narrow, char16_t* wide, std::size_t& point) {
+    std::size_t length = 0;
+    for (; narrow[length] != 0; ++length) {
+        if (narrow[length] == '.' && point == kNumberBufferSize) {
+            point = length;
+        }
+        wide[length] = static_cast<unsigned char>(narrow[length]);
+    }
+    wide[length] = 0;
+    return length;
+}
+
+// Whether CJsonWriter::fixUpDoubles leaves a number text of kNumberBufferSize as it is, from the
+// place of its first "." (kNumberBufferSize for none): a quoted word, a point followed by a digit
+// well inside the buffer, or a number without a point when not strict.
+bool keepsItsDecimalPlace(const char* text, std::size_t point, bool strict) {
+    if (text[0] == '"') {
+        return true;
+    }
+    if (point == kNumberBufferSize) {
+        return !strict;
+    }
+    return point + 2 < kNumberBufferSize && text[point + 1] >= '0' && text[point + 1] <= '9';
 }
 
 [[noreturn]] void fail(const char16_t* text) { throw kestrel::Exception(u"%ls", text); }
@@ -89,6 +143,9 @@ bool needsUnicodeEscape(char16_t unit) {
     return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x2000 && unit <= 0x20FF);
 }
 
+// The length of each of shortEscape's escapes.
+constexpr std::size_t kShortEscapeLength = 2;
+
 // The two-character escape of a character, or null.
 const char16_t* shortEscape(char16_t unit) {
     switch (unit) {
@@ -103,6 +160,79 @@ const char16_t* shortEscape(char16_t unit) {
     }
 }
 
+// A character written as it stands with no look at its neighbours: the printable ASCII characters
+// but the quotation mark, the backslash and the "/" (which depends on the character before it), and
+// every character from U+00A0 on outside the escaped range and the surrogates.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t unit = 0x20; unit < 0x7F; ++unit) {
+        plain[unit] = unit != u'"' && unit != u'\\' && unit != u'/';
+    }
+    return plain;
+}();
+
+bool isPlain(char16_t unit) {
+    if (unit < 0x80) {
+        return kPlainAscii[unit];
+    }
+    return unit > 0x9F && !(unit >= 0x2000 && unit <= 0x20FF) && !(unit >= 0xD800 && unit <= 0xDFFF);
+}
+
+#if defined(__SSE2__)
+// Eight units from units on can be loaded in one piece when they lie in one page: a text ends
+// anywhere, and the units after its terminator may belong to nobody, but a page is either
+// readable as a whole or not at all.
+bool eightInOnePage(const char16_t* units) {
+    constexpr std::uintptr_t kPage = 4096;
+    return (reinterpret_cast<std::uintptr_t>(units) & (kPage - 1)) <= kPage - 16;
+}
+
+// Where each of the eight units is at least low and below low + count, as unsigned numbers.
+__m128i inRange(__m128i units, std::uint16_t low, std::uint16_t count) {
+    const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(low)));
+    const __m128i over = _mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(count - 1)));
+    return _mm_cmpeq_epi16(over, _mm_setzero_si128());
+}
+
+// How many of the eight units, from the first on, are plain, for eight among which a unit beyond
+// ASCII comes before the first special one of ASCII; special marks the quotation marks,
+// backslashes and slashes among them. Out of line, so that the test of plain ASCII does not load
+// the bounds of the other classes.
+[[gnu::noinline]] unsigned plainBeyondAscii(__m128i eight, __m128i special) {
+    special = _mm_or_si128(special, inRange(eight, 0, 0x20));
+    special = _mm_or_si128(special, inRange(eight, 0x7F, 0x21));
+    special = _mm_or_si128(special, inRange(eight, 0x2000, 0x100));
+    special = _mm_or_si128(special, inRange(eight, 0xD800, 0x800));
+    // The bit above the eight units' mask bits stops the count at 8.
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(special)) | 0x10000u;
+    return static_cast<unsigned>(__builtin_ctz(found)) / 2;
+}
+
+// Copies the eight units from units on to out and answers how many of them, from the first on,
+// are plain (isPlain): 8 when all are. The terminator is not plain, so the count never passes the
+// end of the text; the units loaded after the terminator, which eightInOnePage makes safe to read,
+// are outside the text's allocation, and the address checker is told not to look at them.
+__attribute__((no_sanitize_address)) unsigned plainOfEight(const char16_t* units, char16_t* out) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
+    __m128i special = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(u'"')),
+                                   _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'\\')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(eight, _mm_set1_epi16(u'/')));
+    // Most texts are printable ASCII, of which only those three are not plain: one mask bit pair
+    // for each unit that is not plain printable ASCII.
+    const unsigned notPlainAscii =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange(eight, 0x20, 0x5F)))) ^ 0xFFFFu;
+    if (notPlainAscii == 0) {
+        return 8;
+    }
+    const unsigned firstNotPlainAscii = static_cast<unsigned>(__builtin_ctz(notPlainAscii)) / 2;
+    if (units[firstNotPlainAscii] < 0x80) {
+        return firstNotPlainAscii;
+    }
+    return plainBeyondAscii(eight, special);
+}
+#endif
+
 // Characters are gathered and handed to writeString in runs, so that a long text, or all that one
 // call of the writer writes, costs a few writes of the output instead of one per character.
 class RunBuffer {
@@ -116,15 +246,30 @@ public:
     }
     // Copies the units from units on for as long as each is plain (isPlain) and the run has room,
     // and answers the first unit not copied. A full run is handed out first, as add would hand it
-    // out, so the pieces are the same as adding the plain units one at a time.
-    template <class Plain>
-    const char16_t* addWhile(const char16_t* units, Plain isPlain) {
+    // out, so the pieces are the same as adding the plain units one at a time. Eight units at a
+    // time where the processor's vectors allow: most of a document's characters stand in texts.
+    const char16_t* addPlain(const char16_t* units) {
         if (m_length + 1 == kSize) {
             flush();
         }
         char16_t* const out = m_units + m_length;
         const std::size_t room = kSize - 1 - m_length;
         std::size_t taken = 0;
+#if defined(__SSE2__)
+        // Each step stores eight units, of which only those taken count; the run's spare room
+        // holds what a step stores past its end.
+        while (taken < room && eightInOnePage(units + taken)) {
+            const unsigned plain = plainOfEight(units + taken, out + taken);
+            taken += plain;
+            if (plain < 8) {
+                // The unit after the plain ones is not plain: nothing for the loop below.
+                taken = std::min(taken, room);
+                m_length += taken;
+                return units + taken;
+            }
+        }
+        taken = std::min(taken, room);
+#endif
         while (taken != room && isPlain(units[taken])) {
             out[taken] = units[taken];
             ++taken;
@@ -155,12 +300,23 @@ public:
         m_units[m_length++] = high;
         m_units[m_length++] = low;
     }
-    // An escape sequence: ASCII, so it may go out in any piece.
-    void escape(const char16_t* text) { addRun(text, std::char_traits<char16_t>::length(text)); }
-    // A text as it stands, in the same piece as what comes before it when there is room, otherwise
-    // in a piece of its own, so that no surrogate pair of it is cut.
-    void addText(const char16_t* text) {
-        const std::size_t length = std::char_traits<char16_t>::length(text);
+    // An escape sequence of length units: ASCII, so it may go out in any piece. Stored at once
+    // when it fits the run, else unit by unit, which cuts it where adding each unit would.
+    void escape(const char16_t* text, std::size_t length) {
+        if (m_length + length < kSize) {
+            for (std::size_t i = 0; i < length; ++i) {
+                m_units[m_length + i] = text[i];
+            }
+            m_length += length;
+            return;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            add(text[i]);
+        }
+    }
+    // A terminated text of length units as it stands, in the same piece as what comes before it
+    // when there is room, otherwise in a piece of its own, so that no surrogate pair of it is cut.
+    void addText(const char16_t* text, std::size_t length) {
         if (m_length + length >= kSize) {
             flush();
             m_output.writeString(text);
@@ -179,38 +335,23 @@ public:
 
 private:
     static constexpr std::size_t kSize = 256;
+    // Room past the run for the last of addPlain's eight-unit stores.
+    static constexpr std::size_t kSpare = 8;
     CJsonWriter::Writer& m_output;
-    char16_t m_units[kSize];
+    char16_t m_units[kSize + kSpare];
     std::size_t m_length = 0;
 };
 
-// A character written as it stands with no look at its neighbours: the printable ASCII characters
-// but the quotation mark, the backslash and the "/" (which depends on the character before it), and
-// every character from U+00A0 on outside the escaped range and the surrogates.
-constexpr std::array<bool, 0x80> kPlainAscii = [] {
-    std::array<bool, 0x80> plain{};
-    for (char16_t unit = 0x20; unit < 0x7F; ++unit) {
-        plain[unit] = unit != u'"' && unit != u'\\' && unit != u'/';
-    }
-    return plain;
-}();
-
-bool isPlain(char16_t unit) {
-    if (unit < 0x80) {
-        return kPlainAscii[unit];
-    }
-    return unit > 0x9F && !(unit >= 0x2000 && unit <= 0x20FF) && !(unit >= 0xD800 && unit <= 0xDFFF);
-}
-
 void writeUnicodeEscape(RunBuffer& run, char16_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
-    const char16_t escape[7] = {u'\\', u'u', char16_t(kHex[(unit >> 12) & 0xF]), char16_t(kHex[(unit >> 8) & 0xF]),
-                                char16_t(kHex[(unit >> 4) & 0xF]), char16_t(kHex[unit & 0xF]), 0};
-    run.escape(escape);
+    const char16_t escape[] = {u'\\', u'u', char16_t(kHex[(unit >> 12) & 0xF]), char16_t(kHex[(unit >> 8) & 0xF]),
+                               char16_t(kHex[(unit >> 4) & 0xF]), char16_t(kHex[unit & 0xF])};
+    run.escape(escape, std::size(escape));
 }
 
-// The text as a JSON string body into the run, between quotation marks when quote is set.
-void quoteInto(RunBuffer& run, const char16_t* text, bool quote);
+// The text as a JSON string body into the run, between quotation marks when quote is set. Inline
+// in each caller, so that a text of plain units, as most keys and values are, costs no call.
+[[gnu::always_inline]] inline void quoteInto(RunBuffer& run, const char16_t* text, bool quote);
 
 }  // namespace
 
@@ -226,33 +367,21 @@ void CJsonWriter::Writer::writeQuoted(const char16_t* text, bool quote) {
 
 namespace {
 
-void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
-    if (text == nullptr || *text == 0) {
-        if (quote) {
-            run.escape(u"\"\"");
-        }
-        return;
-    }
-    if (quote) {
-        run.add(u'"');
-    }
-    const char16_t* at = text;
-    while (true) {
-        // Plain units are copied into the run as they are checked, with no second pass over them.
-        at = run.addWhile(at, isPlain);
+// The rest of a text from at, the first unit that the plain copy left, to its end: escapes, pairs
+// and the plain runs between them. Out of line, as most texts need none of it.
+[[gnu::noinline]] void quoteRest(RunBuffer& run, const char16_t* text, const char16_t* at) {
+    while (*at != 0) {
         const char16_t unit = *at;
-        if (unit == 0) {
-            break;
-        }
         if (isPlain(unit)) {
-            continue;  // the run was full: the next pass hands it out and goes on
+            at = run.addPlain(at);  // the run was full: it is handed out and the copy goes on
+            continue;
         }
         if (const char16_t* escape = shortEscape(unit)) {
-            run.escape(escape);
+            run.escape(escape, kShortEscapeLength);
         } else if (unit == u'/') {
             // "</" would end a script element of the page that holds the text.
             if (at != text && at[-1] == u'<') {
-                run.escape(u"\\/");
+                run.escape(u"\\/", 2);
             } else {
                 run.add(unit);
             }
@@ -268,7 +397,24 @@ void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
         } else {
             run.add(unit);
         }
-        ++at;
+        at = run.addPlain(at + 1);
+    }
+}
+
+void quoteInto(RunBuffer& run, const char16_t* text, bool quote) {
+    if (text == nullptr || *text == 0) {
+        if (quote) {
+            run.escape(u"\"\"", 2);
+        }
+        return;
+    }
+    if (quote) {
+        run.add(u'"');
+    }
+    // Plain units are copied into the run as they are checked, with no second pass over them.
+    const char16_t* const at = run.addPlain(text);
+    if (*at != 0) {
+        quoteRest(run, text, at);
     }
     if (quote) {
         run.add(u'"');
@@ -309,7 +455,7 @@ CJsonWriter& CJsonWriter::object() {
         if (m_mode == ModeInit) {
             m_mode = ModeObject;
         }
-        append(u"{", false);
+        append(u"{", 1, false);
         push(true);
         m_comma = false;
     });
@@ -326,7 +472,7 @@ CJsonWriter& CJsonWriter::array() {
         }
         // The separator and the bracket go out in the enclosing container's mode, and the new
         // array is entered only once they are written.
-        append(u"[", false);
+        append(u"[", 1, false);
         push(false);
         m_comma = false;
     });
@@ -334,6 +480,9 @@ CJsonWriter& CJsonWriter::array() {
 }
 
 CJsonWriter& CJsonWriter::key(const char16_t* name) {
+    // The run stands in this frame rather than the guarded body's: a body with a frame of that
+    // size is called instead of being compiled into the method.
+    RunBuffer run(*m_output);
     writing(u"key", [&] {
         if (name == nullptr || *name == 0) {
             fail(kEmptyKey);
@@ -341,7 +490,6 @@ CJsonWriter& CJsonWriter::key(const char16_t* name) {
         if (m_mode != ModeKey) {
             fail(kMisplacedKey);
         }
-        RunBuffer run(*m_output);
         if (m_comma) {
             run.add(u',');
         }
@@ -371,7 +519,7 @@ CJsonWriter& CJsonWriter::endArray() {
 }
 
 CJsonWriter& CJsonWriter::value(bool flag) {
-    append(flag ? u"true" : u"false", false);
+    append(flag ? u"true" : u"false", flag ? 4 : 5, false);
     return *this;
 }
 
@@ -379,27 +527,30 @@ CJsonWriter& CJsonWriter::value(double number) {
     kestrel::guarded(kClass, u"value", [&] {
         char narrow[kNumberBufferSize];
         kestrel::util::doubleToString(number, narrow, sizeof narrow, kestrel::util::FormatJson);
-        fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
         char16_t wide[kNumberBufferSize];
-        std::size_t i = 0;
-        for (; narrow[i] != 0; ++i) {
-            wide[i] = static_cast<unsigned char>(narrow[i]);
+        std::size_t point = kNumberBufferSize;
+        std::size_t length = widenNumber(narrow, wide, point);
+        // Most texts have their decimal place already, and fixUpDoubles would only read them.
+        if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
+            fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
+            length = widenNumber(narrow, wide, point);
         }
-        wide[i] = 0;
-        append(wide, false);
+        append(wide, length, false);
     });
     return *this;
 }
 
 CJsonWriter& CJsonWriter::value(std::int32_t number) {
     char16_t text[kIntegerTextSize];
-    append(integerText(number, text), false);
+    const char16_t* digits = integerText(number, text);
+    append(digits, static_cast<std::size_t>(text + kIntegerTextSize - 1 - digits), false);
     return *this;
 }
 
 CJsonWriter& CJsonWriter::value(std::uint32_t number) {
     char16_t text[kIntegerTextSize];
-    append(integerText(number, text), false);
+    const char16_t* digits = integerText(number, text);
+    append(digits, static_cast<std::size_t>(text + kIntegerTextSize - 1 - digits), false);
     return *this;
 }
 
@@ -425,6 +576,10 @@ void CJsonWriter::setDecimalPlaceStrictness(bool strict) { m_strictDecimalPlace 
 bool CJsonWriter::takePendingNewLine() { return std::exchange(m_newLinePending, false); }
 
 void CJsonWriter::append(const char16_t* text, bool quote) {
+    append(text, text != nullptr && !quote ? std::char_traits<char16_t>::length(text) : 0, quote);
+}
+
+void CJsonWriter::append(const char16_t* text, std::size_t length, bool quote) {
     writing(u"append", [&] {
         if (text == nullptr) {
             fail(kEmptyValue);
@@ -444,7 +599,7 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
         if (quote) {
             quoteInto(run, text, true);
         } else {
-            run.addText(text);
+            run.addText(text, length);
         }
         if (std::exchange(m_newLinePending, false)) {
             run.add(u'\n');
@@ -458,12 +613,12 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
 }
 
 void CJsonWriter::end(Mode mode, char16_t closing) {
+    RunBuffer run(*m_output);  // in this frame, as in key
     writing(u"end", [&] {
         if (m_mode != mode) {
             fail(mode == ModeKey ? kMisplacedEndObject : kMisplacedEndArray);
         }
         pop(mode);
-        RunBuffer run(*m_output);
         if (std::exchange(m_newLinePending, false)) {
             run.add(u'\n');
         }

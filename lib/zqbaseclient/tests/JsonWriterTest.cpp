@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
@@ -400,6 +404,116 @@ TEST(JsonWriter, QuotedTextsAroundTheRunsEdgeAreEscapedAndCutAsUnitByUnit) {
             EXPECT_EQ(pieces, expected) << before << " plain units before " << utf8(special.written);
         }
     }
+}
+
+// The escaping rules applied one unit at a time, as the writer's rules state them: what a quoted
+// text must read, whichever way the writer finds its plain units.
+std::u16string escapedUnitByUnit(const std::u16string& text) {
+    std::u16string out = u"\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        const bool lowFollows = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        static const std::u16string shortEscapes[][2] = {{u"\b", u"\\b"}, {u"\t", u"\\t"}, {u"\n", u"\\n"},
+                                                          {u"\f", u"\\f"}, {u"\r", u"\\r"}, {u"\"", u"\\\""},
+                                                          {u"\\", u"\\\\"}};
+        bool done = false;
+        for (const auto& escape : shortEscapes) {
+            if (escape[0][0] == unit) {
+                out += escape[1];
+                done = true;
+            }
+        }
+        if (done) {
+            continue;
+        }
+        if (unit == u'/') {
+            out += i > 0 && text[i - 1] == u'<' ? u"\\/" : u"/";
+        } else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x2000 && unit <= 0x20FF) ||
+                   (high && !lowFollows) || low) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+            out += std::u16string(escape, escape + 6);
+        } else if (high) {
+            out += text.substr(i, 2);
+            ++i;
+        } else {
+            out += unit;
+        }
+    }
+    return out + u"\"";
+}
+
+std::string hexOf(char16_t unit) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(unit));
+    return text;
+}
+
+// The writer looks at the units of a text eight at a time where it can: every unit, alone among
+// plain ASCII letters, at a place in the first eight and in the next eight, and the units at the
+// edges of each class of character at every place of the first two eights, each written as the
+// rules written out unit by unit say.
+TEST(JsonWriter, EveryUnitAtEveryPlaceOfTheEightsIsEscapedByTheRules) {
+    const auto expectEscapedByTheRules = [](const std::u16string& text, const std::string& what) {
+        std::u16string out;
+        StringSink sink(out);
+        sink.writeQuoted(text.c_str(), true);
+        EXPECT_EQ(out, escapedUnitByUnit(text)) << what;
+        return out == escapedUnitByUnit(text);
+    };
+    for (std::uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
+        for (const std::size_t place : {std::size_t{3}, std::size_t{12}}) {
+            std::u16string text(19, u'k');
+            text[place] = static_cast<char16_t>(unit);
+            if (!expectEscapedByTheRules(text, "unit " + hexOf(static_cast<char16_t>(unit)) + " at " +
+                                                   std::to_string(place))) {
+                return;
+            }
+        }
+    }
+    const char16_t edges[] = {0x01,   0x1F,   0x20,   0x21,   0x22,   0x23,   0x2E,   0x2F,   0x30,
+                              0x3C,   0x5B,   0x5C,   0x5D,   0x7E,   0x7F,   0x80,   0x9F,   0xA0,
+                              0xFF,   0x100,  0x1FFF, 0x2000, 0x20FF, 0x2100, 0xD7FF, 0xD800, 0xDBFF,
+                              0xDC00, 0xDFFF, 0xE000, 0xFFFE, 0xFFFF};
+    for (const char16_t unit : edges) {
+        for (std::size_t place = 0; place < 17; ++place) {
+            for (const std::size_t length : {place + 1, place + 2, std::size_t{17}}) {
+                // A "<" before the unit, so that a slash after it is escaped too.
+                std::u16string text(length, u'<');
+                text[place] = unit;
+                expectEscapedByTheRules(text, "unit " + hexOf(unit) + " at " + std::to_string(place) + " of " +
+                                                  std::to_string(length));
+            }
+        }
+    }
+}
+
+// A text may end at the last unit of readable memory, with no readable page after it: the writer
+// reads no unit of that page, whichever place of an eight the text starts or ends at.
+TEST(JsonWriter, ATextThatEndsAtTheEdgeOfReadableMemoryIsReadNoFurther) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* const edge = reinterpret_cast<char16_t*>(static_cast<char*>(pages) + page);
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (const char16_t last : {u'a', u'"', u'\xE9'}) {
+            char16_t* const text = edge - length - 1;
+            std::u16string expected;
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = i + 1 == length ? last : static_cast<char16_t>(u'a' + i % 26);
+                expected += text[i];
+            }
+            edge[-1] = 0;
+            std::u16string out;
+            StringSink sink(out);
+            sink.writeQuoted(text, true);
+            EXPECT_EQ(out, escapedUnitByUnit(expected)) << length;
+        }
+    }
+    ::munmap(pages, 2 * page);
 }
 
 // ---- The file sink and the writers over files

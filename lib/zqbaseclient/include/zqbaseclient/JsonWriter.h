@@ -78,6 +78,8 @@ public:
 
 private:
     void append(const char16_t* text, bool quote);
+    // The same for a text whose length is known (not read when quote is set).
+    void append(const char16_t* text, std::size_t length, bool quote);
     void end(Mode mode, char16_t closing);
     void push(bool isObject);
     void pop(Mode mode);
