@@ -45,6 +45,7 @@ zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zq
     : zqPropertyExprImp(line),
       m_target(std::move(target)),
       m_value(std::move(value)),
+      m_fixedTarget(m_target ? m_target->FixedVariable() : nullptr),
       m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
       m_valueIsRawProperty(m_value && m_value->IsRawProperty()) {}
 
@@ -58,12 +59,15 @@ void zqAssignExprImp::ResetCalculated() {
     m_target->ResetCalculated();
 }
 
-zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::targetVariable(ExpressionContext& context) {
-    zqRefCount<zqExpressionVariableInterface> variable = m_target->GetVariable(context);
-    if (!variable) {
+zqExpressionVariableInterface& zqAssignExprImp::targetVariable(ExpressionContext& context, Hold& hold) {
+    if (m_fixedTarget != nullptr) {
+        return *m_fixedTarget;
+    }
+    hold = m_target->GetVariable(context);
+    if (!hold) {
         refuseTarget();
     }
-    return variable;
+    return *hold;
 }
 
 void zqAssignExprImp::refuseTarget() const {
@@ -87,8 +91,14 @@ bool zqAssignExprImp::mayReplaceWhatItReads(ExpressionContext& context, zqExpres
 }
 
 zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(ExpressionContext& context) {
+    Hold hold;
+    zqExpressionVariableInterface& variable = assign(context, hold);
+    return hold ? hold : Hold(&variable);
+}
+
+zqExpressionVariableInterface& zqAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
     const Value& value = m_value->AsValue(context);
-    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
+    zqExpressionVariableInterface* variable = &targetVariable(context, hold);
     // A value borrowed from a property may live inside the very value the write replaces, as in
     // a := a[1] or a[1] := a; the write then takes a copy, which it makes before anything is freed.
     const bool borrowed = m_valueMayBeBorrowed && (!m_valueIsRawProperty || variable->IsIndexed());
@@ -111,20 +121,28 @@ zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::GetVariable(Expressio
             }
         }
     }
-    return variable;
+    return *variable;
 }
 
 const WideString& zqAssignExprImp::AsString(ExpressionContext& context) {
-    return GetVariable(context)->GetString(context);
+    Hold hold;
+    return assign(context, hold).GetString(context);
 }
 
-bool zqAssignExprImp::AsBool(ExpressionContext& context) { return GetVariable(context)->GetBoolean(context); }
+bool zqAssignExprImp::AsBool(ExpressionContext& context) {
+    Hold hold;
+    return assign(context, hold).GetBoolean(context);
+}
 
-double zqAssignExprImp::AsDouble(ExpressionContext& context) { return GetVariable(context)->GetDouble(context); }
+double zqAssignExprImp::AsDouble(ExpressionContext& context) {
+    Hold hold;
+    return assign(context, hold).GetDouble(context);
+}
 
 void zqAssignExprImp::Evaluate(ExpressionContext& context) {
     try {
-        GetVariable(context);
+        Hold hold;
+        assign(context, hold);
     } catch (kestrel::Exception& failure) {
         failure.appendMessage(u"Exception caught on line %d", GetLineNum());
         throw;
@@ -134,45 +152,45 @@ void zqAssignExprImp::Evaluate(ExpressionContext& context) {
 // ---- Compound assignments
 
 // The text is copied first: it may be the target's own text cache, which the append changes.
-zqRefCount<zqExpressionVariableInterface> zqAssignExprImp::appendText(ExpressionContext& context) {
+zqExpressionVariableInterface& zqAssignExprImp::appendText(ExpressionContext& context, Hold& hold) {
     const WideString text = m_value->AsString(context);
-    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
-    variable->AppendToString(context, text);
+    zqExpressionVariableInterface& variable = targetVariable(context, hold);
+    variable.AppendToString(context, text);
     return variable;
 }
 
-zqRefCount<zqExpressionVariableInterface> zqAppendAssignExprImp::GetVariable(ExpressionContext& context) {
-    return appendText(context);
+zqExpressionVariableInterface& zqAppendAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
+    return appendText(context, hold);
 }
 
-zqRefCount<zqExpressionVariableInterface> zqPlusAssignExprImp::GetVariable(ExpressionContext& context) {
+zqExpressionVariableInterface& zqPlusAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
     if (value().IsString()) {
-        return appendText(context);
+        return appendText(context, hold);
     }
     const double number = value().AsDouble(context);
-    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
-    variable->SetDouble(context, number + variable->GetDouble(context));
+    zqExpressionVariableInterface& variable = targetVariable(context, hold);
+    variable.SetDouble(context, number + variable.GetDouble(context));
     return variable;
 }
 
-zqRefCount<zqExpressionVariableInterface> zqMinusAssignExprImp::GetVariable(ExpressionContext& context) {
+zqExpressionVariableInterface& zqMinusAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
     const double number = value().AsDouble(context);
-    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
-    variable->SetDouble(context, variable->GetDouble(context) - number);
+    zqExpressionVariableInterface& variable = targetVariable(context, hold);
+    variable.SetDouble(context, variable.GetDouble(context) - number);
     return variable;
 }
 
-zqRefCount<zqExpressionVariableInterface> zqMultiplyAssignExprImp::GetVariable(ExpressionContext& context) {
+zqExpressionVariableInterface& zqMultiplyAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
     const double number = value().AsDouble(context);
-    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
-    variable->SetDouble(context, number * variable->GetDouble(context));
+    zqExpressionVariableInterface& variable = targetVariable(context, hold);
+    variable.SetDouble(context, number * variable.GetDouble(context));
     return variable;
 }
 
-zqRefCount<zqExpressionVariableInterface> zqDivideAssignExprImp::GetVariable(ExpressionContext& context) {
+zqExpressionVariableInterface& zqDivideAssignExprImp::assign(ExpressionContext& context, Hold& hold) {
     const double number = value().AsDouble(context);
-    zqRefCount<zqExpressionVariableInterface> variable = targetVariable(context);
-    variable->SetDouble(context, variable->GetDouble(context) / number);
+    zqExpressionVariableInterface& variable = targetVariable(context, hold);
+    variable.SetDouble(context, variable.GetDouble(context) / number);
     return variable;
 }
 

@@ -52,7 +52,10 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
 
 zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFactory& factory, const char16_t* name,
                                                  PropertyType kind)
-    : m_kind(kind), m_name(name != nullptr ? name : u""), m_context(factory.GetContext()) {
+    : m_kind(kind),
+      m_nameIsPath(name != nullptr && name[0] == u'/'),
+      m_name(name != nullptr ? name : u""),
+      m_context(factory.GetContext()) {
     bindGlobalList();
 }
 
@@ -95,6 +98,7 @@ void zqExpressionVariableImp::SetName(const char16_t* name) {
     forgetPosition();
     Invalidate();
     m_name = newName;
+    m_nameIsPath = newName[0] == u'/';
 }
 
 void zqExpressionVariableImp::Reset() { m_textCacheValid = false; }
@@ -221,7 +225,7 @@ kestrel::iNode* zqExpressionVariableImp::pathStartNode(ExpressionContext& contex
 // from the first property: the collection answers all three at once. A path has no position.
 iProperty* zqExpressionVariableImp::findOwnProperty(ExpressionContext& context) {
     const char16_t* name = m_name.c_str();
-    if (name[0] == u'/') {
+    if (m_nameIsPath) {
         return findByPath(context, name);
     }
     iPropertyCollection* list = Plist(context);

@@ -14,6 +14,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iProperty.h"
+#include "zqParser/ExpressionVariable.h"
 #include "zqParser/LiteralNodes.h"
 #include "zqParser/ReferenceNodes.h"
 #include "zqParserTestSupport/VariableFixture.h"
@@ -172,6 +173,75 @@ TEST_F(AssignmentNodes, OnlyAValueThatTheWriteCanFreeIsCopiedFirst) {
         const zqRefCount<zqValueExprImp> read = each.at != nullptr ? element(each.source, each.at) : ref(each.source);
         makeRef<zqAssignExprImp>(1, ref(each.target), read)->Evaluate(m_context);
         EXPECT_EQ(describe(*m_record, each.target), each.result) << narrow(each.target);
+    }
+}
+
+// A target that names its variable anew on each evaluation, as a function of property kind does:
+// the variable it hands out is held by nothing but the returned count.
+class FreshVariableTarget final : public zqPropertyExprImp {
+public:
+    FreshVariableTarget(const zqExpressionVariableFactory& factory, const char16_t* name)
+        : zqPropertyExprImp(1), m_factory(factory), m_name(name) {}
+    bool IsProperty() const override { return true; }
+    void Reset() override {}
+    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext&) override {
+        return makeRef<zqExpressionVariableImp>(m_factory, m_name, zqExpressionVariableInterface::Local);
+    }
+    const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override {
+        return GetVariable(context)->GetString(context);
+    }
+    bool AsBool(kestrel::ExpressionContext& context) override { return GetVariable(context)->GetBoolean(context); }
+    double AsDouble(kestrel::ExpressionContext& context) override { return GetVariable(context)->GetDouble(context); }
+    void Evaluate(kestrel::ExpressionContext& context) override { GetVariable(context); }
+
+private:
+    const zqExpressionVariableFactory& m_factory;
+    const char16_t* m_name;
+};
+
+// A plain name's variable is written without a count of the assignment's own, since the target
+// node holds it; a target that makes its variable per evaluation is held for the write and the
+// read back. Either way the variable handed out by GetVariable outlives the node.
+TEST_F(AssignmentNodes, EveryKindOfTargetIsWrittenAndReadBackWhileItsVariableLives) {
+    struct Case {
+        const char* target;
+        Maker node;
+        const char* stored;
+        double readBack;
+    };
+    const Case cases[] = {
+        {"plain", make<zqAssignExprImp>(), "DoubleValue[4]", 4.0},
+        {"plain", make<zqPlusAssignExprImp>(), "DoubleValue[14]", 14.0},
+        {"plain", make<zqAppendAssignExprImp>(), "StringValue[104]", 104.0},
+        {"fresh", make<zqAssignExprImp>(), "DoubleValue[4]", 4.0},
+        {"fresh", make<zqMinusAssignExprImp>(), "DoubleValue[6]", 6.0},
+        {"fresh", make<zqAppendAssignExprImp>(), "StringValue[104]", 104.0},
+    };
+    for (const Case& c : cases) {
+        const bool fresh = std::string(c.target) == "fresh";
+        const auto target = [&]() -> zqRefCount<zqValueExprImp> {
+            if (fresh) {
+                return makeRef<FreshVariableTarget>(*m_factory, u"t");
+            }
+            return ref(u"t");
+        };
+        const std::string row = std::string(c.target) + " " + c.stored;
+        // Evaluated as a statement, as a number and through its variable, each time from 10.
+        m_record->define(u"t", 10.0, 0);
+        m_factory->GetLocalVariable(u"t")->Invalidate();
+        c.node(target(), number(u"4"))->Evaluate(m_context);
+        EXPECT_EQ(describe(*m_record, u"t"), c.stored) << row;
+
+        m_record->define(u"t", 10.0, 0);
+        m_factory->GetLocalVariable(u"t")->Invalidate();
+        EXPECT_EQ(c.node(target(), number(u"4"))->AsDouble(m_context), c.readBack) << row;
+
+        m_record->define(u"t", 10.0, 0);
+        m_factory->GetLocalVariable(u"t")->Invalidate();
+        zqRefCount<zqExpressionVariableInterface> written = c.node(target(), number(u"4"))->GetVariable(m_context);
+        ASSERT_TRUE(written) << row;
+        EXPECT_EQ(written->GetDouble(m_context), c.readBack) << row;
+        EXPECT_EQ(narrow(written->GetName().c_str()), "t") << row;
     }
 }
 

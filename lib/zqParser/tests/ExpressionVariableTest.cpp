@@ -329,6 +329,17 @@ TEST_F(ExpressionVariable, PathNamesAreQueriesIntoTheDataTree) {
     m_globals().define(u"/a/c", 5.0, 0);
     EXPECT_EQ(m_factory->GetGlobalVariable(u"/a/c")->GetDouble(m_context), 5.0)
         << "a path that finds nothing falls back to a property of that whole name";
+    // A variable named at run time is a path or a plain name as its latest name is.
+    m_globals().define(u"x", 6.0, 0);
+    const auto named = makeRef<zqExpressionVariableImp>(*m_factory, zqExpressionVariableInterface::Global);
+    const struct {
+        const char16_t* name;
+        double value;
+    } names[] = {{u"/a/b", 4.0}, {u"x", 6.0}, {u"/a/b", 4.0}};
+    for (const auto& each : names) {
+        named->SetName(each.name);
+        EXPECT_EQ(named->GetDouble(m_context), each.value) << narrow(each.name);
+    }
 }
 
 // ---- The remembered position

@@ -5,7 +5,7 @@
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
-// target := value. Asking the node for anything performs the assignment (GetVariable) and reads
+// target := value. Asking the node for anything performs the assignment (assign) and reads
 // the target back as stored, so a := b := 'x' gives both the text x. Assigning one plain property
 // to another also carries the source property over through assignFrom. A target without a
 // variable fails with "line %d, Can only assign to a property".
@@ -27,12 +27,19 @@ public:
     void Evaluate(kestrel::ExpressionContext& context) override;
 
 protected:
+    // A count on the variable written, taken only when the target node does not hold it itself.
+    using Hold = zqRefCount<zqExpressionVariableInterface>;
+
     zqValueExprImp& target() const { return *m_target; }
     zqValueExprImp& value() const { return *m_value; }
-    // The target's variable; none fails with the assignment message.
-    zqRefCount<zqExpressionVariableInterface> targetVariable(kestrel::ExpressionContext& context);
+    // Performs the assignment and answers the variable written, good while the node lives or, for
+    // a target that finds its variable per evaluation, while hold lasts.
+    virtual zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold);
+    // The target's variable, held in hold unless the target holds it; none fails with the
+    // assignment message.
+    zqExpressionVariableInterface& targetVariable(kestrel::ExpressionContext& context, Hold& hold);
     // The value's text appended to the target's (.=).
-    zqRefCount<zqExpressionVariableInterface> appendText(kestrel::ExpressionContext& context);
+    zqExpressionVariableInterface& appendText(kestrel::ExpressionContext& context, Hold& hold);
 
 private:
     // "line %d, Can only assign to a property": kept apart so that finding the target stays small.
@@ -44,6 +51,9 @@ private:
 
     zqRefCount<zqValueExprImp> m_target;
     zqRefCount<zqValueExprImp> m_value;
+    // The target's fixed variable (FixedVariable), asked once: most targets are plain names, whose
+    // writes then step no reference count.
+    zqExpressionVariableInterface* m_fixedTarget;
     // The value node answers IsProperty or IsValue; it answers IsRawProperty.
     bool m_valueMayBeBorrowed;
     bool m_valueIsRawProperty;
@@ -53,32 +63,42 @@ private:
 class zqAppendAssignExprImp final : public zqAssignExprImp {
 public:
     using zqAssignExprImp::zqAssignExprImp;
-    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+
+protected:
+    zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold) override;
 };
 
 // target += value: appends like .= when the value is a text node, else adds numbers.
 class zqPlusAssignExprImp final : public zqAssignExprImp {
 public:
     using zqAssignExprImp::zqAssignExprImp;
-    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+
+protected:
+    zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold) override;
 };
 
 class zqMinusAssignExprImp final : public zqAssignExprImp {
 public:
     using zqAssignExprImp::zqAssignExprImp;
-    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+
+protected:
+    zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold) override;
 };
 
 class zqMultiplyAssignExprImp final : public zqAssignExprImp {
 public:
     using zqAssignExprImp::zqAssignExprImp;
-    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+
+protected:
+    zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold) override;
 };
 
 class zqDivideAssignExprImp final : public zqAssignExprImp {
 public:
     using zqAssignExprImp::zqAssignExprImp;
-    zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+
+protected:
+    zqExpressionVariableInterface& assign(kestrel::ExpressionContext& context, Hold& hold) override;
 };
 
 // ++x, x++, --x, x--: each request for the number updates the operand's variable once more and

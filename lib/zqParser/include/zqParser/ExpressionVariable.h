@@ -140,6 +140,9 @@ private:
     bool m_textCacheValid = false;
     bool m_calculatorsFetched = false;
     bool m_calculationInfoStale = true;
+    // The name begins with "/": decided when the variable is named, so that finding the property
+    // does not read the name's text.
+    bool m_nameIsPath = false;
     kestrel::WideString m_name;
     kestrel::WideString m_textCache;
     kestrel::Ptr<kestrel::iContext> m_context;

@@ -18,6 +18,7 @@ public:
     void Reset() override { m_variable->Reset(); }
     void ResetCalculated() override { m_variable->ResetCalculated(); }
     zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context) override;
+    zqExpressionVariableInterface* FixedVariable() const override { return m_variable.get(); }
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
     bool AsBool(kestrel::ExpressionContext& context) override;
     double AsDouble(kestrel::ExpressionContext& context) override;

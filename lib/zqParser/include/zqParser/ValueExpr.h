@@ -45,6 +45,10 @@ public:
     virtual void ResetCalculated() {}
     // The variable the node names; null for the others.
     virtual zqRefCount<zqExpressionVariableInterface> GetVariable(kestrel::ExpressionContext& context);
+    // The variable the node names in every evaluation, held by the node for as long as it lives, so
+    // that a holder of the node uses it without a count of its own; null when GetVariable finds one
+    // per evaluation.
+    virtual zqExpressionVariableInterface* FixedVariable() const { return nullptr; }
     virtual const kestrel::WideString& AsString(kestrel::ExpressionContext& context) = 0;
     virtual bool AsBool(kestrel::ExpressionContext& context) = 0;
     virtual double AsDouble(kestrel::ExpressionContext& context) = 0;
