@@ -213,17 +213,28 @@ iProperty* CPropertyCollectionData::MakeNewPropertyWithCopiedValue(const char16_
     });
 }
 
+inline CProperty* CPropertyCollectionData::AppendNewProperty(const char16_t* name, bool heldName,
+                                                             kestrel::ObjPtr<Value>& value) {
+    CProperty* property = NewProperty(nullptr);
+    return kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
+        if (heldName) {
+            property->InternalSetHeldName(name);
+        } else {
+            property->InternalSetName(name);
+        }
+        property->AttachValue(value.release());
+        AppendSlot(property, IsOwnClassMade(property));
+        return property;
+    });
+}
+
 CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char16_t* name,
                                                                      kestrel::ObjPtr<Value>& value) {
-    return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] {
-        CProperty* property = NewProperty(nullptr);
-        return kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
-            property->InternalSetName(name);
-            property->AttachValue(value.release());
-            AppendSlot(property, IsOwnClassMade(property));
-            return property;
-        });
-    });
+    return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] { return AppendNewProperty(name, false, value); });
+}
+
+CProperty* CPropertyCollectionData::MakeNewPropertyWithHeldName(const char16_t* copy, kestrel::ObjPtr<Value>& value) {
+    return guarded(kClass, u"MakeNewPropertyWithHeldName", [&] { return AppendNewProperty(copy, true, value); });
 }
 
 void CPropertyCollectionData::AddProperty(iProperty* property) {
