@@ -185,6 +185,10 @@ private:
     NameSlot& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
     void checkUnique(Members& members) const;
+    // The whole check, by the names of the object or its index.
+    void checkUniqueAmongAll(Members& members) const;
+    // A bit for the name's first unit and length: equal names have the same.
+    static std::uint64_t kindOf(const std::u16string& name);
     // Runs one step of the conversion, unless one failed before: then the rest of the object is
     // only read, for the errors of its text, which come before the conversion's.
     template <class Step>
@@ -222,7 +226,24 @@ NameSlot& NodeStream::pushName(std::u16string_view text) {
     return name;
 }
 
-void NodeStream::checkUnique(Members& members) const {
+std::uint64_t NodeStream::kindOf(const std::u16string& name) {
+    return std::uint64_t{1} << ((name.size() * 31u + name.c_str()[0]) & 63u);
+}
+
+// Most members of most objects are of a kind not seen before in their object, which this answers
+// without the frame of the full check.
+inline void NodeStream::checkUnique(Members& members) const {
+    if (members.index == nullptr && m_nameCount - members.first < kMembersScanned) {
+        const std::uint64_t kind = kindOf(m_names[m_nameCount - 1]->text());
+        if ((members.seen & kind) == 0) {
+            members.seen |= kind;
+            return;
+        }
+    }
+    checkUniqueAmongAll(members);
+}
+
+void NodeStream::checkUniqueAmongAll(Members& members) const {
     const std::u16string& name = m_names[m_nameCount - 1]->text();
     bool present = false;
     if (members.index != nullptr) {
@@ -230,7 +251,7 @@ void NodeStream::checkUnique(Members& members) const {
     } else {
         // Equal names have the same first unit and length: a kind not seen before is no
         // duplicate, and the earlier names need no look.
-        const std::uint64_t kind = std::uint64_t{1} << ((name.size() * 31u + name.c_str()[0]) & 63u);
+        const std::uint64_t kind = kindOf(name);
         if ((members.seen & kind) != 0) {
             for (std::size_t i = members.first; i + 1 < m_nameCount && !present; ++i) {
                 const std::u16string& other = m_names[i]->text();

@@ -414,12 +414,11 @@ void CJsonConverter::ProcessIntegerElement(int value) {
             return;
         }
         // An integer array takes the number into its elements directly, as appending it would,
-        // and stays in its slot.
+        // and stays in its slot. A value of the class's own tag is of that class (every class
+        // answers its own tag or that of a base it presents itself as), so it needs no getAs.
         Value* const open = m_values.top();
         if (open != nullptr && isOfClass(*open, kestrel::IntegerArrayValue::Tag())) {
-            static_cast<kestrel::IntegerArrayValue*>(open->getAs(kestrel::IntegerArrayValue::Tag()))
-                ->getArray()
-                .add(value);
+            static_cast<kestrel::IntegerArrayValue*>(open)->getArray().add(value);
             return;
         }
         ObjPtr<Value> array(popValue());

@@ -704,17 +704,23 @@ void CPropertyCollectionData::AppendSlot(CProperty* property, bool ownClass) {
     property->m_storage = this;
     NoteFirstUnit(*property);
     if (m_hashBuilt) {
-        // The caller lets go of the property when the append fails: its slot must go with it.
-        kestrel::OnFailure dropSlot([this, property] {
-            m_properties.remove(m_properties.getSize() - 1);
-            property->m_storage = nullptr;
-        });
-        property->ResetHashCode();
-        AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
+        IndexAppended(property);
     }
     if (ownClass) {
         ++m_ownClassCount;
     }
+}
+
+// Apart from AppendSlot, whose every call would otherwise pay for this rollback's frame, though
+// most collections are too small to have an index.
+void CPropertyCollectionData::IndexAppended(CProperty* property) {
+    // The caller lets go of the property when the append fails: its slot must go with it.
+    kestrel::OnFailure dropSlot([this, property] {
+        m_properties.remove(m_properties.getSize() - 1);
+        property->m_storage = nullptr;
+    });
+    property->ResetHashCode();
+    AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
 }
 
 void CPropertyCollectionData::ReleaseProperty(CProperty* property) {

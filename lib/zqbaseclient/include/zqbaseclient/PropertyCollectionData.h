@@ -176,6 +176,9 @@ private:
     // As above, for a property whose class the caller knows: ownClass tells whether it is of the
     // class the storage makes (IsOwnClass).
     void AppendSlot(CProperty* property, bool ownClass);
+    // The index entry of the property AppendSlot has just put in the last slot, while the index is
+    // built; a failure takes the slot out again.
+    void IndexAppended(CProperty* property);
     // IsOwnClass for a property that NewProperty(nullptr) made: without a property class that is
     // plain CProperty, the storage's own, and needs no look at the property's class.
     bool IsOwnClassMade(const CProperty* property) const {
