@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "JsonLexer.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonToNode.h"
+#include "zqcore/UniqueStrings.h"
 
 namespace zqb::json {
 
@@ -23,6 +25,47 @@ using cajun::json::detail::Lexer;
 using NodeList = kestrel::Array<kestrel::Ptr<kestrel::iNode>>;
 using ParseException = Reader::ParseException;
 using Token = Reader::Token;
+
+// One member name at its place among the names being read, kept from record to record: the
+// records of a document mostly repeat the names of the one before at the same place. Once a
+// member's value was stored under it, the slot also has the unique-string table's copy of the
+// text, with one hold on it, until the text changes or the slot goes; each property named by the
+// slot takes its own hold by the copy, without the table looking the text up.
+class NameSlot {
+public:
+    NameSlot() = default;
+    NameSlot(const NameSlot&) = delete;
+    NameSlot& operator=(const NameSlot&) = delete;
+    ~NameSlot() { dropCopy(); }
+
+    const std::u16string& text() const { return m_text; }
+    void assign(std::u16string_view text) {
+        if (std::u16string_view(m_text) != text) {
+            dropCopy();
+            m_text.assign(text);
+        }
+    }
+    // Whether properties intern the name: names that begin with "_" are private copies, and those
+    // that begin with "/" address other nodes' properties.
+    bool interned() const { return m_text[0] != u'_' && m_text[0] != u'/'; }
+    // The table's copy of an interned name, taken on first need; it may fail as the memory error.
+    const char16_t* copy() {
+        if (m_copy == nullptr) {
+            m_copy = zqUniqueStrings::GetUniqueString(m_text.c_str(), nullptr, nullptr);
+        }
+        return m_copy;
+    }
+
+private:
+    void dropCopy() {
+        if (m_copy != nullptr) {
+            zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, nullptr));
+        }
+    }
+
+    std::u16string m_text;
+    const char16_t* m_copy = nullptr;
+};
 
 // The converter fed one event at a time, level by level, as its element overloads feed it while
 // they walk a tree. The object overload names each child node after the innermost member being
@@ -45,13 +88,13 @@ public:
     }
     void beginMember() { BeginValue(); }
     // A member whose element is a scalar, in one step.
-    void numberMember(const std::u16string& name, double value) { StoreNumberMember(name.c_str(), value); }
-    void stringMember(const std::u16string& name, std::u16string_view text) {
-        StoreStringMember(name.c_str(), unitsOf(text), static_cast<std::uint32_t>(text.size()));
+    void numberMember(NameSlot& name, double value) { StoreNumberMember(memberName(name), value); }
+    void stringMember(NameSlot& name, std::u16string_view text) {
+        StoreStringMember(memberName(name), unitsOf(text), static_cast<std::uint32_t>(text.size()));
     }
-    void booleanMember(const std::u16string& name, bool value) { StoreBooleanMember(name.c_str(), value); }
-    void nullMember(const std::u16string& name) { StoreNullMember(name.c_str()); }
-    void endMember(const std::u16string& name) { EndValue(name.c_str()); }
+    void booleanMember(NameSlot& name, bool value) { StoreBooleanMember(memberName(name), value); }
+    void nullMember(NameSlot& name) { StoreNullMember(memberName(name)); }
+    void endMember(NameSlot& name) { EndValue(memberName(name)); }
     void beginArray() { BeginArray(); }
     void endArray() { EndArray(); }
     void number(double value) { ProcessElement(cajun::json::Number(value)); }
@@ -83,6 +126,13 @@ public:
     static bool fitsAString(std::u16string_view text) { return text.size() < kestrel::WideString::npos; }
 
 private:
+    // An interned name goes to the store by the table's copy that the slot holds.
+    static MemberName memberName(NameSlot& name) {
+        if (name.interned()) {
+            return MemberName{name.copy(), true};
+        }
+        return MemberName{name.text().c_str(), false};
+    }
     // The text's units, never null: an empty text is an empty string, not a missing one.
     static const char16_t* unitsOf(std::u16string_view text) { return text.empty() ? u"" : text.data(); }
 
@@ -130,11 +180,15 @@ private:
     void readElement(const std::u16string& name);
     // A member whose element is a scalar token: read, its name checked, then converted and stored
     // in one step. False, with nothing read, when the next token is no scalar.
-    bool readScalarMember(const std::u16string& name, Members& members);
+    bool readScalarMember(NameSlot& name, Members& members);
     // The member name just read, kept while its element is read.
-    const std::u16string& pushName(std::u16string_view text);
+    NameSlot& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
     void checkUnique(Members& members) const;
+    // The whole check, by the names of the object or its index.
+    void checkUniqueAmongAll(Members& members) const;
+    // A bit for the name's first unit and length: equal names have the same.
+    static std::uint64_t kindOf(const std::u16string& name);
     // Runs one step of the conversion, unless one failed before: then the rest of the object is
     // only read, for the errors of its text, which come before the conversion's.
     template <class Step>
@@ -146,8 +200,8 @@ private:
     // The names of the members being read, outermost first, m_nameCount of them in use. Each name
     // has a block of its own, so that it stays where it is while names are added behind it, and
     // finding one is a single step (the duplicate check looks at every earlier name of an object);
-    // entries past the count keep their room for the next names.
-    std::vector<std::unique_ptr<std::u16string>> m_names;
+    // entries past the count keep their room, and their copies, for the next names.
+    std::vector<std::unique_ptr<NameSlot>> m_names;
     std::size_t m_nameCount = 0;
 };
 
@@ -163,30 +217,44 @@ void NodeStream::convert(Step&& step) {
     }
 }
 
-const std::u16string& NodeStream::pushName(std::u16string_view text) {
+NameSlot& NodeStream::pushName(std::u16string_view text) {
     if (m_nameCount == m_names.size()) {
-        m_names.push_back(std::make_unique<std::u16string>());
+        m_names.push_back(std::make_unique<NameSlot>());
     }
-    std::u16string& name = *m_names[m_nameCount++];
-    // The records of a document mostly repeat the names of the one before at the same place.
-    if (std::u16string_view(name) != text) {
-        name.assign(text);
-    }
+    NameSlot& name = *m_names[m_nameCount++];
+    name.assign(text);
     return name;
 }
 
-void NodeStream::checkUnique(Members& members) const {
-    const std::u16string& name = *m_names[m_nameCount - 1];
+std::uint64_t NodeStream::kindOf(const std::u16string& name) {
+    return std::uint64_t{1} << ((name.size() * 31u + name.c_str()[0]) & 63u);
+}
+
+// Most members of most objects are of a kind not seen before in their object, which this answers
+// without the frame of the full check.
+inline void NodeStream::checkUnique(Members& members) const {
+    if (members.index == nullptr && m_nameCount - members.first < kMembersScanned) {
+        const std::uint64_t kind = kindOf(m_names[m_nameCount - 1]->text());
+        if ((members.seen & kind) == 0) {
+            members.seen |= kind;
+            return;
+        }
+    }
+    checkUniqueAmongAll(members);
+}
+
+void NodeStream::checkUniqueAmongAll(Members& members) const {
+    const std::u16string& name = m_names[m_nameCount - 1]->text();
     bool present = false;
     if (members.index != nullptr) {
         present = !members.index->insert(name).second;
     } else {
         // Equal names have the same first unit and length: a kind not seen before is no
         // duplicate, and the earlier names need no look.
-        const std::uint64_t kind = std::uint64_t{1} << ((name.size() * 31u + name.c_str()[0]) & 63u);
+        const std::uint64_t kind = kindOf(name);
         if ((members.seen & kind) != 0) {
             for (std::size_t i = members.first; i + 1 < m_nameCount && !present; ++i) {
-                const std::u16string& other = *m_names[i];
+                const std::u16string& other = m_names[i]->text();
                 present = other.size() == name.size() && other[0] == name[0] && other == name;
             }
         }
@@ -194,7 +262,7 @@ void NodeStream::checkUnique(Members& members) const {
         if (!present && m_nameCount - members.first >= kMembersScanned) {
             members.index = std::make_unique<NameIndex>();
             for (std::size_t i = members.first; i < m_nameCount; ++i) {
-                members.index->insert(*m_names[i]);
+                members.index->insert(m_names[i]->text());
             }
         }
     }
@@ -212,11 +280,11 @@ void NodeStream::readObject(const std::u16string* name) {
     members.first = m_nameCount;
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
-            const std::u16string& member = pushName(expect(Token::TOKEN_STRING));
+            NameSlot& member = pushName(expect(Token::TOKEN_STRING));
             expect(Token::TOKEN_MEMBER_ASSIGN);
             if (!readScalarMember(member, members)) {
                 convert([&] { m_converter.beginMember(); });
-                readElement(member);
+                readElement(member.text());
                 checkUnique(members);
                 convert([&] { m_converter.endMember(member); });
             }
@@ -233,7 +301,7 @@ void NodeStream::readObject(const std::u16string* name) {
 
 // The tokens are taken as readElement takes them, and the name is checked before anything is
 // converted, as it is checked before the member is stored: a duplicate comes first either way.
-bool NodeStream::readScalarMember(const std::u16string& name, Members& members) {
+bool NodeStream::readScalarMember(NameSlot& name, Members& members) {
     if (m_lexer.atEnd()) {
         return false;
     }

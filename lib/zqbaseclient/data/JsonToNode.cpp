@@ -198,7 +198,7 @@ void CJsonConverter::BeginValue() {
     });
 }
 
-void CJsonConverter::EndValue(const char16_t* name) {
+void CJsonConverter::EndValue(const MemberName& name) {
     kestrel::guarded(kClass, u"EndValue", [&] {
         m_kinds.pop();
         ObjPtr<Value> value(popValue());
@@ -232,11 +232,16 @@ void attachToFound(kestrel::iProperty& property, ObjPtr<Value>& value) {
 }
 
 // A name without a leading "/" is only the plain collection's own: one lookup, and a new property
-// takes the value at once instead of a null value replaced after.
-void storeInPlainData(CPropertyCollectionData& data, const char16_t* name, ObjPtr<Value>& value) {
+// takes the value at once instead of a null value replaced after. held: the name is a copy of the
+// unique-string table that the caller holds.
+void storeInPlainData(CPropertyCollectionData& data, const char16_t* name, bool held, ObjPtr<Value>& value) {
     const int slot = data.GetInternalIndex(name);
     if (slot < 0) {
-        data.MakeNewPropertyWithAttachedValue(name, value);
+        if (held) {
+            data.MakeNewPropertyWithHeldName(name, value);
+        } else {
+            data.MakeNewPropertyWithAttachedValue(name, value);
+        }
         return;
     }
     attachToFound(*data.GetPropertyUsingInternalIndex(static_cast<std::uint32_t>(slot)), value);
@@ -247,7 +252,7 @@ void storeMember(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& valu
     kestrel::iPropertyCollection* properties = node.getProperties();
     if (name == nullptr || name[0] != u'/') {
         if (CPropertyCollectionData* data = plainData(*properties)) {
-            storeInPlainData(*data, name, value);
+            storeInPlainData(*data, name, false, value);
             return;
         }
     }
@@ -262,10 +267,10 @@ void storeMember(kestrel::iNode& node, const char16_t* name, ObjPtr<Value>& valu
 
 }  // namespace
 
-void CJsonConverter::storeInCurrentNode(const char16_t* name, ObjPtr<Value>& value) {
+void CJsonConverter::storeInCurrentNode(const MemberName& name, ObjPtr<Value>& value) {
     kestrel::guarded(kClass, u"StoreMemberValue", [&] {
-        if (name == nullptr || name[0] == u'/') {
-            storeMember(currentNode(), name, value);
+        if (name.text == nullptr || name.text[0] == u'/') {
+            storeMember(currentNode(), name.text, value);
             return;
         }
         if (!m_currentDataKnown) {
@@ -273,10 +278,10 @@ void CJsonConverter::storeInCurrentNode(const char16_t* name, ObjPtr<Value>& val
             m_currentDataKnown = true;
         }
         if (m_currentData == nullptr) {
-            storeMember(currentNode(), name, value);
+            storeMember(currentNode(), name.text, value);
             return;
         }
-        storeInPlainData(*m_currentData, name, value);
+        storeInPlainData(*m_currentData, name.text, name.held, value);
     });
 }
 
@@ -345,7 +350,7 @@ void CJsonConverter::ProcessElement(const cajun::json::Object& element) {
             m_names.push(name);
             member.element.Accept(adapter);
             m_names.pop();
-            EndValue(name);
+            EndValue(MemberName{name, false});
         }
         EndObject();
     });
@@ -409,12 +414,11 @@ void CJsonConverter::ProcessIntegerElement(int value) {
             return;
         }
         // An integer array takes the number into its elements directly, as appending it would,
-        // and stays in its slot.
+        // and stays in its slot. A value of the class's own tag is of that class (every class
+        // answers its own tag or that of a base it presents itself as), so it needs no getAs.
         Value* const open = m_values.top();
         if (open != nullptr && isOfClass(*open, kestrel::IntegerArrayValue::Tag())) {
-            static_cast<kestrel::IntegerArrayValue*>(open->getAs(kestrel::IntegerArrayValue::Tag()))
-                ->getArray()
-                .add(value);
+            static_cast<kestrel::IntegerArrayValue*>(open)->getArray().add(value);
             return;
         }
         ObjPtr<Value> array(popValue());
@@ -470,12 +474,12 @@ void CJsonConverter::ProcessStringUnits(const char16_t* units, std::uint32_t cou
 
 // Each value is made under the guards of the element steps that make it at a member's level, and
 // stored under EndValue's, so that a failure names the same steps.
-void CJsonConverter::storeScalarMember(const char16_t* name, Value* made) {
+void CJsonConverter::storeScalarMember(const MemberName& name, Value* made) {
     ObjPtr<Value> value(made);
     kestrel::guarded(kClass, u"EndValue", [&] { storeInCurrentNode(name, value); });
 }
 
-void CJsonConverter::StoreNumberMember(const char16_t* name, double number) {
+void CJsonConverter::StoreNumberMember(const MemberName& name, double number) {
     Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
         if (zqb::json::isIntegral(number)) {
             return kestrel::guarded(kClass, u"ProcessIntegerElement", [&]() -> Value* {
@@ -493,7 +497,7 @@ void CJsonConverter::StoreNumberMember(const char16_t* name, double number) {
     storeScalarMember(name, made);
 }
 
-void CJsonConverter::StoreStringMember(const char16_t* name, const char16_t* units, std::uint32_t count) {
+void CJsonConverter::StoreStringMember(const MemberName& name, const char16_t* units, std::uint32_t count) {
     Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
         // Held from the start: copying the text may fail.
         ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
@@ -503,7 +507,7 @@ void CJsonConverter::StoreStringMember(const char16_t* name, const char16_t* uni
     storeScalarMember(name, made);
 }
 
-void CJsonConverter::StoreBooleanMember(const char16_t* name, bool flag) {
+void CJsonConverter::StoreBooleanMember(const MemberName& name, bool flag) {
     Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
         kestrel::BooleanValue* scalar = kestrel::BooleanValue::newInstance();
         *scalar = flag;
@@ -512,7 +516,7 @@ void CJsonConverter::StoreBooleanMember(const char16_t* name, bool flag) {
     storeScalarMember(name, made);
 }
 
-void CJsonConverter::StoreNullMember(const char16_t* name) {
+void CJsonConverter::StoreNullMember(const MemberName& name) {
     Value* made = kestrel::guarded(kClass, u"ProcessElement",
                                    [&]() -> Value* { return kestrel::NullValue::newInstance(); });
     storeScalarMember(name, made);

@@ -15,6 +15,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/MetaData.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -307,12 +308,9 @@ void CNodeImplBase::CleanOutNodeData(bool clearParent) {
 kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const {
     return kestrel::guarded(kClass, u"EnsurePropCollectionExists", [&] {
         if (m_properties.get() == nullptr) {
-            // By the collection's class tag, from its pool; the tag is looked up by its name once.
-            static const kestrel::ClassTag tag(VLT_PropertyCollectionClassTag);
-            kestrel::ObjPtr<kestrel::Object> made(kestrel::newInstance(tag));
-            kestrel::Ptr<kestrel::iPropertyCollection> created(
-                static_cast<kestrel::iPropertyCollection*>(made->getAs(kestrel::iPropertyCollection::Tag())));
-            made.release();
+            // From the pool of this library's collection class: the class that its tag names, so
+            // a lookup by the tag would find the same class object, at a cost per node.
+            kestrel::Ptr<kestrel::iPropertyCollection> created(CPropertyCollection::newInstance());
             created->_setOwner(GetINode());
             m_properties = created;
         }

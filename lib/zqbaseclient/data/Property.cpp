@@ -148,6 +148,14 @@ void CProperty::InternalSetName(const char16_t* name) {
     storage->IndexHeld(*this, slot);
 }
 
+void CProperty::InternalSetHeldName(const char16_t* copy) {
+    ++m_nameChanges;
+    m_name = zqUniqueStrings::HoldAgain(copy);
+    if (keepsInternedName()) {
+        SetFlag(MetaDataFlags::NameUncounted);
+    }
+}
+
 void CProperty::SetNameUnindexed(const char16_t* name) {
     ++m_nameChanges;
     if (m_nameAllocated) {
@@ -200,7 +208,8 @@ void CProperty::DropNameUnindexed() {
     if (m_nameAllocated) {
         ClearAllocatedMName();
     } else if (m_name != nullptr && !GetFlag(MetaDataFlags::NameUncounted)) {
-        zqUniqueStrings::GetUniqueString(nullptr, m_name, nullptr);
+        // An interned name that is counted carries the property's own hold.
+        zqUniqueStrings::ReleaseHeld(m_name);
     }
     m_name = nullptr;
     m_hashCode = 0;

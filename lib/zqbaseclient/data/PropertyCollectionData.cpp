@@ -213,17 +213,28 @@ iProperty* CPropertyCollectionData::MakeNewPropertyWithCopiedValue(const char16_
     });
 }
 
+inline CProperty* CPropertyCollectionData::AppendNewProperty(const char16_t* name, bool heldName,
+                                                             kestrel::ObjPtr<Value>& value) {
+    CProperty* property = NewProperty(nullptr);
+    return kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
+        if (heldName) {
+            property->InternalSetHeldName(name);
+        } else {
+            property->InternalSetName(name);
+        }
+        property->AttachValue(value.release());
+        AppendSlot(property, IsOwnClassMade(property));
+        return property;
+    });
+}
+
 CProperty* CPropertyCollectionData::MakeNewPropertyWithAttachedValue(const char16_t* name,
                                                                      kestrel::ObjPtr<Value>& value) {
-    return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] {
-        CProperty* property = NewProperty(nullptr);
-        return kestrel::undoOnFailure([&] { ReleaseProperty(property); }, [&] {
-            property->InternalSetName(name);
-            property->AttachValue(value.release());
-            AppendSlot(property, IsOwnClassMade(property));
-            return property;
-        });
-    });
+    return guarded(kClass, u"MakeNewPropertyWithAttachedValue", [&] { return AppendNewProperty(name, false, value); });
+}
+
+CProperty* CPropertyCollectionData::MakeNewPropertyWithHeldName(const char16_t* copy, kestrel::ObjPtr<Value>& value) {
+    return guarded(kClass, u"MakeNewPropertyWithHeldName", [&] { return AppendNewProperty(copy, true, value); });
 }
 
 void CPropertyCollectionData::AddProperty(iProperty* property) {
@@ -693,17 +704,23 @@ void CPropertyCollectionData::AppendSlot(CProperty* property, bool ownClass) {
     property->m_storage = this;
     NoteFirstUnit(*property);
     if (m_hashBuilt) {
-        // The caller lets go of the property when the append fails: its slot must go with it.
-        kestrel::OnFailure dropSlot([this, property] {
-            m_properties.remove(m_properties.getSize() - 1);
-            property->m_storage = nullptr;
-        });
-        property->ResetHashCode();
-        AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
+        IndexAppended(property);
     }
     if (ownClass) {
         ++m_ownClassCount;
     }
+}
+
+// Apart from AppendSlot, whose every call would otherwise pay for this rollback's frame, though
+// most collections are too small to have an index.
+void CPropertyCollectionData::IndexAppended(CProperty* property) {
+    // The caller lets go of the property when the append fails: its slot must go with it.
+    kestrel::OnFailure dropSlot([this, property] {
+        m_properties.remove(m_properties.getSize() - 1);
+        property->m_storage = nullptr;
+    });
+    property->ResetHashCode();
+    AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
 }
 
 void CPropertyCollectionData::ReleaseProperty(CProperty* property) {

@@ -16,6 +16,7 @@
 #include "zqbaseclient/JsonToNode.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
 #include "zqbaseclientTestSupport/JsonTextSource.h"
+#include "zqcore/UniqueStrings.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"the same names in different objects", uR"({"a":{"a":1},"b":{"a":2},"c":[{"a":3},{"a":4}]})"},
         {"names at the place of the object before's",
          uR"({"r":[{"ab":1,"b":2},{"ac":1,"bb":2},{"ab":1,"Ab":2},{"a":3,"b":4},{"abc":5},{"ab":{"ab":6}},{"b":7,"b":8}]} tail)"},
+        {"private and addressing names where interned ones stood, and back",
+         uR"({"r":[{"_a":1,"b":2,"/r/x":3},{"a":1,"_b":2,"c":{"_c":[1]}},{"_a":{"_a":3},"b":[{"_b":4}],"/c":5}]} tail)"},
         // Duplicate names.
         {"a duplicate in a small object", uR"({"a":1,"b":2,"a":3} tail)"},
         {"a duplicate empty name", uR"({"":1,"":2} tail)"},
@@ -175,6 +178,50 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
             SCOPED_TRACE("runs of " + std::to_string(run));
             EXPECT_EQ(straightToNodes(text, run), throughElements(text, run));
         }
+    }
+}
+
+// The reader interns each member name once and properties take their holds by its copy: what the
+// nodes hold is one hold per property, and the reader's own holds are gone once it is done, whether
+// the read succeeds, fails to parse or fails to convert. Names that begin with "_" stay private
+// copies, never interned.
+TEST(JsonNodeStream, PropertiesHoldTheirNamesAndTheReaderKeepsNone) {
+    zqtest::passTheKeptNames();
+    const char16_t* const names[] = {u"HoldTest.a", u"HoldTest.b", u"HoldTest.c", u"_HoldTest.d"};
+    const auto holds = [&] {
+        std::string counts;
+        for (const char16_t* name : names) {
+            counts += std::to_string(zqUniqueStrings::GetHoldCount(name)) + " ";
+        }
+        return counts;
+    };
+    struct Row {
+        const char* what;
+        std::u16string text;
+        std::string whileHeld;  // the holds while the nodes read are alive
+    };
+    const Row rows[] = {
+        {"records repeating their names",
+         uR"({"rows":[{"HoldTest.a":1,"HoldTest.b":"x"},{"HoldTest.a":2.5,"HoldTest.b":null},{"HoldTest.a":[3]}],"HoldTest.c":true})",
+         "3 2 1 0 "},
+        {"a name that changes at its place",
+         uR"({"rows":[{"HoldTest.a":1},{"HoldTest.b":2},{"_HoldTest.d":4},{"HoldTest.a":3}]})", "2 1 0 0 "},
+        {"a parse error in a later record", uR"({"rows":[{"HoldTest.a":1},{"HoldTest.a":2,"HoldTest.a":3}]})", ""},
+        {"a conversion failure after some properties", uR"({"HoldTest.a":1,"n":[[{}]],"HoldTest.b":2})", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            TextSource source(row.text, 3);
+            NodeList nodes;
+            try {
+                zqb::json::readObjectIntoNodes(source, nodes);
+            } catch (const cajun::json::Reader::ParseException&) {
+            } catch (const kestrel::Exception&) {
+            }
+            EXPECT_EQ(nodes.getSize() == 0 ? std::string() : holds(), row.whileHeld);
+        }
+        EXPECT_EQ(holds(), "0 0 0 0 ");
     }
 }
 

@@ -21,6 +21,7 @@
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/MemoryByteStream.h"
+#include "zqcore/UniqueStrings.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
 #include "PropertyNameIndex.h"
 
@@ -561,6 +562,57 @@ TEST(PropertyCollectionData, PropertyResetWhileHeldIsNoLongerFoundByItsOldName) 
     EXPECT_EQ(data->GetIndex(u"d"), -1);
     EXPECT_EQ(data->GetIndex(u"e"), 4);
     EXPECT_EQ(data->GetNumProperties(), 10u);
+}
+
+// A property named by a held copy of the unique-string table has that very copy as its name and a
+// hold of its own on it, which it gives back when it goes, in a small collection and in one that
+// finds names through its index; renaming it, or giving it a copy of another name, is a rename like
+// any other.
+TEST(PropertyCollectionData, APropertyNamedByAHeldCopyHoldsTheCopyItself) {
+    zqtest::passTheKeptNames();
+    struct Row {
+        const char* what;
+        std::initializer_list<const char16_t*> before;  // the properties already held
+    };
+    const Row rows[] = {
+        {"an empty collection", {}},
+        {"a small collection, searched", {u"a", u"b", u"c"}},
+        {"a collection found through its index", {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const char16_t* copy = zqUniqueStrings::GetUniqueString(u"HeldName.Width", nullptr, nullptr);
+        {
+            Storage data;
+            data.add(row.before);
+            data->GetInternalIndex(u"a");
+            kestrel::ObjPtr<kestrel::Value> value(kestrel::StringValue(u"wide").cloneValue());
+            CProperty* made = data->MakeNewPropertyWithHeldName(copy, value);
+            EXPECT_EQ(value.get(), nullptr);
+            EXPECT_EQ(made->getName(), copy);
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(copy), 2u);
+            EXPECT_EQ(data->GetProperty(u"heldname.WIDTH"), made);
+            EXPECT_EQ(data->GetIndex(u"HeldName.Width"), static_cast<int>(row.before.size()));
+            WideString text;
+            data->GetValue(static_cast<std::uint32_t>(row.before.size())).getString(text);
+            EXPECT_EQ(narrow(text.c_str()), "wide");
+
+            // A property that has a name and a storage takes a held copy of another name the usual
+            // way: the index follows, and the old name's hold is given back.
+            const char16_t* other = zqUniqueStrings::GetUniqueString(u"HeldName.Height", nullptr, nullptr);
+            static_cast<CProperty*>(data->GetProperty(u"HeldName.Width"))->SetName(other);
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(copy), 1u);
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(other), 2u);
+            EXPECT_EQ(data->GetProperty(u"HeldName.Height"), made);
+            EXPECT_EQ(data->GetProperty(u"HeldName.Width"), nullptr);
+            data->SetName(static_cast<std::uint32_t>(row.before.size()), copy);
+            EXPECT_EQ(zqUniqueStrings::GetHoldCount(other), 1u);
+            zqUniqueStrings::GetUniqueString(nullptr, other, nullptr);
+        }
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(copy), 1u) << "the property gave its hold back";
+        zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"HeldName.Width"), 0u);
+    }
 }
 
 TEST(PropertyCollectionData, PropertiesThatLeaveNoLongerPointToTheCollection) {

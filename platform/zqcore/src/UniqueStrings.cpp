@@ -159,7 +159,9 @@ Release giveUpHold(const State& s, const char16_t* previous) {
 // on it meanwhile and no other thread waits to erase it. Nothing here allocates.
 void eraseIfUnheld(State& s, Entry* entry) {
     std::unique_lock exclusive(s.lock);
-    if (entry->erasers.fetch_sub(1, std::memory_order_relaxed) != 1 || entry->count.load(std::memory_order_relaxed) != 0) {
+    // Acquiring: holds taken and given up by the copy without the lock (HoldAgain, ReleaseHeld)
+    // come before the entry is freed.
+    if (entry->erasers.fetch_sub(1, std::memory_order_relaxed) != 1 || entry->count.load(std::memory_order_acquire) != 0) {
         return;
     }
     s.byText.remove(entry->hash, entry);
@@ -213,6 +215,69 @@ const char16_t* zqUniqueStrings::GetUniqueString(const char16_t* text, const cha
         }
         return answer;
     });
+}
+
+namespace {
+
+// Whether copy is the table's copy with a hold on it, as the callers of HoldAgain and ReleaseHeld
+// promise; checked by the debug build only, which reports a broken promise as a warning.
+bool isHeldCopy(const char16_t* copy) {
+#ifndef NDEBUG
+    State& s = state();
+    bool held = false;
+    {
+        std::shared_lock shared(s.lock);
+        const Entry* entry = entryAt(s, copy);
+        held = entry != nullptr && entry->count.load(std::memory_order_relaxed) > 0;
+    }
+    if (!held) {
+        kestrel::Exception::warn(u"zqUniqueStrings: a text that the table did not hand out was passed as a held copy");
+    }
+    return held;
+#else
+    (void)copy;
+    return true;
+#endif
+}
+
+}  // namespace
+
+const char16_t* zqUniqueStrings::HoldAgain(const char16_t* copy) {
+    if (copy == nullptr || !isHeldCopy(copy)) {
+        return copy;
+    }
+    // The entry's fields lie right before its copy, and the caller's hold keeps both alive: the
+    // count is raised from one at least, never from zero, so no eraser can be waiting on it.
+    // Released, as the step below: the eraser's read of the count that frees the entry comes after it.
+    Entry::of(copy)->count.fetch_add(1, std::memory_order_release);
+    return copy;
+}
+
+void zqUniqueStrings::ReleaseHeld(const char16_t* copy) {
+    if (copy == nullptr || !isHeldCopy(copy)) {
+        return;
+    }
+    Entry* entry = Entry::of(copy);
+    // A hold that is not the last is given up without the lock: the count stays above zero, so
+    // no eraser can start. The last goes the way of GetUniqueString, under the shared lock, so that
+    // an eraser woken by a hold taken and given up meanwhile waits for this caller's mark.
+    std::uint32_t count = entry->count.load(std::memory_order_relaxed);
+    // The step is released, and every later change of the count is a read-modify-write, so the
+    // eraser's acquiring read of the count orders this step before the entry is freed.
+    while (count > 1) {
+        if (entry->count.compare_exchange_weak(count, count - 1, std::memory_order_release, std::memory_order_relaxed)) {
+            return;
+        }
+    }
+    State& s = state();
+    Release release;
+    {
+        std::shared_lock shared(s.lock);
+        release = giveUpHold(s, copy);
+    }
+    if (release.lastHold != nullptr) {
+        eraseIfUnheld(s, release.lastHold);
+    }
 }
 
 std::uint32_t zqUniqueStrings::GetHoldCount(const char16_t* text) {

@@ -22,6 +22,10 @@ struct Entry {
     std::size_t length = 0;
 
     char16_t* text() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(this) + sizeof(Entry)); }
+    // The entry whose text() is copy; copy must be one.
+    static Entry* of(const char16_t* copy) {
+        return reinterpret_cast<Entry*>(reinterpret_cast<char*>(const_cast<char16_t*>(copy)) - sizeof(Entry));
+    }
     bool holds(std::u16string_view wanted) {
         const char16_t* own = text();
         return length == wanted.size() &&

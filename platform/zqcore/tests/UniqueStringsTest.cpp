@@ -145,6 +145,69 @@ TEST(UniqueStrings, ThreadsInterningAtOnceKeepCountsExact) {
     EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
 }
 
+// Holds taken and given up by a held copy count as those taken and given up by its text: the
+// last one, whichever way it goes, takes the name out of the table, and a later hold by the text
+// makes a new copy.
+TEST(UniqueStrings, HoldsByAHeldCopyCountAsHoldsByItsText) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const char16_t* copy = zqUniqueStrings::GetUniqueString(u"UniqueStrings.heldCopy", nullptr, nullptr);
+    EXPECT_EQ(zqUniqueStrings::HoldAgain(copy), copy);
+    EXPECT_EQ(zqUniqueStrings::HoldAgain(copy), copy);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.heldCopy"), 3u);
+    EXPECT_EQ(zqUniqueStrings::GetUniqueString(u"UniqueStrings.heldCopy", nullptr, nullptr), copy);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.heldCopy"), 4u);
+
+    zqUniqueStrings::ReleaseHeld(copy);
+    zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+    zqUniqueStrings::ReleaseHeld(copy);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.heldCopy"), 1u);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore + 1);
+    // The last hold, given up by the copy, takes the name out.
+    zqUniqueStrings::ReleaseHeld(copy);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"UniqueStrings.heldCopy"), 0u);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+
+    EXPECT_EQ(zqUniqueStrings::HoldAgain(nullptr), nullptr);
+    zqUniqueStrings::ReleaseHeld(nullptr);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
+// Threads taking and giving up holds by the copy, without the lock, while others take the name by
+// its text and give up the last hold: no hold is lost or counted twice, and the name never leaves
+// the table while one is held.
+TEST(UniqueStrings, ThreadsHoldingByTheCopyAndByTheTextKeepCountsExact) {
+    const std::uint32_t sizeBefore = zqUniqueStrings::GetSize();
+    const std::u16string name = u"UniqueStrings.heldByThreads";
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                const char16_t* held = zqUniqueStrings::GetUniqueString(name.c_str(), nullptr, nullptr);
+                if (held == nullptr || name != held) {
+                    ++wrong;
+                }
+                zqUniqueStrings::HoldAgain(held);
+                zqUniqueStrings::HoldAgain(held);
+                // Half the threads give their last hold up by the text's way, half by the copy's.
+                zqUniqueStrings::ReleaseHeld(held);
+                zqUniqueStrings::ReleaseHeld(held);
+                if (t % 2 == 0) {
+                    zqUniqueStrings::GetUniqueString(nullptr, held, nullptr);
+                } else {
+                    zqUniqueStrings::ReleaseHeld(held);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(name.c_str()), 0u);
+    EXPECT_EQ(zqUniqueStrings::GetSize(), sizeBefore);
+}
+
 // With no hold kept by anyone else, a name leaves the table and comes back over and over while
 // other threads take and give it up: a thread must never get a copy that is being erased, and the
 // name must be gone once every hold is given up.

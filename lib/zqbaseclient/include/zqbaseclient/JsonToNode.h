@@ -55,17 +55,25 @@ protected:
     void BeginArray();
     void EndArray();
     void BeginValue();
+    // A member's name for the steps that store its value: its text (up to its first NUL), and
+    // whether that text is a copy of the unique-string table on which the caller holds a hold while
+    // the step runs, so that a new property takes a hold of its own by the copy instead of having
+    // the table look the text up.
+    struct MemberName {
+        const char16_t* text = nullptr;
+        bool held = false;
+    };
     // The member's value, if it gave one, goes to the property of that name of the current node.
-    void EndValue(const char16_t* name);
+    void EndValue(const MemberName& name);
     // As ProcessElement of a string element holding count units (fewer than the string's npos):
     // the text up to its first NUL, without a string element to hold it first.
     void ProcessStringUnits(const char16_t* units, std::uint32_t count);
     // A member whose element is a scalar, in one step: the value that BeginValue, the element's
     // ProcessElement and EndValue(name) would store, without the member's level and value slot.
-    void StoreNumberMember(const char16_t* name, double number);
-    void StoreStringMember(const char16_t* name, const char16_t* units, std::uint32_t count);
-    void StoreBooleanMember(const char16_t* name, bool flag);
-    void StoreNullMember(const char16_t* name);
+    void StoreNumberMember(const MemberName& name, double number);
+    void StoreStringMember(const MemberName& name, const char16_t* units, std::uint32_t count);
+    void StoreBooleanMember(const MemberName& name, bool flag);
+    void StoreNullMember(const MemberName& name);
     // What the innermost open level is; false when none is open.
     bool IsArrayElement() const;
     bool IsObjectElement() const;
@@ -88,11 +96,11 @@ private:
     kestrel::iNode& currentNode() const;
     // StoreMemberValue into the current node, whose plain property collection is looked up once
     // per object.
-    void storeInCurrentNode(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value);
+    void storeInCurrentNode(const MemberName& name, kestrel::ObjPtr<kestrel::Value>& value);
     // A scalar member's value replaces the member's empty slot.
     void setMemberValue(kestrel::Value* value);
     // EndValue's store of a scalar member's value made without a slot.
-    void storeScalarMember(const char16_t* name, kestrel::Value* made);
+    void storeScalarMember(const MemberName& name, kestrel::Value* made);
     // The value slot on top of the stack, now owned by the caller.
     kestrel::Value* popValue();
     void pushValue(kestrel::ObjPtr<kestrel::Value>& value);

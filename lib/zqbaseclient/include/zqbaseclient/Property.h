@@ -152,6 +152,11 @@ private:
     // Names the property without consulting the parent. The storage holding the property, if
     // any, keeps its name index current (every change of the name comes through here or DropName).
     void InternalSetName(const char16_t* name);
+    // Names a property that has no name and is held by no storage (a new one) by a copy of the
+    // unique-string table on which the caller holds a hold (a name that is interned, so not
+    // beginning with "_"): the property takes its own hold by the copy, without the table looking
+    // the text up.
+    void InternalSetHeldName(const char16_t* copy);
     // The name change itself, with no storage told.
     void SetNameUnindexed(const char16_t* name);
     void SetAllocatedMName(const char16_t* name);

@@ -75,6 +75,9 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     kestrel::iProperty* MakeNewPropertyWithCopiedValue(const char16_t* name, const kestrel::Value* value);
     // A new last property that takes over the held value, leaving the holder empty.
     CProperty* MakeNewPropertyWithAttachedValue(const char16_t* name, kestrel::ObjPtr<kestrel::Value>& value);
+    // As above, named by a copy of the unique-string table on which the caller holds a hold (not
+    // null, not beginning with "_"), which the property takes a hold of its own by.
+    CProperty* MakeNewPropertyWithHeldName(const char16_t* copy, kestrel::ObjPtr<kestrel::Value>& value);
     // Takes an existing property in as the new last one: a property of the same name here is
     // removed first, and the property leaves the collection that held it.
     void AddProperty(kestrel::iProperty* property);
@@ -165,11 +168,17 @@ private:
     CProperty* NewProperty(kestrel::Class* cls);
     // A clone of value, or a new null value.
     static kestrel::Value* NewValue(const kestrel::Value* value);
+    // The two ways of making a new last property that takes over the held value: named by a text,
+    // or by a copy of the unique-string table that the caller holds (heldName).
+    CProperty* AppendNewProperty(const char16_t* name, bool heldName, kestrel::ObjPtr<kestrel::Value>& value);
     // Appends a property the caller holds one reference to, entering it into the name index.
     void AppendSlot(CProperty* property);
     // As above, for a property whose class the caller knows: ownClass tells whether it is of the
     // class the storage makes (IsOwnClass).
     void AppendSlot(CProperty* property, bool ownClass);
+    // The index entry of the property AppendSlot has just put in the last slot, while the index is
+    // built; a failure takes the slot out again.
+    void IndexAppended(CProperty* property);
     // IsOwnClass for a property that NewProperty(nullptr) made: without a property class that is
     // plain CProperty, the storage's own, and needs no look at the property's class.
     bool IsOwnClassMade(const CProperty* property) const {

@@ -20,6 +20,17 @@ public:
     // non-null answer) and false for a null answer.
     static const char16_t* GetUniqueString(const char16_t* text, const char16_t* previous, bool* counted);
 
+    // One more hold on copy, a copy this table answered on which the caller holds a hold while the
+    // call runs, so that the copy cannot leave the table meanwhile: the hold is taken by the copy,
+    // without reading its text or searching the table. Answers copy; null answers null. A copy
+    // without such a hold is a caller's error, which only the debug build finds (reported as a
+    // warning, and then nothing changes).
+    static const char16_t* HoldAgain(const char16_t* copy);
+    // Gives up one hold on copy, a copy this table answered on which the caller holds a hold, as
+    // GetUniqueString(nullptr, copy, nullptr) does, without searching the table for the copy. Null
+    // changes nothing. The same caller's error as for HoldAgain is found the same way.
+    static void ReleaseHeld(const char16_t* copy);
+
     // The holds on the table's copy of text; 0 when the text is not in the table.
     static std::uint32_t GetHoldCount(const char16_t* text);
     // The number of different texts in the table.

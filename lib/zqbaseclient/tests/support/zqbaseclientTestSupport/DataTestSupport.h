@@ -13,7 +13,9 @@
 #include "kestrel/iNode.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrel/MetaDataFlags.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/Property.h"
 #include "zqcore/MemoryByteStream.h"
 
 namespace zqtest {
@@ -54,6 +56,20 @@ inline kestrel::iNode* addTreeChild(kestrel::iNode* parent, const char16_t* name
     kestrel::Ptr<kestrel::iNode> child = newTreeNode(name);
     parent->appendChild(child.get());
     return child.get();
+}
+
+// Names the process's first properties keep in the unique-string table for good: renames a scratch
+// property until its name is no longer kept, so that from here on every property of this process
+// gives its name's hold back when it goes, and hold counts come back to where they were.
+inline void passTheKeptNames() {
+    kestrel::Ptr<CProperty> scratch(CProperty::newInstance());
+    for (int i = 0; i <= 10000; ++i) {
+        const std::u16string name = u"kept-name-" + kestrel::test::widen(std::to_string(i));
+        scratch->SetName(name.c_str());
+        if (!scratch->getMetaDataFlags().isSet(kestrel::MetaDataFlags::NameUncounted)) {
+            return;
+        }
+    }
 }
 
 // The names of the children, joined by ",".
