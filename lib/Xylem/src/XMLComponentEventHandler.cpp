@@ -98,6 +98,16 @@ WideString olderPasswordText(const WideString& stored) {
 
 using kestrel::xylem_common::isEmpty;
 
+// The text made empty as `= u""` makes it (with a buffer), keeping the buffer it has for the next
+// argument's text; each field on its own, as a chain of assignments would copy one into the next.
+void emptyKeepingBuffer(WideString& text) {
+    if (text.isNull()) {
+        text = u"";
+    } else {
+        text.setLength(0);
+    }
+}
+
 // The class tag of a variable type name of the format.
 ClassTag variableType(const WideString& typeName) { return CXMLPropListEventHandler::getVariableType(typeName.c_str()); }
 
@@ -149,7 +159,7 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
         WideString name;
         WideString reference;
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-            const XmlName attribute(names[i].c_str());
+            const XmlName attribute(names[i].c_str(), names[i].getLength());
             if (nameAttr.isName(attribute)) {
                 name = values[i];
             } else if (versionAttr.isName(attribute)) {
@@ -311,7 +321,7 @@ CXMLEventHandler* CXMLComponentEventHandler::MetaDataHandler::start(XMLContext*,
     return guarded(kMetaDataClass, u"start", [&]() -> CXMLEventHandler* {
         m_record = MetaDataRecord();
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-            const XmlName attribute(names[i].c_str());
+            const XmlName attribute(names[i].c_str(), names[i].getLength());
             if (nameAttr.isName(attribute)) {
                 m_record.name = values[i];
             } else if (typeAttr.isName(attribute)) {
@@ -368,8 +378,10 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
                                                                const XMLAttributes& names,
                                                                const XMLAttributes& values) {
     return guarded(kArgClass, u"start", [&]() -> CXMLEventHandler* {
-        m_help = m_name = m_validationScript = m_enablingScript = m_legalValuesScript = m_guid = m_reference =
-            m_text = u"";
+        for (WideString* field : {&m_help, &m_name, &m_validationScript, &m_enablingScript, &m_legalValuesScript,
+                                  &m_guid, &m_reference, &m_text}) {
+            emptyKeepingBuffer(*field);
+        }
         m_textDepth = 0;
         m_type = VLT_LongType;
         m_values.resize(0);
@@ -393,7 +405,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::start(XMLContext*, cons
 
 void CXMLComponentEventHandler::ArgHandler::readAttributes(const XMLAttributes& names, const XMLAttributes& values) {
     for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-        const XmlName attribute(names[i].c_str());
+        const XmlName attribute(names[i].c_str(), names[i].getLength());
         const char16_t* value = values[i].c_str();
         if (nameAttr.isName(attribute)) {
             m_name = values[i];
@@ -451,14 +463,14 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
         const XmlName tag(name);
         if (valueTag.isName(tag) || helpTag.isName(tag) || memberTag.isName(tag) || validationTag.isName(tag) ||
             enablingTag.isName(tag) || legalValuesScriptTag.isName(tag)) {
-            m_text = u"";
+            emptyKeepingBuffer(m_text);
             ++m_textDepth;
             return this;
         }
         if (legalValueTag.isName(tag)) {
             m_legalValueTyped = m_legalValueSelected = false;
             for (std::uint32_t i = 0; i < names.getSize(); ++i) {
-                const XmlName attribute(names[i].c_str());
+                const XmlName attribute(names[i].c_str(), names[i].getLength());
                 if (typeAttr.isName(attribute)) {
                     m_legalValueType = variableType(values[i]);
                     m_legalValueTyped = true;
@@ -466,7 +478,7 @@ CXMLEventHandler* CXMLComponentEventHandler::ArgHandler::startElement(XMLContext
                     m_legalValueSelected = trueWord.isWord(values[i].c_str());
                 }
             }
-            m_text = u"";
+            emptyKeepingBuffer(m_text);
             ++m_textDepth;
             return this;
         }

@@ -28,8 +28,23 @@ Xylem::XmlNameConstant dbItemTag(ZQDBITEMTAG);
 
 using kestrel::xylem_common::is;
 
+bool isAscii(const WideString& text) {
+    const char16_t* units = text.c_str();
+    for (std::uint32_t i = 0, n = text.getLength(); i < n; ++i) {
+        if (units[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 NarrowString narrowOf(const WideString& text) {
     NarrowString narrow;
+    // Class names are ASCII, whose UTF-8 is the same units as bytes: copied without the encoder.
+    if (!text.isEmpty() && isAscii(text)) {
+        narrow = text.c_str();
+        return narrow;
+    }
     util::ConvertStringtoUTF8(text.c_str() != nullptr ? text.c_str() : u"", narrow, -1, false);
     return narrow;
 }

@@ -54,17 +54,29 @@ constexpr const char16_t* kHelperMap[][2] = {
 };
 
 // Widens the bytes of text up to the first one beyond ASCII into units and says how many that
-// was. Eight bytes are tested and widened at a time where the processor has the instructions.
+// was. Sixteen bytes are tested and widened at a time where the processor has the instructions, then
+// four: most names and attribute texts are shorter than sixteen bytes, and a byte-by-byte tail would
+// cost more than the rest of the widening.
 std::size_t widenAsciiPrefix(char16_t* units, const char* text, std::size_t length) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= length; i += 8) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         if (_mm_movemask_epi8(bytes) != 0) {
             break;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    for (; i + 4 <= length; i += 4) {
+        std::int32_t word = 0;
+        std::memcpy(&word, text + i, sizeof(word));
+        const __m128i bytes = _mm_cvtsi32_si128(word);
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
     }
 #endif
     for (; i < length; ++i) {
@@ -278,7 +290,8 @@ void CXMLReaderFunctions::GetObjectForReturn(Ptr<CountedObject>& object) {
 
 // ---- Parsing
 
-void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sourceName, bool final) {
+void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sourceName, bool final,
+                                  std::uint32_t wholeSize) {
     guarded(kClass, u"ReadXML", [&] {
         if (m_resetPerCall || m_parser == nullptr) {
             static_cast<iXMLReaderFunctions*>(this)->Reset();
@@ -286,44 +299,59 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
         m_context.SetObjectMap(m_helperMap.get());
         m_context.SetFlatteningMode(m_flatten, m_missingValueText.c_str());
         m_context.SetPadAttributes(m_padAttributes);
-        for (;;) {
-            void* buffer = XML_GetBuffer(m_parser, kReadSize);
-            int count = 0;
-            bool parsed = false;
-            if (buffer != nullptr) {
-                count = source(static_cast<unsigned char*>(buffer), kReadSize);
-                parsed = XML_ParseBuffer(m_parser, count, final && count == 0 ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
-            }
-            if (!parsed) {
-                const int line = static_cast<int>(XML_GetCurrentLineNumber(m_parser));
-                const int column = static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
-                const std::exception_ptr failure = m_failure;
-                m_failure = nullptr;
-                WideString reason;
-                const char* text = XML_ErrorString(XML_GetErrorCode(m_parser));
-                toWide(text != nullptr ? text : "unknown error", reason);
-                const WideString name(sourceName != nullptr ? sourceName : u"");
-                Clear();
-                if (failure) {
-                    // The handler's own failure is the cause the caller needs to see.
-                    try {
-                        std::rethrow_exception(failure);
-                    } catch (Exception& e) {
-                        e.appendMessage(u"XML read stopped at line %d, character %d", line, column);
-                        throw;
-                    }
-                }
-                if (name.isEmpty()) {
-                    throw Exception(u"XML Parse error line %d, character %d: %ls", line, column, reason.c_str());
-                }
-                throw Exception(u"XML Parse error line %d, character %d in '%ls': %ls", line, column, name.c_str(),
-                                reason.c_str());
-            }
-            if (count == 0) {
-                break;
-            }
+        // Expat counts lines and columns over all the bytes of every step but the last, in a pass
+        // as long as the parse's own; after the last it counts only as far as a failure's place,
+        // when asked. A final read of known size is therefore one step, its last.
+        if (final && wholeSize > 0 && wholeSize <= kWholeStepLimit) {
+            parseStep(source, static_cast<int>(wholeSize), true, sourceName);
+            return;
+        }
+        // Until the source is exhausted; a final read's last step is the empty one that finds that.
+        while (parseStep(source, kReadSize, false, sourceName, final) > 0) {
         }
     });
+}
+
+int CXMLReaderFunctions::parseStep(const ByteSource& source, int size, bool last, const char16_t* sourceName,
+                                   bool lastWhenEmpty) {
+    void* buffer = XML_GetBuffer(m_parser, size);
+    int count = 0;
+    bool parsed = false;
+    if (buffer != nullptr) {
+        count = source(static_cast<unsigned char*>(buffer), size);
+        const bool isFinal = last || (lastWhenEmpty && count == 0);
+        parsed = XML_ParseBuffer(m_parser, count, isFinal ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+    }
+    if (!parsed) {
+        failParse(sourceName);
+    }
+    return count;
+}
+
+void CXMLReaderFunctions::failParse(const char16_t* sourceName) {
+    const int line = static_cast<int>(XML_GetCurrentLineNumber(m_parser));
+    const int column = static_cast<int>(XML_GetCurrentColumnNumber(m_parser));
+    const std::exception_ptr failure = m_failure;
+    m_failure = nullptr;
+    WideString reason;
+    const char* text = XML_ErrorString(XML_GetErrorCode(m_parser));
+    toWide(text != nullptr ? text : "unknown error", reason);
+    const WideString name(sourceName != nullptr ? sourceName : u"");
+    Clear();
+    if (failure) {
+        // The handler's own failure is the cause the caller needs to see.
+        try {
+            std::rethrow_exception(failure);
+        } catch (Exception& e) {
+            e.appendMessage(u"XML read stopped at line %d, character %d", line, column);
+            throw;
+        }
+    }
+    if (name.isEmpty()) {
+        throw Exception(u"XML Parse error line %d, character %d: %ls", line, column, reason.c_str());
+    }
+    throw Exception(u"XML Parse error line %d, character %d in '%ls': %ls", line, column, name.c_str(),
+                    reason.c_str());
 }
 
 template <class Body>
@@ -383,7 +411,8 @@ void CXMLReaderFunctions::endTextRun() {
     m_textIgnored = false;
     if (m_textPending) {
         m_textPending = false;
-        m_text = u"";
+        // Emptied in place: its buffer serves the next run.
+        m_text.setLength(0);
     }
 }
 
@@ -397,24 +426,28 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
     if (++m_depth > kMaxNestingDepth) {
         throw Exception(u"XML elements nested deeper than %d levels are refused", static_cast<int>(kMaxNestingDepth));
     }
-    toWide(name, m_elementName);
+    if (m_openNames.getSize() < m_depth) {
+        m_openNames.resize(m_depth);
+    }
+    WideString& elementName = m_openNames[m_depth - 1];
+    toWide(name, elementName);
     const bool itemRoot = m_handlers.getSize() == 0;
     CXMLEventHandler* handler = nullptr;
     if (!itemRoot) {
         handler = m_handlers.top();
-        if (!m_repeatTag.isEmpty() && m_elementName == m_repeatTag) {
+        if (!m_repeatTag.isEmpty() && elementName == m_repeatTag) {
             ++m_repeatDepth;
         }
     } else {
         bool skip = false;
-        if (m_elementName == ZQDATATAG) {
+        if (elementName == ZQDATATAG) {
             if (m_documentHandler.get() == nullptr) {
                 XMLVeltraneDataEventHandler* made = XMLVeltraneDataEventHandler::newInstance();
                 m_documentHandler = made;
                 m_dataDocumentHandler = made;
             }
             m_repeatTag = ZQDATATAG;
-        } else if (m_elementName == ZQDATADOCTAG) {
+        } else if (elementName == ZQDATADOCTAG) {
             skip = true;
         } else {
             if (m_documentHandler.get() == nullptr) {
@@ -423,7 +456,7 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             m_documentHandler->Reset();
         }
         if (!skip && !m_repeatTag.isEmpty()) {
-            if (m_elementName == m_repeatTag) {
+            if (elementName == m_repeatTag) {
                 ++m_repeatDepth;
             } else {
                 skip = true;
@@ -451,10 +484,10 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
             toWide(attributes[2 * at + 1], m_attributeValues[at]);
         }
         if (itemRoot) {
-            next = handler->start(&m_context, m_elementName.c_str(), m_attributeNames, m_attributeValues);
+            next = handler->start(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
         } else {
             deliverPendingText(handler);
-            next = handler->startElement(&m_context, m_elementName.c_str(), m_attributeNames, m_attributeValues);
+            next = handler->startElement(&m_context, elementName.c_str(), m_attributeNames, m_attributeValues);
         }
     }
     m_handlers.push(next);
@@ -462,16 +495,23 @@ void CXMLReaderFunctions::startElement(const char* name, const char** attributes
 }
 
 void CXMLReaderFunctions::endElement(const char* name) {
+    // The end tag repeats its start's name (expat refuses a mismatch before calling), so the name
+    // widened at the start serves; only an end without a start seen by this parse is widened.
+    const WideString* elementName = &m_elementName;
+    if (m_depth > 0 && m_depth <= m_openNames.getSize()) {
+        elementName = &m_openNames[m_depth - 1];
+    } else {
+        toWide(name, m_elementName);
+    }
     if (m_depth > 0) {
         --m_depth;
     }
-    toWide(name, m_elementName);
     if (m_handlers.getSize() > 0) {
         if (CXMLEventHandler* handler = m_handlers.pop()) {
             deliverPendingText(handler);
-            handler->endElement(&m_context, m_elementName.c_str());
+            handler->endElement(&m_context, elementName->c_str());
         }
-        if (m_repeatDepth > 0 && m_elementName == m_repeatTag && --m_repeatDepth == 0) {
+        if (m_repeatDepth > 0 && *elementName == m_repeatTag && --m_repeatDepth == 0) {
             if (CountedObject* object = m_context.GetCountedObject()) {
                 m_results.add(Ptr<CountedObject>(object));
             }
@@ -546,15 +586,17 @@ bool startsWithNoCase(const char* text, const char* tag) {
 
 }  // namespace
 
-void CXMLReaderFunctions::readSource(CXMLRead& source, bool final) {
-    ReadXML([&](unsigned char* target, int count) { return source.Read(target, count); }, nullptr, final);
+void CXMLReaderFunctions::readSource(CXMLRead& source, bool final, std::uint32_t wholeSize) {
+    ReadXML([&](unsigned char* target, int count) { return source.Read(target, count); }, nullptr, final,
+            wholeSize);
 }
 
 void CXMLReaderFunctions::readBuffer(const Array<unsigned char>& buffer, bool final, bool compressed,
                                      const char16_t* secret) {
     CXMLByteArrayReadAdaptor bytes(buffer);
     LayeredSource layered(bytes, compressed, secret);
-    readSource(layered.source(), final);
+    // Plain bytes in memory are as many as the buffer holds; what a layer makes of them is not known.
+    readSource(layered.source(), final, compressed ? 0 : buffer.getSize());
 }
 
 void CXMLReaderFunctions::readFile(const char16_t* path, bool compressed, const char16_t* secret) {

@@ -151,8 +151,8 @@ bool XMLVeltraneDataEventHandler::AnswersForText(const CXMLEventHandler* handler
 
 CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, const char16_t* className) {
     return guarded(u"XMLVeltraneDataEventHandler::GetHandler()", [&]() -> CXMLEventHandler* {
-        const WideString key(className);
-        const auto cached = m_helpers.find(key);
+        // Looked up by the text itself: a key string is made only for a class name not yet seen.
+        const auto cached = m_helpers.find(className);
         if (cached != m_helpers.end()) {
             return cached->getValue();
         }
@@ -196,7 +196,7 @@ CXMLEventHandler* XMLVeltraneDataEventHandler::GetHandler(XMLContext* context, c
         } else {
             throw Exception(u"Unable to create an XML factory for %ls.", className);
         }
-        m_helpers.put(key, helper);
+        m_helpers.put(WideString(className), helper);
         return helper;
     });
 }

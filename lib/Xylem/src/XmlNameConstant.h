@@ -19,6 +19,9 @@ std::int32_t xmlFoldedHash(const char16_t* text);
 class XmlName {
 public:
     explicit XmlName(const char16_t* units) : m_units(units), m_length(measured(units)) {}
+    // A name whose length is known already, as the reader's attribute names are: XML names hold no
+    // null unit, so their length is where the plain comparison stops.
+    XmlName(const char16_t* units, std::uint32_t length) : m_units(units), m_length(units != nullptr ? length : 0) {}
 
     const char16_t* units() const { return m_units; }
     std::uint32_t length() const { return m_length; }

@@ -220,15 +220,15 @@ TEST(XMLComponentReader, TextsWidenedIntoBuffersWithRoomReadAsWritten) {
     }
 }
 
-// ASCII is widened eight bytes at a time: a character beyond ASCII at any place of a text, in
-// either half of a block or in the bytes after the last whole block, is decoded all the same.
+// ASCII is widened sixteen bytes at a time, then four: a character beyond ASCII at any place of a
+// text, in a block of either size or in the bytes after the last whole one, is decoded all the same.
 TEST(XMLComponentReader, ACharacterBeyondAsciiAnywhereInATextReadsAsWritten) {
     struct Case {
         std::string text;
         std::u16string expected;
     };
     std::vector<Case> cases;
-    for (std::size_t length = 1; length <= 26; ++length) {
+    for (std::size_t length = 1; length <= 40; ++length) {
         cases.push_back({std::string(length, 'q') + std::to_string(length), std::u16string(length, u'q')});
         cases.back().expected += std::u16string(cases.back().text.begin() + static_cast<long>(length), cases.back().text.end());
         for (std::size_t at = 0; at < length; ++at) {

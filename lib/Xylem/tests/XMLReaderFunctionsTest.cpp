@@ -84,6 +84,55 @@ TEST(XMLReaderFunctions, MalformedXmlFailsWithThePosition) {
               "CXMLReaderFunctions::ReadXMLFromBuffer(Collection): Quillon exception rethrown\n");
 }
 
+// The messages of a read of the document as one final buffer, or fed in two pieces (the document,
+// then nothing) to a reader that keeps its parser between calls; "(read)" when it reads.
+std::string objectReadFailure(const std::string& document, bool inPieces) {
+    try {
+        auto reader = newReader();
+        reader->setResetParserOnEachCall(!inPieces);
+        Ptr<kestrel::CountedObject> object;
+        reader->ReadXMLFromBuffer(bytesOf(document), object, false, !inPieces, nullptr);
+        if (inPieces) {
+            reader->ReadXMLFromBuffer(bytesOf(""), object, false, true, nullptr);
+        }
+    } catch (const kestrel::Exception& e) {
+        return messagesOf(e);
+    }
+    return "(read)";
+}
+
+// A final buffer is parsed in one step, after which expat counts lines and columns only as far as a
+// failure; in pieces the same bytes go in steps of the reader's size, each counted whole. Both fail
+// alike, with the same place, wherever the failure lies.
+TEST(XMLReaderFunctions, AWholeBufferFailsAsTheSameBytesInStepsDo) {
+    std::string elements;
+    std::string properties;
+    for (int i = 0; i < 300; ++i) {
+        elements += "<a>text " + std::to_string(i) + "</a>\n";
+        properties += "<vlt:propval name=\"p" + std::to_string(i) + "\">v</vlt:propval>\n";
+    }
+    struct Case {
+        std::string document;
+        const char* place;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {"<r>\n" + elements + "<b></c></r>", "line 302, character 5", "a mismatched tag many steps in"},
+        {"<r>\n" + elements + "<b x=\"1\"", "line 302", "a start tag cut off by the end"},
+        {"<r>\n" + elements, "line 302", "an element the end leaves open"},
+        {"<r>\n" + elements + "\x01</r>", "line 302, character 0", "a character XML does not allow"},
+        {"<r>\n" + elements + "</r>\n<s/>", "line 303", "a second root element"},
+        {"<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>\n" + properties +
+             "<vlt:mpropval name=\"m\">\n<vlt:bad/></vlt:mpropval></vlt:proplist></vlt:data>",
+         "line 303", "a handler's failure"},
+    };
+    for (const Case& k : cases) {
+        const std::string whole = objectReadFailure(k.document, false);
+        EXPECT_NE(whole.find(k.place), std::string::npos) << k.proves << ": " << whole;
+        EXPECT_EQ(whole, objectReadFailure(k.document, true)) << k.proves;
+    }
+}
+
 TEST(XMLReaderFunctions, AHandlerFailureIsTheReadsFailure) {
     // The property list refuses the tag; the read fails with that message, not a bare parse error.
     const std::string messages =

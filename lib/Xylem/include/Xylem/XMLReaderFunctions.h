@@ -36,6 +36,9 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     static constexpr std::uint32_t kMaxNestingDepth = 1024;
     // Bytes handed to the parser at a time.
     static constexpr int kReadSize = 2048;
+    // The largest source parsed in one step: expat's buffer for it doubles up to the next power of
+    // two, which must stay an int.
+    static constexpr std::uint32_t kWholeStepLimit = 1u << 29;
 
     // A byte source: fills at most count bytes and returns how many; 0 at the end.
     using ByteSource = std::function<int(unsigned char* buffer, int count)>;
@@ -99,9 +102,10 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     bool HaveErrorMessage() const { return !m_errorMessage.isEmpty(); }
 
 protected:
-    // Parses what the source gives, in steps of kReadSize bytes; the name (or null) names the source
-    // in parse errors.
-    void ReadXML(const ByteSource& source, const char16_t* sourceName, bool final);
+    // Parses what the source gives, in steps of kReadSize bytes, or, for a final read of a source
+    // known to hold wholeSize bytes (0: not known), in one step of that size up to
+    // kWholeStepLimit; the name (or null) names the source in parse errors.
+    void ReadXML(const ByteSource& source, const char16_t* sourceName, bool final, std::uint32_t wholeSize = 0);
     void Clear();
     void GetObjectForReturn(Ptr<CountedObject>& object);
     void InitializeHelperMap();
@@ -121,7 +125,13 @@ private:
     void endTextRun();
     // Whether the handler on top, and every one it passes text to, would ignore text now.
     bool textIgnoredNow() const;
-    void readSource(CXMLRead& source, bool final);
+    // Reads at most size bytes of the source into the parser and parses them, as the document's
+    // last bytes when last, or when lastWhenEmpty and the source gave none; the count read. A
+    // refused parse throws, with the handler's failure when there is one.
+    int parseStep(const ByteSource& source, int size, bool last, const char16_t* sourceName,
+                  bool lastWhenEmpty = false);
+    [[noreturn]] void failParse(const char16_t* sourceName);
+    void readSource(CXMLRead& source, bool final, std::uint32_t wholeSize = 0);
     // The buffer, through the decompressing layer when compressed, or through the decrypting one
     // when compressed with a non-empty secret.
     void readBuffer(const Array<unsigned char>& buffer, bool final, bool compressed = false,
@@ -137,6 +147,9 @@ private:
     Ptr<iPropertyCollection> m_helperMap;
     XML_ParserStruct* m_parser = nullptr;
     XMLContext m_context;
+    // The names of the open elements, widened at their starts, one slot per depth; a slot keeps its
+    // buffer for the next element at that depth.
+    Array<WideString> m_openNames;
     WideString m_elementName;
     Array<WideString> m_attributeNames;
     Array<WideString> m_attributeValues;
