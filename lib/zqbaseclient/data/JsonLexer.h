@@ -79,8 +79,13 @@ inline constexpr int kMostExponentDigits = 4;
 // mantissa around, which does no harm: the caller refuses the number by their count.
 inline int takeDigits(const char16_t*& at, const char16_t* end, std::uint64_t& mantissa) {
     const char16_t* const first = at;
-    for (; at != end && isDigit(*at); ++at) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - u'0');
+    for (; at != end; ++at) {
+        // A unit below '0' wraps around to a large digit.
+        const std::uint64_t digit = static_cast<std::uint64_t>(*at) - u'0';
+        if (digit > 9) {
+            break;
+        }
+        mantissa = mantissa * 10 + digit;
     }
     return static_cast<int>(at - first);
 }
@@ -172,6 +177,8 @@ public:
     }
     // Consumes the first count characters of run().
     void take(std::size_t count) { m_at += count; }
+    // Whether the next character at hand is c; false when none is at hand.
+    bool nextAtHandIs(char16_t c) const { return m_at != m_end && *m_at == c; }
     // Consumes the characters of run() before `at`, which points into it or at its end.
     void takeTo(const char16_t* at) { m_at = at; }
     void sync() {
@@ -212,6 +219,11 @@ public:
     Token::Type type() const { return m_type; }
     std::u16string_view text() const { return m_view; }
     void take() { m_ready = false; }
+    // Takes the next token when it is of the type, and says whether it was.
+    bool takeIf(Token::Type type);
+    // The same for a comma or colon right at the cursor, without looking any further: false for
+    // anything else. The text of the token taken before stays valid.
+    bool takeAtHand(Token::Type type);
     // The number of the number token just taken, whose text is given: the value the scan read
     // from the characters at hand, or readNumber's.
     double number(std::u16string_view text) const { return m_numberRead ? m_number : readNumber(text); }
@@ -298,6 +310,34 @@ inline void Lexer::count(Token::Type type) {
         default:
             return;
     }
+}
+
+// A comma or colon right at the cursor is taken without the steps of a scanned token: the parsers
+// look for one after nearly every member name, member and element, and nothing but the character
+// itself makes such a token.
+inline bool Lexer::takeAtHand(Token::Type type) {
+    if (m_ready || m_done) {
+        return false;
+    }
+    const char16_t separator = type == Token::TOKEN_NEXT_ELEMENT    ? u','
+                               : type == Token::TOKEN_MEMBER_ASSIGN ? u':'
+                                                                    : u'\0';
+    if (separator == u'\0' || !m_source.nextAtHandIs(separator)) {
+        return false;
+    }
+    m_source.take(1);
+    return true;
+}
+
+inline bool Lexer::takeIf(Token::Type type) {
+    if (takeAtHand(type)) {
+        return true;
+    }
+    if (atEnd() || m_type != type) {
+        return false;
+    }
+    take();
+    return true;
 }
 
 inline bool Lexer::takeInRun(Token::Type type, const char16_t* at, const char16_t* next) {

@@ -31,6 +31,15 @@ public:
     Token::Type type() const { return m_tokens.Peek().type; }
     std::u16string_view text() const { return m_tokens.Peek().value; }
     void take() { m_tokens.Get(); }
+    bool takeIf(Token::Type type) {
+        if (atEnd() || this->type() != type) {
+            return false;
+        }
+        take();
+        return true;
+    }
+    // The texts of the list's tokens stay where they are.
+    bool takeAtHand(Token::Type type) { return takeIf(type); }
     double number(std::u16string_view text) const { return detail::readNumber(text); }
 
 private:
@@ -65,6 +74,12 @@ private:
 
     bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
     std::u16string_view expect(Token::Type type) { return detail::expectToken(m_tokens, type); }
+    // The text of the token looked at, which is taken.
+    std::u16string_view taken() {
+        const std::u16string_view text = m_tokens.text();
+        m_tokens.take();
+        return text;
+    }
     void parseElement(Element& element);
     void parseArray(Array& array);
     static std::size_t guess(std::size_t size) { return size < kMostRoomGuessed ? size : kMostRoomGuessed; }
@@ -86,19 +101,17 @@ public:
     }
 
     // Whether the object holds a member of the name.
-    bool holds(const std::u16string& name) {
+    bool holds(std::u16string_view name) {
         if (m_object.Size() >= kIndexFrom) {
-            return m_object.Find(name) != m_object.end();
+            return m_object.Find(std::u16string(name)) != m_object.end();
         }
         const std::uint64_t kind = kindOf(name);
         if ((m_seen & kind) == 0) {
             m_seen |= kind;
             return false;
         }
-        const std::size_t size = name.size();
-        const char16_t front = name[0];
         for (const Object::Member& member : m_object) {
-            if (member.name.size() == size && member.name[0] == front && member.name == name) {
+            if (member.name.size() == name.size() && member.name == name) {
                 return true;
             }
         }
@@ -109,9 +122,9 @@ private:
     // The size from which an object has an index.
     static constexpr std::size_t kIndexFrom = 16;
 
-    // The first unit of an empty name is its terminator.
-    static std::uint64_t kindOf(const std::u16string& name) {
-        return std::uint64_t{1} << ((name.size() * 31u + name[0]) & 63u);
+    static std::uint64_t kindOf(std::u16string_view name) {
+        const unsigned front = name.empty() ? 0u : name[0];
+        return std::uint64_t{1} << ((name.size() * 31u + front) & 63u);
     }
 
     const Object& m_object;
@@ -128,18 +141,25 @@ void Parser<Tokens>::parseObject(Object& object) {
         object.Reserve(object.Size() + guess(m_lastObjectSize));
         NameCheck names(object);
         while (true) {
-            std::u16string name(expect(Token::TOKEN_STRING));
-            expect(Token::TOKEN_MEMBER_ASSIGN);
+            std::u16string_view name = expect(Token::TOKEN_STRING);
+            // The name's text lasts until the lexer looks beyond the characters at hand, which a
+            // colon right behind it never makes it do.
+            std::u16string kept;
+            if (!m_tokens.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
+                kept = name;
+                name = kept;
+                expect(Token::TOKEN_MEMBER_ASSIGN);
+            }
             if (names.holds(name)) {
+                const std::u16string repeatedName(name);
                 Element repeated;
                 parseElement(repeated);
-                throwDuplicate(name);
+                throwDuplicate(repeatedName);
             }
-            parseElement(object.InsertAbsent({std::move(name), Element()}));
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            parseElement(object.InsertAbsent(name));
+            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_tokens.take();
         }
     }
     m_lastObjectSize = object.Size();
@@ -158,10 +178,9 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
         array.Reserve(array.Size() + guess(m_lastArraySize));
         while (true) {
             parseElement(array.Append(Element()));
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_tokens.take();
         }
     }
     m_lastArraySize = array.Size();
@@ -180,19 +199,17 @@ void Parser<Tokens>::parseElement(Element& element) {
         case Token::TOKEN_ARRAY_BEGIN:
             parseArray(element.ConvertTo<Array>());
             return;
-        case Token::TOKEN_STRING: {
-            const std::u16string_view text = expect(Token::TOKEN_STRING);
-            element.ConvertTo<String>().Value().assign(text);
+        case Token::TOKEN_STRING:
+            element.ConvertTo<String>().Value() = std::u16string(taken());
             return;
-        }
         case Token::TOKEN_NUMBER:
-            element.ConvertTo<Number>().Value() = m_tokens.number(expect(Token::TOKEN_NUMBER));
+            element.ConvertTo<Number>().Value() = m_tokens.number(taken());
             return;
         case Token::TOKEN_BOOLEAN:
-            element.ConvertTo<Boolean>().Value() = expect(Token::TOKEN_BOOLEAN) == u"true";
+            element.ConvertTo<Boolean>().Value() = taken() == u"true";
             return;
         case Token::TOKEN_NULL:
-            expect(Token::TOKEN_NULL);
+            m_tokens.take();
             element.ConvertTo<Null>();
             return;
         default:

@@ -613,6 +613,22 @@ TEST(JsonParserTree, StringsReadAsTheyDoOneCharacterAtATime) {
     }
 }
 
+// A member's name is a view of the characters at hand while its colon is taken; where the colon is
+// not right behind it (white space between, or the end of what is at hand), the name is kept before
+// the source is asked for more, which overwrites a file's block.
+TEST(JsonParserTree, NamesOutlastTheRunTheyWereReadFrom) {
+    const std::u16string text =
+        u"{\"alpha\":1,\"beta\" :[2,{\"gamma\":3}],\"delta\"\n:\"x\",\"a\":{\"bb\":{},\"ccc\" : null},"
+        u"\"epsilon\":true,\"z\":\"\\u0041\"}";
+    const JsonObject expected = read(text);
+    for (std::size_t run = 1; run <= text.size(); ++run) {
+        zqb::test::BlockTextSource source(text, run);
+        JsonObject parsed;
+        Reader::Read(parsed, source);
+        EXPECT_TRUE(parsed == expected) << "runs of " << run << ": " << compact(parsed);
+    }
+}
+
 TEST(JsonParserScan, StopsRightAfterTheClosingBrace) {
     TextSource source(u"{\"a\":{\"b\":\"}\"}} \n{\"c\":[{}]}tail");
     JsonObject first;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -190,10 +191,12 @@ public:
     // through it; only an object large enough for an index calls out.
     Element& InsertAbsent(Member&& member) {
         m_members.push_back(std::move(member));
-        if (m_index != nullptr || m_members.size() >= kIndexFrom) {
-            indexLast();
-        }
-        return m_members.back().element;
+        return afterInsert();
+    }
+    // The same for a member of the name holding a null, made in place.
+    Element& InsertAbsent(std::u16string_view name) {
+        m_members.emplace_back(std::u16string(name));
+        return afterInsert();
     }
     // Room for count members in all.
     void Reserve(std::size_t count) { m_members.reserve(count); }
@@ -211,6 +214,12 @@ private:
     void throwIfPresent(const std::u16string& name) const;
     // The member just appended enters the index, or starts it once the object has grown large.
     void indexLast();
+    Element& afterInsert() {
+        if (m_index != nullptr || m_members.size() >= kIndexFrom) {
+            indexLast();
+        }
+        return m_members.back().element;
+    }
 
     std::vector<Member> m_members;
     std::unique_ptr<std::unordered_map<std::u16string, std::size_t>> m_index;
