@@ -140,11 +140,11 @@ void Parser<Tokens>::parseObject(Object& object) {
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         object.Reserve(object.Size() + guess(m_lastObjectSize));
         NameCheck names(object);
+        // A name's text lasts until the lexer looks beyond the characters at hand, which a colon
+        // right behind it never makes it do; otherwise the name is kept here first.
+        std::u16string kept;
         while (true) {
             std::u16string_view name = expect(Token::TOKEN_STRING);
-            // The name's text lasts until the lexer looks beyond the characters at hand, which a
-            // colon right behind it never makes it do.
-            std::u16string kept;
             if (!m_tokens.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
                 kept = name;
                 name = kept;
