@@ -193,9 +193,10 @@ public:
         m_members.push_back(std::move(member));
         return afterInsert();
     }
-    // The same for a member of the name holding a null, made in place.
+    // The same for a member of the name, holding a null, for a name that comes as a text. A
+    // braced member, not emplace_back: clang's C++20 has no parenthesised aggregate initialisation.
     Element& InsertAbsent(std::u16string_view name) {
-        m_members.emplace_back(std::u16string(name));
+        m_members.push_back(Member{std::u16string(name), Element()});
         return afterInsert();
     }
     // Room for count members in all.
