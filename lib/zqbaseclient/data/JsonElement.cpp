@@ -141,8 +141,6 @@ bool Element::operator==(const Element& other) const {
 
 Element& Array::Append(const Element& element) { return m_elements.emplace_back(element); }
 
-Element& Array::Append(Element&& element) { return m_elements.emplace_back(std::move(element)); }
-
 // ---- Object
 
 Object::Object(const Object& other) : m_members(other.m_members) { rebuildIndex(); }
@@ -192,20 +190,17 @@ void Object::throwIfPresent(const std::u16string& name) const {
     }
 }
 
-// The member just appended enters the index, or starts it once the object has grown large.
-Element& Object::indexLast() {
+void Object::indexLast() {
     if (m_index != nullptr) {
         m_index->emplace(m_members.back().name, m_members.size() - 1);
-    } else if (m_members.size() >= kIndexFrom) {
+    } else {
         rebuildIndex();
     }
-    return m_members.back().element;
 }
 
 Element& Object::Insert(const Member& member) {
     throwIfPresent(member.name);
-    m_members.push_back(member);
-    return indexLast();
+    return InsertAbsent(Member(member));
 }
 
 Element& Object::Insert(Member&& member) {
@@ -218,11 +213,6 @@ Element* Object::TryInsert(Member&& member) {
         return nullptr;
     }
     return &InsertAbsent(std::move(member));
-}
-
-Element& Object::InsertAbsent(Member&& member) {
-    m_members.push_back(std::move(member));
-    return indexLast();
 }
 
 }  // namespace cajun::json

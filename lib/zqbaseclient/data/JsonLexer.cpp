@@ -27,6 +27,29 @@ int hexValue(char16_t c) {
     return (c >= u'a' ? c - u'a' : c - u'A') + 10;
 }
 
+// The unit that a backslash and the escape character stand for, or 0 for an escape character that
+// is not one of the single ones (0 itself is only ever written as \u0000).
+char16_t singleEscape(char16_t escape) {
+    switch (escape) {
+        case u'"':
+        case u'/':
+        case u'\\':
+            return escape;
+        case u'b':
+            return u'\b';
+        case u'f':
+            return u'\f';
+        case u'n':
+            return u'\n';
+        case u'r':
+            return u'\r';
+        case u't':
+            return u'\t';
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 void throwNestedTooDeep() {
@@ -38,6 +61,68 @@ void throwNestedTooDeep() {
 void throwEndOfTokens() { throw ParseException(u"Unexpected End of token stream"); }
 
 void throwUnexpectedToken(std::u16string_view text) { throw ParseException(u"Unexpected token: " + std::u16string(text)); }
+
+bool Lexer::scanNext() {
+    if (m_done) {
+        return false;
+    }
+    if (!scanInRun()) {
+        skipSpace();
+        if (m_source.atEnd()) {
+            m_done = true;
+            return false;
+        }
+        m_type = scanToken();
+        count(m_type);
+    }
+    m_ready = true;
+    return true;
+}
+
+bool Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end) {
+    m_text.assign(first, stop);
+    while (stop != end && *stop == u'\\') {
+        if (end - stop < 2) {
+            return false;
+        }
+        const char16_t* next = stop + 2;
+        if (const char16_t unit = singleEscape(stop[1]); unit != 0) {
+            m_text += unit;
+        } else if (stop[1] == u'u' && end - next >= 4 && isHexDigit(next[0]) && isHexDigit(next[1]) &&
+                   isHexDigit(next[2]) && isHexDigit(next[3])) {
+            m_text += static_cast<char16_t>((hexValue(next[0]) << 12) | (hexValue(next[1]) << 8) |
+                                            (hexValue(next[2]) << 4) | hexValue(next[3]));
+            next += 4;
+        } else {
+            return false;
+        }
+        stop = plainStringEnd(next, end);
+        m_text.append(next, stop);
+    }
+    if (stop == end) {
+        return false;
+    }
+    m_type = Token::TOKEN_STRING;
+    m_view = m_text;
+    m_source.takeTo(stop + 1);
+    return true;
+}
+
+bool Lexer::scanNumberInRun(const char16_t* at, const char16_t* end) {
+    // The plain decimal's characters are all number characters; any further ones make the token
+    // another number.
+    const char16_t* next = at;
+    m_numberRead = readPlainDecimal(next, end, m_number);
+    const char16_t* const plainEnd = next;
+    while (next != end && isNumberChar(*next)) {
+        ++next;
+    }
+    if (next == end) {
+        return false;
+    }
+    m_numberRead = m_numberRead && next == plainEnd;
+    return takeInRun(Token::TOKEN_NUMBER, at, next);
+}
 
 void Lexer::skipSpace() {
     while (true) {
@@ -110,6 +195,7 @@ Token::Type Lexer::takeWord(std::u16string_view word, Token::Type type) {
 }
 
 void Lexer::scanNumber() {
+    m_numberRead = false;
     while (true) {
         const std::u16string_view run = m_source.run();
         if (run.empty()) {
@@ -136,7 +222,8 @@ void Lexer::scanString() {
     matchExpected(u"\"");
     while (true) {
         const std::u16string_view run = m_source.run();
-        const std::size_t taken = plainStringEnd(run, 0);
+        const std::size_t taken =
+            static_cast<std::size_t>(plainStringEnd(run.data(), run.data() + run.size()) - run.data());
         m_text.append(run.substr(0, taken));
         m_source.take(taken);
         if (m_source.atEnd()) {
@@ -162,32 +249,12 @@ void Lexer::scanString() {
 
 void Lexer::scanEscape() {
     const char16_t escape = m_source.get();
-    switch (escape) {
-        case u'"':
-        case u'/':
-        case u'\\':
-            m_text += escape;
-            return;
-        case u'b':
-            m_text += u'\b';
-            return;
-        case u'f':
-            m_text += u'\f';
-            return;
-        case u'n':
-            m_text += u'\n';
-            return;
-        case u'r':
-            m_text += u'\r';
-            return;
-        case u't':
-            m_text += u'\t';
-            return;
-        case u'u':
-            scanUnicodeEscape();
-            return;
-        default:
-            throw ScanException(u"Unrecognized escape sequence found in string: \\" + std::u16string(1, escape));
+    if (const char16_t unit = singleEscape(escape); unit != 0) {
+        m_text += unit;
+    } else if (escape == u'u') {
+        scanUnicodeEscape();
+    } else {
+        throw ScanException(u"Unrecognized escape sequence found in string: \\" + std::u16string(1, escape));
     }
 }
 
@@ -288,89 +355,12 @@ double extractNumber(std::u16string_view text) {
     throw ParseException(u"Unexpected character in NUMBER token: " + std::u16string(1, c));
 }
 
-// The powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
-// Whole numbers up to 2^53 are exactly doubles.
-constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 53;
-// More digits than this could overflow the 64-bit mantissa.
-constexpr int kMostMantissaDigits = 19;
-constexpr int kMostExponentDigits = 4;
-
-// The digits from at on, appended to mantissa; false when there are too many of them to add.
-bool takeDigits(const char16_t*& at, const char16_t* end, std::uint64_t& mantissa, int& digits) {
-    for (; at != end && isDigit(*at); ++at) {
-        if (++digits > kMostMantissaDigits) {
-            return false;
-        }
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*at - u'0');
-    }
-    return true;
-}
-
-// A number of the plain decimal form (a minus sign or none, digits, a point with digits or none, an
-// exponent with its digits or none) whose digits, read as one whole number, are exactly a double
-// and whose power of ten is exact too: one multiplication or division then rounds it once, as the
-// full conversion does, so the value is the one the conversion gives. Records are mostly such
-// numbers, and this costs a fraction of the conversion. Anything else is false, for the full way.
-bool readPlainDecimal(std::u16string_view text, double& value) {
-    const char16_t* at = text.data();
-    const char16_t* const end = at + text.size();
-    const bool negative = at != end && *at == u'-';
-    if (negative) {
-        ++at;
-    }
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int scale = 0;
-    const char16_t* const whole = at;
-    if (!takeDigits(at, end, mantissa, digits) || at == whole) {
-        return false;
-    }
-    if (at != end && *at == u'.') {
-        const char16_t* const fraction = ++at;
-        if (!takeDigits(at, end, mantissa, digits) || at == fraction) {
-            return false;
-        }
-        scale = -static_cast<int>(at - fraction);
-    }
-    if (at != end && (*at == u'e' || *at == u'E')) {
-        ++at;
-        const bool negativeExponent = at != end && *at == u'-';
-        if (at != end && (*at == u'-' || *at == u'+')) {
-            ++at;
-        }
-        const char16_t* const first = at;
-        int exponent = 0;
-        for (; at != end && isDigit(*at); ++at) {
-            if (at - first >= kMostExponentDigits) {
-                return false;
-            }
-            exponent = exponent * 10 + (*at - u'0');
-        }
-        if (at == first) {
-            return false;
-        }
-        scale += negativeExponent ? -exponent : exponent;
-    }
-    if (at != end || mantissa > kLargestExactWhole || scale < -kLargestExactPower || scale > kLargestExactPower) {
-        return false;
-    }
-    double magnitude = static_cast<double>(mantissa);
-    if (scale < 0) {
-        magnitude /= kExactPowersOfTen[-scale];
-    } else if (scale > 0) {
-        magnitude *= kExactPowersOfTen[scale];
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
 }  // namespace
 
 double readNumber(std::u16string_view text) {
-    if (double value = 0.0; readPlainDecimal(text, value)) {
+    const char16_t* at = text.data();
+    const char16_t* const end = at + text.size();
+    if (double value = 0.0; readPlainDecimal(at, end, value) && at == end) {
         return value;
     }
     bool negative = false;

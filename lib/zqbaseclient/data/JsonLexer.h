@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,24 +28,24 @@ inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // A character a string token takes as it stands.
 inline bool isPlainStringChar(char16_t c) { return c != u'"' && c != u'\\'; }
 
-// The first position from `from` on that holds a quotation mark or a backslash, or the run's size
-// when none does: what a loop over isPlainStringChar gives, eight units at a time where the
+// The first place from `from` on, before `end`, that holds a quotation mark or a backslash, or
+// `end` when none does: what a loop over isPlainStringChar gives, eight units at a time where the
 // processor's vectors allow, since most of a document's characters stand in strings.
-inline std::size_t plainStringEnd(std::u16string_view run, std::size_t from) {
+inline const char16_t* plainStringEnd(const char16_t* from, const char16_t* end) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi16(static_cast<short>(u'"'));
     const __m128i backslash = _mm_set1_epi16(static_cast<short>(u'\\'));
-    for (; from + 8 <= run.size(); from += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
+    for (; end - from >= 8; from += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         // Two mask bits per unit, both set where the unit is either character.
         const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
         const int found = _mm_movemask_epi8(marks);
         if (found != 0) {
-            return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned int>(found))) / 2;
+            return from + __builtin_ctz(static_cast<unsigned int>(found)) / 2;
         }
     }
 #endif
-    while (from < run.size() && isPlainStringChar(run[from])) {
+    while (from != end && isPlainStringChar(*from)) {
         ++from;
     }
     return from;
@@ -62,6 +63,98 @@ inline constexpr std::array<bool, 0x80> kNumberChars = [] {
 
 inline bool isNumberChar(char16_t c) { return c < 0x80 && kNumberChars[c]; }
 
+// ---- Plain decimal numbers
+
+// The powers of ten that a double holds exactly.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr int kLargestExactPower = 22;
+// Whole numbers up to 2^53 are exactly doubles.
+inline constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 53;
+// More digits than this could overflow the 64-bit mantissa.
+inline constexpr int kMostMantissaDigits = 19;
+inline constexpr int kMostExponentDigits = 4;
+
+// The digits from at on, appended to mantissa, and how many they are. Too many of them wrap the
+// mantissa around, which does no harm: the caller refuses the number by their count.
+inline int takeDigits(const char16_t*& at, const char16_t* end, std::uint64_t& mantissa) {
+    const char16_t* const first = at;
+    for (; at != end; ++at) {
+        // A unit below '0' wraps around to a large digit.
+        const std::uint64_t digit = static_cast<std::uint64_t>(*at) - u'0';
+        if (digit > 9) {
+            break;
+        }
+        mantissa = mantissa * 10 + digit;
+    }
+    return static_cast<int>(at - first);
+}
+
+// A number of the plain decimal form (a minus sign or none, digits, a point with digits or none, an
+// exponent with its digits or none) from `at` on, whose digits, read as one whole number, are
+// exactly a double and whose power of ten is exact too: one multiplication or division then rounds
+// it once, as the full conversion does, so the value is the one the conversion gives. Records are
+// mostly such numbers, and this costs a fraction of the conversion. True with `at` right after the
+// number; anything else is false, for the full way, with `at` on a character of the number or
+// right after it. The lexer reads the value as it scans the token, readNumber from the token's text.
+inline bool readPlainDecimal(const char16_t*& at, const char16_t* end, double& value) {
+    const bool negative = at != end && *at == u'-';
+    if (negative) {
+        ++at;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = takeDigits(at, end, mantissa);
+    int scale = 0;
+    if (digits == 0) {
+        return false;
+    }
+    if (at != end && *at == u'.') {
+        ++at;
+        const int fraction = takeDigits(at, end, mantissa);
+        if (fraction == 0) {
+            return false;
+        }
+        digits += fraction;
+        scale = -fraction;
+    }
+    if (digits > kMostMantissaDigits) {
+        return false;
+    }
+    if (at != end && (*at == u'e' || *at == u'E')) {
+        ++at;
+        const bool negativeExponent = at != end && *at == u'-';
+        if (at != end && (*at == u'-' || *at == u'+')) {
+            ++at;
+        }
+        const char16_t* const first = at;
+        int exponent = 0;
+        for (; at != end && isDigit(*at); ++at) {
+            if (at - first >= kMostExponentDigits) {
+                return false;
+            }
+            exponent = exponent * 10 + (*at - u'0');
+        }
+        if (at == first) {
+            return false;
+        }
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    if (mantissa > kLargestExactWhole || scale < -kLargestExactPower || scale > kLargestExactPower) {
+        return false;
+    }
+    double magnitude = static_cast<double>(mantissa);
+    if (scale < 0) {
+        magnitude /= kExactPowersOfTen[-scale];
+    } else if (scale > 0) {
+        magnitude *= kExactPowersOfTen[scale];
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The number a number token's text stands for; a text that is no number fails with a parse error.
+double readNumber(std::u16string_view text);
+
 // The characters of the source, taken from what it holds at hand where it can: a run of plain
 // characters costs no call per character. What was taken from the run is skipped in the source
 // before the source is asked anything else, and when the cursor is done (sync), so that the
@@ -74,33 +167,42 @@ public:
 
     bool atEnd() { return !haveRun() && m_source.EndOfStream(); }
     // Only called when a character is left.
-    char16_t peek() { return haveRun() ? m_run[m_next] : m_source.Peek(); }
-    char16_t get() { return haveRun() ? m_run[m_next++] : m_source.Get(); }
-    // The characters at hand from here on; empty when the source has none at hand.
-    std::u16string_view run() { return haveRun() ? m_run.substr(m_next) : std::u16string_view(); }
+    char16_t peek() { return haveRun() ? *m_at : m_source.Peek(); }
+    char16_t get() { return haveRun() ? *m_at++ : m_source.Get(); }
+    // The characters at hand from here on; empty when the source has none at hand. Even then it
+    // starts at the cursor, so that takeTo its start takes nothing.
+    std::u16string_view run() {
+        haveRun();
+        return std::u16string_view(m_at, static_cast<std::size_t>(m_end - m_at));
+    }
     // Consumes the first count characters of run().
-    void take(std::size_t count) { m_next += count; }
+    void take(std::size_t count) { m_at += count; }
+    // Whether the next character at hand is c; false when none is at hand.
+    bool nextAtHandIs(char16_t c) const { return m_at != m_end && *m_at == c; }
+    // Consumes the characters of run() before `at`, which points into it or at its end.
+    void takeTo(const char16_t* at) { m_at = at; }
     void sync() {
-        if (m_next > 0) {
-            m_source.Skip(m_next);
+        if (m_at != m_begin) {
+            m_source.Skip(static_cast<std::size_t>(m_at - m_begin));
         }
-        m_run = {};
-        m_next = 0;
+        m_begin = m_at = m_end = nullptr;
     }
 
 private:
-    bool haveRun() {
-        if (m_next < m_run.size()) {
-            return true;
-        }
+    bool haveRun() { return m_at != m_end || refill(); }
+    bool refill() {
         sync();
-        m_run = m_source.Buffered();
-        return !m_run.empty();
+        const std::u16string_view run = m_source.Buffered();
+        m_begin = m_at = run.data();
+        m_end = m_at + run.size();
+        return !run.empty();
     }
 
     CharSource& m_source;
-    std::u16string_view m_run;
-    std::size_t m_next = 0;
+    // The run the source last handed out, and the first character of it not yet taken.
+    const char16_t* m_begin = nullptr;
+    const char16_t* m_at = nullptr;
+    const char16_t* m_end = nullptr;
 };
 
 // The tokens of one top-level object, one at a time: the scan starts at the next character that
@@ -117,6 +219,14 @@ public:
     Token::Type type() const { return m_type; }
     std::u16string_view text() const { return m_view; }
     void take() { m_ready = false; }
+    // Takes the next token when it is of the type, and says whether it was.
+    bool takeIf(Token::Type type);
+    // The same for a comma or colon right at the cursor, without looking any further: false for
+    // anything else. The text of the token taken before stays valid.
+    bool takeAtHand(Token::Type type);
+    // The number of the number token just taken, whose text is given: the value the scan read
+    // from the characters at hand, or readNumber's.
+    double number(std::u16string_view text) const { return m_numberRead ? m_number : readNumber(text); }
     // Scans to the end of the object, for a scan error that would come after a parse error.
     void scanRest() {
         while (!atEnd()) {
@@ -130,7 +240,17 @@ private:
     bool scanNext();
     // The common tokens straight from the characters at hand; false, with only the white space
     // before the token taken, for anything the general scan must look at.
-    bool scanInRun(Token::Type& type);
+    bool scanInRun();
+    // A string of the characters at hand whose first escape or closing quotation mark is at stop:
+    // its escapes decoded into m_text; false, with nothing taken, for what the general scan must
+    // look at (an escape it refuses, a string cut by the end of what is at hand).
+    bool scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end);
+    // A number of the characters at hand, its value read as it is scanned where it has the plain
+    // decimal form; false, with nothing taken, when the characters at hand end inside it. Out of
+    // line: the number's registers would otherwise be saved and restored for every token.
+    [[gnu::noinline]] bool scanNumberInRun(const char16_t* at, const char16_t* end);
+    // The token of the characters [at, next) of the run, whose text they are.
+    bool takeInRun(Token::Type type, const char16_t* at, const char16_t* next);
     void skipSpace();
     Token::Type scanToken();
     Token::Type takeSingle(Token::Type type);
@@ -143,151 +263,153 @@ private:
     // Consumes the expected text or fails with what was found instead.
     void matchExpected(std::u16string_view expected);
     [[noreturn]] void throwMismatch(std::u16string_view expected, std::size_t matched, char16_t found);
-    // Object and array brackets outside strings, open ones counted in, closing ones out.
-    void countNesting(Token::Type type);
+    // Object and array brackets outside strings, open ones counted in, closing ones out; the
+    // closing brace of the first object ends the scan.
+    void count(Token::Type type);
 
     Cursor m_source;
     Token::Type m_type = Token::TOKEN_NULL;
-    // The token's text: m_text for strings and numbers, m_single for a one-character token, the
-    // word itself for a word.
+    // The token's text: the characters at hand, or m_text for strings and numbers and m_single for
+    // a one-character token that the general scan made, or the word itself for a word.
     std::u16string_view m_view;
     std::u16string m_text;
     char16_t m_single = 0;
+    // The value of the last number token, when the scan read it.
+    double m_number = 0.0;
+    bool m_numberRead = false;
     bool m_ready = false;
     bool m_done = false;
     int m_nesting = 0;
     int m_objectDepth = 0;
 };
 
-// ---- The lexer's steps of every token, inline: the parser and the reader into nodes take a token
-// per call.
-
-inline bool Lexer::scanNext() {
-    if (m_done) {
-        return false;
-    }
-    if (!scanInRun(m_type)) {
-        skipSpace();
-        if (m_source.atEnd()) {
-            m_done = true;
-            return false;
-        }
-        m_type = scanToken();
-    }
-    countNesting(m_type);
-    // The first token opens the object; the scan ends right after the brace that closes it.
-    if (m_type == Token::TOKEN_OBJECT_BEGIN) {
-        ++m_objectDepth;
-    } else if (m_type == Token::TOKEN_OBJECT_END && --m_objectDepth < 1) {
-        m_done = true;
-    }
-    m_ready = true;
-    return true;
-}
-
-// The failures of the steps of every token, out of line, so that the steps stay small enough to be
-// inlined where they are called.
+// The failures of the steps of every token, out of line, so that the steps stay small.
 [[noreturn]] void throwNestedTooDeep();
 [[noreturn]] void throwEndOfTokens();
 [[noreturn]] void throwUnexpectedToken(std::u16string_view text);
 
-inline void Lexer::countNesting(Token::Type type) {
-    if (type == Token::TOKEN_OBJECT_BEGIN || type == Token::TOKEN_ARRAY_BEGIN) {
-        if (++m_nesting > Reader::kMaxNesting) {
-            throwNestedTooDeep();
-        }
-    } else if (type == Token::TOKEN_OBJECT_END || type == Token::TOKEN_ARRAY_END) {
-        --m_nesting;
+// The first token opens the object; the scan ends right after the brace that closes it.
+inline void Lexer::count(Token::Type type) {
+    switch (type) {
+        case Token::TOKEN_OBJECT_BEGIN:
+            ++m_objectDepth;
+            [[fallthrough]];
+        case Token::TOKEN_ARRAY_BEGIN:
+            if (++m_nesting > Reader::kMaxNesting) {
+                throwNestedTooDeep();
+            }
+            return;
+        case Token::TOKEN_OBJECT_END:
+            if (--m_objectDepth < 1) {
+                m_done = true;
+            }
+            [[fallthrough]];
+        case Token::TOKEN_ARRAY_END:
+            --m_nesting;
+            return;
+        default:
+            return;
     }
 }
 
-// A bracket, comma or colon; a string without escapes; a word; a number: each only when it ends
-// before the characters at hand do, so that it is exactly what the general scan would make of it.
-// The text of a string or number is a view of the characters at hand, which stay where they are
-// until the cursor next asks the source for more, that is until the next token is looked at.
-// Escapes, errors and tokens cut by the end of what is at hand are left to the general scan, which
-// starts where this one stopped.
-inline bool Lexer::scanInRun(Token::Type& type) {
-    const std::u16string_view run = m_source.run();
-    std::size_t at = 0;
-    while (at < run.size() && isSpace(run[at])) {
-        ++at;
-    }
-    if (at == run.size()) {
-        m_source.take(at);
+// A comma or colon right at the cursor is taken without the steps of a scanned token: the parsers
+// look for one after nearly every member name, member and element, and nothing but the character
+// itself makes such a token.
+inline bool Lexer::takeAtHand(Token::Type type) {
+    if (m_ready || m_done) {
         return false;
     }
-    const char16_t c = run[at];
-    switch (c) {
+    const char16_t separator = type == Token::TOKEN_NEXT_ELEMENT    ? u','
+                               : type == Token::TOKEN_MEMBER_ASSIGN ? u':'
+                                                                    : u'\0';
+    if (separator == u'\0' || !m_source.nextAtHandIs(separator)) {
+        return false;
+    }
+    m_source.take(1);
+    return true;
+}
+
+inline bool Lexer::takeIf(Token::Type type) {
+    if (takeAtHand(type)) {
+        return true;
+    }
+    if (atEnd() || m_type != type) {
+        return false;
+    }
+    take();
+    return true;
+}
+
+inline bool Lexer::takeInRun(Token::Type type, const char16_t* at, const char16_t* next) {
+    m_type = type;
+    m_view = std::u16string_view(at, static_cast<std::size_t>(next - at));
+    m_source.takeTo(next);
+    count(type);
+    return true;
+}
+
+// A bracket, comma or colon; a string; a word; a number: each only when it ends before the
+// characters at hand do, so that it is exactly what the general scan would make of it. The text
+// of a token is a view of the characters at hand (or the decoded text of a string with escapes),
+// which stay where they are until the cursor next asks the source for more, that is until the next
+// token is looked at. Errors and tokens cut by the end of what is at hand are left to the general
+// scan, which starts where this one stopped.
+inline bool Lexer::scanInRun() {
+    const std::u16string_view run = m_source.run();
+    const char16_t* at = run.data();
+    const char16_t* const end = at + run.size();
+    while (at != end && isSpace(*at)) {
+        ++at;
+    }
+    m_source.takeTo(at);
+    if (at == end) {
+        return false;
+    }
+    switch (*at) {
         case u'{':
-            type = Token::TOKEN_OBJECT_BEGIN;
-            break;
+            return takeInRun(Token::TOKEN_OBJECT_BEGIN, at, at + 1);
         case u'}':
-            type = Token::TOKEN_OBJECT_END;
-            break;
+            return takeInRun(Token::TOKEN_OBJECT_END, at, at + 1);
         case u'[':
-            type = Token::TOKEN_ARRAY_BEGIN;
-            break;
+            return takeInRun(Token::TOKEN_ARRAY_BEGIN, at, at + 1);
         case u']':
-            type = Token::TOKEN_ARRAY_END;
-            break;
+            return takeInRun(Token::TOKEN_ARRAY_END, at, at + 1);
         case u',':
-            type = Token::TOKEN_NEXT_ELEMENT;
-            break;
+            return takeInRun(Token::TOKEN_NEXT_ELEMENT, at, at + 1);
         case u':':
-            type = Token::TOKEN_MEMBER_ASSIGN;
-            break;
+            return takeInRun(Token::TOKEN_MEMBER_ASSIGN, at, at + 1);
         case u'"': {
-            const std::size_t end = plainStringEnd(run, at + 1);
-            if (end == run.size() || run[end] != u'"') {
-                m_source.take(at);
-                return false;
+            const char16_t* const first = at + 1;
+            const char16_t* const stop = plainStringEnd(first, end);
+            if (stop != end && *stop == u'"') {
+                takeInRun(Token::TOKEN_STRING, first, stop);
+                m_source.takeTo(stop + 1);
+                return true;
             }
-            m_view = run.substr(at + 1, end - at - 1);
-            m_source.take(end + 1);
-            type = Token::TOKEN_STRING;
-            return true;
+            return scanEscapedInRun(first, stop, end);
         }
         case u't':
         case u'f':
         case u'n': {
-            const std::u16string_view word = c == u't' ? u"true" : c == u'f' ? std::u16string_view(u"false") : u"null";
-            if (run.substr(at, word.size()) != word) {
-                m_source.take(at);
+            const std::u16string_view word = *at == u't'   ? std::u16string_view(u"true")
+                                             : *at == u'f' ? std::u16string_view(u"false")
+                                                           : std::u16string_view(u"null");
+            if (static_cast<std::size_t>(end - at) < word.size() ||
+                std::u16string_view(at, word.size()) != word) {
                 return false;
             }
+            m_type = *at == u'n' ? Token::TOKEN_NULL : Token::TOKEN_BOOLEAN;
             m_view = word;
-            m_source.take(at + word.size());
-            type = c == u'n' ? Token::TOKEN_NULL : Token::TOKEN_BOOLEAN;
+            m_source.takeTo(at + word.size());
             return true;
         }
-        default: {
-            if (c != u'-' && c != u'I' && !isDigit(c)) {
-                m_source.take(at);
+        default:
+            if (*at != u'-' && *at != u'I' && !isDigit(*at)) {
                 return false;
             }
-            std::size_t end = at + 1;
-            while (end < run.size() && isNumberChar(run[end])) {
-                ++end;
-            }
-            if (end == run.size()) {
-                m_source.take(at);
-                return false;
-            }
-            m_view = run.substr(at, end - at);
-            m_source.take(end);
-            type = Token::TOKEN_NUMBER;
-            return true;
-        }
+            return scanNumberInRun(at, end);
     }
-    m_single = c;
-    m_view = std::u16string_view(&m_single, 1);
-    m_source.take(at + 1);
-    return true;
 }
-
-// The number a number token's text stands for; a text that is no number fails with a parse error.
-double readNumber(std::u16string_view text);
 
 // Takes the next token of tokens (the lexer, or a scanned token list), which must be of the type;
 // its text, valid until the next token is looked at. The element parser and the reader into nodes

@@ -1,6 +1,7 @@
 // cajun::json::Reader: the parser that builds one JSON object from the lexer's tokens.
 #include "zqbaseclient/JsonParser.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,6 @@ namespace {
 using Token = Reader::Token;
 using ParseException = Reader::ParseException;
 using detail::Lexer;
-using detail::readNumber;
 
 // The tokens of a list, from a cursor on, for the parser; the cursor moves on as they are taken.
 class ListTokens {
@@ -31,6 +31,16 @@ public:
     Token::Type type() const { return m_tokens.Peek().type; }
     std::u16string_view text() const { return m_tokens.Peek().value; }
     void take() { m_tokens.Get(); }
+    bool takeIf(Token::Type type) {
+        if (atEnd() || this->type() != type) {
+            return false;
+        }
+        take();
+        return true;
+    }
+    // The texts of the list's tokens stay where they are.
+    bool takeAtHand(Token::Type type) { return takeIf(type); }
+    double number(std::u16string_view text) const { return detail::readNumber(text); }
 
 private:
     Reader::TokenStream& m_tokens;
@@ -64,34 +74,62 @@ private:
 
     bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
     std::u16string_view expect(Token::Type type) { return detail::expectToken(m_tokens, type); }
+    // The text of the token looked at, which is taken.
+    std::u16string_view taken() {
+        const std::u16string_view text = m_tokens.text();
+        m_tokens.take();
+        return text;
+    }
     void parseElement(Element& element);
     void parseArray(Array& array);
     static std::size_t guess(std::size_t size) { return size < kMostRoomGuessed ? size : kMostRoomGuessed; }
-    // Whether the object holds a member of the name.
-    static bool holds(const Object& object, const std::u16string& name);
 
     Tokens& m_tokens;
     std::size_t m_lastObjectSize = 0;
     std::size_t m_lastArraySize = 0;
 };
 
-template <class Tokens>
-bool Parser<Tokens>::holds(const Object& object, const std::u16string& name) {
-    // A large object finds the name through its index.
-    if (object.Size() >= kMostRoomGuessed) {
-        return object.Find(name) != object.end();
-    }
-    // Most names of a small object differ in length or in their first unit, which settles them
-    // without a call to compare the texts.
-    const std::size_t size = name.size();
-    const char16_t front = name[0];
-    for (const Object::Member& member : object) {
-        if (member.name.size() == size && member.name[0] == front && member.name == name) {
-            return true;
+// The names of an object being read, for the check of each new one. Equal names have the same
+// length and first unit: a bit for each such kind of name seen settles most new names of a small
+// object without a look at the others; a large object finds names through its index.
+class NameCheck {
+public:
+    explicit NameCheck(const Object& object) : m_object(object) {
+        for (const Object::Member& member : object) {
+            m_seen |= kindOf(member.name);
         }
     }
-    return false;
-}
+
+    // Whether the object holds a member of the name.
+    bool holds(std::u16string_view name) {
+        if (m_object.Size() >= kIndexFrom) {
+            return m_object.Find(std::u16string(name)) != m_object.end();
+        }
+        const std::uint64_t kind = kindOf(name);
+        if ((m_seen & kind) == 0) {
+            m_seen |= kind;
+            return false;
+        }
+        for (const Object::Member& member : m_object) {
+            if (member.name.size() == name.size() && member.name == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The size from which an object has an index.
+    static constexpr std::size_t kIndexFrom = 16;
+
+    static std::uint64_t kindOf(std::u16string_view name) {
+        const unsigned front = name.empty() ? 0u : name[0];
+        return std::uint64_t{1} << ((name.size() * 31u + front) & 63u);
+    }
+
+    const Object& m_object;
+    std::uint64_t m_seen = 0;
+};
 
 // A member's name is looked for once, before it goes in: a repeated name is not put in the object,
 // its element is read into a holder of its own, and the repetition is reported once that element
@@ -101,19 +139,27 @@ void Parser<Tokens>::parseObject(Object& object) {
     expect(Token::TOKEN_OBJECT_BEGIN);
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         object.Reserve(object.Size() + guess(m_lastObjectSize));
+        NameCheck names(object);
+        // A name's text lasts until the lexer looks beyond the characters at hand, which a colon
+        // right behind it never makes it do; otherwise the name is kept here first.
+        std::u16string kept;
         while (true) {
-            std::u16string name(expect(Token::TOKEN_STRING));
-            expect(Token::TOKEN_MEMBER_ASSIGN);
-            if (holds(object, name)) {
+            std::u16string_view name = expect(Token::TOKEN_STRING);
+            if (!m_tokens.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
+                kept = name;
+                name = kept;
+                expect(Token::TOKEN_MEMBER_ASSIGN);
+            }
+            if (names.holds(name)) {
+                const std::u16string repeatedName(name);
                 Element repeated;
                 parseElement(repeated);
-                throwDuplicate(name);
+                throwDuplicate(repeatedName);
             }
-            parseElement(object.InsertAbsent({std::move(name), Element()}));
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            parseElement(object.InsertAbsent(name));
+            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_tokens.take();
         }
     }
     m_lastObjectSize = object.Size();
@@ -132,10 +178,9 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
         array.Reserve(array.Size() + guess(m_lastArraySize));
         while (true) {
             parseElement(array.Append(Element()));
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_tokens.take();
         }
     }
     m_lastArraySize = array.Size();
@@ -155,16 +200,16 @@ void Parser<Tokens>::parseElement(Element& element) {
             parseArray(element.ConvertTo<Array>());
             return;
         case Token::TOKEN_STRING:
-            element.ConvertTo<String>().Value() = std::u16string(expect(Token::TOKEN_STRING));
+            element.ConvertTo<String>().Value() = std::u16string(taken());
             return;
         case Token::TOKEN_NUMBER:
-            element.ConvertTo<Number>().Value() = readNumber(expect(Token::TOKEN_NUMBER));
+            element.ConvertTo<Number>().Value() = m_tokens.number(taken());
             return;
         case Token::TOKEN_BOOLEAN:
-            element.ConvertTo<Boolean>().Value() = expect(Token::TOKEN_BOOLEAN) == u"true";
+            element.ConvertTo<Boolean>().Value() = taken() == u"true";
             return;
         case Token::TOKEN_NULL:
-            expect(Token::TOKEN_NULL);
+            m_tokens.take();
             element.ConvertTo<Null>();
             return;
         default:

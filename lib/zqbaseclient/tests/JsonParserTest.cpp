@@ -301,6 +301,21 @@ TEST(JsonParserErrors, DuplicateNamesAreFoundInSmallAndLargeObjects) {
     EXPECT_EQ(large.Find(u"m33") - large.begin(), 33);
 }
 
+// An object read into keeps its members, and a name among them is a repetition too.
+TEST(JsonParserErrors, ANameHeldBeforeTheReadIsARepetition) {
+    for (const std::size_t run : {0, 4096}) {
+        JsonObject object;
+        object.Insert({u"a", Element()});
+        TextSource source(u"{\"b\":1,\"a\":2}", run);
+        try {
+            Reader::Read(object, source);
+            ADD_FAILURE() << "no error, run " << run;
+        } catch (const Reader::ParseException& e) {
+            EXPECT_EQ(narrow(e.Message()), "Duplicate object member token: a") << "run " << run;
+        }
+    }
+}
+
 // A repeated name is found before its element is read, and reported only after it: an error inside
 // that element, a repetition inside it included, comes first, in small and large objects alike.
 TEST(JsonParserErrors, AnErrorInsideARepeatedMembersElementComesFirst) {
@@ -389,12 +404,17 @@ TEST(JsonParserNumbers, TextsReadAsTheStreamReadsThem) {
         {"more digits than a double holds", u"12345678901234567890", 12345678901234567890.0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const JsonObject object = read(u"{\"n\":" + c.text + u"}");
-        const Element& element = only(object);
-        Element want;
-        want.ConvertTo<Number>() = Number(c.expected);
-        EXPECT_TRUE(element == want);
+        // One character at a time the parser reads the token's text; from the characters at hand
+        // the lexer reads the value as it scans them.
+        for (const std::size_t run : {0, 4096}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("run " + std::to_string(run));
+            const JsonObject object = read(u"{\"n\":" + c.text + u"}", run);
+            const Element& element = only(object);
+            Element want;
+            want.ConvertTo<Number>() = Number(c.expected);
+            EXPECT_TRUE(element == want);
+        }
     }
 }
 
@@ -442,14 +462,52 @@ TEST(JsonParserNumbers, PlainDecimalsReadAsTheStreamReadsThem) {
         texts.push_back(text);
     }
     for (const std::u16string& text : texts) {
-        const JsonObject object = read(u"{\"n\":" + text + u"}");
-        Element copy = only(object);
-        const double value = copy.ConvertTo<Number>().Value();
-        const double expected = streamNumber(text);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
-            << narrow(text) << ": " << value << " against " << expected;
-        if (HasFailure()) {
-            return;
+        // Read from the token's text, and as the lexer scans the characters at hand.
+        for (const std::size_t run : {0, 4096}) {
+            const JsonObject object = read(u"{\"n\":" + text + u"}", run);
+            Element copy = only(object);
+            const double value = copy.ConvertTo<Number>().Value();
+            const double expected = streamNumber(text);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+                << narrow(text) << " run " << run << ": " << value << " against " << expected;
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// What reading {"n":<text><after>} gives: the number's bits, or the failure.
+std::string numberOutcome(const std::u16string& text, const std::u16string& after, std::size_t run) {
+    try {
+        const JsonObject object = read(u"{\"n\":" + text + after, run);
+        Element copy = object.begin()->element;
+        return "number " + std::to_string(std::bit_cast<std::uint64_t>(copy.ConvertTo<Number>().Value()));
+    } catch (const cajun::json::Exception& e) {
+        return "failure " + narrow(e.Message());
+    }
+}
+
+// The lexer reads a number's value as it scans the characters at hand, where the number has the
+// plain decimal form; one character at a time the parser reads the token's text. Both give the
+// same number or the same failure: for plain decimals followed by more number characters (which
+// make another number), for forms the plain way refuses, and wherever the characters at hand end.
+TEST(JsonParserNumbers, NumbersScannedAtHandReadAsTheirTexts) {
+    const std::u16string texts[] = {
+        u"0",          u"-0",     u"12",   u"-1.5",   u"1.5e3", u"25e-1",    u"1.E2",   u"7e+2",
+        u"1.5.3",      u"1e5e3",  u"2-1",  u"1e",     u"1.",    u"-",        u"1e-",    u"1Inf",
+        u"Inf",        u"-Inf",   u"Infinity",        u"-Infinity",          u"1.5Infinity",
+        u"1e00022",    u"1e23",   u"9007199254740993", u"12345678901234567890", u"1.03092783505155e-002",
+    };
+    // A closing brace right behind, white space between, and another member behind.
+    const std::u16string afters[] = {u"}", u" }", u",\"m\":1}"};
+    for (const std::u16string& text : texts) {
+        for (const std::u16string& after : afters) {
+            SCOPED_TRACE(narrow(text) + narrow(after));
+            const std::string expected = numberOutcome(text, after, 0);
+            for (const std::size_t run : {std::size_t{3}, std::size_t{6}, std::size_t{9}, std::size_t{4096}}) {
+                EXPECT_EQ(numberOutcome(text, after, run), expected) << "run " << run;
+            }
         }
     }
 }
@@ -501,11 +559,15 @@ TEST(JsonParserTree, EmptyObjectAndEmptyArrayMember) {
 }
 
 TEST(JsonParserTree, EscapesDecodeToTheirUnits) {
-    const JsonObject parsed = read(u"{\"e\":\"\\\"\\/\\\\\\b\\f\\n\\r\\t\\u00E9\\ud83d\\ude00\\u0000z\"}");
     Element expected;
     expected.ConvertTo<String>().Value() = std::u16string(u"\"/\\\b\f\n\r\t\u00e9\xd83d\xde00", 11) +
                                            std::u16string(1, u'\0') + u"z";
-    EXPECT_TRUE(only(parsed) == expected);
+    // One character at a time, and decoded straight from the characters at hand.
+    for (const std::size_t run : {0, 4096}) {
+        const JsonObject parsed =
+            read(u"{\"e\":\"\\\"\\/\\\\\\b\\f\\n\\r\\t\\u00E9\\ud83d\\ude00\\u0000z\"}", run);
+        EXPECT_TRUE(only(parsed) == expected) << "run " << run;
+    }
 }
 
 TEST(JsonParserTree, ControlCharactersAndNonAsciiTextStayAsTheyAre) {
@@ -548,6 +610,22 @@ TEST(JsonParserTree, StringsReadAsTheyDoOneCharacterAtATime) {
                 }
             }
         }
+    }
+}
+
+// A member's name is a view of the characters at hand while its colon is taken; where the colon is
+// not right behind it (white space between, or the end of what is at hand), the name is kept before
+// the source is asked for more, which overwrites a file's block.
+TEST(JsonParserTree, NamesOutlastTheRunTheyWereReadFrom) {
+    const std::u16string text =
+        u"{\"alpha\":1,\"beta\" :[2,{\"gamma\":3}],\"delta\"\n:\"x\",\"a\":{\"bb\":{},\"ccc\" : null},"
+        u"\"epsilon\":true,\"z\":\"\\u0041\"}";
+    const JsonObject expected = read(text);
+    for (std::size_t run = 1; run <= text.size(); ++run) {
+        zqb::test::BlockTextSource source(text, run);
+        JsonObject parsed;
+        Reader::Read(parsed, source);
+        EXPECT_TRUE(parsed == expected) << "runs of " << run << ": " << compact(parsed);
     }
 }
 

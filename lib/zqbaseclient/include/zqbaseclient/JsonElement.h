@@ -7,8 +7,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace cajun::json {
@@ -144,7 +146,8 @@ public:
 
     // Appends the holder's copy, or the element itself, and returns it, for filling.
     Element& Append(const Element& element = Element());
-    Element& Append(Element&& element);
+    // Inline: the parser appends every element of an array through it.
+    Element& Append(Element&& element) { return m_elements.emplace_back(std::move(element)); }
     // Room for count elements, so that filling them does not grow the storage step by step.
     void Reserve(std::size_t count) { m_elements.reserve(count); }
     std::size_t Size() const { return m_elements.size(); }
@@ -184,8 +187,18 @@ public:
     // name is already present: one look for the name.
     Element* TryInsert(Member&& member);
     // Appends a member whose name the caller has already looked for and not found, such as the
-    // parser, which checks each name once as it reads it.
-    Element& InsertAbsent(Member&& member);
+    // parser, which checks each name once as it reads it. Inline, as the parser adds every member
+    // through it; only an object large enough for an index calls out.
+    Element& InsertAbsent(Member&& member) {
+        m_members.push_back(std::move(member));
+        return afterInsert();
+    }
+    // The same for a member of the name, holding a null, for a name that comes as a text. A
+    // braced member, not emplace_back: clang's C++20 has no parenthesised aggregate initialisation.
+    Element& InsertAbsent(std::u16string_view name) {
+        m_members.push_back(Member{std::u16string(name), Element()});
+        return afterInsert();
+    }
     // Room for count members in all.
     void Reserve(std::size_t count) { m_members.reserve(count); }
     std::size_t Size() const { return m_members.size(); }
@@ -200,7 +213,14 @@ private:
     static constexpr std::size_t kIndexFrom = 16;
     void rebuildIndex();
     void throwIfPresent(const std::u16string& name) const;
-    Element& indexLast();
+    // The member just appended enters the index, or starts it once the object has grown large.
+    void indexLast();
+    Element& afterInsert() {
+        if (m_index != nullptr || m_members.size() >= kIndexFrom) {
+            indexLast();
+        }
+        return m_members.back().element;
+    }
 
     std::vector<Member> m_members;
     std::unique_ptr<std::unordered_map<std::u16string, std::size_t>> m_index;

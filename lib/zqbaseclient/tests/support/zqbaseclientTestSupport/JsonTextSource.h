@@ -32,6 +32,21 @@ private:
     std::size_t m_next = 0;
 };
 
+// The same characters, each run copied into one buffer that the next run overwrites, as a file
+// reads each block into the same buffer: a text kept as a view of a run goes bad once the next run
+// is asked for.
+class BlockTextSource final : public TextSource {
+public:
+    BlockTextSource(std::u16string text, std::size_t run) : TextSource(std::move(text), run) { m_block.reserve(run); }
+    std::u16string_view Buffered() override {
+        m_block.assign(TextSource::Buffered());
+        return m_block;
+    }
+
+private:
+    std::u16string m_block;
+};
+
 // ASCII as it is, anything else as "?".
 using kestrel::test::narrow;
 
