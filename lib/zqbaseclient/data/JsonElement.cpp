@@ -159,15 +159,18 @@ Object& Object::operator=(Object&& other) noexcept = default;
 
 Object::~Object() = default;
 
+// Built aside and then put in place, so that a failed allocation leaves no index that misses some
+// of the members.
 void Object::rebuildIndex() {
     m_index.reset();
     if (m_members.size() < kIndexFrom) {
         return;
     }
-    m_index = std::make_unique<std::unordered_map<std::u16string, std::size_t>>();
+    auto index = std::make_unique<std::unordered_map<std::u16string, std::size_t>>();
     for (std::size_t i = 0; i < m_members.size(); ++i) {
-        m_index->emplace(m_members[i].name, i);
+        index->emplace(m_members[i].name, i);
     }
+    m_index = std::move(index);
 }
 
 Object::const_iterator Object::Find(const std::u16string& name) const {
@@ -190,11 +193,18 @@ void Object::throwIfPresent(const std::u16string& name) const {
     }
 }
 
+// A member the index could not take leaves the object again: kept, it would be there for a walk
+// over the members and missing for every search by its name.
 void Object::indexLast() {
-    if (m_index != nullptr) {
-        m_index->emplace(m_members.back().name, m_members.size() - 1);
-    } else {
-        rebuildIndex();
+    try {
+        if (m_index != nullptr) {
+            m_index->emplace(m_members.back().name, m_members.size() - 1);
+        } else {
+            rebuildIndex();
+        }
+    } catch (...) {
+        m_members.pop_back();
+        throw;
     }
 }
 

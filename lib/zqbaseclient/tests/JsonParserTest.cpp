@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <new>
 #include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kestrelCore/AllocBase.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonParser.h"
 #include "zqbaseclientTestSupport/JsonTextSource.h"
@@ -814,6 +816,43 @@ TEST(JsonElement, InsertRefusesAPresentNameAtAnySize) {
         const JsonObject copy = object;
         EXPECT_EQ(copy.Find(u"m2") - copy.begin(), 2);
         EXPECT_EQ(copy.Size(), static_cast<std::size_t>(size));
+    }
+}
+
+// A member whose insertion fails for want of memory is not in the object: at the size where the
+// index is first built and past it, every allocation of the insertion failing in turn leaves the
+// members as they were, each found by its name, and the same insertion then succeeds.
+TEST(JsonElement, AnInsertionThatFailsForMemoryLeavesTheObjectAsItWas) {
+    const auto nameOf = [](int i) {
+        const std::string name = "m" + std::to_string(i);
+        return std::u16string(name.begin(), name.end());
+    };
+    for (const int size : {15, 20}) {
+        bool inserted = false;
+        for (std::uint64_t n = 1; !inserted; ++n) {
+            SCOPED_TRACE(testing::Message() << size << " members, allocation " << n << " failing");
+            JsonObject object;
+            for (int i = 0; i < size; ++i) {
+                object.Insert({nameOf(i), Element()});
+            }
+            kestrel::AllocFailure::start();
+            kestrel::AllocFailure::failNth(n);
+            try {
+                object.Insert({u"new", Element()});
+                inserted = true;
+            } catch (const std::bad_alloc&) {
+            }
+            kestrel::AllocFailure::stop();
+            ASSERT_EQ(object.Size(), static_cast<std::size_t>(size + (inserted ? 1 : 0)));
+            for (int i = 0; i < size; ++i) {
+                ASSERT_NE(object.Find(nameOf(i)), object.end()) << "m" << i;
+            }
+            EXPECT_EQ(object.Find(u"new") != object.end(), inserted);
+            if (!inserted) {
+                object.Insert({u"new", Element()});
+                EXPECT_EQ(object.Find(u"new") - object.begin(), size);
+            }
+        }
     }
 }
 
