@@ -175,16 +175,22 @@ int widenAsciiRun(const unsigned char* at, char16_t* out) {
 int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& lineEnded) {
     const auto* at = reinterpret_cast<const unsigned char*>(f->_IO_read_ptr);
     const auto* const end = reinterpret_cast<const unsigned char*>(f->_IO_read_end);
-    // The last places from which a run of sixteen has its bytes and its units' room, worked out
-    // once, as addresses are numbers, for the test before every run.
-    const std::uintptr_t lastRunAt = reinterpret_cast<std::uintptr_t>(end) - 16;
-    const int lastRunCount = limit - 16;
-    while (at < end && count < limit) {
+    char16_t* out = buffer + count;
+    char16_t* const outEnd = buffer + limit;
+    // No sequence gives more units than it has bytes, so while the bytes taken since the start stay
+    // fewer than the units' room at the start, the units fit too: one bound on the bytes' address
+    // stands for both tests, before every character and before every run of sixteen. It may stop
+    // the stretch a little before the units' room is full, where the byte-by-byte reading goes on.
+    const std::ptrdiff_t unitsRoom = limit - count;
+    const auto* const stop = end - at < unitsRoom ? end : at + unitsRoom;
+    // As a number, as it may lie before the first byte.
+    const std::uintptr_t lastRunAt = reinterpret_cast<std::uintptr_t>(stop) - 16;
+    while (at < stop) {
         // Most text is runs of ASCII: sixteen bytes at a time while they and their units fit.
-        if (reinterpret_cast<std::uintptr_t>(at) <= lastRunAt && count <= lastRunCount) {
-            const int run = widenAsciiRun(at, buffer + count);
+        if (reinterpret_cast<std::uintptr_t>(at) <= lastRunAt) {
+            const int run = widenAsciiRun(at, out);
             at += run;
-            count += run;
+            out += run;
             if (run == 16) {
                 continue;
             }
@@ -192,7 +198,7 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
         const unsigned char lead = *at;
         if (lead < 0x80) {
             ++at;
-            buffer[count++] = static_cast<char16_t>(lead);
+            *out++ = static_cast<char16_t>(lead);
             if (lead == '\n') {
                 lineEnded = true;
                 break;
@@ -208,18 +214,19 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
             break;
         }
         if (code > 0xFFFF) {
-            if (limit - count < 2) {
+            if (outEnd - out < 2) {
                 break;
             }
-            buffer[count++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            buffer[count++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            out[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            out[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            out += 2;
         } else {
-            buffer[count++] = static_cast<char16_t>(code);
+            *out++ = static_cast<char16_t>(code);
         }
         at += length;
     }
     f->_IO_read_ptr = reinterpret_cast<char*>(const_cast<unsigned char*>(at));
-    return count;
+    return static_cast<int>(out - buffer);
 }
 
 }  // namespace
@@ -298,6 +305,7 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
             m_writing = (mode & ModeWrite) != 0;
             if (m_file != nullptr) {
                 useOwnBuffer();
+                m_charStream = m_file;
                 return true;
             }
             kestrel::util::FormatErrorMsg(name.isEmpty() ? ENOENT : errno, reason);
@@ -398,6 +406,7 @@ void zqFile::openBlock(std::unique_ptr<MemoryBlock> block, const char* mode) {
         throw kestrel::Exception(u"Unable to open a memory file");
     }
     useOwnBuffer();
+    m_charStream = m_file;
     m_writing = block->writing;
     m_memory = block.release();
 }
@@ -551,11 +560,13 @@ void zqFile::writeBytes(const void* data, std::size_t count) {
     kestrel::guarded(kClass, u"WriteChar", [&] {
         const char16_t high = m_pendingHighSurrogate;
         m_pendingHighSurrogate = 0;
+        m_charStream = m_file;
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             if (high != 0) {
                 WriteString(u"\xFFFD");
             }
             m_pendingHighSurrogate = unit;
+            m_charStream = nullptr;
             return;
         }
         if (high == 0 && unit == 0) {
@@ -631,6 +642,7 @@ void zqFile::Close() {
         m_file = nullptr;
         m_memory = nullptr;
         m_pendingHighSurrogate = 0;
+        m_charStream = nullptr;
         m_pendingLowSurrogate = 0;
         if (closing == nullptr) {
             return;

@@ -151,9 +151,9 @@ public:
     // can fail. The rest (a first half waiting, the buffer's last bytes, a closed file) goes out of
     // line under the catch frame.
     void WriteChar(char16_t unit) override {
-        if (isAsciiUnit(unit) && m_file != nullptr && m_pendingHighSurrogate == 0 &&
-            m_file->_IO_write_ptr < m_file->_IO_write_end) [[likely]] {
-            *m_file->_IO_write_ptr++ = static_cast<char>(unit);
+        std::FILE* const f = m_charStream;
+        if (isAsciiUnit(unit) && f != nullptr && f->_IO_write_ptr < f->_IO_write_end) [[likely]] {
+            *f->_IO_write_ptr++ = static_cast<char>(unit);
             return;
         }
         writeCharThroughSink(unit);
@@ -248,6 +248,9 @@ private:
     bool m_syncOnClose = false;
     // The first half of a surrogate pair written by WriteChar, waiting for the second.
     char16_t m_pendingHighSurrogate = 0;
+    // The stream into which WriteChar puts an ASCII unit inline: the open file's while no first
+    // half waits, none while one does (or no file is open), so that one test stands for both.
+    std::FILE* m_charStream = nullptr;
     // The second half of a surrogate pair whose first half filled a wide ReadString's buffer.
     char16_t m_pendingLowSurrogate = 0;
 };
@@ -292,15 +295,15 @@ inline int zqFile::copyAsciiRun(const char16_t* text, char* out) {
 // cannot fault; the address sanitizer would take it for an overflow of the text). Packed to bytes
 // with saturation, a unit from 0x80 to 0x7FFF becomes a byte with its top bit set and one from
 // 0x8000 on (negative as a signed unit) a zero byte, so the run ends at the first byte that is
-// zero or has its top bit set.
+// not above zero as a signed byte. The mask of those that are has sixteen bits: its complement
+// has a bit at 16, where a run of sixteen ends.
 __attribute__((no_sanitize_address)) inline int zqFile::copyAsciiBlock(const char16_t* text, char* out) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
     const __m128i bytes = _mm_packus_epi16(low, high);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes)) |
-                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    return __builtin_ctz(stops | 0x10000u);
+    const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_setzero_si128())));
+    return __builtin_ctz(~ascii);
 }
 #endif
 
@@ -308,6 +311,8 @@ __attribute__((no_sanitize_address)) inline int zqFile::copyAsciiBlock(const cha
 // length. A pair becomes 4 bytes, a lone half '?', as the library's conversions of text do.
 inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, char* const stop) {
     char* at = out;
+    // The last place from which sixteen bytes fit before stop (out at the latest, as said above).
+    const char* const lastBlock = stop - 16;
     do {
         const int run = copyAsciiRun(text, at);
         text += run;
@@ -342,7 +347,7 @@ inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, cha
             *at++ = '?';
             ++text;
         }
-    } while (stop - at >= 16);
+    } while (at <= lastBlock);
     out = at;
     return text;
 }
