@@ -855,6 +855,10 @@ iByteOutputStream& iByteOutputStream::writeDoubles(const double* values, std::ui
 
 void iByteOutputStream::writeWideString(const WideString& text) {
     const std::uint32_t units = text.getLength();
+    // The caller's short coding takes only texts already counted; this one may have just been.
+    if (m_directBytes != nullptr && m_version >= 2 && streamtext::writeShortText(*m_directBytes, text)) {
+        return;
+    }
     if (!writeWideTextDirect(*this, m_directBytes, text.c_str(), units)) {
         writeWideTextGuarded(*this, text.c_str(), units, kUnknownVersionOfString);
     }
@@ -1063,10 +1067,7 @@ std::uint32_t iByteInputStream::allocatableCount(std::int32_t count, std::uint32
 // Unit by unit: in short texts the ASCII runs between other units are a few units long, too short
 // for copies of eight or sixteen at a time to pay for finding where they end.
 
-bool streamtext::writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
-    if (bytes.getCapacity() - bytes.getSize() < 1 + 3 * units) {
-        return false;
-    }
+void streamtext::writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
     unsigned char* const start = bytes.appendInPlace(0);
     start[0] = static_cast<unsigned char>((units + 1) << 2);
     unsigned char* out = start + 1;
@@ -1074,14 +1075,9 @@ bool streamtext::writeShortMixed(Array<unsigned char>& bytes, const char16_t* te
         out = encodeUnitAsUtf8(text[i], out);
     }
     bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
-    return true;
 }
 
-std::uint32_t streamtext::readShortMixed(const unsigned char* ahead, std::uint32_t available, std::uint32_t units,
-                                         WideString& text) {
-    if (available < 1 + 3 * units) {
-        return 0;
-    }
+std::uint32_t streamtext::readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text) {
     const unsigned char* p = ahead + 1;
     if (!decodeUnitsOneByOne(p, text.getBuffer(), units)) {
         return 0;
