@@ -70,18 +70,19 @@ inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) 
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8));
     const __m128i keep = keepFirst(units);
-    // Adding 0x7F80 with saturation sets the top bit of every unit from 0x80 on and of no other;
-    // the signed pack keeps that bit as each byte's sign.
-    const __m128i bias = _mm_set1_epi16(0x7F80);
-    const __m128i signs = _mm_packs_epi16(_mm_adds_epu16(first, bias), _mm_adds_epu16(second, bias));
-    if (_mm_movemask_epi8(_mm_and_si128(signs, keep)) != 0) {
+    // Both packs take units for signed numbers: the unsigned one gives 0x80 to 0x7FFF a byte with
+    // the top bit set (and 0x8000 on 0), the signed one gives 0x8000 on such a byte (and 0x80 to
+    // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII.
+    const __m128i bytesOfUnits = _mm_and_si128(_mm_packus_epi16(first, second), keep);
+    const __m128i signs = _mm_and_si128(_mm_or_si128(bytesOfUnits, _mm_packs_epi16(first, second)), keep);
+    if (_mm_movemask_epi8(signs) != 0) {
         writeShortMixed(bytes, source, units);
         return true;
     }
-    const std::uint32_t length = units + 1;
-    const __m128i block = _mm_slli_si128(_mm_and_si128(_mm_packus_epi16(first, second), keep), 1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes.appendInPlace(length)),
-                     _mm_or_si128(block, _mm_cvtsi32_si128(static_cast<int>(length << 2))));
+    // The count, then the units and zeros after them.
+    unsigned char* const target = bytes.appendInPlace(units + 1);
+    target[0] = static_cast<unsigned char>((units + 1) << 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 1), bytesOfUnits);
     return true;
 }
 
@@ -98,21 +99,19 @@ inline std::uint32_t readShortText(const unsigned char* ahead, std::uint32_t ava
     if (header - 0x08 >= 0x38) {
         return 0;
     }
-    // The count and the text's bytes, when the text is ASCII; the bytes after them are another
-    // field's, masked to zeros.
-    const std::uint32_t length = header >> 2;
-    const __m128i block = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead)), keepFirst(length));
-    // The count's own lead bit is clear.
-    if (_mm_movemask_epi8(block) != 0) {
-        return readShortMixed(ahead, length - 1, text);
+    // The text's bytes, when the text is ASCII; the bytes after them are another field's, masked to
+    // zeros, which become the text's terminator and the units after it.
+    const std::uint32_t units = (header >> 2) - 1;
+    const __m128i textBytes =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead + 1)), keepFirst(units));
+    if (_mm_movemask_epi8(textBytes) != 0) {
+        return readShortMixed(ahead, units, text);
     }
-    // The zeros after the text's bytes become its terminator and the units after it.
-    const __m128i textBytes = _mm_srli_si128(block, 1);
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(textBytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(textBytes, zero));
-    text.setTerminatedLength(length - 1);
-    return length;
+    text.setTerminatedLength(units);
+    return units + 1;
 }
 
 #else
