@@ -3,8 +3,7 @@
 // Most texts a record holds (names, small values) are a few units, mostly ASCII, and they are
 // written and read far more often than any other field. A text of up to fourteen units takes a
 // one-byte count and fits with it in sixteen bytes, so it is coded here, in the caller, with no
-// error frame: ASCII sixteen units at a time, a text with other units unit by unit in one small
-// call. Everything else (longer texts, a text whose length is not yet counted, a stream without
+// error frame: ASCII sixteen units at a time, a text with other units unit by unit. Everything else (longer texts, a text whose length is not yet counted, a stream without
 // direct bytes or window, too little room, bytes that do not decode plainly) is left to the
 // stream's own coding, which gives the same bytes and the same failures.
 //
@@ -36,12 +35,72 @@ static_assert(WideString::kMinimumCapacity >= kBlock);
 constexpr std::uint32_t kShortRoom = 1 + 3 * kShortUnits;
 static_assert(kShortRoom >= kBlock);
 
-// Out of line (ByteStream.cpp), for the short texts that hold units beyond ASCII, 1 to kShortUnits
-// units, where the bytes have kShortRoom of room or the window holds as many: as writeShortText and
-// readShortText below. The reading answers 0, with nothing read, at a unit that does not decode
-// plainly.
-void writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units);
-std::uint32_t readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text);
+// One unit as its own UTF-8 sequence of one to three bytes, surrogates included (a pair is never
+// combined, so the count before a text stays a count of UTF-16 units); answers the end of its
+// bytes. The stream's own coding writes every unit through it too.
+inline unsigned char* encodeUnitAsUtf8(char16_t unit, unsigned char* out) {
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
+// Units that are ASCII or two- or three-byte sequences, one at a time, from bytes that hold the
+// longest form of them all (three bytes a unit), so that no sequence needs its own bounds check;
+// false at the first unit that does not decode plainly (a four-byte or illegal lead), for the
+// stream's own reading to meet with its checks and texts. The two high bits of the following bytes
+// are not checked, as every reader of this coding has done. `bytes` is left after the units when
+// all decoded.
+inline bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::uint32_t units) {
+    const unsigned char* p = bytes;
+    for (char16_t* const last = t + units; t != last; ++t) {
+        const std::uint32_t lead = *p;
+        if (lead < 0x80) {
+            *t = static_cast<char16_t>(lead);
+            p += 1;
+        } else if (lead - 0xC0 < 0x20) {
+            *t = static_cast<char16_t>(((lead & 0x1FU) << 6) | (p[1] & 0x3FU));
+            p += 2;
+        } else if (lead - 0xE0 < 0x10) {
+            *t = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
+            p += 3;
+        } else {
+            return false;
+        }
+    }
+    bytes = p;
+    return true;
+}
+
+// The short texts that hold units beyond ASCII, 1 to kShortUnits units, where the bytes have
+// kShortRoom of room or the window holds as many: unit by unit, as writeShortText and
+// readShortText below. In the caller too: a call per text costs these few units more than their
+// coding saves. The reading answers 0, with nothing read, at a unit that does not decode plainly.
+inline void writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
+    unsigned char* const start = bytes.appendInPlace(0);
+    start[0] = static_cast<unsigned char>((units + 1) << 2);
+    unsigned char* out = start + 1;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        out = encodeUnitAsUtf8(text[i], out);
+    }
+    bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
+}
+
+inline std::uint32_t readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text) {
+    const unsigned char* p = ahead + 1;
+    if (!decodeUnitsOneByOne(p, text.getBuffer(), units)) {
+        return 0;
+    }
+    text.setLengthInRoom(units);
+    return static_cast<std::uint32_t>(p - ahead);
+}
 
 #if defined(__SSE2__)
 
