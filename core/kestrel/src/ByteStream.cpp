@@ -172,20 +172,7 @@ void writeUtf16(iByteOutputStream& out, const char16_t* units, std::uint32_t cou
     }
 }
 
-// One unit as its own UTF-8 sequence; answers the end of its bytes.
-unsigned char* encodeUnitAsUtf8(char16_t unit, unsigned char* out) {
-    if (unit < 0x80) {
-        *out++ = static_cast<unsigned char>(unit);
-    } else if (unit < 0x800) {
-        *out++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
-        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    } else {
-        *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
-        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    }
-    return out;
-}
+using streamtext::encodeUnitAsUtf8;
 
 // Each unit is its own sequence of one to three bytes, surrogates included: a pair is never
 // combined, so the count before the text stays a count of UTF-16 units.
@@ -571,31 +558,10 @@ bool readIntInWindow(iByteInputStream& in, std::int32_t& value) {
 
 void readUtf8PerUnit(iByteInputStream& in, WideString& text, std::uint32_t units);
 
-// Units that are ASCII or two- or three-byte sequences, one at a time, from bytes that hold the
-// longest form of them all (three bytes a unit), so that no sequence needs its own bounds check;
-// false at the first unit that does not decode plainly. Short texts, whose ASCII runs are too short
-// for decodeUtf8Run's eight-byte steps to pay, take this: up to kOneByOneUnits units.
+// Short texts, whose ASCII runs are too short for decodeUtf8Run's eight-byte steps to pay, are
+// decoded unit by unit (streamtext::decodeUnitsOneByOne): up to kOneByOneUnits units.
 constexpr std::uint32_t kOneByOneUnits = 16;
-bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::uint32_t units) {
-    const unsigned char* p = bytes;
-    for (char16_t* const last = t + units; t != last; ++t) {
-        const std::uint32_t lead = *p;
-        if (lead < 0x80) {
-            *t = static_cast<char16_t>(lead);
-            p += 1;
-        } else if (lead - 0xC0 < 0x20) {
-            *t = static_cast<char16_t>(((lead & 0x1FU) << 6) | (p[1] & 0x3FU));
-            p += 2;
-        } else if (lead - 0xE0 < 0x10) {
-            *t = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
-            p += 3;
-        } else {
-            return false;
-        }
-    }
-    bytes = p;
-    return true;
-}
+using streamtext::decodeUnitsOneByOne;
 
 // The units of a text, from the bytes at `p` up to `end` into a target with room for them up to
 // `roomEnd`, as long as each decodes plainly: short texts unit by unit where the bytes hold their
@@ -855,6 +821,10 @@ iByteOutputStream& iByteOutputStream::writeDoubles(const double* values, std::ui
 
 void iByteOutputStream::writeWideString(const WideString& text) {
     const std::uint32_t units = text.getLength();
+    // The caller's short coding takes only texts already counted; this one may have just been.
+    if (m_directBytes != nullptr && m_version >= 2 && streamtext::writeShortText(*m_directBytes, text)) {
+        return;
+    }
     if (!writeWideTextDirect(*this, m_directBytes, text.c_str(), units)) {
         writeWideTextGuarded(*this, text.c_str(), units, kUnknownVersionOfString);
     }
@@ -1056,38 +1026,6 @@ std::uint32_t iByteInputStream::allocatableCount(std::int32_t count, std::uint32
         const std::uint64_t held = static_cast<std::uint64_t>(remaining) / std::max<std::uint32_t>(minBytesEach, 1);
         return static_cast<std::uint32_t>(std::min<std::uint64_t>(items, held));
     });
-}
-
-// ---- The short texts beyond ASCII that ByteStreamShortText.h hands over
-//
-// Unit by unit: in short texts the ASCII runs between other units are a few units long, too short
-// for copies of eight or sixteen at a time to pay for finding where they end.
-
-bool streamtext::writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
-    if (bytes.getCapacity() - bytes.getSize() < 1 + 3 * units) {
-        return false;
-    }
-    unsigned char* const start = bytes.appendInPlace(0);
-    start[0] = static_cast<unsigned char>((units + 1) << 2);
-    unsigned char* out = start + 1;
-    for (std::uint32_t i = 0; i < units; ++i) {
-        out = encodeUnitAsUtf8(text[i], out);
-    }
-    bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
-    return true;
-}
-
-std::uint32_t streamtext::readShortMixed(const unsigned char* ahead, std::uint32_t available, std::uint32_t units,
-                                         WideString& text) {
-    if (available < 1 + 3 * units) {
-        return 0;
-    }
-    const unsigned char* p = ahead + 1;
-    if (!decodeUnitsOneByOne(p, text.getBuffer(), units)) {
-        return 0;
-    }
-    text.setLengthInRoom(units);
-    return static_cast<std::uint32_t>(p - ahead);
 }
 
 }  // namespace kestrel

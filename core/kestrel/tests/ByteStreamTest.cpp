@@ -661,8 +661,9 @@ TEST(StreamCoding, ShortTextsWrittenInTheCallerAreThoseOfAnyStreamWhateverTheRoo
             VectorOutput expected(2);
             expected.writeString(sourceOf(text, counted)).writeString(WideString(u"xyz"));
             // No room, less and more than the sixteen bytes of a block, about the longest form of the
-            // text (three bytes a unit and the count), plenty.
-            for (const std::uint32_t room : {0u, 15u, 16u, 17u, 3 * units, 3 * units + 1, 3 * units + 2, 4096u}) {
+            // text (three bytes a unit and the count), about the room the caller's coding asks, plenty.
+            for (const std::uint32_t room : {0u, 15u, 16u, 17u, 3 * units, 3 * units + 1, 3 * units + 2,
+                                             streamtext::kShortRoom - 1, streamtext::kShortRoom, 4096u}) {
                 Array<unsigned char> bytes;
                 bytes.reserve(room, true);
                 CallersArrayOutput out(bytes);
@@ -723,14 +724,18 @@ TEST(StreamCoding, ShortTextsReadInTheCallerAreThoseOfAnyStreamWhereverTheWindow
         Bytes whole = before;
         whole.insert(whole.end(), text.begin(), text.end());
         whole.insert(whole.end(), filler.begin(), filler.end());
+        // Zeros after the filler, so that the window can hold all the caller's coding asks after any text.
+        whole.resize(whole.size() + streamtext::kShortRoom, 0x00);
         // The window ends at the text's end and where the caller's checks decide: sixteen bytes from
-        // the text's start, and the longest form of its units. (Ends inside a text are the window
-        // tests' above.)
+        // the text's start, the longest form of its units, the room the caller's coding asks. (Ends
+        // inside a text are the window tests' above.)
         const std::size_t start = before.size();
         const std::size_t units = (text[0] >> 2) & 0x3F;
         const std::size_t ends[] = {start + text.size(), start + text.size() + 1,
                                          start + 15, start + 16, start + 17, start + 3 * units,
-                                         start + 3 * units + 1, start + 3 * units + 2, whole.size()};
+                                         start + 3 * units + 1, start + 3 * units + 2,
+                                         start + streamtext::kShortRoom - 1, start + streamtext::kShortRoom,
+                                         whole.size()};
         for (const std::size_t end : ends) {
             if (end < start || end > whole.size()) {
                 continue;

@@ -3,10 +3,9 @@
 // Most texts a record holds (names, small values) are a few units, mostly ASCII, and they are
 // written and read far more often than any other field. A text of up to fourteen units takes a
 // one-byte count and fits with it in sixteen bytes, so it is coded here, in the caller, with no
-// error frame: ASCII sixteen units at a time, a text with other units unit by unit in one small
-// call. Everything else (longer texts, a stream without direct bytes or window, too little room,
-// bytes that do not decode plainly) is left to the stream's own coding, which gives the same bytes
-// and the same failures.
+// error frame: ASCII sixteen units at a time, a text with other units unit by unit. Everything else (longer texts, a text whose length is not yet counted, a stream without
+// direct bytes or window, too little room, bytes that do not decode plainly) is left to the
+// stream's own coding, which gives the same bytes and the same failures.
 //
 // The SSE2 intrinsics are x86-64's baseline; other machines always take the stream's own coding.
 #pragma once
@@ -25,16 +24,83 @@ namespace kestrel::streamtext {
 // Texts of 1 to 14 units: their count (units plus one) takes the one-byte form, and count and
 // units together fit in the sixteen bytes coded at once.
 constexpr std::uint32_t kShortUnits = 14;
-// Bytes and units coded at once; a string's buffer holds at least this many units.
+// Bytes and units coded at once; every buffer of a string holds at least this many units, so the
+// sixteen units after a text's start are there to load and a target with a buffer has room for
+// sixteen.
 constexpr std::uint32_t kBlock = 16;
+static_assert(WideString::kMinimumCapacity >= kBlock);
+// The room in the bytes, or the bytes in the window, that a short text asks before it is coded
+// here: its longest form, three bytes a unit and the count, which also holds the sixteen-byte
+// block. Within it the coders below check no bound of their own.
+constexpr std::uint32_t kShortRoom = 1 + 3 * kShortUnits;
+static_assert(kShortRoom >= kBlock);
 
-// Out of line (ByteStream.cpp), for the short texts that hold units beyond ASCII: as writeShortText
-// and readShortText below, for a text of 1 to kShortUnits units and a target string with room for
-// sixteen, when the bytes have room for three a unit (and the count) or the window holds as many;
-// false or 0, with nothing written or read, otherwise or when a unit does not decode plainly.
-bool writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units);
-std::uint32_t readShortMixed(const unsigned char* ahead, std::uint32_t available, std::uint32_t units,
-                             WideString& text);
+// One unit as its own UTF-8 sequence of one to three bytes, surrogates included (a pair is never
+// combined, so the count before a text stays a count of UTF-16 units); answers the end of its
+// bytes. The stream's own coding writes every unit through it too.
+inline unsigned char* encodeUnitAsUtf8(char16_t unit, unsigned char* out) {
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
+// Units that are ASCII or two- or three-byte sequences, one at a time, from bytes that hold the
+// longest form of them all (three bytes a unit), so that no sequence needs its own bounds check;
+// false at the first unit that does not decode plainly (a four-byte or illegal lead), for the
+// stream's own reading to meet with its checks and texts. The two high bits of the following bytes
+// are not checked, as every reader of this coding has done. `bytes` is left after the units when
+// all decoded.
+inline bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::uint32_t units) {
+    const unsigned char* p = bytes;
+    for (char16_t* const last = t + units; t != last; ++t) {
+        const std::uint32_t lead = *p;
+        if (lead < 0x80) {
+            *t = static_cast<char16_t>(lead);
+            p += 1;
+        } else if (lead - 0xC0 < 0x20) {
+            *t = static_cast<char16_t>(((lead & 0x1FU) << 6) | (p[1] & 0x3FU));
+            p += 2;
+        } else if (lead - 0xE0 < 0x10) {
+            *t = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
+            p += 3;
+        } else {
+            return false;
+        }
+    }
+    bytes = p;
+    return true;
+}
+
+// The short texts that hold units beyond ASCII, 1 to kShortUnits units, where the bytes have
+// kShortRoom of room or the window holds as many: unit by unit, as writeShortText and
+// readShortText below. In the caller too: a call per text costs these few units more than their
+// coding saves. The reading answers 0, with nothing read, at a unit that does not decode plainly.
+inline void writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
+    unsigned char* const start = bytes.appendInPlace(0);
+    start[0] = static_cast<unsigned char>((units + 1) << 2);
+    unsigned char* out = start + 1;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        out = encodeUnitAsUtf8(text[i], out);
+    }
+    bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
+}
+
+inline std::uint32_t readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text) {
+    const unsigned char* p = ahead + 1;
+    if (!decodeUnitsOneByOne(p, text.getBuffer(), units)) {
+        return 0;
+    }
+    text.setLengthInRoom(units);
+    return static_cast<std::uint32_t>(p - ahead);
+}
 
 #if defined(__SSE2__)
 
@@ -44,40 +110,47 @@ alignas(32) inline constexpr unsigned char kKeepFirst[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
 
-// The count and the units of a text of 1 to kShortUnits units, appended to the bytes when they have
-// room for sixteen; false, with nothing written, otherwise. An ASCII text is stored as one block:
-// the bytes after the text are stored as zeros, which is what slots past an array's size hold or
-// count as, so that a later growth of the array shows nothing of the text.
+inline __m128i keepFirst(std::uint32_t n) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + kBlock - n));
+}
+
+// The count and the units of a text of 1 to kShortUnits units whose length is counted, appended to
+// the bytes when they have kShortRoom of room; false, with nothing written, otherwise. An ASCII text
+// is stored as one block: the bytes after the text are stored as zeros, which is what slots past an
+// array's size hold or count as, so that a later growth of the array shows nothing of the text.
 inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) {
-    const std::uint32_t units = text.getLength();
-    if (units - 1 >= kShortUnits || text.getCapacity() < kBlock || bytes.getCapacity() - bytes.getSize() < kBlock) {
+    const std::uint32_t units = text.getKnownLength();
+    if (units - 1 >= kShortUnits || bytes.getCapacity() - bytes.getSize() < kShortRoom) {
         return false;
     }
-    // Sixteen units are there to load, the text's and what its buffer holds after them.
+    // Sixteen units are there to load, the text's and what its buffer holds after them; the mask
+    // keeps the text's own.
     const char16_t* const source = text.c_str();
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8));
-    // Adding 0x7F80 with saturation sets the top bit of every unit from 0x80 on and of no other;
-    // the signed pack keeps that bit as each byte's sign.
-    const __m128i bias = _mm_set1_epi16(0x7F80);
-    const auto beyondAscii = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_packs_epi16(_mm_adds_epu16(first, bias), _mm_adds_epu16(second, bias))));
-    if ((beyondAscii & ((1U << units) - 1)) != 0) {
-        return writeShortMixed(bytes, source, units);
+    const __m128i keep = keepFirst(units);
+    // Both packs take units for signed numbers: the unsigned one gives 0x80 to 0x7FFF a byte with
+    // the top bit set (and 0x8000 on 0), the signed one gives 0x8000 on such a byte (and 0x80 to
+    // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII.
+    const __m128i bytesOfUnits = _mm_and_si128(_mm_packus_epi16(first, second), keep);
+    const __m128i signs = _mm_and_si128(_mm_or_si128(bytesOfUnits, _mm_packs_epi16(first, second)), keep);
+    if (_mm_movemask_epi8(signs) != 0) {
+        writeShortMixed(bytes, source, units);
+        return true;
     }
-    const std::uint32_t length = units + 1;
-    __m128i block = _mm_slli_si128(_mm_packus_epi16(first, second), 1);
-    block = _mm_or_si128(block, _mm_cvtsi32_si128(static_cast<int>(length << 2)));
-    block = _mm_and_si128(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + kBlock - length)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes.appendInPlace(length)), block);
+    // The count, then the units and zeros after them.
+    unsigned char* const target = bytes.appendInPlace(units + 1);
+    target[0] = static_cast<unsigned char>((units + 1) << 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 1), bytesOfUnits);
     return true;
 }
 
 // A text of 1 to kShortUnits units with its one-byte count, from the `available` bytes at `ahead`
-// (at least sixteen), into a target with room for sixteen units; answers the bytes it took, or 0
-// with nothing read.
+// (at least kShortRoom), into a target that has a buffer; answers the bytes it took, or 0 with
+// nothing read.
 inline std::uint32_t readShortText(const unsigned char* ahead, std::uint32_t available, WideString& text) {
-    if (available < kBlock || text.getCapacity() < kBlock) {
+    char16_t* const target = text.getBuffer();
+    if (available < kShortRoom || target == nullptr) {
         return 0;
     }
     // The one-byte counts 2 to 15 (their low two bits are ignored, as in any one-byte integer).
@@ -85,19 +158,18 @@ inline std::uint32_t readShortText(const unsigned char* ahead, std::uint32_t ava
     if (header - 0x08 >= 0x38) {
         return 0;
     }
+    // The text's bytes, when the text is ASCII; the bytes after them are another field's, masked to
+    // zeros, which become the text's terminator and the units after it.
     const std::uint32_t units = (header >> 2) - 1;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead));
-    // Lead bits of the text's own bytes, which follow the count; those after it are another field's.
-    const auto leads = static_cast<std::uint32_t>(_mm_movemask_epi8(block)) >> 1;
-    if ((leads & ((1U << units) - 1)) != 0) {
-        return readShortMixed(ahead, available, units, text);
+    const __m128i textBytes =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead + 1)), keepFirst(units));
+    if (_mm_movemask_epi8(textBytes) != 0) {
+        return readShortMixed(ahead, units, text);
     }
-    const __m128i textBytes = _mm_srli_si128(block, 1);
     const __m128i zero = _mm_setzero_si128();
-    char16_t* const target = text.getBuffer();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(textBytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(textBytes, zero));
-    text.setLengthInRoom(units);
+    text.setTerminatedLength(units);
     return units + 1;
 }
 

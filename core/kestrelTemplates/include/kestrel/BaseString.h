@@ -74,6 +74,13 @@ public:
         m_buffer[n] = 0;
         m_length = n;
     }
+    // As setLengthInRoom for a buffer whose unit n the caller has already made zero.
+    void setTerminatedLength(std::uint32_t n) { m_length = n; }
+    // The length when it is known, npos while it waits to be counted: for callers whose fast path
+    // would rather leave an uncounted text to their slower one than count it here.
+    std::uint32_t getKnownLength() const { return m_length; }
+    // Every buffer a string has holds at least this many units.
+    static constexpr std::uint32_t kMinimumCapacity = 16;
 
     bool operator==(const BaseString& other) const;
     bool operator==(const T* text) const { return equals(text); }
@@ -122,9 +129,9 @@ private:
         std::uint32_t capacity;
     };
 
-    static constexpr std::uint32_t kMinimumCapacity = 16;
     static constexpr std::uint64_t kLargeStep = 0x100000;  // 2^20 units
     static constexpr std::uint32_t kNotCounted = 0xFFFFFFFF;
+    static_assert(kNotCounted == npos, "getKnownLength answers npos for a length not counted");
     static constexpr T kEmptyText[1] = {};
 
     static std::uint64_t roomFor(std::uint64_t n);
