@@ -158,7 +158,12 @@ kestrel::iRunnerSoap* CParameterCollection::getRunnerSoap() const { return m_run
 
 kestrel::iParameter* CParameterCollection::declare(const char16_t* name) {
     return guarded(kClass, u"declare", [&] {
-        SetPropertyClass(CParameter::Tag());
+        // A read declares parameter after parameter into one collection: the class is looked up,
+        // under the class registry's lock, only when the collection does not make parameters yet.
+        const kestrel::Class* making = getStorage()->GetPropertyClass();
+        if (making == nullptr || !(making->getClassTag() == CParameter::Tag())) {
+            SetPropertyClass(CParameter::Tag());
+        }
         kestrel::iProperty* property = CPropertyCollection::define(name, u"", 0);
         return static_cast<kestrel::iParameter*>(property->getAs(kestrel::iParameter::Tag()));
     });

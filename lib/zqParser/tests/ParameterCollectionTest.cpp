@@ -21,6 +21,7 @@
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/JobHostDouble.h"
 #include "zqParserTestSupport/ParameterText.h"
+#include "zqbaseclientTestSupport/ParameterDoubles.h"
 #include "../parameters/MemberListingTable.h"
 
 using kestrel::Ptr;
@@ -86,6 +87,36 @@ TEST(ParameterCollection, DeclareOfAnExistingNameResetsItsValue) {
     collection->get(u"p")->getValue().getString(value);
     EXPECT_EQ(std::u16string(value.c_str()), u"");
     EXPECT_EQ(std::u16string(again->getHelp()), u"kept");
+}
+
+// declare skips the class lookup while the collection already makes parameters; a collection
+// switched to make something else in between must still get a parameter from the next declare.
+TEST(ParameterCollection, DeclareMakesAParameterWhateverTheCollectionMadeBefore) {
+    struct Case {
+        const char* what;
+        kestrel::ClassTag madeBefore;
+        bool parametersBefore;
+    };
+    // Bound, so that the collection can make the double by its tag.
+    zqtest::ParameterDouble::m_class();
+    const Case cases[] = {
+        {"plain properties (no class of its own)", CProperty::Tag(), false},
+        {"another property class", zqtest::ParameterDouble::Tag(), false},
+        {"parameters already", CParameter::Tag(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<CParameterCollection> collection(CParameterCollection::newInstance());
+        collection->declare(u"first");
+        collection->SetPropertyClass(c.madeBefore);
+        collection->define(u"between", u"v", 0);
+        kestrel::iParameter* declared = collection->declare(u"second");
+        ASSERT_NE(declared, nullptr);
+        EXPECT_NE(collection->get(u"second")->findAs(CParameter::Tag()), nullptr);
+        EXPECT_NE(collection->get(u"first")->findAs(CParameter::Tag()), nullptr);
+        const bool betweenIsParameter = collection->get(u"between")->findAs(CParameter::Tag()) != nullptr;
+        EXPECT_EQ(betweenIsParameter, c.parametersBefore);
+    }
 }
 
 // A hidden parameter's change revalidates the collection only when its name is a reserved one
