@@ -396,9 +396,10 @@ ScriptParser::Node ScriptParser::conditionalExpression(Variables& variables) {
             Node thenBranch = orExpression(variables);
             match(T::COLON);
             Node elseBranch = orExpression(variables);
-            node = node && thenBranch && elseBranch
-                       ? build<zqConditionalExprImp>(line, std::move(node), std::move(thenBranch), std::move(elseBranch))
-                       : Node();
+            const bool whole = node && thenBranch && elseBranch;
+            node = whole ? build<zqConditionalExprImp>(line, std::move(node), std::move(thenBranch),
+                                                       std::move(elseBranch))
+                         : Node();
         } else if (!kConditionalSet.member(LA(1))) {
             noViableAlternative();
         }
