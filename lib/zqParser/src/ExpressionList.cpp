@@ -1,6 +1,8 @@
 // Statement lists and parsed scripts: running the statements, and what reaches a script's top.
 #include "zqParser/ExpressionList.h"
 
+#include <utility>
+
 #include "kestrel/Class.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrelCore/Exception.h"
@@ -25,7 +27,10 @@ zqBasicExpressionListImp::zqBasicExpressionListImp(const zqBasicExpressionListIm
 
 zqBasicExpressionListImp::~zqBasicExpressionListImp() = default;
 
-void zqBasicExpressionListImp::Add(const zqRefCount<zqValueExprImp>& statement) { m_statements.add(statement); }
+// The statement's count moves into its slot: the slot is added empty and then takes the holder over.
+void zqBasicExpressionListImp::Add(zqRefCount<zqValueExprImp> statement) {
+    m_statements.add(zqRefCount<zqValueExprImp>()) = std::move(statement);
+}
 
 void zqBasicExpressionListImp::throwNoElement(std::uint64_t index) const {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_statements.getSize()) - 1);

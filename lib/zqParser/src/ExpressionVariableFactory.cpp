@@ -56,10 +56,21 @@ zqRefCount<zqExpressionVariableInterface> zqExpressionVariableFactory::GetGlobal
 
 zqRefCount<zqExpressionVariableInterface> zqExpressionVariableFactory::variable(
     VariableMap& map, const char16_t* name, zqExpressionVariableInterface::PropertyType kind) {
+    // A name met before is found by its text as the lexer holds it; only a new variable's key is
+    // made into a string. An empty name goes through a string key, whose empty text the map's
+    // comparison tells apart from an empty C text.
+    if (name != nullptr && *name != 0) {
+        const auto found = map.find(name);
+        if (found != map.end()) {
+            return found->getValue();
+        }
+    }
     const kestrel::WideString key(name != nullptr ? name : u"");
-    const auto found = map.find(key);
-    if (found != map.end()) {
-        return found->getValue();
+    if (key.isEmpty()) {
+        const auto found = map.find(key);
+        if (found != map.end()) {
+            return found->getValue();
+        }
     }
     zqRefCount<zqExpressionVariableInterface> made = makeRef<zqExpressionVariableImp>(*this, key.c_str(), kind);
     m_variables->add(made);

@@ -1,4 +1,6 @@
 // The arithmetic operator nodes: the sum or text join of a run of "+", ".", "-", "*", "/" and negation.
+#include <utility>
+
 #include "kestrel/ExpressionContext.h"
 #include "kestrelCore/NumberText.h"
 #include "zqParser/OperatorNodes.h"
@@ -11,9 +13,9 @@ using kestrel::WideString;
 
 zqSumExprImp::zqSumExprImp(int line) : zqValueExprImp(line), m_operands(zqBasicExpressionListImp::newInstance()) {}
 
-void zqSumExprImp::Add(const zqOperand& operand) {
+void zqSumExprImp::Add(zqOperand operand) {
     const bool text = operand && operand->IsString();
-    m_operands->Add(operand);
+    m_operands->Add(std::move(operand));
     m_anyText = m_anyText || text;
 }
 
@@ -70,8 +72,8 @@ void zqSumExprImp::Evaluate(ExpressionContext& context) {
 
 // ---- zqConcatExprImp
 
-zqConcatExprImp::zqConcatExprImp(int line, const zqOperand& left, const zqOperand& right)
-    : zqStringExprImp(line), m_left(left), m_right(right) {}
+zqConcatExprImp::zqConcatExprImp(int line, zqOperand left, zqOperand right)
+    : zqStringExprImp(line), m_left(std::move(left)), m_right(std::move(right)) {}
 
 void zqConcatExprImp::Reset() {
     m_left->Reset();
@@ -97,8 +99,8 @@ void zqConcatExprImp::Evaluate(ExpressionContext& context) {
 
 // ---- The binary arithmetic nodes
 
-zqBinaryNumericExprImp::zqBinaryNumericExprImp(int line, const zqOperand& left, const zqOperand& right)
-    : zqNumericExprImp(line), m_left(left), m_right(right) {}
+zqBinaryNumericExprImp::zqBinaryNumericExprImp(int line, zqOperand left, zqOperand right)
+    : zqNumericExprImp(line), m_left(std::move(left)), m_right(std::move(right)) {}
 
 void zqBinaryNumericExprImp::Reset() {
     m_left->Reset();
@@ -127,7 +129,8 @@ double zqDivideExprImp::AsDouble(ExpressionContext& context) {
 
 // ---- zqNegateExprImp
 
-zqNegateExprImp::zqNegateExprImp(int line, const zqOperand& operand) : zqNumericExprImp(line), m_operand(operand) {}
+zqNegateExprImp::zqNegateExprImp(int line, zqOperand operand)
+    : zqNumericExprImp(line), m_operand(std::move(operand)) {}
 
 void zqNegateExprImp::Reset() { m_operand->Reset(); }
 

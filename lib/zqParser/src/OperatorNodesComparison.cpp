@@ -1,5 +1,7 @@
 // The comparison operator nodes: numeric comparisons, "=" and "==", the text comparisons, BETWEEN
 // and UNIQUE.
+#include <utility>
+
 #include "kestrel/ExpressionContext.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/OperatorNodes.h"
@@ -9,8 +11,8 @@ using kestrel::WideString;
 
 // ---- The binary truth-valued nodes
 
-zqBinaryBooleanExprImp::zqBinaryBooleanExprImp(int line, const zqOperand& left, const zqOperand& right)
-    : zqBooleanExprImp(line), m_left(left), m_right(right) {}
+zqBinaryBooleanExprImp::zqBinaryBooleanExprImp(int line, zqOperand left, zqOperand right)
+    : zqBooleanExprImp(line), m_left(std::move(left)), m_right(std::move(right)) {}
 
 void zqBinaryBooleanExprImp::Reset() {
     m_left->Reset();
@@ -133,9 +135,8 @@ int zqStringCompareExprImp::Difference(ExpressionContext& context) {
 
 // ---- zqBetweenExprImp
 
-zqBetweenExprImp::zqBetweenExprImp(int line, const zqOperand& operand, const zqOperand& first,
-                                   const zqOperand& second)
-    : zqBooleanExprImp(line), m_operand(operand), m_first(first), m_second(second) {}
+zqBetweenExprImp::zqBetweenExprImp(int line, zqOperand operand, zqOperand first, zqOperand second)
+    : zqBooleanExprImp(line), m_operand(std::move(operand)), m_first(std::move(first)), m_second(std::move(second)) {}
 
 void zqBetweenExprImp::Reset() {
     m_operand->Reset();

@@ -1,4 +1,6 @@
 // The logical operator nodes: NOT, AND and OR, and the conditional "? :".
+#include <utility>
+
 #include "kestrel/ExpressionContext.h"
 #include "zqParser/OperatorNodes.h"
 
@@ -8,7 +10,7 @@ using kestrel::WideString;
 
 // ---- NOT, AND, OR
 
-zqNotExprImp::zqNotExprImp(int line, const zqOperand& operand) : zqBooleanExprImp(line), m_operand(operand) {}
+zqNotExprImp::zqNotExprImp(int line, zqOperand operand) : zqBooleanExprImp(line), m_operand(std::move(operand)) {}
 
 void zqNotExprImp::Reset() { m_operand->Reset(); }
 
@@ -22,9 +24,11 @@ bool zqOrExprImp::AsBool(ExpressionContext& context) { return m_left->AsBool(con
 
 // ---- zqConditionalExprImp
 
-zqConditionalExprImp::zqConditionalExprImp(int line, const zqOperand& condition, const zqOperand& thenBranch,
-                                           const zqOperand& elseBranch)
-    : zqValueExprImp(line), m_condition(condition), m_then(thenBranch), m_else(elseBranch) {}
+zqConditionalExprImp::zqConditionalExprImp(int line, zqOperand condition, zqOperand thenBranch, zqOperand elseBranch)
+    : zqValueExprImp(line),
+      m_condition(std::move(condition)),
+      m_then(std::move(thenBranch)),
+      m_else(std::move(elseBranch)) {}
 
 bool zqConditionalExprImp::IsString() const { return m_then->IsString() || m_else->IsString(); }
 

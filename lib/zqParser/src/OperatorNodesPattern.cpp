@@ -1,5 +1,7 @@
 // The pattern node of LIKE and RLIKE: turning a LIKE pattern into a regular expression and choosing
 // the cheapest matcher for the prepared pattern.
+#include <utility>
+
 #include "kestrel/CText.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrelCore/Exception.h"
@@ -73,9 +75,12 @@ WideString likeToRegex(const WideString& pattern) {
 
 }  // namespace
 
-zqLikeExprImp::zqLikeExprImp(int line, const zqOperand& text, const zqOperand& pattern, bool caseSensitive,
-                             bool regex)
-    : zqBooleanExprImp(line), m_text(text), m_pattern(pattern), m_caseSensitive(caseSensitive), m_regex(regex) {}
+zqLikeExprImp::zqLikeExprImp(int line, zqOperand text, zqOperand pattern, bool caseSensitive, bool regex)
+    : zqBooleanExprImp(line),
+      m_text(std::move(text)),
+      m_pattern(std::move(pattern)),
+      m_caseSensitive(caseSensitive),
+      m_regex(regex) {}
 
 // The prepared pattern is no per-evaluation state: it survives.
 void zqLikeExprImp::Reset() {

@@ -177,6 +177,7 @@ int ScriptLexerBase::scanNext() {
     try {
         try {
             for (;;) {
+                skipSpaces();
                 resetText();
                 const int type = scanToken();
                 if (type == antlr::Token::SKIP) {
@@ -211,11 +212,9 @@ antlr::RefToken ScriptLexerBase::nextToken() {
 
 void ScriptLexerBase::nextLexeme(ScriptLexeme& into) {
     const int delivered = scanNext();
-    try {
-        into.text = m_text;
-    } catch (const std::bad_alloc&) {
-        throw kestrel::MemoryException(1, static_cast<int>(sizeof(ScriptToken)));
-    }
+    // The texts change places: the lexeme keeps this token's text, and the scanner the storage of
+    // the lexeme's old one, which the next token's scan clears and fills. Neither is copied.
+    into.text.swap(m_text);
     into.type = delivered;
     into.line = inputState->tokenStartLine;
     into.column = inputState->tokenStartColumn;
@@ -433,6 +432,21 @@ void ScriptLexerBase::whitespace() {
         lineBreak();
     } else {
         consume();
+    }
+}
+
+// The spaces before a token, the commonest units of a script, passed over in place: each as a
+// whitespace token's scan would take it (one column on), without a scan of its own.
+void ScriptLexerBase::skipSpaces() {
+    const char16_t* const units = m_input.ahead();
+    const std::size_t available = m_input.remaining();
+    std::size_t n = 0;
+    while (n < available && units[n] == u' ') {
+        ++n;
+    }
+    if (n > 0) {
+        inputState->column += static_cast<int>(n);
+        m_input.skip(n);
     }
 }
 

@@ -52,7 +52,8 @@ class ScriptLexerBase : public antlr::CharScanner {
 public:
     antlr::RefToken nextToken() override;
     // The next token into the lexeme, as nextToken would make it and with the same failures; the
-    // lexeme's text keeps its storage, so that a parser's look-ahead allocates nothing per token.
+    // lexeme's text and the scanner's trade their storage, so that a parser's look-ahead allocates
+    // and copies nothing per token.
     void nextLexeme(ScriptLexeme& into);
 
     // The keyword type of a text (its case ignored), or the given type. The runtime's narrow form
@@ -76,7 +77,8 @@ public:
     // Every consumed unit joins the token text, whatever its value.
     void consume() final;
     void resetText() override;
-    // The text of the token being scanned (after nextToken: of the token just returned).
+    // The text of the token being scanned (after nextToken: of the token just returned; after
+    // nextLexeme the lexeme holds it, and this is no token's).
     const std::u16string& getWideText() const { return m_text; }
 
 protected:
@@ -92,6 +94,7 @@ private:
     int singleCharacterOperator(int c);
 
     void whitespace();
+    void skipSpaces();
     void lineBreak();
     void blockComment();
     void lineComment();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "TokenSets.h"
 #include "TokenTypes.h"
@@ -79,9 +80,12 @@ const ScriptTokenSet kIdentifiers({{T::IDENT, T::LOCALIDENT, T::GLOBALIDENT, T::
 
 bool isAssignment(int type) { return type >= T::ASSIGN && type <= T::DIVASSIGN; }
 
+// A node made straight into the parser's holder of nodes. The operands are handed over with
+// std::move wherever the rule is done with them, so that a node taking its operands by value takes
+// over their counts.
 template <class N, class... A>
 zqRefCount<zqValueExprImp> build(A&&... arguments) {
-    return makeRef<N>(std::forward<A>(arguments)...);
+    return makeRef<N, zqValueExprImp>(std::forward<A>(arguments)...);
 }
 
 }  // namespace
@@ -206,7 +210,7 @@ ScriptParser::Node ScriptParser::statement(Variables& variables) {
             const int line = matchLine(T::LITERAL_return);
             Node returned = expression(variables);
             if (returned) {
-                node = build<zqReturnExprImp>(line, returned);
+                node = build<zqReturnExprImp>(line, std::move(returned));
             }
             break;
         }
@@ -229,7 +233,7 @@ ScriptParser::Block ScriptParser::statementBlock(Variables& variables) {
         while (kStatementStartSet.member(LA(1))) {
             Node node = statement(variables);
             match(T::SEMI);
-            block->Add(node);
+            block->Add(std::move(node));
         }
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kBlockSet);
@@ -296,7 +300,8 @@ ScriptParser::Node ScriptParser::forStatement(Variables& variables) {
         Node to = additiveExpression(variables);
         Block body = loopBody(variables);
         if (loopVariable && from && to && body.get() != nullptr) {
-            node = build<zqForExprImp>(line, loopVariable, from, to, reverse, body);
+            node = build<zqForExprImp>(line, std::move(loopVariable), std::move(from), std::move(to), reverse,
+                                       std::move(body));
         }
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kStatementSet);
@@ -321,7 +326,8 @@ ScriptParser::Node ScriptParser::foreachStatement(Variables& variables) {
         Node collection = additiveExpression(variables);
         Block body = loopBody(variables);
         if (loopVariable && collection && body.get() != nullptr) {
-            node = build<zqForEachExprImp>(line, loopVariable, collection, reverse, body);
+            node = build<zqForEachExprImp>(line, std::move(loopVariable), std::move(collection), reverse,
+                                           std::move(body));
         }
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kStatementSet);
@@ -336,7 +342,7 @@ ScriptParser::Node ScriptParser::whileStatement(Variables& variables) {
         Node condition = orExpression(variables);
         Block body = loopBody(variables);
         if (condition && body.get() != nullptr) {
-            node = build<zqWhileExprImp>(line, condition, body);
+            node = build<zqWhileExprImp>(line, std::move(condition), std::move(body));
         }
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kStatementSet);
@@ -360,17 +366,17 @@ ScriptParser::Node ScriptParser::expression(Variables& variables) {
             if (!node || !value) {
                 node = nullptr;
             } else if (type == T::ASSIGN) {
-                node = build<zqAssignExprImp>(line, node, value);
+                node = build<zqAssignExprImp>(line, std::move(node), std::move(value));
             } else if (type == T::PLUSASSIGN) {
-                node = build<zqPlusAssignExprImp>(line, node, value);
+                node = build<zqPlusAssignExprImp>(line, std::move(node), std::move(value));
             } else if (type == T::APPENDASSIGN) {
-                node = build<zqAppendAssignExprImp>(line, node, value);
+                node = build<zqAppendAssignExprImp>(line, std::move(node), std::move(value));
             } else if (type == T::MINUSASSIGN) {
-                node = build<zqMinusAssignExprImp>(line, node, value);
+                node = build<zqMinusAssignExprImp>(line, std::move(node), std::move(value));
             } else if (type == T::MULASSIGN) {
-                node = build<zqMultiplyAssignExprImp>(line, node, value);
+                node = build<zqMultiplyAssignExprImp>(line, std::move(node), std::move(value));
             } else {
-                node = build<zqDivideAssignExprImp>(line, node, value);
+                node = build<zqDivideAssignExprImp>(line, std::move(node), std::move(value));
             }
         } else if (!kExpressionSet.member(type)) {
             noViableAlternative();
@@ -390,8 +396,10 @@ ScriptParser::Node ScriptParser::conditionalExpression(Variables& variables) {
             Node thenBranch = orExpression(variables);
             match(T::COLON);
             Node elseBranch = orExpression(variables);
-            node = node && thenBranch && elseBranch ? build<zqConditionalExprImp>(line, node, thenBranch, elseBranch)
-                                                    : Node();
+            const bool whole = node && thenBranch && elseBranch;
+            node = whole ? build<zqConditionalExprImp>(line, std::move(node), std::move(thenBranch),
+                                                       std::move(elseBranch))
+                         : Node();
         } else if (!kConditionalSet.member(LA(1))) {
             noViableAlternative();
         }
@@ -423,9 +431,9 @@ ScriptParser::Node ScriptParser::logicalChain(Variables& variables, int op, Node
             if (!node || !right) {
                 node = Node();
             } else if (op == T::LITERAL_or) {
-                node = build<zqOrExprImp>(line, node, right);
+                node = build<zqOrExprImp>(line, std::move(node), std::move(right));
             } else {
-                node = build<zqAndExprImp>(line, node, right);
+                node = build<zqAndExprImp>(line, std::move(node), std::move(right));
             }
         }
     } catch (const antlr::RecognitionException& error) {
@@ -440,7 +448,7 @@ ScriptParser::Node ScriptParser::notExpression(Variables& variables) {
         if (LA(1) == T::LITERAL_not) {
             const int line = matchLine(T::LITERAL_not);
             Node operand = relationalExpression(variables);
-            node = operand ? build<zqNotExprImp>(line, operand) : Node();
+            node = operand ? build<zqNotExprImp>(line, std::move(operand)) : Node();
         } else if (kSignStartSet.member(LA(1))) {
             node = relationalExpression(variables);
         } else {
@@ -463,12 +471,12 @@ ScriptParser::Node ScriptParser::relationalExpression(Variables& variables) {
             if (!node || !right) {
                 node = nullptr;
             } else if (type == T::EQUAL || type == T::NOTEQUAL) {
-                node = build<zqEqualExprImp>(line, node, right);
+                node = build<zqEqualExprImp>(line, std::move(node), std::move(right));
             } else {
-                node = build<zqNumEqualExprImp>(line, node, right);
+                node = build<zqNumEqualExprImp>(line, std::move(node), std::move(right));
             }
             if (node && (type == T::NOTEQUAL || type == T::NUMNOTEQUAL)) {
-                node = build<zqNotExprImp>(line, node);
+                node = build<zqNotExprImp>(line, std::move(node));
             }
         } else if (type >= T::LITERAL_is && type <= T::LITERAL_defined && type != T::LITERAL_and) {
             node = keywordTest(variables, node);
@@ -515,20 +523,20 @@ ScriptParser::Node ScriptParser::keywordTest(Variables& variables, const Node& l
             break;
         }
         if (type == T::LITERAL_like || type == T::LITERAL_rlike) {
-            node = build<zqLikeExprImp>(line, left, right, caseSensitive, type == T::LITERAL_rlike);
+            node = build<zqLikeExprImp>(line, left, std::move(right), caseSensitive, type == T::LITERAL_rlike);
         } else if (type == T::LITERAL_eq || type == T::LITERAL_ne) {
-            node = build<zqStringEqExprImp>(line, left, right, caseSensitive);
+            node = build<zqStringEqExprImp>(line, left, std::move(right), caseSensitive);
             if (type == T::LITERAL_ne) {
-                node = build<zqNotExprImp>(line, node);
+                node = build<zqNotExprImp>(line, std::move(node));
             }
         } else if (type == T::LITERAL_gt) {
-            node = build<zqStringGtExprImp>(line, left, right, caseSensitive);
+            node = build<zqStringGtExprImp>(line, left, std::move(right), caseSensitive);
         } else if (type == T::LITERAL_ge) {
-            node = build<zqStringGeExprImp>(line, left, right, caseSensitive);
+            node = build<zqStringGeExprImp>(line, left, std::move(right), caseSensitive);
         } else if (type == T::LITERAL_lt) {
-            node = build<zqStringLtExprImp>(line, left, right, caseSensitive);
+            node = build<zqStringLtExprImp>(line, left, std::move(right), caseSensitive);
         } else {
-            node = build<zqStringLeExprImp>(line, left, right, caseSensitive);
+            node = build<zqStringLeExprImp>(line, left, std::move(right), caseSensitive);
         }
         break;
     }
@@ -545,7 +553,7 @@ ScriptParser::Node ScriptParser::keywordTest(Variables& variables, const Node& l
         match(T::LITERAL_and);
         Node high = comparisonExpression(variables);
         if (left && low && high) {
-            node = build<zqBetweenExprImp>(line, left, low, high);
+            node = build<zqBetweenExprImp>(line, left, std::move(low), std::move(high));
         }
         break;
     }
@@ -560,7 +568,7 @@ ScriptParser::Node ScriptParser::keywordTest(Variables& variables, const Node& l
         noViableAlternative();
     }
     if (node && notLine != 0) {
-        node = build<zqNotExprImp>(notLine, node);
+        node = build<zqNotExprImp>(notLine, std::move(node));
     }
     return node;
 }
@@ -576,13 +584,13 @@ ScriptParser::Node ScriptParser::comparisonExpression(Variables& variables) {
             if (!node || !right) {
                 node = nullptr;
             } else if (type == T::LESS) {
-                node = build<zqLessExprImp>(line, node, right);
+                node = build<zqLessExprImp>(line, std::move(node), std::move(right));
             } else if (type == T::GREATER) {
-                node = build<zqGreaterExprImp>(line, node, right);
+                node = build<zqGreaterExprImp>(line, std::move(node), std::move(right));
             } else if (type == T::LESSEQ) {
-                node = build<zqLessEqualExprImp>(line, node, right);
+                node = build<zqLessEqualExprImp>(line, std::move(node), std::move(right));
             } else {
-                node = build<zqGreaterEqualExprImp>(line, node, right);
+                node = build<zqGreaterEqualExprImp>(line, std::move(node), std::move(right));
             }
         }
     } catch (const antlr::RecognitionException& error) {
@@ -609,15 +617,15 @@ ScriptParser::Node ScriptParser::additiveExpression(Variables& variables) {
                 run = nullptr;
             } else if (type != T::PLUS) {
                 run = nullptr;
-                node = type == T::MINUS ? build<zqSubtractExprImp>(line, node, right)
-                                        : build<zqConcatExprImp>(line, node, right);
+                node = type == T::MINUS ? build<zqSubtractExprImp>(line, std::move(node), std::move(right))
+                                        : build<zqConcatExprImp>(line, std::move(node), std::move(right));
             } else {
                 if (!run) {
                     run = makeRef<zqSumExprImp>(line);
-                    run->Add(node);
+                    run->Add(std::move(node));
                     node = run;
                 }
-                run->Add(right);
+                run->Add(std::move(right));
             }
         }
     } catch (const antlr::RecognitionException& error) {
@@ -638,14 +646,14 @@ ScriptParser::Node ScriptParser::multiplicativeExpression(Variables& variables) 
             if (!node || !right) {
                 node = nullptr;
             } else if (type == T::STAR) {
-                node = build<zqMultiplyExprImp>(line, node, right);
+                node = build<zqMultiplyExprImp>(line, std::move(node), std::move(right));
             } else if (type == T::SLASH) {
-                node = build<zqDivideExprImp>(line, node, right);
+                node = build<zqDivideExprImp>(line, std::move(node), std::move(right));
             } else {
                 // The node of the built-in mod, with the two operands as its arguments.
                 zqRefCount<zqBasicExpressionListImp> arguments = zqFunctionFactory::NewArgumentList();
-                arguments->Add(node);
-                arguments->Add(right);
+                arguments->Add(std::move(node));
+                arguments->Add(std::move(right));
                 node = zqFunctionFactory::GetFunctionByName(u"mod", line, variables, arguments);
             }
         }
@@ -661,7 +669,7 @@ ScriptParser::Node ScriptParser::signExpression(Variables& variables) {
         if (LA(1) == T::MINUS) {
             const int line = matchLine(T::MINUS);
             Node operand = incrementExpression(variables);
-            node = operand ? build<zqNegateExprImp>(line, operand) : Node();
+            node = operand ? build<zqNegateExprImp>(line, std::move(operand)) : Node();
         } else if (LA(1) == T::PLUS) {
             match(T::PLUS);
             node = incrementExpression(variables);
@@ -684,8 +692,8 @@ ScriptParser::Node ScriptParser::incrementExpression(Variables& variables) {
             const int line = matchLine(type);
             Node operand = indexExpression(variables);
             if (operand) {
-                node = type == T::INCR ? build<zqPreIncrementExprImp>(line, operand)
-                                       : build<zqPreDecrementExprImp>(line, operand);
+                node = type == T::INCR ? build<zqPreIncrementExprImp>(line, std::move(operand))
+                                       : build<zqPreDecrementExprImp>(line, std::move(operand));
             }
         } else if (kOperandStartSet.member(type)) {
             node = indexExpression(variables);
@@ -693,8 +701,8 @@ ScriptParser::Node ScriptParser::incrementExpression(Variables& variables) {
             if (after == T::INCR || after == T::DECR) {
                 const int line = matchLine(after);
                 if (node) {
-                    node = after == T::INCR ? build<zqPostIncrementExprImp>(line, node)
-                                            : build<zqPostDecrementExprImp>(line, node);
+                    node = after == T::INCR ? build<zqPostIncrementExprImp>(line, std::move(node))
+                                            : build<zqPostDecrementExprImp>(line, std::move(node));
                 }
             }
         } else {
@@ -721,7 +729,7 @@ ScriptParser::Node ScriptParser::indexExpression(Variables& variables) {
                 whole = whole && index;
                 indices.add(index);
             }
-            node = node && whole ? build<zqIndexExprImp>(line, node, indices) : Node();
+            node = node && whole ? build<zqIndexExprImp>(line, std::move(node), std::move(indices)) : Node();
         }
     } catch (const antlr::RecognitionException& error) {
         recoverFrom(error, kIndexSet);
@@ -761,7 +769,7 @@ ScriptParser::Node ScriptParser::primaryExpression(Variables& variables) {
             if (kIdentifiers.member(LA(1)) && kPrimarySet.member(LA(2))) {
                 int line = 0;
                 Variable named = variable(variables, line);
-                node = named ? build<zqVariableExprImp>(line, named) : Node();
+                node = named ? build<zqVariableExprImp>(line, std::move(named)) : Node();
             } else if (LA(1) == T::IDENT && LA(2) == T::LPAREN) {
                 node = functionCall(variables);
             } else {

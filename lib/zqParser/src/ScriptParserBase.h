@@ -15,6 +15,15 @@ public:
     int LA(unsigned int i) final { return m_tokens.look(i).type; }
     antlr::RefToken LT(unsigned int i) final { return m_tokens.token(i); }
     void consume() final { m_tokens.consume(); }
+    // The runtime's match without its two virtual calls when the token is the one expected; a
+    // mismatch (or the runtime's tracing) goes to the runtime's own, which raises its exception.
+    void match(int t) final {
+        if (LA(1) != t || antlr::DEBUG_PARSER) {
+            antlr::LLkParser::match(t);
+            return;
+        }
+        consume();
+    }
     unsigned int mark() final { return m_tokens.mark(); }
     void rewind(unsigned int pos) final { m_tokens.rewind(pos); }
 

@@ -44,15 +44,22 @@ TEST_F(ExpressionVariable, OneVariablePerNameAndKindInAParse) {
     EXPECT_NE(local, total);
     EXPECT_NE(local, global);
     EXPECT_EQ(narrow(total->GetName().c_str()), "Total") << "the name as first written";
+    // A quoted name may be empty ("%''"): an empty name and a null one are one variable too.
+    const auto empty = factory.GetLocalVariable(u"");
+    EXPECT_EQ(factory.GetLocalVariable(u""), empty);
+    EXPECT_EQ(factory.GetLocalVariable(nullptr), empty);
+    EXPECT_NE(empty, total);
 
     const zqRefCount<zqVariableArray> all = factory.GetVariables();
-    ASSERT_EQ(all->getSize(), 3u);
+    ASSERT_EQ(all->getSize(), 4u);
     EXPECT_EQ((*all)[0], total);
     EXPECT_EQ((*all)[2], local);
+    EXPECT_EQ((*all)[3], empty);
 
     zqExpressionVariableFactory again(all);
     EXPECT_EQ(again.GetGlobalVariable(u"TOTAL"), global) << "a factory over a parsed script's variables";
-    EXPECT_EQ(again.GetVariables()->getSize(), 3u);
+    EXPECT_EQ(again.GetLocalVariable(u""), empty) << "an empty name found again over the parsed variables";
+    EXPECT_EQ(again.GetVariables()->getSize(), 4u);
 }
 
 TEST_F(ExpressionVariable, EachKindReadsAndWritesItsOwnList) {

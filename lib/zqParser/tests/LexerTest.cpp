@@ -222,6 +222,10 @@ TEST(Lexer, TokensRecordTheLineAndColumnOfTheirFirstCharacter) {
         {u"/* a\n\n */ x // y\r\nz", {{3, 5}, {4, 1}}, "line breaks in comments are counted"},
         {u"\"a\rb\" x", {{1, 1}, {2, 4}}, "a line break inside a double-quoted string"},
         {u"  @x", {{1, 3}}, "a variable starts at its sigil"},
+        {u"a    b c", {{1, 1}, {1, 6}, {1, 8}}, "a run of spaces moves one column for each space"},
+        {u"   \t x", {{1, 10}}, "spaces before a tab leave the tab its stop"},
+        {u"a \f \f b", {{1, 1}, {1, 7}}, "form feeds among spaces move one column each"},
+        {u"x   \r\n   y  ", {{1, 1}, {2, 4}}, "spaces before a line break and at the start of the next line"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(building(c.text).positions, c.positions) << c.proves;

@@ -24,7 +24,7 @@ class zqBasicExpressionListImp : public kestrel::iExpression {
     zqBasicExpressionListImp(const zqBasicExpressionListImp& other);
     zqBasicExpressionListImp& operator=(const zqBasicExpressionListImp&) = delete;
 
-    void Add(const zqRefCount<zqValueExprImp>& statement);
+    void Add(zqRefCount<zqValueExprImp> statement);
     std::uint64_t Size() const { return m_statements.getSize(); }
     // Out of range: kestrel::InvalidIndexException. Inline: every operator node reaches its
     // operands through it.

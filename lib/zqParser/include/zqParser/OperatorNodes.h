@@ -28,7 +28,7 @@ class zqSumExprImp : public zqValueExprImp {
 public:
     explicit zqSumExprImp(int line);
     // The operands of the run, first to last.
-    void Add(const zqOperand& operand);
+    void Add(zqOperand operand);
 
     bool IsString() const override;
     bool IsDouble() const override { return !IsString(); }
@@ -55,7 +55,7 @@ private:
 // ".": the text of the left operand followed by that of the right.
 class zqConcatExprImp : public zqStringExprImp {
 public:
-    zqConcatExprImp(int line, const zqOperand& left, const zqOperand& right);
+    zqConcatExprImp(int line, zqOperand left, zqOperand right);
     void Reset() override;
     void ResetCalculated() override;
     const kestrel::WideString& AsString(kestrel::ExpressionContext& context) override;
@@ -70,7 +70,7 @@ private:
 class zqBinaryNumericExprImp : public zqNumericExprImp {
 public:
     // Public so that the nodes can take it over; the class itself stays abstract.
-    zqBinaryNumericExprImp(int line, const zqOperand& left, const zqOperand& right);
+    zqBinaryNumericExprImp(int line, zqOperand left, zqOperand right);
     void Reset() override;
     void ResetCalculated() override;
 
@@ -101,7 +101,7 @@ public:
 // Unary "-": the sign bit flipped, so 0 becomes -0.
 class zqNegateExprImp : public zqNumericExprImp {
 public:
-    zqNegateExprImp(int line, const zqOperand& operand);
+    zqNegateExprImp(int line, zqOperand operand);
     void Reset() override;
     void ResetCalculated() override;
     double AsDouble(kestrel::ExpressionContext& context) override;
@@ -116,7 +116,7 @@ private:
 class zqBinaryBooleanExprImp : public zqBooleanExprImp {
 public:
     // Public so that the nodes can take it over; the class itself stays abstract.
-    zqBinaryBooleanExprImp(int line, const zqOperand& left, const zqOperand& right);
+    zqBinaryBooleanExprImp(int line, zqOperand left, zqOperand right);
     void Reset() override;
     void ResetCalculated() override;
 
@@ -230,7 +230,7 @@ public:
 // "a BETWEEN x AND y": x <= a <= y, the bounds taken in either order; any NaN gives false.
 class zqBetweenExprImp : public zqBooleanExprImp {
 public:
-    zqBetweenExprImp(int line, const zqOperand& operand, const zqOperand& first, const zqOperand& second);
+    zqBetweenExprImp(int line, zqOperand operand, zqOperand first, zqOperand second);
     void Reset() override;
     void ResetCalculated() override;
     bool AsBool(kestrel::ExpressionContext& context) override;
@@ -252,7 +252,7 @@ class zqLikeExprImp : public zqBooleanExprImp {
 public:
     enum class Matcher { None, Equality, Substring, Regex };
 
-    zqLikeExprImp(int line, const zqOperand& text, const zqOperand& pattern, bool caseSensitive, bool regex);
+    zqLikeExprImp(int line, zqOperand text, zqOperand pattern, bool caseSensitive, bool regex);
     void Reset() override;
     void ResetCalculated() override;
     // The pattern operand is asked before the text operand.
@@ -320,7 +320,7 @@ private:
 
 class zqNotExprImp : public zqBooleanExprImp {
 public:
-    zqNotExprImp(int line, const zqOperand& operand);
+    zqNotExprImp(int line, zqOperand operand);
     void Reset() override;
     void ResetCalculated() override;
     bool AsBool(kestrel::ExpressionContext& context) override;
@@ -346,8 +346,7 @@ public:
 // branch alone; the branch's own conversions apply.
 class zqConditionalExprImp : public zqValueExprImp {
 public:
-    zqConditionalExprImp(int line, const zqOperand& condition, const zqOperand& thenBranch,
-                         const zqOperand& elseBranch);
+    zqConditionalExprImp(int line, zqOperand condition, zqOperand thenBranch, zqOperand elseBranch);
 
     bool IsString() const override;
     bool IsProperty() const override;

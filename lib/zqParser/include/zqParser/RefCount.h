@@ -43,14 +43,16 @@ void resetSlot(zqRefCount<T>& slot) {
     slot = nullptr;
 }
 
-// A new T in a holder of its own; a failed allocation is the system's memory failure for one T.
-template <class T, class... A>
-zqRefCount<T> makeRef(A&&... args) {
+// A new T in a holder of its own, or in a holder of its base Holder: made straight into the holder
+// the caller keeps, the object's count is stepped once, not again by a conversion between holders.
+// A failed allocation is the system's memory failure for one T.
+template <class T, class Holder = T, class... A>
+zqRefCount<Holder> makeRef(A&&... args) {
     T* made = nullptr;
     try {
         made = new T(std::forward<A>(args)...);
     } catch (const std::bad_alloc&) {
         throw kestrel::MemoryException(1, static_cast<int>(sizeof(T)));
     }
-    return zqRefCount<T>(made);
+    return zqRefCount<Holder>(made);
 }
