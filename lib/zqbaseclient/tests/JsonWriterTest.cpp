@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "kestrel/BooleanArrayValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/ByteArrayValue.h"
@@ -31,6 +28,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelCoreTestSupport/TextAtReadableEnd.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonReader.h"
@@ -493,27 +491,21 @@ TEST(JsonWriter, EveryUnitAtEveryPlaceOfTheEightsIsEscapedByTheRules) {
 // A text may end at the last unit of readable memory, with no readable page after it: the writer
 // reads no unit of that page, whichever place of an eight the text starts or ends at.
 TEST(JsonWriter, ATextThatEndsAtTheEdgeOfReadableMemoryIsReadNoFurther) {
-    const long page = ::sysconf(_SC_PAGESIZE);
-    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(pages, MAP_FAILED);
-    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
-    auto* const edge = reinterpret_cast<char16_t*>(static_cast<char*>(pages) + page);
+    kestrel::test::TextAtReadableEnd edge;
     for (std::size_t length = 0; length <= 24; ++length) {
         for (const char16_t last : {u'a', u'"', u'\xE9'}) {
-            char16_t* const text = edge - length - 1;
             std::u16string expected;
             for (std::size_t i = 0; i < length; ++i) {
-                text[i] = i + 1 == length ? last : static_cast<char16_t>(u'a' + i % 26);
-                expected += text[i];
+                expected += i + 1 == length ? last : static_cast<char16_t>(u'a' + i % 26);
             }
-            edge[-1] = 0;
+            const char16_t* const text = edge.place(expected);
+            ASSERT_NE(text, nullptr);
             std::u16string out;
             StringSink sink(out);
             sink.writeQuoted(text, true);
             EXPECT_EQ(out, escapedUnitByUnit(expected)) << length;
         }
     }
-    ::munmap(pages, 2 * page);
 }
 
 // ---- The file sink and the writers over files

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelCoreTestSupport/TextAtReadableEnd.h"
 #include "zqcoreTestSupport/PlainUtf8Lines.h"
 #include "zqcoreTestSupport/PlainUtf8Writes.h"
 
@@ -802,31 +801,26 @@ TEST(FileTextWrites, AnAsciiRunEndsAtEveryKindOfUnitWhereverItStands) {
 // ASCII and with a character beyond it, so that every place of the terminator in a block of
 // sixteen units meets the page's end.
 TEST(FileTextWrites, TextEndingAtAPagesEndIsReadNoFurther) {
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(pages, MAP_FAILED);
-    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
-    auto* const pageEnd = reinterpret_cast<char16_t*>(static_cast<char*>(pages) + page);
+    kestrel::test::TextAtReadableEnd edge;
     for (const char16_t inside : {u'x', u'\u00E9'}) {
         for (std::size_t length = 0; length <= 40; ++length) {
-            char16_t* const text = pageEnd - (length + 1);
+            std::u16string text;
             for (std::size_t i = 0; i < length; ++i) {
-                text[i] = i == length / 2 ? inside : static_cast<char16_t>(u'a' + i % 26);
+                text += i == length / 2 ? inside : static_cast<char16_t>(u'a' + i % 26);
             }
-            text[length] = 0;
-            const std::u16string copy(text, length);
+            const char16_t* const placed = edge.place(text);
+            ASSERT_NE(placed, nullptr);
             zqcore::test::PlainUtf8Writes plain;
-            plain.writeString(copy.c_str());
+            plain.writeString(text.c_str());
             zqFile memory;
             memory.OpenMemory();
-            memory.WriteString(text);
+            memory.WriteString(placed);
             kestrel::Array<unsigned char> bytes;
             memory.GetMemoryBytes(bytes);
             const std::string written = length == 0 ? std::string() : std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize());
             EXPECT_EQ(firstByteDifference(written, plain.bytes()), "") << length << " units";
         }
     }
-    ::munmap(pages, 2 * page);
 }
 
 // The messages of the failure the call raises, first to last, narrowed; none when it raises none.
