@@ -280,18 +280,21 @@ void NodeStream::readObject(const std::u16string* name) {
     members.first = m_nameCount;
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
+            // The slot holds a copy of the name, so the colon may be looked for beyond the
+            // characters at hand.
             NameSlot& member = pushName(expect(Token::TOKEN_STRING));
-            expect(Token::TOKEN_MEMBER_ASSIGN);
+            if (!m_lexer.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
+                expect(Token::TOKEN_MEMBER_ASSIGN);
+            }
             if (!readScalarMember(member, members)) {
                 convert([&] { m_converter.beginMember(); });
                 readElement(member.text());
                 checkUnique(members);
                 convert([&] { m_converter.endMember(member); });
             }
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!m_lexer.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_lexer.take();
         }
     }
     m_nameCount = members.first;
@@ -322,7 +325,7 @@ bool NodeStream::readScalarMember(NameSlot& name, Members& members) {
             return true;
         }
         case Token::TOKEN_NUMBER: {
-            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            const double number = m_lexer.number(expect(Token::TOKEN_NUMBER));
             checkUnique(members);
             convert([&] { m_converter.numberMember(name, number); });
             return true;
@@ -358,10 +361,9 @@ void NodeStream::readArray(const std::u16string& name) {
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
         while (true) {
             readElement(name);
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!m_lexer.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_lexer.take();
         }
     }
     expect(Token::TOKEN_ARRAY_END);
@@ -386,7 +388,7 @@ void NodeStream::readElement(const std::u16string& name) {
             return;
         }
         case Token::TOKEN_NUMBER: {
-            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            const double number = m_lexer.number(expect(Token::TOKEN_NUMBER));
             convert([&] { m_converter.number(number); });
             return;
         }
