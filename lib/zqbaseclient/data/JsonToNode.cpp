@@ -200,7 +200,8 @@ void CJsonConverter::pushValue(ObjPtr<Value>& value) {
 
 void CJsonConverter::BeginObject() {
     kestrel::guarded(kClass, u"BeginObject", [&] {
-        kestrel::Ptr<kestrel::iNode> node(CBaseNode::newInstance());
+        CBaseNode* const made = CBaseNode::newInstance();
+        kestrel::Ptr<kestrel::iNode> node(made);
         if (m_rootNode == nullptr) {
             m_nodes.add(node);
             m_rootNode = node.get();
@@ -208,6 +209,7 @@ void CJsonConverter::BeginObject() {
             currentNode().appendChild(node.get());
         }
         m_currentNode = node.get();
+        m_newestObject = made;
         m_currentDataKnown = false;
         m_kinds.push(kObjectLevel);
     });

@@ -303,6 +303,39 @@ TEST(JsonNodeStream, TextsAreStoredUpToTheirFirstNul) {
     }
 }
 
+// Child nodes take their names by the reader's copy too: one hold per node while the nodes live, and
+// the name a node had before ("generic", which a pooled node takes on again) given up. A released
+// node keeps its name in the pool until it is used again, so the second read, which takes the
+// first one's nodes again, shows that no name is left held on the way.
+TEST(JsonNodeStream, ChildNodesHoldTheirNamesByTheReadersCopy) {
+    zqtest::passTheKeptNames();
+    const char16_t* const names[] = {u"NodeHold.a", u"NodeHold.b", u"NodeHold.c", u"_NodeHold.d"};
+    const auto holds = [&] {
+        std::string counts;
+        for (const char16_t* name : names) {
+            counts += std::to_string(zqUniqueStrings::GetHoldCount(name)) + " ";
+        }
+        return counts;
+    };
+    // a: two nodes and a property; b: a node; c: four nodes; "_" names: a node, by its text.
+    const std::u16string text =
+        uR"({"NodeHold.a":{"NodeHold.b":{"NodeHold.a":1}},"NodeHold.c":[{"x":1},{"NodeHold.a":{}},{"NodeHold.c":{}}],"_NodeHold.d":{}})";
+    std::vector<std::uint32_t> genericAfter;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("read " + std::to_string(pass + 1));
+        {
+            BlockTextSource source(text, 5);
+            NodeList nodes;
+            zqb::json::readObjectIntoNodes(source, nodes);
+            ASSERT_EQ(nodes.getSize(), 1u);
+            EXPECT_EQ(zqtest::childNames(*nodes[0]), "NodeHold.a,NodeHold.c,NodeHold.c,NodeHold.c,_NodeHold.d");
+            EXPECT_EQ(holds(), "3 1 4 1 ");
+        }
+        genericAfter.push_back(zqUniqueStrings::GetHoldCount(u"generic"));
+    }
+    EXPECT_EQ(genericAfter[1], genericAfter[0]);
+}
+
 // The comparison above is only as good as the outcomes differ: a few of them, as they must be.
 TEST(JsonNodeStream, OutcomesAreWhatTheReaderPromises) {
     EXPECT_EQ(straightToNodes(uR"({"a":1,"a":2} tail)", 0).result, "parse: Duplicate object member token: a");
