@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "JsonLexer.h"
+#include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/JsonElement.h"
 #include "zqbaseclient/JsonToNode.h"
 #include "zqcore/UniqueStrings.h"
@@ -74,16 +75,22 @@ class EventConverter final : public CJsonConverter {
 public:
     void beginObject() {
         BeginObject();
-        m_open.push_back(newestNode());
+        m_open.push_back(NewestObject());
     }
     // name: the innermost member around the object; null for the top-level object, which keeps
-    // the name a new node has.
-    void endObject(const std::u16string* name) {
+    // the name a new node has. An interned name goes to the node by the table's copy that the
+    // slot holds, as it goes to properties.
+    void endObject(NameSlot* name) {
         EndObject();
-        kestrel::iNode* node = m_open.back();
+        CBaseNode* node = m_open.back();
         m_open.pop_back();
-        if (name != nullptr) {
-            node->setName(name->c_str());
+        if (name == nullptr) {
+            return;
+        }
+        if (name->interned()) {
+            node->setNameByHeldCopy(name->copy());
+        } else {
+            node->setName(name->text().c_str());
         }
     }
     void beginMember() { BeginValue(); }
@@ -136,19 +143,8 @@ private:
     // The text's units, never null: an empty text is an empty string, not a missing one.
     static const char16_t* unitsOf(std::u16string_view text) { return text.empty() ? u"" : text.data(); }
 
-    // The node BeginObject has just made: the new root, or the current node's last child.
-    kestrel::iNode* newestNode() {
-        if (m_open.empty()) {
-            NodeList roots;
-            GetNodeList(roots, false);
-            return roots[roots.getSize() - 1].get();
-        }
-        kestrel::iNode& parent = *m_open.back();
-        return parent.getChildAt(parent.getNumberOfChildren() - 1);
-    }
-
     // The nodes of the objects open, innermost last; the tree owns them.
-    std::vector<kestrel::iNode*> m_open;
+    std::vector<CBaseNode*> m_open;
     cajun::json::String m_string;
 };
 
@@ -175,9 +171,9 @@ private:
 
     bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
     std::u16string_view expect(Token::Type type) { return cajun::json::detail::expectToken(m_lexer, type); }
-    void readObject(const std::u16string* name);
-    void readArray(const std::u16string& name);
-    void readElement(const std::u16string& name);
+    void readObject(NameSlot* name);
+    void readArray(NameSlot& name);
+    void readElement(NameSlot& name);
     // A member whose element is a scalar token: read, its name checked, then converted and stored
     // in one step. False, with nothing read, when the next token is no scalar.
     bool readScalarMember(NameSlot& name, Members& members);
@@ -273,25 +269,28 @@ void NodeStream::checkUniqueAmongAll(Members& members) const {
 
 // A member's name is checked right after its element is read, as the element tree's parser
 // checks it.
-void NodeStream::readObject(const std::u16string* name) {
+void NodeStream::readObject(NameSlot* name) {
     expect(Token::TOKEN_OBJECT_BEGIN);
     convert([&] { m_converter.beginObject(); });
     Members members;
     members.first = m_nameCount;
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
         while (true) {
+            // The slot holds a copy of the name, so the colon may be looked for beyond the
+            // characters at hand.
             NameSlot& member = pushName(expect(Token::TOKEN_STRING));
-            expect(Token::TOKEN_MEMBER_ASSIGN);
+            if (!m_lexer.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
+                expect(Token::TOKEN_MEMBER_ASSIGN);
+            }
             if (!readScalarMember(member, members)) {
                 convert([&] { m_converter.beginMember(); });
-                readElement(member.text());
+                readElement(member);
                 checkUnique(members);
                 convert([&] { m_converter.endMember(member); });
             }
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!m_lexer.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_lexer.take();
         }
     }
     m_nameCount = members.first;
@@ -322,7 +321,7 @@ bool NodeStream::readScalarMember(NameSlot& name, Members& members) {
             return true;
         }
         case Token::TOKEN_NUMBER: {
-            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            const double number = m_lexer.number(expect(Token::TOKEN_NUMBER));
             checkUnique(members);
             convert([&] { m_converter.numberMember(name, number); });
             return true;
@@ -346,22 +345,21 @@ bool NodeStream::readScalarMember(NameSlot& name, Members& members) {
 // An array whose first element is an array may be a rectangular nest, which only the whole array
 // shows: it is read into elements and converted whole. Any other array is not one (a nest holds
 // arrays only), and its elements are converted as they come.
-void NodeStream::readArray(const std::u16string& name) {
+void NodeStream::readArray(NameSlot& name) {
     expect(Token::TOKEN_ARRAY_BEGIN);
     if (nextIs(Token::TOKEN_ARRAY_BEGIN)) {
         cajun::json::Array nest;
         cajun::json::detail::parseArrayRest(m_lexer, nest);
-        convert([&] { m_converter.nest(nest, name); });
+        convert([&] { m_converter.nest(nest, name.text()); });
         return;
     }
     convert([&] { m_converter.beginArray(); });
     if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
         while (true) {
             readElement(name);
-            if (!nextIs(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!m_lexer.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
-            m_lexer.take();
         }
     }
     expect(Token::TOKEN_ARRAY_END);
@@ -369,7 +367,7 @@ void NodeStream::readArray(const std::u16string& name) {
 }
 
 // name: the innermost member around the element.
-void NodeStream::readElement(const std::u16string& name) {
+void NodeStream::readElement(NameSlot& name) {
     if (m_lexer.atEnd()) {
         throw ParseException(u"Unexpected end of token stream");
     }
@@ -386,7 +384,7 @@ void NodeStream::readElement(const std::u16string& name) {
             return;
         }
         case Token::TOKEN_NUMBER: {
-            const double number = cajun::json::detail::readNumber(expect(Token::TOKEN_NUMBER));
+            const double number = m_lexer.number(expect(Token::TOKEN_NUMBER));
             convert([&] { m_converter.number(number); });
             return;
         }

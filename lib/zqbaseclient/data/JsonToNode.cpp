@@ -1,5 +1,10 @@
 // CJsonConverter: parsed JSON objects into data nodes, their properties and child nodes.
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "JsonConversion.h"
 #include "kestrel/ArrayValue.h"
@@ -38,6 +43,40 @@ using kestrel::ObjPtr;
 using kestrel::Value;
 
 bool isOfClass(const Value& value, const kestrel::ClassTag& tag) { return value.getClassTag() == tag; }
+
+// How many of the count units come before the first NUL: eight at a time where the processor's
+// vectors allow, since every text stored is cut there and nearly none holds one.
+std::uint32_t unitsBeforeNul(const char16_t* units, std::uint32_t count) {
+    std::uint32_t at = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; count - at >= 8; at += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        // Two mask bits per unit, both set where the unit is NUL.
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, zero));
+        if (found != 0) {
+            return at + static_cast<std::uint32_t>(__builtin_ctz(static_cast<unsigned int>(found))) / 2;
+        }
+    }
+#endif
+    while (at != count && units[at] != 0) {
+        ++at;
+    }
+    return at;
+}
+
+// The text up to its first NUL, as the string's assign stores it, copied whole once its length is
+// known instead of being searched unit by unit again. An empty text still gives a buffer.
+void assignUpToNul(kestrel::WideString& target, const char16_t* units, std::uint32_t count) {
+    const std::uint32_t length = unitsBeforeNul(units, count);
+    if (length == 0) {
+        target.assign(units, 0);
+        return;
+    }
+    target.reserve(length, true);
+    std::memcpy(target.getBuffer(), units, length * sizeof(char16_t));
+    target.setLengthInRoom(length);
+}
 
 kestrel::ArrayValue& asArrayValue(Value& value) {
     return *static_cast<kestrel::ArrayValue*>(value.getAs(kestrel::ArrayValue::Tag()));
@@ -161,7 +200,8 @@ void CJsonConverter::pushValue(ObjPtr<Value>& value) {
 
 void CJsonConverter::BeginObject() {
     kestrel::guarded(kClass, u"BeginObject", [&] {
-        kestrel::Ptr<kestrel::iNode> node(CBaseNode::newInstance());
+        CBaseNode* const made = CBaseNode::newInstance();
+        kestrel::Ptr<kestrel::iNode> node(made);
         if (m_rootNode == nullptr) {
             m_nodes.add(node);
             m_rootNode = node.get();
@@ -169,6 +209,7 @@ void CJsonConverter::BeginObject() {
             currentNode().appendChild(node.get());
         }
         m_currentNode = node.get();
+        m_newestObject = made;
         m_currentDataKnown = false;
         m_kinds.push(kObjectLevel);
     });
@@ -460,12 +501,12 @@ void CJsonConverter::ProcessStringUnits(const char16_t* units, std::uint32_t cou
         if (IsValueElement()) {
             // Held from the start: copying the text may fail.
             ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
-            scalar->getString().assign(units, count);
+            assignUpToNul(scalar->getString(), units, count);
             setMemberValue(scalar.release());
             return;
         }
         kestrel::StringValue item;
-        item.getString().assign(units, count);
+        assignUpToNul(item.getString(), units, count);
         ObjPtr<Value> array(popValue());
         appendScalar<kestrel::StringArrayValue>(array, item);
         pushValue(array);
@@ -501,7 +542,7 @@ void CJsonConverter::StoreStringMember(const MemberName& name, const char16_t* u
     Value* made = kestrel::guarded(kClass, u"ProcessElement", [&]() -> Value* {
         // Held from the start: copying the text may fail.
         ObjPtr<kestrel::StringValue> scalar(kestrel::StringValue::newInstance());
-        scalar->getString().assign(units, count);
+        assignUpToNul(scalar->getString(), units, count);
         return scalar.release();
     });
     storeScalarMember(name, made);

@@ -349,6 +349,8 @@ const char16_t* CNodeImplBase::GetNodeNamePrefix() const { return m_name.getUriN
 
 void CNodeImplBase::SetNodeName(const char16_t* name) { m_name.setName(name); }
 
+void CNodeImplBase::SetNodeNameByHeldCopy(const char16_t* copy) { m_name.setHeldName(copy); }
+
 const kestrel::Value& CNodeImplBase::GetNodeValue() const {
     if (m_properties.get() != nullptr) {
         if (const kestrel::iProperty* property = m_properties->find(DefaultValueName)) {

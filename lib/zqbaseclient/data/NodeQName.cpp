@@ -1,6 +1,8 @@
 // cqnNodeQName: qualified node names with interned parts.
 #include "zqbaseclient/NodeQName.h"
 
+#include <utility>
+
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -54,6 +56,17 @@ void cqnNodeQName::setName(const char16_t* qualifiedName) {
     store(QualifiedName, qualifiedName);
     store(LocalName, nullptr);
     store(UriName, nullptr);
+}
+
+// The hold is taken first: the copy may be the name already held.
+void cqnNodeQName::setHeldName(const char16_t* copy) {
+    const char16_t* const held = zqUniqueStrings::HoldAgain(copy);
+    for (const char16_t*& part : m_parts) {
+        if (part != nullptr) {
+            zqUniqueStrings::ReleaseHeld(std::exchange(part, nullptr));
+        }
+    }
+    m_parts[QualifiedName] = held;
 }
 
 void cqnNodeQName::setLocalName(const char16_t* localName) {

@@ -8,6 +8,8 @@
 #include "JsonNodeStream.h"
 #include "kestrel/Array.h"
 #include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iProperty.h"
 #include "kestrel/iNode.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -21,6 +23,7 @@
 namespace {
 
 using zqb::test::narrow;
+using zqb::test::BlockTextSource;
 using zqb::test::TextSource;
 using NodeList = kestrel::Array<kestrel::Ptr<kestrel::iNode>>;
 
@@ -36,9 +39,9 @@ std::ostream& operator<<(std::ostream& out, const ReadOutcome& outcome) {
     return out << outcome.result << " | rest: " << outcome.rest;
 }
 
-template <class Read>
+template <class Source = TextSource, class Read>
 ReadOutcome readOutcomeOf(const std::u16string& text, std::size_t run, Read&& read) {
-    TextSource source(text, run);
+    Source source(text, run);
     std::string result;
     try {
         NodeList nodes;
@@ -55,8 +58,9 @@ ReadOutcome readOutcomeOf(const std::u16string& text, std::size_t run, Read&& re
     return {result, narrow(source.rest())};
 }
 
+template <class Source = TextSource>
 ReadOutcome throughElements(const std::u16string& text, std::size_t run) {
-    return readOutcomeOf(text, run, [](TextSource& source, NodeList& nodes) {
+    return readOutcomeOf<Source>(text, run, [](TextSource& source, NodeList& nodes) {
         cajun::json::Object object;
         cajun::json::Reader::Read(object, source);
         CJsonConverter converter;
@@ -65,8 +69,9 @@ ReadOutcome throughElements(const std::u16string& text, std::size_t run) {
     });
 }
 
+template <class Source = TextSource>
 ReadOutcome straightToNodes(const std::u16string& text, std::size_t run) {
-    return readOutcomeOf(text, run, [](TextSource& source, NodeList& nodes) {
+    return readOutcomeOf<Source>(text, run, [](TextSource& source, NodeList& nodes) {
         try {
             zqb::json::readObjectIntoNodes(source, nodes);
         } catch (...) {
@@ -119,6 +124,8 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"out of range and infinities", uR"({"a":1.5e308,"b":1e309,"c":-1e309,"d":Infinity,"e":-Infinity,"f":-Inf})"},
         {"integers then a fraction, and the other way", uR"({"a":[1,2,2.5],"b":[2.5,1],"c":[2147483648,1],"d":[1,1e400]})"},
         {"a number that is none", uR"({"a":1.2.3} tail)"},
+        {"separators behind white space, and numbers right before them",
+         uR"({ "a" : 1 , "b":2.5 ,"c":[ 1 ,2, 3 ] , "d" :-4e2,"e":[1.5 , -0,12345678901234567890],"f":1e400 } tail)"},
         {"a lone minus", uR"({"a":-} tail)"},
         // Arrays and nests.
         {"typed and mixed arrays", uR"({"i":[1,2],"s":["a","b"],"b":[true],"n":[null,null],"m":[1,"two",null,false],"e":[]})"},
@@ -149,6 +156,9 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"the object ends early", uR"({"a":1)"},
         {"a stray character", uR"({"a":#} {"b":2})"},
         {"a missing colon", uR"({"a" 1} tail)"},
+        {"a comma where the colon belongs", uR"({"a",1} tail)"},
+        {"a colon where a comma belongs", uR"({"a":1:"b":2} tail)"},
+        {"a colon between array elements", uR"({"a":[1:2]} tail)"},
         {"a missing value", uR"({"a":} tail)"},
         {"a missing name", uR"({,} tail)"},
         {"a trailing comma in an object", uR"({"a":1,} tail)"},
@@ -171,12 +181,18 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
         {"arrays holding objects, deep", u"{\"a\":" + nestedText(100, u"[1,{\"o\":", u"2", u"}]") + u"}"},
     };
     // One character at a time, and runs of a few characters and of many, so that tokens meet the
-    // end of what the source has at hand.
-    for (const std::size_t run : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+    // end of what the source has at hand. Separators and numbers are taken at hand where they lie
+    // in the run, and by a scanned token where they do not; runs that the next one overwrites, as
+    // a file's blocks are, show a text kept from a run after it is gone.
+    for (const std::size_t run : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                  std::size_t{4096}}) {
         for (const auto& [what, text] : cases) {
             SCOPED_TRACE(what);
             SCOPED_TRACE("runs of " + std::to_string(run));
             EXPECT_EQ(straightToNodes(text, run), throughElements(text, run));
+            if (run > 0) {
+                EXPECT_EQ(straightToNodes<BlockTextSource>(text, run), throughElements(text, run));
+            }
         }
     }
 }
@@ -223,6 +239,101 @@ TEST(JsonNodeStream, PropertiesHoldTheirNamesAndTheReaderKeepsNone) {
         }
         EXPECT_EQ(holds(), "0 0 0 0 ");
     }
+}
+
+// A text is stored up to its first NUL, both ways, as a member and as an array's element: the NUL
+// at the edges of the eight-unit steps that look for it and in the units after the last step, and
+// texts without one, of those lengths.
+TEST(JsonNodeStream, TextsAreStoredUpToTheirFirstNul) {
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Row {
+        std::size_t length;
+        std::size_t nul;  // where the NUL stands, or npos for none
+    };
+    constexpr std::size_t none = std::u16string::npos;
+    const Row rows[] = {
+        {0, none}, {1, none}, {7, none}, {8, none}, {9, none}, {16, none}, {17, none}, {40, none},
+        {1, 0},    {8, 0},    {9, 7},    {9, 8},    {16, 8},   {17, 15},  {17, 16},  {24, 23},
+        {33, 31},  {40, 38},
+    };
+    // Both ways to nodes: the element tree through the converter, and straight from the tokens.
+    const auto readBoth = [](const std::u16string& text) {
+        std::vector<NodeList> read(2);
+        TextSource elements(text);
+        cajun::json::Object object;
+        cajun::json::Reader::Read(object, elements);
+        CJsonConverter converter;
+        converter.ProcessElement(object);
+        converter.GetNodeList(read[0], true);
+        TextSource tokens(text);
+        zqb::json::readObjectIntoNodes(tokens, read[1]);
+        return read;
+    };
+    for (const Row& row : rows) {
+        std::u16string units = letters.substr(0, row.length);
+        std::u16string escaped = units;
+        std::u16string stored = units;
+        if (row.nul != none) {
+            units[row.nul] = u'\0';
+            escaped = units.substr(0, row.nul) + u"\\u0000" + units.substr(row.nul + 1);
+            stored = units.substr(0, row.nul);
+        }
+        SCOPED_TRACE("length " + std::to_string(row.length) + ", NUL at " +
+                     (row.nul == none ? std::string("none") : std::to_string(row.nul)));
+        // As it stands and escaped; alone, and among the elements of an array.
+        const std::u16string text = u"{\"s\":\"" + units + u"\",\"e\":\"" + escaped + u"\",\"a\":[\"" + units +
+                                    u"\",\"" + escaped + u"\"]}";
+        const std::vector<NodeList> read = readBoth(text);
+        for (const NodeList& nodes : read) {
+            ASSERT_EQ(nodes.getSize(), 1u);
+            const kestrel::iPropertyCollection& properties = *nodes[0]->getProperties();
+            ASSERT_EQ(properties.getSize(), 3u);
+            std::vector<kestrel::WideString> texts(2);
+            properties.get(0u)->getValue().getString(texts[0]);
+            properties.get(1u)->getValue().getString(texts[1]);
+            const auto& array = static_cast<const kestrel::StringArrayValue&>(properties.get(2u)->getValue());
+            ASSERT_EQ(array.getSize(), 2u);
+            texts.push_back(array.getArray()[0]);
+            texts.push_back(array.getArray()[1]);
+            for (const kestrel::WideString& got : texts) {
+                EXPECT_EQ(got.getLength(), stored.size());
+                EXPECT_EQ(std::u16string(got.c_str()), stored);
+            }
+        }
+    }
+}
+
+// Child nodes take their names by the reader's copy too: one hold per node while the nodes live, and
+// the name a node had before ("generic", which a pooled node takes on again) given up. A released
+// node keeps its name in the pool until it is used again, so the second read, which takes the
+// first one's nodes again, shows that no name is left held on the way.
+TEST(JsonNodeStream, ChildNodesHoldTheirNamesByTheReadersCopy) {
+    zqtest::passTheKeptNames();
+    const char16_t* const names[] = {u"NodeHold.a", u"NodeHold.b", u"NodeHold.c", u"_NodeHold.d"};
+    const auto holds = [&] {
+        std::string counts;
+        for (const char16_t* name : names) {
+            counts += std::to_string(zqUniqueStrings::GetHoldCount(name)) + " ";
+        }
+        return counts;
+    };
+    // a: two nodes and a property; b: a node; c: four nodes; "_" names: a node, by its text.
+    const std::u16string text =
+        uR"({"NodeHold.a":{"NodeHold.b":{"NodeHold.a":1}},"NodeHold.c":[{"x":1},{"NodeHold.a":{}},{"NodeHold.c":{}}],"_NodeHold.d":{}})";
+    std::vector<std::uint32_t> genericAfter;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("read " + std::to_string(pass + 1));
+        {
+            BlockTextSource source(text, 5);
+            NodeList nodes;
+            zqb::json::readObjectIntoNodes(source, nodes);
+            ASSERT_EQ(nodes.getSize(), 1u);
+            EXPECT_EQ(zqtest::childNames(*nodes[0]), "NodeHold.a,NodeHold.c,NodeHold.c,NodeHold.c,_NodeHold.d");
+            EXPECT_EQ(holds(), "3 1 4 1 ");
+        }
+        genericAfter.push_back(zqUniqueStrings::GetHoldCount(u"generic"));
+    }
+    EXPECT_EQ(genericAfter[1], genericAfter[0]);
 }
 
 // The comparison above is only as good as the outcomes differ: a few of them, as they must be.

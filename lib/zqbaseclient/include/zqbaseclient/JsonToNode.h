@@ -17,6 +17,7 @@ class NDimensionalValueArrayValue;
 struct iNode;
 }  // namespace kestrel
 
+class CBaseNode;
 class CPropertyCollectionData;
 
 // The mapping: the top-level object becomes a new data node (the root); an object member, and an
@@ -51,6 +52,8 @@ protected:
     static constexpr int kObjectLevel = 2;
 
     void BeginObject();
+    // The node BeginObject made last.
+    CBaseNode* NewestObject() const { return m_newestObject; }
     void EndObject();
     void BeginArray();
     void EndArray();
@@ -108,6 +111,8 @@ private:
     void addArrayItem(kestrel::ObjPtr<kestrel::Value>& item);
 
     kestrel::iNode* m_currentNode = nullptr;
+    // The node BeginObject made last, as its own class, for a reader that names it.
+    CBaseNode* m_newestObject = nullptr;
     // The current node's plain property collection once a member was stored in it (null when its
     // collection is of another kind); the lookup is known only while known is true.
     CPropertyCollectionData* m_currentData = nullptr;

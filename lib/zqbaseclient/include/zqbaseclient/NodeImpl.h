@@ -39,6 +39,9 @@ public:
     void setName(const char16_t* name) override {
         kestrel::guarded(kNodeImplClass, u"setName", [&] { SetNodeName(name); });
     }
+    // setName for a name that is a copy of the unique-string table on which the caller holds a
+    // hold: the node takes a hold of its own by the copy, which cannot fail.
+    void setNameByHeldCopy(const char16_t* copy) { SetNodeNameByHeldCopy(copy); }
     const kestrel::Value& getValue() const override {
         return kestrel::guarded(kNodeImplClass, u"getValue", [&]() -> const kestrel::Value& { return GetNodeValue(); });
     }

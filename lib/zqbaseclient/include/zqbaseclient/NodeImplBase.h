@@ -125,6 +125,8 @@ protected:
     const char16_t* GetNodeName() const;
     const char16_t* GetNodeNamePrefix() const;
     void SetNodeName(const char16_t* name);
+    // By a copy of the unique-string table that the caller holds (cqnNodeQName::setHeldName).
+    void SetNodeNameByHeldCopy(const char16_t* copy);
     const kestrel::Value& GetNodeValue() const;
     // GetNodeValue is a kestrel::NullValue.
     bool HasNullValue() const;

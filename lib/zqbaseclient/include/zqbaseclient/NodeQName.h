@@ -24,6 +24,10 @@ public:
 
     // Stores the qualified name; the local name and the prefix are derived again when next asked for.
     void setName(const char16_t* qualifiedName);
+    // The same for a qualified name that is a copy of the unique-string table on which the caller
+    // holds a hold: the name takes a hold of its own by the copy, and gives up the parts it had by
+    // theirs, without the table looking either text up.
+    void setHeldName(const char16_t* copy);
     // Stores the local name and forgets the qualified name.
     void setLocalName(const char16_t* localName);
     // Stores the prefix; the qualified name does not change.
