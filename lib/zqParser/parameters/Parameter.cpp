@@ -732,7 +732,15 @@ bool CParameter::listedHere(const char16_t* name, const MemberListing& listing) 
 
 CParameterCollection* CParameter::ownerCollection() const {
     kestrel::iPropertyCollection* parent = getParent();
-    return parent != nullptr ? static_cast<CParameterCollection*>(parent->findAs(CParameterCollection::Tag())) : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    // Script runs and group edits ask this: a parent of exactly this class is reached by the casts,
+    // as in parentCollection, without the search through its bases.
+    if (parent->getClassTag() == CParameterCollection::Tag()) {
+        return static_cast<CParameterCollection*>(static_cast<CPropertyCollection*>(parent));
+    }
+    return static_cast<CParameterCollection*>(parent->findAs(CParameterCollection::Tag()));
 }
 
 void CParameter::membersReplaced() {

@@ -17,7 +17,7 @@ KESTREL_DEFINE_CLASS(CValidationContext, kestrel::kValidationContextClassTag, ke
 namespace {
 
 constexpr const char16_t* kClassName = u"CValidationContext";
-// The generator's seed until the identifier re-seeds it.
+// The 64-bit generator's seed.
 constexpr std::uint32_t kInitialSeed = 105982390;
 
 // Every operation that needs a running job.
@@ -35,6 +35,14 @@ std::uint32_t identifierHash(const kestrel::WideString& text) {
         hash = hash * 31u + (static_cast<std::uint32_t>(*unit) & 0xFFu);
     }
     return hash;
+}
+
+// Gives the context its identifier, a new GUID text, and answers the seed it stands for.
+std::uint32_t seedOfNewIdentifier(kestrel::WideString& identifier) {
+    return kestrel::guarded(kClassName, u"CValidationContext", [&identifier] {
+        kestrel::util::newGuidText(identifier);
+        return identifierHash(identifier);
+    });
 }
 
 // A source with a scheme ("http://...", "ftp://...") is reached through the job's server; any other
@@ -65,15 +73,13 @@ bool copyLocalFile(const char16_t* source, const char16_t* destination) {
 
 }  // namespace
 
-CValidationContext::CValidationContext() : m_random(kInitialSeed) {
-    kestrel::guarded(kClassName, u"CValidationContext", [this] {
-        kestrel::util::newGuidText(m_contextIdentifier);
-        m_random.seed(static_cast<std::int32_t>(identifierHash(m_contextIdentifier)));
-    });
-}
+// The 32-bit generator, the one getRandom draws from, is seeded from the identifier, the 64-bit one
+// with the initial seed.
+CValidationContext::CValidationContext()
+    : m_random(seedOfNewIdentifier(m_contextIdentifier), kInitialSeed) {}
 
 CValidationContext::CValidationContext(const CValidationContext& other)
-    : kestrel::CountedObject(other), kestrel::iContext(other), m_random(kInitialSeed) {
+    : kestrel::CountedObject(other), kestrel::iContext(other), m_random(kInitialSeed, kInitialSeed) {
     throw kestrel::Exception(u"Cannot clone CValidationContext");
 }
 

@@ -9,7 +9,6 @@
 #include "zqParser/EvaluationSupport.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/Parameter.h"
-#include "zqcore/Random.h"
 
 using kestrel::ExpressionContext;
 using kestrel::Value;
@@ -115,20 +114,7 @@ void zqBasicExpressionListImp::evaluate(ExpressionContext& context, bool passFai
 
 // ---- zqExpressionListImp
 
-zqExpressionListImp::~zqExpressionListImp() {
-    if (m_random != nullptr) {
-        m_random->deleteInstance();
-    }
-}
-
-zqRandom* zqExpressionListImp::GetRandom() const {
-    if (m_random == nullptr) {
-        zqRandom* random = zqRandom::newInstance();
-        random->seed(3333);
-        m_random = random;
-    }
-    return m_random;
-}
+zqExpressionListImp::~zqExpressionListImp() = default;
 
 void zqExpressionListImp::prepare(ExpressionContext& context) {
     Invalidate();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kestrel/ExpressionContext.h"
 #include "kestrel/Ptr.h"
@@ -184,6 +185,46 @@ TEST(ExpressionList, AFreshScriptLendsItsOwnSeededGeneratorToTheContext) {
     list->evaluate(context, true);
     zqRandom same(1);
     EXPECT_EQ(context.getRandomDouble(), same.nextDouble(0.0, 1.0)) << "a context's own generator is kept";
+}
+
+}  // namespace
+
+namespace {
+
+// What a script draws through its context: the 32-bit generator's numbers, after an optional seed.
+struct DrawingScript {
+    bool seeds;
+    std::int32_t seed;
+    int draws;
+};
+
+std::vector<double> runDrawing(const DrawingScript& c) {
+    std::vector<double> drawn;
+    kestrel::Ptr<zqExpressionListImp> list = script({makeRef<ActionNode>(1, [&](kestrel::ExpressionContext& context) {
+        if (c.seeds) {
+            context.seedRandom(c.seed);
+        }
+        for (int i = 0; i < c.draws; ++i) {
+            drawn.push_back(context.getRandomDouble());
+        }
+    })});
+    kestrel::ExpressionContext context;
+    list->evaluate(context, true);
+    EXPECT_EQ(list->GetRandom()->isMade(), c.seeds || c.draws > 0) << "made only when the script uses it";
+    return drawn;
+}
+
+TEST(ExpressionList, AScriptDrawsTheSequenceOfItsSeedAndMakesItsGeneratorsOnlyWhenItDraws) {
+    const DrawingScript cases[] = {{false, 0, 0}, {false, 0, 1}, {false, 0, 5}, {true, 12, 3}, {true, -12, 3}, {true, 3333, 2}};
+    for (const DrawingScript& c : cases) {
+        zqRandom reference(1);
+        reference.seed(c.seeds ? c.seed : 3333);
+        std::vector<double> expected;
+        for (int i = 0; i < c.draws; ++i) {
+            expected.push_back(reference.nextDouble(0.0, 1.0));
+        }
+        EXPECT_EQ(runDrawing(c), expected) << c.seeds << " " << c.seed << " " << c.draws;
+    }
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iContext.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParser/ValidationContext.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqcore/Random.h"
 
 using kestrel::Ptr;
 using kestrel::WideString;
@@ -192,6 +194,33 @@ TEST(ValidationContext, IsMadeByItsTagAndCannotBeCloned) {
     ASSERT_NE(made->findAs(CValidationContext::Tag()), nullptr);
     EXPECT_NE(made->findAs(kestrel::iContext::Tag()), nullptr);
     EXPECT_EQ(raised([&] { kestrel::ObjPtr<kestrel::Object> copy(made->clone()); }), "Cannot clone CValidationContext");
+}
+
+}  // namespace
+
+namespace {
+
+// The seed a context's identifier stands for: 31 times the hash plus the low 8 bits of each unit.
+std::uint32_t seedOf(const std::u16string& identifier) {
+    std::uint32_t hash = 0;
+    for (const char16_t unit : identifier) {
+        hash = hash * 31u + (static_cast<std::uint32_t>(unit) & 0xFFu);
+    }
+    return hash;
+}
+
+TEST(ValidationContext, DrawsFromItsIdentifiersSeedAndMakesItsGeneratorsOnlyOnTheFirstDraw) {
+    const Ptr<CValidationContext> context = newContext();
+    zqRandom reference(105982390);
+    reference.seed(static_cast<std::int32_t>(seedOf(context->getContextIdentifier())));
+    kestrel::AllocFailure::start();
+    const std::uint32_t bounds[] = {1000000, 0, 1, 7, 0xFFFFFFFFu, 1000000};
+    for (const std::uint32_t bound : bounds) {
+        const std::uint32_t expected = bound == 0 ? 0 : reference.next32() % bound;
+        EXPECT_EQ(context->getRandom(bound), expected) << bound;
+    }
+    EXPECT_EQ(kestrel::AllocFailure::allocations(), 1u) << "one allocation, the generators, on the first draw";
+    kestrel::AllocFailure::stop();
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "kestrel/Object.h"
 #include "kestrel/iExpression.h"
 #include "zqParser/ExpressionVariableInterface.h"
+#include "zqParser/LazyRandom.h"
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
-class zqRandom;
 
 // A statement list's value is the value of its last statement, in the form asked for; the ones
 // before it run for their effect. While the context has a data node the list runs inside a
@@ -84,9 +84,10 @@ class zqExpressionListImp : public zqBasicExpressionListImp {
     // The parse's shared array of variables; the parser facade attaches it once.
     void SetVariables(const zqRefCount<zqVariableArray>& variables) { m_variables = variables; }
     zqRefCount<zqVariableArray> GetVariables() const { return m_variables; }
-    // The script's own generator, made on first use and seeded with 3333, so that a fresh script
-    // draws the same numbers each time unless it seeds the generator itself.
-    zqRandom* GetRandom() const;
+    // The script's own random source, whose 32-bit generator is seeded with 3333 when it is first
+    // used, so that a fresh script draws the same numbers each time unless it seeds the generator
+    // itself.
+    zqLazyRandom* GetRandom() const { return &m_random; }
 
     void Invalidate();
     // Removes the properties that variables calculated on demand, and with alsoExplicit those
@@ -103,5 +104,5 @@ private:
     decltype(auto) runScript(kestrel::ExpressionContext& context, Run&& run, Deliver&& deliver);
 
     zqRefCount<zqVariableArray> m_variables;
-    mutable zqRandom* m_random = nullptr;
+    mutable zqLazyRandom m_random{3333};
 };

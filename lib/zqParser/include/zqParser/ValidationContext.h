@@ -7,7 +7,7 @@
 #include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iContext.h"
-#include "zqcore/Random.h"
+#include "zqParser/LazyRandom.h"
 
 namespace kestrel {
 struct iParameterCollection;
@@ -106,5 +106,5 @@ private:
     kestrel::iParameterCollection* m_parameters = nullptr;
     kestrel::Ptr<kestrel::iPropertyCollection> m_globalProperties;
     kestrel::WideString m_contextIdentifier;
-    zqRandom m_random;
+    zqLazyRandom m_random;
 };
