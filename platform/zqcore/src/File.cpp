@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -248,15 +249,20 @@ struct zqFile::MemoryBlock {
         block->position += count;
         return static_cast<ssize_t>(count);
     }
-    // Writing past the end fills the gap with zero bytes, as a file does.
+    // Writing past the end fills the gap with zero bytes, as a file does. What lies inside the
+    // bytes is written over; the rest is appended, so that bytes written at the end are copied once
+    // rather than zeroed first.
     static ssize_t write(void* cookie, const char* buffer, std::size_t size) {
         auto* block = static_cast<MemoryBlock*>(cookie);
-        if (block->position + size > block->bytes.size()) {
-            block->bytes.resize(block->position + size);
+        std::vector<unsigned char>& bytes = block->bytes;
+        if (block->position > bytes.size()) {
+            bytes.resize(block->position);
         }
-        if (size > 0) {
-            std::memcpy(block->bytes.data() + block->position, buffer, size);
+        const std::size_t inside = std::min(size, bytes.size() - block->position);
+        if (inside > 0) {
+            std::memcpy(bytes.data() + block->position, buffer, inside);
         }
+        bytes.insert(bytes.end(), buffer + inside, buffer + size);
         block->position += size;
         return static_cast<ssize_t>(size);
     }

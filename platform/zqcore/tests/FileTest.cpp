@@ -152,6 +152,35 @@ TEST(MemoryFile, WritesUtf8InCallOrderAndReadsItBackOneCharacterAtATime) {
     EXPECT_EQ(read, u"a\U0001F600");
 }
 
+// A write that starts inside the bytes and ends past them writes over what it meets and adds the
+// rest; one that starts at the end only adds, one that starts past it leaves zero bytes between.
+TEST(MemoryFile, AWriteAcrossTheEndOverwritesThenAdds) {
+    struct Step {
+        std::uint32_t at;
+        const char* text;
+    };
+    const struct {
+        std::vector<Step> steps;
+        std::string bytes;
+    } cases[] = {
+        {{{0, "0123"}, {2, "abcd"}}, "01abcd"},
+        {{{0, "0123"}, {4, "ab"}}, "0123ab"},
+        {{{0, "0123"}, {6, "ab"}}, std::string("0123\0\0ab", 8)},
+        {{{0, "0123"}, {3, "a"}, {3, "bc"}}, "012bc"},
+    };
+    for (const auto& c : cases) {
+        zqFile file;
+        file.OpenMemory();
+        for (const Step& step : c.steps) {
+            ASSERT_TRUE(file.SetPosition(step.at));
+            file.WriteString(step.text);
+        }
+        kestrel::Array<unsigned char> bytes;
+        file.GetMemoryBytes(bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), c.bytes);
+    }
+}
+
 TEST(MemoryFile, PositionsWorkAsOnADiskFile) {
     zqFile file;
     file.OpenMemory();
