@@ -18,6 +18,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NumberText.h"
+#include "kestrelCore/PageReads.h"
 #include "kestrelCore/Unicode.h"
 
 #if defined(__SSE2__)
@@ -180,12 +181,8 @@ bool isPlain(char16_t unit) {
 
 #if defined(__SSE2__)
 // Eight units from units on can be loaded in one piece when they lie in one page: a text ends
-// anywhere, and the units after its terminator may belong to nobody, but a page is either
-// readable as a whole or not at all.
-bool eightInOnePage(const char16_t* units) {
-    constexpr std::uintptr_t kPage = 4096;
-    return (reinterpret_cast<std::uintptr_t>(units) & (kPage - 1)) <= kPage - 16;
-}
+// anywhere, and the units after its terminator may belong to nobody.
+bool eightInOnePage(const char16_t* units) { return kestrel::readStaysInPage(units, 16); }
 
 // Where each of the eight units is at least low and below low + count, as unsigned numbers.
 __m128i inRange(__m128i units, std::uint16_t low, std::uint16_t count) {

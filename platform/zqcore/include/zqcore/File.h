@@ -22,6 +22,7 @@
 #include "kestrel/iAuthentication.h"
 #include "kestrel/iFileInterface.h"
 #include "kestrelCore/CriticalSection.h"
+#include "kestrelCore/PageReads.h"
 
 class CHttp;
 
@@ -216,9 +217,6 @@ private:
     static const char16_t* encodeUntil(const char16_t* text, char*& out, char* stop);
     static int copyAsciiRun(const char16_t* text, char* out);
     static int copyAsciiBlock(const char16_t* text, char* out);
-    // The smallest page of memory there is: sixteen units read at once that lie in one such page
-    // never reach a page that the text does not.
-    static constexpr std::uintptr_t kSmallestPage = 4096;
     void writeBytes(const void* data, std::size_t count);
     // The encoder of text near the end of the stream's buffer (File.cpp).
     class Utf8Sink;
@@ -275,7 +273,7 @@ inline int zqFile::copyAsciiRun(const char16_t* text, char* out) {
         return 0;
     }
 #if defined(__SSE2__)
-    if ((reinterpret_cast<std::uintptr_t>(text) & (kSmallestPage - 1)) <= kSmallestPage - 32) {
+    if (kestrel::readStaysInPage(text, 32)) {
         return copyAsciiBlock(text, out);
     }
 #endif
