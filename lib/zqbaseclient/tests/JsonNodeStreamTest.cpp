@@ -2,6 +2,7 @@
 // the object parsed by cajun::json::Reader::Read, then converted by CJsonConverter.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,15 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
     }
 }
 
+// The holds on each name's interned copy, in order, each followed by a space.
+std::string holdCounts(std::span<const char16_t* const> names) {
+    std::string counts;
+    for (const char16_t* name : names) {
+        counts += std::to_string(zqUniqueStrings::GetHoldCount(name)) + " ";
+    }
+    return counts;
+}
+
 // The reader interns each member name once and properties take their holds by its copy: what the
 // nodes hold is one hold per property, and the reader's own holds are gone once it is done, whether
 // the read succeeds, fails to parse or fails to convert. Names that begin with "_" stay private
@@ -204,13 +214,7 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
 TEST(JsonNodeStream, PropertiesHoldTheirNamesAndTheReaderKeepsNone) {
     zqtest::passTheKeptNames();
     const char16_t* const names[] = {u"HoldTest.a", u"HoldTest.b", u"HoldTest.c", u"_HoldTest.d"};
-    const auto holds = [&] {
-        std::string counts;
-        for (const char16_t* name : names) {
-            counts += std::to_string(zqUniqueStrings::GetHoldCount(name)) + " ";
-        }
-        return counts;
-    };
+    const auto holds = [&] { return holdCounts(names); };
     struct Row {
         const char* what;
         std::u16string text;
@@ -310,13 +314,7 @@ TEST(JsonNodeStream, TextsAreStoredUpToTheirFirstNul) {
 TEST(JsonNodeStream, ChildNodesHoldTheirNamesByTheReadersCopy) {
     zqtest::passTheKeptNames();
     const char16_t* const names[] = {u"NodeHold.a", u"NodeHold.b", u"NodeHold.c", u"_NodeHold.d"};
-    const auto holds = [&] {
-        std::string counts;
-        for (const char16_t* name : names) {
-            counts += std::to_string(zqUniqueStrings::GetHoldCount(name)) + " ";
-        }
-        return counts;
-    };
+    const auto holds = [&] { return holdCounts(names); };
     // a: two nodes and a property; b: a node; c: four nodes; "_" names: a node, by its text.
     const std::u16string text =
         uR"({"NodeHold.a":{"NodeHold.b":{"NodeHold.a":1}},"NodeHold.c":[{"x":1},{"NodeHold.a":{}},{"NodeHold.c":{}}],"_NodeHold.d":{}})";
