@@ -184,15 +184,22 @@ void BM_ParseRecords(benchmark::State& state) {
 BENCHMARK(BM_ParseRecords)->Unit(benchmark::kMillisecond);
 
 // From UTF-8 bytes in a memory file, as a stored document is read, into one root data node with a
-// child node per record.
+// child node per record. The file is filled once and read again from its start each time: RapidJSON
+// parses bytes already in memory, and copying 11 MB into fresh pages on every iteration would
+// measure the memory file's setup rather than the reading.
 void BM_ReadRecordsToNodes(benchmark::State& state) {
     const std::string& bytes = documentUtf8();
+    zqFile file;
+    file.OpenMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     for (auto _ : state) {
-        zqFile file;
-        file.OpenMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        if (!file.SetPosition(0)) {
+            state.SkipWithError("the memory file did not go back to its start");
+            break;
+        }
         kestrel::Ptr<CJsonReader> reader(new CJsonReader(&file));
         kestrel::Array<kestrel::Ptr<kestrel::iNode>> nodes;
-        if (!reader->ReadNextObject(nodes) || nodes.getSize() != 1) {
+        if (!reader->ReadNextObject(nodes) || nodes.getSize() != 1 ||
+            nodes[0]->getNumberOfChildren() != static_cast<std::uint32_t>(kRecords)) {
             state.SkipWithError("the document did not read back");
             break;
         }

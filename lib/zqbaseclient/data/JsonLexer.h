@@ -177,6 +177,9 @@ public:
     }
     // Consumes the first count characters of run().
     void take(std::size_t count) { m_at += count; }
+    // The characters at hand from here on, without asking the source for more.
+    const char16_t* atHand() const { return m_at; }
+    const char16_t* handEnd() const { return m_end; }
     // Whether the next character at hand is c; false when none is at hand.
     bool nextAtHandIs(char16_t c) const { return m_at != m_end && *m_at == c; }
     // Consumes the characters of run() before `at`, which points into it or at its end.
@@ -224,6 +227,12 @@ public:
     // The same for a comma or colon right at the cursor, without looking any further: false for
     // anything else. The text of the token taken before stays valid.
     bool takeAtHand(Token::Type type);
+    // A member name and the colon right behind it, both straight from the characters at hand,
+    // the name's text its units there: the parsers read one after every "{" and ",". False, with
+    // nothing taken, for a token already looked at, a name with an escape, one cut by the end of
+    // what is at hand, anything between the name and the colon, or anything that is no name; the
+    // general steps then read the same characters as they always have.
+    bool takeNameAtHand(std::u16string_view& name);
     // The number of the number token just taken, whose text is given: the value the scan read
     // from the characters at hand, or readNumber's.
     double number(std::u16string_view text) const { return m_numberRead ? m_number : readNumber(text); }
@@ -326,6 +335,28 @@ inline bool Lexer::takeAtHand(Token::Type type) {
         return false;
     }
     m_source.take(1);
+    return true;
+}
+
+inline bool Lexer::takeNameAtHand(std::u16string_view& name) {
+    if (m_ready || m_done) {
+        return false;
+    }
+    const char16_t* at = m_source.atHand();
+    const char16_t* const end = m_source.handEnd();
+    while (at != end && isSpace(*at)) {
+        ++at;
+    }
+    if (at == end || *at != u'"') {
+        return false;
+    }
+    const char16_t* const first = at + 1;
+    const char16_t* const stop = plainStringEnd(first, end);
+    if (end - stop < 2 || stop[0] != u'"' || stop[1] != u':') {
+        return false;
+    }
+    name = std::u16string_view(first, static_cast<std::size_t>(stop - first));
+    m_source.takeTo(stop + 2);
     return true;
 }
 

@@ -278,8 +278,10 @@ void NodeStream::readObject(NameSlot* name) {
         while (true) {
             // The slot holds a copy of the name, so the colon may be looked for beyond the
             // characters at hand.
-            NameSlot& member = pushName(expect(Token::TOKEN_STRING));
-            if (!m_lexer.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
+            std::u16string_view text;
+            const bool atHand = m_lexer.takeNameAtHand(text);
+            NameSlot& member = pushName(atHand ? text : expect(Token::TOKEN_STRING));
+            if (!atHand && !m_lexer.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
                 expect(Token::TOKEN_MEMBER_ASSIGN);
             }
             if (!readScalarMember(member, members)) {

@@ -40,6 +40,8 @@ public:
     }
     // The texts of the list's tokens stay where they are.
     bool takeAtHand(Token::Type type) { return takeIf(type); }
+    // A list has no characters at hand: names come as tokens.
+    bool takeNameAtHand(std::u16string_view&) { return false; }
     double number(std::u16string_view text) const { return detail::readNumber(text); }
 
 private:
@@ -144,11 +146,14 @@ void Parser<Tokens>::parseObject(Object& object) {
         // right behind it never makes it do; otherwise the name is kept here first.
         std::u16string kept;
         while (true) {
-            std::u16string_view name = expect(Token::TOKEN_STRING);
-            if (!m_tokens.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
-                kept = name;
-                name = kept;
-                expect(Token::TOKEN_MEMBER_ASSIGN);
+            std::u16string_view name;
+            if (!m_tokens.takeNameAtHand(name)) {
+                name = expect(Token::TOKEN_STRING);
+                if (!m_tokens.takeAtHand(Token::TOKEN_MEMBER_ASSIGN)) {
+                    kept = name;
+                    name = kept;
+                    expect(Token::TOKEN_MEMBER_ASSIGN);
+                }
             }
             if (names.holds(name)) {
                 const std::u16string repeatedName(name);

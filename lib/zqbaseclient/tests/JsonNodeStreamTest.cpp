@@ -198,6 +198,36 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
     }
 }
 
+// A member name with its colon right behind it is taken straight from the characters at hand,
+// which the element tree's reader shares: each form of name, read to nodes at every size of what
+// is at hand, must give what the tree read one character at a time gives, where nothing is ever
+// at hand.
+TEST(JsonNodeStream, NamesTakenAtHandReadAsOneCharacterAtATime) {
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        {"names at hand after braces and commas, behind white space, longer than a vector step",
+         u"{ \"a\":1,\n\"\":{\"e\":[{\"f\":4}]},\"sixteen-units-ab\":5,\"\u00e9\":\"x\"} tail"},
+        {"names with escapes and white space before their colons",
+         u"{\"a\":1,\"b\\\"c\":2,\"d\" :3,\"\\u0067\":6,\"h\"\n:[7]} tail"},
+        {"an unknown escape right before a colon", uR"({"a":1,"b\:2} tail)"},
+        {"a duplicate taken at hand", uR"({"a":1,"b":2,"a":3} tail)"},
+        {"a comma where the colon belongs", uR"({"a":1,"b",2} tail)"},
+        {"a closing brace behind a name", uR"({"a":1,"b"} tail)"},
+        {"two names in a row", uR"({"a":1,"b""c":2} tail)"},
+        {"two names in a row, the first already looked at", uR"({"a""b":1} tail)"},
+        {"the text ends behind a name", uR"({"a":1,"b")"},
+        {"the text ends behind the colon", uR"({"a":1,"b":)"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        const ReadOutcome expected = throughElements(text, 0);
+        for (std::size_t run = 1; run <= text.size() + 1; ++run) {
+            SCOPED_TRACE("runs of " + std::to_string(run));
+            EXPECT_EQ(straightToNodes(text, run), expected);
+            EXPECT_EQ(straightToNodes<BlockTextSource>(text, run), expected);
+        }
+    }
+}
+
 // The holds on each name's interned copy, in order, each followed by a space.
 std::string holdCounts(std::span<const char16_t* const> names) {
     std::string counts;

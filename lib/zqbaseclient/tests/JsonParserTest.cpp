@@ -631,6 +631,60 @@ TEST(JsonParserTree, NamesOutlastTheRunTheyWereReadFrom) {
     }
 }
 
+// A member name with its colon right behind it is taken straight from the characters at hand;
+// every other form of name goes the general way. Each form, at every size of what is at hand and
+// from runs that the next one overwrites, must read (or fail, leaving the source) exactly as its
+// scanned tokens parse.
+TEST(JsonParserTree, NamesTakenAtHandReadAsTheirTokensParse) {
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        // Taken at hand: names after "{" and ",", empty, longer than a vector step, not ASCII.
+        {"plain names", u"{\"a\":1,\"bc\":[2],\"\":{\"d\":3},\"sixteen-units-ab\":\"x\",\"\u00e9\u6771\":4}"},
+        {"white space before the names", u"{ \"a\":1,\n\t\"b\":2 ,\r\"c\":{ \"d\":3}}"},
+        // The general way: escapes, anything between the name and its colon.
+        {"names with escapes", u"{\"a\\\"b\":1,\"\\u0041\":2,\"x\\\\\":3}"},
+        {"an unknown escape right before a colon", u"{\"a\":1,\"b\\:2} tail"},
+        {"white space before the colons", u"{\"a\" :1,\"b\"\n:2,\"c\"\t : 3}"},
+        // Failures around a name at hand.
+        {"a duplicate taken at hand", u"{\"a\":1,\"b\":2,\"a\":3} tail"},
+        {"a comma where the colon belongs", u"{\"a\":1,\"b\",2} tail"},
+        {"a closing brace behind a name", u"{\"a\":1,\"b\"} tail"},
+        {"two names in a row", u"{\"a\":1,\"b\"\"c\":2} tail"},
+        {"two names in a row, the first already looked at", u"{\"a\"\"b\":1} tail"},
+        {"a name that is no string", u"{\"a\":1,b:2} tail"},
+        {"the text ends behind the colon", u"{\"a\":1,\"b\":"},
+        {"the text ends inside a name", u"{\"a\":1,\"bcd"},
+        {"the text ends behind a name", u"{\"a\":1,\"b\""},
+        {"a scan error after a name at hand", u"{\"a\":1,\"b\":#} tail"},
+    };
+    for (const auto& [what, text] : cases) {
+        TextSource scanned(text);
+        JsonObject twoPass;
+        const Outcome expected = outcomeOf(scanned, [&] {
+            const Reader::Tokens tokens = Reader::Scan(scanned);
+            Reader::TokenStream cursor(tokens);
+            Reader::Parse(twoPass, cursor);
+        });
+        for (std::size_t run = 0; run <= text.size() + 1; ++run) {
+            SCOPED_TRACE(std::string(what) + ", runs of " + std::to_string(run));
+            TextSource source(text, run);
+            JsonObject onePass;
+            EXPECT_EQ(outcomeOf(source, [&] { Reader::Read(onePass, source); }), expected);
+            if (expected.kind == "none") {
+                EXPECT_TRUE(onePass == twoPass) << compact(onePass);
+            }
+            if (run == 0) {
+                continue;
+            }
+            zqb::test::BlockTextSource blocks(text, run);
+            JsonObject fromBlocks;
+            EXPECT_EQ(outcomeOf(blocks, [&] { Reader::Read(fromBlocks, blocks); }), expected);
+            if (expected.kind == "none") {
+                EXPECT_TRUE(fromBlocks == twoPass) << compact(fromBlocks);
+            }
+        }
+    }
+}
+
 TEST(JsonParserScan, StopsRightAfterTheClosingBrace) {
     TextSource source(u"{\"a\":{\"b\":\"}\"}} \n{\"c\":[{}]}tail");
     JsonObject first;
