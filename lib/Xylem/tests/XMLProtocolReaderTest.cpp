@@ -148,7 +148,8 @@ TEST(XMLProtocolReader, EachMembersMetadataStaysWithThatMember) {
     const Ptr<CountedObject> object = readObject(*plainReader(), olderProtocol(content));
     const auto& members = protocolOf(object)->getComponents();
     ASSERT_EQ(members.getSize(), 4u);
-    const char* expected[] = {"m=StringValue:one\n", "", "m=StringValue:three\nn=StringValue:3\n", "m=StringValue:four\n"};
+    const char* expected[] = {"m=StringValue:one\n", "", "m=StringValue:three\nn=StringValue:3\n",
+                              "m=StringValue:four\n"};
     for (std::uint32_t i = 0; i < 4; ++i) {
         const kestrel::iMetaData* info = members[i]->findInfo();
         const auto* metadata = info != nullptr ? info->findMetaData() : nullptr;
