@@ -58,6 +58,17 @@ void emptyKeepingSmallBuffer(BaseString<T>& text) {
     }
 }
 
+// The tag of the parameter collections, looked up by its name once: making the class loads its
+// library if need be, and the tag that its registration left stays valid for the process, so that
+// every later component is made without a search by name under the tag registry's lock.
+const ClassTag& parameterCollectionTag() {
+    static const ClassTag tag = [] {
+        Class::getClass(ClassTag::lookup(kParameterCollectionClassTag));
+        return ClassTag::lookup(kParameterCollectionClassTag);
+    }();
+    return tag;
+}
+
 }  // namespace
 
 CComponentInfo::CComponentInfo() {
@@ -86,7 +97,7 @@ CComponentInfo::~CComponentInfo() {
 }
 
 void CComponentInfo::makeParameters() {
-    ObjPtr<Object> made(::kestrel::newInstance(kParameterCollectionClassTag));
+    ObjPtr<Object> made(::kestrel::newInstance(parameterCollectionTag()));
     auto* collection = static_cast<iParameterCollection*>(made->findAs(iParameterCollection::Tag()));
     auto* properties = static_cast<iPropertyCollection*>(made->findAs(iPropertyCollection::Tag()));
     if (collection == nullptr || properties == nullptr) {

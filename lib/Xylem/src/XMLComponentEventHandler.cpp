@@ -153,7 +153,10 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
         m_argHandler->ClearGroups();
         m_argHandler->SetComponent(m_component);
         m_argHandler->SetVersion(1);
-        m_metaDataHandler = MetaDataHandler::newInstance();
+        // The previous component's metadata elements are closed: its reader serves this component.
+        if (m_metaDataHandler.get() == nullptr) {
+            m_metaDataHandler = MetaDataHandler::newInstance();
+        }
         m_metaDataHandler->SetComponentTarget(m_component);
 
         WideString name;

@@ -133,6 +133,31 @@ TEST(XMLProtocolReader, MembersPipesAndVersion) {
     }
 }
 
+// One metadata reader serves every member of a network in turn: each member's entries land in that
+// member alone, whether the member before it had entries or not.
+TEST(XMLProtocolReader, EachMembersMetadataStaysWithThatMember) {
+    auto withMetadata = [](const std::string& name, const std::string& entries) {
+        return R"(<vlt:data object="Veltrane.Filter"><vlt:component name=")" + name + R"(">)" + entries +
+               "</vlt:component></vlt:data>";
+    };
+    const std::string content = withMetadata("A", R"(<vlt:metadata name="m">one</vlt:metadata>)") +
+                                withMetadata("B", "") +
+                                withMetadata("C", R"(<vlt:metadata name="m">three</vlt:metadata>)"
+                                                  R"(<vlt:metadata name="n">3</vlt:metadata>)") +
+                                withMetadata("D", R"(<vlt:metadata name="m">four</vlt:metadata>)");
+    const Ptr<CountedObject> object = readObject(*plainReader(), olderProtocol(content));
+    const auto& members = protocolOf(object)->getComponents();
+    ASSERT_EQ(members.getSize(), 4u);
+    const char* expected[] = {"m=StringValue:one\n", "", "m=StringValue:three\nn=StringValue:3\n",
+                              "m=StringValue:four\n"};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const kestrel::iMetaData* info = members[i]->findInfo();
+        const auto* metadata = info != nullptr ? info->findMetaData() : nullptr;
+        EXPECT_EQ(metadata != nullptr ? xmltest::describe(*metadata) : std::string(), expected[i])
+            << narrow(members[i]->getName());
+    }
+}
+
 TEST(XMLProtocolReader, RefusalsNameTheirCause) {
     struct Case {
         std::string content;
