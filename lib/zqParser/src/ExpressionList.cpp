@@ -137,11 +137,13 @@ void zqExpressionListImp::prefetchRecord(ExpressionContext& context) const {
         return;
     }
     const CPropertyCollectionData* record = collection->getData();
+    const zqVariableArray& variables = *m_variables;
+    const std::uint32_t size = variables.getSize();
     constexpr std::uint32_t kBatch = 64;
     std::uint32_t slots[kBatch];
     std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < m_variables->getSize(); ++i) {
-        if ((*m_variables)[i]->GetRememberedSlot(slots[count]) && ++count == kBatch) {
+    for (std::uint32_t i = 0; i < size; ++i) {
+        if (variables[i].get()->GetRememberedSlot(slots[count]) && ++count == kBatch) {
             record->PrefetchValues(slots, count);
             count = 0;
         }
