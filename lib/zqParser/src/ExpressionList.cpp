@@ -9,6 +9,9 @@
 #include "zqParser/EvaluationSupport.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/Parameter.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
+#include "ValueClasses.h"
 
 using kestrel::ExpressionContext;
 using kestrel::Value;
@@ -118,9 +121,34 @@ zqExpressionListImp::~zqExpressionListImp() = default;
 
 void zqExpressionListImp::prepare(ExpressionContext& context) {
     Invalidate();
+    prefetchRecord(context);
     if (!context.hasRandom()) {
         context.setRandom(GetRandom());
     }
+}
+
+// A script run over many records meets each record's properties cold, and a read finds its
+// value only through the slot and the property, so that one statement after another would wait
+// for memory. Asking for all of them before the first statement lets those waits overlap.
+void zqExpressionListImp::prefetchRecord(ExpressionContext& context) const {
+    const kestrel::iPropertyCollection* list = context.getPropertyList();
+    const CPropertyCollection* collection = list != nullptr ? zqvalue::asPlainCollection(*list) : nullptr;
+    if (!m_variables || collection == nullptr) {
+        return;
+    }
+    const CPropertyCollectionData* record = collection->getData();
+    const zqVariableArray& variables = *m_variables;
+    const std::uint32_t size = variables.getSize();
+    constexpr std::uint32_t kBatch = 64;
+    std::uint32_t slots[kBatch];
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        if (variables[i].get()->GetRememberedSlot(slots[count]) && ++count == kBatch) {
+            record->PrefetchValues(slots, count);
+            count = 0;
+        }
+    }
+    record->PrefetchValues(slots, count);
 }
 
 template <class Run, class Deliver>

@@ -296,6 +296,14 @@ void zqExpressionVariableImp::bind(iProperty* property) {
     m_bound = true;
 }
 
+bool zqExpressionVariableImp::GetRememberedSlot(std::uint32_t& slot) const {
+    if (m_kind != Local || m_lastName == nullptr) {
+        return false;
+    }
+    slot = m_lastPosition;
+    return true;
+}
+
 void zqExpressionVariableImp::Invalidate() {
     m_listIndex = -1;
     m_bound = false;

@@ -129,6 +129,35 @@ TEST_F(ExpressionVariable, AVariableKeepsItsPropertyUntilInvalidated) {
     EXPECT_EQ(x->GetPropertyListIndex(m_context), 0);
 }
 
+// A parsed script asks each record for the values at the slots its variables remember: a data-record
+// variable remembers the slot where a search by name last found its property, and no other
+// variable remembers one.
+TEST_F(ExpressionVariable, OnlyADataRecordVariableThatFoundItsPropertyRemembersItsSlot) {
+    const auto x = m_factory->GetLocalVariable(u"x");
+    const auto local = m_factory->GetExprLocalVariable(u"x");
+    const auto global = m_factory->GetGlobalVariable(u"x");
+    std::uint32_t slot = 99;
+    EXPECT_FALSE(x->GetRememberedSlot(slot)) << "nothing found yet";
+    m_record->define(u"w", 0.0, 0);
+    m_record->define(u"x", 1.0, 0);
+    local->SetDouble(m_context, 2.0);
+    global->SetDouble(m_context, 3.0);
+    EXPECT_EQ(local->GetDouble(m_context) + global->GetDouble(m_context) + x->GetDouble(m_context), 6.0);
+    ASSERT_TRUE(x->GetRememberedSlot(slot));
+    EXPECT_EQ(slot, 1u);
+    EXPECT_FALSE(local->GetRememberedSlot(slot)) << "the script-local list is not the record";
+    EXPECT_FALSE(global->GetRememberedSlot(slot)) << "the global list is not the record";
+
+    m_record->reorderProperty(1, 0);
+    x->Invalidate();
+    EXPECT_EQ(x->GetDouble(m_context), 1.0);
+    ASSERT_TRUE(x->GetRememberedSlot(slot));
+    EXPECT_EQ(slot, 0u) << "found again by name at its new place";
+
+    static_cast<zqExpressionVariableImp*>(x.get())->SetName(u"w");
+    EXPECT_FALSE(x->GetRememberedSlot(slot)) << "a new name forgets the old one's place";
+}
+
 TEST_F(ExpressionVariable, TheTextCacheFollowsWrites) {
     const auto x = m_factory->GetLocalVariable(u"x");
     x->SetRaw(m_context, kestrel::StringValue(u"12"));

@@ -2,6 +2,7 @@
 #include "zqbaseclient/PropertyCollectionData.h"
 
 #include <atomic>
+#include <cstddef>
 #include <new>
 #include <utility>
 
@@ -36,6 +37,8 @@ constexpr const char16_t* kClass = u"CPropertyCollectionData";
 constexpr std::uint32_t kIndexedSlots = 10;
 // The least a property's binary form takes: a name length, a class integer and a flags word.
 constexpr std::uint32_t kMinPropertyBytes = 3;
+// What PrefetchValues asks for of a value: a scalar value's two interface pointers and its datum.
+constexpr std::size_t kPrefetchedValueBytes = 24;
 
 [[noreturn]] void throwBadSlot(std::uint32_t index, std::uint32_t count) {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
@@ -117,6 +120,24 @@ CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std
     }
     CProperty* property = m_properties[index];
     return property->getName() == name ? property : nullptr;
+}
+
+void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::uint32_t count) const {
+    const std::uint32_t slotCount = m_properties.getSize();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (slots[i] >= slotCount) {
+            continue;
+        }
+        const CProperty* property = m_properties[slots[i]];
+        if (property == nullptr || property->m_value == nullptr) {
+            continue;
+        }
+        // The value's first bytes and the last that a scalar's read reaches: a small value may
+        // begin near the end of one line and go on into the next.
+        const char* value = reinterpret_cast<const char*>(property->m_value);
+        __builtin_prefetch(value);
+        __builtin_prefetch(value + kPrefetchedValueBytes - 1);
+    }
 }
 
 CProperty* CPropertyCollectionData::GetPropertyUsingInternalIndex(std::uint32_t slot) const {

@@ -249,6 +249,45 @@ TEST(PropertyCollectionData, SlotOutsideTheArrayIsRefusedWithItsRange) {
     EXPECT_NE(raised([&] { data->GetValue(2); }), "");
 }
 
+// Whether the property has no value, asked without giving it one (getValue would).
+bool holdsNoValue(CProperty& property) {
+    kestrel::Value* value = property.DetachValue();
+    property.AttachValue(value);
+    return value == nullptr;
+}
+
+// A prefetch is only a hint: whatever the slots name, the storage keeps its slots and arrangement,
+// and a property without a value is not given one, as a read through getValue would give it.
+TEST(PropertyCollectionData, PrefetchingValuesPassesOverSlotsWithoutAValueAndChangesNothing) {
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d"});
+    data->RemovePropertyUsingInternalIndex(1);
+    CProperty* valueless = data->GetPropertyUsingInternalIndex(2);
+    valueless->AttachValue(nullptr);
+    const std::uint64_t stamp = data->GetArrangementStamp();
+    const struct {
+        const char* why;
+        std::vector<std::uint32_t> slots;
+    } rows[] = {
+        {"no slot at all", {}},
+        {"slots whose properties hold values", {0, 3}},
+        {"an empty slot, left by a removal", {1}},
+        {"a property without a value", {2}},
+        {"slots at and past the slot count", {4, 5, 1000, 0xFFFFFFFFu}},
+        {"every kind at once, some twice", {3, 1, 2, 9, 0, 3, 2}},
+    };
+    for (const auto& row : rows) {
+        data->PrefetchValues(row.slots.data(), static_cast<std::uint32_t>(row.slots.size()));
+        EXPECT_EQ(data->GetSlotCount(), 4u) << row.why;
+        EXPECT_EQ(data->GetArrangementStamp(), stamp) << row.why;
+        EXPECT_EQ(data->GetPropertyUsingInternalIndex(1), nullptr) << row.why;
+        EXPECT_TRUE(holdsNoValue(*valueless)) << row.why;
+        kestrel::WideString held;
+        data->GetPropertyUsingInternalIndex(3)->getValue().getString(held);
+        EXPECT_EQ(narrow(held.c_str()), "d") << row.why;
+    }
+}
+
 TEST(PropertyCollectionData, ReorderPropertyShiftsTheOthersAndKeepsTheIndexCurrent) {
     struct Move {
         std::uint32_t from;

@@ -100,6 +100,8 @@ protected:
 
 private:
     void prepare(kestrel::ExpressionContext& context);
+    // Asks the context's data record for the values at the slots the variables remember.
+    void prefetchRecord(kestrel::ExpressionContext& context) const;
     template <class Run, class Deliver>
     decltype(auto) runScript(kestrel::ExpressionContext& context, Run&& run, Deliver&& deliver);
 

@@ -83,6 +83,7 @@ public:
     void RemoveIfCalculated(kestrel::ExpressionContext& context, bool force) override;
     void Remove(kestrel::ExpressionContext& context) override;
     void Invalidate() override;
+    bool GetRememberedSlot(std::uint32_t& slot) const override;
     kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) override;
     kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) override;
     int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) override;

@@ -84,6 +84,10 @@ public:
     virtual void RemoveIfCalculated(kestrel::ExpressionContext& context, bool force) = 0;
     virtual void Remove(kestrel::ExpressionContext& context) = 0;
     virtual void Invalidate() = 0;
+    // The slot of the data record's storage where the variable last found its property, for a
+    // data-record variable that remembers one: records of one layout hold a name at one place, so
+    // the parsed script asks the next record for what stands there before it runs.
+    virtual bool GetRememberedSlot(std::uint32_t& /*slot*/) const { return false; }
     virtual kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) = 0;
     virtual kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) = 0;
     virtual int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) = 0;

@@ -176,12 +176,16 @@ private:
     // Throws kestrel::PropertyAccessException with ReadOnlyViolationMsg.
     [[noreturn]] void refuseReadOnly() const;
 
-    const char16_t* m_name = nullptr;
-    std::uint64_t m_hashCode = 0;
+    // What a read or write of the value touches comes first, right after the two interface
+    // pointers, so that it lies on one cache line as often as the allocator lets it: the value
+    // pointer, the name (which a lookup at a known position compares) and the flags word (the
+    // read-only bit). A script touches a few dozen properties of each record once.
     mutable kestrel::Value* m_value = nullptr;
-    kestrel::iPropertyCollection* m_parent = nullptr;
-    bool m_nameAllocated = false;
+    const char16_t* m_name = nullptr;
     kestrel::MetaDataFlags m_flags;
+    bool m_nameAllocated = false;
+    std::uint64_t m_hashCode = 0;
+    kestrel::iPropertyCollection* m_parent = nullptr;
     kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
     // Read only when the name changes, after the fields every read touches.
     // The storage whose slot holds the property, set and cleared by that storage alone; unlike the

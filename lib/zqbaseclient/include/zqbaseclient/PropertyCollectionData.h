@@ -67,6 +67,13 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     CProperty* GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const;
     // -1 when absent.
     int GetIndex(const char16_t* name) const;
+    // A hint that the values of the properties in these slots are about to be read: their lines are
+    // asked of memory now, so that a caller about to read many properties of a record it has not
+    // touched yet (a script run over many records) waits for their misses together instead of one
+    // after another. Reads the slots and the properties, never the values; changes nothing and
+    // never fails: a slot not below the slot count, an empty slot or a property without a value is
+    // passed over.
+    void PrefetchValues(const std::uint32_t* slots, std::uint32_t count) const;
     // The slot of the property of that name, -1 when absent; never compacts.
     int GetInternalIndex(const char16_t* name) const;
 
