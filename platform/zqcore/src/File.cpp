@@ -255,12 +255,12 @@ struct zqFile::MemoryBlock {
         const unsigned char* data() const { return m_data; }
         unsigned char* data() { return m_data; }
         std::size_t size() const { return m_size; }
-        void append(const void* bytes, std::size_t count) {
+        void append(const void* from, std::size_t count) {
             if (count == 0) {
                 return;
             }
             reserveFor(count);
-            std::memcpy(m_data + m_size, bytes, count);
+            std::memcpy(m_data + m_size, from, count);
             m_size += count;
         }
         // Zero bytes up to size, as a file has between its end and a write past it.
