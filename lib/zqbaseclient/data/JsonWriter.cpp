@@ -104,6 +104,46 @@ std::size_t widenNumber(const char* narrow, char16_t* wide, std::size_t& point) 
     return length;
 }
 
+// The units of a number text that widenShortNumber widens at once: every text the number
+// conversion writes is shorter.
+constexpr std::size_t kShortNumber = 32;
+
+// widenNumber for a text of fewer than kShortNumber characters in a buffer of at least that many,
+// which both buffers are: all 32 bytes are widened and searched together, and only those up to the
+// terminator count. Answers kNumberBufferSize, with point untouched, for a longer text.
+std::size_t widenShortNumber(const char* narrow, char16_t* wide, std::size_t& point) {
+    static_assert(kShortNumber == 32 && kNumberBufferSize >= kShortNumber + 1);
+#if defined(__SSE2__)
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrow + 16));
+    const auto mask = [&](char c) {
+        const __m128i wanted = _mm_set1_epi8(c);
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted))) |
+               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
+    };
+    const std::uint32_t ends = mask(0);
+    if (ends == 0) {
+        return kNumberBufferSize;
+    }
+    const auto length = static_cast<std::size_t>(__builtin_ctz(ends));
+    // The points before the terminator: the bits below its own.
+    const std::uint32_t points = mask('.') & (ends ^ (ends - 1));
+    if (points != 0) {
+        point = static_cast<std::size_t>(__builtin_ctz(points));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    auto* out = reinterpret_cast<__m128i*>(wide);
+    _mm_storeu_si128(out, _mm_unpacklo_epi8(low, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(low, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi8(high, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi8(high, zero));
+    return length;
+#else
+    const std::size_t length = widenNumber(narrow, wide, point);
+    return length < kShortNumber ? length : kNumberBufferSize;
+#endif
+}
+
 // Whether CJsonWriter::fixUpDoubles leaves a number text of kNumberBufferSize as it is, from the
 // place of its first "." (kNumberBufferSize for none): a quoted word, a point followed by a digit
 // well inside the buffer, or a number without a point when not strict.
@@ -230,6 +270,34 @@ __attribute__((no_sanitize_address)) unsigned plainOfEight(const char16_t* units
 }
 #endif
 
+// Copies count units. The texts written as they stand are mostly numbers and words of a few
+// units, for which a call of memcpy costs more than the copy: up to 16 units they go as two moves
+// of a power of two each, one from the start and one up to the end, which overlap where the count
+// lies between two powers.
+[[gnu::always_inline]] inline void copyUnits(char16_t* out, const char16_t* in, std::size_t count) {
+    const auto move = [&](auto block) {
+        constexpr std::size_t units = sizeof block / sizeof(char16_t);
+        std::memcpy(&block, in, sizeof block);
+        std::memcpy(out, &block, sizeof block);
+        std::memcpy(&block, in + count - units, sizeof block);
+        std::memcpy(out + count - units, &block, sizeof block);
+    };
+    if (count > 16) {
+        std::memcpy(out, in, count * sizeof(char16_t));
+    } else if (count >= 8) {
+        struct Sixteen {
+            std::uint64_t low, high;
+        };
+        move(Sixteen{});
+    } else if (count >= 4) {
+        move(std::uint64_t{});
+    } else if (count >= 2) {
+        move(std::uint32_t{});
+    } else if (count == 1) {
+        *out = *in;
+    }
+}
+
 // Characters are gathered and handed to writeString in runs, so that a long text, or all that one
 // call of the writer writes, costs a few writes of the output instead of one per character.
 class RunBuffer {
@@ -319,7 +387,7 @@ public:
             m_output.writeString(text);
             return;
         }
-        std::memcpy(m_units + m_length, text, length * sizeof(char16_t));
+        copyUnits(m_units + m_length, text, length);
         m_length += length;
     }
     void flush() {
@@ -522,11 +590,15 @@ CJsonWriter& CJsonWriter::value(bool flag) {
 
 CJsonWriter& CJsonWriter::value(double number) {
     kestrel::guarded(kClass, u"value", [&] {
-        char narrow[kNumberBufferSize];
+        // The bytes that widenShortNumber reads past the terminator have a value.
+        char narrow[kNumberBufferSize] = {};
         kestrel::util::doubleToString(number, narrow, sizeof narrow, kestrel::util::FormatJson);
         char16_t wide[kNumberBufferSize];
         std::size_t point = kNumberBufferSize;
-        std::size_t length = widenNumber(narrow, wide, point);
+        std::size_t length = widenShortNumber(narrow, wide, point);
+        if (length == kNumberBufferSize) {
+            length = widenNumber(narrow, wide, point);
+        }
         // Most texts have their decimal place already, and fixUpDoubles would only read them.
         if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
             fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
@@ -577,7 +649,9 @@ void CJsonWriter::append(const char16_t* text, bool quote) {
 }
 
 void CJsonWriter::append(const char16_t* text, std::size_t length, bool quote) {
-    writing(u"append", [&] {
+    // The body is compiled into the catch frame rather than called from it: nearly every value
+    // passes here, and GCC would call a body of this size.
+    writing(u"append", [&]() __attribute__((always_inline)) {
         if (text == nullptr) {
             fail(kEmptyValue);
         }

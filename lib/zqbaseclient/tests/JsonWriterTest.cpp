@@ -26,6 +26,7 @@
 #include "kestrel/StringValue.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/NumberText.h"
 #include "kestrelCore/Unicode.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCoreTestSupport/TextAtReadableEnd.h"
@@ -282,6 +283,55 @@ TEST(JsonWriter, NumbersReadBackAsTheSameNumbers) {
         const auto calls = [&](CJsonWriter& w) { w.array().value(c.number).endArray(); };
         EXPECT_EQ(run(calls, nullptr, false), std::string("[") + c.loose + "]") << c.number;
         EXPECT_EQ(run(calls, nullptr, true), std::string("[") + c.strict + "]") << c.number;
+    }
+}
+
+// Number texts of every length the conversion writes, from one character to the longest exponent
+// form, with the point after every count of whole digits and none at all: each is written as the
+// conversion wrote it, and when strict a text without a point gets ".0".
+TEST(JsonWriter, NumberTextsOfEveryLengthAndPointPlaceArriveWhole) {
+    std::vector<double> numbers;
+    double whole = 7;
+    double fraction = 7.5;
+    for (int digits = 1; digits <= 15; ++digits) {
+        numbers.push_back(whole);   // 7, 76, 765, ... 15 digits, no point
+        numbers.push_back(-whole);
+        if (digits < 15) {
+            numbers.push_back(fraction);  // 7.5, 76.5, ...: the point after each count of digits
+            numbers.push_back(-fraction);
+        }
+        whole = whole * 10 + (9 - digits % 10);
+        fraction = whole + 0.5;
+    }
+    for (const double small : {0.5, 0.25, 0.123456789012345, 0.0625, 1e-7, 1.0 / 3, -2.0 / 3e5, 1.23456789012345e-300,
+                               -1.23456789012345e-300, 9.87654321098765e+299}) {
+        numbers.push_back(small);  // fractions below one and exponent forms up to the longest
+    }
+    for (const double number : numbers) {
+        char text[80];
+        kestrel::util::doubleToString(number, text, sizeof text, kestrel::util::FormatJson);
+        const std::string loose = text;
+        const std::string strict = loose.find('.') == std::string::npos ? loose + ".0" : loose;
+        const auto calls = [&](CJsonWriter& w) { w.array().value(1.5).value(number).endArray(); };
+        EXPECT_EQ(run(calls, nullptr, false), "[1.5," + loose + "]") << number;
+        EXPECT_EQ(run(calls, nullptr, true), "[1.5," + strict + "]") << number;
+    }
+}
+
+// Texts written as they stand, of every length up to past the short copies, at the start of a
+// piece and after a separator: each unit arrives once and in its place.
+TEST(JsonWriter, RawTextsOfEveryShortLengthArriveAsTheyStand) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::u16string raw;
+        for (std::size_t i = 0; i < length; ++i) {
+            raw += static_cast<char16_t>(u'A' + i);
+        }
+        const std::string expected = utf8(raw);
+        EXPECT_EQ(run([&](CJsonWriter& w) { w.array().value(raw.c_str(), false).endArray(); }), "[" + expected + "]")
+            << length;
+        EXPECT_EQ(run([&](CJsonWriter& w) { w.array().value(true).value(raw.c_str(), false).endArray(); }),
+                  "[true," + expected + "]")
+            << length;
     }
 }
 

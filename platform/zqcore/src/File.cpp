@@ -16,12 +16,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kestrel/BaseString.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/SystemErrorMessages.h"
@@ -235,7 +238,75 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
 // A memory file's bytes and position. The C library's stream over it (fopencookie) does the
 // buffering, so memory files and disk files share every other operation.
 struct zqFile::MemoryBlock {
-    std::vector<unsigned char> bytes;
+    // The bytes. They grow by realloc rather than as a vector does: a large block is then moved by
+    // the kernel's page tables instead of being copied into fresh memory that faults in page by
+    // page, so a growing file costs about what its bytes cost.
+    class Bytes {
+    public:
+        Bytes() = default;
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        ~Bytes() {
+            if (m_data != nullptr) {
+                kestrel::AllocFailure::blockFreed();
+                std::free(m_data);
+            }
+        }
+        const unsigned char* data() const { return m_data; }
+        unsigned char* data() { return m_data; }
+        std::size_t size() const { return m_size; }
+        void append(const void* from, std::size_t count) {
+            if (count == 0) {
+                return;
+            }
+            reserveFor(count);
+            std::memcpy(m_data + m_size, from, count);
+            m_size += count;
+        }
+        // Zero bytes up to size, as a file has between its end and a write past it.
+        void zeroTo(std::size_t size) {
+            if (size <= m_size) {
+                return;
+            }
+            reserveFor(size - m_size);
+            std::memset(m_data + m_size, 0, size - m_size);
+            m_size = size;
+        }
+
+    private:
+        // Room for count more bytes, at least doubling, so that a file written piece by piece is
+        // moved a logarithmic number of times. The failure-path tests' switch sees each growth as
+        // the one block it is.
+        void reserveFor(std::size_t count) {
+            if (count <= m_capacity - m_size) {
+                return;
+            }
+            if (count > SIZE_MAX / 2 - m_size) {
+                throw std::bad_alloc();
+            }
+            const std::size_t capacity = std::max({m_size + count, 2 * m_capacity, kFirstCapacity});
+            if (kestrel::AllocFailure::allocationFails()) {
+                throw std::bad_alloc();
+            }
+            void* grown = std::realloc(m_data, capacity);
+            if (grown == nullptr) {
+                kestrel::AllocFailure::blockFreed();
+                throw std::bad_alloc();
+            }
+            if (m_data != nullptr) {
+                kestrel::AllocFailure::blockFreed();  // the old block is the new one now
+            }
+            m_data = static_cast<unsigned char*>(grown);
+            m_capacity = capacity;
+        }
+
+        static constexpr std::size_t kFirstCapacity = 4096;
+        unsigned char* m_data = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
+
+    Bytes bytes;
     std::size_t position = 0;
     bool writing = false;
 
@@ -254,15 +325,13 @@ struct zqFile::MemoryBlock {
     // rather than zeroed first.
     static ssize_t write(void* cookie, const char* buffer, std::size_t size) {
         auto* block = static_cast<MemoryBlock*>(cookie);
-        std::vector<unsigned char>& bytes = block->bytes;
-        if (block->position > bytes.size()) {
-            bytes.resize(block->position);
-        }
+        Bytes& bytes = block->bytes;
+        bytes.zeroTo(block->position);
         const std::size_t inside = std::min(size, bytes.size() - block->position);
         if (inside > 0) {
             std::memcpy(bytes.data() + block->position, buffer, inside);
         }
-        bytes.insert(bytes.end(), buffer + inside, buffer + size);
+        bytes.append(buffer + inside, size - inside);
         block->position += size;
         return static_cast<ssize_t>(size);
     }
@@ -366,7 +435,7 @@ bool zqFile::openServerAddress(const char16_t* path, int mode, kestrel::WideStri
     auto block = std::make_unique<MemoryBlock>();
     unsigned char piece[16384];
     for (int got; (got = http.Read(piece, sizeof piece)) > 0;) {
-        block->bytes.insert(block->bytes.end(), piece, piece + got);
+        block->bytes.append(piece, static_cast<std::size_t>(got));
     }
     openBlock(std::move(block), "rb");
     return true;
@@ -389,8 +458,7 @@ void zqFile::OpenMemory(const void* data, std::uint32_t count) {
         Close();
         auto block = std::make_unique<MemoryBlock>();
         if (data != nullptr && count > 0) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            block->bytes.assign(bytes, bytes + count);
+            block->bytes.append(data, count);
         }
         openBlock(std::move(block), "rb");
     });

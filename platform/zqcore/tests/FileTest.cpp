@@ -19,6 +19,7 @@
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelCoreTestSupport/TextAtReadableEnd.h"
+#include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcoreTestSupport/PlainUtf8Lines.h"
 #include "zqcoreTestSupport/PlainUtf8Writes.h"
 
@@ -179,6 +180,61 @@ TEST(MemoryFile, AWriteAcrossTheEndOverwritesThenAdds) {
         file.GetMemoryBytes(bytes);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), c.bytes);
     }
+}
+
+// Writes of every size at the end, inside and past the end, over a file that grows through many
+// doublings of its block and many flushes of the stream's buffer, against a plain model of the
+// same steps.
+TEST(MemoryFile, AFileGrownByManyWritesHoldsWhatAModelOfTheWritesHolds) {
+    std::mt19937 random(7);
+    std::vector<unsigned char> model;
+    zqFile file;
+    file.OpenMemory();
+    for (int step = 0; step < 600; ++step) {
+        // Mostly at the end, as documents are written; now and then back inside or past the end.
+        std::size_t at = model.size();
+        const unsigned where = random() % 8;
+        if (where == 0 && !model.empty()) {
+            at = random() % model.size();
+        } else if (where == 1) {
+            at += random() % 5000;
+        }
+        // Single bytes up to more than the stream's buffer holds in one write.
+        const std::size_t count = random() % 4 == 0 ? random() % 100000 : random() % 300;
+        std::vector<unsigned char> bytes(count);
+        for (unsigned char& byte : bytes) {
+            byte = static_cast<unsigned char>(random());
+        }
+        ASSERT_TRUE(file.SetPosition(at));
+        ASSERT_EQ(file.Write(bytes.data(), static_cast<std::uint32_t>(count)), count);
+        if (model.size() < at + count) {
+            model.resize(at + count);
+        }
+        std::copy(bytes.begin(), bytes.end(), model.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    kestrel::Array<unsigned char> bytes;
+    file.GetMemoryBytes(bytes);
+    ASSERT_EQ(bytes.getSize(), model.size());
+    EXPECT_TRUE(std::equal(model.begin(), model.end(), &bytes[0]));
+    EXPECT_EQ(file.GetLength(), model.size());
+}
+
+// Each growth of a memory file's block that fails ends the write in the system's error, and
+// closing the file then gives back every block.
+TEST(MemoryFile, AGrowthThatFailsEndsTheWriteCleanly) {
+    const std::string piece(70000, 'x');
+    const std::uint64_t allocations = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
+        zqFile file;
+        file.OpenMemory();
+        run([&] {
+            for (int i = 0; i < 8; ++i) {
+                file.WriteString(piece.c_str());
+            }
+            file.Flush();
+        });
+        EXPECT_NO_THROW(file.Close()) << "at allocation " << run.n();
+    });
+    EXPECT_GE(allocations, 5u) << "the block grows several times";
 }
 
 TEST(MemoryFile, PositionsWorkAsOnADiskFile) {
