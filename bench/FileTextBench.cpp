@@ -5,8 +5,9 @@
 //
 // Both writes empty the file of the iteration before as they open it, and a file system that
 // starts writing a file back when a file that was emptied is closed (ext4 does) makes that open
-// wait for the disk: on a shared machine the wait moves with the disk's other work, and with it
-// both times and their ratio, whichever runs first.
+// wait for the disk, as does one mounted to discard the blocks a file frees: on a shared machine
+// the wait moves with the disk's other work, and with it both times and their ratio, whichever
+// runs first. Both sides wait alike; what zqFile takes beyond fwrite is mostly its encoding.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
