@@ -697,18 +697,19 @@ std::uint32_t zqFile::Read(void* buffer, std::uint32_t count) {
     });
 }
 
+// A write that failed before fails the flush too: the C library dropped the bytes it could not
+// write and kept only the stream's error flag, so its own flush finds nothing left to fail on.
 void zqFile::Flush() {
     kestrel::guarded(kClass, u"Flush", [&] {
-        if (std::fflush(file()) != 0) {
+        std::FILE* f = file();
+        if (std::fflush(f) != 0 || (m_writing && std::ferror(f) != 0)) {
             throw kestrel::Exception(u"Unable to write to the file");
         }
     });
 }
 
 // A failed close may mean that written bytes never reached the file, so it is reported; the file
-// is gone either way. So is a write that failed before: the C library drops the bytes of a buffer
-// it could not write and keeps only the stream's error flag, so the last flush has nothing left to
-// fail on.
+// is gone either way. So is a write that failed before, as in Flush.
 void zqFile::Close() {
     kestrel::guarded(kClass, u"Close", [&] {
         std::FILE* closing = m_file;

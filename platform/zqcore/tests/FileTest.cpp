@@ -416,6 +416,12 @@ const TextPiece kTextPieces[] = {
     {"\xF0\x8F\xBF\xBF", "a too long four-byte form"},
     {"\xED\xA0\x80", "a surrogate written as UTF-8"},
     {"\xF4\x90\x80\x80", "beyond U+10FFFF"},
+    {"\xC1\xBF", "the other lead that only too long forms have"},
+    {"\xF5\x80\x80\x80", "a lead past F4, with three bytes that would continue it"},
+    {"\xC2\x80\xDF\xBF", "the first and last two-byte characters"},
+    {"\xE0\xA0\x80\xEF\xBF\xBF", "the first and last three-byte characters"},
+    {"\xED\x9F\xBF\xEE\x80\x80", "the three-byte characters either side of the surrogates"},
+    {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "the first and last four-byte characters"},
 };
 
 // Reads the bytes from a disk file and from memory with buffers of the sizes.
@@ -993,6 +999,10 @@ TEST_F(File, TextWritesThatCannotReachTheFileFailAndNameTheOperation) {
             EXPECT_NE(failure[1].find(byUnits ? "WriteChar" : "WriteString"), std::string::npos) << failure[1];
             EXPECT_EQ(taken, byUnits ? kStreamBlock : kStreamBlock / 100 * 100)
                 << "every byte before the block's end is taken, the write that passes it fails";
+            const std::vector<std::string> flushing = failureOf([&] { full.Flush(); });
+            ASSERT_GE(flushing.size(), 2u) << "the bytes the device did not take are not written by a flush";
+            EXPECT_EQ(flushing[0], "Unable to write to the file");
+            EXPECT_NE(flushing[1].find("Flush"), std::string::npos) << flushing[1];
             const std::vector<std::string> closing = failureOf([&] { full.Close(); });
             ASSERT_FALSE(closing.empty()) << "the bytes the device did not take are not written by the close";
             EXPECT_EQ(closing[0], "Unable to write to the file");
