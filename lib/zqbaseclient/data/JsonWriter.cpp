@@ -342,20 +342,6 @@ public:
         m_length += taken;
         return units + taken;
     }
-    // The same as adding the count units one at a time, a block at a time.
-    void addRun(const char16_t* units, std::size_t count) {
-        while (count > 0) {
-            if (m_length + 1 == kSize) {
-                flush();
-            }
-            const std::size_t room = kSize - 1 - m_length;
-            const std::size_t taken = count < room ? count : room;
-            std::memcpy(m_units + m_length, units, taken * sizeof(char16_t));
-            m_length += taken;
-            units += taken;
-            count -= taken;
-        }
-    }
     // The two halves of a surrogate pair go out in one text: a text that ended between them
     // would leave each half alone, without a character in UTF-8.
     void addPair(char16_t high, char16_t low) {
