@@ -39,6 +39,20 @@ constexpr std::uint32_t kIndexedSlots = 10;
 constexpr std::uint32_t kMinPropertyBytes = 3;
 // What PrefetchValues asks for of a value: a scalar value's two interface pointers and its datum.
 constexpr std::size_t kPrefetchedValueBytes = 24;
+// How many slots ahead of the one it releases Clear asks for a property's lines, and for its
+// value's line: the value later, once the property that points at it has had time to arrive.
+constexpr std::uint32_t kReleasePropertyAhead = 8;
+constexpr std::uint32_t kReleaseValueAhead = 4;
+
+// Asks for a property's lines, both ends: a property spans two lines as often as not. A null
+// property (an empty slot) is passed over.
+void prefetchProperty(const CProperty* property) {
+    if (property != nullptr) {
+        const char* bytes = reinterpret_cast<const char*>(property);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + sizeof(CProperty) - 1);
+    }
+}
 
 [[noreturn]] void throwBadSlot(std::uint32_t index, std::uint32_t count) {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
@@ -137,6 +151,12 @@ void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::ui
         const char* value = reinterpret_cast<const char*>(property->m_value);
         __builtin_prefetch(value);
         __builtin_prefetch(value + kPrefetchedValueBytes - 1);
+    }
+}
+
+void CPropertyCollectionData::PrefetchValueOf(const CProperty* property) {
+    if (property != nullptr && property->m_value != nullptr) {
+        __builtin_prefetch(property->m_value);
     }
 }
 
@@ -414,7 +434,24 @@ void CPropertyCollectionData::Clear() {
         m_hashBuilt = false;
         m_holeCount = 0;
         m_firstHole = 0;
-        for (std::uint32_t slot = 0; slot < held.getSize(); ++slot) {
+        // A cleared collection is usually cold, and each release waits on its property's lines and
+        // then its value's. Asking for them a few slots ahead lets those misses overlap; the first
+        // slots, with none before them to be asked for from, are asked for all at once.
+        const std::uint32_t slots = held.getSize();
+        for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < slots; ++first) {
+            prefetchProperty(held[first]);
+        }
+        for (std::uint32_t first = 0; first < kReleaseValueAhead && first < slots; ++first) {
+            PrefetchValueOf(held[first]);
+        }
+        for (std::uint32_t slot = 0; slot < slots; ++slot) {
+            if (slot + kReleasePropertyAhead < slots) {
+                prefetchProperty(held[slot + kReleasePropertyAhead]);
+            }
+            if (slot + kReleaseValueAhead < slots) {
+                // This property's lines were asked for a few slots ago.
+                PrefetchValueOf(held[slot + kReleaseValueAhead]);
+            }
             if (CProperty* property = std::exchange(held[slot], nullptr)) {
                 property->m_storage = nullptr;
                 ReleaseProperty(property);

@@ -674,6 +674,73 @@ TEST(PropertyCollectionData, PropertiesThatLeaveNoLongerPointToTheCollection) {
     EXPECT_EQ(narrow(byIndex->getName()), "b");
 }
 
+// Clear asks for the lines of the properties a few slots ahead of the one it releases, and for
+// their values a little later. The rows put empty slots and properties without a value where those
+// look-aheads land (the first slots, the last, either side of the distances) and sizes on either
+// side of them: nothing is read past the last slot or through an empty one, and every property is
+// released whole, its name and value untouched.
+TEST(PropertyCollectionData, ClearReleasesEveryPropertyWhereverItsEmptySlotsAndValuelessPropertiesLie) {
+    const struct {
+        const char* why;
+        std::uint32_t slots;
+        std::vector<std::uint32_t> empty;
+        std::vector<std::uint32_t> valueless;
+    } rows[] = {
+        {"one slot", 1, {}, {}},
+        {"one empty slot", 1, {0}, {}},
+        {"one property without a value", 1, {}, {0}},
+        {"fewer slots than the values are looked ahead", 3, {1}, {2}},
+        {"as many slots as the values are looked ahead", 4, {3}, {0}},
+        {"one more than the values are looked ahead", 5, {4}, {1}},
+        {"fewer slots than the properties are looked ahead", 7, {0, 6}, {3}},
+        {"as many slots as the properties are looked ahead", 8, {7}, {4}},
+        {"one more than the properties are looked ahead", 9, {8}, {0, 4}},
+        {"the look-aheads landing on empty and valueless slots all the way", 40,
+         {0, 4, 8, 12, 16, 20, 33, 38, 39}, {1, 5, 9, 13, 17, 21, 34, 37}},
+        {"every slot empty", 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}},
+    };
+    for (const auto& row : rows) {
+        Storage data;
+        std::vector<std::u16string> names;
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            names.push_back(u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                            std::u16string(1, static_cast<char16_t>(u'a' + i / 26)));
+            kestrel::StringValue value(names.back().c_str());
+            data->MakeNewPropertyWithCopiedValue(names.back().c_str(), &value);
+        }
+        std::vector<Ptr<CProperty>> held;
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            held.emplace_back(data->GetPropertyUsingInternalIndex(i));
+        }
+        for (std::uint32_t slot : row.valueless) {
+            held[slot]->AttachValue(nullptr);
+        }
+        for (std::uint32_t slot : row.empty) {
+            data->RemovePropertyUsingInternalIndex(slot);
+        }
+        ASSERT_EQ(data->GetSlotCount(), row.slots) << row.why;
+
+        EXPECT_EQ(raised([&] { data->Clear(); }), "") << row.why;
+
+        EXPECT_EQ(data->GetSlotCount(), 0u) << row.why;
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            const bool valueless = std::find(row.valueless.begin(), row.valueless.end(), i) != row.valueless.end();
+            EXPECT_EQ(held[i]->getRefCount(), 1u) << row.why << ", slot " << i << ": only the test holds it";
+            EXPECT_EQ(held[i]->getParent(), nullptr) << row.why << ", slot " << i;
+            EXPECT_EQ(narrow(held[i]->getName()), narrow(names[i].c_str())) << row.why << ", slot " << i;
+            EXPECT_EQ(holdsNoValue(*held[i]), valueless) << row.why << ", slot " << i;
+            if (!valueless) {
+                kestrel::WideString value;
+                held[i]->getValue().getString(value);
+                EXPECT_EQ(narrow(value.c_str()), narrow(names[i].c_str())) << row.why << ", slot " << i;
+            }
+        }
+        // The storage takes new contents after it.
+        data.add({u"again"});
+        EXPECT_EQ(namesOf(*data), "again") << row.why;
+    }
+}
+
 TEST(PropertyCollectionData, AddPropertyMovesAPropertyBetweenCollectionsAndReplacesItsName) {
     Storage from;
     Storage to;

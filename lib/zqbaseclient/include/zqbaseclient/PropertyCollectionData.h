@@ -198,6 +198,10 @@ private:
     static std::uint64_t FirstUnitBit(const char16_t* name);
     // Enters the held property's current name into m_firstUnits.
     void NoteFirstUnit(const CProperty& property) const;
+    // Asks for the first line of the property's value; a null property or one without a value is
+    // passed over. Defined inline, where Clear uses it: as a call, a function that only prefetches
+    // counts as one without effects and is dropped.
+    [[gnu::always_inline]] static inline void PrefetchValueOf(const CProperty* property);
     // Lets go of the storage's reference to a property that has left its slot.
     void ReleaseProperty(CProperty* property);
     void internalSerialize(kestrel::iByteOutputStream& out, const kestrel::Array<kestrel::WideString>* names) const;
