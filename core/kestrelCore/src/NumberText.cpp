@@ -62,14 +62,13 @@ void insertText(char* buffer, std::size_t& length, std::size_t at, const char* t
 // Rewrites an exponent form into the system's own: lower-case marker, no trailing zeros in the
 // fraction (JSON keeps one, and gets a fraction digit where there is none), and an exponent of at
 // least three digits. Texts without an exponent stay as they are; nothing grows past the buffer.
-void tidyExponent(char* buffer, std::size_t size, bool json) {
-    std::size_t length = std::strlen(buffer);
-    const char* markerAt = std::strpbrk(buffer, "eE");
+// The text is std::to_chars's, `length` units long, whose marker is already the lower-case one.
+void tidyExponent(char* buffer, std::size_t size, std::size_t length, bool json) {
+    const auto* markerAt = static_cast<const char*>(std::memchr(buffer, 'e', length));
     if (markerAt == nullptr) {
         return;
     }
     std::size_t marker = static_cast<std::size_t>(markerAt - buffer);
-    buffer[marker] = 'e';
     const auto* pointAt = static_cast<const char*>(std::memchr(buffer, '.', marker));
     const bool hasPoint = pointAt != nullptr;
     const std::size_t point = hasPoint ? static_cast<std::size_t>(pointAt - buffer) : 0;
@@ -777,7 +776,7 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
     std::memcpy(buffer, work, count);
     buffer[count] = '\0';
     buffer[size - 1] = '\0';
-    tidyExponent(buffer, size, json);
+    tidyExponent(buffer, size, count, json);
     return buffer;
 }
 
