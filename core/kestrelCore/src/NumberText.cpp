@@ -126,10 +126,9 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-// Writes a number below 100 as two digits.
+// Writes a number below 100 as two digits, one two-byte move.
 void writePair(char* at, std::uint32_t pair) {
-    at[0] = kDigitPairs[2 * pair];
-    at[1] = kDigitPairs[2 * pair + 1];
+    std::memcpy(at, &kDigitPairs[2 * pair], 2);
 }
 
 // Writes a number below 10^8 as eight digits, leading zeros included, first to last: the divisors
@@ -155,6 +154,33 @@ void writeFifteenDigits(char* at, std::uint64_t value) {
     writeEightDigits(at + 7, static_cast<std::uint32_t>(value % 100000000));
 }
 
+// The number of '0' units that end a run of 9 to 16 digits, found eight units at a time: each
+// unit XOR '0' is zero exactly for a '0', and on a little-endian machine the last unit of a word
+// is its highest byte, so the zero bytes at the top of the word count the zeros at its end.
+std::size_t trailingZeroDigits(const char* digits, std::size_t count) {
+    if constexpr (std::endian::native != std::endian::little) {
+        std::size_t zeros = 0;
+        while (zeros < count && digits[count - 1 - zeros] == '0') {
+            ++zeros;
+        }
+        return zeros;
+    } else {
+        constexpr std::uint64_t kZeroUnits = 0x3030303030303030;
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, digits + count - 8, 8);
+        tail ^= kZeroUnits;
+        if (tail != 0) {
+            return static_cast<std::size_t>(std::countl_zero(tail)) / 8;
+        }
+        // The first count - 8 units, moved to the top of the word; the units shifted out are the
+        // ones the tail held.
+        std::uint64_t head = 0;
+        std::memcpy(&head, digits, 8);
+        head = (head ^ kZeroUnits) << (8 * (16 - count));
+        return head == 0 ? count : 8 + static_cast<std::size_t>(std::countl_zero(head)) / 8;
+    }
+}
+
 // The %.15g text of a magnitude from 0.1 up to 1e15 that is not whole, when its 15 significant
 // digits read back as the value: the digits are the magnitude times the power of ten that puts the
 // last of them in the units, rounded. That they are the right ones is checked by dividing them back
@@ -178,10 +204,7 @@ bool shortFractionText(double magnitude, bool negative, char (&text)[kDoubleWork
     // fraction digits is not.
     char all[32] = {};  // the fixed copies below read past the fifteen digits
     writeFifteenDigits(all, digits);
-    int last = kSignificantDigits - 1;
-    while (all[last] == '0') {
-        --last;
-    }
+    const int last = kSignificantDigits - 1 - static_cast<int>(trailingZeroDigits(all, kSignificantDigits));
     // The sign, the whole digits ("0" below 1), the point and the fraction up to its last digit.
     // Both copies move a fixed 16 bytes, which the text has room for; only `length` of it counts.
     length = 0;
@@ -260,24 +283,20 @@ std::size_t shortScientificText(double magnitude, bool negative, char (&text)[kD
         if (digits < static_cast<std::uint64_t>(kLowest) || digits >= static_cast<std::uint64_t>(kHighest)) {
             return 0;
         }
+        // d.dddddddddddddde-dd: the first digit, the point, the 14 others (a fixed 16 bytes
+        // copied, of which the exponent overwrites the last two), the exponent.
+        char all[32] = {};  // the fixed copy below reads past the fifteen digits
+        writeFifteenDigits(all, digits);
         std::size_t at = 0;
         if (negative) {
             text[at++] = '-';
         }
-        // d.dddddddddddddde-dd: the first digit, the point, 14 fraction digits (seven pairs, the
-        // last first), the exponent.
-        for (std::size_t i = at + 14; i >= at + 2; i -= 2) {
-            const auto pair = static_cast<std::size_t>(digits % 100);
-            digits /= 100;
-            text[i] = kDigitPairs[2 * pair];
-            text[i + 1] = kDigitPairs[2 * pair + 1];
-        }
-        text[at] = static_cast<char>('0' + digits);
+        text[at] = all[0];
         text[at + 1] = '.';
+        std::memcpy(text + at + 2, all + 1, 16);
         text[at + 16] = 'e';
         text[at + 17] = '-';
-        text[at + 18] = static_cast<char>('0' + -exponent / 10);
-        text[at + 19] = static_cast<char>('0' + -exponent % 10);
+        writePair(text + at + 18, static_cast<std::uint32_t>(-exponent));
         return at + 20;
     }
 }
@@ -289,10 +308,7 @@ std::size_t shortScientificText(double magnitude, bool negative, char (&text)[kD
 void tidyShortScientific(char* buffer, std::size_t length, bool json) {
     const std::size_t marker = length - 4;  // "e-dd" ends every such text
     const std::size_t point = marker - 15;  // the point, then 14 fraction digits
-    std::size_t end = marker;
-    while (end > point + 1 && buffer[end - 1] == '0') {
-        --end;
-    }
+    std::size_t end = marker - trailingZeroDigits(buffer + point + 1, 14);
     if (json && end == point + 1) {
         ++end;
     }
