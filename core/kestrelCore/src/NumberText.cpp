@@ -62,14 +62,13 @@ void insertText(char* buffer, std::size_t& length, std::size_t at, const char* t
 // Rewrites an exponent form into the system's own: lower-case marker, no trailing zeros in the
 // fraction (JSON keeps one, and gets a fraction digit where there is none), and an exponent of at
 // least three digits. Texts without an exponent stay as they are; nothing grows past the buffer.
-void tidyExponent(char* buffer, std::size_t size, bool json) {
-    std::size_t length = std::strlen(buffer);
-    const char* markerAt = std::strpbrk(buffer, "eE");
+// The text is std::to_chars's, `length` units long, whose marker is already the lower-case one.
+void tidyExponent(char* buffer, std::size_t size, std::size_t length, bool json) {
+    const auto* markerAt = static_cast<const char*>(std::memchr(buffer, 'e', length));
     if (markerAt == nullptr) {
         return;
     }
     std::size_t marker = static_cast<std::size_t>(markerAt - buffer);
-    buffer[marker] = 'e';
     const auto* pointAt = static_cast<const char*>(std::memchr(buffer, '.', marker));
     const bool hasPoint = pointAt != nullptr;
     const std::size_t point = hasPoint ? static_cast<std::size_t>(pointAt - buffer) : 0;
@@ -117,6 +116,71 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr int kSignificantDigits = 15;
 
+// The two digits of every number below 100, "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// Writes a number below 100 as two digits, one two-byte move.
+void writePair(char* at, std::uint32_t pair) {
+    std::memcpy(at, &kDigitPairs[2 * pair], 2);
+}
+
+// Writes a number below 10^8 as eight digits, leading zeros included, first to last: the divisors
+// are constants, so each split is a multiplication rather than a division.
+void writeEightDigits(char* at, std::uint32_t value) {
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    writePair(at, high / 100);
+    writePair(at + 2, high % 100);
+    writePair(at + 4, low / 100);
+    writePair(at + 6, low % 100);
+}
+
+// Writes a number below 10^15 as fifteen digits, leading zeros included: one digit, three pairs and
+// eight digits.
+void writeFifteenDigits(char* at, std::uint64_t value) {
+    const auto high = static_cast<std::uint32_t>(value / 100000000);  // below 10^7
+    const std::uint32_t rest = high % 1000000;
+    at[0] = static_cast<char>('0' + high / 1000000);
+    writePair(at + 1, rest / 10000);
+    writePair(at + 3, rest / 100 % 100);
+    writePair(at + 5, rest % 100);
+    writeEightDigits(at + 7, static_cast<std::uint32_t>(value % 100000000));
+}
+
+// The number of '0' units that end a run of 9 to 16 digits, found eight units at a time: each
+// unit XOR '0' is zero exactly for a '0', and on a little-endian machine the last unit of a word
+// is its highest byte, so the zero bytes at the top of the word count the zeros at its end.
+std::size_t trailingZeroDigits(const char* digits, std::size_t count) {
+    if constexpr (std::endian::native != std::endian::little) {
+        std::size_t zeros = 0;
+        while (zeros < count && digits[count - 1 - zeros] == '0') {
+            ++zeros;
+        }
+        return zeros;
+    } else {
+        constexpr std::uint64_t kZeroUnits = 0x3030303030303030;
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, digits + count - 8, 8);
+        tail ^= kZeroUnits;
+        if (tail != 0) {
+            return static_cast<std::size_t>(std::countl_zero(tail)) / 8;
+        }
+        // The first count - 8 units, moved to the top of the word; the units shifted out are the
+        // ones the tail held.
+        std::uint64_t head = 0;
+        std::memcpy(&head, digits, 8);
+        head = (head ^ kZeroUnits) << (8 * (16 - count));
+        return head == 0 ? count : 8 + static_cast<std::size_t>(std::countl_zero(head)) / 8;
+    }
+}
+
 // The %.15g text of a magnitude from 0.1 up to 1e15 that is not whole, when its 15 significant
 // digits read back as the value: the digits are the magnitude times the power of ten that puts the
 // last of them in the units, rounded. That they are the right ones is checked by dividing them back
@@ -132,57 +196,45 @@ bool shortFractionText(double magnitude, bool negative, char (&text)[kDoubleWork
     const int fractionDigits = kSignificantDigits - wholeDigits;
     const double scaled = magnitude * kPowersOfTen[fractionDigits];
     const auto digits = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(digits) / kPowersOfTen[fractionDigits] != magnitude) {
+    if (digits >= static_cast<std::uint64_t>(kWholeDigitsLimit) ||
+        static_cast<double>(digits) / kPowersOfTen[fractionDigits] != magnitude) {
         return false;
     }
-    char reversed[kSignificantDigits + 1];
-    std::uint64_t rest = digits;
-    int count = 0;
-    for (; count < fractionDigits || rest != 0; ++count) {
-        reversed[count] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    }
+    // All fifteen digits, then the last that is not a zero: the value is not whole, so one of the
+    // fraction digits is not.
+    char all[32] = {};  // the fixed copies below read past the fifteen digits
+    writeFifteenDigits(all, digits);
+    const int last = kSignificantDigits - 1 - static_cast<int>(trailingZeroDigits(all, kSignificantDigits));
+    // The sign, the whole digits ("0" below 1), the point and the fraction up to its last digit.
+    // Both copies move a fixed 16 bytes, which the text has room for; only `length` of it counts.
     length = 0;
     if (negative) {
         text[length++] = '-';
     }
-    // The whole part, "0" below 1, then the point and the fraction without its trailing zeros;
-    // the value is not whole, so a digit other than zero is left.
-    int last = 0;
-    while (reversed[last] == '0') {
-        ++last;
-    }
-    if (count == fractionDigits) {
+    if (wholeDigits == 0) {
         text[length++] = '0';
     }
-    for (int i = count - 1; i >= last; --i) {
-        if (i == fractionDigits - 1) {
-            text[length++] = '.';
-        }
-        text[length++] = reversed[i];
-    }
+    std::memcpy(text + length, all, 16);
+    length += static_cast<std::size_t>(wholeDigits);
+    text[length++] = '.';
+    std::memcpy(text + length, all + wholeDigits, 16);
+    length += static_cast<std::size_t>(last + 1 - wholeDigits);
     return true;
 }
 
 // The decades that shortScientificText writes: magnitudes from 1e-13 up to below 0.1. Below them
 // the power of ten that scales a magnitude to 15 digits is no longer exact in a long double.
 constexpr double kShortScientificLowest = 1e-13;
+// The buffer size from which the tidy step never cuts or leaves out anything in a text of those
+// decades: the longest, "-d.dddddddddddddde-dd", gains a third exponent digit only while one more
+// unit and the terminator fit. A smaller buffer takes the general way, cut and tidied there.
+constexpr std::size_t kTidyScientificRoom = 23;
 constexpr int kShortScientificDecades = 12;
 // The doubles nearest to 10^-2 down to 10^-13, by which a magnitude's decimal exponent is found
 // (a magnitude between a power of ten and its double is put into the wrong decade, which the count
 // of its scaled digits then shows).
 constexpr double kDecadeStarts[kShortScientificDecades] = {1e-2, 1e-3, 1e-4, 1e-5,  1e-6,  1e-7,
                                                            1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
-
-// The two digits of every number below 100, "00" to "99".
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int n = 0; n < 100; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / 10);
-        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-}();
 
 // The powers of ten from 10^0 to 10^27, each exact in a long double (5^27 < 2^64).
 constexpr std::array<long double, 28> kWidePowersOfTen = [] {
@@ -231,26 +283,43 @@ std::size_t shortScientificText(double magnitude, bool negative, char (&text)[kD
         if (digits < static_cast<std::uint64_t>(kLowest) || digits >= static_cast<std::uint64_t>(kHighest)) {
             return 0;
         }
+        // d.dddddddddddddde-dd: the first digit, the point, the 14 others (a fixed 16 bytes
+        // copied, of which the exponent overwrites the last two), the exponent.
+        char all[32] = {};  // the fixed copy below reads past the fifteen digits
+        writeFifteenDigits(all, digits);
         std::size_t at = 0;
         if (negative) {
             text[at++] = '-';
         }
-        // d.dddddddddddddde-dd: the first digit, the point, 14 fraction digits (seven pairs, the
-        // last first), the exponent.
-        for (std::size_t i = at + 14; i >= at + 2; i -= 2) {
-            const auto pair = static_cast<std::size_t>(digits % 100);
-            digits /= 100;
-            text[i] = kDigitPairs[2 * pair];
-            text[i + 1] = kDigitPairs[2 * pair + 1];
-        }
-        text[at] = static_cast<char>('0' + digits);
+        text[at] = all[0];
         text[at + 1] = '.';
+        std::memcpy(text + at + 2, all + 1, 16);
         text[at + 16] = 'e';
         text[at + 17] = '-';
-        text[at + 18] = static_cast<char>('0' + -exponent / 10);
-        text[at + 19] = static_cast<char>('0' + -exponent % 10);
+        writePair(text + at + 18, static_cast<std::uint32_t>(-exponent));
         return at + 20;
     }
+}
+
+// tidyExponent for a text of shortScientificText in a buffer of at least kTidyScientificRoom
+// units, where its layout is known: the fraction's trailing zeros go (JSON keeps one where all are)
+// and the exponent gets its third digit. Only the end of the text is rewritten, so the units past
+// the new terminator keep what the general tidy step leaves there, the old text's tail.
+void tidyShortScientific(char* buffer, std::size_t length, bool json) {
+    const std::size_t marker = length - 4;  // "e-dd" ends every such text
+    const std::size_t point = marker - 15;  // the point, then 14 fraction digits
+    std::size_t end = marker - trailingZeroDigits(buffer + point + 1, 14);
+    if (json && end == point + 1) {
+        ++end;
+    }
+    const char tens = buffer[length - 2];
+    const char units = buffer[length - 1];
+    buffer[end] = 'e';
+    buffer[end + 1] = '-';
+    buffer[end + 2] = '0';
+    buffer[end + 3] = tens;
+    buffer[end + 4] = units;
+    buffer[end + 5] = '\0';
 }
 
 // The decimal text of a magnitude with an optional minus sign; returns its length (at most 20).
@@ -703,8 +772,15 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
         length = static_cast<std::size_t>(
             std::to_chars(work, work + sizeof work, value, std::chars_format::general, 15).ptr - work);
     } else {
-        if (magnitude >= kShortScientificLowest) {
+        if (magnitude >= kShortScientificLowest && size >= kTidyScientificRoom) {
             length = shortScientificText(magnitude, value < 0, work);
+            if (length != 0) {
+                std::memcpy(buffer, work, length);
+                buffer[length] = '\0';
+                buffer[size - 1] = '\0';
+                tidyShortScientific(buffer, length, json);
+                return buffer;
+            }
         }
         if (length == 0) {
             length = static_cast<std::size_t>(
@@ -716,7 +792,7 @@ char* doubleToString(double value, char* buffer, std::size_t size, FormattingOpt
     std::memcpy(buffer, work, count);
     buffer[count] = '\0';
     buffer[size - 1] = '\0';
-    tidyExponent(buffer, size, json);
+    tidyExponent(buffer, size, count, json);
     return buffer;
 }
 
