@@ -108,9 +108,9 @@ std::size_t widenNumber(const char* narrow, char16_t* wide, std::size_t& point) 
 // conversion writes is shorter.
 constexpr std::size_t kShortNumber = 32;
 
-// widenNumber for a text of fewer than kShortNumber characters in a buffer of at least that many,
-// which both buffers are: all 32 bytes are widened and searched together, and only those up to the
-// terminator count. Answers kNumberBufferSize, with point untouched, for a longer text.
+// widenNumber, with a text of fewer than kShortNumber characters widened and searched all at once:
+// both buffers hold at least that many bytes, so all 32 are read and written, and only those up
+// to the terminator count. A longer text goes unit by unit.
 std::size_t widenShortNumber(const char* narrow, char16_t* wide, std::size_t& point) {
     static_assert(kShortNumber == 32 && kNumberBufferSize >= kShortNumber + 1);
 #if defined(__SSE2__)
@@ -123,7 +123,7 @@ std::size_t widenShortNumber(const char* narrow, char16_t* wide, std::size_t& po
     };
     const std::uint32_t ends = mask(0);
     if (ends == 0) {
-        return kNumberBufferSize;
+        return widenNumber(narrow, wide, point);
     }
     const auto length = static_cast<std::size_t>(__builtin_ctz(ends));
     // The points before the terminator: the bits below its own.
@@ -139,8 +139,7 @@ std::size_t widenShortNumber(const char* narrow, char16_t* wide, std::size_t& po
     _mm_storeu_si128(out + 3, _mm_unpackhi_epi8(high, zero));
     return length;
 #else
-    const std::size_t length = widenNumber(narrow, wide, point);
-    return length < kShortNumber ? length : kNumberBufferSize;
+    return widenNumber(narrow, wide, point);
 #endif
 }
 
@@ -582,9 +581,6 @@ CJsonWriter& CJsonWriter::value(double number) {
         char16_t wide[kNumberBufferSize];
         std::size_t point = kNumberBufferSize;
         std::size_t length = widenShortNumber(narrow, wide, point);
-        if (length == kNumberBufferSize) {
-            length = widenNumber(narrow, wide, point);
-        }
         // Most texts have their decimal place already, and fixUpDoubles would only read them.
         if (!keepsItsDecimalPlace(narrow, point, m_strictDecimalPlace)) {
             fixUpDoubles(narrow, sizeof narrow, m_strictDecimalPlace);
