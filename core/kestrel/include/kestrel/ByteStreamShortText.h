@@ -3,9 +3,10 @@
 // Most texts a record holds (names, small values) are a few units, mostly ASCII, and they are
 // written and read far more often than any other field. A text of up to fourteen units takes a
 // one-byte count and fits with it in sixteen bytes, so it is coded here, in the caller, with no
-// error frame: ASCII sixteen units at a time, a text with other units unit by unit. Everything else (longer texts, a text whose length is not yet counted, a stream without
-// direct bytes or window, too little room, bytes that do not decode plainly) is left to the
-// stream's own coding, which gives the same bytes and the same failures.
+// error frame: ASCII sixteen units at a time, a text with other units unit by unit. Everything
+// else (longer texts, a text whose length is not yet counted, a stream without direct bytes or
+// window, too little room, bytes that do not decode plainly) is left to the stream's own coding,
+// which gives the same bytes and the same failures.
 //
 // The SSE2 intrinsics are x86-64's baseline; other machines always take the stream's own coding.
 #pragma once
