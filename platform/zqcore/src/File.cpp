@@ -631,39 +631,49 @@ void zqFile::writeBytes(const void* data, std::size_t count) {
 }
 
 [[gnu::noinline]] void zqFile::writeCharThroughSink(char16_t unit) {
-    kestrel::guarded(kClass, u"WriteChar", [&] {
-        const char16_t high = m_pendingHighSurrogate;
-        m_pendingHighSurrogate = 0;
-        m_charStream = m_file;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (high != 0) {
-                WriteString(u"\xFFFD");
-            }
-            m_pendingHighSurrogate = unit;
-            m_charStream = nullptr;
-            return;
+    kestrel::guarded(kClass, u"WriteChar", [&] { writeUnit(unit); });
+}
+
+void zqFile::writeUnit(char16_t unit) {
+    const char16_t high = m_pendingHighSurrogate;
+    m_pendingHighSurrogate = 0;
+    m_charStream = m_file;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (high != 0) {
+            WriteString(u"\xFFFD");
         }
-        if (high == 0 && unit == 0) {
-            return;
+        m_pendingHighSurrogate = unit;
+        m_charStream = nullptr;
+        return;
+    }
+    if (high == 0 && unit == 0) {
+        return;
+    }
+    std::FILE* f = file();
+    if (high == 0 && unit < 0x80) {
+        if (::putc_unlocked(static_cast<char>(unit), f) == EOF) {
+            throw kestrel::Exception(u"Unable to write to the file");
         }
-        std::FILE* f = file();
-        if (high == 0 && unit < 0x80) {
-            if (::putc_unlocked(static_cast<char>(unit), f) == EOF) {
-                throw kestrel::Exception(u"Unable to write to the file");
-            }
-            return;
-        }
-        const char16_t pair[3] = {high, unit, 0};
-        Utf8Sink sink(f);
-        sink.put(high != 0 ? pair : pair + 1);
-        sink.finish();
-    });
+        return;
+    }
+    const char16_t pair[3] = {high, unit, 0};
+    Utf8Sink sink(f);
+    sink.put(high != 0 ? pair : pair + 1);
+    sink.finish();
 }
 
 [[gnu::noinline]] void zqFile::writeStringThroughSink(const char16_t* text) {
     kestrel::guarded(kClass, u"WriteString", [&] {
         // Nothing to write asks nothing of the file, as a write of no bytes does.
-        if (text != nullptr && *text != 0) {
+        if (text == nullptr) {
+            return;
+        }
+        // The units that meet a waiting first half go as WriteChar would send them, so that the
+        // text's bytes follow the half's in call order.
+        while (m_pendingHighSurrogate != 0 && *text != 0) {
+            writeUnit(*text++);
+        }
+        if (*text != 0) {
             Utf8Sink sink(file());
             sink.put(text);
             sink.finish();

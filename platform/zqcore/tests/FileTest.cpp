@@ -153,6 +153,38 @@ TEST(MemoryFile, WritesUtf8InCallOrderAndReadsItBackOneCharacterAtATime) {
     EXPECT_EQ(read, u"a\U0001F600");
 }
 
+// A first half of a pair written alone waits for the next unit, whichever call brings it: a text
+// written next is joined to it, and every byte stays in call order.
+TEST(MemoryFile, AFirstHalfWrittenAloneIsJoinedByTheTextWrittenAfterIt) {
+    const char16_t high = 0xD83D;
+    const char16_t low = 0xDE00;
+    struct Row {
+        std::u16string text;
+        std::string bytes;
+        const char* why;
+    };
+    const Row rows[] = {
+        {std::u16string{low} + u"ab", "{\xF0\x9F\x98\x80" "ab}", "the text begins with its second half"},
+        {u"ab", "{?ab}", "the text does not begin with a second half"},
+        {std::u16string{high, low} + u"c", "{\xEF\xBF\xBD\xF0\x9F\x98\x80" "c}", "the text begins with a pair of its own"},
+        {u"", "{\xF0\x9F\x98\x80}", "an empty text leaves the half waiting for the next character"},
+    };
+    for (const Row& row : rows) {
+        zqFile out;
+        out.OpenMemory();
+        out.WriteChar(u'{');
+        out.WriteChar(high);
+        out.WriteString(row.text.c_str());
+        if (row.text.empty()) {
+            out.WriteChar(low);
+        }
+        out.WriteChar(u'}');
+        kestrel::Array<unsigned char> bytes;
+        out.GetMemoryBytes(bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize()), row.bytes) << row.why;
+    }
+}
+
 // A write that starts inside the bytes and ends past them writes over what it meets and adds the
 // rest; one that starts at the end only adds, one that starts past it leaves zero bytes between.
 TEST(MemoryFile, AWriteAcrossTheEndOverwritesThenAdds) {

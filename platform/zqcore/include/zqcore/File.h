@@ -159,8 +159,10 @@ public:
         }
         writeCharThroughSink(unit);
     }
+    // A first half of a pair that WriteChar left waiting comes before the text, joined with the
+    // text's first unit when that is its second half.
     void WriteString(const char16_t* text) override {
-        if (m_file != nullptr && text != nullptr) {
+        if (m_charStream != nullptr && text != nullptr) {
             text = putInStream(m_file, text);
             if (*text == 0) {
                 return;
@@ -223,8 +225,10 @@ private:
     // WriteChar of what does not go straight into the stream's buffer: halves of pairs, text
     // beyond ASCII, a full buffer, a closed file.
     void writeCharThroughSink(char16_t unit);
+    // What WriteChar does with a unit beyond the straight case, without the catch frame.
+    void writeUnit(char16_t unit);
     // WriteString of what does not go straight into the stream's buffer: text near the buffer's
-    // end, a closed file. Out of line so that the straight case needs no frame of its own.
+    // end, a first half waiting, a closed file. Out of line so that the straight case needs no frame of its own.
     void writeStringThroughSink(const char16_t* text);
     // Reads the server address through the context into a memory file; the reason of a failure
     // into reason.

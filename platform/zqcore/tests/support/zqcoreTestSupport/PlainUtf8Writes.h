@@ -35,10 +35,14 @@ inline bool isLowHalf(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xD
 // as '?'. Units written one at a time: a first half waits for the next unit, with which it makes
 // one character when that is a second half; otherwise it is '?' before that unit, or U+FFFD when
 // that unit is another first half (which then waits in its turn). A lone second half is '?', a
-// zero unit nothing. A text written while a first half waits leaves it waiting.
+// zero unit nothing. A text written while a first half waits goes on from it as units written one
+// at a time would, until no half waits; the rest of the text is then encoded on its own.
 class PlainUtf8Writes {
 public:
     void writeString(const char16_t* text) {
+        while (text != nullptr && m_waitingHigh != 0 && *text != 0) {
+            writeChar(*text++);
+        }
         for (const char16_t* at = text; at != nullptr && *at != 0; ++at) {
             const std::uint32_t unit = *at;
             if (isHighHalf(unit) && isLowHalf(at[1])) {
