@@ -163,12 +163,11 @@ bool asciiBelow(__m128i bytes, unsigned length) {
 // Widens a terminated ASCII text of at most fifteen bytes into out's buffer, and says whether it
 // did: most element names, attribute names and attribute texts are that short, and one load both
 // finds the terminator and tests for bytes beyond ASCII, where a count of the length and then a
-// widening would each walk the bytes. Every buffer has room for sixteen units, the widened
-// terminator among them.
+// widening would each walk the bytes. The sixteen units stored, the widened terminator among them,
+// need a buffer of sixteen: every buffer but a null string's has that many.
 __attribute__((no_sanitize_address)) bool widenShortAscii(const char* text, WideString& out) {
 #if defined(__SSE2__)
-    static_assert(WideString::kMinimumCapacity >= 16, "sixteen units are stored at once");
-    if (out.getBuffer() == nullptr || !readStaysInPage(text, 16)) {
+    if (out.getCapacity() < 16 || !readStaysInPage(text, 16)) {
         return false;
     }
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
@@ -195,7 +194,7 @@ __attribute__((no_sanitize_address)) bool widenShortAscii(const char* text, Wide
 __attribute__((no_sanitize_address)) bool appendShortAscii(WideString& out, std::uint32_t kept, const char* data,
                                                            std::size_t length) {
 #if defined(__SSE2__)
-    if (length > 16 || out.getBuffer() == nullptr || kept + 16 >= out.getCapacity() || !readStaysInPage(data, 16)) {
+    if (length > 16 || kept + 16 >= out.getCapacity() || !readStaysInPage(data, 16)) {
         return false;
     }
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
