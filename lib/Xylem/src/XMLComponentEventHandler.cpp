@@ -159,25 +159,28 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
         }
         m_metaDataHandler->SetComponentTarget(m_component);
 
-        WideString name;
-        WideString reference;
+        // The texts are read where they stand: the attributes outlive the start, and the component
+        // keeps its own copy of what it is given.
+        const WideString empty;
+        const WideString* name = &empty;
+        const WideString* reference = &empty;
         for (std::uint32_t i = 0; i < names.getSize(); ++i) {
             const XmlName attribute(names[i].c_str(), names[i].getLength());
             if (nameAttr.isName(attribute)) {
-                name = values[i];
+                name = &values[i];
             } else if (versionAttr.isName(attribute)) {
                 m_argHandler->SetVersion(util::stringToInteger(values[i].c_str(), nullptr, true));
             } else if (refAttr.isName(attribute)) {
-                reference = values[i];
+                reference = &values[i];
             }
         }
-        if (!reference.isEmpty()) {
+        if (!reference->isEmpty()) {
             if ((context->GetReferenceResolutionFlags() & kResolveComponentReferences) != 0) {
                 Ptr<iComponentInfo> found;
-                provider->findComponentInfo(reference.c_str(), found, kReferencedComponentFlags);
+                provider->findComponentInfo(reference->c_str(), found, kReferencedComponentFlags);
                 if (found.get() == nullptr) {
                     throw Exception(u"Could not find the component referenced by '%ls' in the database.",
-                                    name.c_str() != nullptr ? name.c_str() : u"");
+                                    name->c_str() != nullptr ? name->c_str() : u"");
                 }
                 auto* target = static_cast<CProtocolInfo*>(m_component->findAs(CProtocolInfo::Tag()));
                 auto* source = static_cast<CProtocolInfo*>(found->findAs(CProtocolInfo::Tag()));
@@ -193,10 +196,10 @@ CXMLEventHandler* CXMLComponentEventHandler::start(XMLContext* context, const ch
                     *targetComponent = *sourceComponent;
                 }
             }
-            m_component->setReferencedComponentId(reference.c_str());
+            m_component->setReferencedComponentId(reference->c_str());
         }
-        if (!name.isEmpty()) {
-            m_component->setName(name.c_str());
+        if (!name->isEmpty()) {
+            m_component->setName(name->c_str());
         }
         return this;
     });
@@ -656,7 +659,9 @@ void CXMLComponentEventHandler::ArgHandler::buildArgument(XMLContext* context) {
         if (m_values.getSize() == 1 && !m_multi) {
             property->setValue(m_values[0].c_str());
         } else {
-            property->setValue(StringArrayValue(m_values));
+            // The property keeps a copy of the value: the kept one lends its buffers to each argument.
+            m_arrayValue = m_values;
+            property->setValue(m_arrayValue);
         }
         if ((resolution & kResolveArgumentValues) != 0 ||
             ((resolution & kResolveComponentHelpValues) != 0 && m_name.equalsNoCase(VLT_ComponentHelp))) {

@@ -38,15 +38,15 @@ bool isAscii(const WideString& text) {
     return true;
 }
 
-NarrowString narrowOf(const WideString& text) {
-    NarrowString narrow;
+// The text's UTF-8 form, written over narrow's content.
+const char* narrowInto(const WideString& text, NarrowString& narrow) {
     // Class names are ASCII, whose UTF-8 is the same units as bytes: copied without the encoder.
     if (!text.isEmpty() && isAscii(text)) {
         narrow = text.c_str();
-        return narrow;
+        return narrow.c_str();
     }
     util::ConvertStringtoUTF8(text.c_str() != nullptr ? text.c_str() : u"", narrow, -1, false);
-    return narrow;
+    return narrow.c_str();
 }
 
 // Passes an event on to the innermost open child's handler; a child nobody reads is null.
@@ -106,7 +106,7 @@ CXMLEventHandler* CXMLHelperComponent::start(XMLContext* context, const char16_t
             context->SetCountedObject(component.get());
         }
         auto* component = static_cast<iComponentInfo*>(context->GetCountedObject()->getAs(iComponentInfo::Tag()));
-        component->setClassName(narrowOf(*className).c_str());
+        component->setClassName(narrowInto(*className, m_className));
         return this;
     });
 }
@@ -185,7 +185,9 @@ CXMLEventHandler* CXMLHelperProtocol::start(XMLContext* context, const char16_t*
             context->SetCountedObject(protocol.get());
         }
         auto* protocol = static_cast<iProtocolInfo*>(context->GetCountedObject()->getAs(iProtocolInfo::Tag()));
-        static_cast<iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()))->setClassName(narrowOf(className).c_str());
+        NarrowString narrow;
+        auto* component = static_cast<iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()));
+        component->setClassName(narrowInto(className, narrow));
         return this;
     });
 }

@@ -423,7 +423,9 @@ void CXMLPropListEventHandler::characters(XMLContext* context, const char16_t* t
             } else if (m_valueClass == BooleanValue::Tag()) {
                 defineProperty(BooleanValue(util::stringToBoolean(text)));
             } else {
-                defineProperty(StringValue(text));
+                // The collection keeps a copy of the value: the kept one lends its buffer to each text.
+                m_textValue = text;
+                defineProperty(m_textValue);
             }
         }
         m_valuePending = false;

@@ -24,6 +24,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCore/PageReads.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/File.h"
 
@@ -141,7 +142,81 @@ bool isWhiteSpace(const char* data, int length) {
     return true;
 }
 
+// The short texts below are widened from one load of sixteen bytes, which may pass the text's end:
+// they are loaded only where they lie in the text's page, so the bytes after its end (never used)
+// cannot fault, and the address checker is told not to look at them.
+#if defined(__SSE2__)
+// The sixteen bytes widened to sixteen units at units.
+void storeWidened(char16_t* units, __m128i bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), _mm_unpackhi_epi8(bytes, zero));
+}
+
+// Whether the bytes below length have none beyond ASCII.
+bool asciiBelow(__m128i bytes, unsigned length) {
+    const unsigned below = length >= 16 ? 0xFFFFu : (1u << length) - 1;
+    return (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & below) == 0;
+}
+#endif
+
+// Widens a terminated ASCII text of at most fifteen bytes into out's buffer, and says whether it
+// did: most element names, attribute names and attribute texts are that short, and one load both
+// finds the terminator and tests for bytes beyond ASCII, where a count of the length and then a
+// widening would each walk the bytes. The sixteen units stored, the widened terminator among them,
+// need a buffer of sixteen: every buffer but a null string's has that many.
+__attribute__((no_sanitize_address)) bool widenShortAscii(const char* text, WideString& out) {
+#if defined(__SSE2__)
+    if (out.getCapacity() < 16 || !readStaysInPage(text, 16)) {
+        return false;
+    }
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    if (ends == 0) {
+        return false;
+    }
+    const auto length = static_cast<unsigned>(__builtin_ctz(ends));
+    if (!asciiBelow(bytes, length)) {
+        return false;
+    }
+    storeWidened(out.getBuffer(), bytes);
+    out.setTerminatedLength(length);
+    return true;
+#else
+    (void)text;
+    (void)out;
+    return false;
+#endif
+}
+
+// Appends a piece of ASCII text of at most sixteen bytes to out's text of kept units, where its
+// buffer has room for sixteen more, and says whether it did: most texts between tags are short.
+__attribute__((no_sanitize_address)) bool appendShortAscii(WideString& out, std::uint32_t kept, const char* data,
+                                                           std::size_t length) {
+#if defined(__SSE2__)
+    if (length > 16 || kept + 16 >= out.getCapacity() || !readStaysInPage(data, 16)) {
+        return false;
+    }
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    if (!asciiBelow(bytes, static_cast<unsigned>(length))) {
+        return false;
+    }
+    storeWidened(out.getBuffer() + kept, bytes);
+    out.setLengthInRoom(kept + static_cast<std::uint32_t>(length));
+    return true;
+#else
+    (void)out;
+    (void)kept;
+    (void)data;
+    (void)length;
+    return false;
+#endif
+}
+
 void toWide(const char* text, WideString& out) {
+    if (text != nullptr && widenShortAscii(text, out)) {
+        return;
+    }
     if (text == nullptr || !widenAscii(out, 0, text, std::strlen(text))) {
         util::ConvertUTF8toString(out, text, -1, true, false);
     }
@@ -149,6 +224,9 @@ void toWide(const char* text, WideString& out) {
 
 // Appends a piece of expat's text, keeping the text's counted length.
 void appendWide(WideString& out, const char* data, int length, WideString& scratch) {
+    if (length > 0 && appendShortAscii(out, out.getLength(), data, static_cast<std::size_t>(length))) {
+        return;
+    }
     if (length <= 0 || !widenAscii(out, out.getLength(), data, static_cast<std::size_t>(length))) {
         // Decoded apart and then appended, so that a long run of text costs linear time.
         util::ConvertUTF8toString(scratch, data, length, true, false);

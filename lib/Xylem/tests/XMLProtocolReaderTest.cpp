@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,58 @@ TEST(XMLProtocolReader, EachMembersMetadataStaysWithThatMember) {
         const auto* metadata = info != nullptr ? info->findMetaData() : nullptr;
         EXPECT_EQ(metadata != nullptr ? xmltest::describe(*metadata) : std::string(), expected[i])
             << narrow(members[i]->getName());
+    }
+}
+
+// The readers keep their buffers from one member to the next: the class name, a list of values and
+// a data parameter's text that each member reads are its own, whether the member before had longer,
+// shorter or no texts, or texts beyond ASCII.
+TEST(XMLProtocolReader, EachMemberReadsAsWrittenThoughTheReadersKeepTheirBuffers) {
+    struct Case {
+        std::string className;
+        std::string values;  // the "vlt:value" elements of a list-valued argument
+        std::string text;    // a data parameter's text
+        const char* value;   // the argument's raw value described
+        const char* data;    // the data parameter's raw value described
+        const char* proves;
+    };
+    const Case cases[] = {
+        {"Veltrane.AFilterWithAClassNameLongerThanMost",
+         "<vlt:value>first of three</vlt:value><vlt:value>second</vlt:value>"
+         "<vlt:value>third of three values</vlt:value>",
+         "a data text longer than its buffer's first room",
+         "StringArrayValue[StringValue:first of three|StringValue:second|StringValue:third of three values]",
+         "StringValue:a data text longer than its buffer's first room", "long texts first"},
+        {"Veltrane.F", "<vlt:value>x</vlt:value>", "1,0", "StringArrayValue[StringValue:x]", "StringValue:1,0",
+         "shorter texts after longer ones"},
+        {"Veltrane.G", "", "", "StringValue:", "StringValue:", "no values and an empty text after texts"},
+        {"Veltrane.Filtr\xc3\xa9", "<vlt:value>\xc3\xa9t\xc3\xa9</vlt:value><vlt:value></vlt:value>", "\xc3\xa9",
+         "StringArrayValue[StringValue:\\u00E9t\\u00E9|StringValue:]", "StringValue:\\u00E9",
+         "texts beyond ASCII, and an empty value"},
+        {"Veltrane.H", "<vlt:value>y</vlt:value><vlt:value>z</vlt:value>", "2,0",
+         "StringArrayValue[StringValue:y|StringValue:z]", "StringValue:2,0", "ASCII again after texts beyond it"},
+    };
+    std::string content;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        content += R"(<vlt:data object=")" + cases[i].className + R"("><vlt:component name="m)" + std::to_string(i) +
+                   R"("><vlt:arg name="v">)" + cases[i].values + R"(</vlt:arg></vlt:component>)" +
+                   R"(<vlt:proplist><vlt:propval name="P">)" + cases[i].text +
+                   "</vlt:propval></vlt:proplist></vlt:data>";
+    }
+    const Ptr<CountedObject> object = readObject(*plainReader(), olderProtocol(content));
+    const auto& members = protocolOf(object)->getComponents();
+    ASSERT_EQ(members.getSize(), std::size(cases));
+    for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+        const Case& k = cases[i];
+        iComponentInfo* component = members[i].get();
+        EXPECT_EQ(narrow(component->getName()), "m" + std::to_string(i)) << k.proves;
+        EXPECT_EQ(std::string(component->getClassName()), k.className) << k.proves;
+        const kestrel::iProperty* argument = component->getParameterValues()->find(u"v");
+        ASSERT_NE(argument, nullptr) << k.proves;
+        EXPECT_EQ(xmltest::describe(argument->getRawValue()), k.value) << k.proves;
+        const kestrel::iProperty* data = component->getParameterValues()->find(u"P");
+        ASSERT_NE(data, nullptr) << k.proves;
+        EXPECT_EQ(xmltest::describe(data->getRawValue()), k.data) << k.proves;
     }
 }
 

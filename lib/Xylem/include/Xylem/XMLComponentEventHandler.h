@@ -166,6 +166,8 @@ private:
     Array<WideString> m_values;
     Array<WideString> m_legalValues;
     Array<WideString> m_members;
+    // The values of a list-valued argument, handed to the argument as one value.
+    StringArrayValue m_arrayValue;
     bool m_required = true;
     bool m_multi = true;
     bool m_expanded = false;

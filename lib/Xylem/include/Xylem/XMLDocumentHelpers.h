@@ -41,6 +41,8 @@ private:
     CXMLComponentEventHandler m_component;
     CXMLPropListEventHandler m_propertyList;
     Stack<CXMLEventHandler*> m_stack;
+    // The class name in the form the component takes, written over for each wrapper.
+    NarrowString m_className;
 };
 
 // A protocol wrapper, in the current form (format "8.0.0", its content in a "vlt:dbitem", anything

@@ -5,6 +5,7 @@
 #include "Xylem/XMLEventHandler.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 
@@ -54,6 +55,8 @@ private:
     WideString m_name;
     ClassTag m_valueClass;
     ObjPtr<Value> m_attributeValue;
+    // A text value read, handed to the collection.
+    StringValue m_textValue;
     Ptr<iPropertyCollection> m_extraAttributes;
     bool m_textExpected = false;
     bool m_valuePending = false;
