@@ -18,7 +18,10 @@
 #include "kestrel/iXML.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/UniqueStrings.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
 
@@ -652,6 +655,137 @@ TEST(BaseNodeQuery, QueriesReuseOneParserUntilTheNodeIsCleared) {
     EXPECT_TRUE(child->query(u".", 0, yes));
     EXPECT_EQ(g_parsersMade, 2) << "clearing the node disposed of its parser";
     nodes.clear();
+}
+
+// ---- Releasing children
+
+// A child of a class of its own: nothing of a generic node may be looked for in it.
+class ForeignChild final : public kestrel::test::UnusedNode {
+    KESTREL_CLASS(ForeignChild, kestrel::kNoPool)
+
+    void setParent(const iNode* parent) override { m_parent = parent; }
+    const iNode* findParent() const override { return m_parent; }
+    iNode* findParent() override { return const_cast<iNode*>(m_parent); }
+    bool hasChildren() const override { return false; }
+
+private:
+    const iNode* m_parent = nullptr;
+};
+
+}  // namespace
+
+KESTREL_DEFINE_CLASS(ForeignChild, "Veltrane.test.ReleaseForeignChild", iNode)
+
+namespace {
+
+// The kinds of child whose release ClearChildren asks for a few children ahead, each stopping the
+// look-ahead at another stage.
+enum class ChildKind { WithProperties, WithoutCollection, EmptiedCollection, EmptySlot, Foreign, Count };
+
+Ptr<iNode> childOfKind(ChildKind kind) {
+    if (kind == ChildKind::Foreign) {
+        return Ptr<iNode>(ForeignChild::newInstance());
+    }
+    Ptr<iNode> child = makeNode(u"child");
+    if (kind == ChildKind::WithoutCollection) {
+        return child;
+    }
+    kestrel::iPropertyCollection* properties = child->getProperties();
+    for (const char16_t* name : {u"a", u"b", u"c"}) {
+        properties->define(name, name, 0);
+    }
+    if (kind == ChildKind::EmptiedCollection) {
+        properties->removeAll();
+    } else if (kind == ChildKind::EmptySlot) {
+        properties->remove(u"b");
+    }
+    return child;
+}
+
+// What the child holds after its parent let it go: its property names, or what it is.
+std::string keptOf(ChildKind kind, iNode& child) {
+    if (kind == ChildKind::Foreign) {
+        return "foreign";
+    }
+    if (kind == ChildKind::WithoutCollection) {
+        return child.hasProperties() ? "a collection" : "no collection";
+    }
+    return zqtest::namesOf(*child.getProperties());
+}
+
+// ClearChildren asks for what releasing each of the next few children will wait on, one stage of
+// each (the child, its collection, the collection's storage, the slots, the properties). The counts
+// are below, at and above the number of stages, and every kind of child lands at every distance
+// ahead, so that each stage meets a child where there is nothing further to follow. Each child
+// must be let go whole and untouched: no parent, no reference of the parent's, its properties as
+// they were.
+TEST(BaseNode, ChildrenOfEveryKindAreLetGoWholeWhereverTheLookAheadMeetsThem) {
+    constexpr auto kKinds = static_cast<std::uint32_t>(ChildKind::Count);
+    const std::uint32_t counts[] = {0, 1, 2, 4, 5, 6, 7, 13};
+    for (const std::uint32_t count : counts) {
+        for (std::uint32_t shift = 0; shift < kKinds; ++shift) {
+            const std::string why = std::to_string(count) + " children, kinds shifted by " + std::to_string(shift);
+            Ptr<iNode> parent = makeNode(u"parent");
+            std::vector<ChildKind> kinds;
+            std::vector<Ptr<iNode>> children;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                kinds.push_back(static_cast<ChildKind>((i + shift) % kKinds));
+                children.push_back(childOfKind(kinds.back()));
+                parent->appendChild(children.back().get());
+            }
+            std::vector<std::string> before;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                before.push_back(keptOf(kinds[i], *children[i]));
+            }
+
+            EXPECT_EQ(raised([&] { parent->removeAllChildren(); }), "") << why;
+
+            EXPECT_EQ(parent->getNumberOfChildren(), 0u) << why;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                EXPECT_EQ(children[i]->findParent(), nullptr) << why << ", child " << i;
+                EXPECT_EQ(children[i]->getRefCount(), 1u) << why << ", child " << i << ": only the test holds it";
+                EXPECT_EQ(keptOf(kinds[i], *children[i]), before[i]) << why << ", child " << i;
+            }
+        }
+    }
+}
+
+// A tree is released in the reverse of the order it was made in: children from the last, the
+// properties of each from the last slot. The pools hand out the object they took in last, so a
+// tree of the same shape made next is made of the same properties in the same places, in the
+// order in which they lie in memory when the first tree was made.
+TEST(BaseNode, ATreeMadeAfterOneOfTheSameShapeWasReleasedReusesItsPropertiesInOrder) {
+    const auto makeTree = [] {
+        Ptr<iNode> root = makeNode(u"root");
+        for (int record = 0; record < 7; ++record) {
+            iNode* child = zqtest::addChild(root.get(), u"record");
+            for (const char16_t* name : {u"id", u"name", u"city", u"score", u"tags"}) {
+                child->getProperties()->define(name, static_cast<double>(record), 0);
+            }
+        }
+        return root;
+    };
+    const auto propertiesOf = [](iNode& root) {
+        std::vector<const kestrel::iProperty*> found;
+        for (std::uint32_t i = 0; i < root.getNumberOfChildren(); ++i) {
+            const kestrel::iPropertyCollection* properties = root.getChildAt(i)->getProperties();
+            for (std::uint32_t p = 0; p < properties->getSize(); ++p) {
+                found.push_back(properties->get(p));
+            }
+        }
+        return found;
+    };
+    std::vector<const kestrel::iProperty*> first;
+    {
+        Ptr<iNode> tree = makeTree();
+        first = propertiesOf(*tree);
+    }
+    Ptr<iNode> tree = makeTree();
+    const std::vector<const kestrel::iProperty*> second = propertiesOf(*tree);
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i], first[i]) << "property " << i;
+    }
 }
 
 }  // namespace

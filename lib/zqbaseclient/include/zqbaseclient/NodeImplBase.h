@@ -176,6 +176,14 @@ private:
     [[noreturn]] void ThrowNotAChild(const kestrel::iNode* node) const;
     // Takes child out of its current parent (which may be this node).
     static void DetachFromParent(kestrel::iNode* child);
+    // What releasing a child waits on, in the order it can be known: the child, its collection,
+    // the collection's storage, the storage's slots, the properties in them. ClearChildren asks
+    // for each stage of a child one child before the next, so that each stage reads only lines
+    // the stage before asked for and the misses of several children overlap instead of forming
+    // one chain per child. Only a generic node (CBaseNode) is looked into, whose collection is
+    // always the one EnsurePropCollectionExists made.
+    enum class ReleaseStage : std::uint32_t { Child, Collection, Storage, Slots, Properties, Count };
+    static void PrefetchForRelease(const kestrel::iNode* child, ReleaseStage stage);
 
     cqnNodeQName m_name;
     // Guards the cached XPath parser.
@@ -185,5 +193,7 @@ private:
     kestrel::iNode* m_parent = nullptr;
     kestrel::Array<kestrel::iNode*> m_children;
     kestrel::Ptr<kestrel::iMetaData> m_metaData;
+    // Always a CPropertyCollection, made by EnsurePropCollectionExists (PrefetchForRelease relies
+    // on it).
     mutable kestrel::Ptr<kestrel::iPropertyCollection> m_properties;
 };
