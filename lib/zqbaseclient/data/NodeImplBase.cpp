@@ -85,7 +85,7 @@ bool CNodeImplBase::CanHaveParentNode() const { return true; }
 
 void CNodeImplBase::OnActivateDefault() {
     kestrel::guarded(kClass, u"OnActivateDefault", [&] {
-        CleanOutNodeData(true);
+        CleanOutPooledNodeData();
         m_name.onActivate();
     });
 }
@@ -346,20 +346,28 @@ void CNodeImplBase::ClearCollection() {
 }
 
 void CNodeImplBase::CleanOutNodeData(bool clearParent) {
-    kestrel::guarded(kClass, u"CleanOutNodeData", [&] {
-        ClearChildren();
-        ClearCollection();
-        {
-            kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
-            m_xpathParser.reset();
-        }
-        if (clearParent) {
-            m_parent = nullptr;
-        }
-        if (m_metaData.get() != nullptr) {
-            m_metaData->clearMetaData();
-        }
-    });
+    kestrel::guarded(kClass, u"CleanOutNodeData", [&] { CleanOut(clearParent, true); });
+}
+
+void CNodeImplBase::CleanOutPooledNodeData() {
+    kestrel::guarded(kClass, u"CleanOutPooledNodeData", [&] { CleanOut(true, false); });
+}
+
+void CNodeImplBase::CleanOut(bool clearParent, bool lockParser) {
+    ClearChildren();
+    ClearCollection();
+    if (lockParser) {
+        kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
+        m_xpathParser.reset();
+    } else {
+        m_xpathParser.reset();
+    }
+    if (clearParent) {
+        m_parent = nullptr;
+    }
+    if (m_metaData.get() != nullptr) {
+        m_metaData->clearMetaData();
+    }
 }
 
 kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const {

@@ -500,6 +500,35 @@ TEST(BaseNode, PooledNodeComesBackEmptyAndNamedGeneric) {
     EXPECT_EQ(again->findInfo()->getMetaDataFlags().getWord(), 0u);
 }
 
+// A node taken from the pool is named "generic" by the unique-string table's copy: it takes its own
+// hold on "generic" and gives up the one on its last name, and a node that comes back still named
+// "generic" holds it once, not twice.
+TEST(BaseNode, APooledNodeHoldsGenericOnceAndLetsItsLastNameGo) {
+    zqtest::passTheKeptNames();
+    const char16_t* const last = u"zz-pool-last-name";
+    CBaseNode* raw = CBaseNode::newInstance();
+    {
+        Ptr<iNode> held(raw);
+        raw->setName(last);
+    }
+    const std::uint32_t generic = zqUniqueStrings::GetHoldCount(u"generic");
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(last), 1u) << "the idle node keeps its name";
+    {
+        Ptr<iNode> held(CBaseNode::newInstance());
+        ASSERT_EQ(held.get(), raw);
+        EXPECT_EQ(narrow(raw->getName()), "generic");
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), generic + 1);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(last), 0u);
+    }
+    {
+        Ptr<iNode> held(CBaseNode::newInstance());
+        ASSERT_EQ(held.get(), raw);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), generic + 1) << "named generic again, held once";
+        raw->setName(last);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), generic);
+    }
+}
+
 // Whatever name a pooled node had in its last use, whole or split into its prefix and local part,
 // it comes back as "generic" alone, and every hold the old name took is given back.
 TEST(BaseNode, PooledNodeGivesUpEveryPartOfItsLastName) {
@@ -549,12 +578,14 @@ TEST(BaseNode, CreatedByTagFromThePoolAndAnswersItsParts) {
 // ---- Queries go to the parser made by tag on first use.
 
 int g_parsersMade = 0;
+int g_parsersDisposed = 0;
 
 // Answers every query with true and remembers what it was given.
 class RecordingParser final : public kestrel::iXPathParser {
     KESTREL_CLASS(RecordingParser, kestrel::kNoPool)
 
     RecordingParser() { ++g_parsersMade; }
+    ~RecordingParser() override { ++g_parsersDisposed; }
 
     static const iNode* s_root;
     static const iNode* s_context;
@@ -655,6 +686,27 @@ TEST(BaseNodeQuery, QueriesReuseOneParserUntilTheNodeIsCleared) {
     EXPECT_TRUE(child->query(u".", 0, yes));
     EXPECT_EQ(g_parsersMade, 2) << "clearing the node disposed of its parser";
     nodes.clear();
+}
+
+// The pool hooks clean a node out without its lock: no one else can reach a node on its way to or
+// from the pool. The parser still goes with the node, and the node taken again makes its own.
+TEST(BaseNodeQuery, APooledNodeDisposesOfItsParserOnItsWayBackToThePool) {
+    kestrel::ClassImp<RecordingParser> parserClass;
+    g_parsersMade = 0;
+    g_parsersDisposed = 0;
+    CBaseNode* raw = CBaseNode::newInstance();
+    bool yes = false;
+    {
+        Ptr<iNode> node(raw);
+        EXPECT_TRUE(node->query(u".", 0, yes));
+        EXPECT_EQ(g_parsersMade, 1);
+    }
+    EXPECT_EQ(g_parsersDisposed, 1) << "the node went back to the pool without its parser";
+    Ptr<iNode> again(CBaseNode::newInstance());
+    ASSERT_EQ(again.get(), raw) << "the last node returned is handed out again";
+    EXPECT_TRUE(again->query(u".", 0, yes));
+    EXPECT_EQ(RecordingParser::s_root, again.get());
+    EXPECT_EQ(g_parsersMade, 2) << "the node taken again made a parser of its own";
 }
 
 // ---- Releasing children
