@@ -8,10 +8,19 @@
 #include "kestrelCore/AllocBase.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "zqcore/UniqueStrings.h"
 
 namespace {
 
 constexpr const char16_t* kBaseNodeClass = u"CBaseNode";
+
+// "generic" as the unique-string table's copy, with a hold of its own for the life of the process:
+// a node taken from the pool is named by the copy, without the table looking the text up, and a
+// reader that names the node at once has spent little on the name it replaces.
+const char16_t* genericNameCopy() {
+    static const char16_t* const copy = zqUniqueStrings::GetUniqueString(VLT_NODE_Generic, nullptr, nullptr);
+    return copy;
+}
 
 }  // namespace
 
@@ -62,16 +71,16 @@ void CBaseNode::deserialize(kestrel::iByteInputStream& in) {
 void CBaseNode::onActivate() {
     kestrel::guarded(kBaseNodeClass, u"onActivate", [&] {
         // The default's clean-out, but the name the node had in its last use is exchanged for
-        // "generic" in one call to the name table instead of being given up first and "generic"
-        // taken after; setting the qualified name drops the local and prefix parts all the same.
-        CleanOutNodeData(true);
-        SetNodeName(VLT_NODE_Generic);
+        // "generic" by the held copy; setting the qualified name drops the local and prefix parts
+        // all the same.
+        CleanOutPooledNodeData();
+        SetNodeNameByHeldCopy(genericNameCopy());
     });
 }
 
 void CBaseNode::onDeactivate() {
     kestrel::guarded(kBaseNodeClass, u"onDeactivate", [&] {
         OnDeactivateDefault();
-        CleanOutNodeData(true);
+        CleanOutPooledNodeData();
     });
 }

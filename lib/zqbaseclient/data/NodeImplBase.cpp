@@ -2,6 +2,9 @@
 // a data node.
 #include "zqbaseclient/NodeImplBase.h"
 
+#include <cstddef>
+#include <typeinfo>
+
 #include "kestrel/ByteArrayValue.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
@@ -14,8 +17,10 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "zqbaseclient/BaseNode.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 
 namespace {
 
@@ -25,6 +30,15 @@ constexpr const char16_t* kByteArrayType = u"b:bytearrayvalue";
 
 // How many node levels the readers on this thread have open.
 thread_local int t_nestingDepth = 0;
+
+// Asks for every line of an object of that size.
+[[gnu::always_inline]] inline void prefetchObject(const void* object, std::size_t size) {
+    const char* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + size - 1);
+}
 
 [[noreturn]] void throwInvalidIndex(std::uint32_t index, std::uint32_t count) {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
@@ -71,7 +85,7 @@ bool CNodeImplBase::CanHaveParentNode() const { return true; }
 
 void CNodeImplBase::OnActivateDefault() {
     kestrel::guarded(kClass, u"OnActivateDefault", [&] {
-        CleanOutNodeData(true);
+        CleanOutPooledNodeData();
         m_name.onActivate();
     });
 }
@@ -132,12 +146,55 @@ kestrel::iNode* CNodeImplBase::GetChildNode(std::uint32_t index) const {
     });
 }
 
+void CNodeImplBase::PrefetchForRelease(const kestrel::iNode* child, ReleaseStage stage) {
+    if (stage == ReleaseStage::Child) {
+        prefetchObject(child, sizeof(CBaseNode));
+        return;
+    }
+    // The child's lines have arrived: its type is cheap to ask now.
+    if (typeid(*child) != typeid(CBaseNode)) {
+        return;
+    }
+    const CNodeImplBase& node = *static_cast<const CBaseNode*>(child);
+    const auto* collection = static_cast<const CPropertyCollection*>(node.m_properties.get());
+    if (collection == nullptr) {
+        return;
+    }
+    if (stage == ReleaseStage::Collection) {
+        prefetchObject(collection, sizeof(CPropertyCollection));
+        return;
+    }
+    const CPropertyCollectionData* storage = collection->getData();
+    if (storage == nullptr) {
+        return;
+    }
+    switch (stage) {
+    case ReleaseStage::Storage:
+        prefetchObject(storage, sizeof(CPropertyCollectionData));
+        break;
+    case ReleaseStage::Slots:
+        storage->PrefetchSlots();
+        break;
+    case ReleaseStage::Properties:
+        storage->PrefetchProperties();
+        break;
+    default:
+        break;
+    }
+}
+
 // The array shrinks before each release, so that whatever the release sets off never meets a
-// child that is already gone.
+// child that is already gone. The children are released from the last, so the stages of the
+// children before it are asked for (PrefetchForRelease): the earliest stage of the child furthest
+// ahead.
 void CNodeImplBase::ClearChildren() {
     kestrel::guarded(kClass, u"ClearChildren", [&] {
+        constexpr auto kStages = static_cast<std::uint32_t>(ReleaseStage::Count);
         while (m_children.getSize() > 0) {
             const std::uint32_t last = m_children.getSize() - 1;
+            for (std::uint32_t ahead = 1; ahead <= kStages && ahead <= last; ++ahead) {
+                PrefetchForRelease(m_children[last - ahead], static_cast<ReleaseStage>(kStages - ahead));
+            }
             kestrel::iNode* child = m_children[last];
             m_children.remove(last);
             child->setParent(nullptr);
@@ -289,20 +346,28 @@ void CNodeImplBase::ClearCollection() {
 }
 
 void CNodeImplBase::CleanOutNodeData(bool clearParent) {
-    kestrel::guarded(kClass, u"CleanOutNodeData", [&] {
-        ClearChildren();
-        ClearCollection();
-        {
-            kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
-            m_xpathParser.reset();
-        }
-        if (clearParent) {
-            m_parent = nullptr;
-        }
-        if (m_metaData.get() != nullptr) {
-            m_metaData->clearMetaData();
-        }
-    });
+    kestrel::guarded(kClass, u"CleanOutNodeData", [&] { CleanOut(clearParent, true); });
+}
+
+void CNodeImplBase::CleanOutPooledNodeData() {
+    kestrel::guarded(kClass, u"CleanOutPooledNodeData", [&] { CleanOut(true, false); });
+}
+
+void CNodeImplBase::CleanOut(bool clearParent, bool lockParser) {
+    ClearChildren();
+    ClearCollection();
+    if (lockParser) {
+        kestrel::Guard<kestrel::AutoCriticalSection> guard(m_lock);
+        m_xpathParser.reset();
+    } else {
+        m_xpathParser.reset();
+    }
+    if (clearParent) {
+        m_parent = nullptr;
+    }
+    if (m_metaData.get() != nullptr) {
+        m_metaData->clearMetaData();
+    }
 }
 
 kestrel::iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() const {

@@ -154,6 +154,27 @@ void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::ui
     }
 }
 
+void CPropertyCollectionData::PrefetchSlots() const {
+    const std::uint32_t slots = m_properties.getSize();
+    if (slots > 0) {
+        const char* bytes = reinterpret_cast<const char*>(&m_properties[0]);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + slots * sizeof(CProperty*) - 1);
+    }
+}
+
+void CPropertyCollectionData::PrefetchProperties() const {
+    // The ones Clear asks for before it starts, from the last slot: it asks for the rest itself.
+    const std::uint32_t slots = m_properties.getSize();
+    if (slots == 0) {
+        return;
+    }
+    CProperty* const* const held = &m_properties[0];
+    for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < slots; ++first) {
+        prefetchProperty(held[slots - 1 - first]);
+    }
+}
+
 void CPropertyCollectionData::PrefetchValueOf(const CProperty* property) {
     if (property != nullptr && property->m_value != nullptr) {
         __builtin_prefetch(property->m_value);
@@ -434,23 +455,27 @@ void CPropertyCollectionData::Clear() {
         m_hashBuilt = false;
         m_holeCount = 0;
         m_firstHole = 0;
+        // The last slot goes first: the pools hand objects out again last in, first out, so a
+        // release in the reverse of the order the properties were made in lets the next contents
+        // take them in the order they lie in memory, which the processor sees coming.
+        //
         // A cleared collection is usually cold, and each release waits on its property's lines and
-        // then its value's. Asking for them a few slots ahead lets those misses overlap; the first
+        // then its value's. Asking for them a few slots ahead lets those misses overlap; the last
         // slots, with none before them to be asked for from, are asked for all at once.
         const std::uint32_t slots = held.getSize();
         for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < slots; ++first) {
-            prefetchProperty(held[first]);
+            prefetchProperty(held[slots - 1 - first]);
         }
         for (std::uint32_t first = 0; first < kReleaseValueAhead && first < slots; ++first) {
-            PrefetchValueOf(held[first]);
+            PrefetchValueOf(held[slots - 1 - first]);
         }
-        for (std::uint32_t slot = 0; slot < slots; ++slot) {
-            if (slot + kReleasePropertyAhead < slots) {
-                prefetchProperty(held[slot + kReleasePropertyAhead]);
+        for (std::uint32_t slot = slots; slot-- > 0;) {
+            if (slot >= kReleasePropertyAhead) {
+                prefetchProperty(held[slot - kReleasePropertyAhead]);
             }
-            if (slot + kReleaseValueAhead < slots) {
+            if (slot >= kReleaseValueAhead) {
                 // This property's lines were asked for a few slots ago.
-                PrefetchValueOf(held[slot + kReleaseValueAhead]);
+                PrefetchValueOf(held[slot - kReleaseValueAhead]);
             }
             if (CProperty* property = std::exchange(held[slot], nullptr)) {
                 property->m_storage = nullptr;

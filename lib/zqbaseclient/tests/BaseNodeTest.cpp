@@ -18,7 +18,10 @@
 #include "kestrel/iXML.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelTestSupport/UnusedInterfaces.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/UniqueStrings.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
 
@@ -497,6 +500,35 @@ TEST(BaseNode, PooledNodeComesBackEmptyAndNamedGeneric) {
     EXPECT_EQ(again->findInfo()->getMetaDataFlags().getWord(), 0u);
 }
 
+// A node taken from the pool is named "generic" by the unique-string table's copy: it takes its own
+// hold on "generic" and gives up the one on its last name, and a node that comes back still named
+// "generic" holds it once, not twice.
+TEST(BaseNode, APooledNodeHoldsGenericOnceAndLetsItsLastNameGo) {
+    zqtest::passTheKeptNames();
+    const char16_t* const last = u"zz-pool-last-name";
+    CBaseNode* raw = CBaseNode::newInstance();
+    {
+        Ptr<iNode> held(raw);
+        raw->setName(last);
+    }
+    const std::uint32_t generic = zqUniqueStrings::GetHoldCount(u"generic");
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(last), 1u) << "the idle node keeps its name";
+    {
+        Ptr<iNode> held(CBaseNode::newInstance());
+        ASSERT_EQ(held.get(), raw);
+        EXPECT_EQ(narrow(raw->getName()), "generic");
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), generic + 1);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(last), 0u);
+    }
+    {
+        Ptr<iNode> held(CBaseNode::newInstance());
+        ASSERT_EQ(held.get(), raw);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), generic + 1) << "named generic again, held once";
+        raw->setName(last);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(u"generic"), generic);
+    }
+}
+
 // Whatever name a pooled node had in its last use, whole or split into its prefix and local part,
 // it comes back as "generic" alone, and every hold the old name took is given back.
 TEST(BaseNode, PooledNodeGivesUpEveryPartOfItsLastName) {
@@ -546,12 +578,14 @@ TEST(BaseNode, CreatedByTagFromThePoolAndAnswersItsParts) {
 // ---- Queries go to the parser made by tag on first use.
 
 int g_parsersMade = 0;
+int g_parsersDisposed = 0;
 
 // Answers every query with true and remembers what it was given.
 class RecordingParser final : public kestrel::iXPathParser {
     KESTREL_CLASS(RecordingParser, kestrel::kNoPool)
 
     RecordingParser() { ++g_parsersMade; }
+    ~RecordingParser() override { ++g_parsersDisposed; }
 
     static const iNode* s_root;
     static const iNode* s_context;
@@ -652,6 +686,158 @@ TEST(BaseNodeQuery, QueriesReuseOneParserUntilTheNodeIsCleared) {
     EXPECT_TRUE(child->query(u".", 0, yes));
     EXPECT_EQ(g_parsersMade, 2) << "clearing the node disposed of its parser";
     nodes.clear();
+}
+
+// The pool hooks clean a node out without its lock: no one else can reach a node on its way to or
+// from the pool. The parser still goes with the node, and the node taken again makes its own.
+TEST(BaseNodeQuery, APooledNodeDisposesOfItsParserOnItsWayBackToThePool) {
+    kestrel::ClassImp<RecordingParser> parserClass;
+    g_parsersMade = 0;
+    g_parsersDisposed = 0;
+    CBaseNode* raw = CBaseNode::newInstance();
+    bool yes = false;
+    {
+        Ptr<iNode> node(raw);
+        EXPECT_TRUE(node->query(u".", 0, yes));
+        EXPECT_EQ(g_parsersMade, 1);
+    }
+    EXPECT_EQ(g_parsersDisposed, 1) << "the node went back to the pool without its parser";
+    Ptr<iNode> again(CBaseNode::newInstance());
+    ASSERT_EQ(again.get(), raw) << "the last node returned is handed out again";
+    EXPECT_TRUE(again->query(u".", 0, yes));
+    EXPECT_EQ(RecordingParser::s_root, again.get());
+    EXPECT_EQ(g_parsersMade, 2) << "the node taken again made a parser of its own";
+}
+
+// ---- Releasing children
+
+// A child of a class of its own: nothing of a generic node may be looked for in it.
+class ForeignChild final : public kestrel::test::UnusedNode {
+    KESTREL_CLASS(ForeignChild, kestrel::kNoPool)
+
+    void setParent(const iNode* parent) override { m_parent = parent; }
+    const iNode* findParent() const override { return m_parent; }
+    iNode* findParent() override { return const_cast<iNode*>(m_parent); }
+    bool hasChildren() const override { return false; }
+
+private:
+    const iNode* m_parent = nullptr;
+};
+
+}  // namespace
+
+KESTREL_DEFINE_CLASS(ForeignChild, "Veltrane.test.ReleaseForeignChild", iNode)
+
+namespace {
+
+// The kinds of child whose release ClearChildren asks for a few children ahead, each stopping the
+// look-ahead at another stage.
+enum class ChildKind { WithProperties, WithoutCollection, EmptiedCollection, EmptySlot, Foreign, Count };
+
+Ptr<iNode> childOfKind(ChildKind kind) {
+    if (kind == ChildKind::Foreign) {
+        return Ptr<iNode>(ForeignChild::newInstance());
+    }
+    Ptr<iNode> child = makeNode(u"child");
+    if (kind == ChildKind::WithoutCollection) {
+        return child;
+    }
+    kestrel::iPropertyCollection* properties = child->getProperties();
+    for (const char16_t* name : {u"a", u"b", u"c"}) {
+        properties->define(name, name, 0);
+    }
+    if (kind == ChildKind::EmptiedCollection) {
+        properties->removeAll();
+    } else if (kind == ChildKind::EmptySlot) {
+        properties->remove(u"b");
+    }
+    return child;
+}
+
+// What the child holds after its parent let it go: its property names, or what it is.
+std::string keptOf(ChildKind kind, iNode& child) {
+    if (kind == ChildKind::Foreign) {
+        return "foreign";
+    }
+    if (kind == ChildKind::WithoutCollection) {
+        return child.hasProperties() ? "a collection" : "no collection";
+    }
+    return zqtest::namesOf(*child.getProperties());
+}
+
+// ClearChildren asks for what releasing each of the next few children will wait on, one stage of
+// each (the child, its collection, the collection's storage, the slots, the properties). The counts
+// are below, at and above the number of stages, and every kind of child lands at every distance
+// ahead, so that each stage meets a child where there is nothing further to follow. Each child
+// must be let go whole and untouched: no parent, no reference of the parent's, its properties as
+// they were.
+TEST(BaseNode, ChildrenOfEveryKindAreLetGoWholeWhereverTheLookAheadMeetsThem) {
+    constexpr auto kKinds = static_cast<std::uint32_t>(ChildKind::Count);
+    const std::uint32_t counts[] = {0, 1, 2, 4, 5, 6, 7, 13};
+    for (const std::uint32_t count : counts) {
+        for (std::uint32_t shift = 0; shift < kKinds; ++shift) {
+            const std::string why = std::to_string(count) + " children, kinds shifted by " + std::to_string(shift);
+            Ptr<iNode> parent = makeNode(u"parent");
+            std::vector<ChildKind> kinds;
+            std::vector<Ptr<iNode>> children;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                kinds.push_back(static_cast<ChildKind>((i + shift) % kKinds));
+                children.push_back(childOfKind(kinds.back()));
+                parent->appendChild(children.back().get());
+            }
+            std::vector<std::string> before;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                before.push_back(keptOf(kinds[i], *children[i]));
+            }
+
+            EXPECT_EQ(raised([&] { parent->removeAllChildren(); }), "") << why;
+
+            EXPECT_EQ(parent->getNumberOfChildren(), 0u) << why;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                EXPECT_EQ(children[i]->findParent(), nullptr) << why << ", child " << i;
+                EXPECT_EQ(children[i]->getRefCount(), 1u) << why << ", child " << i << ": only the test holds it";
+                EXPECT_EQ(keptOf(kinds[i], *children[i]), before[i]) << why << ", child " << i;
+            }
+        }
+    }
+}
+
+// A tree is released in the reverse of the order it was made in: children from the last, the
+// properties of each from the last slot. The pools hand out the object they took in last, so a
+// tree of the same shape made next is made of the same properties in the same places, in the
+// order in which they lie in memory when the first tree was made.
+TEST(BaseNode, ATreeMadeAfterOneOfTheSameShapeWasReleasedReusesItsPropertiesInOrder) {
+    const auto makeTree = [] {
+        Ptr<iNode> root = makeNode(u"root");
+        for (int record = 0; record < 7; ++record) {
+            iNode* child = zqtest::addChild(root.get(), u"record");
+            for (const char16_t* name : {u"id", u"name", u"city", u"score", u"tags"}) {
+                child->getProperties()->define(name, static_cast<double>(record), 0);
+            }
+        }
+        return root;
+    };
+    const auto propertiesOf = [](iNode& root) {
+        std::vector<const kestrel::iProperty*> found;
+        for (std::uint32_t i = 0; i < root.getNumberOfChildren(); ++i) {
+            const kestrel::iPropertyCollection* properties = root.getChildAt(i)->getProperties();
+            for (std::uint32_t p = 0; p < properties->getSize(); ++p) {
+                found.push_back(properties->get(p));
+            }
+        }
+        return found;
+    };
+    std::vector<const kestrel::iProperty*> first;
+    {
+        Ptr<iNode> tree = makeTree();
+        first = propertiesOf(*tree);
+    }
+    Ptr<iNode> tree = makeTree();
+    const std::vector<const kestrel::iProperty*> second = propertiesOf(*tree);
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i], first[i]) << "property " << i;
+    }
 }
 
 }  // namespace

@@ -921,3 +921,54 @@ TEST(PropertyCollectionData, FailedReadKeepsThePropertiesReadSoFar) {
 }
 
 }  // namespace
+
+// Clear lets the last slot go first. The pool hands out the object it took in last, so the next
+// contents are made of the same properties in the order the cleared ones were made, the order in
+// which they lie in memory when they were made one after another. A property removed before the
+// Clear went back to the pool before the others, so it comes out after them.
+TEST(PropertyCollectionData, ClearedPropertiesComeBackFromThePoolInTheOrderTheyWereMade) {
+    const struct {
+        const char* why;
+        std::uint32_t slots;
+        std::vector<std::uint32_t> removed;
+    } rows[] = {
+        {"one property", 1, {}},
+        {"two: the order shows", 2, {}},
+        {"more than Clear looks ahead", 20, {}},
+        {"with an empty slot in the middle", 9, {4}},
+        {"with the first and the last slot empty", 9, {0, 8}},
+    };
+    for (const auto& row : rows) {
+        Storage data;
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+            data.add({name.c_str()});
+        }
+        std::vector<const CProperty*> made;
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            made.push_back(data->GetPropertyUsingInternalIndex(i));
+        }
+        // Removed last first, so that they come out of the pool in the order they were made too.
+        for (auto slot = row.removed.rbegin(); slot != row.removed.rend(); ++slot) {
+            data->RemovePropertyUsingInternalIndex(*slot);
+        }
+        std::vector<const CProperty*> expected;
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            if (std::find(row.removed.begin(), row.removed.end(), i) == row.removed.end()) {
+                expected.push_back(made[i]);
+            }
+        }
+        for (std::uint32_t slot : row.removed) {
+            expected.push_back(made[slot]);
+        }
+
+        data->Clear();
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            data.add({u"again"});
+        }
+
+        for (std::uint32_t i = 0; i < row.slots; ++i) {
+            EXPECT_EQ(data->GetPropertyUsingInternalIndex(i), expected[i]) << row.why << ", slot " << i;
+        }
+    }
+}

@@ -77,7 +77,7 @@ protected:
     virtual void DeserializeNonGenericNodeDataFromXSON(kestrel::iXSONParser* parser, int flags);
     // True.
     virtual bool CanHaveParentNode() const;
-    // CleanOutNodeData with the parent cleared, then the name's onActivate.
+    // CleanOutPooledNodeData, then the name's onActivate.
     virtual void OnActivateDefault();
     // ClearChildren, then the property collection is released and forgotten.
     virtual void OnDeactivateDefault();
@@ -113,6 +113,9 @@ protected:
     // ClearChildren, ClearCollection, the XPath parser disposed of, the parent cleared when asked,
     // the metadata's content cleared (the object stays). The name is never touched.
     void CleanOutNodeData(bool clearParent);
+    // CleanOutNodeData(true) for a node that no one else can reach (the pool hooks): the same
+    // without the node's lock around the XPath parser.
+    void CleanOutPooledNodeData();
     // Created empty with this node as owner when missing; const callers may create it too.
     kestrel::iPropertyCollection* EnsurePropCollectionExists() const;
     kestrel::iPropertyCollection* FindPropCollection() const;
@@ -176,6 +179,16 @@ private:
     [[noreturn]] void ThrowNotAChild(const kestrel::iNode* node) const;
     // Takes child out of its current parent (which may be this node).
     static void DetachFromParent(kestrel::iNode* child);
+    // CleanOutNodeData's steps; the XPath parser under the node's lock when asked.
+    void CleanOut(bool clearParent, bool lockParser);
+    // What releasing a child waits on, in the order it can be known: the child, its collection,
+    // the collection's storage, the storage's slots, the properties in them. ClearChildren asks
+    // for each stage of a child one child before the next, so that each stage reads only lines
+    // the stage before asked for and the misses of several children overlap instead of forming
+    // one chain per child. Only a generic node (CBaseNode) is looked into, whose collection is
+    // always the one EnsurePropCollectionExists made.
+    enum class ReleaseStage : std::uint32_t { Child, Collection, Storage, Slots, Properties, Count };
+    static void PrefetchForRelease(const kestrel::iNode* child, ReleaseStage stage);
 
     cqnNodeQName m_name;
     // Guards the cached XPath parser.
@@ -185,5 +198,7 @@ private:
     kestrel::iNode* m_parent = nullptr;
     kestrel::Array<kestrel::iNode*> m_children;
     kestrel::Ptr<kestrel::iMetaData> m_metaData;
+    // Always a CPropertyCollection, made by EnsurePropCollectionExists (PrefetchForRelease relies
+    // on it).
     mutable kestrel::Ptr<kestrel::iPropertyCollection> m_properties;
 };

@@ -74,6 +74,13 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // never fails: a slot not below the slot count, an empty slot or a property without a value is
     // passed over.
     void PrefetchValues(const std::uint32_t* slots, std::uint32_t count) const;
+    // Hints for a release that sees this storage coming a step or more before it clears it (a
+    // node releasing its children): the lines that Clear waits on first are asked of memory now,
+    // the slots by PrefetchSlots and, a step later, once the slots have arrived, the properties
+    // they hold by PrefetchProperties. Each reads only what the step before asked for; both
+    // change nothing and never fail.
+    void PrefetchSlots() const;
+    void PrefetchProperties() const;
     // The slot of the property of that name, -1 when absent; never compacts.
     int GetInternalIndex(const char16_t* name) const;
 
