@@ -42,7 +42,7 @@ public:
     BaseString(const BaseString& other);
     BaseString(BaseString&& other) noexcept;
     explicit BaseString(const T* text) { *this = text; }
-    ~BaseString() { freeBlock(m_buffer); }
+    ~BaseString() { freeUnits(m_buffer); }
 
     BaseString& operator=(const BaseString& other);
     BaseString& operator=(BaseString&& other) noexcept;
@@ -138,6 +138,13 @@ private:
     Block allocateFor(std::uint64_t n) const;
     void adopt(Block block);
     void release();
+    // Many strings never get a buffer: theirs is freed only where there is one, without the call
+    // into the allocator's library.
+    static void freeUnits(T* units) {
+        if (units != nullptr) {
+            freeBlock(units);
+        }
+    }
     std::uint32_t textUnits() const;
     std::uint32_t sizeHint() const;
     bool refersToBuffer(const void* pointer) const;
@@ -208,14 +215,14 @@ typename BaseString<T>::Block BaseString<T>::allocateFor(std::uint64_t n) const 
 
 template <class T>
 void BaseString<T>::adopt(Block block) {
-    freeBlock(m_buffer);
+    freeUnits(m_buffer);
     m_buffer = block.units;
     m_capacity = block.capacity;
 }
 
 template <class T>
 void BaseString<T>::release() {
-    freeBlock(m_buffer);
+    freeUnits(m_buffer);
     m_buffer = nullptr;
     m_capacity = 0;
     m_length = kNotCounted;
@@ -405,7 +412,7 @@ BaseString<T>& BaseString<T>::operator=(const BaseString& other) {
 template <class T>
 BaseString<T>& BaseString<T>::operator=(BaseString&& other) noexcept {
     if (this != &other) {
-        freeBlock(m_buffer);
+        freeUnits(m_buffer);
         m_buffer = other.m_buffer;
         m_capacity = other.m_capacity;
         m_length = other.m_length;
