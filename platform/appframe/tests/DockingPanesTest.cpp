@@ -14,6 +14,7 @@
 #include "appframe/Application.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
+#include "kestrelCore/Exception.h"
 #include "zqcore/Settings.h"
 
 namespace {
