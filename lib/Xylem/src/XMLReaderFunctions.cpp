@@ -54,6 +54,15 @@ constexpr const char16_t* kHelperMap[][2] = {
     {u"Veltrane.Plugin.1", u"Veltrane.Component.XMLHelper"},
 };
 
+#if defined(__SSE2__)
+// The sixteen bytes widened to sixteen units at units.
+void storeWidened(char16_t* units, __m128i bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), _mm_unpackhi_epi8(bytes, zero));
+}
+#endif
+
 // Widens the bytes of text up to the first one beyond ASCII into units and says how many that
 // was. Sixteen bytes are tested and widened at a time where the processor has the instructions, then
 // four: most names and attribute texts are shorter than sixteen bytes, and a byte-by-byte tail would
@@ -67,8 +76,7 @@ std::size_t widenAsciiPrefix(char16_t* units, const char* text, std::size_t leng
         if (_mm_movemask_epi8(bytes) != 0) {
             break;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        storeWidened(units + i, bytes);
     }
     for (; i + 4 <= length; i += 4) {
         std::int32_t word = 0;
@@ -146,13 +154,6 @@ bool isWhiteSpace(const char* data, int length) {
 // they are loaded only where they lie in the text's page, so the bytes after its end (never used)
 // cannot fault, and the address checker is told not to look at them.
 #if defined(__SSE2__)
-// The sixteen bytes widened to sixteen units at units.
-void storeWidened(char16_t* units, __m128i bytes) {
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), _mm_unpackhi_epi8(bytes, zero));
-}
-
 // Whether the bytes below length have none beyond ASCII.
 bool asciiBelow(__m128i bytes, unsigned length) {
     const unsigned below = length >= 16 ? 0xFFFFu : (1u << length) - 1;

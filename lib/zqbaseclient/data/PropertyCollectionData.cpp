@@ -44,13 +44,27 @@ constexpr std::size_t kPrefetchedValueBytes = 24;
 constexpr std::uint32_t kReleasePropertyAhead = 8;
 constexpr std::uint32_t kReleaseValueAhead = 4;
 
-// Asks for a property's lines, both ends: a property spans two lines as often as not. A null
-// property (an empty slot) is passed over.
+// Asks for the lines of the first and the last of count bytes at `at`: what spans two lines as
+// often as not gets both for two hints.
+[[gnu::always_inline]] inline void prefetchEnds(const void* at, std::size_t count) {
+    const char* bytes = static_cast<const char*>(at);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + count - 1);
+}
+
+// Asks for a property's lines. A null property (an empty slot) is passed over.
 void prefetchProperty(const CProperty* property) {
     if (property != nullptr) {
-        const char* bytes = reinterpret_cast<const char*>(property);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + sizeof(CProperty) - 1);
+        prefetchEnds(property, sizeof(CProperty));
+    }
+}
+
+// Asks for the properties in the last kReleasePropertyAhead slots: those a release from the last
+// slot meets first, with no slot before them to be asked for from.
+void prefetchLastProperties(const Array<CProperty*>& slots) {
+    const std::uint32_t count = slots.getSize();
+    for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < count; ++first) {
+        prefetchProperty(slots[count - 1 - first]);
     }
 }
 
@@ -148,31 +162,20 @@ void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::ui
         }
         // The value's first bytes and the last that a scalar's read reaches: a small value may
         // begin near the end of one line and go on into the next.
-        const char* value = reinterpret_cast<const char*>(property->m_value);
-        __builtin_prefetch(value);
-        __builtin_prefetch(value + kPrefetchedValueBytes - 1);
+        prefetchEnds(property->m_value, kPrefetchedValueBytes);
     }
 }
 
 void CPropertyCollectionData::PrefetchSlots() const {
     const std::uint32_t slots = m_properties.getSize();
     if (slots > 0) {
-        const char* bytes = reinterpret_cast<const char*>(&m_properties[0]);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + slots * sizeof(CProperty*) - 1);
+        prefetchEnds(&m_properties[0], slots * sizeof(CProperty*));
     }
 }
 
 void CPropertyCollectionData::PrefetchProperties() const {
-    // The ones Clear asks for before it starts, from the last slot: it asks for the rest itself.
-    const std::uint32_t slots = m_properties.getSize();
-    if (slots == 0) {
-        return;
-    }
-    CProperty* const* const held = &m_properties[0];
-    for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < slots; ++first) {
-        prefetchProperty(held[slots - 1 - first]);
-    }
+    // The ones Clear asks for before it starts: it asks for the rest itself.
+    prefetchLastProperties(m_properties);
 }
 
 void CPropertyCollectionData::PrefetchValueOf(const CProperty* property) {
@@ -463,9 +466,7 @@ void CPropertyCollectionData::Clear() {
         // then its value's. Asking for them a few slots ahead lets those misses overlap; the last
         // slots, with none before them to be asked for from, are asked for all at once.
         const std::uint32_t slots = held.getSize();
-        for (std::uint32_t first = 0; first < kReleasePropertyAhead && first < slots; ++first) {
-            prefetchProperty(held[slots - 1 - first]);
-        }
+        prefetchLastProperties(held);
         for (std::uint32_t first = 0; first < kReleaseValueAhead && first < slots; ++first) {
             PrefetchValueOf(held[slots - 1 - first]);
         }

@@ -154,6 +154,15 @@ Outcome outcomeOf(TextSource& source, Body&& body) {
     return outcome;
 }
 
+// What scanning the whole of scanned first and then parsing its tokens gives, the tree into tree.
+Outcome scannedThenParsed(TextSource& scanned, JsonObject& tree) {
+    return outcomeOf(scanned, [&] {
+        const Reader::Tokens tokens = Reader::Scan(scanned);
+        Reader::TokenStream cursor(tokens);
+        Reader::Parse(tree, cursor);
+    });
+}
+
 // Reading builds the object while it scans: whatever the text, it must fail or succeed exactly as
 // scanning the whole object first and then parsing its tokens does, and leave the source at the
 // same place; a scan error later in the object still comes before a parse error.
@@ -178,11 +187,7 @@ TEST(JsonParserErrors, ReadingInOnePassMatchesScanningThenParsingAtEveryCutAndFl
             SCOPED_TRACE(narrow(text) + " run " + std::to_string(run));
             TextSource scanned(text);
             JsonObject twoPass;
-            const Outcome expected = outcomeOf(scanned, [&] {
-                const Reader::Tokens tokens = Reader::Scan(scanned);
-                Reader::TokenStream cursor(tokens);
-                Reader::Parse(twoPass, cursor);
-            });
+            const Outcome expected = scannedThenParsed(scanned, twoPass);
             TextSource source(text, run);
             JsonObject onePass;
             const Outcome actual = outcomeOf(source, [&] { Reader::Read(onePass, source); });
@@ -659,11 +664,7 @@ TEST(JsonParserTree, NamesTakenAtHandReadAsTheirTokensParse) {
     for (const auto& [what, text] : cases) {
         TextSource scanned(text);
         JsonObject twoPass;
-        const Outcome expected = outcomeOf(scanned, [&] {
-            const Reader::Tokens tokens = Reader::Scan(scanned);
-            Reader::TokenStream cursor(tokens);
-            Reader::Parse(twoPass, cursor);
-        });
+        const Outcome expected = scannedThenParsed(scanned, twoPass);
         for (std::size_t run = 0; run <= text.size() + 1; ++run) {
             SCOPED_TRACE(std::string(what) + ", runs of " + std::to_string(run));
             TextSource source(text, run);

@@ -707,12 +707,13 @@ std::uint32_t zqFile::Read(void* buffer, std::uint32_t count) {
     });
 }
 
-// A write that failed before fails the flush too: the C library dropped the bytes it could not
-// write and kept only the stream's error flag, so its own flush finds nothing left to fail on.
+// A write that failed before counts as a failed flush: the C library dropped the bytes it could
+// not write and kept only the stream's error flag, so its own flush finds nothing left to fail on.
+bool zqFile::flushed(std::FILE* f) const { return std::fflush(f) == 0 && !(m_writing && std::ferror(f) != 0); }
+
 void zqFile::Flush() {
     kestrel::guarded(kClass, u"Flush", [&] {
-        std::FILE* f = file();
-        if (std::fflush(f) != 0 || (m_writing && std::ferror(f) != 0)) {
+        if (!flushed(file())) {
             throw kestrel::Exception(u"Unable to write to the file");
         }
     });
@@ -732,7 +733,7 @@ void zqFile::Close() {
         if (closing == nullptr) {
             return;
         }
-        bool written = std::fflush(closing) == 0 && !(m_writing && std::ferror(closing) != 0);
+        bool written = flushed(closing);
         if (m_syncOnClose && block == nullptr) {
             written = ::fsync(fileno(closing)) == 0 && written;
         }

@@ -220,6 +220,8 @@ private:
     static int copyAsciiRun(const char16_t* text, char* out);
     static int copyAsciiBlock(const char16_t* text, char* out);
     void writeBytes(const void* data, std::size_t count);
+    // Whether the stream's buffered bytes reached the file, and no write before failed.
+    bool flushed(std::FILE* f) const;
     // The encoder of text near the end of the stream's buffer (File.cpp).
     class Utf8Sink;
     // WriteChar of what does not go straight into the stream's buffer: halves of pairs, text
