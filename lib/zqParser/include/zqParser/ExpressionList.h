@@ -100,8 +100,10 @@ protected:
 
 private:
     void prepare(kestrel::ExpressionContext& context);
-    // Asks the context's data record for the values at the slots the variables remember.
-    void prefetchRecord(kestrel::ExpressionContext& context) const;
+    // Invalidates the variables for the record about to run, binding those that remember where
+    // their property stands, and asks the record for their values.
+    void startRecord(kestrel::ExpressionContext& context);
+    static const CPropertyCollectionData* keptRecord(kestrel::ExpressionContext& context);
     template <class Run, class Deliver>
     decltype(auto) runScript(kestrel::ExpressionContext& context, Run&& run, Deliver&& deliver);
 

@@ -84,6 +84,7 @@ public:
     void Remove(kestrel::ExpressionContext& context) override;
     void Invalidate() override;
     bool GetRememberedSlot(std::uint32_t& slot) const override;
+    bool InvalidateForRecord(const CPropertyCollectionData* record, std::uint32_t& slot) override;
     kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) override;
     kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) override;
     int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) override;
