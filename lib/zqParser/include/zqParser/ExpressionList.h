@@ -63,7 +63,7 @@ private:
 };
 
 // A parsed script. Each evaluation first makes its variables forget the properties they found last
-// time, lends the script's own random generator to a context that has none, and turns what reaches
+// time (those of the data record that stand where they stood are bound again at once), lends the script's own random generator to a context that has none, and turns what reaches
 // the top into the script's result: RETURN gives its value, BREAK outside a loop and an unbound
 // property become failures.
 class zqExpressionListImp : public zqBasicExpressionListImp {
