@@ -1,6 +1,9 @@
 // KestrelScript: parsing a script of 2,000 lines, and a 30-statement script parsed once and run over
 // 1,000, 10,000 and 100,000 records of 100 properties (1,000 distinct records, each met once, 10 or
-// 100 times); the same work in Lua 5.4 beside each, with the ratios printed at the end.
+// 100 times); the same work in Lua 5.4 beside each, with the ratios printed at the end. The records
+// and the parse are made before the timed loop, and every row meets the same 1,000 records, far more
+// than a core's L2 holds on either side: the rows differ in passes per iteration, not in what fits
+// the caches, so their times per record are alike.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"

@@ -29,15 +29,21 @@ kestrel::iDataRecord* makeDataRecord() {
 
 // ---- TempDataRecord
 
-TempDataRecord::TempDataRecord(const zqBasicExpressionListImp&, ExpressionContext& context) : m_context(context) {
-    kestrel::iNode* node = context.getNode();
+bool TempDataRecord::keepsPropertyList(const ExpressionContext& context) {
+    const kestrel::iNode* node = context.getNode();
     if (node == nullptr) {
-        return;
+        return true;
     }
     kestrel::iDataRecord* current = context.getDataRecord();
-    if (current != nullptr && current->findRootNode() == node) {
+    return current != nullptr && current->findRootNode() == node;
+}
+
+TempDataRecord::TempDataRecord(const zqBasicExpressionListImp&, ExpressionContext& context) : m_context(context) {
+    if (keepsPropertyList(context)) {
         return;
     }
+    kestrel::iNode* node = context.getNode();
+    kestrel::iDataRecord* current = context.getDataRecord();
     // The context is changed only once the new record exists and holds the node.
     kestrel::Ptr<kestrel::iDataRecord> record = makeDataRecord();
     record->setRootNode(node);

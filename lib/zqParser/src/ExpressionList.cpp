@@ -120,8 +120,7 @@ void zqBasicExpressionListImp::evaluate(ExpressionContext& context, bool passFai
 zqExpressionListImp::~zqExpressionListImp() = default;
 
 void zqExpressionListImp::prepare(ExpressionContext& context) {
-    Invalidate();
-    prefetchRecord(context);
+    startRecord(context);
     if (!context.hasRandom()) {
         context.setRandom(GetRandom());
     }
@@ -129,26 +128,39 @@ void zqExpressionListImp::prepare(ExpressionContext& context) {
 
 // A script run over many records meets each record's properties cold, and a read finds its
 // value only through the slot and the property, so that one statement after another would wait
-// for memory. Asking for all of them before the first statement lets those waits overlap.
-void zqExpressionListImp::prefetchRecord(ExpressionContext& context) const {
-    const kestrel::iPropertyCollection* list = context.getPropertyList();
-    const CPropertyCollection* collection = list != nullptr ? zqvalue::asPlainCollection(*list) : nullptr;
-    if (!m_variables || collection == nullptr) {
+// for memory. The variables that remember where their property stood bind to what stands there
+// now, all in one pass, and the record is asked for those values before the first statement: the
+// waits overlap, and no statement searches for a property that stands where it stood.
+void zqExpressionListImp::startRecord(ExpressionContext& context) {
+    if (!m_variables) {
         return;
     }
-    const CPropertyCollectionData* record = collection->getData();
-    const zqVariableArray& variables = *m_variables;
+    const CPropertyCollectionData* record = keptRecord(context);
+    zqVariableArray& variables = *m_variables;
     const std::uint32_t size = variables.getSize();
     constexpr std::uint32_t kBatch = 64;
     std::uint32_t slots[kBatch];
     std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < size; ++i) {
-        if (variables[i].get()->GetRememberedSlot(slots[count]) && ++count == kBatch) {
+        if (variables[i].get()->InvalidateForRecord(record, slots[count]) && ++count == kBatch) {
             record->PrefetchValues(slots, count);
             count = 0;
         }
     }
-    record->PrefetchValues(slots, count);
+    if (count > 0) {
+        record->PrefetchValues(slots, count);
+    }
+}
+
+// The storage of the data record the run will read: the context's list, when it is a plain
+// collection and the run does not put a record of the context's node in its place.
+const CPropertyCollectionData* zqExpressionListImp::keptRecord(ExpressionContext& context) {
+    const kestrel::iPropertyCollection* list = context.getPropertyList();
+    const CPropertyCollection* collection = list != nullptr ? zqvalue::asPlainCollection(*list) : nullptr;
+    if (collection == nullptr || !TempDataRecord::keepsPropertyList(context)) {
+        return nullptr;
+    }
+    return collection->getData();
 }
 
 template <class Run, class Deliver>

@@ -304,6 +304,22 @@ bool zqExpressionVariableImp::GetRememberedSlot(std::uint32_t& slot) const {
     return true;
 }
 
+// The search that the first read or write would make finds the property at the remembered slot
+// first, through the same question to the storage; a variable that finds nothing there is left to
+// search as before.
+bool zqExpressionVariableImp::InvalidateForRecord(const CPropertyCollectionData* record, std::uint32_t& slot) {
+    Invalidate();
+    if (record == nullptr || !GetRememberedSlot(slot)) {
+        return false;
+    }
+    CProperty* property = record->GetPropertyNamedAt(m_lastName, slot);
+    if (property == nullptr) {
+        return false;
+    }
+    bind(property);
+    return true;
+}
+
 void zqExpressionVariableImp::Invalidate() {
     m_listIndex = -1;
     m_bound = false;

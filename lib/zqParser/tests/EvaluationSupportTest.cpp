@@ -7,12 +7,15 @@
 #include <string>
 
 #include "kestrel/ClassTag.h"
+#include "kestrel/DoubleValue.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrelTestSupport/DataDoubles.h"
 #include "zqParser/ExpressionExceptions.h"
 #include "zqParser/ExpressionList.h"
+#include "zqParser/ExpressionParser.h"
 #include "zqParserTestSupport/TestNodes.h"
 #include "zqParserTestSupport/Text.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -149,6 +152,63 @@ TEST_F(DataRecordScope, ARecordThatAlreadyWrapsTheNodeIsLeftAlone) {
     list->evaluate(context, true);
     EXPECT_EQ(seen, record.get());
     EXPECT_EQ(context.getDataRecord(), record.get());
+}
+
+// Whether a scope would leave the context's list as it is, which a parsed script asks before it
+// binds its variables to that list, answers what the scope then does.
+TEST_F(DataRecordScope, AScopeKeepsTheContextsListExactlyWhenItSaysItWould) {
+    kestrel::Ptr<TestNode> otherNode = TestNode::make(u"other");
+    struct Row {
+        const char* why;
+        TestNode* node;
+        TestNode* recordRoot;
+        bool keeps;
+    };
+    const Row rows[] = {
+        {"no node", nullptr, nullptr, true},
+        {"a node and no record", m_node.get(), nullptr, false},
+        {"a record of the node", m_node.get(), m_node.get(), true},
+        {"a record of another node", m_node.get(), otherNode.get(), false},
+    };
+    for (const Row& row : rows) {
+        kestrel::Ptr<TestRecord> record;
+        kestrel::ExpressionContext context;
+        if (row.recordRoot != nullptr) {
+            record = TestRecord::make();
+            record->setRootNode(row.recordRoot);
+            context.setDataRecord(record.get());
+        }
+        context.setNode(row.node);
+        EXPECT_EQ(TempDataRecord::keepsPropertyList(context), row.keeps) << row.why;
+        kestrel::Ptr<zqBasicExpressionListImp> list = zqBasicExpressionListImp::newInstance();
+        const TempDataRecord scope(*list, context);
+        EXPECT_EQ(scope.isActive(), !row.keeps) << row.why;
+    }
+}
+
+// The variables of a parsed script remember where they found their properties in the context's
+// list; a run that puts a record of the context's node in place of that list reads the node's.
+TEST_F(DataRecordScope, AParsedScriptOverANodeReadsTheNodesPropertiesWhateverItsVariablesRemember) {
+    kestrel::Ptr<zqExpressionListImp> script =
+        zqExpressionParser::ParseExpression(kestrel::WideString(u"x * 10 + y"), nullptr);
+    kestrel::Ptr<CPropertyCollection> record(CPropertyCollection::newInstance());
+    record->define(u"x", 1.0, 0);
+    record->define(u"y", 2.0, 0);
+    // Enough properties that the record indexes its names, as records of a run over many do.
+    for (int i = 0; i < 10; ++i) {
+        kestrel::WideString name;
+        name.format(u"f%d", i);
+        record->define(name.c_str(), 0.0, 0);
+    }
+    kestrel::ExpressionContext plain;
+    plain.setPropertyList(record.get());
+    EXPECT_EQ(script->getDouble(plain), 12.0);
+    m_node->properties().add(u"x", kestrel::DoubleValue(3.0)).add(u"y", kestrel::DoubleValue(4.0));
+    kestrel::ExpressionContext overNode;
+    overNode.setPropertyList(record.get());
+    overNode.setNode(m_node.get());
+    EXPECT_EQ(script->getDouble(overNode), 34.0);
+    EXPECT_EQ(script->getDouble(plain), 12.0) << "the record's own again";
 }
 
 TEST(ReturnDelivery, TheReturnedExpressionGivesEachForm) {

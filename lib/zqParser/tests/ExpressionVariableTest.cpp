@@ -158,6 +158,71 @@ TEST_F(ExpressionVariable, OnlyADataRecordVariableThatFoundItsPropertyRemembersI
     EXPECT_FALSE(x->GetRememberedSlot(slot)) << "a new name forgets the old one's place";
 }
 
+// As a parsed script begins a run over a record, a data-record variable that remembers its slot
+// binds at once to what stands there, only where its first search would have found that very
+// property; every other variable forgets what it found, and its first read searches.
+TEST_F(ExpressionVariable, ARunOverARecordBindsAtOnceOnlyWhatTheFirstSearchWouldFindAtTheRememberedSlot) {
+    const auto x = m_factory->GetLocalVariable(u"x");
+    m_record->define(u"w", 0.0, 0);
+    m_record->define(u"x", 1.0, 0);
+    const auto teachSlotOne = [&] {
+        x->Invalidate();
+        ASSERT_EQ(x->GetDouble(m_context), 1.0);
+        std::uint32_t slot = 99;
+        ASSERT_TRUE(x->GetRememberedSlot(slot));
+        ASSERT_EQ(slot, 1u);
+    };
+    // Records of more than a few properties index their names; the ten that follow make them so.
+    struct Row {
+        const char* why;
+        std::vector<std::pair<const char16_t*, double>> properties;
+        bool indexed;
+        bool binds;
+    };
+    const Row rows[] = {
+        {"the same layout", {{u"w", 5.0}, {u"x", 6.0}}, true, true},
+        {"the same layout with one more", {{u"w", 5.0}, {u"x", 7.0}, {u"y", 8.0}}, true, true},
+        {"the name at another slot", {{u"x", 9.0}, {u"w", 10.0}}, true, false},
+        {"another name at the slot", {{u"w", 0.0}, {u"y", 11.0}, {u"x", 12.0}}, true, false},
+        {"too few slots", {{u"x", 13.0}}, false, false},
+        {"the same layout, too small to be indexed", {{u"w", 5.0}, {u"x", 14.0}}, false, false},
+    };
+    for (const Row& row : rows) {
+        teachSlotOne();
+        kestrel::Ptr<CPropertyCollection> record(CPropertyCollection::newInstance());
+        for (const auto& [name, value] : row.properties) {
+            record->define(name, value, 0);
+        }
+        for (int i = 0; row.indexed && i < 10; ++i) {
+            kestrel::WideString name;
+            name.format(u"f%d", i);
+            record->define(name.c_str(), static_cast<double>(i), 0);
+        }
+        kestrel::ExpressionContext context;
+        context.setPropertyList(record.get());
+        std::uint32_t slot = 99;
+        EXPECT_EQ(x->InvalidateForRecord(record->getData(), slot), row.binds) << row.why;
+        if (row.binds) {
+            EXPECT_EQ(slot, 1u) << row.why;
+        }
+        EXPECT_EQ(x->GetProperty(context), record->find(u"x")) << row.why;
+        EXPECT_EQ(x->GetDouble(context), record->find(u"x")->getValue().getDouble()) << row.why;
+    }
+
+    teachSlotOne();
+    std::uint32_t slot = 99;
+    EXPECT_FALSE(x->InvalidateForRecord(nullptr, slot)) << "no plain record";
+    m_record->remove(u"x");
+    m_record->define(u"x", 14.0, 0);
+    EXPECT_EQ(x->GetDouble(m_context), 14.0) << "without a record the variable still forgets its property";
+
+    for (const auto& other : {m_factory->GetExprLocalVariable(u"x"), m_factory->GetGlobalVariable(u"x")}) {
+        other->SetDouble(m_context, 15.0);
+        EXPECT_EQ(other->GetDouble(m_context), 15.0);
+        EXPECT_FALSE(other->InvalidateForRecord(m_record->getData(), slot)) << "not the record's variable";
+    }
+}
+
 TEST_F(ExpressionVariable, TheTextCacheFollowsWrites) {
     const auto x = m_factory->GetLocalVariable(u"x");
     x->SetRaw(m_context, kestrel::StringValue(u"12"));

@@ -30,6 +30,9 @@ public:
     ~TempDataRecord();
 
     bool isActive() const { return m_node != nullptr; }
+    // Whether a scope begun now would leave the context's property list as it is: the context has
+    // no node, or its data record is rooted at that node.
+    static bool keepsPropertyList(const kestrel::ExpressionContext& context);
 
 private:
     void end();

@@ -63,7 +63,7 @@ private:
 };
 
 // A parsed script. Each evaluation first makes its variables forget the properties they found last
-// time, lends the script's own random generator to a context that has none, and turns what reaches
+// time (those of the data record that stand where they stood are bound again at once), lends the script's own random generator to a context that has none, and turns what reaches
 // the top into the script's result: RETURN gives its value, BREAK outside a loop and an unbound
 // property become failures.
 class zqExpressionListImp : public zqBasicExpressionListImp {
@@ -100,8 +100,10 @@ protected:
 
 private:
     void prepare(kestrel::ExpressionContext& context);
-    // Asks the context's data record for the values at the slots the variables remember.
-    void prefetchRecord(kestrel::ExpressionContext& context) const;
+    // Invalidates the variables for the record about to run, binding those that remember where
+    // their property stands, and asks the record for their values.
+    void startRecord(kestrel::ExpressionContext& context);
+    static const CPropertyCollectionData* keptRecord(kestrel::ExpressionContext& context);
     template <class Run, class Deliver>
     decltype(auto) runScript(kestrel::ExpressionContext& context, Run&& run, Deliver&& deliver);
 

@@ -20,7 +20,8 @@ class zqExpressionVariableFactory;
 // The variable holds no value: every read and write goes to its property. It searches the property
 // once per binding and keeps it until Invalidate (which the parsed script calls before each
 // evaluation), first at the position where it last found its property (records of one layout
-// hold each name at the same position) and by name only when that one is not it, answers
+// hold each name at the same position) and by name only when that one is not it; a data-record
+// variable looks at that position as the parsed script begins its run over a record. It answers
 // GetString from a text cache, and prepares a path query again only when a
 // different path arrives, so that reads and writes inside script loops do not search each time.
 // A property is created on its first write, with the class of what is written. A data-record
@@ -84,6 +85,7 @@ public:
     void Remove(kestrel::ExpressionContext& context) override;
     void Invalidate() override;
     bool GetRememberedSlot(std::uint32_t& slot) const override;
+    bool InvalidateForRecord(const CPropertyCollectionData* record, std::uint32_t& slot) override;
     kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) override;
     kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) override;
     int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) override;
