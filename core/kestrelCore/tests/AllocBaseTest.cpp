@@ -52,6 +52,10 @@ TEST(AllocBase, MemAllocInfoClearZeroesEveryFigure) {
     }
 }
 
+// Lets a block the test makes only to be counted escape: an optimiser may otherwise remove a new
+// whose block nobody reads, together with its delete, and the count would not see it.
+void keep(const void* block) { asm volatile("" : : "r"(block) : "memory"); }
+
 // The hooks and the test program's operator new share one count: the third allocation fails,
 // whichever of them makes it, and only that one.
 TEST(AllocFailure, FailsOnlyTheArmedAllocationOfEitherKind) {
@@ -61,9 +65,11 @@ TEST(AllocFailure, FailsOnlyTheArmedAllocationOfEitherKind) {
     AllocFailure::failNth(3);
     void* first = AllocBase::_alloc(8);
     auto second = std::make_unique<int>(2);
+    keep(second.get());
     bool threw = false;
     try {
         auto third = std::make_unique<int>(3);
+        keep(third.get());
     } catch (const std::bad_alloc&) {
         threw = true;
     }

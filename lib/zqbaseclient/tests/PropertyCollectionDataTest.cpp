@@ -867,6 +867,8 @@ TEST(PropertyCollectionData, NamedPropertyClassIsWrittenAndReadBack) {
 
 Bytes formWithClass(const std::string& name, Bytes rest) {
     Bytes form = {0x02, 0xFE, 0x6A, 0x00, 0x01, static_cast<unsigned char>(name.size() + 1)};
+    // Room made first: GCC 12 at -O3 otherwise warns of an insert past the six bytes above.
+    form.reserve(form.size() + name.size() + rest.size());
     form.insert(form.end(), name.begin(), name.end());
     form.insert(form.end(), rest.begin(), rest.end());
     return form;

@@ -54,6 +54,8 @@ CQNCefClient::~CQNCefClient() {
     kestrel::guardedCatch(kClass, u"~CQNCefClient", [&] { CloseBrowser(); });
 }
 
+webview::BrowserView* CQNCefClient::GetBrowser() const { return m_view; }
+
 void CQNCefClient::CreateBrowser(webview::BrowserProfile& profile, QWidget* parent, const QUrl& initialUrl) {
     kestrel::guarded(kClass, u"CreateBrowser", [&] {
         if (m_view != nullptr) {

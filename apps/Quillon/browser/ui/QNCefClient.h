@@ -58,7 +58,7 @@ public:
     // client has an initial address of its own. A second call does nothing (the first browser is
     // the client's).
     void CreateBrowser(webview::BrowserProfile& profile, QWidget* parent, const QUrl& initialUrl = QUrl());
-    webview::BrowserView* GetBrowser() const { return m_view; }
+    webview::BrowserView* GetBrowser() const;
 
     void SetContextMenuHost(iHtmlContextMenu* host) { m_contextMenuHost = host; }
     // The rectangle of the browser in its host's coordinates.

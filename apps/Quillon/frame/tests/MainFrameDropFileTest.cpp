@@ -29,6 +29,7 @@
 #include "ServerDataSource.h"
 #include "WyvNetView.h"
 #include "RegistryKeys.h"
+#include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoBitmap.h"
 #include "diagram/GoSelection.h"

@@ -31,6 +31,7 @@
 #include "WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/Text.h"

@@ -13,6 +13,7 @@
 #include "DataWatchPane.h"
 #include "DataWatchRules.h"
 #include "DocumentFixture.h"
+#include "FlowStatusData.h"
 #include "LinkNode.h"
 #include "NodeBitmap.h"
 #include "DataWatchMoveHelper.h"

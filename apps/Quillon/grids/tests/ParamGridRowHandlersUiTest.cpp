@@ -14,6 +14,7 @@
 #include "PropertyGridEditors.h"
 #include "ServerList.h"
 #include "appframe/Text.h"
+#include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ParameterCollection.h"
