@@ -51,6 +51,33 @@ std::size_t hashOfTexts(const kestrel::Array<const char16_t*>& texts) {
     return hash;
 }
 
+// The same hash as of the texts' addresses gathered in an array.
+std::size_t hashOfTexts(const kestrel::Array<kestrel::WideString>& texts) {
+    std::size_t hash = texts.getSize();
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        hash = hash * 1000003u ^ hashOfText(texts[i].c_str());
+    }
+    return hash;
+}
+
+// The list in the table under this hash that matches(list) accepts, taken; null when none is.
+template <class Matches>
+std::shared_ptr<const CLegalValueList> takeMatching(std::size_t hash, Matches&& matches) {
+    LegalValueListTable& table = legalValueLists();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const auto range = table.entries.equal_range(hash);
+    for (auto entry = range.first; entry != range.second; ++entry) {
+        // Only the list that matches is taken: a list taken here and let go under the lock could be
+        // its last hold, whose drop takes the lock.
+        if (matches(*entry->second.list)) {
+            if (std::shared_ptr<const CLegalValueList> taken = entry->second.shared.lock()) {
+                return taken;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool sameText(const char16_t* a, const char16_t* b) {
     if (a == nullptr || b == nullptr) {
         return a == b;
@@ -61,6 +88,15 @@ bool sameText(const char16_t* a, const char16_t* b) {
 }  // namespace
 
 std::shared_ptr<const CLegalValueList> CLegalValueList::of(const kestrel::Array<kestrel::WideString>& texts) {
+    if (texts.getSize() == 0) {
+        return nullptr;
+    }
+    // A list in the table is found from the texts themselves: only a new one needs their addresses
+    // gathered, in an array of its own.
+    if (std::shared_ptr<const CLegalValueList> known = takeMatching(
+            hashOfTexts(texts), [&](const CLegalValueList& list) { return list.holdsTexts(texts); })) {
+        return known;
+    }
     kestrel::Array<const char16_t*> pointers;
     return of(texts, pointers);
 }
@@ -99,19 +135,7 @@ std::shared_ptr<const CLegalValueList> CLegalValueList::ofInterned(const kestrel
 
 std::shared_ptr<const CLegalValueList> CLegalValueList::lookUp(const kestrel::Array<const char16_t*>& texts,
                                                                std::size_t hash) {
-    LegalValueListTable& table = legalValueLists();
-    std::lock_guard<std::mutex> guard(table.lock);
-    const auto range = table.entries.equal_range(hash);
-    for (auto entry = range.first; entry != range.second; ++entry) {
-        // Only the list that matches is taken: a list taken here and let go under the lock could be
-        // its last hold, whose drop takes the lock.
-        if (entry->second.list->holds(texts)) {
-            if (std::shared_ptr<const CLegalValueList> taken = entry->second.shared.lock()) {
-                return taken;
-            }
-        }
-    }
-    return nullptr;
+    return takeMatching(hash, [&](const CLegalValueList& list) { return list.holds(texts); });
 }
 
 // Takes over the holds of interned: a list found already holds the texts, so they are given back; a

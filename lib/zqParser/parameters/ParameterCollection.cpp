@@ -295,11 +295,12 @@ void CParameterCollection::revalidateParameters() const {
     guarded(kClass, u"revalidateParameters", [&] {
         m_validationGeneration = newGeneration();
         // Parameters of this library follow the generation; only a parameter of another class
-        // taken in needs to be told one by one.
+        // taken in needs to be told one by one. Every edit of a parameter asks this, so the class
+        // is compared with this library's own class object, which is the one bound to the
+        // parameter tag, rather than looked up under the class registry's lock.
         const CPropertyCollectionData* storage = getStorage();
         if (storage == nullptr ||
-            (storage->GetPropertyClass() == &kestrel::Class::getClass(CParameter::Tag()) &&
-             storage->HoldsOnlyPropertyClass())) {
+            (storage->GetPropertyClass() == &CParameter::m_class() && storage->HoldsOnlyPropertyClass())) {
             return;
         }
         for (std::uint32_t i = 0; i < getSize(); ++i) {

@@ -11,6 +11,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"
+#include "kestrelCore/AllocBase.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
@@ -182,6 +183,21 @@ TEST(Parameter, SameLegalValuesAreSharedAndChangeOnlyTheirOwnParameter) {
     // Given its own list, which only it holds: the texts are read before that list goes.
     second->setLegalValues(second->getStaticLegalValues());
     EXPECT_EQ(joined(second->getStaticLegalValues()), u"x,y,z");
+}
+
+// A list in use is found from the texts a parameter is given, without a block asked for on the way:
+// a read gives thousands of parameters the same few lists.
+TEST(Parameter, ALegalValueListInUseIsTakenWithoutAllocating) {
+    Ptr<CParameter> first(CParameter::newInstance());
+    first->setLegalValues(texts({u"taken", u"again"}));
+    Ptr<CParameter> second(CParameter::newInstance());
+    const kestrel::Array<WideString> same = texts({u"taken", u"again"});
+    kestrel::AllocFailure::start();
+    second->setLegalValues(same);
+    const std::uint64_t made = kestrel::AllocFailure::allocations();
+    kestrel::AllocFailure::stop();
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(&first->getStaticLegalValues(), &second->getStaticLegalValues());
 }
 
 // Parameters on several threads make, share and drop the same lists at once: each reads its own
