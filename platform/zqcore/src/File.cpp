@@ -276,6 +276,7 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
     const std::ptrdiff_t unitsRoom = limit - count;
     const auto* const stop = end - at < unitsRoom ? end : at + unitsRoom;
 #if defined(__SSE2__)
+    // Whole blocks first; the runs below take what is left of the stretch, near its stop.
     const DecodePlace reached = takeDecodedBlocks({at, out}, stop, lineEnded);
     at = reached.at;
     out = reached.out;
