@@ -528,8 +528,9 @@ TEST_F(File, LinesReadWholeAreThePlainDecodingOfEachPieceAtEveryPlaceInABlock) {
             bytes += before + piece.bytes + piece.bytes + "yz\n";
             bytes += before + piece.bytes + std::string(40, 'r') + "\n";
         }
-        // Room for far more than a line, and for about one block before the room ends.
-        expectPlainDecodingRead(folder(), bytes, piece.proves, {64, 4096});
+        // Room for far more than a line, and for a block or two, ending at different places of the
+        // last block.
+        expectPlainDecodingRead(folder(), bytes, piece.proves, {40, 64, 4096});
         if (HasFailure()) {
             return;
         }
