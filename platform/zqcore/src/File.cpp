@@ -145,18 +145,31 @@ std::int32_t decodeWaitingSequence(const unsigned char* at, int length) {
     return code < 0x10000 || code > 0x10FFFF ? kReplacement : static_cast<std::int32_t>(code);
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes at `at` as units at out.
+void widenBlock(const unsigned char* at, char16_t* out) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+}
+
+// One bit for each of the sixteen bytes at `at` that ends a run of ASCII: a byte from 0x80 on, or
+// a line feed.
+unsigned runStops(const unsigned char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes)) |
+           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+}
+#endif
+
 // The length of the run of ASCII bytes without a line feed at `at`, of at most 16 bytes, all of
 // which are there to read; their units are put at out, which has room for 16 (units past the run
 // are written too, and written over by what follows it). 16 when the run goes on.
 int widenAsciiRun(const unsigned char* at, char16_t* out) {
 #if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-    // A byte from 0x80 on, or a line feed, ends the run.
-    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(bytes)) |
-                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    widenBlock(at, out);
+    const unsigned stops = runStops(at);
     return stops == 0 ? 16 : __builtin_ctz(stops);
 #else
     int run = 0;
@@ -167,6 +180,81 @@ int widenAsciiRun(const unsigned char* at, char16_t* out) {
     return run;
 #endif
 }
+
+#if defined(__SSE2__)
+// Where the decoding of the waiting bytes stands: the next byte and the next unit.
+struct DecodePlace {
+    const unsigned char* at;
+    char16_t* out;
+};
+
+// Decodes blocks of sixteen bytes while a block and the sixteen bytes after it lie before stop, as
+// takeDecodedRun does, up to and with a line feed; answers where it stopped, which is before
+// anything that is not ASCII or a well-formed sequence. The blocks follow each other sixteen bytes
+// apart whatever they hold, so that the next block's bytes and their stops are read while this
+// one is decoded: in mixed text, where a run ends every few bytes, finding each run's end from its
+// own load would make every step wait for the one before. Within a block the runs are walked in
+// its stops. A sequence that goes on into the next block has its bytes there skipped.
+DecodePlace takeDecodedBlocks(DecodePlace place, const unsigned char* stop, bool& lineEnded) {
+    const unsigned char* at = place.at;
+    char16_t* out = place.out;
+    // As a number, as it may lie before the first byte.
+    const std::uintptr_t lastBlockAt = reinterpret_cast<std::uintptr_t>(stop) - 32;
+    // The bytes at the block's start that the last sequence of the block before took.
+    std::size_t skip = 0;
+    while (reinterpret_cast<std::uintptr_t>(at) <= lastBlockAt) {
+        const unsigned stops = runStops(at);
+        if (stops == 0) {
+            // No skipped byte either: each of those is a continuation byte, which stops a run.
+            widenBlock(at, out);
+            at += 16;
+            out += 16;
+            continue;
+        }
+        // A stop past the block's last byte ends its last run.
+        const std::size_t walk = stops | 0x10000u;
+        std::size_t p = skip;
+        while (true) {
+            // The bytes from p, up to 31 from the block's start, lie before stop, and so do the
+            // units of as many: no sequence gives more units than it has bytes.
+            const std::size_t run = static_cast<unsigned>(__builtin_ctzll(walk >> p));
+            widenBlock(at + p, out);
+            p += run;
+            out += run;
+            if (p >= 16) {
+                break;
+            }
+            // The one stop below 0x80 is the line feed.
+            const unsigned char lead = at[p];
+            if (lead < 0x80) {
+                *out++ = u'\n';
+                lineEnded = true;
+                return {at + p + 1, out};
+            }
+            // A sequence's bytes lie before stop, from p at most 15 bytes into the block.
+            const int length = sequenceLength(lead);
+            const std::int32_t code = length == 0 ? -1 : decodeWaitingSequence(at + p, length);
+            if (code < 0) {
+                return {at + p, out};
+            }
+            if (code > 0xFFFF) {
+                out[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+                out[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+                out += 2;
+            } else {
+                *out++ = static_cast<char16_t>(code);
+            }
+            p += static_cast<std::size_t>(length);
+            if (p >= 16) {
+                break;
+            }
+        }
+        skip = p - 16;
+        at += 16;
+    }
+    return {at + skip, out};
+}
+#endif
 
 // Decodes from the bytes waiting in the stream's buffer, into buffer from `count` on, up to `limit`
 // units. The C library keeps the waiting bytes between _IO_read_ptr and _IO_read_end, where
@@ -187,9 +275,15 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
     // the stretch a little before the units' room is full, where the byte-by-byte reading goes on.
     const std::ptrdiff_t unitsRoom = limit - count;
     const auto* const stop = end - at < unitsRoom ? end : at + unitsRoom;
+#if defined(__SSE2__)
+    // Whole blocks first; the runs below take what is left of the stretch, near its stop.
+    const DecodePlace reached = takeDecodedBlocks({at, out}, stop, lineEnded);
+    at = reached.at;
+    out = reached.out;
+#endif
     // As a number, as it may lie before the first byte.
     const std::uintptr_t lastRunAt = reinterpret_cast<std::uintptr_t>(stop) - 16;
-    while (at < stop) {
+    while (!lineEnded && at < stop) {
         // Most text is runs of ASCII: sixteen bytes at a time while they and their units fit.
         if (reinterpret_cast<std::uintptr_t>(at) <= lastRunAt) {
             const int run = widenAsciiRun(at, out);

@@ -516,6 +516,27 @@ TEST_F(File, LinesReadInBlocksAreThePlainDecodingOfTheirBytesInAnyMix) {
     expectPlainDecodingRead(folder(), bytes, "a random mix", {2, 3, 16, 17, 18, 19, 40, 4096});
 }
 
+// A line is decoded in blocks of sixteen bytes from its start, so each piece goes at every place of
+// the first two blocks: alone before the line feed, twice in a row (a character straight after
+// another), over a block's end (its bytes there taken by the block before) and followed by a run.
+TEST_F(File, LinesReadWholeAreThePlainDecodingOfEachPieceAtEveryPlaceInABlock) {
+    for (const TextPiece& piece : kTextPieces) {
+        std::string bytes;
+        for (std::size_t at = 0; at <= 33; ++at) {
+            const std::string before(at, 'x');
+            bytes += before + piece.bytes + "\n";
+            bytes += before + piece.bytes + piece.bytes + "yz\n";
+            bytes += before + piece.bytes + std::string(40, 'r') + "\n";
+        }
+        // Room for far more than a line, and for a block or two, ending at different places of the
+        // last block.
+        expectPlainDecodingRead(folder(), bytes, piece.proves, {40, 64, 4096});
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 // Bytes that are not UTF-8 read as U+FFFD, each taking only the bytes it spans, however the text
 // is cut into pieces by the reader's buffer.
 TEST(MemoryFile, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
