@@ -3,12 +3,28 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace cajun::json {
 
 Exception::~Exception() = default;
 
 ElementVisitor::~ElementVisitor() = default;
+
+namespace {
+
+// A tree is let go in the reverse of the order the parser made it in: its blocks then go back to
+// the allocator's most-recently-freed lists so that the next tree of the same shape takes them in
+// the order it makes them, the memory of one record together, and a large release does not make
+// the allocator merge the whole freed tree in one pass.
+template <class Item>
+void releaseLastFirst(std::vector<Item>& items) noexcept {
+    while (!items.empty()) {
+        items.pop_back();
+    }
+}
+
+}  // namespace
 
 // ---- Element
 
@@ -141,6 +157,8 @@ bool Element::operator==(const Element& other) const {
 
 Element& Array::Append(const Element& element) { return m_elements.emplace_back(element); }
 
+Array::~Array() { releaseLastFirst(m_elements); }
+
 // ---- Object
 
 Object::Object(const Object& other) : m_members(other.m_members) { rebuildIndex(); }
@@ -157,7 +175,7 @@ Object& Object::operator=(const Object& other) {
 
 Object& Object::operator=(Object&& other) noexcept = default;
 
-Object::~Object() = default;
+Object::~Object() { releaseLastFirst(m_members); }
 
 // Built aside and then put in place, so that a failed allocation leaves no index that misses some
 // of the members.
