@@ -13,10 +13,11 @@ ElementVisitor::~ElementVisitor() = default;
 
 namespace {
 
-// A tree is let go in the reverse of the order the parser made it in: its blocks then go back to
-// the allocator's most-recently-freed lists so that the next tree of the same shape takes them in
-// the order it makes them, the memory of one record together, and a large release does not make
-// the allocator merge the whole freed tree in one pass.
+// A tree is let go in the reverse of the order the parser made it in, so that its blocks go back to
+// the allocator's most-recently-freed lists in the order in which the next tree of the same shape
+// asks for them. Let go first to last, a block freed beside a large free run made the allocator
+// merge every small block freed so far in the middle of the release: a walk over the memory of the
+// whole tree, which cost more than the release itself.
 template <class Item>
 void releaseLastFirst(std::vector<Item>& items) noexcept {
     while (!items.empty()) {
