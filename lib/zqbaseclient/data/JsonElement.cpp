@@ -3,12 +3,29 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace cajun::json {
 
 Exception::~Exception() = default;
 
 ElementVisitor::~ElementVisitor() = default;
+
+namespace {
+
+// A tree is let go in the reverse of the order the parser made it in, so that its blocks go back to
+// the allocator's most-recently-freed lists in the order in which the next tree of the same shape
+// asks for them. Let go first to last, a block freed beside a large free run made the allocator
+// merge every small block freed so far in the middle of the release: a walk over the memory of the
+// whole tree, which cost more than the release itself.
+template <class Item>
+void releaseLastFirst(std::vector<Item>& items) noexcept {
+    while (!items.empty()) {
+        items.pop_back();
+    }
+}
+
+}  // namespace
 
 // ---- Element
 
@@ -141,6 +158,8 @@ bool Element::operator==(const Element& other) const {
 
 Element& Array::Append(const Element& element) { return m_elements.emplace_back(element); }
 
+Array::~Array() { releaseLastFirst(m_elements); }
+
 // ---- Object
 
 Object::Object(const Object& other) : m_members(other.m_members) { rebuildIndex(); }
@@ -157,7 +176,7 @@ Object& Object::operator=(const Object& other) {
 
 Object& Object::operator=(Object&& other) noexcept = default;
 
-Object::~Object() = default;
+Object::~Object() { releaseLastFirst(m_members); }
 
 // Built aside and then put in place, so that a failed allocation leaves no index that misses some
 // of the members.

@@ -55,12 +55,14 @@ private:
 
 [[noreturn]] void throwNoElement() { throw ParseException(u"Unexpected end of token stream"); }
 
-// Builds an object from the tokens as they come, Lexer or ListTokens. Members and elements are
-// read in place: each goes into its object or array first, holding a null, and its element is read
-// into it there, so that nothing is moved once it is read. Each object and array is given room at
-// once for as many members or elements as the last one closed had, up to a small count: records of
-// one shape then cost one block each instead of one per doubling, and a wrong guess costs at most
-// that small room or the usual growth.
+// Builds an object from the tokens as they come, Lexer or ListTokens. Members are read in place:
+// each goes into its object first, holding a null, and its element is read into it there. Each
+// object is given room at once for as many members as the last one closed had, up to a small count:
+// records of one shape then cost one block each instead of one per doubling, and a wrong guess costs
+// at most that small room or the usual growth. The elements of an array are gathered on one stack,
+// which every array of the parse shares, and go into their array when its "]" comes, so that its
+// storage is made once at its final size: a long array costs one block, not a chain of growths
+// whose freed blocks would lie among the tree and make the allocator sort them out again.
 template <class Tokens>
 class Parser {
 public:
@@ -71,7 +73,7 @@ public:
     void parseArrayRest(Array& array);
 
 private:
-    // The most room given at once from the last object's or array's size.
+    // The most room given at once from the last object's size.
     static constexpr std::size_t kMostRoomGuessed = 16;
 
     bool nextIs(Token::Type type) { return !m_tokens.atEnd() && m_tokens.type() == type; }
@@ -88,7 +90,9 @@ private:
 
     Tokens& m_tokens;
     std::size_t m_lastObjectSize = 0;
-    std::size_t m_lastArraySize = 0;
+    // The elements of the arrays being read, innermost last; each array's run starts where the
+    // stack stood when its first element was read.
+    std::vector<Element> m_gathered;
 };
 
 // The names of an object being read, for the check of each new one. Equal names have the same
@@ -180,15 +184,23 @@ void Parser<Tokens>::parseArray(Array& array) {
 template <class Tokens>
 void Parser<Tokens>::parseArrayRest(Array& array) {
     if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
-        array.Reserve(array.Size() + guess(m_lastArraySize));
+        const std::size_t first = m_gathered.size();
         while (true) {
-            parseElement(array.Append(Element()));
+            // Read aside: an array inside it grows the stack, which would move an element being
+            // read on it.
+            Element element;
+            parseElement(element);
+            m_gathered.push_back(std::move(element));
             if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
                 break;
             }
         }
+        array.Reserve(array.Size() + (m_gathered.size() - first));
+        for (std::size_t i = first; i < m_gathered.size(); ++i) {
+            array.Append(std::move(m_gathered[i]));
+        }
+        m_gathered.resize(first);
     }
-    m_lastArraySize = array.Size();
     expect(Token::TOKEN_ARRAY_END);
 }
 

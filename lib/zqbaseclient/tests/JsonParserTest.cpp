@@ -1,6 +1,7 @@
 // The JSON element model, scanner and parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -260,6 +261,47 @@ TEST(JsonParserTree, ShortAndLongArraysKeepTheirElementsInOrder) {
         JsonObject onePass;
         Reader::Read(onePass, source);
         EXPECT_EQ(compact(onePass), narrow(text));
+    }
+}
+
+// Each array's storage is made once, at its final size, however the sizes of the arrays before it
+// ran: a long array after a short one, or the other way round, costs one block. The rest of the
+// count is the root's members and the steps in which the parser's own stack of gathered elements
+// grows, a few for the longest run it ever holds at once.
+TEST(JsonParserTree, EachArrayCostsOneBlockWhateverTheSizesBeforeIt) {
+    struct Case {
+        const char* what;
+        std::vector<int> sizes;
+    };
+    const std::vector<Case> cases = {
+        {"long after short", {1, 40, 1, 40, 1, 40, 1, 40, 1, 40, 1, 40}},
+        {"growing", {1, 2, 3, 5, 8, 13, 21, 34, 55, 89}},
+        {"one long", {300}},
+        {"many of one size", std::vector<int>(64, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string text = u"{\"a\":[";
+        std::size_t mostGathered = c.sizes.size();
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            text += i > 0 ? u",[" : u"[";
+            for (int k = 0; k < c.sizes[i]; ++k) {
+                text += (k > 0 ? u"," : u"") + zqb::test::widen(std::to_string(k));
+            }
+            text += u"]";
+            mostGathered = std::max(mostGathered, i + static_cast<std::size_t>(c.sizes[i]));
+        }
+        text += u"]}";
+        TextSource source(text, 4096);
+        JsonObject object;
+        kestrel::AllocFailure::start();
+        Reader::Read(object, source);
+        const std::uint64_t allocations = kestrel::AllocFailure::allocations();
+        kestrel::AllocFailure::stop();
+        EXPECT_EQ(compact(object), narrow(text));
+        const std::uint64_t arrays = c.sizes.size() + 1;
+        const std::uint64_t stackSteps = std::bit_width(mostGathered) + 1;
+        EXPECT_LE(allocations, arrays + 1 + stackSteps) << "arrays " << arrays << ", most gathered " << mostGathered;
     }
 }
 

@@ -144,6 +144,14 @@ class Array {
 public:
     using const_iterator = std::vector<Element>::const_iterator;
 
+    Array() = default;
+    Array(const Array&) = default;
+    Array(Array&&) noexcept = default;
+    Array& operator=(const Array&) = default;
+    Array& operator=(Array&&) noexcept = default;
+    // Lets the elements go last first, as an object lets its members go.
+    ~Array();
+
     // Appends the holder's copy, or the element itself, and returns it, for filling.
     Element& Append(const Element& element = Element());
     // Inline: the parser appends every element of an array through it.
