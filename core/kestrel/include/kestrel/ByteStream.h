@@ -121,9 +121,10 @@ public:
         return n;
     }
     // The next count bytes in the window, passed over; null when the stream has no window or they
-    // are not all there (nothing is read then).
+    // are not all there (nothing is read then). The test is of the place itself, so that a caller
+    // inlining this knows an answer that passed it is not null.
     const unsigned char* readInPlace(std::uint32_t count) {
-        if (m_windowData == nullptr || windowRemaining() < count) {
+        if (m_windowCursor == nullptr || windowRemaining() < count) {
             return nullptr;
         }
         const unsigned char* const bytes = m_windowCursor;
