@@ -1,4 +1,6 @@
 // The binary codings through the memory streams: what every copy and serialisation of a record costs.
+// The clock of a shared machine moves by a fifth or more from run to run: count instructions too, with
+// callgrind collecting writeAll and readAll (--toggle-collect), which the machine's load leaves alone.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"

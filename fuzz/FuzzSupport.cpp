@@ -56,8 +56,7 @@ InputStream::InputStream(const unsigned char* data, std::size_t size, std::int32
     m_version = version;
     if (window && !lengthUnknown) {
         static const unsigned char kNoBytes = 0;
-        m_windowData = size > 0 ? data : &kNoBytes;
-        m_windowSize = static_cast<std::uint32_t>(size);
+        openWindow(size > 0 ? data : &kNoBytes, static_cast<std::uint32_t>(size));
     }
 }
 
@@ -87,7 +86,7 @@ int InputStream::readByte(unsigned char& byte) {
 
 std::int64_t InputStream::bytesRemaining() const {
     if (m_windowData != nullptr) {
-        return m_windowSize - m_windowPosition;
+        return windowRemaining();
     }
     return m_lengthUnknown ? kUnknownRemaining : static_cast<std::int64_t>(m_size - m_position);
 }

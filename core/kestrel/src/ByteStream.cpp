@@ -909,10 +909,10 @@ iByteInputStream& iByteInputStream::readDouble(double& value) {
 
 iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t count) {
     std::uint32_t i = 0;
-    if (m_windowData != nullptr && m_windowSize - m_windowPosition >= kLongestInt) {
+    if (m_windowData != nullptr && windowRemaining() >= kLongestInt) {
         // Every value read here has its longest form in the window, so none can fail.
-        const unsigned char* p = m_windowData + m_windowPosition;
-        const unsigned char* const last = m_windowData + m_windowSize - kLongestInt;
+        const unsigned char* p = m_windowCursor;
+        const unsigned char* const last = m_windowEnd - kLongestInt;
         for (; i < count && p <= last; ++i) {
             const unsigned char header = p[0];
             switch (header) {
@@ -934,7 +934,7 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
                 break;
             }
         }
-        m_windowPosition = static_cast<std::uint32_t>(p - m_windowData);
+        m_windowCursor = p;
     }
     for (; i < count; ++i) {
         readInt(values[i]);
@@ -944,10 +944,10 @@ iByteInputStream& iByteInputStream::readInts(std::int32_t* values, std::uint32_t
 
 iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t count) {
     std::uint32_t i = 0;
-    if (m_windowData != nullptr && m_windowSize - m_windowPosition >= kLongestDouble) {
+    if (m_windowData != nullptr && windowRemaining() >= kLongestDouble) {
         // As readInts: every value read here has its longest form in the window.
-        const unsigned char* p = m_windowData + m_windowPosition;
-        const unsigned char* const last = m_windowData + m_windowSize - kLongestDouble;
+        const unsigned char* p = m_windowCursor;
+        const unsigned char* const last = m_windowEnd - kLongestDouble;
         for (; i < count && p <= last; ++i) {
             if (p[0] == kDoubleZero) {
                 values[i] = 0.0;
@@ -960,7 +960,7 @@ iByteInputStream& iByteInputStream::readDoubles(double* values, std::uint32_t co
                 p += kLongestDouble;
             }
         }
-        m_windowPosition = static_cast<std::uint32_t>(p - m_windowData);
+        m_windowCursor = p;
     }
     for (; i < count; ++i) {
         readDouble(values[i]);

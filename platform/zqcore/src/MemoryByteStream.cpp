@@ -27,8 +27,7 @@ zqMemoryByteInputStream::zqMemoryByteInputStream(const kestrel::Array<unsigned c
 zqMemoryByteInputStream::zqMemoryByteInputStream(const void* data, std::uint32_t count) {
     static const unsigned char kNoBytes = 0;
     m_version = zqCurrentStreamVersion;
-    m_windowData = data != nullptr ? static_cast<const unsigned char*>(data) : &kNoBytes;
-    m_windowSize = data != nullptr ? count : 0;
+    openWindow(data != nullptr ? static_cast<const unsigned char*>(data) : &kNoBytes, data != nullptr ? count : 0);
 }
 
 std::uint32_t zqMemoryByteInputStream::read(void* buffer, std::uint32_t count) { return readBytes(buffer, count); }

@@ -81,6 +81,48 @@ TEST(MemoryByteStream, WhatIsWrittenReadsBackByteForByteInEveryVersion) {
     }
 }
 
+TEST(MemoryByteStream, EachTextReadStopsWhereItsWritingStopped) {
+    // Texts the caller codes (ASCII, two- and three-byte units, surrogates, the longest short text)
+    // between texts it leaves to the stream (empty, null, one past the short ones), and a number
+    // after each text, so that a read that stops a byte early or late shows in the position and in
+    // what comes next. The last texts meet the window's end, where the caller leaves them all.
+    const std::u16string texts[] = {u"Name", u"r\u00E9sum\u00E9", u"\u20AC 12", u"x", u"\U0001F600!",
+                                    u"fourteen units", u"fifteen units !", u"", u"\u00E9\u00E9\u00E9"
+                                    u"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"};
+    zqMemoryByteOutputStream out;
+    std::vector<std::uint32_t> ends;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::u16string& text : texts) {
+            out.writeString(kestrel::WideString(text.c_str()));
+            ends.push_back(out.getSize());
+            out.writeInt(round);
+            ends.push_back(out.getSize());
+        }
+    }
+    out.writeString(static_cast<const char16_t*>(nullptr));
+    ends.push_back(out.getSize());
+
+    zqMemoryByteInputStream in(out.getBytes());
+    kestrel::WideString text;
+    std::size_t next = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::u16string& expected : texts) {
+            in.readString(text);
+            ASSERT_NE(text.c_str(), nullptr);
+            EXPECT_EQ(std::u16string(text.c_str()), expected) << "round " << round;
+            EXPECT_EQ(in.getPosition(), ends[next++]) << "after the text, round " << round;
+            std::int32_t number = -1;
+            in.readInt(number);
+            EXPECT_EQ(number, round);
+            EXPECT_EQ(in.getPosition(), ends[next++]) << "after the number, round " << round;
+        }
+    }
+    in.readString(text);
+    EXPECT_EQ(text.c_str(), nullptr);
+    EXPECT_EQ(in.getPosition(), ends[next]);
+    EXPECT_EQ(in.bytesRemaining(), 0);
+}
+
 TEST(MemoryByteStream, NewStreamsCarryTheSameVersion) {
     // A copy made through memory (write, then read the same bytes) needs nothing set by hand.
     zqMemoryByteOutputStream out;

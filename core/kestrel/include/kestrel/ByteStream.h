@@ -113,37 +113,38 @@ public:
         if (m_windowData == nullptr) {
             return read(buffer, count);
         }
-        const std::uint32_t n = std::min(count, m_windowSize - m_windowPosition);
+        const std::uint32_t n = std::min(count, windowRemaining());
         if (n > 0) {
-            std::memcpy(buffer, m_windowData + m_windowPosition, n);
-            m_windowPosition += n;
+            std::memcpy(buffer, m_windowCursor, n);
+            m_windowCursor += n;
         }
         return n;
     }
     // The next count bytes in the window, passed over; null when the stream has no window or they
-    // are not all there (nothing is read then).
+    // are not all there (nothing is read then). The test is of the place itself, so that a caller
+    // inlining this knows an answer that passed it is not null.
     const unsigned char* readInPlace(std::uint32_t count) {
-        if (m_windowData == nullptr || m_windowSize - m_windowPosition < count) {
+        if (m_windowCursor == nullptr || windowRemaining() < count) {
             return nullptr;
         }
-        const unsigned char* const bytes = m_windowData + m_windowPosition;
-        m_windowPosition += count;
+        const unsigned char* const bytes = m_windowCursor;
+        m_windowCursor += count;
         return bytes;
     }
     // The window's bytes not yet read, their count into available; null when the stream has no
     // window. Nothing is passed over: readInPlace does that.
     const unsigned char* windowAhead(std::uint32_t& available) const {
-        available = m_windowData != nullptr ? m_windowSize - m_windowPosition : 0;
-        return m_windowData != nullptr ? m_windowData + m_windowPosition : nullptr;
+        available = windowRemaining();
+        return m_windowCursor;
     }
     int readOneByte(unsigned char& byte) {
         if (m_windowData == nullptr) {
             return readByte(byte);
         }
-        if (m_windowPosition == m_windowSize) {
+        if (m_windowCursor == m_windowEnd) {
             return 0;
         }
-        byte = m_windowData[m_windowPosition++];
+        byte = *m_windowCursor++;
         return 1;
     }
 
@@ -161,12 +162,13 @@ public:
     // text in the window is read here (ByteStreamShortText.h); any other goes to the stream's own
     // reading.
     iByteInputStream& readString(WideString& text) {
-        std::uint32_t taken = 0;
-        if (m_windowData != nullptr && m_version >= 2) {
-            taken = streamtext::readShortText(m_windowData + m_windowPosition, m_windowSize - m_windowPosition, text);
+        // Without a window nothing remains in it, so readShortText takes nothing.
+        const unsigned char* after = nullptr;
+        if (m_version >= 2) {
+            after = streamtext::readShortText(m_windowCursor, windowRemaining(), text);
         }
-        if (taken != 0) {
-            m_windowPosition += taken;
+        if (after != nullptr) {
+            m_windowCursor = after;
         } else {
             readWideString(text);
         }
@@ -192,11 +194,22 @@ protected:
     iByteInputStream(const iByteInputStream&) = default;
     iByteInputStream& operator=(const iByteInputStream&) = default;
 
-    // A memory stream's bytes and its place in them, or a null m_windowData: read and readByte of
-    // such a stream are readBytes and readOneByte.
+    // A memory stream opens its bytes as the window: read and readByte of such a stream are then
+    // readBytes and readOneByte. A stream without one keeps all three null.
+    void openWindow(const unsigned char* data, std::uint32_t size) {
+        m_windowData = data;
+        m_windowCursor = data;
+        m_windowEnd = data + size;
+    }
+    std::uint32_t windowRemaining() const { return static_cast<std::uint32_t>(m_windowEnd - m_windowCursor); }
+    std::uint32_t windowPosition() const { return static_cast<std::uint32_t>(m_windowCursor - m_windowData); }
+
+    // The window's start, the next byte to read and the end. The place is a pointer rather than a
+    // count from the start: each short text read finds the next one's count at the bytes it
+    // passes over, and a count would add one more step to that chain from text to text.
     const unsigned char* m_windowData = nullptr;
-    std::uint32_t m_windowSize = 0;
-    std::uint32_t m_windowPosition = 0;
+    const unsigned char* m_windowCursor = nullptr;
+    const unsigned char* m_windowEnd = nullptr;
 
 private:
     // readString of a WideString beyond the short texts in the window.

@@ -83,7 +83,8 @@ inline bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::u
 // The short texts that hold units beyond ASCII, 1 to kShortUnits units, where the bytes have
 // kShortRoom of room or the window holds as many: unit by unit, as writeShortText and
 // readShortText below. In the caller too: a call per text costs these few units more than their
-// coding saves. The reading answers 0, with nothing read, at a unit that does not decode plainly.
+// coding saves. The reading answers the byte after the text, or null with nothing read at a unit
+// that does not decode plainly.
 inline void writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, std::uint32_t units) {
     unsigned char* const start = bytes.appendInPlace(0);
     start[0] = static_cast<unsigned char>((units + 1) << 2);
@@ -94,13 +95,13 @@ inline void writeShortMixed(Array<unsigned char>& bytes, const char16_t* text, s
     bytes.appendInPlace(static_cast<std::uint32_t>(out - start));
 }
 
-inline std::uint32_t readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text) {
+inline const unsigned char* readShortMixed(const unsigned char* ahead, std::uint32_t units, WideString& text) {
     const unsigned char* p = ahead + 1;
     if (!decodeUnitsOneByOne(p, text.getBuffer(), units)) {
-        return 0;
+        return nullptr;
     }
     text.setLengthInRoom(units);
-    return static_cast<std::uint32_t>(p - ahead);
+    return p;
 }
 
 #if defined(__SSE2__)
@@ -147,17 +148,18 @@ inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) 
 }
 
 // A text of 1 to kShortUnits units with its one-byte count, from the `available` bytes at `ahead`
-// (at least kShortRoom), into a target that has a buffer; answers the bytes it took, or 0 with
-// nothing read.
-inline std::uint32_t readShortText(const unsigned char* ahead, std::uint32_t available, WideString& text) {
+// (at least kShortRoom), into a target that has a buffer; answers the byte after the text, or null
+// with nothing read. The end rather than a count, so that the next text's count is read at it
+// without another addition on the way from one text to the next.
+inline const unsigned char* readShortText(const unsigned char* ahead, std::uint32_t available, WideString& text) {
     char16_t* const target = text.getBuffer();
     if (available < kShortRoom || target == nullptr) {
-        return 0;
+        return nullptr;
     }
     // The one-byte counts 2 to 15 (their low two bits are ignored, as in any one-byte integer).
     const std::uint32_t header = ahead[0];
     if (header - 0x08 >= 0x38) {
-        return 0;
+        return nullptr;
     }
     // The text's bytes, when the text is ASCII; the bytes after them are another field's, masked to
     // zeros, which become the text's terminator and the units after it.
@@ -171,13 +173,13 @@ inline std::uint32_t readShortText(const unsigned char* ahead, std::uint32_t ava
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(textBytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(textBytes, zero));
     text.setTerminatedLength(units);
-    return units + 1;
+    return ahead + (header >> 2);
 }
 
 #else
 
 inline bool writeShortText(Array<unsigned char>&, const WideString&) { return false; }
-inline std::uint32_t readShortText(const unsigned char*, std::uint32_t, WideString&) { return 0; }
+inline const unsigned char* readShortText(const unsigned char*, std::uint32_t, WideString&) { return nullptr; }
 
 #endif
 

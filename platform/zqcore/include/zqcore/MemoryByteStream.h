@@ -38,8 +38,8 @@ public:
 
     std::uint32_t read(void* buffer, std::uint32_t count) override;
     int readByte(unsigned char& byte) override;
-    std::int64_t bytesRemaining() const override { return m_windowSize - m_windowPosition; }
+    std::int64_t bytesRemaining() const override { return windowRemaining(); }
 
     // The bytes and the place in them are the stream's window, which the codings read directly.
-    std::uint32_t getPosition() const { return m_windowPosition; }
+    std::uint32_t getPosition() const { return windowPosition(); }
 };

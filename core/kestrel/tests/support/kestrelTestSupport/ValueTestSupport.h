@@ -88,12 +88,11 @@ public:
     WindowInput(Bytes bytes, std::int32_t version) : m_bytes(std::move(bytes)) {
         static const unsigned char kNoBytes = 0;
         m_version = version;
-        m_windowData = m_bytes.empty() ? &kNoBytes : m_bytes.data();
-        m_windowSize = static_cast<std::uint32_t>(m_bytes.size());
+        openWindow(m_bytes.empty() ? &kNoBytes : m_bytes.data(), static_cast<std::uint32_t>(m_bytes.size()));
     }
     std::uint32_t read(void* buffer, std::uint32_t count) override { return readBytes(buffer, count); }
     int readByte(unsigned char& byte) override { return readOneByte(byte); }
-    std::int64_t bytesRemaining() const override { return m_windowSize - m_windowPosition; }
+    std::int64_t bytesRemaining() const override { return windowRemaining(); }
 
 private:
     Bytes m_bytes;
