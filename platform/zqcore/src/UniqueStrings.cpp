@@ -46,14 +46,23 @@ struct MeasuredText {
 };
 
 // FNV-1a over the units, measured in the same loop: names are short, and a separate length loop
-// and a call of the library's byte hash cost more than the hash itself. The high half is folded
-// into the low bits, which pick a table's slot. Nothing iterates the table, so its order depends
-// on no hash.
+// and a call of the library's byte hash cost more than the hash itself. Two units go into each
+// step: the multiplications form one chain, whose latency is most of the hash's time. The second
+// unit is read only after the first was found not to end the text. The high half is folded into
+// the low bits, which pick a table's slot. Nothing iterates the table, so its order depends on no
+// hash.
 MeasuredText measured(const char16_t* text) {
+    constexpr std::uint64_t kPrime = 0x100000001B3ull;
     std::uint64_t hash = 0xCBF29CE484222325ull;
     const char16_t* end = text;
-    for (; *end != u'\0'; ++end) {
-        hash = (hash ^ *end) * 0x100000001B3ull;
+    while (end[0] != u'\0') {
+        if (end[1] == u'\0') {
+            hash = (hash ^ end[0]) * kPrime;
+            ++end;
+            break;
+        }
+        hash = (hash ^ (static_cast<std::uint64_t>(end[0]) | static_cast<std::uint64_t>(end[1]) << 16)) * kPrime;
+        end += 2;
     }
     hash ^= hash >> 32;
     return MeasuredText{std::u16string_view(text, static_cast<std::size_t>(end - text)), static_cast<std::size_t>(hash)};

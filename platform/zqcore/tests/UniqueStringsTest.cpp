@@ -105,6 +105,39 @@ TEST(UniqueStrings, TheTablesOwnCopyALookalikeAndATailAreEachTakenByTheirText) {
     EXPECT_EQ(zqUniqueStrings::GetHoldCount(tail.c_str()), 0u);
 }
 
+// The measure of a text takes two units a step: texts of odd and even lengths, each the start of the
+// next, and pairs that differ only in their last unit or in the order of a step's two units, are
+// each their own copy, of exactly their units, and found again by an equal text elsewhere.
+TEST(UniqueStrings, TextsOfEveryLengthAndTheirNeighboursAreEachTheirOwnCopy) {
+    std::vector<std::u16string> texts;
+    for (std::size_t length = 0; length <= 9; ++length) {
+        texts.push_back(u"UniqueStrings.measure:" + std::u16string(u"abcdefghi").substr(0, length));
+    }
+    for (const char16_t* text : {u"UniqueStrings.measure:abcdefghj", u"UniqueStrings.measure:ba",
+                                 u"UniqueStrings.measure:abcdefgih", u"UniqueStrings.measure:\u00e9\u4e00\uffff"}) {
+        texts.emplace_back(text);
+    }
+    std::vector<const char16_t*> copies;
+    for (const std::u16string& text : texts) {
+        copies.push_back(zqUniqueStrings::GetUniqueString(text.c_str(), nullptr, nullptr));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(std::u16string(copies[i]), texts[i]) << i;
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(texts[i].c_str()), 1u) << i;
+        const std::u16string elsewhere(texts[i]);
+        const char16_t* again = zqUniqueStrings::GetUniqueString(elsewhere.c_str(), nullptr, nullptr);
+        EXPECT_EQ(again, copies[i]) << i;
+        zqUniqueStrings::GetUniqueString(nullptr, again, nullptr);
+    }
+    EXPECT_EQ(std::set<const char16_t*>(copies.begin(), copies.end()).size(), texts.size());
+    for (const char16_t* copy : copies) {
+        zqUniqueStrings::GetUniqueString(nullptr, copy, nullptr);
+    }
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(text.c_str()), 0u);
+    }
+}
+
 // A name that left the table and comes back is a new copy, found by its new address: holds given
 // up on it reach it, and the old address is no copy any more.
 TEST(UniqueStrings, ANameThatComesBackIsFoundAtItsNewCopy) {
