@@ -129,7 +129,7 @@ void zqExpressionListImp::prepare(ExpressionContext& context) {
 // A script run over many records meets each record's properties cold, and a read finds its
 // value only through the slot and the property, so that one statement after another would wait
 // for memory. The variables that remember where their property stood bind to what stands there
-// now, all in one pass, and the record is asked for those values before the first statement: the
+// now, all in one pass that asks for each bound value as it goes, before the first statement: the
 // waits overlap, and no statement searches for a property that stands where it stood.
 void zqExpressionListImp::startRecord(ExpressionContext& context) {
     if (!m_variables) {
@@ -138,17 +138,9 @@ void zqExpressionListImp::startRecord(ExpressionContext& context) {
     const CPropertyCollectionData* record = keptRecord(context);
     zqVariableArray& variables = *m_variables;
     const std::uint32_t size = variables.getSize();
-    constexpr std::uint32_t kBatch = 64;
-    std::uint32_t slots[kBatch];
-    std::uint32_t count = 0;
+    std::uint32_t slot = 0;
     for (std::uint32_t i = 0; i < size; ++i) {
-        if (variables[i].get()->InvalidateForRecord(record, slots[count]) && ++count == kBatch) {
-            record->PrefetchValues(slots, count);
-            count = 0;
-        }
-    }
-    if (count > 0) {
-        record->PrefetchValues(slots, count);
+        variables[i].get()->InvalidateForRecord(record, slot);
     }
 }
 

@@ -21,7 +21,9 @@
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/ExpressionVariableFactory.h"
 #include "zqParserTestSupport/VariableFixture.h"
+#include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 
 namespace {
 
@@ -187,8 +189,7 @@ TEST_F(ExpressionVariable, ARunOverARecordBindsAtOnceOnlyWhatTheFirstSearchWould
         {"too few slots", {{u"x", 13.0}}, false, false},
         {"the same layout, too small to be indexed", {{u"w", 5.0}, {u"x", 14.0}}, false, false},
     };
-    for (const Row& row : rows) {
-        teachSlotOne();
+    const auto makeRecord = [](const Row& row) {
         kestrel::Ptr<CPropertyCollection> record(CPropertyCollection::newInstance());
         for (const auto& [name, value] : row.properties) {
             record->define(name, value, 0);
@@ -198,6 +199,11 @@ TEST_F(ExpressionVariable, ARunOverARecordBindsAtOnceOnlyWhatTheFirstSearchWould
             name.format(u"f%d", i);
             record->define(name.c_str(), static_cast<double>(i), 0);
         }
+        return record;
+    };
+    for (const Row& row : rows) {
+        teachSlotOne();
+        const kestrel::Ptr<CPropertyCollection> record = makeRecord(row);
         kestrel::ExpressionContext context;
         context.setPropertyList(record.get());
         std::uint32_t slot = 99;
@@ -209,8 +215,16 @@ TEST_F(ExpressionVariable, ARunOverARecordBindsAtOnceOnlyWhatTheFirstSearchWould
         EXPECT_EQ(x->GetDouble(context), record->find(u"x")->getValue().getDouble()) << row.why;
     }
 
+    // Binding only asks for the value's lines: a property without a value is not given one.
     teachSlotOne();
+    const kestrel::Ptr<CPropertyCollection> bare = makeRecord(rows[0]);
+    CProperty* valueless = bare->getData()->GetPropertyUsingInternalIndex(1);
+    valueless->AttachValue(nullptr);
     std::uint32_t slot = 99;
+    EXPECT_TRUE(x->InvalidateForRecord(bare->getData(), slot));
+    EXPECT_EQ(valueless->DetachValue(), nullptr) << "binding made a value";
+
+    teachSlotOne();
     EXPECT_FALSE(x->InvalidateForRecord(nullptr, slot)) << "no plain record";
     m_record->remove(u"x");
     m_record->define(u"x", 14.0, 0);

@@ -37,8 +37,6 @@ constexpr const char16_t* kClass = u"CPropertyCollectionData";
 constexpr std::uint32_t kIndexedSlots = 10;
 // The least a property's binary form takes: a name length, a class integer and a flags word.
 constexpr std::uint32_t kMinPropertyBytes = 3;
-// What PrefetchValues asks for of a value: a scalar value's two interface pointers and its datum.
-constexpr std::size_t kPrefetchedValueBytes = 24;
 // How many slots ahead of the one it releases Clear asks for a property's lines, and for its
 // value's line: the value later, once the property that points at it has had time to arrive.
 constexpr std::uint32_t kReleasePropertyAhead = 8;
@@ -146,8 +144,10 @@ CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std
         m_nameHash->getCount() != m_properties.getSize()) {
         return nullptr;
     }
+    // The name is read where the property holds it, on the line of its value: through the
+    // interface this would be a call that first touches the line of the interface pointers.
     CProperty* property = m_properties[index];
-    return property->getName() == name ? property : nullptr;
+    return property->m_name == name ? property : nullptr;
 }
 
 void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::uint32_t count) const {
@@ -156,13 +156,9 @@ void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::ui
         if (slots[i] >= slotCount) {
             continue;
         }
-        const CProperty* property = m_properties[slots[i]];
-        if (property == nullptr || property->m_value == nullptr) {
-            continue;
+        if (const CProperty* property = m_properties[slots[i]]) {
+            property->PrefetchValue();
         }
-        // The value's first bytes and the last that a scalar's read reaches: a small value may
-        // begin near the end of one line and go on into the next.
-        prefetchEnds(property->m_value, kPrefetchedValueBytes);
     }
 }
 

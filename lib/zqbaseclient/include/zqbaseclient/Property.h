@@ -2,6 +2,7 @@
 // metadata list, with the read-only rules and the property's binary form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kestrel/Class.h"
@@ -128,6 +129,17 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     // The source's flags and metadata list into target (null source, or one without metadata: the
     // target's clearInfo). A read-only target stays read-only.
     static void AssignInfo(kestrel::iProperty* target, const kestrel::iProperty* source);
+    // A hint that the value is about to be read: the lines of its first bytes and of the last that
+    // a number's read reaches are asked of memory now, as a small value may begin near the end of
+    // one line. Changes nothing; a property without a value is passed over (none is made for it).
+    // Inline, so that a caller binding many properties asks for each value as it meets the property.
+    void PrefetchValue() const {
+        if (m_value != nullptr) {
+            const char* bytes = reinterpret_cast<const char*>(m_value);
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + kPrefetchedValueBytes - 1);
+        }
+    }
 
 protected:
     // Counts the changes of the name: what a derived class remembers of the name holds while the
@@ -175,6 +187,8 @@ private:
     bool isReadOnly() const { return m_flags.isSet(kestrel::MetaDataFlags::ReadOnly); }
     // Throws kestrel::PropertyAccessException with ReadOnlyViolationMsg.
     [[noreturn]] void refuseReadOnly() const;
+    // What PrefetchValue asks for of a value: a scalar value's two interface pointers and its datum.
+    static constexpr std::size_t kPrefetchedValueBytes = 24;
 
     // What a read or write of the value touches comes first, right after the two interface
     // pointers, so that it lies on one cache line as often as the allocator lets it: the value
