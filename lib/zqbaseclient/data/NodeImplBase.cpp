@@ -18,6 +18,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/BaseNode.h"
+#include "zqbaseclient/MemoryHints.h"
 #include "zqbaseclient/MetaData.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
@@ -30,15 +31,6 @@ constexpr const char16_t* kByteArrayType = u"b:bytearrayvalue";
 
 // How many node levels the readers on this thread have open.
 thread_local int t_nestingDepth = 0;
-
-// Asks for every line of an object of that size.
-[[gnu::always_inline]] inline void prefetchObject(const void* object, std::size_t size) {
-    const char* bytes = static_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < size; offset += 64) {
-        __builtin_prefetch(bytes + offset);
-    }
-    __builtin_prefetch(bytes + size - 1);
-}
 
 [[noreturn]] void throwInvalidIndex(std::uint32_t index, std::uint32_t count) {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
@@ -148,7 +140,7 @@ kestrel::iNode* CNodeImplBase::GetChildNode(std::uint32_t index) const {
 
 void CNodeImplBase::PrefetchForRelease(const kestrel::iNode* child, ReleaseStage stage) {
     if (stage == ReleaseStage::Child) {
-        prefetchObject(child, sizeof(CBaseNode));
+        zqb::prefetchObject(child, sizeof(CBaseNode));
         return;
     }
     // The child's lines have arrived: its type is cheap to ask now.
@@ -161,7 +153,7 @@ void CNodeImplBase::PrefetchForRelease(const kestrel::iNode* child, ReleaseStage
         return;
     }
     if (stage == ReleaseStage::Collection) {
-        prefetchObject(collection, sizeof(CPropertyCollection));
+        zqb::prefetchObject(collection, sizeof(CPropertyCollection));
         return;
     }
     const CPropertyCollectionData* storage = collection->getData();
@@ -170,7 +162,7 @@ void CNodeImplBase::PrefetchForRelease(const kestrel::iNode* child, ReleaseStage
     }
     switch (stage) {
     case ReleaseStage::Storage:
-        prefetchObject(storage, sizeof(CPropertyCollectionData));
+        zqb::prefetchObject(storage, sizeof(CPropertyCollectionData));
         break;
     case ReleaseStage::Slots:
         storage->PrefetchSlots();

@@ -18,6 +18,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "zqbaseclient/MemoryHints.h"
 #include "zqbaseclient/Property.h"
 #include "PropertyNameIndex.h"
 
@@ -42,18 +43,10 @@ constexpr std::uint32_t kMinPropertyBytes = 3;
 constexpr std::uint32_t kReleasePropertyAhead = 8;
 constexpr std::uint32_t kReleaseValueAhead = 4;
 
-// Asks for the lines of the first and the last of count bytes at `at`: what spans two lines as
-// often as not gets both for two hints.
-[[gnu::always_inline]] inline void prefetchEnds(const void* at, std::size_t count) {
-    const char* bytes = static_cast<const char*>(at);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + count - 1);
-}
-
 // Asks for a property's lines. A null property (an empty slot) is passed over.
 void prefetchProperty(const CProperty* property) {
     if (property != nullptr) {
-        prefetchEnds(property, sizeof(CProperty));
+        zqb::prefetchEnds(property, sizeof(CProperty));
     }
 }
 
@@ -165,7 +158,7 @@ void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::ui
 void CPropertyCollectionData::PrefetchSlots() const {
     const std::uint32_t slots = m_properties.getSize();
     if (slots > 0) {
-        prefetchEnds(&m_properties[0], slots * sizeof(CProperty*));
+        zqb::prefetchEnds(&m_properties[0], slots * sizeof(CProperty*));
     }
 }
 

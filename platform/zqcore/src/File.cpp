@@ -145,6 +145,18 @@ std::int32_t decodeWaitingSequence(const unsigned char* at, int length) {
     return code < 0x10000 || code > 0x10FFFF ? kReplacement : static_cast<std::int32_t>(code);
 }
 
+// Puts a code point that decodeWaitingSequence answered at out, as one unit or a surrogate pair;
+// answers the place after it.
+char16_t* putDecoded(std::int32_t code, char16_t* out) {
+    if (code > 0xFFFF) {
+        out[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        out[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        return out + 2;
+    }
+    out[0] = static_cast<char16_t>(code);
+    return out + 1;
+}
+
 #if defined(__SSE2__)
 // The sixteen bytes at `at` as units at out.
 void widenBlock(const unsigned char* at, char16_t* out) {
@@ -237,13 +249,7 @@ DecodePlace takeDecodedBlocks(DecodePlace place, const unsigned char* stop, bool
             if (code < 0) {
                 return {at + p, out};
             }
-            if (code > 0xFFFF) {
-                out[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-                out[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-                out += 2;
-            } else {
-                *out++ = static_cast<char16_t>(code);
-            }
+            out = putDecoded(code, out);
             p += static_cast<std::size_t>(length);
             if (p >= 16) {
                 break;
@@ -311,16 +317,10 @@ int takeDecodedRun(std::FILE* f, char16_t* buffer, int count, int limit, bool& l
         if (code < 0) {
             break;
         }
-        if (code > 0xFFFF) {
-            if (outEnd - out < 2) {
-                break;
-            }
-            out[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            out[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-            out += 2;
-        } else {
-            *out++ = static_cast<char16_t>(code);
+        if (code > 0xFFFF && outEnd - out < 2) {
+            break;
         }
+        out = putDecoded(code, out);
         at += length;
     }
     f->_IO_read_ptr = reinterpret_cast<char*>(const_cast<unsigned char*>(at));

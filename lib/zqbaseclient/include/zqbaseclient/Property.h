@@ -9,6 +9,7 @@
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/MemoryHints.h"
 
 namespace kestrel {
 class NullValue;
@@ -135,9 +136,7 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     // Inline, so that a caller binding many properties asks for each value as it meets the property.
     void PrefetchValue() const {
         if (m_value != nullptr) {
-            const char* bytes = reinterpret_cast<const char*>(m_value);
-            __builtin_prefetch(bytes);
-            __builtin_prefetch(bytes + kPrefetchedValueBytes - 1);
+            zqb::prefetchEnds(m_value, kPrefetchedValueBytes);
         }
     }
 
