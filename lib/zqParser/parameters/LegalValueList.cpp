@@ -31,9 +31,7 @@ LegalValueListTable& legalValueLists() {
 
 void giveUpInterned(const kestrel::Array<const char16_t*>& interned) {
     for (std::uint32_t i = 0; i < interned.getSize(); ++i) {
-        if (interned[i] != nullptr) {
-            zqUniqueStrings::GetUniqueString(nullptr, interned[i], nullptr);
-        }
+        zqUniqueStrings::ReleaseHeld(interned[i]);
     }
 }
 

@@ -44,12 +44,17 @@ const char16_t* intern(const char16_t* text, const char16_t* previous) {
     return zqUniqueStrings::GetUniqueString(text, previous, nullptr);
 }
 
+// The copy is the table's and this parameter holds it, so the hold goes back through the copy
+// itself: no search of the table, and no lock unless it is the copy's last hold.
 void giveUp(const char16_t*& interned) {
-    if (interned != nullptr) {
-        const char16_t* old = interned;
-        interned = nullptr;
-        zqUniqueStrings::GetUniqueString(nullptr, old, nullptr);
-    }
+    zqUniqueStrings::ReleaseHeld(std::exchange(interned, nullptr));
+}
+
+// A copy of another parameter's text: the source holds it while this runs, so one more hold is
+// taken through the copy, without measuring the text again or searching the table.
+void holdCopyOf(const char16_t*& interned, const char16_t* held) {
+    const char16_t* taken = zqUniqueStrings::HoldAgain(held);
+    zqUniqueStrings::ReleaseHeld(std::exchange(interned, taken));
 }
 
 using folded::foldAZ;
@@ -161,8 +166,8 @@ void CParameter::copyParameterFields(const CParameter& source) {
     if (&source == this) {
         return;
     }
-    m_help = intern(source.m_help, m_help);
-    m_type = intern(source.m_type, m_type);
+    holdCopyOf(m_help, source.m_help);
+    holdCopyOf(m_type, source.m_type);
     m_guid = source.m_guid;
     m_flags = source.m_flags;
     m_legalValues = source.m_legalValues;

@@ -113,6 +113,42 @@ TEST(Parameter, InternedTextsAreSharedAndReleased) {
     EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 0u);
 }
 
+// A copy takes its own hold on each of the source's texts, replaces the holds it had, and gives
+// them back when it goes, whether it is freed or returned to the pool.
+TEST(Parameter, CopiesHoldTheSourcesTextsAndGiveThemBack) {
+    const char16_t* help = u"a help text only the copy test uses";
+    const char16_t* type = u"ATypeOnlyTheCopyTestUses";
+    const char16_t* replaced = u"a help text the copy replaces";
+    {
+        Ptr<CParameter> source(CParameter::newInstance());
+        source->setHelp(help);
+        source->setType(type);
+        Ptr<CParameter> copy(CParameter::newInstance());
+        copy->setHelp(replaced);
+        copy->copyFrom(*source, CParameter::COPY_ALL);
+        EXPECT_EQ(copy->getHelp(), source->getHelp());
+        EXPECT_EQ(copy->getType(), source->getType());
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 2u);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(type), 2u);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(replaced), 0u);
+        // Copying the same texts again changes no count.
+        copy->copyFrom(*source, CParameter::COPY_ALL);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 2u);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(type), 2u);
+        Ptr<CParameter> second(CParameter::newInstance());
+        second->copyFrom(*copy, CParameter::COPY_ALL);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 3u);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(type), 3u);
+        // A copy of a parameter without texts gives up the copy's.
+        Ptr<CParameter> empty(CParameter::newInstance());
+        second->copyFrom(*empty, CParameter::COPY_ALL);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 2u);
+        EXPECT_EQ(zqUniqueStrings::GetHoldCount(type), 2u);
+    }
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(help), 0u);
+    EXPECT_EQ(zqUniqueStrings::GetHoldCount(type), 0u);
+}
+
 TEST(Parameter, LegalValuesReplaceTheStaticListAndClearTheStateEntry) {
     Ptr<CParameter> parameter(CParameter::newInstance());
     parameter->setLegalValues(texts({u"a", u"b"}));
