@@ -128,20 +128,34 @@ void zqExpressionListImp::prepare(ExpressionContext& context) {
 
 // A script run over many records meets each record's properties cold, and a read finds its
 // value only through the slot and the property, so that one statement after another would wait
-// for memory. The variables that remember where their property stood bind to what stands there
-// now, all in one pass that asks for each bound value as it goes, before the first statement: the
-// waits overlap, and no statement searches for a property that stands where it stood.
+// for memory. Records of one layout hold a name at one slot, so the slots where the variables
+// bound in the record before are asked of this record first, in one short loop that waits on
+// nothing: the properties' and values' misses are then all under way together. The variables that
+// remember where their property stood then bind to what stands there now, before the first
+// statement, and no statement searches for a property that stands where it stood. The slots are a
+// hint only: the storage passes over any that this record does not hold.
 void zqExpressionListImp::startRecord(ExpressionContext& context) {
     if (!m_variables) {
         return;
     }
     const CPropertyCollectionData* record = keptRecord(context);
+    if (record != nullptr && m_boundCount != 0) {
+        record->PrefetchValues(&m_boundSlots[0], m_boundCount);
+    }
     zqVariableArray& variables = *m_variables;
     const std::uint32_t size = variables.getSize();
+    if (m_boundSlots.getSize() != size) {
+        m_boundSlots.resize(size);
+    }
+    std::uint32_t* const slots = size != 0 ? &m_boundSlots[0] : nullptr;
+    std::uint32_t bound = 0;
     std::uint32_t slot = 0;
     for (std::uint32_t i = 0; i < size; ++i) {
-        variables[i].get()->InvalidateForRecord(record, slot);
+        if (variables[i].get()->InvalidateForRecord(record, slot)) {
+            slots[bound++] = slot;
+        }
     }
+    m_boundCount = bound;
 }
 
 // The storage of the data record the run will read: the context's list, when it is a plain

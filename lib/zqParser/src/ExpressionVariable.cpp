@@ -306,8 +306,7 @@ bool zqExpressionVariableImp::GetRememberedSlot(std::uint32_t& slot) const {
 
 // The search that the first read or write would make finds the property at the remembered slot
 // first, through the same question to the storage; a variable that finds nothing there is left to
-// search as before. The bound property's value is asked of memory at once: the first statement
-// reads it.
+// search as before.
 bool zqExpressionVariableImp::InvalidateForRecord(const CPropertyCollectionData* record, std::uint32_t& slot) {
     Invalidate();
     if (record == nullptr || !GetRememberedSlot(slot)) {
@@ -318,7 +317,6 @@ bool zqExpressionVariableImp::InvalidateForRecord(const CPropertyCollectionData*
         return false;
     }
     bind(property);
-    property->PrefetchValue();
     return true;
 }
 

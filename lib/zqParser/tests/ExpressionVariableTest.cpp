@@ -571,6 +571,58 @@ TEST_F(ExpressionVariable, ARememberedPositionAnswersAsASearchByNameWhateverTheR
     }
 }
 
+// A parsed script asks each record, before it binds, for the values at the slots where it bound in
+// the record before: only a hint, so a record that holds no value, no property or no slot there
+// runs as any other, and nothing it holds is changed. The script binds p0 at slot 0 and p11 at
+// slot 11 in the second of two teaching runs; the run on the row's record reads p11 only when p0
+// is positive, which it is not, so anything made at slot 11 was made by the hint.
+TEST_F(ExpressionVariable, ARecordIsAskedForTheSlotsBoundInTheRecordBeforeAndNothingThereChanges) {
+    const kestrel::WideString text(u"if p0 > 0 then a := p11; end if; p0");
+    // Each change answers the property that must still be without a value after the run, if any.
+    struct Row {
+        const char* why;
+        int count;
+        std::function<CProperty*(CPropertyCollection&)> change;
+    };
+    const Row rows[] = {
+        {"the same layout", 12, [](CPropertyCollection&) -> CProperty* { return nullptr; }},
+        {"a property without a value at a slot bound before", 12,
+         [](CPropertyCollection& record) {
+             CProperty* valueless = record.getData()->GetPropertyUsingInternalIndex(11);
+             valueless->AttachValue(nullptr);
+             return valueless;
+         }},
+        {"an empty slot where the record before had a property", 12,
+         [](CPropertyCollection& record) -> CProperty* {
+             record.remove(u"p11");
+             return nullptr;
+         }},
+        {"fewer slots than the record before", 6, [](CPropertyCollection&) -> CProperty* { return nullptr; }},
+    };
+    for (const Row& row : rows) {
+        kestrel::Ptr<zqExpressionListImp> script = zqExpressionParser::ParseExpression(text, nullptr);
+        for (int teaching = 0; teaching < 2; ++teaching) {
+            kestrel::Ptr<CPropertyCollection> taught = numberedRecord(12);
+            taught->get(u"p0")->setValue(1.0);
+            kestrel::ExpressionContext context;
+            context.setPropertyList(taught.get());
+            ASSERT_EQ(script->getDouble(context), 1.0) << row.why;
+        }
+        kestrel::Ptr<CPropertyCollection> record = numberedRecord(row.count);
+        record->get(u"p0")->setValue(-1.0);
+        CProperty* valueless = row.change(*record);
+        const std::uint32_t size = record->getSize();
+        kestrel::ExpressionContext context;
+        context.setPropertyList(record.get());
+        EXPECT_EQ(script->getDouble(context), -1.0) << row.why;
+        EXPECT_EQ(record->getSize(), size) << row.why;
+        EXPECT_EQ(record->find(u"a"), nullptr) << row.why;
+        if (valueless != nullptr) {
+            EXPECT_EQ(valueless->DetachValue(), nullptr) << row.why << ": the hint made a value";
+        }
+    }
+}
+
 // Variables of one name in the global, the script-local and the record's list remember their own
 // positions; the global list here is not a property collection of the records' class.
 TEST_F(ExpressionVariable, OneNameInEveryListFindsItsOwnPropertyOverManyRecords) {

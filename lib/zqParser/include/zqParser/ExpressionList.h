@@ -101,12 +101,16 @@ protected:
 private:
     void prepare(kestrel::ExpressionContext& context);
     // Invalidates the variables for the record about to run, binding those that remember where
-    // their property stands, and asks the record for their values.
+    // their property stands, after asking the record for the values at the slots bound before.
     void startRecord(kestrel::ExpressionContext& context);
     static const CPropertyCollectionData* keptRecord(kestrel::ExpressionContext& context);
     template <class Run, class Deliver>
     decltype(auto) runScript(kestrel::ExpressionContext& context, Run&& run, Deliver&& deliver);
 
     zqRefCount<zqVariableArray> m_variables;
+    // The slots at which startRecord bound variables in the record before, the first m_boundCount
+    // of the array (sized to the variables); what it asks of the next record.
+    kestrel::Array<std::uint32_t> m_boundSlots;
+    std::uint32_t m_boundCount = 0;
     mutable zqLazyRandom m_random{3333};
 };

@@ -93,7 +93,7 @@ public:
     // Invalidate, as a run over a data record begins. record is the storage of that record's list
     // when the list is a plain collection that the run keeps, else null. A data-record variable
     // that remembers its slot binds at once to the property that its first search would find
-    // there, asks for its value's lines, and answers the slot.
+    // there and answers the slot.
     virtual bool InvalidateForRecord(const CPropertyCollectionData* /*record*/, std::uint32_t& /*slot*/) {
         Invalidate();
         return false;
