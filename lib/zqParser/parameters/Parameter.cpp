@@ -1038,31 +1038,31 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         out.writeString(m_guid);
         out.writeInt(m_flags);
         // Without the block its fields are written as the fields never set they stand for.
-        static const RareFields unset;
-        const RareFields& rareFields = m_rare != nullptr ? *m_rare : unset;
-        out.writeString(rareFields.validationScript);
-        out.writeString(rareFields.enablingScript);
-        out.writeString(rareFields.legalValuesScript);
+        static const WideString unset;
+        const RareFields* rareFields = m_rare.get();
+        out.writeString(rareFields != nullptr ? rareFields->validationScript : unset);
+        out.writeString(rareFields != nullptr ? rareFields->enablingScript : unset);
+        out.writeString(rareFields != nullptr ? rareFields->legalValuesScript : unset);
         out.writeBool(m_legalValuesAreEnforced);
         out.writeBool(m_enabled);
-        out.writeString(rareFields.disabledDetails);
+        out.writeString(rareFields != nullptr ? rareFields->disabledDetails : unset);
         out.writeBool(m_valid);
-        out.writeString(rareFields.invalidDetails);
+        out.writeString(rareFields != nullptr ? rareFields->invalidDetails : unset);
         out.writeInt(m_affectsValidation);
         out.writeBool(m_expanded);
         out.writeInt(m_userImpl);
-        out.writeString(rareFields.reference);
+        out.writeString(rareFields != nullptr ? rareFields->reference : unset);
         out.writeBool(m_definedOnComponent);
-        const kestrel::Array<TagReference>& references = rareFields.tagReferences;
-        out.writeInt(static_cast<std::int32_t>(references.getSize()));
-        for (std::uint32_t i = 0; i < references.getSize(); ++i) {
-            out.writeInt(static_cast<std::int32_t>(references[i].tag));
-            out.writeString(references[i].text);
+        const std::uint32_t references = rareFields != nullptr ? rareFields->tagReferences.getSize() : 0;
+        out.writeInt(static_cast<std::int32_t>(references));
+        for (std::uint32_t i = 0; i < references; ++i) {
+            out.writeInt(static_cast<std::int32_t>(rareFields->tagReferences[i].tag));
+            out.writeString(rareFields->tagReferences[i].text);
         }
-        const kestrel::StringArrayValue& resolved = rareFields.valueWithReferencesResolved;
-        out.writeInt(static_cast<std::int32_t>(resolved.getSize()));
-        for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
-            out.writeString(resolved[i]);
+        const std::uint32_t resolved = rareFields != nullptr ? rareFields->valueWithReferencesResolved.getSize() : 0;
+        out.writeInt(static_cast<std::int32_t>(resolved));
+        for (std::uint32_t i = 0; i < resolved; ++i) {
+            out.writeString(rareFields->valueWithReferencesResolved[i]);
         }
         writeTexts(out, m_legalValues);
         const kestrel::Array<const char16_t*> noStatics;
@@ -1072,9 +1072,9 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         for (std::uint32_t i = 0; i < statics.getSize(); ++i) {
             out.writeString(statics[i]);
         }
-        writeState(out, rareFields.validationState.get());
-        writeState(out, rareFields.enablingState.get());
-        writeState(out, rareFields.legalValuesState.get());
+        writeState(out, rareFields != nullptr ? rareFields->validationState.get() : nullptr);
+        writeState(out, rareFields != nullptr ? rareFields->enablingState.get() : nullptr);
+        writeState(out, rareFields != nullptr ? rareFields->legalValuesState.get() : nullptr);
         CProperty::serialize(out);
     });
 }

@@ -393,7 +393,7 @@ private:
     // The fields few parameters ever set: scripts, their states and result details, references.
     // A protocol read from a document sets none of them for most parameters, so they live in a
     // block made on first need and a parameter without one carries a null pointer instead of
-    // about 260 bytes to write and tear down. Without the block every field reads as a field
+    // about 200 bytes to write and tear down. Without the block every field reads as a field
     // never set: null texts, no tag references, no resolved texts, no states. The block goes with
     // a reset and is never kept for a parameter copied from one that has none.
     struct RareFields {
