@@ -150,9 +150,7 @@ CParameter::~CParameter() {
         releaseInterned();
         membersReplaced();
         m_members.resize(0);
-        m_validationState = nullptr;
-        m_enablingState = nullptr;
-        m_legalValuesState = nullptr;
+        m_rare = nullptr;
     });
 }
 
@@ -176,28 +174,39 @@ void CParameter::copyParameterFields(const CParameter& source) {
     membersReplaced();
     m_members = source.m_members;
     m_expanded = source.m_expanded;
-    m_validationScript = source.m_validationScript;
-    m_enablingScript = source.m_enablingScript;
-    m_legalValuesScript = source.m_legalValuesScript;
     m_userImpl = source.m_userImpl;
-    m_reference = source.m_reference;
     m_definedOnComponent = source.m_definedOnComponent;
-    m_tagReferences = source.m_tagReferences;
-    m_valueWithReferencesResolved.resize(0);
-    source.m_valueWithReferencesResolved.assignTo(m_valueWithReferencesResolved);
     m_validationGeneration = source.m_validationGeneration;
     m_validationDone = source.m_validationDone;
     m_enablingDone = source.m_enablingDone;
     m_legalValuesDone = source.m_legalValuesDone;
     m_enabled = source.m_enabled;
     m_legalValuesAreEnforced = source.m_legalValuesAreEnforced;
-    m_disabledDetails = source.m_disabledDetails;
     m_valid = source.m_valid;
-    m_invalidDetails = source.m_invalidDetails;
     m_affectsValidation = source.m_affectsValidation;
-    refillState(m_validationState, source.m_validationState.get());
-    refillState(m_enablingState, source.m_enablingState.get());
-    refillState(m_legalValuesState, source.m_legalValuesState.get());
+    copyRareFields(source);
+}
+
+void CParameter::copyRareFields(const CParameter& source) {
+    // A copy of fields never set leaves this one's fields never set, whatever they held.
+    if (source.m_rare == nullptr) {
+        m_rare = nullptr;
+        return;
+    }
+    const RareFields& from = *source.m_rare;
+    RareFields& to = rare();
+    to.validationScript = from.validationScript;
+    to.enablingScript = from.enablingScript;
+    to.legalValuesScript = from.legalValuesScript;
+    to.reference = from.reference;
+    to.tagReferences = from.tagReferences;
+    to.valueWithReferencesResolved.resize(0);
+    from.valueWithReferencesResolved.assignTo(to.valueWithReferencesResolved);
+    to.disabledDetails = from.disabledDetails;
+    to.invalidDetails = from.invalidDetails;
+    refillState(to.validationState, from.validationState.get());
+    refillState(to.enablingState, from.enablingState.get());
+    refillState(to.legalValuesState, from.legalValuesState.get());
 }
 
 void CParameter::copyFrom(const CProperty& source, int mask) {
@@ -223,20 +232,14 @@ void CParameter::assignFrom(const kestrel::iParameter* source, int mask) {
 void CParameter::setDefaults() {
     m_dataParam = true;
     m_legalValues.resize(0);
-    m_valueWithReferencesResolved.resize(0);
     releaseInterned();
     m_guid = static_cast<const char16_t*>(nullptr);
-    m_reference = static_cast<const char16_t*>(nullptr);
-    m_disabledDetails = static_cast<const char16_t*>(nullptr);
-    m_invalidDetails = static_cast<const char16_t*>(nullptr);
-    m_validationScript = static_cast<const char16_t*>(nullptr);
-    m_enablingScript = static_cast<const char16_t*>(nullptr);
-    m_legalValuesScript = static_cast<const char16_t*>(nullptr);
+    // Only a deactivated parameter comes here, and deactivating let the block go.
+    m_rare = nullptr;
     m_flags = 0;
     m_expanded = false;
     m_definedOnComponent = false;
     m_userImpl = kestrel::UserImplState(-1);
-    m_tagReferences.resize(0);
     m_legalValuesAreEnforced = true;
     m_enabled = true;
     m_valid = true;
@@ -251,9 +254,7 @@ void CParameter::onActivate() {
 
 void CParameter::onDeactivate() {
     releaseInterned();
-    m_validationState = nullptr;
-    m_enablingState = nullptr;
-    m_legalValuesState = nullptr;
+    m_rare = nullptr;
     membersReplaced();
     m_members.resize(0);
     if (m_caches != nullptr) {
@@ -269,6 +270,24 @@ CParameter::EvaluationCaches& CParameter::caches() const {
         m_caches = std::make_unique<EvaluationCaches>();
     }
     return *m_caches;
+}
+
+CParameter::RareFields& CParameter::rare() const {
+    if (m_rare == nullptr) {
+        m_rare = std::make_unique<RareFields>();
+    }
+    return *m_rare;
+}
+
+bool CParameter::hasScripts() const {
+    return m_rare != nullptr && (m_rare->validationScript.getLength() != 0 || m_rare->enablingScript.getLength() != 0 ||
+                                 m_rare->legalValuesScript.getLength() != 0);
+}
+
+void CParameter::clearInvalidDetails() const {
+    if (m_rare != nullptr) {
+        m_rare->invalidDetails = static_cast<const char16_t*>(nullptr);
+    }
 }
 
 // ---- The parent collection
@@ -443,8 +462,9 @@ void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
 }
 
 void CParameter::clearLegalValues() {
-    if (m_legalValuesState.get() != nullptr && m_legalValuesState->isDefined(VLT_ValidationLegalValues)) {
-        m_legalValuesState->remove(VLT_ValidationLegalValues);
+    kestrel::iPropertyCollection* state = m_rare != nullptr ? m_rare->legalValuesState.get() : nullptr;
+    if (state != nullptr && state->isDefined(VLT_ValidationLegalValues)) {
+        state->remove(VLT_ValidationLegalValues);
     }
     m_staticLegalValues = nullptr;
     m_affectsValidation = -1;
@@ -460,54 +480,78 @@ const kestrel::Array<WideString>& CParameter::getStaticLegalValues() const {
 // ---- Scripts, their states and results
 
 void CParameter::setValidationScript(const char16_t* script) {
-    storeTrimmed(m_validationScript, script);
+    if (script != nullptr || m_rare != nullptr) {
+        storeTrimmed(rare().validationScript, script);
+    }
     m_validationDone = false;
 }
 
-const char16_t* CParameter::getValidationScript() const { return m_validationScript.c_str(); }
+const char16_t* CParameter::getValidationScript() const {
+    return m_rare != nullptr ? m_rare->validationScript.c_str() : nullptr;
+}
 
 void CParameter::setEnablingScript(const char16_t* script) {
-    storeTrimmed(m_enablingScript, script);
+    if (script != nullptr || m_rare != nullptr) {
+        storeTrimmed(rare().enablingScript, script);
+    }
     m_enablingDone = false;
 }
 
-const char16_t* CParameter::getEnablingScript() const { return m_enablingScript.c_str(); }
+const char16_t* CParameter::getEnablingScript() const {
+    return m_rare != nullptr ? m_rare->enablingScript.c_str() : nullptr;
+}
 
 void CParameter::setLegalValuesScript(const char16_t* script) {
-    storeTrimmed(m_legalValuesScript, script);
+    if (script != nullptr || m_rare != nullptr) {
+        storeTrimmed(rare().legalValuesScript, script);
+    }
     m_validationDone = false;
     m_legalValuesDone = false;
 }
 
-const char16_t* CParameter::getLegalValuesScript() const { return m_legalValuesScript.c_str(); }
+const char16_t* CParameter::getLegalValuesScript() const {
+    return m_rare != nullptr ? m_rare->legalValuesScript.c_str() : nullptr;
+}
 
 void CParameter::setValidationState(const kestrel::iPropertyCollection* state) {
     guarded(kClass, u"setValidationState", [&] {
-        refillState(m_validationState, state);
+        if (state != nullptr || m_rare != nullptr) {
+            refillState(rare().validationState, state);
+        }
         m_validationDone = false;
     });
 }
 
-const kestrel::iPropertyCollection* CParameter::getValidationState() const { return m_validationState.get(); }
+const kestrel::iPropertyCollection* CParameter::getValidationState() const {
+    return m_rare != nullptr ? m_rare->validationState.get() : nullptr;
+}
 
 void CParameter::setEnablingState(const kestrel::iPropertyCollection* state) {
     guarded(kClass, u"setEnablingState", [&] {
-        refillState(m_enablingState, state);
+        if (state != nullptr || m_rare != nullptr) {
+            refillState(rare().enablingState, state);
+        }
         m_enablingDone = false;
     });
 }
 
-const kestrel::iPropertyCollection* CParameter::getEnablingState() const { return m_enablingState.get(); }
+const kestrel::iPropertyCollection* CParameter::getEnablingState() const {
+    return m_rare != nullptr ? m_rare->enablingState.get() : nullptr;
+}
 
 void CParameter::setLegalValuesState(const kestrel::iPropertyCollection* state) {
     guarded(kClass, u"setLegalValuesState", [&] {
-        refillState(m_legalValuesState, state);
+        if (state != nullptr || m_rare != nullptr) {
+            refillState(rare().legalValuesState, state);
+        }
         m_validationDone = false;
         m_legalValuesDone = false;
     });
 }
 
-const kestrel::iPropertyCollection* CParameter::getLegalValuesState() const { return m_legalValuesState.get(); }
+const kestrel::iPropertyCollection* CParameter::getLegalValuesState() const {
+    return m_rare != nullptr ? m_rare->legalValuesState.get() : nullptr;
+}
 
 void CParameter::revalidate() const {
     m_validationDone = false;
@@ -546,29 +590,33 @@ bool CParameter::isInternal() const { return CImplementationOptions::isInternal(
 
 void CParameter::setReference(const char16_t* reference) {
     m_dataParam = false;
-    m_reference = reference;
+    if (reference != nullptr || m_rare != nullptr) {
+        rare().reference = reference;
+    }
 }
 
-const char16_t* CParameter::getReference() const { return m_reference.c_str(); }
+const char16_t* CParameter::getReference() const { return m_rare != nullptr ? m_rare->reference.c_str() : nullptr; }
 
 void CParameter::setTagReference(kestrel::ReferencesFlags what, const char16_t* reference) {
-    for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
-        if (m_tagReferences[i].tag == what) {
-            m_tagReferences[i].text = reference;
+    kestrel::Array<TagReference>& references = rare().tagReferences;
+    for (std::uint32_t i = 0; i < references.getSize(); ++i) {
+        if (references[i].tag == what) {
+            references[i].text = reference;
             return;
         }
     }
     TagReference entry;
     entry.tag = what;
     entry.text = reference;
-    m_tagReferences.add(entry);
+    references.add(entry);
 }
 
 const char16_t* CParameter::getTagReference(kestrel::ReferencesFlags what) const {
     return guarded(kClass, u"getTagReference", [&]() -> const char16_t* {
-        for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
-            if (m_tagReferences[i].tag == what) {
-                return m_tagReferences[i].text.c_str();
+        const std::uint32_t count = m_rare != nullptr ? m_rare->tagReferences.getSize() : 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (m_rare->tagReferences[i].tag == what) {
+                return m_rare->tagReferences[i].text.c_str();
             }
         }
         switch (static_cast<std::uint32_t>(what)) {
@@ -587,12 +635,12 @@ const char16_t* CParameter::getTagReference(kestrel::ReferencesFlags what) const
 }
 
 void CParameter::setValueWithReferencesResolved(const kestrel::Value& value) {
-    value.assignTo(m_valueWithReferencesResolved);
+    value.assignTo(rare().valueWithReferencesResolved);
 }
 
 const kestrel::Value& CParameter::getValueWithReferencesResolved() const {
-    if (m_valueWithReferencesResolved.getSize() > 0) {
-        return m_valueWithReferencesResolved;
+    if (m_rare != nullptr && m_rare->valueWithReferencesResolved.getSize() > 0) {
+        return m_rare->valueWithReferencesResolved;
     }
     return getRawValue();
 }
@@ -953,18 +1001,6 @@ void writeState(kestrel::iByteOutputStream& out, const kestrel::iPropertyCollect
     }
 }
 
-void readState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection>& state) {
-    bool present = false;
-    in.readBool(present);
-    if (!present) {
-        return;
-    }
-    if (state.get() == nullptr) {
-        state = CPropertyCollection::newInstance();
-    }
-    state->deserialize(in);
-}
-
 // A count the stream announces; a list grows only as its texts actually arrive.
 std::int32_t readCount(kestrel::iByteInputStream& in, std::uint32_t& reservable) {
     std::int32_t count = 0;
@@ -1001,27 +1037,32 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         out.writeString(m_type);
         out.writeString(m_guid);
         out.writeInt(m_flags);
-        out.writeString(m_validationScript);
-        out.writeString(m_enablingScript);
-        out.writeString(m_legalValuesScript);
+        // Without the block its fields are written as the fields never set they stand for.
+        static const WideString unset;
+        const RareFields* rareFields = m_rare.get();
+        out.writeString(rareFields != nullptr ? rareFields->validationScript : unset);
+        out.writeString(rareFields != nullptr ? rareFields->enablingScript : unset);
+        out.writeString(rareFields != nullptr ? rareFields->legalValuesScript : unset);
         out.writeBool(m_legalValuesAreEnforced);
         out.writeBool(m_enabled);
-        out.writeString(m_disabledDetails);
+        out.writeString(rareFields != nullptr ? rareFields->disabledDetails : unset);
         out.writeBool(m_valid);
-        out.writeString(m_invalidDetails);
+        out.writeString(rareFields != nullptr ? rareFields->invalidDetails : unset);
         out.writeInt(m_affectsValidation);
         out.writeBool(m_expanded);
         out.writeInt(m_userImpl);
-        out.writeString(m_reference);
+        out.writeString(rareFields != nullptr ? rareFields->reference : unset);
         out.writeBool(m_definedOnComponent);
-        out.writeInt(static_cast<std::int32_t>(m_tagReferences.getSize()));
-        for (std::uint32_t i = 0; i < m_tagReferences.getSize(); ++i) {
-            out.writeInt(static_cast<std::int32_t>(m_tagReferences[i].tag));
-            out.writeString(m_tagReferences[i].text);
+        const std::uint32_t references = rareFields != nullptr ? rareFields->tagReferences.getSize() : 0;
+        out.writeInt(static_cast<std::int32_t>(references));
+        for (std::uint32_t i = 0; i < references; ++i) {
+            out.writeInt(static_cast<std::int32_t>(rareFields->tagReferences[i].tag));
+            out.writeString(rareFields->tagReferences[i].text);
         }
-        out.writeInt(static_cast<std::int32_t>(m_valueWithReferencesResolved.getSize()));
-        for (std::uint32_t i = 0; i < m_valueWithReferencesResolved.getSize(); ++i) {
-            out.writeString(m_valueWithReferencesResolved[i]);
+        const std::uint32_t resolved = rareFields != nullptr ? rareFields->valueWithReferencesResolved.getSize() : 0;
+        out.writeInt(static_cast<std::int32_t>(resolved));
+        for (std::uint32_t i = 0; i < resolved; ++i) {
+            out.writeString(rareFields->valueWithReferencesResolved[i]);
         }
         writeTexts(out, m_legalValues);
         const kestrel::Array<const char16_t*> noStatics;
@@ -1031,11 +1072,39 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         for (std::uint32_t i = 0; i < statics.getSize(); ++i) {
             out.writeString(statics[i]);
         }
-        writeState(out, m_validationState.get());
-        writeState(out, m_enablingState.get());
-        writeState(out, m_legalValuesState.get());
+        writeState(out, rareFields != nullptr ? rareFields->validationState.get() : nullptr);
+        writeState(out, rareFields != nullptr ? rareFields->enablingState.get() : nullptr);
+        writeState(out, rareFields != nullptr ? rareFields->legalValuesState.get() : nullptr);
         CProperty::serialize(out);
     });
+}
+
+// A field of the block read as the stream would read it into the field: a null text read into a
+// field never set leaves it never set, so the block is made only for a text that is there.
+void CParameter::readRareText(kestrel::iByteInputStream& in, WideString RareFields::*field) {
+    if (m_rare != nullptr) {
+        in.readString((*m_rare).*field);
+        return;
+    }
+    WideString read;
+    in.readString(read);
+    if (!read.isNull()) {
+        (rare().*field) = std::move(read);
+    }
+}
+
+// A state the record lacks leaves the field as it was, and a field never set stays so.
+void CParameter::readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field) {
+    bool present = false;
+    in.readBool(present);
+    if (!present) {
+        return;
+    }
+    kestrel::Ptr<kestrel::iPropertyCollection>& state = rare().*field;
+    if (state.get() == nullptr) {
+        state = CPropertyCollection::newInstance();
+    }
+    state->deserialize(in);
 }
 
 void CParameter::deserialize(kestrel::iByteInputStream& in) {
@@ -1056,22 +1125,22 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         m_type = intern(text.c_str(), m_type);
         in.readString(m_guid);
         in.readInt(m_flags);
-        in.readString(m_validationScript);
-        in.readString(m_enablingScript);
-        in.readString(m_legalValuesScript);
+        readRareText(in, &RareFields::validationScript);
+        readRareText(in, &RareFields::enablingScript);
+        readRareText(in, &RareFields::legalValuesScript);
         revalidate();
         in.readBool(m_legalValuesAreEnforced);
         in.readBool(m_enabled);
-        in.readString(m_disabledDetails);
+        readRareText(in, &RareFields::disabledDetails);
         in.readBool(m_valid);
-        in.readString(m_invalidDetails);
+        readRareText(in, &RareFields::invalidDetails);
         std::int32_t number = 0;
         in.readInt(number);
         m_affectsValidation = number;
         in.readBool(m_expanded);
         in.readInt(number);
         m_userImpl = kestrel::UserImplState(number);
-        in.readString(m_reference);
+        readRareText(in, &RareFields::reference);
         in.readBool(m_definedOnComponent);
 
         std::uint32_t reservable = 0;
@@ -1083,9 +1152,12 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
         }
         kestrel::Array<WideString>& resolved = scratch.texts;
         readTexts(in, resolved);
-        m_valueWithReferencesResolved.resize(0);
-        for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
-            m_valueWithReferencesResolved.add(resolved[i].c_str());
+        if (resolved.getSize() > 0 || m_rare != nullptr) {
+            kestrel::StringArrayValue& kept = rare().valueWithReferencesResolved;
+            kept.resize(0);
+            for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
+                kept.add(resolved[i].c_str());
+            }
         }
         readTexts(in, m_legalValues);
         const std::int32_t statics = readCount(in, reservable);
@@ -1103,9 +1175,9 @@ void CParameter::deserialize(kestrel::iByteInputStream& in) {
                 scratch.lastLegalValues = m_staticLegalValues;
             }
         }
-        readState(in, m_validationState);
-        readState(in, m_enablingState);
-        readState(in, m_legalValuesState);
+        readRareState(in, &RareFields::validationState);
+        readRareState(in, &RareFields::enablingState);
+        readRareState(in, &RareFields::legalValuesState);
         CProperty::deserialize(in);
         if (lent != nullptr && m_members.getSize() == 0) {
             ++lent->recordsWithoutMembers;

@@ -151,14 +151,14 @@ bool CParameter::getEnabled(bool alsoValidate) const {
 const char16_t* CParameter::getInvalidDetails() const {
     return guarded(kClass, u"getValidHelpText", [&] {
         CheckValidation(CheckingValidation | CheckingEnabling);
-        return m_invalidDetails.c_str();
+        return m_rare != nullptr ? m_rare->invalidDetails.c_str() : nullptr;
     });
 }
 
 const char16_t* CParameter::getDisabledDetails() const {
     return guarded(kClass, u"getEnabledHelpText", [&] {
         CheckValidation(CheckingEnabling);
-        return m_disabledDetails.c_str();
+        return m_rare != nullptr ? m_rare->disabledDetails.c_str() : nullptr;
     });
 }
 
@@ -218,7 +218,7 @@ void CParameter::validate(int kinds) const {
         const bool checkLegal = (kinds & CheckingLegalValues) != 0 || (checkValid && !m_legalValuesDone);
         if (checkValid) {
             m_valid = true;
-            m_invalidDetails = static_cast<const char16_t*>(nullptr);
+            clearInvalidDetails();
         }
         if (checkLegal) {
             m_legalValues.resize(0);
@@ -229,10 +229,11 @@ void CParameter::validate(int kinds) const {
         if (checkEnabled) {
             ListingGroups(groups);
             m_enabled = GetParentEnabled(groups);
-            m_disabledDetails = static_cast<const char16_t*>(nullptr);
+            if (m_rare != nullptr) {
+                m_rare->disabledDetails = static_cast<const char16_t*>(nullptr);
+            }
         }
-        if (m_validationScript.getLength() == 0 && m_enablingScript.getLength() == 0 &&
-            m_legalValuesScript.getLength() == 0) {
+        if (!hasScripts()) {
             if (checkEnabled) {
                 SetEnabledResults(nullptr, groups);
             }
@@ -304,13 +305,13 @@ kestrel::iRunnerSoap* runnerOf(kestrel::iParameterCollection* collection) {
 }  // namespace
 
 void CParameter::RunEnablingScript() const {
-    if (!m_enabled || m_enablingScript.getLength() == 0) {
+    if (!m_enabled || m_rare == nullptr || m_rare->enablingScript.getLength() == 0) {
         return;
     }
     try {
-        kestrel::iPropertyCollection* state = freshState(m_enablingState, nullptr);
+        kestrel::iPropertyCollection* state = freshState(m_rare->enablingState, nullptr);
         EvaluationCaches& runs = caches();
-        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedEnabling, m_enablingScript, state);
+        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedEnabling, m_rare->enablingScript, state);
         runScript(script, runs.validationContext.get(), runs.scriptProperties.get(), runnerOf(parentCollection()), getName(),
                   [&](zqExpressionListImp& parsed, kestrel::ExpressionContext& evaluation) {
                       m_enabled = parsed.getBool(evaluation);
@@ -323,13 +324,13 @@ void CParameter::RunEnablingScript() const {
 }
 
 void CParameter::RunLegalValuesScript() const {
-    if (m_legalValuesScript.getLength() == 0) {
+    if (m_rare == nullptr || m_rare->legalValuesScript.getLength() == 0) {
         return;
     }
-    kestrel::iPropertyCollection* state = freshState(m_legalValuesState, VLT_ValidationLegalValues);
+    kestrel::iPropertyCollection* state = freshState(m_rare->legalValuesState, VLT_ValidationLegalValues);
     try {
         EvaluationCaches& runs = caches();
-        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedLegalValues, m_legalValuesScript, state);
+        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedLegalValues, m_rare->legalValuesScript, state);
         runScript(script, runs.validationContext.get(), runs.scriptProperties.get(), runnerOf(parentCollection()), getName(),
                   [&](zqExpressionListImp& parsed, kestrel::ExpressionContext& evaluation) {
                       parsed.evaluate(evaluation, true);
@@ -337,21 +338,21 @@ void CParameter::RunLegalValuesScript() const {
     } catch (...) {
         // Logged as a failing enabling script is, so that a broken script does not go unseen.
         kestrel::Exception logged(u"Parameter \"%ls\": error in legal values script", getName());
-        if (m_legalValuesState.get() != nullptr && m_legalValuesState->isDefined(VLT_ValidationLegalValues)) {
-            m_legalValuesState->remove(VLT_ValidationLegalValues);
+        if (state != nullptr && state->isDefined(VLT_ValidationLegalValues)) {
+            state->remove(VLT_ValidationLegalValues);
         }
     }
 }
 
 void CParameter::RunValidationScript() const {
-    if (!m_enabled || m_validationScript.getLength() == 0 ||
+    if (!m_enabled || m_rare == nullptr || m_rare->validationScript.getLength() == 0 ||
         (m_legalValuesAreEnforced && m_legalValues.getSize() > 0)) {
         return;
     }
     try {
-        kestrel::iPropertyCollection* state = freshState(m_validationState, VLT_ValidationInvalidDetails);
+        kestrel::iPropertyCollection* state = freshState(m_rare->validationState, VLT_ValidationInvalidDetails);
         EvaluationCaches& runs = caches();
-        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedValidation, m_validationScript, state);
+        kestrel::Ptr<zqExpressionListImp> script = PrepareScript(runs.parsedValidation, m_rare->validationScript, state);
         runScript(script, runs.validationContext.get(), runs.scriptProperties.get(), runnerOf(parentCollection()), getName(),
                   [&](zqExpressionListImp& parsed, kestrel::ExpressionContext& evaluation) {
                       m_valid = parsed.getBool(evaluation);
@@ -362,11 +363,12 @@ void CParameter::RunValidationScript() const {
         m_valid = true;
     } catch (const kestrel::Exception& failure) {
         m_valid = false;
-        m_invalidDetails = u"Validation script failed: ";
-        m_invalidDetails += failure.what();
+        WideString& details = rare().invalidDetails;
+        details = u"Validation script failed: ";
+        details += failure.what();
     } catch (...) {
         m_valid = false;
-        m_invalidDetails = u"Validation script failed: Severe Error Caught";
+        rare().invalidDetails = u"Validation script failed: Severe Error Caught";
     }
 }
 
@@ -385,7 +387,7 @@ void CParameter::SetEnabledResults(kestrel::iPropertyCollection* results,
             }
             const kestrel::iProperty* details = results->find(VLT_ValidationDisabledDetails);
             if (!m_enabled && details != nullptr) {
-                propertyText(details, m_disabledDetails);
+                propertyText(details, rare().disabledDetails);
             }
         }
         if (!m_enabled || getParent() == nullptr) {
@@ -395,7 +397,7 @@ void CParameter::SetEnabledResults(kestrel::iPropertyCollection* results,
             m_enabled = groupEnabled(*groups[i]);
         }
         if (!m_enabled) {
-            m_disabledDetails = u"Parent group is disabled.";
+            rare().disabledDetails = u"Parent group is disabled.";
         }
     });
 }
@@ -404,7 +406,7 @@ void CParameter::SetLegalValuesResults(kestrel::iPropertyCollection* results) co
     guarded(kClass, u"SetLegalValuesResults", [&] {
         m_legalValuesDone = true;
         m_legalValues.resize(0);
-        if (m_legalValuesScript.getLength() == 0) {
+        if (m_rare == nullptr || m_rare->legalValuesScript.getLength() == 0) {
             m_legalValues = getStaticLegalValues();
         } else if (results != nullptr) {
             if (const kestrel::iProperty* values = results->find(VLT_ValidationLegalValues)) {
@@ -419,30 +421,31 @@ void CParameter::SetValidationResults(kestrel::iPropertyCollection* results) con
         m_validationDone = true;
         if (!m_enabled) {
             m_valid = true;
-            m_invalidDetails = static_cast<const char16_t*>(nullptr);
+            clearInvalidDetails();
             return;
         }
         if (isRequiredWithNoValue()) {
             m_valid = false;
-            m_invalidDetails = u"This parameter is required.";
+            rare().invalidDetails = u"This parameter is required.";
             return;
         }
         if (m_legalValuesAreEnforced && m_legalValues.getSize() > 0) {
             WideString offending;
             m_valid = internalIsLegalParam(getRawValue(), offending);
             if (!m_valid) {
+                WideString& details = rare().invalidDetails;
                 if (offending.getLength() > 0) {
-                    m_invalidDetails = u"'";
-                    m_invalidDetails += offending;
-                    m_invalidDetails += u"' ";
+                    details = u"'";
+                    details += offending;
+                    details += u"' ";
                 } else {
-                    m_invalidDetails = u"The value ";
+                    details = u"The value ";
                 }
-                m_invalidDetails += kNotLegal;
+                details += kNotLegal;
             }
         } else if (!m_valid && results != nullptr) {
             if (const kestrel::iProperty* details = results->find(VLT_ValidationInvalidDetails)) {
-                propertyText(details, m_invalidDetails);
+                propertyText(details, rare().invalidDetails);
             }
         }
         CheckMemberParametersAreValid();
@@ -479,7 +482,7 @@ void CParameter::CheckMemberParametersAreValid() const {
             }
         }
         if (!m_valid) {
-            m_invalidDetails = u"One or more group members are invalid.";
+            rare().invalidDetails = u"One or more group members are invalid.";
         }
     });
 }

@@ -170,6 +170,56 @@ TEST(ParameterBinary, AParameterWithEveryFieldSetRoundTripsByteForByte) {
     EXPECT_FALSE(read->isGroupParam()) << "members are not in the record";
 }
 
+// Each rarely set field alone: the record of a parameter with just that field reads back to the
+// same record, and a copy writes it too, whether the copy had every field set or none.
+TEST(ParameterBinary, EachRarelySetFieldAloneRoundTripsAndCopiesByteForByte) {
+    struct Case {
+        const char* what;
+        void (*set)(CParameter&);
+    };
+    const Case cases[] = {
+        {"validation script", [](CParameter& p) { p.setValidationScript(u"v"); }},
+        {"enabling script", [](CParameter& p) { p.setEnablingScript(u"e"); }},
+        {"legal-values script", [](CParameter& p) { p.setLegalValuesScript(u"l"); }},
+        {"empty script", [](CParameter& p) { p.setValidationScript(u"  "); }},
+        {"reference", [](CParameter& p) { p.setReference(u"r"); }},
+        {"tag reference", [](CParameter& p) { p.setTagReference(kestrel::ReferencesFlags(32), u"t"); }},
+        {"resolved texts", [](CParameter& p) { p.setValueWithReferencesResolved(kestrel::StringValue(u"x")); }},
+        {"validation state", [](CParameter& p) { p.setValidationState(stateWith(u"vs", u"1").get()); }},
+        {"enabling state", [](CParameter& p) { p.setEnablingState(stateWith(u"es", u"2").get()); }},
+        {"legal-values state", [](CParameter& p) { p.setLegalValuesState(stateWith(u"ls", u"3").get()); }},
+        {"invalid details",
+         [](CParameter& p) {
+             p.setFlags(CParameter::FLAG_REQUIRED);
+             p.setValue(u"");
+             p.getValid();
+         }},
+        {"nothing", [](CParameter&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<CParameter> source(CParameter::newInstance());
+        source->SetName(u"p");
+        // A value set makes the parameter know whether it affects validation, as a copy does.
+        source->setValue(u"value");
+        c.set(*source);
+        const Bytes record = written(*source);
+
+        Ptr<CParameter> read(CParameter::newInstance());
+        ASSERT_EQ(readInto(*read, record), "");
+        EXPECT_EQ(written(*read), record);
+
+        Ptr<CParameter> intoNone(CParameter::newInstance());
+        intoNone->copyFrom(*source, CParameter::COPY_ALL);
+        EXPECT_EQ(written(*intoNone), record);
+
+        Ptr<CParameter> intoEvery(CParameter::newInstance());
+        setEveryField(*intoEvery);
+        intoEvery->copyFrom(*source, CParameter::COPY_ALL);
+        EXPECT_EQ(written(*intoEvery), record);
+    }
+}
+
 TEST(ParameterBinary, ReadingKeepsAStateTheRecordLacksAndTheMembers) {
     Ptr<CParameter> plain(CParameter::newInstance());
     plain->SetName(u"x");

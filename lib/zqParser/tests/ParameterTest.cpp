@@ -350,6 +350,95 @@ TEST(Parameter, CopyFromAParameterWithoutStatesDropsTheTargetsStates) {
     EXPECT_EQ(target->getValidationState(), nullptr);
 }
 
+// What every rarely set field of a parameter reads as, in one text: scripts, reference, known tag
+// references, resolved value and states.
+std::u16string rareFieldsOf(const CParameter& parameter) {
+    std::u16string out;
+    for (const char16_t* text : {parameter.getValidationScript(), parameter.getEnablingScript(),
+                                 parameter.getLegalValuesScript(), parameter.getReference(),
+                                 parameter.getTagReference(kestrel::ReferencesFlags(8)),
+                                 parameter.getTagReference(kestrel::ReferencesFlags(16)),
+                                 parameter.getTagReference(kestrel::ReferencesFlags(32))}) {
+        out += shownText(text) + u";";
+    }
+    out += valueText(parameter.getValueWithReferencesResolved()) + u";";
+    for (const kestrel::iPropertyCollection* state :
+         {parameter.getValidationState(), parameter.getEnablingState(), parameter.getLegalValuesState()}) {
+        out += state != nullptr ? u"state;" : u"none;";
+    }
+    return out;
+}
+
+constexpr const char16_t* kNothingSet =
+    u"(null);(null);(null);(null);(null);(null);(null);raw;none;none;none;";
+
+// Most parameters set none of these fields: reading them, and setting them to nothing, must not
+// make the block that holds them.
+TEST(Parameter, RareFieldsNeverSetAreReadAndClearedWithoutAllocating) {
+    Ptr<CParameter> parameter(CParameter::newInstance());
+    parameter->setValue(u"raw");
+    std::u16string read;
+    kestrel::AllocFailure::start();
+    {
+        const CParameter& constant = *parameter;
+        constant.getValidationScript();
+        constant.getEnablingScript();
+        constant.getLegalValuesScript();
+        constant.getReference();
+        constant.getTagReference(kestrel::ReferencesFlags(16));
+        constant.getValueWithReferencesResolved();
+        constant.getValidationState();
+        constant.getEnablingState();
+        constant.getLegalValuesState();
+        parameter->setValidationScript(nullptr);
+        parameter->setEnablingScript(nullptr);
+        parameter->setLegalValuesScript(nullptr);
+        parameter->setReference(nullptr);
+        parameter->setValidationState(nullptr);
+        parameter->setEnablingState(nullptr);
+        parameter->setLegalValuesState(nullptr);
+        parameter->clearLegalValues();
+    }
+    const std::uint64_t made = kestrel::AllocFailure::allocations();
+    kestrel::AllocFailure::stop();
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(rareFieldsOf(*parameter), kNothingSet);
+}
+
+// Copying a parameter that set none of them clears every one the target had, and a copy of one
+// that set a single field gets that field and no other.
+TEST(Parameter, CopyingRareFieldsTakesTheSourcesAndDropsTheTargets) {
+    const auto everyRareField = [](CParameter& parameter) {
+        parameter.setValidationScript(u"v");
+        parameter.setEnablingScript(u"e");
+        parameter.setLegalValuesScript(u"l");
+        parameter.setReference(u"r");
+        parameter.setTagReference(kestrel::ReferencesFlags(8), u"t8");
+        parameter.setValueWithReferencesResolved(kestrel::StringValue(u"resolved"));
+        Ptr<CPropertyCollection> state(CPropertyCollection::newInstance());
+        parameter.setValidationState(state.get());
+        parameter.setEnablingState(state.get());
+        parameter.setLegalValuesState(state.get());
+    };
+    Ptr<CParameter> none(CParameter::newInstance());
+    none->setValue(u"raw");
+    Ptr<CParameter> one(CParameter::newInstance());
+    one->setValue(u"raw");
+    one->setLegalValuesScript(u"only");
+
+    Ptr<CParameter> target(CParameter::newInstance());
+    everyRareField(*target);
+    target->copyFrom(*none, CParameter::COPY_ALL);
+    EXPECT_EQ(rareFieldsOf(*target), kNothingSet);
+
+    everyRareField(*target);
+    *target = *one;
+    EXPECT_EQ(rareFieldsOf(*target), u"(null);(null);only;(null);(null);(null);only;raw;none;none;none;");
+
+    Ptr<CParameter> copied(static_cast<CParameter*>(none->clone()->getAs(CParameter::Tag())));
+    EXPECT_EQ(rareFieldsOf(*copied), kNothingSet);
+}
+
 TEST(Parameter, TagReferencesFallBackToTheFieldsOfKnownTags) {
     Ptr<CParameter> parameter(CParameter::newInstance());
     parameter->setValidationScript(u"valid");

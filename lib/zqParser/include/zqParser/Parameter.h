@@ -339,6 +339,8 @@ private:
     void readRevertRecord(const kestrel::Array<unsigned char>& bytes);
     // Copies the parameter fields of source, reusing state collections this one has.
     void copyParameterFields(const CParameter& source);
+    // The part of it in the block of rarely set fields.
+    void copyRareFields(const CParameter& source);
     void setDefaults();
     void releaseInterned();
 
@@ -346,9 +348,6 @@ private:
     mutable const char16_t* m_type = nullptr;
     int m_flags = 0;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
-    kestrel::WideString m_enablingScript;
-    kestrel::WideString m_validationScript;
-    kestrel::WideString m_legalValuesScript;
     kestrel::WideString m_guid;
     // Null for none.
     std::shared_ptr<const CLegalValueList> m_staticLegalValues;
@@ -359,9 +358,7 @@ private:
     const char16_t* m_help = nullptr;
     bool m_legalValuesAreEnforced = true;
     mutable bool m_enabled = true;
-    mutable kestrel::WideString m_disabledDetails;
     mutable bool m_valid = true;
-    mutable kestrel::WideString m_invalidDetails;
     // The generation of the parent collection the results were computed under; 0 outside one.
     mutable std::uint64_t m_validationGeneration = 0;
     // Marks the results out of date when the parent collection's generation is another one.
@@ -369,13 +366,7 @@ private:
     mutable bool m_validationDone = false;
     mutable bool m_enablingDone = false;
     mutable bool m_legalValuesDone = false;
-    kestrel::WideString m_reference;
     bool m_definedOnComponent = false;
-    kestrel::Array<TagReference> m_tagReferences;
-    kestrel::StringArrayValue m_valueWithReferencesResolved;
-    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_validationState;
-    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_enablingState;
-    mutable kestrel::Ptr<kestrel::iPropertyCollection> m_legalValuesState;
     mutable int m_affectsValidation = -1;
     // Whether the name is an implementation name (bit 0), remembered at the name's change count
     // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
@@ -399,6 +390,35 @@ private:
     // The block, made when missing.
     EvaluationCaches& caches() const;
     mutable std::unique_ptr<EvaluationCaches> m_caches;
+    // The fields few parameters ever set: scripts, their states and result details, references.
+    // A protocol read from a document sets none of them for most parameters, so they live in a
+    // block made on first need and a parameter without one carries a null pointer instead of
+    // about 200 bytes to write and tear down. Without the block every field reads as a field
+    // never set: null texts, no tag references, no resolved texts, no states. The block goes with
+    // a reset and is never kept for a parameter copied from one that has none.
+    struct RareFields {
+        kestrel::WideString enablingScript;
+        kestrel::WideString validationScript;
+        kestrel::WideString legalValuesScript;
+        kestrel::WideString disabledDetails;
+        kestrel::WideString invalidDetails;
+        kestrel::WideString reference;
+        kestrel::Array<TagReference> tagReferences;
+        kestrel::StringArrayValue valueWithReferencesResolved;
+        kestrel::Ptr<kestrel::iPropertyCollection> validationState;
+        kestrel::Ptr<kestrel::iPropertyCollection> enablingState;
+        kestrel::Ptr<kestrel::iPropertyCollection> legalValuesState;
+    };
+    // The block, made when missing: only for a field about to hold something.
+    RareFields& rare() const;
+    // Whether any of the three scripts is set.
+    bool hasScripts() const;
+    // A check that starts over forgets the details of the last one.
+    void clearInvalidDetails() const;
+    // Reading a record's field of the block, making the block only for what the record holds.
+    void readRareText(kestrel::iByteInputStream& in, kestrel::WideString RareFields::*field);
+    void readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field);
+    mutable std::unique_ptr<RareFields> m_rare;
     // The kinds being checked right now: a check reached again through a membership cycle answers
     // the results as they stand instead of recursing without end.
     mutable int m_checkingKinds = 0;
