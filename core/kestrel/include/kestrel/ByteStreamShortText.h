@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,20 +41,16 @@ static_assert(kShortRoom >= kBlock);
 // bytes. The stream's own coding writes every unit through it too.
 inline unsigned char* encodeUnitAsUtf8(char16_t unit, unsigned char* out) {
     if (unit < 0x80) {
-        *out = static_cast<unsigned char>(unit);
-        return out + 1;
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     }
-    // The lead byte and the one after it as one little-endian pair, stored at once.
-    const std::uint32_t u = unit;
-    if (u < 0x800) {
-        const auto pair = static_cast<std::uint16_t>(0x80C0 | (u >> 6) | ((u & 0x3F) << 8));
-        std::memcpy(out, &pair, 2);
-        return out + 2;
-    }
-    const auto pair = static_cast<std::uint16_t>(0x80E0 | (u >> 12) | (((u >> 6) & 0x3F) << 8));
-    std::memcpy(out, &pair, 2);
-    out[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-    return out + 3;
+    return out;
 }
 
 // Units that are ASCII or two- or three-byte sequences, one at a time, from bytes that hold the
@@ -68,16 +63,14 @@ inline bool decodeUnitsOneByOne(const unsigned char*& bytes, char16_t* t, std::u
     const unsigned char* p = bytes;
     for (char16_t* const last = t + units; t != last; ++t) {
         const std::uint32_t lead = *p;
-        // A lead's offset from its range's first lead is its own bits of the unit.
-        const std::uint32_t bits = lead - 0xC0;
         if (lead < 0x80) {
             *t = static_cast<char16_t>(lead);
             p += 1;
-        } else if (bits < 0x20) {
-            *t = static_cast<char16_t>((bits << 6) | (p[1] & 0x3FU));
+        } else if (lead - 0xC0 < 0x20) {
+            *t = static_cast<char16_t>(((lead & 0x1FU) << 6) | (p[1] & 0x3FU));
             p += 2;
-        } else if (bits - 0x20 < 0x10) {
-            *t = static_cast<char16_t>(((bits - 0x20) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
+        } else if (lead - 0xE0 < 0x10) {
+            *t = static_cast<char16_t>(((lead & 0x0FU) << 12) | ((p[1] & 0x3FU) << 6) | (p[2] & 0x3FU));
             p += 3;
         } else {
             return false;
@@ -113,27 +106,14 @@ inline const unsigned char* readShortMixed(const unsigned char* ahead, std::uint
 
 #if defined(__SSE2__)
 
-// Row c keeps the units of a text whose count is c (the units plus one) in a block: c - 1 bytes of
-// 0xFF, then zeros. One row a count, so that the reading finds its mask at the count it has just
-// read, in one load.
-struct KeepUnitsRows {
-    alignas(kBlock) unsigned char rows[kShortUnits + 2][kBlock];
+// From offset 16 - n on, n bytes of 0xFF and then zeros: the mask that keeps the first n bytes of
+// a block.
+alignas(32) inline constexpr unsigned char kKeepFirst[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
 
-constexpr KeepUnitsRows makeKeepUnitsRows() {
-    KeepUnitsRows table{};
-    for (std::uint32_t count = 2; count <= kShortUnits + 1; ++count) {
-        for (std::uint32_t i = 0; i + 1 < count; ++i) {
-            table.rows[count][i] = 0xFF;
-        }
-    }
-    return table;
-}
-
-inline constexpr KeepUnitsRows kKeepUnits = makeKeepUnitsRows();
-
-inline __m128i keepUnitsOfCount(std::uint32_t count) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(kKeepUnits.rows[count]));
+inline __m128i keepFirst(std::uint32_t n) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepFirst + kBlock - n));
 }
 
 // The count and the units of a text of 1 to kShortUnits units whose length is counted, appended to
@@ -150,11 +130,12 @@ inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) 
     const char16_t* const source = text.c_str();
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8));
-    const __m128i keep = keepUnitsOfCount(units + 1);
+    const __m128i keep = keepFirst(units);
     // Both packs take units for signed numbers: the unsigned one gives 0x80 to 0x7FFF a byte with
     // the top bit set (and 0x8000 on 0), the signed one gives 0x8000 on such a byte (and 0x80 to
     // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII, and both give an
-    // ASCII unit its own byte: when no top bit is set, the masked bytes are the text's.
+    // ASCII unit its own byte: when no top bit is set, the masked bytes are the text's, and the
+    // block stored is the one tested, one and shorter on the way to both.
     const __m128i bytesOfUnits =
         _mm_and_si128(_mm_or_si128(_mm_packus_epi16(first, second), _mm_packs_epi16(first, second)), keep);
     if (_mm_movemask_epi8(bytesOfUnits) != 0) {
@@ -184,10 +165,9 @@ inline const unsigned char* readShortText(const unsigned char* ahead, std::uint3
     }
     // The text's bytes, when the text is ASCII; the bytes after them are another field's, masked to
     // zeros, which become the text's terminator and the units after it.
-    const std::uint32_t count = header >> 2;
-    const std::uint32_t units = count - 1;
+    const std::uint32_t units = (header >> 2) - 1;
     const __m128i textBytes =
-        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead + 1)), keepUnitsOfCount(count));
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead + 1)), keepFirst(units));
     if (_mm_movemask_epi8(textBytes) != 0) {
         return readShortMixed(ahead, units, text);
     }
@@ -195,7 +175,7 @@ inline const unsigned char* readShortText(const unsigned char* ahead, std::uint3
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(textBytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(textBytes, zero));
     text.setTerminatedLength(units);
-    return ahead + count;
+    return ahead + (header >> 2);
 }
 
 #else
