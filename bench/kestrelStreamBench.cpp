@@ -1,6 +1,8 @@
 // The binary codings through the memory streams: what every copy and serialisation of a record costs.
 // The clock of a shared machine moves by a fifth or more from run to run: count instructions too, with
-// callgrind collecting writeAll and readAll (--toggle-collect), which the machine's load leaves alone.
+// callgrind collecting writeAll and readAll (--toggle-collect), which the machine's load leaves alone;
+// --zero-before=benchmark::State::StartKeepRunning() leaves out the untimed first pass, which grows the
+// array, so that with --benchmark_min_time=0.001 what is left is one timed write and read of each value.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"

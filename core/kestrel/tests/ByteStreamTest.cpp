@@ -686,6 +686,40 @@ TEST(StreamCoding, ShortTextsWrittenInTheCallerAreThoseOfAnyStreamWhateverTheRoo
     }
 }
 
+TEST(StreamCoding, ShortTextsWrittenInTheCallerLeaveOutTheAsciiTheirBufferHoldsAfterThem) {
+    // A string that held a longer ASCII text keeps its units after the terminator, and the block the
+    // caller's coding loads takes them in with the text. As ASCII they do not send the text to the
+    // unit-by-unit coding, so only the mask keeps them out: of the bytes counted as written and of the
+    // array's slots past them, which must stay zeros.
+    for (const char16_t after : {u'Z', u'\u007F'}) {
+        for (std::uint32_t length = 1; length <= streamtext::kShortUnits; ++length) {
+            WideString source;
+            source.reserve(streamtext::kBlock, true);
+            std::fill(source.getBuffer(), source.getBuffer() + source.getCapacity(), after);
+            const std::u16string text = textOfUnits(length, false);
+            std::copy(text.begin(), text.end(), source.getBuffer());
+            source.setLength(length);
+            VectorOutput expected(2);
+            expected.writeString(source);
+            Array<unsigned char> bytes;
+            bytes.reserve(64, true);
+            CallersArrayOutput out(bytes);
+            out.writeString(source);
+            const std::uint32_t size = bytes.getSize();
+            EXPECT_EQ(hexOf(Bytes(&bytes[0], &bytes[0] + size)), hexOf(expected.m_bytes))
+                << "length " << length << " before " << int{after};
+            bytes.resize(bytes.getCapacity());
+            for (std::uint32_t i = size; i < bytes.getSize(); ++i) {
+                if (bytes[i] != 0) {
+                    ADD_FAILURE() << "length " << length << " before " << int{after} << ": slot " << i << " after "
+                                  << size << " written bytes holds " << int{bytes[i]};
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(StreamCoding, ShortTextsReadInTheCallerAreThoseOfAnyStreamWhereverTheWindowEnds) {
     std::vector<Bytes> inputs;
     for (const std::u16string& text : textsAboutTheShortForm(false)) {

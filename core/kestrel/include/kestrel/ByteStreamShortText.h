@@ -133,10 +133,12 @@ inline bool writeShortText(Array<unsigned char>& bytes, const WideString& text) 
     const __m128i keep = keepFirst(units);
     // Both packs take units for signed numbers: the unsigned one gives 0x80 to 0x7FFF a byte with
     // the top bit set (and 0x8000 on 0), the signed one gives 0x8000 on such a byte (and 0x80 to
-    // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII.
-    const __m128i bytesOfUnits = _mm_and_si128(_mm_packus_epi16(first, second), keep);
-    const __m128i signs = _mm_and_si128(_mm_or_si128(bytesOfUnits, _mm_packs_epi16(first, second)), keep);
-    if (_mm_movemask_epi8(signs) != 0) {
+    // 0x7FFF 0x7F). Either sets it for a unit from 0x80 on, neither for ASCII, and both give an
+    // ASCII unit its own byte: when no top bit is set, the masked bytes are the text's, and the
+    // block stored is the one tested, one and shorter on the way to both.
+    const __m128i bytesOfUnits =
+        _mm_and_si128(_mm_or_si128(_mm_packus_epi16(first, second), _mm_packs_epi16(first, second)), keep);
+    if (_mm_movemask_epi8(bytesOfUnits) != 0) {
         writeShortMixed(bytes, source, units);
         return true;
     }
