@@ -19,11 +19,13 @@ namespace {
 // a free that merges past 64 KB, makes it merge every one of them in one walk. A large tree let go
 // in one run left all its small blocks to that walk, made when they had long left the caches: about
 // a fifth of parsing and letting go a large document. Asking for such a block every few hundred
-// elements makes the allocator merge the blocks just let go while they are still in the cache; an
-// allocator that does not work so takes it as one block more made and freed. The block comes from
-// malloc, not new: letting a tree go makes no allocation that can fail or that a count of the
-// caller's allocations sees. The pointer is volatile, so that the compiler keeps the pair it could
-// otherwise drop as unused.
+// elements of an array or object makes the allocator merge the blocks just let go while they are
+// still in the cache; an allocator that does not work so takes it as one block more made and freed.
+// The request is larger than the blocks the C library keeps in its per-thread cache, which would
+// hand the same block back next time without the merge. The block comes from malloc, not new:
+// letting a tree go makes no allocation that can fail or that a count of the caller's allocations
+// sees. The pointer is volatile, so that the compiler keeps the pair it could otherwise drop as
+// unused.
 constexpr std::size_t kMergeEvery = 256;
 constexpr std::size_t kMergeRequest = 2048;
 
