@@ -10,10 +10,12 @@
 // Of the parse row's clock beyond the parser's own work, most goes to the allocator. The
 // tree before is let go as some 217,000 blocks, and the C library merges the small ones among them
 // in one walk over the tree's memory when the next parse first asks for a block of a kilobyte or
-// more, or when a block let go merges past 64 KB: about a fifth of the row. The same walk leaves
-// the free memory merged: parses that put off or avoided the large requests ran slower here, their
-// time going into malloc and free instead. Adding glibc.malloc.mxfast=0 to the tunables, which
-// merges each small block as it is let go, shows the row without the walk.
+// more, or when a block let go merges past 64 KB. Left to one walk at the end of the release, over
+// memory long out of the caches, that was about a fifth of the row; the elements now ask for the
+// merge every few hundred elements as they are let go. The same walk leaves the free memory merged:
+// parses that put off or avoided the large requests ran slower here, their time going into malloc
+// and free instead. Adding glibc.malloc.mxfast=0 to the tunables, which merges each small block as
+// it is let go, shows the row without any walk.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <random>
@@ -950,6 +951,51 @@ TEST(JsonElement, AnInsertionThatFailsForMemoryLeavesTheObjectAsItWas) {
                 EXPECT_EQ(object.Find(u"new") - object.begin(), size);
             }
         }
+    }
+}
+
+// Letting a tree go makes no allocation a caller can see fail or count, however many elements its
+// arrays and objects hold (the release asks the allocator to merge what it has let go every few
+// hundred elements), and gives back every block the tree held.
+TEST(JsonElement, LettingATreeGoAllocatesNothingAndGivesEveryBlockBack) {
+    const auto textOfSize = [](int size, bool asObject) {
+        std::u16string text = asObject ? u"{\"a\":{" : u"{\"a\":[";
+        for (int i = 0; i < size; ++i) {
+            const std::string name = "m" + std::to_string(i);
+            const std::string element = "\"a text longer than a short string " + std::to_string(i) + "\"";
+            const std::string item = (i > 0 ? "," : "") + (asObject ? "\"" + name + "\":" : std::string()) + element;
+            text += std::u16string(item.begin(), item.end());
+        }
+        return text + (asObject ? u"}}" : u"]}");
+    };
+    struct Case {
+        const char* what;
+        int size;
+        bool asObject;
+    };
+    const Case cases[] = {
+        {"array of one element", 1, false},
+        {"array one short of a merge", 255, false},
+        {"array with exactly one merge", 256, false},
+        {"array just past a merge", 257, false},
+        {"array with several merges", 1000, false},
+        {"object with exactly one merge", 256, true},
+        {"object with several merges", 700, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string text = textOfSize(c.size, c.asObject);
+        kestrel::AllocFailure::start();
+        auto tree = std::make_unique<JsonObject>(read(text, 4096));
+        const std::int64_t held = kestrel::AllocFailure::outstanding();
+        const std::uint64_t made = kestrel::AllocFailure::allocations();
+        tree.reset();
+        const std::uint64_t madeInRelease = kestrel::AllocFailure::allocations() - made;
+        const std::int64_t left = kestrel::AllocFailure::outstanding();
+        kestrel::AllocFailure::stop();
+        EXPECT_GT(held, c.size) << "each text is a block of its own";
+        EXPECT_EQ(madeInRelease, 0u);
+        EXPECT_EQ(left, 0);
     }
 }
 
