@@ -203,14 +203,13 @@ public:
     }
     // The same for a member of the name, holding a null, for a name that comes as a text. A short
     // name, as most are, is written straight into the new member's own room, which cannot fail:
-    // made aside and moved in, its units would be copied twice. A longer one is a braced member,
-    // not emplace_back: clang's C++20 has no parenthesised aggregate initialisation.
+    // made aside and moved in, its units would be copied twice. A longer one is made aside, out of
+    // line.
     Element& InsertAbsent(std::u16string_view name) {
-        if (name.size() <= kShortName) {
-            m_members.emplace_back().name.append(name.data(), name.size());
-        } else {
-            m_members.push_back(Member{std::u16string(name), Element()});
+        if (name.size() > kShortName) {
+            return insertLongName(name);
         }
+        m_members.emplace_back().name.append(name.data(), name.size());
         return afterInsert();
     }
     // Room for count members in all.
@@ -227,6 +226,7 @@ private:
     static constexpr std::size_t kIndexFrom = 16;
     // The most units a name holds without a block of its own.
     static constexpr std::size_t kShortName = std::u16string().capacity();
+    Element& insertLongName(std::u16string_view name);
     void rebuildIndex();
     void throwIfPresent(const std::u16string& name) const;
     // The member just appended enters the index, or starts it once the object has grown large.
