@@ -729,10 +729,10 @@ TEST(JsonParserTree, NamesTakenAtHandReadAsTheirTokensParse) {
     }
 }
 
-// A short name is written straight into its member's own room and a longer one made aside: on
+// A short name or string is written straight into its own room and a longer one made aside: on
 // either side of that boundary, in a small object and in one large enough for its index, every
-// name reads with exactly its units, and is found by them.
-TEST(JsonParserTree, NamesOfEveryLengthKeepTheirUnits) {
+// name and string reads with exactly its units, and each name is found by them.
+TEST(JsonParserTree, NamesAndStringsOfEveryLengthKeepTheirUnits) {
     const std::vector<std::pair<const char*, std::u16string>> names = {
         {"empty", u""},
         {"one unit", u"a"},
@@ -756,7 +756,7 @@ TEST(JsonParserTree, NamesOfEveryLengthKeepTheirUnits) {
             for (const char16_t unit : name) {
                 written += unit == 0 ? std::u16string(u"\\u0000") : std::u16string(1, unit);
             }
-            text += u"\"" + written + u"\":1,\"z\":2}";
+            text += u"\"" + written + u"\":\"" + written + u"\",\"z\":2}";
             const JsonObject object = read(text, text.size());
             ASSERT_EQ(object.Size(), static_cast<std::size_t>(before + 2));
             const auto found = object.Find(name);
@@ -764,6 +764,9 @@ TEST(JsonParserTree, NamesOfEveryLengthKeepTheirUnits) {
             EXPECT_EQ(found - object.begin(), before);
             EXPECT_EQ(found->name.size(), name.size());
             EXPECT_TRUE(found->name == name);
+            Element expected;
+            expected.ConvertTo<String>().Value() = name;
+            EXPECT_TRUE(found->element == expected);
             EXPECT_EQ(object.Find(u"z") - object.begin(), before + 1);
         }
     }
