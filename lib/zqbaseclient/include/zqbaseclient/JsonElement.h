@@ -202,11 +202,11 @@ public:
         return afterInsert();
     }
     // The same for a member of the name, holding a null, for a name that comes as a text. A short
-    // name, as most are, is written straight into the new member's own room, which cannot fail:
-    // made aside and moved in, its units would be copied twice. A longer one is made aside, out of
-    // line.
+    // name, as most are, is written straight into the new member's own room (what an empty string
+    // holds without a block), which cannot fail: made aside and moved in, its units would be copied
+    // twice. A longer one is made aside, out of line.
     Element& InsertAbsent(std::u16string_view name) {
-        if (name.size() > kShortName) {
+        if (name.size() > std::u16string().capacity()) {
             return insertLongName(name);
         }
         m_members.emplace_back().name.append(name.data(), name.size());
@@ -224,8 +224,6 @@ private:
     // Objects with many members find names through an index, so that reading a large object does
     // not take time quadratic in its size; small ones scan.
     static constexpr std::size_t kIndexFrom = 16;
-    // The most units a name holds without a block of its own.
-    static constexpr std::size_t kShortName = std::u16string().capacity();
     Element& insertLongName(std::u16string_view name);
     void rebuildIndex();
     void throwIfPresent(const std::u16string& name) const;
