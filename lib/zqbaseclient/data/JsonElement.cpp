@@ -262,6 +262,11 @@ Element& Object::Insert(Member&& member) {
     return InsertAbsent(std::move(member));
 }
 
+// A braced member, not emplace_back: clang's C++20 has no parenthesised aggregate initialisation.
+Element& Object::insertLongName(std::u16string_view name) {
+    return InsertAbsent(Member{std::u16string(name), Element()});
+}
+
 Element* Object::TryInsert(Member&& member) {
     if (Find(member.name) != m_members.end()) {
         return nullptr;

@@ -55,6 +55,18 @@ private:
 
 [[noreturn]] void throwNoElement() { throw ParseException(u"Unexpected end of token stream"); }
 
+// Into a new element, which holds a null. A short text is written straight into the new string's
+// own room, which cannot fail; made aside and moved in, its units would be copied twice. A longer
+// one is made first, so that an element whose text cannot be made stays a null.
+void readString(Element& element, std::u16string_view text) {
+    if (text.size() <= std::u16string().capacity()) {
+        element.ConvertTo<String>().Value().append(text.data(), text.size());
+        return;
+    }
+    std::u16string made(text);
+    element.ConvertTo<String>().Value() = std::move(made);
+}
+
 // Builds an object from the tokens as they come, Lexer or ListTokens. Members are read in place:
 // each goes into its object first, holding a null, and its element is read into it there. Each
 // object is given room at once for as many members as the last one closed had, up to a small count:
@@ -217,7 +229,7 @@ void Parser<Tokens>::parseElement(Element& element) {
             parseArray(element.ConvertTo<Array>());
             return;
         case Token::TOKEN_STRING:
-            element.ConvertTo<String>().Value() = std::u16string(taken());
+            readString(element, taken());
             return;
         case Token::TOKEN_NUMBER:
             element.ConvertTo<Number>().Value() = m_tokens.number(taken());

@@ -729,6 +729,49 @@ TEST(JsonParserTree, NamesTakenAtHandReadAsTheirTokensParse) {
     }
 }
 
+// A short name or string is written straight into its own room and a longer one made aside: on
+// either side of that boundary, in a small object and in one large enough for its index, every
+// name and string reads with exactly its units, and each name is found by them.
+TEST(JsonParserTree, NamesAndStringsOfEveryLengthKeepTheirUnits) {
+    const std::vector<std::pair<const char*, std::u16string>> names = {
+        {"empty", u""},
+        {"one unit", u"a"},
+        {"the most a string holds without a block", u"abcdefg"},
+        {"one unit more", u"abcdefgh"},
+        {"a zero unit inside, short", std::u16string(u"a\0b", 3)},
+        {"a zero unit inside, long", std::u16string(u"abcdefg\0h", 9)},
+        {"not ASCII, at the boundary", u"\u00e9\u6771\u4eacxyz\u20ac"},
+    };
+    for (const int before : {1, 20}) {
+        for (const auto& [what, name] : names) {
+            SCOPED_TRACE(std::string(what) + ", after " + std::to_string(before) + " members");
+            std::u16string text = u"{";
+            for (int i = 0; i < before; ++i) {
+                const std::string member = "\"m" + std::to_string(i) + "\":0,";
+                text += std::u16string(member.begin(), member.end());
+            }
+            // A zero unit stands in the text as its escape, so the name takes the general way
+            // too; the others are taken at hand.
+            std::u16string written;
+            for (const char16_t unit : name) {
+                written += unit == 0 ? std::u16string(u"\\u0000") : std::u16string(1, unit);
+            }
+            text += u"\"" + written + u"\":\"" + written + u"\",\"z\":2}";
+            const JsonObject object = read(text, text.size());
+            ASSERT_EQ(object.Size(), static_cast<std::size_t>(before + 2));
+            const auto found = object.Find(name);
+            ASSERT_NE(found, object.end());
+            EXPECT_EQ(found - object.begin(), before);
+            EXPECT_EQ(found->name.size(), name.size());
+            EXPECT_TRUE(found->name == name);
+            Element expected;
+            expected.ConvertTo<String>().Value() = name;
+            EXPECT_TRUE(found->element == expected);
+            EXPECT_EQ(object.Find(u"z") - object.begin(), before + 1);
+        }
+    }
+}
+
 TEST(JsonParserScan, StopsRightAfterTheClosingBrace) {
     TextSource source(u"{\"a\":{\"b\":\"}\"}} \n{\"c\":[{}]}tail");
     JsonObject first;

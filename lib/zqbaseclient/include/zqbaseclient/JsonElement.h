@@ -201,10 +201,15 @@ public:
         m_members.push_back(std::move(member));
         return afterInsert();
     }
-    // The same for a member of the name, holding a null, for a name that comes as a text. A
-    // braced member, not emplace_back: clang's C++20 has no parenthesised aggregate initialisation.
+    // The same for a member of the name, holding a null, for a name that comes as a text. A short
+    // name, as most are, is written straight into the new member's own room (what an empty string
+    // holds without a block), which cannot fail: made aside and moved in, its units would be copied
+    // twice. A longer one is made aside, out of line.
     Element& InsertAbsent(std::u16string_view name) {
-        m_members.push_back(Member{std::u16string(name), Element()});
+        if (name.size() > std::u16string().capacity()) {
+            return insertLongName(name);
+        }
+        m_members.emplace_back().name.append(name.data(), name.size());
         return afterInsert();
     }
     // Room for count members in all.
@@ -219,6 +224,7 @@ private:
     // Objects with many members find names through an index, so that reading a large object does
     // not take time quadratic in its size; small ones scan.
     static constexpr std::size_t kIndexFrom = 16;
+    Element& insertLongName(std::u16string_view name);
     void rebuildIndex();
     void throwIfPresent(const std::u16string& name) const;
     // The member just appended enters the index, or starts it once the object has grown large.
