@@ -2,6 +2,7 @@
 // browser client, the program's pages served from the test's resources, and bounded waits.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,7 @@ protected:
         });
         dispatcher.onPost<qncef::DeferredClose>(&host, [this](qncef::DeferredClose&) { ++deferredCloses; });
         dispatcher.onPost<qncef::TitleChange>(&host, [this](qncef::TitleChange& n) { titles.push_back(narrow(n.title)); });
+        dispatcher.onPost<Mark>(&host, [](Mark& mark) { mark.reached(); });
     }
 
     ~BrowserFixture() override {
@@ -62,6 +64,11 @@ protected:
         std::string name;
         qncef::TextList arguments;
     };
+    // A post of the test's own to the host: the dispatcher delivers posts in the order posted, so
+    // when a mark is reached every notice posted before it has been delivered.
+    struct Mark {
+        std::function<void()> reached;
+    };
 
     // A client of the host window with its browser made.
     CQNCefClient& makeClient(bool hasInitialUrl = false) {
@@ -74,6 +81,13 @@ protected:
 
     bool waitForDocuments(std::size_t count) {
         return QTest::qWaitFor([&] { return documents.size() >= count; }, kTimeoutMs);
+    }
+
+    // Waits until every notice posted to the host before this call has been delivered.
+    bool waitForPostedNotices() {
+        const auto reached = std::make_shared<bool>(false);
+        dispatcher.post(hostTarget, Mark{[reached] { *reached = true; }});
+        return QTest::qWaitFor([&] { return *reached; }, kTimeoutMs);
     }
 
     // Runs a script with an answer and waits for it: the typed JSON, or "error: " and the text.

@@ -1,6 +1,8 @@
 // Tests of the browser client as an HTML window drives it: pages of the program's resources, loads
 // kept until the browser exists, answered scripts and their typed JSON, page function calls and
 // the page's request to close its window.
+#include <optional>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -172,14 +174,24 @@ TEST_F(BrowserClient, AfterTheBrowserClosesNothingReachesTheHost) {
     createBrowser();
     ASSERT_TRUE(client->LoadFromResource(949));
     ASSERT_TRUE(waitForDocuments(1));
+    const auto delivered = [&] { return answers.size() + documents.size() + titles.size(); };
+    // What the client posted before it closed may still be queued when the browser is gone (the
+    // closing script's answer, say, when the engine hands it over in the same pass as the close),
+    // so the count at the close is taken in the order of the posts: a mark posted as the page asks
+    // to close, after the client's own handler (connected first) has closed the browser.
+    std::optional<std::size_t> atClose;
+    QObject::connect(client->GetBrowser()->browserPage(), &QWebEnginePage::windowCloseRequested, &host, [&] {
+        dispatcher.post(hostTarget, Mark{[&] { atClose = delivered(); }});
+    });
     WideString id;
     ASSERT_TRUE(client->ExecuteArbitraryJS(WideString(u"window.close(); 1"), id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->GetBrowser() == nullptr; }, browsertest::kTimeoutMs));
-    const std::size_t before = answers.size() + documents.size() + titles.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->GetBrowser() == nullptr && atClose.has_value(); },
+                                browsertest::kTimeoutMs));
     EXPECT_FALSE(client->LoadFromResource(949));
     EXPECT_FALSE(client->ExecuteJS(WideString(u"f")));
     QTest::qWait(300);
-    EXPECT_EQ(answers.size() + documents.size() + titles.size(), before);
+    ASSERT_TRUE(waitForPostedNotices());
+    EXPECT_EQ(delivered(), *atClose);
     EXPECT_EQ(deferredCloses, 0);
 }
 
