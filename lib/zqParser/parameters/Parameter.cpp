@@ -279,14 +279,24 @@ CParameter::RareFields& CParameter::rare() const {
     return *m_rare;
 }
 
-bool CParameter::hasScripts() const {
-    return m_rare != nullptr && (m_rare->validationScript.getLength() != 0 || m_rare->enablingScript.getLength() != 0 ||
-                                 m_rare->legalValuesScript.getLength() != 0);
+const WideString& CParameter::rareText(WideString RareFields::*field) const {
+    static const WideString unset;
+    return m_rare != nullptr ? (*m_rare).*field : unset;
 }
 
-void CParameter::clearInvalidDetails() const {
+kestrel::iPropertyCollection* CParameter::rareState(kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field) const {
+    return m_rare != nullptr ? ((*m_rare).*field).get() : nullptr;
+}
+
+bool CParameter::hasScripts() const {
+    return rareText(&RareFields::validationScript).getLength() != 0 ||
+           rareText(&RareFields::enablingScript).getLength() != 0 ||
+           rareText(&RareFields::legalValuesScript).getLength() != 0;
+}
+
+void CParameter::clearRareText(WideString RareFields::*field) const {
     if (m_rare != nullptr) {
-        m_rare->invalidDetails = static_cast<const char16_t*>(nullptr);
+        (*m_rare).*field = static_cast<const char16_t*>(nullptr);
     }
 }
 
@@ -462,7 +472,7 @@ void CParameter::setLegalValues(const kestrel::Array<WideString>& values) {
 }
 
 void CParameter::clearLegalValues() {
-    kestrel::iPropertyCollection* state = m_rare != nullptr ? m_rare->legalValuesState.get() : nullptr;
+    kestrel::iPropertyCollection* state = rareState(&RareFields::legalValuesState);
     if (state != nullptr && state->isDefined(VLT_ValidationLegalValues)) {
         state->remove(VLT_ValidationLegalValues);
     }
@@ -486,9 +496,7 @@ void CParameter::setValidationScript(const char16_t* script) {
     m_validationDone = false;
 }
 
-const char16_t* CParameter::getValidationScript() const {
-    return m_rare != nullptr ? m_rare->validationScript.c_str() : nullptr;
-}
+const char16_t* CParameter::getValidationScript() const { return rareText(&RareFields::validationScript).c_str(); }
 
 void CParameter::setEnablingScript(const char16_t* script) {
     if (script != nullptr || m_rare != nullptr) {
@@ -497,9 +505,7 @@ void CParameter::setEnablingScript(const char16_t* script) {
     m_enablingDone = false;
 }
 
-const char16_t* CParameter::getEnablingScript() const {
-    return m_rare != nullptr ? m_rare->enablingScript.c_str() : nullptr;
-}
+const char16_t* CParameter::getEnablingScript() const { return rareText(&RareFields::enablingScript).c_str(); }
 
 void CParameter::setLegalValuesScript(const char16_t* script) {
     if (script != nullptr || m_rare != nullptr) {
@@ -509,9 +515,7 @@ void CParameter::setLegalValuesScript(const char16_t* script) {
     m_legalValuesDone = false;
 }
 
-const char16_t* CParameter::getLegalValuesScript() const {
-    return m_rare != nullptr ? m_rare->legalValuesScript.c_str() : nullptr;
-}
+const char16_t* CParameter::getLegalValuesScript() const { return rareText(&RareFields::legalValuesScript).c_str(); }
 
 void CParameter::setValidationState(const kestrel::iPropertyCollection* state) {
     guarded(kClass, u"setValidationState", [&] {
@@ -523,7 +527,7 @@ void CParameter::setValidationState(const kestrel::iPropertyCollection* state) {
 }
 
 const kestrel::iPropertyCollection* CParameter::getValidationState() const {
-    return m_rare != nullptr ? m_rare->validationState.get() : nullptr;
+    return rareState(&RareFields::validationState);
 }
 
 void CParameter::setEnablingState(const kestrel::iPropertyCollection* state) {
@@ -536,7 +540,7 @@ void CParameter::setEnablingState(const kestrel::iPropertyCollection* state) {
 }
 
 const kestrel::iPropertyCollection* CParameter::getEnablingState() const {
-    return m_rare != nullptr ? m_rare->enablingState.get() : nullptr;
+    return rareState(&RareFields::enablingState);
 }
 
 void CParameter::setLegalValuesState(const kestrel::iPropertyCollection* state) {
@@ -550,7 +554,7 @@ void CParameter::setLegalValuesState(const kestrel::iPropertyCollection* state) 
 }
 
 const kestrel::iPropertyCollection* CParameter::getLegalValuesState() const {
-    return m_rare != nullptr ? m_rare->legalValuesState.get() : nullptr;
+    return rareState(&RareFields::legalValuesState);
 }
 
 void CParameter::revalidate() const {
@@ -595,7 +599,7 @@ void CParameter::setReference(const char16_t* reference) {
     }
 }
 
-const char16_t* CParameter::getReference() const { return m_rare != nullptr ? m_rare->reference.c_str() : nullptr; }
+const char16_t* CParameter::getReference() const { return rareText(&RareFields::reference).c_str(); }
 
 void CParameter::setTagReference(kestrel::ReferencesFlags what, const char16_t* reference) {
     kestrel::Array<TagReference>& references = rare().tagReferences;
@@ -1038,20 +1042,19 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         out.writeString(m_guid);
         out.writeInt(m_flags);
         // Without the block its fields are written as the fields never set they stand for.
-        static const WideString unset;
         const RareFields* rareFields = m_rare.get();
-        out.writeString(rareFields != nullptr ? rareFields->validationScript : unset);
-        out.writeString(rareFields != nullptr ? rareFields->enablingScript : unset);
-        out.writeString(rareFields != nullptr ? rareFields->legalValuesScript : unset);
+        out.writeString(rareText(&RareFields::validationScript));
+        out.writeString(rareText(&RareFields::enablingScript));
+        out.writeString(rareText(&RareFields::legalValuesScript));
         out.writeBool(m_legalValuesAreEnforced);
         out.writeBool(m_enabled);
-        out.writeString(rareFields != nullptr ? rareFields->disabledDetails : unset);
+        out.writeString(rareText(&RareFields::disabledDetails));
         out.writeBool(m_valid);
-        out.writeString(rareFields != nullptr ? rareFields->invalidDetails : unset);
+        out.writeString(rareText(&RareFields::invalidDetails));
         out.writeInt(m_affectsValidation);
         out.writeBool(m_expanded);
         out.writeInt(m_userImpl);
-        out.writeString(rareFields != nullptr ? rareFields->reference : unset);
+        out.writeString(rareText(&RareFields::reference));
         out.writeBool(m_definedOnComponent);
         const std::uint32_t references = rareFields != nullptr ? rareFields->tagReferences.getSize() : 0;
         out.writeInt(static_cast<std::int32_t>(references));
@@ -1072,9 +1075,9 @@ void CParameter::serialize(kestrel::iByteOutputStream& out) const {
         for (std::uint32_t i = 0; i < statics.getSize(); ++i) {
             out.writeString(statics[i]);
         }
-        writeState(out, rareFields != nullptr ? rareFields->validationState.get() : nullptr);
-        writeState(out, rareFields != nullptr ? rareFields->enablingState.get() : nullptr);
-        writeState(out, rareFields != nullptr ? rareFields->legalValuesState.get() : nullptr);
+        writeState(out, rareState(&RareFields::validationState));
+        writeState(out, rareState(&RareFields::enablingState));
+        writeState(out, rareState(&RareFields::legalValuesState));
         CProperty::serialize(out);
     });
 }

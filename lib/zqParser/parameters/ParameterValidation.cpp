@@ -151,14 +151,14 @@ bool CParameter::getEnabled(bool alsoValidate) const {
 const char16_t* CParameter::getInvalidDetails() const {
     return guarded(kClass, u"getValidHelpText", [&] {
         CheckValidation(CheckingValidation | CheckingEnabling);
-        return m_rare != nullptr ? m_rare->invalidDetails.c_str() : nullptr;
+        return rareText(&RareFields::invalidDetails).c_str();
     });
 }
 
 const char16_t* CParameter::getDisabledDetails() const {
     return guarded(kClass, u"getEnabledHelpText", [&] {
         CheckValidation(CheckingEnabling);
-        return m_rare != nullptr ? m_rare->disabledDetails.c_str() : nullptr;
+        return rareText(&RareFields::disabledDetails).c_str();
     });
 }
 
@@ -218,7 +218,7 @@ void CParameter::validate(int kinds) const {
         const bool checkLegal = (kinds & CheckingLegalValues) != 0 || (checkValid && !m_legalValuesDone);
         if (checkValid) {
             m_valid = true;
-            clearInvalidDetails();
+            clearRareText(&RareFields::invalidDetails);
         }
         if (checkLegal) {
             m_legalValues.resize(0);
@@ -229,9 +229,7 @@ void CParameter::validate(int kinds) const {
         if (checkEnabled) {
             ListingGroups(groups);
             m_enabled = GetParentEnabled(groups);
-            if (m_rare != nullptr) {
-                m_rare->disabledDetails = static_cast<const char16_t*>(nullptr);
-            }
+            clearRareText(&RareFields::disabledDetails);
         }
         if (!hasScripts()) {
             if (checkEnabled) {
@@ -305,7 +303,7 @@ kestrel::iRunnerSoap* runnerOf(kestrel::iParameterCollection* collection) {
 }  // namespace
 
 void CParameter::RunEnablingScript() const {
-    if (!m_enabled || m_rare == nullptr || m_rare->enablingScript.getLength() == 0) {
+    if (!m_enabled || rareText(&RareFields::enablingScript).getLength() == 0) {
         return;
     }
     try {
@@ -324,7 +322,7 @@ void CParameter::RunEnablingScript() const {
 }
 
 void CParameter::RunLegalValuesScript() const {
-    if (m_rare == nullptr || m_rare->legalValuesScript.getLength() == 0) {
+    if (rareText(&RareFields::legalValuesScript).getLength() == 0) {
         return;
     }
     kestrel::iPropertyCollection* state = freshState(m_rare->legalValuesState, VLT_ValidationLegalValues);
@@ -345,7 +343,7 @@ void CParameter::RunLegalValuesScript() const {
 }
 
 void CParameter::RunValidationScript() const {
-    if (!m_enabled || m_rare == nullptr || m_rare->validationScript.getLength() == 0 ||
+    if (!m_enabled || rareText(&RareFields::validationScript).getLength() == 0 ||
         (m_legalValuesAreEnforced && m_legalValues.getSize() > 0)) {
         return;
     }
@@ -406,7 +404,7 @@ void CParameter::SetLegalValuesResults(kestrel::iPropertyCollection* results) co
     guarded(kClass, u"SetLegalValuesResults", [&] {
         m_legalValuesDone = true;
         m_legalValues.resize(0);
-        if (m_rare == nullptr || m_rare->legalValuesScript.getLength() == 0) {
+        if (rareText(&RareFields::legalValuesScript).getLength() == 0) {
             m_legalValues = getStaticLegalValues();
         } else if (results != nullptr) {
             if (const kestrel::iProperty* values = results->find(VLT_ValidationLegalValues)) {
@@ -421,7 +419,7 @@ void CParameter::SetValidationResults(kestrel::iPropertyCollection* results) con
         m_validationDone = true;
         if (!m_enabled) {
             m_valid = true;
-            clearInvalidDetails();
+            clearRareText(&RareFields::invalidDetails);
             return;
         }
         if (isRequiredWithNoValue()) {

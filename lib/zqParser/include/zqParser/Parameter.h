@@ -411,10 +411,14 @@ private:
     };
     // The block, made when missing: only for a field about to hold something.
     RareFields& rare() const;
+    // A field of the block as it reads: without the block, the field never set (so a field that
+    // reads as set is the block's own).
+    const kestrel::WideString& rareText(kestrel::WideString RareFields::*field) const;
+    kestrel::iPropertyCollection* rareState(kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field) const;
     // Whether any of the three scripts is set.
     bool hasScripts() const;
-    // A check that starts over forgets the details of the last one.
-    void clearInvalidDetails() const;
+    // A check that starts over forgets the details of the last one; without the block there are none.
+    void clearRareText(kestrel::WideString RareFields::*field) const;
     // Reading a record's field of the block, making the block only for what the record holds.
     void readRareText(kestrel::iByteInputStream& in, kestrel::WideString RareFields::*field);
     void readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field);
