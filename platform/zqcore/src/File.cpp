@@ -86,18 +86,22 @@ public:
     Utf8Sink(const Utf8Sink&) = delete;
     Utf8Sink& operator=(const Utf8Sink&) = delete;
 
+    // The stream's buffer takes the text whenever this one holds nothing: putInStream stops only
+    // where the stream's buffer lacks the encoder's room.
     void put(const char16_t* text) {
-        while (*text != 0) {
-            if (m_count == 0 && m_file->_IO_write_end - m_file->_IO_write_ptr >= kEncodingRoom) {
-                text = putInStream(m_file, text);
-                continue;
+        for (;;) {
+            if (m_count == 0 && putInStream(m_file, text)) {
+                return;
             }
             if (m_count + kEncodingRoom > sizeof(m_bytes)) {
                 finish();
             }
             char* out = m_bytes + m_count;
-            text = encodeUntil(text, out, m_bytes + sizeof(m_bytes) - kLongestSequence);
+            const bool ended = encodeUntil(text, out, m_bytes + sizeof(m_bytes) - kLongestSequence);
             m_count = static_cast<std::size_t>(out - m_bytes);
+            if (ended) {
+                return;
+            }
         }
     }
     // Sends what is still in the buffer; a stream that does not take it all throws.
@@ -444,6 +448,8 @@ struct zqFile::MemoryBlock {
     }
 };
 
+std::FILE zqFile::s_noRoom{};
+
 zqFile::~zqFile() {
     kestrel::guardedDestructor(kClass, [this] { Close(); });
 }
@@ -474,7 +480,7 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
             m_writing = (mode & ModeWrite) != 0;
             if (m_file != nullptr) {
                 useOwnBuffer();
-                m_charStream = m_file;
+                setCharStream();
                 return true;
             }
             kestrel::util::FormatErrorMsg(name.isEmpty() ? ENOENT : errno, reason);
@@ -574,7 +580,7 @@ void zqFile::openBlock(std::unique_ptr<MemoryBlock> block, const char* mode) {
         throw kestrel::Exception(u"Unable to open a memory file");
     }
     useOwnBuffer();
-    m_charStream = m_file;
+    setCharStream();
     m_writing = block->writing;
     m_memory = block.release();
 }
@@ -731,13 +737,13 @@ void zqFile::writeBytes(const void* data, std::size_t count) {
 void zqFile::writeUnit(char16_t unit) {
     const char16_t high = m_pendingHighSurrogate;
     m_pendingHighSurrogate = 0;
-    m_charStream = m_file;
+    setCharStream();
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         if (high != 0) {
             WriteString(u"\xFFFD");
         }
         m_pendingHighSurrogate = unit;
-        m_charStream = nullptr;
+        setCharStream();
         return;
     }
     if (high == 0 && unit == 0) {
@@ -822,7 +828,7 @@ void zqFile::Close() {
         m_file = nullptr;
         m_memory = nullptr;
         m_pendingHighSurrogate = 0;
-        m_charStream = nullptr;
+        setCharStream();
         m_pendingLowSurrogate = 0;
         if (closing == nullptr) {
             return;

@@ -153,7 +153,7 @@ public:
     // line under the catch frame.
     void WriteChar(char16_t unit) override {
         std::FILE* const f = m_charStream;
-        if (isAsciiUnit(unit) && f != nullptr && f->_IO_write_ptr < f->_IO_write_end) [[likely]] {
+        if (isAsciiUnit(unit) && f->_IO_write_ptr < f->_IO_write_end) [[likely]] {
             *f->_IO_write_ptr++ = static_cast<char>(unit);
             return;
         }
@@ -162,11 +162,8 @@ public:
     // A first half of a pair that WriteChar left waiting comes before the text, joined with the
     // text's first unit when that is its second half.
     void WriteString(const char16_t* text) override {
-        if (m_charStream != nullptr && text != nullptr) {
-            text = putInStream(m_file, text);
-            if (*text == 0) {
-                return;
-            }
+        if (text != nullptr && putInStream(m_charStream, text)) {
+            return;
         }
         writeStringThroughSink(text);
     }
@@ -202,6 +199,8 @@ private:
     bool atEofOfStream() const;
     // Gives the newly opened stream m_streamBuffer and lets it go without its lock.
     void useOwnBuffer();
+    // Sets m_charStream after the file or the waiting first half changed.
+    void setCharStream() { m_charStream = m_file != nullptr && m_pendingHighSurrogate == 0 ? m_file : &s_noRoom; }
     static constexpr std::size_t kStreamBufferBytes = 65536;
     // Whether the unit is ASCII and not the terminator.
     static bool isAsciiUnit(char16_t unit) { return static_cast<unsigned>(unit) - 1u < 0x7Fu; }
@@ -209,14 +208,14 @@ private:
     static constexpr std::ptrdiff_t kLongestSequence = 4;
     // The room in which the encoder works: a run of sixteen ASCII units, then the longest sequence.
     static constexpr std::ptrdiff_t kEncodingRoom = 16 + kLongestSequence;
-    // Encodes the text straight into the stream's buffer while the buffer has the encoder's room;
-    // answers the text reached (its end when all of it went). A stream that is reading has no room
-    // for writing.
-    static const char16_t* putInStream(std::FILE* f, const char16_t* text);
+    // Encodes the text straight into the stream's buffer while the buffer has the encoder's room,
+    // text moving on to what is left; answers whether all of it went. A stream that is reading has
+    // no room for writing.
+    static bool putInStream(std::FILE* f, const char16_t*& text);
     // Encodes the text at out, which has at least 16 bytes before stop, and after stop room for the
-    // longest sequence, until the text ends or fewer than 16 bytes are left before stop; answers the
-    // text reached.
-    static const char16_t* encodeUntil(const char16_t* text, char*& out, char* stop);
+    // longest sequence, until the text ends or fewer than 16 bytes are left before stop, text and
+    // out moving on; answers whether the text ended.
+    static bool encodeUntil(const char16_t*& text, char*& out, char* stop);
     static int copyAsciiRun(const char16_t* text, char* out);
     static int copyAsciiBlock(const char16_t* text, char* out);
     void writeBytes(const void* data, std::size_t count);
@@ -252,20 +251,24 @@ private:
     bool m_syncOnClose = false;
     // The first half of a surrogate pair written by WriteChar, waiting for the second.
     char16_t m_pendingHighSurrogate = 0;
-    // The stream into which WriteChar puts an ASCII unit inline: the open file's while no first
-    // half waits, none while one does (or no file is open), so that one test stands for both.
-    std::FILE* m_charStream = nullptr;
+    // A stream that never has room for writing (all its pointers null), never written to.
+    static std::FILE s_noRoom;
+    // The stream into which WriteChar and WriteString put text inline: the open file's while no
+    // first half waits, s_noRoom while one does or no file is open, so that the test of the room
+    // alone sends those two out of line, as it does a full buffer.
+    std::FILE* m_charStream = &s_noRoom;
     // The second half of a surrogate pair whose first half filled a wide ReadString's buffer.
     char16_t m_pendingLowSurrogate = 0;
 };
 
-inline const char16_t* zqFile::putInStream(std::FILE* f, const char16_t* text) {
-    if (f->_IO_write_end - f->_IO_write_ptr >= kEncodingRoom) {
-        char* out = f->_IO_write_ptr;
-        text = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
-        f->_IO_write_ptr = out;
+inline bool zqFile::putInStream(std::FILE* f, const char16_t*& text) {
+    if (f->_IO_write_end - f->_IO_write_ptr < kEncodingRoom) {
+        return false;
     }
-    return text;
+    char* out = f->_IO_write_ptr;
+    const bool ended = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
+    f->_IO_write_ptr = out;
+    return ended;
 }
 
 // The length of the run of ASCII units at text, of at most 16, whose bytes are put at out, which
@@ -313,8 +316,10 @@ __attribute__((no_sanitize_address)) inline int zqFile::copyAsciiBlock(const cha
 
 // ASCII, as most text is, goes sixteen units at a time; a unit beyond it takes the branch of its
 // length. A pair becomes 4 bytes, a lone half '?', as the library's conversions of text do.
-inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, char* const stop) {
+inline bool zqFile::encodeUntil(const char16_t*& from, char*& out, char* const stop) {
+    const char16_t* text = from;
     char* at = out;
+    bool ended = false;
     // The last place from which sixteen bytes fit before stop (out at the latest, as said above).
     const char* const lastBlock = stop - 16;
     do {
@@ -326,6 +331,7 @@ inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, cha
         }
         const unsigned unit = *text;
         if (unit == 0) {
+            ended = true;
             break;
         }
         if (unit < 0x800) {
@@ -352,8 +358,9 @@ inline const char16_t* zqFile::encodeUntil(const char16_t* text, char*& out, cha
             ++text;
         }
     } while (at <= lastBlock);
+    from = text;
     out = at;
-    return text;
+    return ended;
 }
 
 // The name the data-node library's readers and writers know the file class by.
