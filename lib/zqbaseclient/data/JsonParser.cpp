@@ -115,6 +115,14 @@ private:
     // The element of the next token.
     void parseToken(Element& element);
     void parseArray(Array& array);
+    // Takes the comma after a member or element and says whether there was one. A closing bracket
+    // at hand is left where it is, for expectClosing, with no token looked at.
+    bool takeComma(char16_t closing) {
+        if (m_tokens.takeAtHand(Token::TOKEN_NEXT_ELEMENT)) {
+            return true;
+        }
+        return m_tokens.nextAtHand() != closing && m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT);
+    }
     // Takes the closing bracket or fails as expect does.
     void expectClosing(Token::Type type) {
         if (!m_tokens.takeAtHand(type)) {
@@ -214,7 +222,7 @@ void Parser<Tokens>::parseObjectRest(Object& object) {
                 throwDuplicate(repeatedName);
             }
             parseElement(object.InsertAbsent(name));
-            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!takeComma(u'}')) {
                 break;
             }
         }
@@ -245,7 +253,7 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
                 parseValue(next, element);
                 m_gathered.push_back(std::move(element));
             }
-            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!takeComma(u']')) {
                 break;
             }
         }
