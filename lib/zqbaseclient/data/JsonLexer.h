@@ -427,7 +427,8 @@ inline bool Lexer::takeStringAtHand(std::u16string_view& text) {
 
 inline bool Lexer::takeWordAtHand(std::u16string_view word) {
     const char16_t* const at = m_source.atHand();
-    if (static_cast<std::size_t>(m_source.handEnd() - at) < word.size() || std::u16string_view(at, word.size()) != word) {
+    if (static_cast<std::size_t>(m_source.handEnd() - at) < word.size() ||
+        std::u16string_view(at, word.size()) != word) {
         return false;
     }
     m_source.takeTo(at + word.size());

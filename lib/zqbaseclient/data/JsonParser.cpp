@@ -109,9 +109,11 @@ private:
     // Whether the object or array whose opening bracket was taken has no members or elements: the
     // next character or token closes it, or none is left.
     bool closesNext(char16_t closing, Token::Type type);
-    void parseElement(Element& element) { parseValue(m_tokens.nextAtHand(), element); }
+    // Both compiled into each step that reads a member or element: nearly every value passes
+    // here, and GCC would call a body of this size.
+    [[gnu::always_inline]] void parseElement(Element& element) { parseValue(m_tokens.nextAtHand(), element); }
     // The element whose first character at hand is first (0: none at hand, or the token way).
-    void parseValue(char16_t first, Element& element);
+    [[gnu::always_inline]] void parseValue(char16_t first, Element& element);
     // The element of the next token.
     void parseToken(Element& element);
     void parseArray(Array& array);
@@ -257,8 +259,10 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
                 break;
             }
         }
-        array.Reserve(array.Size() + (m_gathered.size() - first));
-        for (std::size_t i = first; i < m_gathered.size(); ++i) {
+        // The stack's size read once: the compiler cannot tell that appending leaves it as it is.
+        const std::size_t last = m_gathered.size();
+        array.Reserve(array.Size() + (last - first));
+        for (std::size_t i = first; i < last; ++i) {
             array.Append(std::move(m_gathered[i]));
         }
         m_gathered.resize(first);
@@ -267,7 +271,7 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
 }
 
 template <class Tokens>
-void Parser<Tokens>::parseValue(char16_t first, Element& element) {
+inline void Parser<Tokens>::parseValue(char16_t first, Element& element) {
     std::u16string_view text;
     double number = 0.0;
     switch (first) {
