@@ -79,7 +79,8 @@ bool Lexer::scanNext() {
     return true;
 }
 
-bool Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end) {
+bool Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end,
+                             std::u16string_view& text) {
     m_text.assign(first, stop);
     while (stop != end && *stop == u'\\') {
         if (end - stop < 2) {
@@ -102,8 +103,7 @@ bool Lexer::scanEscapedInRun(const char16_t* first, const char16_t* stop, const 
     if (stop == end) {
         return false;
     }
-    m_type = Token::TOKEN_STRING;
-    m_view = m_text;
+    text = m_text;
     m_source.takeTo(stop + 1);
     return true;
 }
@@ -122,6 +122,18 @@ bool Lexer::scanNumberInRun(const char16_t* at, const char16_t* end) {
     }
     m_numberRead = m_numberRead && next == plainEnd;
     return takeInRun(Token::TOKEN_NUMBER, at, next);
+}
+
+// Only the number that scanNumberInRun would read itself, as a token of its own, so that the
+// value is the same.
+bool Lexer::takeNumberAtHand(double& value) {
+    const char16_t* next = m_source.atHand();
+    const char16_t* const end = m_source.handEnd();
+    if (!readPlainDecimal(next, end, value) || next == end || isNumberChar(*next)) {
+        return false;
+    }
+    m_source.takeTo(next);
+    return true;
 }
 
 void Lexer::skipSpace() {

@@ -224,8 +224,9 @@ public:
     void take() { m_ready = false; }
     // Takes the next token when it is of the type, and says whether it was.
     bool takeIf(Token::Type type);
-    // The same for a comma or colon right at the cursor, without looking any further: false for
-    // anything else. The text of the token taken before stays valid.
+    // The same for a bracket, comma or colon right at the cursor, without looking any further:
+    // false for anything else. A bracket counts in the nesting as a scanned one does. The text of
+    // the token taken before stays valid.
     bool takeAtHand(Token::Type type);
     // A member name and the colon right behind it, both straight from the characters at hand,
     // the name's text its units there: the parsers read one after every "{" and ",". False, with
@@ -233,6 +234,23 @@ public:
     // what is at hand, anything between the name and the colon, or anything that is no name; the
     // general steps then read the same characters as they always have.
     bool takeNameAtHand(std::u16string_view& name);
+    // ---- Values straight from the characters at hand, for the parser's own steps
+    // The parser picks a value's kind by its first character and takes it with the step of that
+    // kind, without a token made and looked at. Each step is false, with nothing taken, for
+    // anything but a value complete at hand and well formed: the token steps then read the same
+    // characters, and fail with the same error at the same place, as they always have.
+    //
+    // The first character at hand that is not white space, the white space before it taken; 0,
+    // with nothing taken, when a token was looked at already, the object has ended or nothing is
+    // at hand.
+    char16_t nextAtHand();
+    // A string at the cursor, which is on its quotation mark: its text the units at hand or, with
+    // escapes, their decoding, valid until the next string.
+    bool takeStringAtHand(std::u16string_view& text);
+    // A number of the plain decimal form at the cursor, and its value.
+    [[gnu::noinline]] bool takeNumberAtHand(double& value);
+    // The word at the cursor.
+    bool takeWordAtHand(std::u16string_view word);
     // The number of the number token just taken, whose text is given: the value the scan read
     // from the characters at hand, or readNumber's.
     double number(std::u16string_view text) const { return m_numberRead ? m_number : readNumber(text); }
@@ -251,9 +269,10 @@ private:
     // before the token taken, for anything the general scan must look at.
     bool scanInRun();
     // A string of the characters at hand whose first escape or closing quotation mark is at stop:
-    // its escapes decoded into m_text; false, with nothing taken, for what the general scan must
-    // look at (an escape it refuses, a string cut by the end of what is at hand).
-    bool scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end);
+    // its escapes decoded into m_text, its text; false, with nothing taken, for what the general
+    // scan must look at (an escape it refuses, a string cut by the end of what is at hand).
+    bool scanEscapedInRun(const char16_t* first, const char16_t* stop, const char16_t* end,
+                          std::u16string_view& text);
     // A number of the characters at hand, its value read as it is scanned where it has the plain
     // decimal form; false, with nothing taken, when the characters at hand end inside it. Out of
     // line: the number's registers would otherwise be saved and restored for every token.
@@ -328,13 +347,34 @@ inline bool Lexer::takeAtHand(Token::Type type) {
     if (m_ready || m_done) {
         return false;
     }
-    const char16_t separator = type == Token::TOKEN_NEXT_ELEMENT    ? u','
-                               : type == Token::TOKEN_MEMBER_ASSIGN ? u':'
-                                                                    : u'\0';
-    if (separator == u'\0' || !m_source.nextAtHandIs(separator)) {
+    char16_t single = u'\0';
+    switch (type) {
+        case Token::TOKEN_OBJECT_BEGIN:
+            single = u'{';
+            break;
+        case Token::TOKEN_OBJECT_END:
+            single = u'}';
+            break;
+        case Token::TOKEN_ARRAY_BEGIN:
+            single = u'[';
+            break;
+        case Token::TOKEN_ARRAY_END:
+            single = u']';
+            break;
+        case Token::TOKEN_NEXT_ELEMENT:
+            single = u',';
+            break;
+        case Token::TOKEN_MEMBER_ASSIGN:
+            single = u':';
+            break;
+        default:
+            return false;
+    }
+    if (!m_source.nextAtHandIs(single)) {
         return false;
     }
     m_source.take(1);
+    count(type);
     return true;
 }
 
@@ -357,6 +397,41 @@ inline bool Lexer::takeNameAtHand(std::u16string_view& name) {
     }
     name = std::u16string_view(first, static_cast<std::size_t>(stop - first));
     m_source.takeTo(stop + 2);
+    return true;
+}
+
+inline char16_t Lexer::nextAtHand() {
+    if (m_ready || m_done) {
+        return u'\0';
+    }
+    const char16_t* at = m_source.atHand();
+    const char16_t* const end = m_source.handEnd();
+    while (at != end && isSpace(*at)) {
+        ++at;
+    }
+    m_source.takeTo(at);
+    return at == end ? u'\0' : *at;
+}
+
+inline bool Lexer::takeStringAtHand(std::u16string_view& text) {
+    const char16_t* const first = m_source.atHand() + 1;
+    const char16_t* const end = m_source.handEnd();
+    const char16_t* const stop = plainStringEnd(first, end);
+    if (stop != end && *stop == u'"') {
+        text = std::u16string_view(first, static_cast<std::size_t>(stop - first));
+        m_source.takeTo(stop + 1);
+        return true;
+    }
+    return scanEscapedInRun(first, stop, end, text);
+}
+
+inline bool Lexer::takeWordAtHand(std::u16string_view word) {
+    const char16_t* const at = m_source.atHand();
+    if (static_cast<std::size_t>(m_source.handEnd() - at) < word.size() ||
+        std::u16string_view(at, word.size()) != word) {
+        return false;
+    }
+    m_source.takeTo(at + word.size());
     return true;
 }
 
@@ -409,29 +484,23 @@ inline bool Lexer::scanInRun() {
             return takeInRun(Token::TOKEN_NEXT_ELEMENT, at, at + 1);
         case u':':
             return takeInRun(Token::TOKEN_MEMBER_ASSIGN, at, at + 1);
-        case u'"': {
-            const char16_t* const first = at + 1;
-            const char16_t* const stop = plainStringEnd(first, end);
-            if (stop != end && *stop == u'"') {
-                takeInRun(Token::TOKEN_STRING, first, stop);
-                m_source.takeTo(stop + 1);
-                return true;
+        case u'"':
+            if (!takeStringAtHand(m_view)) {
+                return false;
             }
-            return scanEscapedInRun(first, stop, end);
-        }
+            m_type = Token::TOKEN_STRING;
+            return true;
         case u't':
         case u'f':
         case u'n': {
             const std::u16string_view word = *at == u't'   ? std::u16string_view(u"true")
                                              : *at == u'f' ? std::u16string_view(u"false")
                                                            : std::u16string_view(u"null");
-            if (static_cast<std::size_t>(end - at) < word.size() ||
-                std::u16string_view(at, word.size()) != word) {
+            if (!takeWordAtHand(word)) {
                 return false;
             }
             m_type = *at == u'n' ? Token::TOKEN_NULL : Token::TOKEN_BOOLEAN;
             m_view = word;
-            m_source.takeTo(at + word.size());
             return true;
         }
         default:

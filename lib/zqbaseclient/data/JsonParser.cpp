@@ -40,8 +40,12 @@ public:
     }
     // The texts of the list's tokens stay where they are.
     bool takeAtHand(Token::Type type) { return takeIf(type); }
-    // A list has no characters at hand: names come as tokens.
+    // A list has no characters at hand: names and values come as tokens.
     bool takeNameAtHand(std::u16string_view&) { return false; }
+    char16_t nextAtHand() { return u'\0'; }
+    bool takeStringAtHand(std::u16string_view&) { return false; }
+    bool takeNumberAtHand(double&) { return false; }
+    bool takeWordAtHand(std::u16string_view) { return false; }
     double number(std::u16string_view text) const { return detail::readNumber(text); }
 
 private:
@@ -75,6 +79,10 @@ void readString(Element& element, std::u16string_view text) {
 // which every array of the parse shares, and go into their array when its "]" comes, so that its
 // storage is made once at its final size: a long array costs one block, not a chain of growths
 // whose freed blocks would lie among the tree and make the allocator sort them out again.
+//
+// Where the lexer has the characters at hand, the parser picks each value's kind by its first
+// character and takes the value with the lexer's step for that kind, with no token made and looked
+// at; whatever those steps do not take goes the token way from that very character on.
 template <class Tokens>
 class Parser {
 public:
@@ -96,8 +104,33 @@ private:
         m_tokens.take();
         return text;
     }
-    void parseElement(Element& element);
+    // An object whose "{" was taken: its members, then its "}".
+    void parseObjectRest(Object& object);
+    // Whether the object or array whose opening bracket was taken has no members or elements: the
+    // next character or token closes it, or none is left.
+    bool closesNext(char16_t closing, Token::Type type);
+    // Both compiled into each step that reads a member or element: nearly every value passes
+    // here, and GCC would call a body of this size.
+    [[gnu::always_inline]] void parseElement(Element& element) { parseValue(m_tokens.nextAtHand(), element); }
+    // The element whose first character at hand is first (0: none at hand, or the token way).
+    [[gnu::always_inline]] void parseValue(char16_t first, Element& element);
+    // The element of the next token.
+    void parseToken(Element& element);
     void parseArray(Array& array);
+    // Takes the comma after a member or element and says whether there was one. A closing bracket
+    // at hand is left where it is, for expectClosing, with no token looked at.
+    bool takeComma(char16_t closing) {
+        if (m_tokens.takeAtHand(Token::TOKEN_NEXT_ELEMENT)) {
+            return true;
+        }
+        return m_tokens.nextAtHand() != closing && m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT);
+    }
+    // Takes the closing bracket or fails as expect does.
+    void expectClosing(Token::Type type) {
+        if (!m_tokens.takeAtHand(type)) {
+            expect(type);
+        }
+    }
     static std::size_t guess(std::size_t size) { return size < kMostRoomGuessed ? size : kMostRoomGuessed; }
 
     Tokens& m_tokens;
@@ -155,7 +188,20 @@ private:
 template <class Tokens>
 void Parser<Tokens>::parseObject(Object& object) {
     expect(Token::TOKEN_OBJECT_BEGIN);
-    if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
+    parseObjectRest(object);
+}
+
+template <class Tokens>
+bool Parser<Tokens>::closesNext(char16_t closing, Token::Type type) {
+    if (const char16_t first = m_tokens.nextAtHand(); first != u'\0') {
+        return first == closing;
+    }
+    return m_tokens.atEnd() || nextIs(type);
+}
+
+template <class Tokens>
+void Parser<Tokens>::parseObjectRest(Object& object) {
+    if (!closesNext(u'}', Token::TOKEN_OBJECT_END)) {
         object.Reserve(object.Size() + guess(m_lastObjectSize));
         NameCheck names(object);
         // A name's text lasts until the lexer looks beyond the characters at hand, which a colon
@@ -178,13 +224,13 @@ void Parser<Tokens>::parseObject(Object& object) {
                 throwDuplicate(repeatedName);
             }
             parseElement(object.InsertAbsent(name));
-            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!takeComma(u'}')) {
                 break;
             }
         }
     }
     m_lastObjectSize = object.Size();
-    expect(Token::TOKEN_OBJECT_END);
+    expectClosing(Token::TOKEN_OBJECT_END);
 }
 
 template <class Tokens>
@@ -195,29 +241,85 @@ void Parser<Tokens>::parseArray(Array& array) {
 
 template <class Tokens>
 void Parser<Tokens>::parseArrayRest(Array& array) {
-    if (!m_tokens.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
+    if (!closesNext(u']', Token::TOKEN_ARRAY_END)) {
         const std::size_t first = m_gathered.size();
         while (true) {
-            // Read aside: an array inside it grows the stack, which would move an element being
-            // read on it.
-            Element element;
-            parseElement(element);
-            m_gathered.push_back(std::move(element));
-            if (!m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
+            const char16_t next = m_tokens.nextAtHand();
+            if (next != u'\0' && next != u'{' && next != u'[') {
+                // A scalar, or a failure: nothing inside it grows the stack under it.
+                parseValue(next, m_gathered.emplace_back());
+            } else {
+                // Read aside: an array inside it grows the stack, which would move an element
+                // being read on it.
+                Element element;
+                parseValue(next, element);
+                m_gathered.push_back(std::move(element));
+            }
+            if (!takeComma(u']')) {
                 break;
             }
         }
-        array.Reserve(array.Size() + (m_gathered.size() - first));
-        for (std::size_t i = first; i < m_gathered.size(); ++i) {
+        // The stack's size read once: the compiler cannot tell that appending leaves it as it is.
+        const std::size_t last = m_gathered.size();
+        array.Reserve(array.Size() + (last - first));
+        for (std::size_t i = first; i < last; ++i) {
             array.Append(std::move(m_gathered[i]));
         }
         m_gathered.resize(first);
     }
-    expect(Token::TOKEN_ARRAY_END);
+    expectClosing(Token::TOKEN_ARRAY_END);
 }
 
 template <class Tokens>
-void Parser<Tokens>::parseElement(Element& element) {
+inline void Parser<Tokens>::parseValue(char16_t first, Element& element) {
+    std::u16string_view text;
+    double number = 0.0;
+    switch (first) {
+        case u'"':
+            if (m_tokens.takeStringAtHand(text)) {
+                readString(element, text);
+                return;
+            }
+            break;
+        // Converted before the bracket is taken, as the token way does, which may fail on the
+        // nesting.
+        case u'{':
+            if (Object& object = element.ConvertTo<Object>(); m_tokens.takeAtHand(Token::TOKEN_OBJECT_BEGIN)) {
+                parseObjectRest(object);
+                return;
+            }
+            break;
+        case u'[':
+            if (Array& array = element.ConvertTo<Array>(); m_tokens.takeAtHand(Token::TOKEN_ARRAY_BEGIN)) {
+                parseArrayRest(array);
+                return;
+            }
+            break;
+        case u't':
+        case u'f':
+            if (m_tokens.takeWordAtHand(first == u't' ? u"true" : u"false")) {
+                element.ConvertTo<Boolean>().Value() = first == u't';
+                return;
+            }
+            break;
+        case u'n':
+            if (m_tokens.takeWordAtHand(u"null")) {
+                element.ConvertTo<Null>();
+                return;
+            }
+            break;
+        default:
+            if ((first == u'-' || detail::isDigit(first)) && m_tokens.takeNumberAtHand(number)) {
+                element.ConvertTo<Number>().Value() = number;
+                return;
+            }
+            break;
+    }
+    parseToken(element);
+}
+
+template <class Tokens>
+void Parser<Tokens>::parseToken(Element& element) {
     if (m_tokens.atEnd()) {
         throwNoElement();
     }

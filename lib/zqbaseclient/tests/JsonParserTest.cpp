@@ -679,6 +679,32 @@ TEST(JsonParserTree, NamesOutlastTheRunTheyWereReadFrom) {
     }
 }
 
+// Reading the text in one pass, with every size of what is at hand, plain and from runs that the
+// next one overwrites, must read (or fail, leaving the source) exactly as its scanned tokens parse.
+void expectEveryRunReadsAsTokensParse(const char* what, const std::u16string& text) {
+    TextSource scanned(text);
+    JsonObject twoPass;
+    const Outcome expected = scannedThenParsed(scanned, twoPass);
+    for (std::size_t run = 0; run <= text.size() + 1; ++run) {
+        SCOPED_TRACE(std::string(what) + ", runs of " + std::to_string(run));
+        TextSource source(text, run);
+        JsonObject onePass;
+        EXPECT_EQ(outcomeOf(source, [&] { Reader::Read(onePass, source); }), expected);
+        if (expected.kind == "none") {
+            EXPECT_TRUE(onePass == twoPass) << compact(onePass);
+        }
+        if (run == 0) {
+            continue;
+        }
+        zqb::test::BlockTextSource blocks(text, run);
+        JsonObject fromBlocks;
+        EXPECT_EQ(outcomeOf(blocks, [&] { Reader::Read(fromBlocks, blocks); }), expected);
+        if (expected.kind == "none") {
+            EXPECT_TRUE(fromBlocks == twoPass) << compact(fromBlocks);
+        }
+    }
+}
+
 // A member name with its colon right behind it is taken straight from the characters at hand;
 // every other form of name goes the general way. Each form, at every size of what is at hand and
 // from runs that the next one overwrites, must read (or fail, leaving the source) exactly as its
@@ -705,26 +731,69 @@ TEST(JsonParserTree, NamesTakenAtHandReadAsTheirTokensParse) {
         {"a scan error after a name at hand", u"{\"a\":1,\"b\":#} tail"},
     };
     for (const auto& [what, text] : cases) {
+        expectEveryRunReadsAsTokensParse(what, text);
+    }
+}
+
+// Each value is taken straight from the characters at hand by its first character; a value cut by
+// the end of what is at hand, or not well formed, goes the token way from that character on. Each
+// kind, as a member and as an element, whole and cut at every place, and each failure after or
+// inside one, must read (or fail, leaving the source) exactly as its scanned tokens parse.
+TEST(JsonParserTree, ValuesTakenAtHandReadAsTheirTokensParse) {
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        {"every kind as a member",
+         u"{\"s\":\"abc\",\"e\":\"a\\\"b\\u00e9\",\"n\":-12.5e-1,\"i\":7,\"t\":true,\"f\":false,\"z\":null,"
+         u"\"o\":{\"x\":1},\"a\":[1],\"E\":{},\"A\":[]} tail"},
+        {"every kind as an element",
+         u"{\"a\":[\"abc\",\"a\\\"b\\u00e9\",-12.5e-1,7,true,false,null,{\"x\":1},[2],{},[]]} tail"},
+        {"white space around values and brackets",
+         u"{\"a\": 1 ,\"b\":[ \"x\" , true\n,null\t], \"c\" : [ ] , \"d\":{ } } tail"},
+        // Numbers of any other form are read from their token's text.
+        {"numbers that are not plain decimals",
+         u"{\"a\":[Infinity,-Infinity,1e400,12345678901234567890,0.1e-30,1E+2],\"b\":-Infinity} tail"},
+        // Failures inside or right after a value of each kind.
+        {"a number that does not read, as an element", u"{\"a\":[1,1.5.3,2]} tail"},
+        {"a number that does not read, as a member", u"{\"a\":1e5e3,\"b\":2} tail"},
+        {"a number running into letters", u"{\"a\":[12true]} tail"},
+        {"a word cut short", u"{\"a\":[tru]} tail"},
+        {"a word with more letters behind it", u"{\"a\":nullx} tail"},
+        {"an unknown escape in an element", u"{\"a\":[\"x\\q\"]} tail"},
+        {"the text ends inside a string element", u"{\"a\":[\"abc"},
+        {"the text ends after an element", u"{\"a\":[1"},
+        {"a closing brace among the elements", u"{\"a\":[1}] tail"},
+        {"a closing bracket as a member's value", u"{\"a\":]} tail"},
+        {"a comma right after an opening bracket", u"{\"a\":[,1]} tail"},
+        {"a character no token starts with, as an element", u"{\"a\":[1,#]} tail"},
+        {"a scan error after a parse error in an element", u"{\"a\":[1.5.3,\"\\q\"]} tail"},
+        {"a duplicate whose element is an array", u"{\"a\":1,\"a\":[true,\"x\"]} tail"},
+    };
+    for (const auto& [what, text] : cases) {
+        expectEveryRunReadsAsTokensParse(what, text);
+    }
+}
+
+// The brackets taken at hand count the nesting as the scan does: one level too deep fails at the
+// same bracket, whether it is at hand or not.
+TEST(JsonParserScan, BracketsTakenAtHandCountTheNesting) {
+    std::u16string objects = u"{";
+    for (int i = 1; i < Reader::kMaxNesting; ++i) {
+        objects += u"\"b\":{";
+    }
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        {"arrays at the limit", u"{\"a\":" + std::u16string(Reader::kMaxNesting - 1, u'[') + u"]} tail"},
+        {"arrays one level too deep", u"{\"a\":" + std::u16string(Reader::kMaxNesting, u'[') + u"]} tail"},
+        {"objects at the limit", objects + u"}} tail"},
+        {"objects one level too deep", objects + u"\"b\":{}} tail"},
+    };
+    for (const auto& [what, text] : cases) {
         TextSource scanned(text);
         JsonObject twoPass;
         const Outcome expected = scannedThenParsed(scanned, twoPass);
-        for (std::size_t run = 0; run <= text.size() + 1; ++run) {
+        for (const std::size_t run : {0, 1, 7, 1000, 10000}) {
             SCOPED_TRACE(std::string(what) + ", runs of " + std::to_string(run));
             TextSource source(text, run);
             JsonObject onePass;
             EXPECT_EQ(outcomeOf(source, [&] { Reader::Read(onePass, source); }), expected);
-            if (expected.kind == "none") {
-                EXPECT_TRUE(onePass == twoPass) << compact(onePass);
-            }
-            if (run == 0) {
-                continue;
-            }
-            zqb::test::BlockTextSource blocks(text, run);
-            JsonObject fromBlocks;
-            EXPECT_EQ(outcomeOf(blocks, [&] { Reader::Read(fromBlocks, blocks); }), expected);
-            if (expected.kind == "none") {
-                EXPECT_TRUE(fromBlocks == twoPass) << compact(fromBlocks);
-            }
         }
     }
 }
