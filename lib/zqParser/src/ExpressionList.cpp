@@ -1,14 +1,18 @@
 // Statement lists and parsed scripts: running the statements, and what reaches a script's top.
 #include "zqParser/ExpressionList.h"
 
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "kestrel/Class.h"
 #include "kestrel/ExpressionContext.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/EvaluationSupport.h"
 #include "zqParser/ExpressionExceptions.h"
+#include "zqParser/ExpressionVariable.h"
 #include "zqParser/Parameter.h"
+#include "zqbaseclient/Property.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "ValueClasses.h"
@@ -117,6 +121,20 @@ void zqBasicExpressionListImp::evaluate(ExpressionContext& context, bool passFai
 
 // ---- zqExpressionListImp
 
+// The variables of one name (the variable factory's), each with its question to the record's
+// storage, and those of other kinds, which are only invalidated. Variables are only ever added to
+// the parse's array, so the same array of the same size holds the same variables.
+struct zqExpressionListImp::RecordStart {
+    zqRefCount<zqVariableArray> variables;
+    std::uint32_t planned = 0;
+    std::vector<zqExpressionVariableImp*> named;
+    std::vector<CPropertyCollectionData::NamedSlot> questions;
+    std::vector<zqExpressionVariableInterface*> others;
+};
+
+zqExpressionListImp::zqExpressionListImp(const zqExpressionListImp& other)
+    : kestrel::CountedObject(other), zqBasicExpressionListImp(other) {}
+
 zqExpressionListImp::~zqExpressionListImp() = default;
 
 void zqExpressionListImp::prepare(ExpressionContext& context) {
@@ -128,34 +146,69 @@ void zqExpressionListImp::prepare(ExpressionContext& context) {
 
 // A script run over many records meets each record's properties cold, and a read finds its
 // value only through the slot and the property, so that one statement after another would wait
-// for memory. Records of one layout hold a name at one slot, so the slots where the variables
-// bound in the record before are asked of this record first, in one short loop that waits on
-// nothing: the properties' and values' misses are then all under way together. The variables that
-// remember where their property stood then bind to what stands there now, before the first
-// statement, and no statement searches for a property that stands where it stood. The slots are a
-// hint only: the storage passes over any that this record does not hold.
+// for memory. Records of one layout hold a name at one slot, so every variable that remembers
+// where it found its property asks this record what stands there, all in one question to the
+// storage, before the first statement: the properties' and values' misses are then all under way
+// together, and no statement searches for a property that stands where it stood. The places are
+// a hint only: a variable that finds nothing there searches as before.
 void zqExpressionListImp::startRecord(ExpressionContext& context) {
     if (!m_variables) {
         return;
     }
     const CPropertyCollectionData* record = keptRecord(context);
-    if (record != nullptr && m_boundCount != 0) {
-        record->PrefetchValues(&m_boundSlots[0], m_boundCount);
-    }
-    zqVariableArray& variables = *m_variables;
-    const std::uint32_t size = variables.getSize();
-    if (m_boundSlots.getSize() != size) {
-        m_boundSlots.resize(size);
-    }
-    std::uint32_t* const slots = size != 0 ? &m_boundSlots[0] : nullptr;
-    std::uint32_t bound = 0;
-    std::uint32_t slot = 0;
-    for (std::uint32_t i = 0; i < size; ++i) {
-        if (variables[i].get()->InvalidateForRecord(record, slot)) {
-            slots[bound++] = slot;
+    RecordStart* start = record != nullptr ? recordStart() : nullptr;
+    if (start == nullptr) {
+        zqVariableArray& variables = *m_variables;
+        for (std::uint32_t i = 0; i < variables.getSize(); ++i) {
+            variables[i]->Invalidate();
         }
+        return;
     }
-    m_boundCount = bound;
+    const auto count = static_cast<std::uint32_t>(start->named.size());
+    zqExpressionVariableImp* const* named = start->named.data();
+    CPropertyCollectionData::NamedSlot* questions = start->questions.data();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        questions[i].name = named[i]->RememberedPlace(questions[i].index);
+    }
+    record->FindPropertiesNamedAt(questions, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        named[i]->StartRecord(questions[i].found);
+    }
+    for (zqExpressionVariableInterface* other : start->others) {
+        other->Invalidate();
+    }
+}
+
+// Without the memory for it the run binds as it goes, as a run over a list that is not a plain
+// collection does: the places are only a hint.
+zqExpressionListImp::RecordStart* zqExpressionListImp::recordStart() {
+    try {
+        if (m_recordStart == nullptr) {
+            m_recordStart = std::make_unique<RecordStart>();
+        }
+        RecordStart& start = *m_recordStart;
+        const zqVariableArray& variables = *m_variables;
+        if (start.variables.get() == &variables && start.planned == variables.getSize()) {
+            return &start;
+        }
+        start.variables = nullptr;
+        start.named.clear();
+        start.others.clear();
+        for (std::uint32_t i = 0; i < variables.getSize(); ++i) {
+            zqExpressionVariableInterface* variable = variables[i].get();
+            if (auto* named = dynamic_cast<zqExpressionVariableImp*>(variable)) {
+                start.named.push_back(named);
+            } else {
+                start.others.push_back(variable);
+            }
+        }
+        start.questions.resize(start.named.size());
+        start.variables = m_variables;
+        start.planned = variables.getSize();
+        return &start;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // The storage of the data record the run will read: the context's list, when it is a plain

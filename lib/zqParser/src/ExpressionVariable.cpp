@@ -291,41 +291,12 @@ iProperty* zqExpressionVariableImp::GetProperty(ExpressionContext& context) {
     return m_property;
 }
 
-void zqExpressionVariableImp::bind(iProperty* property) {
-    m_property = property;
-    m_bound = true;
-}
-
 bool zqExpressionVariableImp::GetRememberedSlot(std::uint32_t& slot) const {
     if (m_kind != Local || m_lastName == nullptr) {
         return false;
     }
     slot = m_lastPosition;
     return true;
-}
-
-// The search that the first read or write would make finds the property at the remembered slot
-// first, through the same question to the storage; a variable that finds nothing there is left to
-// search as before.
-bool zqExpressionVariableImp::InvalidateForRecord(const CPropertyCollectionData* record, std::uint32_t& slot) {
-    Invalidate();
-    if (record == nullptr || !GetRememberedSlot(slot)) {
-        return false;
-    }
-    CProperty* property = record->GetPropertyNamedAt(m_lastName, slot);
-    if (property == nullptr) {
-        return false;
-    }
-    bind(property);
-    return true;
-}
-
-void zqExpressionVariableImp::Invalidate() {
-    m_listIndex = -1;
-    m_bound = false;
-    m_property = nullptr;
-    m_textCacheValid = false;
-    m_calculationState = NotCalculated;
 }
 
 // ---- Calculation on demand

@@ -160,6 +160,18 @@ TEST_F(ExpressionVariable, OnlyADataRecordVariableThatFoundItsPropertyRemembersI
     EXPECT_FALSE(x->GetRememberedSlot(slot)) << "a new name forgets the old one's place";
 }
 
+// What a parsed script's start of a run over a record does for one variable: the place the
+// variable remembers is asked of the record's storage, and the variable binds to what was found
+// there. Whether it bound.
+bool startRecord(zqExpressionVariableInterface& variable, const CPropertyCollectionData& record) {
+    auto& named = static_cast<zqExpressionVariableImp&>(variable);
+    CPropertyCollectionData::NamedSlot question{nullptr, 0, nullptr};
+    question.name = named.RememberedPlace(question.index);
+    record.FindPropertiesNamedAt(&question, 1);
+    named.StartRecord(question.found);
+    return question.found != nullptr;
+}
+
 // As a parsed script begins a run over a record, a data-record variable that remembers its slot
 // binds at once to what stands there, only where its first search would have found that very
 // property; every other variable forgets what it found, and its first read searches.
@@ -206,11 +218,7 @@ TEST_F(ExpressionVariable, ARunOverARecordBindsAtOnceOnlyWhatTheFirstSearchWould
         const kestrel::Ptr<CPropertyCollection> record = makeRecord(row);
         kestrel::ExpressionContext context;
         context.setPropertyList(record.get());
-        std::uint32_t slot = 99;
-        EXPECT_EQ(x->InvalidateForRecord(record->getData(), slot), row.binds) << row.why;
-        if (row.binds) {
-            EXPECT_EQ(slot, 1u) << row.why;
-        }
+        EXPECT_EQ(startRecord(*x, *record->getData()), row.binds) << row.why;
         EXPECT_EQ(x->GetProperty(context), record->find(u"x")) << row.why;
         EXPECT_EQ(x->GetDouble(context), record->find(u"x")->getValue().getDouble()) << row.why;
     }
@@ -220,20 +228,19 @@ TEST_F(ExpressionVariable, ARunOverARecordBindsAtOnceOnlyWhatTheFirstSearchWould
     const kestrel::Ptr<CPropertyCollection> bare = makeRecord(rows[0]);
     CProperty* valueless = bare->getData()->GetPropertyUsingInternalIndex(1);
     valueless->AttachValue(nullptr);
-    std::uint32_t slot = 99;
-    EXPECT_TRUE(x->InvalidateForRecord(bare->getData(), slot));
+    EXPECT_TRUE(startRecord(*x, *bare->getData()));
     EXPECT_EQ(valueless->DetachValue(), nullptr) << "binding made a value";
 
     teachSlotOne();
-    EXPECT_FALSE(x->InvalidateForRecord(nullptr, slot)) << "no plain record";
+    static_cast<zqExpressionVariableImp&>(*x).StartRecord(nullptr);
     m_record->remove(u"x");
     m_record->define(u"x", 14.0, 0);
-    EXPECT_EQ(x->GetDouble(m_context), 14.0) << "without a record the variable still forgets its property";
+    EXPECT_EQ(x->GetDouble(m_context), 14.0) << "with nothing found the variable still forgets its property";
 
     for (const auto& other : {m_factory->GetExprLocalVariable(u"x"), m_factory->GetGlobalVariable(u"x")}) {
         other->SetDouble(m_context, 15.0);
         EXPECT_EQ(other->GetDouble(m_context), 15.0);
-        EXPECT_FALSE(other->InvalidateForRecord(m_record->getData(), slot)) << "not the record's variable";
+        EXPECT_FALSE(startRecord(*other, *m_record->getData())) << "not the record's variable";
     }
 }
 
@@ -620,6 +627,28 @@ TEST_F(ExpressionVariable, ARecordIsAskedForTheSlotsBoundInTheRecordBeforeAndNot
         if (valueless != nullptr) {
             EXPECT_EQ(valueless->DetachValue(), nullptr) << row.why << ": the hint made a value";
         }
+    }
+}
+
+// A variable added to the parse's array after the script has run (as a built-in that finds or
+// makes variables at run time adds one) is made to forget its property by the next run as well:
+// it then finds the property of that run's record, not the one of the record before.
+TEST_F(ExpressionVariable, AVariableAddedAfterARunForgetsItsPropertyAtTheNextRun) {
+    kestrel::Ptr<zqExpressionListImp> script =
+        zqExpressionParser::ParseExpression(kestrel::WideString(u"p0 + 1"), nullptr);
+    zqExpressionVariableFactory late(script->GetVariables());
+    kestrel::Ptr<CPropertyCollection> before = numberedRecord(12);
+    for (int count : {12, 12, 3}) {
+        kestrel::Ptr<CPropertyCollection> record = numberedRecord(count);
+        kestrel::ExpressionContext context;
+        context.setPropertyList(record.get());
+        const auto added = late.GetLocalVariable(count == 3 ? u"p7" : u"p5");
+        kestrel::ExpressionContext contextBefore;
+        contextBefore.setPropertyList(before.get());
+        added->Invalidate();
+        ASSERT_EQ(added->GetProperty(contextBefore), before->find(added->GetName().c_str()));
+        EXPECT_EQ(script->getDouble(context), 1.0) << count << " properties";
+        EXPECT_EQ(added->GetProperty(context), record->find(added->GetName().c_str())) << count << " properties";
     }
 }
 

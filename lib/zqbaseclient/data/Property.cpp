@@ -282,7 +282,9 @@ void CProperty::setValue(double value) {
             deleteValue(m_value);
             m_value = made;
         }
-        *static_cast<kestrel::DoubleValue*>(m_value->getAs(kestrel::DoubleValue::Tag())) = value;
+        // Every class answers its own tag and the number's class is final, so a value of its tag
+        // is a number: it needs no second question to find its number.
+        *static_cast<kestrel::DoubleValue*>(m_value) = value;
     });
 }
 
@@ -291,9 +293,7 @@ void CProperty::setValue(const char16_t* value) {
         const bool isText = m_value != nullptr && m_value->getClassTag() == kestrel::StringValue::Tag();
         if (isReadOnly() && m_value != nullptr) {
             // A null text and an empty one are the same text here.
-            if (isText && static_cast<const kestrel::StringValue*>(m_value->getAs(kestrel::StringValue::Tag()))
-                              ->getString()
-                              .equals(value)) {
+            if (isText && static_cast<const kestrel::StringValue*>(m_value)->getString().equals(value)) {
                 return;
             }
             refuseReadOnly();
@@ -306,7 +306,8 @@ void CProperty::setValue(const char16_t* value) {
             m_value = made.release();
             return;
         }
-        *static_cast<kestrel::StringValue*>(m_value->getAs(kestrel::StringValue::Tag())) = value;
+        // As for a number above: a value of the text class's tag is a text.
+        *static_cast<kestrel::StringValue*>(m_value) = value;
     });
 }
 

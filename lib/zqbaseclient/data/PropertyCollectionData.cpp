@@ -129,12 +129,15 @@ iProperty* CPropertyCollectionData::GetProperty(const char16_t* name) const {
     });
 }
 
+// While the index is built each property has an entry under its name, one entry for properties of
+// equal names: as many entries as properties means that no two names are equal, so the entry of a
+// property's name names its own slot. Without holes, slots are indexes.
+bool CPropertyCollectionData::NamesKeepTheirSlots() const {
+    return m_hashBuilt && m_holeCount == 0 && m_nameHash->getCount() == m_properties.getSize();
+}
+
 CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const {
-    // While the index is built each property has an entry under its name, one entry for properties
-    // of equal names: as many entries as properties means that no two names are equal, so the
-    // entry of this property's name names its own slot. Without holes, slots are indexes.
-    if (name == nullptr || !m_hashBuilt || m_holeCount != 0 || index >= m_properties.getSize() ||
-        m_nameHash->getCount() != m_properties.getSize()) {
+    if (name == nullptr || index >= m_properties.getSize() || !NamesKeepTheirSlots()) {
         return nullptr;
     }
     // The name is read where the property holds it, on the line of its value: through the
@@ -143,15 +146,18 @@ CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std
     return property->m_name == name ? property : nullptr;
 }
 
-void CPropertyCollectionData::PrefetchValues(const std::uint32_t* slots, std::uint32_t count) const {
-    const std::uint32_t slotCount = m_properties.getSize();
+void CPropertyCollectionData::FindPropertiesNamedAt(NamedSlot* questions, std::uint32_t count) const {
+    const std::uint32_t slotCount = NamesKeepTheirSlots() ? m_properties.getSize() : 0;
+    CProperty* const* slots = slotCount != 0 ? &m_properties[0] : nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (slots[i] >= slotCount) {
-            continue;
-        }
-        if (const CProperty* property = m_properties[slots[i]]) {
+        NamedSlot& question = questions[i];
+        CProperty* property = question.index < slotCount ? slots[question.index] : nullptr;
+        if (property != nullptr && question.name != nullptr && property->m_name == question.name) {
             property->PrefetchValue();
+        } else {
+            property = nullptr;
         }
+        question.found = property;
     }
 }
 

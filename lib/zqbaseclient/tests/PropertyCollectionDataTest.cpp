@@ -256,9 +256,10 @@ bool holdsNoValue(CProperty& property) {
     return value == nullptr;
 }
 
-// A prefetch is only a hint: whatever the slots name, the storage keeps its slots and arrangement,
-// and a property without a value is not given one, as a read through getValue would give it.
-TEST(PropertyCollectionData, PrefetchingValuesPassesOverSlotsWithoutAValueAndChangesNothing) {
+// The prefetch of what the questions find is only a hint: whatever the slots name, the storage
+// keeps its slots and arrangement, and a property without a value is not given one, as a read
+// through getValue would give it.
+TEST(PropertyCollectionData, FindingManyAtTheirSlotsPassesOverSlotsWithoutAValueAndChangesNothing) {
     Storage data;
     data.add({u"a", u"b", u"c", u"d"});
     data->RemovePropertyUsingInternalIndex(1);
@@ -277,7 +278,12 @@ TEST(PropertyCollectionData, PrefetchingValuesPassesOverSlotsWithoutAValueAndCha
         {"every kind at once, some twice", {3, 1, 2, 9, 0, 3, 2}},
     };
     for (const auto& row : rows) {
-        data->PrefetchValues(row.slots.data(), static_cast<std::uint32_t>(row.slots.size()));
+        std::vector<CPropertyCollectionData::NamedSlot> questions;
+        for (const std::uint32_t slot : row.slots) {
+            const CProperty* there = data->GetPropertyUsingInternalIndex(slot);
+            questions.push_back({there != nullptr ? there->getName() : u"b", slot, nullptr});
+        }
+        data->FindPropertiesNamedAt(questions.data(), static_cast<std::uint32_t>(questions.size()));
         EXPECT_EQ(data->GetSlotCount(), 4u) << row.why;
         EXPECT_EQ(data->GetArrangementStamp(), stamp) << row.why;
         EXPECT_EQ(data->GetPropertyUsingInternalIndex(1), nullptr) << row.why;
@@ -501,6 +507,58 @@ TEST(PropertyCollectionData, FindAtAnswersAsFindWhateverTheIndexHolds) {
         EXPECT_EQ(collection.findAt(u"C", 2), collection.find(u"c"));
         EXPECT_EQ(collection.findAt(u"zz", 0), nullptr);
         EXPECT_EQ(collection.findAt(nullptr, 0), collection.find(nullptr));
+    }
+}
+
+// Many questions at once answer each as GetPropertyNamedAt answers it alone, whatever the index
+// holds: every held name at every slot and one past the last, a copy of a held name's text (found
+// nowhere: only the held text itself counts) and no name. Each answer starts out as a property of
+// another storage, so that one left unanswered shows.
+TEST(PropertyCollectionData, FindingManyAtTheirSlotsAnswersAsFindingEachAlone) {
+    struct Stage {
+        const char* proves;
+        std::function<void(Storage&)> change;
+        bool indexServes;
+    };
+    const Stage stages[] = {
+        {"nine slots: no index", [](Storage&) {}, false},
+        {"the index built", [](Storage& data) { data.add({u"j", u"k", u"l"}); }, true},
+        {"a hole left by a removal", [](Storage& data) { data->RemovePropertyUsingInternalIndex(1); }, false},
+        {"compacted again", [](Storage& data) { (void)data->GetProperty(0); }, true},
+        {"two names equal once folded", [](Storage& data) { data.add({u"Dup", u"DUP"}); }, false},
+    };
+    Storage data;
+    data.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i"});
+    Storage elsewhere;
+    elsewhere.add({u"x"});
+    CProperty* const unanswered = elsewhere->GetPropertyUsingInternalIndex(0);
+    const std::u16string copyOfA = u"a";
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.proves);
+        stage.change(data);
+        // A search by name builds the index once there are enough slots, and never compacts.
+        ASSERT_NE(data.collection->find(u"a"), nullptr);
+        std::vector<const char16_t*> names = {copyOfA.c_str(), nullptr};
+        for (std::uint32_t slot = 0; slot < data->GetSlotCount(); ++slot) {
+            if (const CProperty* held = data->GetPropertyUsingInternalIndex(slot)) {
+                names.push_back(held->getName());
+            }
+        }
+        std::vector<CPropertyCollectionData::NamedSlot> questions;
+        for (const char16_t* name : names) {
+            for (std::uint32_t index = 0; index <= data->GetSlotCount(); ++index) {
+                questions.push_back({name, index, unanswered});
+            }
+        }
+        data->FindPropertiesNamedAt(questions.data(), static_cast<std::uint32_t>(questions.size()));
+        std::size_t foundCount = 0;
+        for (const CPropertyCollectionData::NamedSlot& question : questions) {
+            const CProperty* alone = data->GetPropertyNamedAt(question.name, question.index);
+            EXPECT_EQ(question.found, alone) << (question.name != nullptr ? narrow(question.name) : "no name")
+                                             << " at " << question.index;
+            foundCount += alone != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(foundCount != 0, stage.indexServes);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kestrel/Array.h"
 #include "kestrel/Object.h"
@@ -12,6 +13,7 @@
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
+class CPropertyCollectionData;
 
 // A statement list's value is the value of its last statement, in the form asked for; the ones
 // before it run for their effect. While the context has a data node the list runs inside a
@@ -70,8 +72,7 @@ class zqExpressionListImp : public zqBasicExpressionListImp {
     KESTREL_CLASS(zqExpressionListImp, kestrel::kNoPool)
 
     zqExpressionListImp() = default;
-    zqExpressionListImp(const zqExpressionListImp& other)
-        : kestrel::CountedObject(other), zqBasicExpressionListImp(other) {}
+    zqExpressionListImp(const zqExpressionListImp& other);
     zqExpressionListImp& operator=(const zqExpressionListImp&) = delete;
 
     bool getBool(kestrel::ExpressionContext& context) override;
@@ -101,16 +102,18 @@ protected:
 private:
     void prepare(kestrel::ExpressionContext& context);
     // Invalidates the variables for the record about to run, binding those that remember where
-    // their property stands, after asking the record for the values at the slots bound before.
+    // their property stands, and asks the record for the values of the properties bound.
     void startRecord(kestrel::ExpressionContext& context);
+    struct RecordStart;
+    // What startRecord asks of every data record, made again when the variables change; null
+    // when it cannot be made.
+    RecordStart* recordStart();
     static const CPropertyCollectionData* keptRecord(kestrel::ExpressionContext& context);
     template <class Run, class Deliver>
     decltype(auto) runScript(kestrel::ExpressionContext& context, Run&& run, Deliver&& deliver);
 
     zqRefCount<zqVariableArray> m_variables;
-    // The slots at which startRecord bound variables in the record before, the first m_boundCount
-    // of the array (sized to the variables); what it asks of the next record.
-    kestrel::Array<std::uint32_t> m_boundSlots;
-    std::uint32_t m_boundCount = 0;
     mutable zqLazyRandom m_random{3333};
+    // Made on the first run over a data record (ExpressionList.cpp).
+    std::unique_ptr<RecordStart> m_recordStart;
 };

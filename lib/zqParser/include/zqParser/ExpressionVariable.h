@@ -83,9 +83,32 @@ public:
     bool ShouldRemoveIfCalculated(bool force) override;
     void RemoveIfCalculated(kestrel::ExpressionContext& context, bool force) override;
     void Remove(kestrel::ExpressionContext& context) override;
-    void Invalidate() override;
+    // Inline, as the parsed script calls it for every variable before each record.
+    void Invalidate() override {
+        m_listIndex = -1;
+        m_bound = false;
+        m_property = nullptr;
+        m_textCacheValid = false;
+        m_calculationState = NotCalculated;
+    }
     bool GetRememberedSlot(std::uint32_t& slot) const override;
-    bool InvalidateForRecord(const CPropertyCollectionData* record, std::uint32_t& slot) override;
+    // The two halves of a run's start over a data record, around one question to the record's
+    // storage for all the script's variables (the parsed script's startRecord), inline because
+    // they are asked of every variable before each record. First where a data-record variable last
+    // found its property: the name text it remembers (null when none, as GetRememberedSlot) and
+    // the slot.
+    const char16_t* RememberedPlace(std::uint32_t& slot) const {
+        slot = m_lastPosition;
+        return m_kind == Local ? m_lastName : nullptr;
+    }
+    // Then Invalidate, binding at once to found: the property that the first search would find at
+    // the remembered place (GetPropertyNamedAt), null when none stands there.
+    void StartRecord(kestrel::iProperty* found) {
+        Invalidate();
+        if (found != nullptr) {
+            bind(found);
+        }
+    }
     kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) override;
     kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) override;
     int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) override;
@@ -108,7 +131,10 @@ private:
     kestrel::iProperty* findForWriting(kestrel::ExpressionContext& context) {
         return m_bound ? m_property : GetProperty(context);
     }
-    void bind(kestrel::iProperty* property);
+    void bind(kestrel::iProperty* property) {
+        m_property = property;
+        m_bound = true;
+    }
     // The property of the variable's own name in its list, as PlistFind finds it.
     kestrel::iProperty* findOwnProperty(kestrel::ExpressionContext& context);
     // Remembers where the property that a search by name found stands, and its name text.

@@ -16,8 +16,6 @@ struct iProperty;
 struct iPropertyCollection;
 }  // namespace kestrel
 
-class CPropertyCollectionData;
-
 // Operations are declared in their slot order, the same in every implementation. Indices of
 // InsertValue and RemoveValue count from 1.
 class zqExpressionVariableInterface : public virtual kestrel::CountedObject {
@@ -90,14 +88,6 @@ public:
     // data-record variable that remembers one: records of one layout hold a name at one place, so
     // the parsed script asks the next record for what stands there before it runs.
     virtual bool GetRememberedSlot(std::uint32_t& /*slot*/) const { return false; }
-    // Invalidate, as a run over a data record begins. record is the storage of that record's list
-    // when the list is a plain collection that the run keeps, else null. A data-record variable
-    // that remembers its slot binds at once to the property that its first search would find
-    // there and answers the slot.
-    virtual bool InvalidateForRecord(const CPropertyCollectionData* /*record*/, std::uint32_t& /*slot*/) {
-        Invalidate();
-        return false;
-    }
     virtual kestrel::iPropertyCollection* Plist(kestrel::ExpressionContext& context) = 0;
     virtual kestrel::iProperty* PlistFind(kestrel::ExpressionContext& context, const char16_t* name) = 0;
     virtual int PlistFindIndex(kestrel::ExpressionContext& context, const char16_t* name) = 0;

@@ -65,15 +65,22 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // other property's name is equal to it (the index has an entry for every property). Null
     // otherwise, also when the property of that name is elsewhere; never compacts.
     CProperty* GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const;
+    // One question of GetPropertyNamedAt: the name text (null finds nothing), the index, and the
+    // answer, which FindPropertiesNamedAt fills in.
+    struct NamedSlot {
+        const char16_t* name;
+        std::uint32_t index;
+        CProperty* found;
+    };
+    // GetPropertyNamedAt for each of count questions, what holds for the whole storage asked once.
+    // The values of the properties found are a hint as well: their lines are asked of memory now,
+    // so that a caller about to read many properties of a record it has not touched yet (a script
+    // run over many records) waits for their misses together instead of one after another. Reads
+    // the slots and the properties, never the values; changes nothing in the storage and never
+    // fails.
+    void FindPropertiesNamedAt(NamedSlot* questions, std::uint32_t count) const;
     // -1 when absent.
     int GetIndex(const char16_t* name) const;
-    // A hint that the values of the properties in these slots are about to be read: their lines are
-    // asked of memory now, so that a caller about to read many properties of a record it has not
-    // touched yet (a script run over many records) waits for their misses together instead of one
-    // after another. Reads the slots and the properties, never the values; changes nothing and
-    // never fails: a slot not below the slot count, an empty slot or a property without a value is
-    // passed over.
-    void PrefetchValues(const std::uint32_t* slots, std::uint32_t count) const;
     // Hints for a release that sees this storage coming a step or more before it clears it (a
     // node releasing its children): the lines that Clear waits on first are asked of memory now,
     // the slots by PrefetchSlots and, a step later, once the slots have arrived, the properties
@@ -201,6 +208,9 @@ private:
     // The linear search of a collection below the indexed size: the first slot whose property's
     // name equals name (NamesEqual), -1 when none does.
     int ScanForName(const char16_t* name) const;
+    // Whether the property of any name held stands in its slot for GetPropertyNamedAt: the name
+    // index has an entry for every property (no two names are equal) and there are no holes.
+    bool NamesKeepTheirSlots() const;
     // The bit of m_firstUnits for a name's first unit.
     static std::uint64_t FirstUnitBit(const char16_t* name);
     // Enters the held property's current name into m_firstUnits.
