@@ -144,7 +144,10 @@ std::uint32_t CountedObject::release() {
         return static_cast<std::uint32_t>(count);
     }
     FinalRelease();
-    std::atomic_ref<std::int32_t>(m_refCount).store(0);
+    // Nobody else holds the object now, so the count needs no ordering of its own: a plain store,
+    // not the full fence of a sequentially consistent one. Whoever has the object next is handed it
+    // through a lock or a pool, which orders this store before them.
+    std::atomic_ref<std::int32_t>(m_refCount).store(0, std::memory_order_relaxed);
     deleteInstance();
     return 0;
 }

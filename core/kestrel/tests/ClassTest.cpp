@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kestrel/Class.h"
@@ -117,26 +119,30 @@ TEST(CreationByTag, AnUnknownNameIsNotRegisteredAndGivesTheNotRegisteredError) {
 
 // ---- Pools
 
-class PoolProbe final : public Object, public PooledObject {
+// A pooled class with a pool of Limit objects (-1: no limit). An unlimited pool runs an object's
+// onDeactivate before the locked section that counts it back; a limited one only after it.
+template <std::int32_t Limit>
+class Probe final : public Object, public PooledObject {
 public:
-    static constexpr std::int32_t kLimit = 2;
-    static std::atomic<int> s_live;
+    static constexpr std::int32_t kLimit = Limit;
+    static inline std::atomic<int> s_live{0};
+    static inline std::atomic<int> s_deactivations{0};
 
     static const ClassTagDecl& Tag() {
-        static const ClassTagDecl tag("Veltrane.test.PoolProbe");
+        static const ClassTagDecl tag(Limit == -1 ? "Veltrane.test.UnlimitedPoolProbe" : "Veltrane.test.PoolProbe");
         return tag;
     }
-    static PooledClassImp<PoolProbe, kLimit>& m_class() {
-        static PooledClassImp<PoolProbe, kLimit>* const instance = new PooledClassImp<PoolProbe, kLimit>();
+    static PooledClassImp<Probe, kLimit>& m_class() {
+        static PooledClassImp<Probe, kLimit>* const instance = new PooledClassImp<Probe, kLimit>();
         return *instance;
     }
-    static PoolProbe* newInstance() { return m_class().take(); }
+    static Probe* newInstance() { return m_class().take(); }
 
     const ClassTag& getClassTag() const override { return Tag(); }
     Class& getClass() const override { return m_class(); }
     Object* clone() const override { return m_class().takeCopy(*this); }
     void deleteInstance() override {
-        PoolProbe* self = this;
+        Probe* self = this;
         m_class().giveBack(self);
     }
 
@@ -146,50 +152,61 @@ public:
             throw Exception(u"activate failed");
         }
     }
+    // Hands back the child it holds, to its own pool.
     void onDeactivate() override {
         m_events += "deactivate;";
+        ++s_deactivations;
         if (m_failDeactivate) {
             throw Exception(u"deactivate failed");
         }
         m_value = 0;
+        if (m_child != nullptr) {
+            std::exchange(m_child, nullptr)->deleteInstance();
+        }
     }
 
     int m_value = 0;
     bool m_failActivate = false;
     bool m_failDeactivate = false;
     std::string m_events;
+    Probe* m_child = nullptr;
 
 private:
-    friend class PooledClassImp<PoolProbe, kLimit>;
-    PoolProbe() { ++s_live; }
-    PoolProbe(const PoolProbe& other) : Object(other), PooledObject(other), m_value(other.m_value) { ++s_live; }
-    PoolProbe& operator=(const PoolProbe& other) {
+    friend class PooledClassImp<Probe, kLimit>;
+    Probe() { ++s_live; }
+    Probe(const Probe& other) : Object(other), PooledObject(other), m_value(other.m_value) { ++s_live; }
+    Probe& operator=(const Probe& other) {
         m_value = other.m_value;
         return *this;
     }
-    ~PoolProbe() override { --s_live; }
+    ~Probe() override { --s_live; }
 };
 
-std::atomic<int> PoolProbe::s_live{0};
+using PoolProbe = Probe<2>;
+using UnlimitedProbe = Probe<-1>;
 
-[[maybe_unused]] const bool probeBound = (PoolProbe::m_class(), true);
+[[maybe_unused]] const bool probeBound = (PoolProbe::m_class(), UnlimitedProbe::m_class(), true);
 
 // Every pool test starts and ends with an empty pool and pools switched on.
-class ClassPool : public ::testing::Test {
+template <class P>
+class PoolOf : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override {
         EXPECT_EQ(pool().getOutstandingCount(), 0) << "a test left objects out";
         reset();
-        EXPECT_EQ(PoolProbe::s_live.load(), 0) << "objects leaked";
+        EXPECT_EQ(P::s_live.load(), 0) << "objects leaked";
     }
     static void reset() {
         Object::m_dontUsePools = false;
         pool().ClearPool(false);
     }
-    static PooledClassImp<PoolProbe, PoolProbe::kLimit>& pool() { return PoolProbe::m_class(); }
-    static PoolProbe* take() { return static_cast<PoolProbe*>(newInstance(PoolProbe::Tag())); }
+    static PooledClassImp<P, P::kLimit>& pool() { return P::m_class(); }
+    static P* take() { return static_cast<P*>(newInstance(P::Tag())); }
 };
+
+class ClassPool : public PoolOf<PoolProbe> {};
+class UnlimitedClassPool : public PoolOf<UnlimitedProbe> {};
 
 TEST_F(ClassPool, AReturnedObjectComesBackResetAfterItsHooks) {
     PoolProbe* first = take();
@@ -353,6 +370,97 @@ TEST_F(ClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {
     EXPECT_EQ(pool().getOutstandingCount(), 0);
     EXPECT_LE(pool().getIdleCount(), static_cast<std::uint32_t>(PoolProbe::kLimit));
     EXPECT_EQ(PoolProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
+}
+
+// ---- An unlimited pool, whose objects run their onDeactivate before they are counted back
+
+TEST_F(UnlimitedClassPool, AHandedBackObjectIsKeptOnlyOnceItsHookRanAndIsNeverTouchedWhenIdle) {
+    struct Case {
+        const char* proves;
+        bool failDeactivate;
+        bool poolsOff;
+        bool handBackTwice;
+        const char16_t* message;  // the error of the last give-back, or null
+        int deactivations;
+        int live;
+        std::uint32_t idle;
+    };
+    const Case cases[] = {
+        {"kept after its hook", false, false, false, nullptr, 1, 1, 1},
+        {"a failing hook destroys it and counts it back", true, false, false, u"deactivate failed", 1, 0, 0},
+        {"with pools off it is destroyed without its hook", false, true, false, nullptr, 0, 0, 0},
+        {"handed back again with nothing out: refused, and the idle object's hook does not run again", false,
+         false, true, u"Object leak, object being returned to pool when none were outstanding...", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        reset();
+        UnlimitedProbe::s_deactivations = 0;
+        UnlimitedProbe* probe = take();
+        UnlimitedProbe* alias = probe;
+        probe->m_failDeactivate = c.failDeactivate;
+        Object::m_dontUsePools = c.poolsOff;
+        std::u16string message;
+        try {
+            pool().giveBack(probe);
+            if (c.handBackTwice) {
+                pool().giveBack(alias);
+            }
+        } catch (const Exception& e) {
+            message = messageOf(e);
+        }
+        EXPECT_EQ(message, c.message == nullptr ? u"" : c.message) << c.proves;
+        EXPECT_EQ(UnlimitedProbe::s_deactivations.load(), c.deactivations) << c.proves;
+        EXPECT_EQ(UnlimitedProbe::s_live.load(), c.live) << c.proves;
+        EXPECT_EQ(pool().getIdleCount(), c.idle) << c.proves;
+        EXPECT_EQ(pool().getOutstandingCount(), 0) << c.proves;
+    }
+}
+
+// The hook runs outside the lock and before its object is counted back, so it may hand back
+// objects of its own pool, which are counted back before it.
+TEST_F(UnlimitedClassPool, AHookMayHandBackObjectsOfItsOwnPool) {
+    UnlimitedProbe* parent = take();
+    parent->m_child = take();
+    parent->m_child->m_child = take();
+    EXPECT_EQ(pool().getOutstandingCount(), 3);
+    parent->deleteInstance();
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_EQ(pool().getIdleCount(), 3u);
+    UnlimitedProbe* again = take();
+    EXPECT_EQ(again, parent) << "the parent was counted back last, so it is the top of the idle stack";
+    EXPECT_EQ(again->m_child, nullptr);
+    again->deleteInstance();
+}
+
+// Objects handed back while other threads take: each is counted back exactly once and none is lost
+// or kept twice.
+TEST_F(UnlimitedClassPool, ThreadsTakingAndReturningKeepTheCountsRight) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 2000; ++i) {
+                UnlimitedProbe* a = UnlimitedProbe::newInstance();
+                UnlimitedProbe* b = UnlimitedProbe::newInstance();
+                a->m_child = UnlimitedProbe::newInstance();
+                a->deleteInstance();
+                b->deleteInstance();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(pool().getOutstandingCount(), 0);
+    EXPECT_EQ(UnlimitedProbe::s_live.load(), static_cast<int>(pool().getIdleCount()));
+    std::set<UnlimitedProbe*> idle;
+    const std::uint32_t idleCount = pool().getIdleCount();
+    for (std::uint32_t i = 0; i < idleCount; ++i) {
+        idle.insert(take());
+    }
+    EXPECT_EQ(idle.size(), idleCount) << "no object is idle twice";
+    for (UnlimitedProbe* probe : idle) {
+        probe->deleteInstance();
+    }
 }
 
 // ---- Clearing every pool, and the resetters

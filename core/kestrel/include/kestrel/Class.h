@@ -186,37 +186,25 @@ public:
     // More objects handed back than were taken throws "Object leak, object being returned to pool
     // when none were outstanding...". An object already idle in the pool (handed back twice) stays
     // there untouched; any other is destroyed, so that nothing leaks and no idle entry dangles.
+    //
+    // Whether the object is kept is settled under the lock. An unlimited pool first asks without
+    // it (looksKept): an object that looks kept runs its onDeactivate at once, and one locked
+    // section then counts it back and keeps it, instead of a section before the hook and another
+    // after it. Another thread may change the answer meanwhile; the locked section decides as it
+    // always does, and only an object whose onDeactivate has run is kept.
     void giveBack(T*& object) {
         T* item = std::exchange(object, nullptr);
         if (item == nullptr) {
             return;
         }
-        bool wasOut = false;
-        bool idleAlready = false;
-        bool keep = false;
-        {
-            Guard<PoolLock> guard(m_lock);
-            wasOut = m_outstanding > 0;
-            if (wasOut) {
-                --m_outstanding;
-                keep = !Object::m_dontUsePools && hasRoom();
-            } else {
-                idleAlready = isIdle(item);
-            }
+        const bool deactivated = looksKept();
+        if (deactivated) {
+            undoOnFailure([&] { destroy(item); countBackIfOut(); }, [&] { item->onDeactivate(); });
         }
-        if (!wasOut) {
-            if (!idleAlready) {
-                destroy(item);
-            }
-            throwObjectLeak();
+        const Back back = countBack(item, deactivated);
+        if (back != Back::kept) {
+            finishGiveBack(item, back);
         }
-        if (keep) {
-            undoOnFailure([&] { destroy(item); }, [&] { item->onDeactivate(); });
-            if (pushIdle(item)) {
-                return;
-            }
-        }
-        destroy(item);
     }
 
     std::uint32_t getIdleCount() const {
@@ -226,7 +214,7 @@ public:
     // Objects handed out and not yet handed back.
     std::int32_t getOutstandingCount() const {
         Guard<PoolLock> guard(m_lock);
-        return m_outstanding;
+        return getOutstanding();
     }
 
 private:
@@ -255,7 +243,7 @@ private:
     T* popForTake() {
         Guard<PoolLock> guard(m_lock);
         T* item = m_idle.getSize() > 0 ? m_idle.pop() : nullptr;
-        ++m_outstanding;
+        setOutstanding(getOutstanding() + 1);
         return item;
     }
 
@@ -265,11 +253,78 @@ private:
             destroy(item);
         }
         Guard<PoolLock> guard(m_lock);
-        --m_outstanding;
+        setOutstanding(getOutstanding() - 1);
     }
+
+    // What the locked section of giveBack found for an object.
+    enum class Back {
+        kept,          // counted back and idle in the pool
+        toDeactivate,  // counted back, to be kept once its onDeactivate has run
+        toDestroy,     // counted back, not to be kept
+        notOut,        // nothing was outstanding; the object is not idle in the pool
+        idleAlready,   // nothing was outstanding; the object is idle in the pool
+    };
+
+    // The one locked section of a give-back: counts the object back and keeps it if it is
+    // deactivated and the pool keeps more.
+    Back countBack(T* item, bool deactivated) {
+        Guard<PoolLock> guard(m_lock);
+        if (getOutstanding() <= 0) {
+            return isIdle(item) ? Back::idleAlready : Back::notOut;
+        }
+        setOutstanding(getOutstanding() - 1);
+        if (!keepsMore()) {
+            return Back::toDestroy;
+        }
+        if (!deactivated) {
+            return Back::toDeactivate;
+        }
+        return pushLocked(item) ? Back::kept : Back::toDestroy;
+    }
+
+    // The rest of a give-back that did not keep the object in its locked section.
+    void finishGiveBack(T* item, Back back) {
+        switch (back) {
+            case Back::idleAlready:
+                throwObjectLeak();
+            case Back::notOut:
+                destroy(item);
+                throwObjectLeak();
+            case Back::toDeactivate:
+                undoOnFailure([&] { destroy(item); }, [&] { item->onDeactivate(); });
+                if (pushIdle(item)) {
+                    return;
+                }
+                break;
+            case Back::kept:
+            case Back::toDestroy:
+                break;
+        }
+        destroy(item);
+    }
+
+    // The object of a give-back whose onDeactivate failed before it was counted back: it is no
+    // longer counted out, unless another thread's give-back left nothing outstanding meanwhile.
+    void countBackIfOut() {
+        Guard<PoolLock> guard(m_lock);
+        if (getOutstanding() > 0) {
+            setOutstanding(getOutstanding() - 1);
+        }
+    }
+
+    // The count is changed only under the lock, by a load and a store rather than a locked
+    // instruction, and is atomic only so that looksKept may read it without the lock.
+    std::int32_t getOutstanding() const { return m_outstanding.load(std::memory_order_relaxed); }
+    void setOutstanding(std::int32_t count) { m_outstanding.store(count, std::memory_order_relaxed); }
+
+    // Without the lock: whether giveBack would keep the object now. A limited pool does not say
+    // (its room is known only under the lock), so its objects run their onDeactivate only once the
+    // lock has said they are kept, and a full pool destroys them without it.
+    bool looksKept() const { return kLimit == -1 && getOutstanding() > 0 && !Object::m_dontUsePools; }
 
     // With the lock held.
     bool hasRoom() const { return kLimit == -1 || m_idle.getSize() < static_cast<std::uint32_t>(kLimit); }
+    bool keepsMore() const { return !Object::m_dontUsePools && hasRoom(); }
 
     bool isIdle(const T* item) const {
         for (std::uint32_t i = 0; i < m_idle.getSize(); ++i) {
@@ -284,9 +339,11 @@ private:
     // back while its onDeactivate ran); a stack that cannot grow keeps nothing more.
     bool pushIdle(T* item) {
         Guard<PoolLock> guard(m_lock);
-        if (Object::m_dontUsePools || !hasRoom()) {
-            return false;
-        }
+        return keepsMore() && pushLocked(item);
+    }
+
+    // With the lock held; false when the stack cannot grow.
+    bool pushLocked(T* item) {
         try {
             m_idle.push(item);
         } catch (const MemoryException&) {
@@ -309,7 +366,7 @@ private:
     }
 
     Stack<T*> m_idle;
-    std::int32_t m_outstanding = 0;
+    std::atomic<std::int32_t> m_outstanding{0};
     mutable PoolLock m_lock;
     NarrowString m_name;
 };
