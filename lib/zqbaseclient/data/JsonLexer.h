@@ -75,17 +75,41 @@ inline constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 53;
 inline constexpr int kMostMantissaDigits = 19;
 inline constexpr int kMostExponentDigits = 4;
 
+// The digit c appended to mantissa; false, with mantissa as it was, for anything but a digit.
+inline bool appendDigit(char16_t c, std::uint64_t& mantissa) {
+    // A unit below '0' wraps around to a large digit.
+    const std::uint64_t digit = static_cast<std::uint64_t>(c) - u'0';
+    if (digit > 9) {
+        return false;
+    }
+    mantissa = mantissa * 10 + digit;
+    return true;
+}
+
 // The digits from at on, appended to mantissa, and how many they are. Too many of them wrap the
 // mantissa around, which does no harm: the caller refuses the number by their count.
 inline int takeDigits(const char16_t*& at, const char16_t* end, std::uint64_t& mantissa) {
     const char16_t* const first = at;
-    for (; at != end; ++at) {
-        // A unit below '0' wraps around to a large digit.
-        const std::uint64_t digit = static_cast<std::uint64_t>(*at) - u'0';
-        if (digit > 9) {
-            break;
+    // Four a step while four characters are at hand: the end is then tested once for four.
+    for (; end - at >= 4; at += 4) {
+        if (!appendDigit(at[0], mantissa)) {
+            return static_cast<int>(at - first);
         }
-        mantissa = mantissa * 10 + digit;
+        if (!appendDigit(at[1], mantissa)) {
+            at += 1;
+            return static_cast<int>(at - first);
+        }
+        if (!appendDigit(at[2], mantissa)) {
+            at += 2;
+            return static_cast<int>(at - first);
+        }
+        if (!appendDigit(at[3], mantissa)) {
+            at += 3;
+            return static_cast<int>(at - first);
+        }
+    }
+    while (at != end && appendDigit(*at, mantissa)) {
+        ++at;
     }
     return static_cast<int>(at - first);
 }
@@ -108,7 +132,17 @@ inline bool readPlainDecimal(const char16_t*& at, const char16_t* end, double& v
     if (digits == 0) {
         return false;
     }
-    if (at != end && *at == u'.') {
+    // A whole number, the most common kind, needs neither a power of ten nor the tests of a
+    // fraction and an exponent.
+    if (at == end || (*at != u'.' && *at != u'e' && *at != u'E')) {
+        if (digits > kMostMantissaDigits || mantissa > kLargestExactWhole) {
+            return false;
+        }
+        const double magnitude = static_cast<double>(mantissa);
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    if (*at == u'.') {
         ++at;
         const int fraction = takeDigits(at, end, mantissa);
         if (fraction == 0) {

@@ -562,6 +562,68 @@ TEST(JsonParserNumbers, NumbersScannedAtHandReadAsTheirTexts) {
     }
 }
 
+// Each run in a block of its own of exactly the run's size, so that a read past the characters at
+// hand is a read past the block, which the sanitizer reports, instead of the text's next character.
+class ExactRunSource final : public TextSource {
+public:
+    using TextSource::TextSource;
+    std::u16string_view Buffered() override {
+        const std::u16string_view run = TextSource::Buffered();
+        m_block = std::make_unique<char16_t[]>(run.size());
+        std::copy(run.begin(), run.end(), m_block.get());
+        return std::u16string_view(m_block.get(), run.size());
+    }
+
+private:
+    std::unique_ptr<char16_t[]> m_block;
+};
+
+// The element of the one member, read from runs of exactly `run` characters.
+Element readExactRuns(const std::u16string& text, std::size_t run) {
+    ExactRunSource source(text, run);
+    JsonObject object;
+    Reader::Read(object, source);
+    return only(object);
+}
+
+// The digits are read several at a time while enough characters are at hand, one at a time near
+// the end of what is at hand. Numbers of 1 to 20 digits, whole, with a point and with an exponent,
+// as a member and as an element, cut at every run size so that each ends at every place of a run,
+// read to the stream's number.
+TEST(JsonParserNumbers, DigitsOfEveryCountReadWhereverTheRunEnds) {
+    std::vector<std::u16string> texts;
+    const std::u16string digits = u"98765432109876543210";
+    for (std::size_t count = 1; count <= digits.size(); ++count) {
+        const std::u16string whole = digits.substr(digits.size() - count);
+        texts.push_back(whole);
+        texts.push_back(u"-" + whole);
+        // A point after the first digit and before the last, and an exponent on each form.
+        texts.push_back(whole.substr(0, 1) + u"." + whole.substr(1) + u"0");
+        texts.push_back(u"-" + whole.substr(0, count - 1) + u"0." + whole.substr(count - 1));
+        texts.push_back(whole + u"e-3");
+        texts.push_back(whole.substr(0, 1) + u".5" + whole.substr(1) + u"E+2");
+    }
+    for (const std::u16string& text : texts) {
+        const std::uint64_t expected = std::bit_cast<std::uint64_t>(streamNumber(text));
+        const std::u16string member = u"{\"n\":" + text + u"}";
+        const std::u16string element = u"{\"n\":[" + text + u"]}";
+        for (std::size_t run = 1; run <= element.size() + 1; ++run) {
+            Element copy = readExactRuns(member, run);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(copy.ConvertTo<Number>().Value()), expected)
+                << narrow(text) << " as a member, run " << run;
+            Element array = readExactRuns(element, run);
+            const JsonArray& elements = array.ConvertTo<JsonArray>();
+            ASSERT_EQ(elements.Size(), 1u) << narrow(text) << " run " << run;
+            Element first = *elements.begin();
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(first.ConvertTo<Number>().Value()), expected)
+                << narrow(text) << " as an element, run " << run;
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
 TEST(JsonParserNumbers, NegativeZeroKeepsItsSign) {
     Element copy = only(read(u"{\"n\":-0.0}"));
     const double value = copy.ConvertTo<Number>().Value();
