@@ -1,5 +1,6 @@
 // The value-slot rules: coercing, setting and appending the value a property owns.
 #include "kestrel/ArrayValue.h"
+#include "kestrel/BooleanValue.h"
 #include "kestrel/Class.h"
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/DoubleValue.h"
@@ -83,6 +84,20 @@ void turnIntoValueArray(Value*& slot) {
     slot = items.release();
 }
 
+// Copies the value into the held one, whose tag has just been found equal to `tag`, the value's.
+// The number and the truth value are final classes, so a value of their tag is of that class and
+// is copied as it is: assignToSameClass would ask the held value's tag again, which it does for
+// callers that have not compared the tags.
+void assignSameClass(const Value& value, Value& held, const ClassTag& tag) {
+    if (tag == DoubleValue::Tag()) {
+        static_cast<DoubleValue&>(held) = static_cast<const DoubleValue&>(value);
+    } else if (tag == BooleanValue::Tag()) {
+        static_cast<BooleanValue&>(held) = static_cast<const BooleanValue&>(value);
+    } else {
+        value.assignToSameClass(held);
+    }
+}
+
 // Makes the held value able to take the added one.
 void makeRoom(Value*& slot, const Value& added) {
     const Value& held = *slot;
@@ -124,8 +139,9 @@ void SetValue(Value*& slot, const Value& value, bool readOnly, const char16_t* n
                 }
                 refuseReadOnly(name);
             }
-            if (slot->getClassTag() == value.getClassTag()) {
-                value.assignToSameClass(*slot);
+            const ClassTag& tag = value.getClassTag();
+            if (slot->getClassTag() == tag) {
+                assignSameClass(value, *slot, tag);
                 return;
             }
         }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kestrel/BitsetValue3D.h"
+#include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/IntegerValue.h"
@@ -60,6 +61,52 @@ TEST(ValueSlot, SetValueOverwritesTheSameClassAndReplacesAnother) {
     Slot empty;
     util::SetValue(empty.value, StringValue(u"x"), true, u"p");
     EXPECT_EQ(describe(empty.value), "Veltrane.value.StringValue[x]") << "an empty read-only slot takes a value";
+}
+
+// A value of the held value's class is written into it, whatever the class; any other class
+// replaces it. The number and the truth value take a shorter way than the other classes, so each
+// pair of them is here, both ways.
+TEST(ValueSlot, SetValueWritesEachClassInPlaceAndReplacesEveryOther) {
+    const DoubleValue number(2.5);
+    const BooleanValue truth(true);
+    const IntegerValue whole(7);
+    const StringValue text(u"seven");
+    StringArrayValue texts;
+    texts.appendValue(StringValue(u"a"));
+    texts.appendValue(StringValue(u"b"));
+    const DoubleValue oldNumber(-1);
+    const BooleanValue oldTruth(false);
+    const IntegerValue oldWhole(0);
+    const StringValue oldText(u"old");
+    const StringArrayValue oldTexts;
+    struct Row {
+        const Value& held;
+        const Value& written;
+        const char* proves;
+    };
+    const Row rows[] = {
+        {oldNumber, number, "a number over a number"},
+        {oldTruth, truth, "a truth value over a truth value"},
+        {oldWhole, whole, "an integer over an integer"},
+        {oldText, text, "a text over a text"},
+        {oldTexts, texts, "an array over an array"},
+        {oldTruth, number, "a number over a truth value"},
+        {oldNumber, truth, "a truth value over a number"},
+        {oldWhole, number, "a number over an integer"},
+        {oldNumber, whole, "an integer over a number"},
+        {oldText, truth, "a truth value over a text"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.proves);
+        Slot slot(&row.held);
+        const Value* const before = slot.value;
+        util::SetValue(slot.value, row.written, false, u"p");
+        EXPECT_EQ(describe(slot.value), describe(&row.written));
+        EXPECT_EQ(slot.value->compare(row.written), 0);
+        if (row.held.getClassTag() == row.written.getClassTag()) {
+            EXPECT_EQ(slot.value, before) << "the same class is written in place";
+        }
+    }
 }
 
 // A value that lives inside the one it replaces (an element of the array the slot holds) is
