@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ public:
 
     const std::u16string& text() const { return m_text; }
     void assign(std::u16string_view text) {
-        if (std::u16string_view(m_text) != text) {
+        if (!holds(text)) {
             dropCopy();
             m_text.assign(text);
         }
@@ -58,6 +59,13 @@ public:
     }
 
 private:
+    // Whether the slot's text is the text: nearly always, for the names of records. Compared as
+    // bytes, which the C library does many at a time; the string's own comparison goes unit by
+    // unit.
+    bool holds(std::u16string_view text) const {
+        return m_text.size() == text.size() &&
+               (text.empty() || std::memcmp(m_text.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
+    }
     void dropCopy() {
         if (m_copy != nullptr) {
             zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, nullptr));
