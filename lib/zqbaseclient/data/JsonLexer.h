@@ -562,6 +562,38 @@ std::u16string_view expectToken(Tokens& tokens, Reader::Token::Type type) {
     return text;
 }
 
+// The steps around members and elements that the element parser and the reader into nodes share:
+// from the characters at hand where the lexer has them, else by tokens, taking and failing alike.
+// Compiled into their loops: GCC would call them otherwise, a call for nearly every member.
+//
+// Whether the object or array whose opening bracket was taken has no members or elements: the next
+// character or token closes it, or none is left.
+template <class Tokens>
+[[gnu::always_inline]] inline bool closesNext(Tokens& tokens, char16_t closing, Reader::Token::Type type) {
+    if (const char16_t first = tokens.nextAtHand(); first != u'\0') {
+        return first == closing;
+    }
+    return tokens.atEnd() || tokens.type() == type;
+}
+
+// Takes the comma after a member or element and says whether there was one. A closing bracket at
+// hand is left where it is, for expectClosing, with no token looked at.
+template <class Tokens>
+[[gnu::always_inline]] inline bool takeComma(Tokens& tokens, char16_t closing) {
+    if (tokens.takeAtHand(Reader::Token::TOKEN_NEXT_ELEMENT)) {
+        return true;
+    }
+    return tokens.nextAtHand() != closing && tokens.takeIf(Reader::Token::TOKEN_NEXT_ELEMENT);
+}
+
+// Takes the closing bracket or fails as expectToken does.
+template <class Tokens>
+[[gnu::always_inline]] inline void expectClosing(Tokens& tokens, Reader::Token::Type type) {
+    if (!tokens.takeAtHand(type)) {
+        expectToken(tokens, type);
+    }
+}
+
 // The rest of an array whose "[" the lexer has given: its elements into array, then its "]".
 void parseArrayRest(Lexer& lexer, Array& array);
 

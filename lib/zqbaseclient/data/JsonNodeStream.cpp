@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ public:
 
     const std::u16string& text() const { return m_text; }
     void assign(std::u16string_view text) {
-        if (std::u16string_view(m_text) != text) {
+        if (!holds(text)) {
             dropCopy();
             m_text.assign(text);
         }
@@ -58,6 +59,13 @@ public:
     }
 
 private:
+    // Whether the slot's text is the text: nearly always, for the names of records. Compared as
+    // bytes, which the C library does many at a time; the string's own comparison goes unit by
+    // unit.
+    bool holds(std::u16string_view text) const {
+        return m_text.size() == text.size() &&
+               (text.empty() || std::memcmp(m_text.data(), text.data(), text.size() * sizeof(char16_t)) == 0);
+    }
     void dropCopy() {
         if (m_copy != nullptr) {
             zqUniqueStrings::ReleaseHeld(std::exchange(m_copy, nullptr));
@@ -149,7 +157,10 @@ private:
 };
 
 // The parser of the element tree, step for step, with events for the converter instead of
-// elements: the same tokens taken, the same errors at the same token.
+// elements: the same tokens taken, the same errors at the same token. As that parser does, it takes
+// each value, bracket and comma straight from the characters at hand where it can, by the value's
+// first character and the lexer's step for that kind, and whatever those steps do not take goes
+// the token way from that very character on.
 class NodeStream {
 public:
     explicit NodeStream(cajun::json::CharSource& source) : m_lexer(source) {}
@@ -171,12 +182,26 @@ private:
 
     bool nextIs(Token::Type type) { return !m_lexer.atEnd() && m_lexer.type() == type; }
     std::u16string_view expect(Token::Type type) { return cajun::json::detail::expectToken(m_lexer, type); }
+    // An object: its "{", then the rest.
     void readObject(NameSlot* name);
-    void readArray(NameSlot& name);
+    // An object whose "{" was taken: its members, then its "}".
+    void readObjectRest(NameSlot* name);
+    // An array whose "[" was taken: its elements, then its "]".
+    void readArrayRest(NameSlot& name);
+    // name: the innermost member around the element.
     void readElement(NameSlot& name);
-    // A member whose element is a scalar token: read, its name checked, then converted and stored
-    // in one step. False, with nothing read, when the next token is no scalar.
+    // The element of the next token.
+    void readToken(NameSlot& name);
+    // A member whose element is a scalar: read, its name checked, then converted and stored in one
+    // step. False, with nothing read, when the next character or token is no scalar.
     bool readScalarMember(NameSlot& name, Members& members);
+    // The same for the next token.
+    bool readScalarToken(NameSlot& name, Members& members);
+    // The member's scalar, read, stored under its name once the name is checked.
+    void storeString(NameSlot& name, Members& members, std::u16string_view text);
+    void storeNumber(NameSlot& name, Members& members, double number);
+    void storeBoolean(NameSlot& name, Members& members, bool flag);
+    void storeNull(NameSlot& name, Members& members);
     // The member name just read, kept while its element is read.
     NameSlot& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
@@ -267,14 +292,18 @@ void NodeStream::checkUniqueAmongAll(Members& members) const {
     }
 }
 
-// A member's name is checked right after its element is read, as the element tree's parser
-// checks it.
 void NodeStream::readObject(NameSlot* name) {
     expect(Token::TOKEN_OBJECT_BEGIN);
+    readObjectRest(name);
+}
+
+// A member's name is checked right after its element is read, as the element tree's parser
+// checks it.
+void NodeStream::readObjectRest(NameSlot* name) {
     convert([&] { m_converter.beginObject(); });
     Members members;
     members.first = m_nameCount;
-    if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_OBJECT_END)) {
+    if (!cajun::json::detail::closesNext(m_lexer, u'}', Token::TOKEN_OBJECT_END)) {
         while (true) {
             // The slot holds a copy of the name, so the colon may be looked for beyond the
             // characters at hand.
@@ -290,86 +319,177 @@ void NodeStream::readObject(NameSlot* name) {
                 checkUnique(members);
                 convert([&] { m_converter.endMember(member); });
             }
-            if (!m_lexer.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!cajun::json::detail::takeComma(m_lexer, u'}')) {
                 break;
             }
         }
     }
     m_nameCount = members.first;
-    expect(Token::TOKEN_OBJECT_END);
+    cajun::json::detail::expectClosing(m_lexer, Token::TOKEN_OBJECT_END);
     convert([&] { m_converter.endObject(name); });
 }
 
-// The tokens are taken as readElement takes them, and the name is checked before anything is
+// The value is taken as readElement takes it, and the name is checked before anything is
 // converted, as it is checked before the member is stored: a duplicate comes first either way.
 bool NodeStream::readScalarMember(NameSlot& name, Members& members) {
+    const char16_t first = m_lexer.nextAtHand();
+    std::u16string_view text;
+    double number = 0.0;
+    switch (first) {
+        case u'"':
+            if (m_lexer.takeStringAtHand(text)) {
+                storeString(name, members, text);
+                return true;
+            }
+            break;
+        case u'{':
+        case u'[':
+            return false;
+        case u't':
+        case u'f':
+            if (m_lexer.takeWordAtHand(first == u't' ? u"true" : u"false")) {
+                storeBoolean(name, members, first == u't');
+                return true;
+            }
+            break;
+        case u'n':
+            if (m_lexer.takeWordAtHand(u"null")) {
+                storeNull(name, members);
+                return true;
+            }
+            break;
+        default:
+            if ((first == u'-' || cajun::json::detail::isDigit(first)) && m_lexer.takeNumberAtHand(number)) {
+                storeNumber(name, members, number);
+                return true;
+            }
+            break;
+    }
+    return readScalarToken(name, members);
+}
+
+bool NodeStream::readScalarToken(NameSlot& name, Members& members) {
     if (m_lexer.atEnd()) {
         return false;
     }
     switch (m_lexer.type()) {
-        case Token::TOKEN_STRING: {
-            const std::u16string_view text = expect(Token::TOKEN_STRING);
-            if (!EventConverter::fitsAString(text)) {
-                checkUnique(members);
-                convert([&] {
-                    m_converter.beginMember();
-                    m_converter.string(text);
-                    m_converter.endMember(name);
-                });
-                return true;
-            }
-            checkUnique(members);
-            convert([&] { m_converter.stringMember(name, text); });
+        case Token::TOKEN_STRING:
+            storeString(name, members, expect(Token::TOKEN_STRING));
             return true;
-        }
-        case Token::TOKEN_NUMBER: {
-            const double number = m_lexer.number(expect(Token::TOKEN_NUMBER));
-            checkUnique(members);
-            convert([&] { m_converter.numberMember(name, number); });
+        case Token::TOKEN_NUMBER:
+            storeNumber(name, members, m_lexer.number(expect(Token::TOKEN_NUMBER)));
             return true;
-        }
-        case Token::TOKEN_BOOLEAN: {
-            const bool flag = expect(Token::TOKEN_BOOLEAN) == u"true";
-            checkUnique(members);
-            convert([&] { m_converter.booleanMember(name, flag); });
+        case Token::TOKEN_BOOLEAN:
+            storeBoolean(name, members, expect(Token::TOKEN_BOOLEAN) == u"true");
             return true;
-        }
         case Token::TOKEN_NULL:
             expect(Token::TOKEN_NULL);
-            checkUnique(members);
-            convert([&] { m_converter.nullMember(name); });
+            storeNull(name, members);
             return true;
         default:
             return false;
     }
 }
 
+void NodeStream::storeString(NameSlot& name, Members& members, std::u16string_view text) {
+    checkUnique(members);
+    if (!EventConverter::fitsAString(text)) {
+        convert([&] {
+            m_converter.beginMember();
+            m_converter.string(text);
+            m_converter.endMember(name);
+        });
+        return;
+    }
+    convert([&] { m_converter.stringMember(name, text); });
+}
+
+void NodeStream::storeNumber(NameSlot& name, Members& members, double number) {
+    checkUnique(members);
+    convert([&] { m_converter.numberMember(name, number); });
+}
+
+void NodeStream::storeBoolean(NameSlot& name, Members& members, bool flag) {
+    checkUnique(members);
+    convert([&] { m_converter.booleanMember(name, flag); });
+}
+
+void NodeStream::storeNull(NameSlot& name, Members& members) {
+    checkUnique(members);
+    convert([&] { m_converter.nullMember(name); });
+}
+
 // An array whose first element is an array may be a rectangular nest, which only the whole array
 // shows: it is read into elements and converted whole. Any other array is not one (a nest holds
 // arrays only), and its elements are converted as they come.
-void NodeStream::readArray(NameSlot& name) {
-    expect(Token::TOKEN_ARRAY_BEGIN);
-    if (nextIs(Token::TOKEN_ARRAY_BEGIN)) {
+void NodeStream::readArrayRest(NameSlot& name) {
+    const char16_t first = m_lexer.nextAtHand();
+    if (first == u'[' || (first == u'\0' && nextIs(Token::TOKEN_ARRAY_BEGIN))) {
         cajun::json::Array nest;
         cajun::json::detail::parseArrayRest(m_lexer, nest);
         convert([&] { m_converter.nest(nest, name.text()); });
         return;
     }
     convert([&] { m_converter.beginArray(); });
-    if (!m_lexer.atEnd() && !nextIs(Token::TOKEN_ARRAY_END)) {
+    if (!cajun::json::detail::closesNext(m_lexer, u']', Token::TOKEN_ARRAY_END)) {
         while (true) {
             readElement(name);
-            if (!m_lexer.takeIf(Token::TOKEN_NEXT_ELEMENT)) {
+            if (!cajun::json::detail::takeComma(m_lexer, u']')) {
                 break;
             }
         }
     }
-    expect(Token::TOKEN_ARRAY_END);
+    cajun::json::detail::expectClosing(m_lexer, Token::TOKEN_ARRAY_END);
     convert([&] { m_converter.endArray(); });
 }
 
-// name: the innermost member around the element.
 void NodeStream::readElement(NameSlot& name) {
+    const char16_t first = m_lexer.nextAtHand();
+    std::u16string_view text;
+    double number = 0.0;
+    switch (first) {
+        case u'"':
+            if (m_lexer.takeStringAtHand(text)) {
+                convert([&] { m_converter.string(text); });
+                return;
+            }
+            break;
+        case u'{':
+            if (m_lexer.takeAtHand(Token::TOKEN_OBJECT_BEGIN)) {
+                readObjectRest(&name);
+                return;
+            }
+            break;
+        case u'[':
+            if (m_lexer.takeAtHand(Token::TOKEN_ARRAY_BEGIN)) {
+                readArrayRest(name);
+                return;
+            }
+            break;
+        case u't':
+        case u'f':
+            if (m_lexer.takeWordAtHand(first == u't' ? u"true" : u"false")) {
+                convert([&] { m_converter.boolean(first == u't'); });
+                return;
+            }
+            break;
+        case u'n':
+            if (m_lexer.takeWordAtHand(u"null")) {
+                convert([&] { m_converter.null(); });
+                return;
+            }
+            break;
+        default:
+            if ((first == u'-' || cajun::json::detail::isDigit(first)) && m_lexer.takeNumberAtHand(number)) {
+                convert([&] { m_converter.number(number); });
+                return;
+            }
+            break;
+    }
+    readToken(name);
+}
+
+void NodeStream::readToken(NameSlot& name) {
     if (m_lexer.atEnd()) {
         throw ParseException(u"Unexpected end of token stream");
     }
@@ -378,7 +498,8 @@ void NodeStream::readElement(NameSlot& name) {
             readObject(&name);
             return;
         case Token::TOKEN_ARRAY_BEGIN:
-            readArray(name);
+            expect(Token::TOKEN_ARRAY_BEGIN);
+            readArrayRest(name);
             return;
         case Token::TOKEN_STRING: {
             const std::u16string_view text = expect(Token::TOKEN_STRING);

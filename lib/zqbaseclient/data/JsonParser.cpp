@@ -106,9 +106,7 @@ private:
     }
     // An object whose "{" was taken: its members, then its "}".
     void parseObjectRest(Object& object);
-    // Whether the object or array whose opening bracket was taken has no members or elements: the
-    // next character or token closes it, or none is left.
-    bool closesNext(char16_t closing, Token::Type type);
+    bool closesNext(char16_t closing, Token::Type type) { return detail::closesNext(m_tokens, closing, type); }
     // Both compiled into each step that reads a member or element: nearly every value passes
     // here, and GCC would call a body of this size.
     [[gnu::always_inline]] void parseElement(Element& element) { parseValue(m_tokens.nextAtHand(), element); }
@@ -117,20 +115,8 @@ private:
     // The element of the next token.
     void parseToken(Element& element);
     void parseArray(Array& array);
-    // Takes the comma after a member or element and says whether there was one. A closing bracket
-    // at hand is left where it is, for expectClosing, with no token looked at.
-    bool takeComma(char16_t closing) {
-        if (m_tokens.takeAtHand(Token::TOKEN_NEXT_ELEMENT)) {
-            return true;
-        }
-        return m_tokens.nextAtHand() != closing && m_tokens.takeIf(Token::TOKEN_NEXT_ELEMENT);
-    }
-    // Takes the closing bracket or fails as expect does.
-    void expectClosing(Token::Type type) {
-        if (!m_tokens.takeAtHand(type)) {
-            expect(type);
-        }
-    }
+    bool takeComma(char16_t closing) { return detail::takeComma(m_tokens, closing); }
+    void expectClosing(Token::Type type) { detail::expectClosing(m_tokens, type); }
     static std::size_t guess(std::size_t size) { return size < kMostRoomGuessed ? size : kMostRoomGuessed; }
 
     Tokens& m_tokens;
@@ -189,14 +175,6 @@ template <class Tokens>
 void Parser<Tokens>::parseObject(Object& object) {
     expect(Token::TOKEN_OBJECT_BEGIN);
     parseObjectRest(object);
-}
-
-template <class Tokens>
-bool Parser<Tokens>::closesNext(char16_t closing, Token::Type type) {
-    if (const char16_t first = m_tokens.nextAtHand(); first != u'\0') {
-        return first == closing;
-    }
-    return m_tokens.atEnd() || nextIs(type);
 }
 
 template <class Tokens>

@@ -228,6 +228,56 @@ TEST(JsonNodeStream, NamesTakenAtHandReadAsOneCharacterAtATime) {
     }
 }
 
+// Each value, bracket and comma is taken straight from the characters at hand by its first
+// character; one cut by the end of what is at hand, or not well formed, goes the token way from
+// that character on. Each kind, as a member and as an element, whole and cut at every place, and
+// each failure after or inside one, read to nodes at every size of what is at hand, must give what
+// the tree read one character at a time gives, where nothing is ever at hand.
+TEST(JsonNodeStream, ValuesTakenAtHandReadAsOneCharacterAtATime) {
+    const std::vector<std::pair<const char*, std::u16string>> cases = {
+        {"every kind as a member",
+         u"{\"s\":\"abc\",\"e\":\"a\\\"b\\u00e9\",\"n\":-12.5e-1,\"i\":7,\"t\":true,\"f\":false,\"z\":null,"
+         u"\"o\":{\"x\":1},\"a\":[1],\"E\":{},\"A\":[]} tail"},
+        {"every kind as an element",
+         u"{\"a\":[\"abc\",\"a\\\"b\\u00e9\",-12.5e-1,7,true,false,null,{\"x\":1},[2],{},[]]} tail"},
+        // The first element decides whether an array may be a nest.
+        {"nests and arrays that are none", u"{\"g\":[[1,2],[3,4]],\"h\":[[1],{\"k\":2}],\"m\":[1,[2]],\"v\":[[],[]]} tail"},
+        {"white space around values and brackets",
+         u"{ \"a\": 1 ,\"b\":[ \"x\" , true\n,null\t], \"c\" : [ ] , \"d\":{ } ,\"e\":[ [ 1 ] ] } tail"},
+        // Numbers of any other form are read from their token's text.
+        {"numbers that are not plain decimals",
+         u"{\"a\":[Infinity,-Infinity,1e400,12345678901234567890,0.1e-30,1E+2],\"b\":-Infinity,\"c\":1e400} tail"},
+        // A duplicate is found before its value is stored, whatever the value's kind.
+        {"duplicates of each kind",
+         u"{\"r\":[{\"a\":1,\"a\":\"x\"},{\"b\":true,\"b\":null},{\"c\":[1],\"c\":{}}]} tail"},
+        // Failures inside or right after a value of each kind.
+        {"a number that does not read, as an element", u"{\"a\":[1,1.5.3,2]} tail"},
+        {"a number that does not read, as a member", u"{\"a\":1e5e3,\"b\":2} tail"},
+        {"a number running into letters", u"{\"a\":[12true],\"b\":3} tail"},
+        {"a word cut short, as a member and as an element", u"{\"a\":fals,\"b\":[tru]} tail"},
+        {"a word with more letters behind it", u"{\"a\":nullx} tail"},
+        {"an unknown escape in an element", u"{\"a\":[\"x\\q\"]} tail"},
+        {"the text ends inside a string member", u"{\"a\":\"abc"},
+        {"the text ends after an element", u"{\"a\":[1"},
+        {"the text ends after a member's value", u"{\"a\":true"},
+        {"a closing brace among the elements", u"{\"a\":[1}] tail"},
+        {"a closing bracket as a member's value", u"{\"a\":]} tail"},
+        {"a comma right after an opening bracket", u"{\"a\":[,1],\"b\":{,}} tail"},
+        {"a character no token starts with, as an element and after a nest", u"{\"a\":[1,#],\"b\":[[1]#]} tail"},
+        {"a scan error after a parse error in an element", u"{\"a\":[1.5.3,\"\\q\"]} tail"},
+        {"a conversion failure, then values of each kind", u"{\"n\":[[{}]],\"s\":\"x\",\"a\":[1,\"y\",{\"o\":null}]} tail"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        const ReadOutcome expected = throughElements(text, 0);
+        for (std::size_t run = 1; run <= text.size() + 1; ++run) {
+            SCOPED_TRACE("runs of " + std::to_string(run));
+            EXPECT_EQ(straightToNodes(text, run), expected);
+            EXPECT_EQ(straightToNodes<BlockTextSource>(text, run), expected);
+        }
+    }
+}
+
 // The holds on each name's interned copy, in order, each followed by a space.
 std::string holdCounts(std::span<const char16_t* const> names) {
     std::string counts;
