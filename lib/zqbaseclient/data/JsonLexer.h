@@ -264,9 +264,10 @@ public:
     bool takeAtHand(Token::Type type);
     // A member name and the colon right behind it, both straight from the characters at hand,
     // the name's text its units there: the parsers read one after every "{" and ",". False, with
-    // nothing taken, for a token already looked at, a name with an escape, one cut by the end of
-    // what is at hand, anything between the name and the colon, or anything that is no name; the
-    // general steps then read the same characters as they always have.
+    // nothing taken but the white space before it, for a token already looked at, a name with an
+    // escape, one cut by the end of what is at hand, anything between the name and the colon, or
+    // anything that is no name; the general steps then read the same characters as they always
+    // have.
     bool takeNameAtHand(std::u16string_view& name);
     // ---- Values straight from the characters at hand, for the parser's own steps
     // The parser picks a value's kind by its first character and takes it with the step of that
@@ -278,6 +279,20 @@ public:
     // with nothing taken, when a token was looked at already, the object has ended or nothing is
     // at hand.
     char16_t nextAtHand();
+    // A scalar taken at hand: a string's text (valid until the next string), a number's value or
+    // a word's truth.
+    struct Scalar {
+        enum class Kind { String, Number, Boolean, Null };
+        Kind kind = Kind::Null;
+        std::u16string_view text;
+        double number = 0.0;
+        bool flag = false;
+    };
+    // The scalar whose first character at hand is first (nextAtHand's), with the step of its
+    // kind; false, with nothing taken, for a bracket or anything that is no scalar complete at
+    // hand, which the token steps then read. Compiled into the readers' value steps, which then
+    // act on the kind at once.
+    [[gnu::always_inline]] bool takeScalarAtHand(char16_t first, Scalar& scalar);
     // A string at the cursor, which is on its quotation mark: its text the units at hand or, with
     // escapes, their decoding, valid until the next string.
     bool takeStringAtHand(std::u16string_view& text);
@@ -413,18 +428,11 @@ inline bool Lexer::takeAtHand(Token::Type type) {
 }
 
 inline bool Lexer::takeNameAtHand(std::u16string_view& name) {
-    if (m_ready || m_done) {
+    if (nextAtHand() != u'"') {
         return false;
     }
-    const char16_t* at = m_source.atHand();
+    const char16_t* const first = m_source.atHand() + 1;
     const char16_t* const end = m_source.handEnd();
-    while (at != end && isSpace(*at)) {
-        ++at;
-    }
-    if (at == end || *at != u'"') {
-        return false;
-    }
-    const char16_t* const first = at + 1;
     const char16_t* const stop = plainStringEnd(first, end);
     if (end - stop < 2 || stop[0] != u'"' || stop[1] != u':') {
         return false;
@@ -445,6 +453,48 @@ inline char16_t Lexer::nextAtHand() {
     }
     m_source.takeTo(at);
     return at == end ? u'\0' : *at;
+}
+
+// The steps fill locals, not the scalar, whose address would otherwise reach the steps that are
+// not compiled in, and keep the scalar in memory: the caller's switch on its kind would then be
+// a second dispatch instead of falling out of this one.
+inline bool Lexer::takeScalarAtHand(char16_t first, Scalar& scalar) {
+    switch (first) {
+        case u'"': {
+            std::u16string_view text;
+            if (!takeStringAtHand(text)) {
+                return false;
+            }
+            scalar.kind = Scalar::Kind::String;
+            scalar.text = text;
+            return true;
+        }
+        case u't':
+        case u'f': {
+            const bool flag = first == u't';
+            if (!takeWordAtHand(flag ? u"true" : u"false")) {
+                return false;
+            }
+            scalar.kind = Scalar::Kind::Boolean;
+            scalar.flag = flag;
+            return true;
+        }
+        case u'n':
+            if (!takeWordAtHand(u"null")) {
+                return false;
+            }
+            scalar.kind = Scalar::Kind::Null;
+            return true;
+        default: {
+            double number = 0.0;
+            if ((first != u'-' && !isDigit(first)) || !takeNumberAtHand(number)) {
+                return false;
+            }
+            scalar.kind = Scalar::Kind::Number;
+            scalar.number = number;
+            return true;
+        }
+    }
 }
 
 inline bool Lexer::takeStringAtHand(std::u16string_view& text) {

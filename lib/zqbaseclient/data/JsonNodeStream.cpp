@@ -202,6 +202,8 @@ private:
     void storeNumber(NameSlot& name, Members& members, double number);
     void storeBoolean(NameSlot& name, Members& members, bool flag);
     void storeNull(NameSlot& name, Members& members);
+    // An element's scalar taken at hand, converted.
+    void convertScalar(const Lexer::Scalar& scalar);
     // The member name just read, kept while its element is read.
     NameSlot& pushName(std::u16string_view text);
     // Fails when a member of the object before the last one has the last one's name.
@@ -333,39 +335,28 @@ void NodeStream::readObjectRest(NameSlot* name) {
 // converted, as it is checked before the member is stored: a duplicate comes first either way.
 bool NodeStream::readScalarMember(NameSlot& name, Members& members) {
     const char16_t first = m_lexer.nextAtHand();
-    std::u16string_view text;
-    double number = 0.0;
-    switch (first) {
-        case u'"':
-            if (m_lexer.takeStringAtHand(text)) {
-                storeString(name, members, text);
-                return true;
-            }
+    if (first == u'{' || first == u'[') {
+        return false;
+    }
+    Lexer::Scalar scalar;
+    if (!m_lexer.takeScalarAtHand(first, scalar)) {
+        return readScalarToken(name, members);
+    }
+    switch (scalar.kind) {
+        case Lexer::Scalar::Kind::String:
+            storeString(name, members, scalar.text);
             break;
-        case u'{':
-        case u'[':
-            return false;
-        case u't':
-        case u'f':
-            if (m_lexer.takeWordAtHand(first == u't' ? u"true" : u"false")) {
-                storeBoolean(name, members, first == u't');
-                return true;
-            }
+        case Lexer::Scalar::Kind::Number:
+            storeNumber(name, members, scalar.number);
             break;
-        case u'n':
-            if (m_lexer.takeWordAtHand(u"null")) {
-                storeNull(name, members);
-                return true;
-            }
+        case Lexer::Scalar::Kind::Boolean:
+            storeBoolean(name, members, scalar.flag);
             break;
-        default:
-            if ((first == u'-' || cajun::json::detail::isDigit(first)) && m_lexer.takeNumberAtHand(number)) {
-                storeNumber(name, members, number);
-                return true;
-            }
+        case Lexer::Scalar::Kind::Null:
+            storeNull(name, members);
             break;
     }
-    return readScalarToken(name, members);
+    return true;
 }
 
 bool NodeStream::readScalarToken(NameSlot& name, Members& members) {
@@ -445,15 +436,7 @@ void NodeStream::readArrayRest(NameSlot& name) {
 
 void NodeStream::readElement(NameSlot& name) {
     const char16_t first = m_lexer.nextAtHand();
-    std::u16string_view text;
-    double number = 0.0;
     switch (first) {
-        case u'"':
-            if (m_lexer.takeStringAtHand(text)) {
-                convert([&] { m_converter.string(text); });
-                return;
-            }
-            break;
         case u'{':
             if (m_lexer.takeAtHand(Token::TOKEN_OBJECT_BEGIN)) {
                 readObjectRest(&name);
@@ -466,27 +449,33 @@ void NodeStream::readElement(NameSlot& name) {
                 return;
             }
             break;
-        case u't':
-        case u'f':
-            if (m_lexer.takeWordAtHand(first == u't' ? u"true" : u"false")) {
-                convert([&] { m_converter.boolean(first == u't'); });
-                return;
-            }
-            break;
-        case u'n':
-            if (m_lexer.takeWordAtHand(u"null")) {
-                convert([&] { m_converter.null(); });
-                return;
-            }
-            break;
         default:
-            if ((first == u'-' || cajun::json::detail::isDigit(first)) && m_lexer.takeNumberAtHand(number)) {
-                convert([&] { m_converter.number(number); });
+            if (Lexer::Scalar scalar; m_lexer.takeScalarAtHand(first, scalar)) {
+                convertScalar(scalar);
                 return;
             }
             break;
     }
     readToken(name);
+}
+
+void NodeStream::convertScalar(const Lexer::Scalar& scalar) {
+    convert([&] {
+        switch (scalar.kind) {
+            case Lexer::Scalar::Kind::String:
+                m_converter.string(scalar.text);
+                return;
+            case Lexer::Scalar::Kind::Number:
+                m_converter.number(scalar.number);
+                return;
+            case Lexer::Scalar::Kind::Boolean:
+                m_converter.boolean(scalar.flag);
+                return;
+            case Lexer::Scalar::Kind::Null:
+                m_converter.null();
+                return;
+        }
+    });
 }
 
 void NodeStream::readToken(NameSlot& name) {

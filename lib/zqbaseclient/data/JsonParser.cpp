@@ -43,9 +43,7 @@ public:
     // A list has no characters at hand: names and values come as tokens.
     bool takeNameAtHand(std::u16string_view&) { return false; }
     char16_t nextAtHand() { return u'\0'; }
-    bool takeStringAtHand(std::u16string_view&) { return false; }
-    bool takeNumberAtHand(double&) { return false; }
-    bool takeWordAtHand(std::u16string_view) { return false; }
+    bool takeScalarAtHand(char16_t, Lexer::Scalar&) { return false; }
     double number(std::u16string_view text) const { return detail::readNumber(text); }
 
 private:
@@ -69,6 +67,25 @@ void readString(Element& element, std::u16string_view text) {
     }
     std::u16string made(text);
     element.ConvertTo<String>().Value() = std::move(made);
+}
+
+// A scalar taken at hand into its element; compiled into the value step, so that the scalar's
+// kind is known where it was taken.
+[[gnu::always_inline]] inline void readScalar(Element& element, const Lexer::Scalar& scalar) {
+    switch (scalar.kind) {
+        case Lexer::Scalar::Kind::String:
+            readString(element, scalar.text);
+            return;
+        case Lexer::Scalar::Kind::Number:
+            element.ConvertTo<Number>().Value() = scalar.number;
+            return;
+        case Lexer::Scalar::Kind::Boolean:
+            element.ConvertTo<Boolean>().Value() = scalar.flag;
+            return;
+        case Lexer::Scalar::Kind::Null:
+            element.ConvertTo<Null>();
+            return;
+    }
 }
 
 // Builds an object from the tokens as they come, Lexer or ListTokens. Members are read in place:
@@ -250,15 +267,7 @@ void Parser<Tokens>::parseArrayRest(Array& array) {
 
 template <class Tokens>
 inline void Parser<Tokens>::parseValue(char16_t first, Element& element) {
-    std::u16string_view text;
-    double number = 0.0;
     switch (first) {
-        case u'"':
-            if (m_tokens.takeStringAtHand(text)) {
-                readString(element, text);
-                return;
-            }
-            break;
         // Converted before the bracket is taken, as the token way does, which may fail on the
         // nesting.
         case u'{':
@@ -273,22 +282,9 @@ inline void Parser<Tokens>::parseValue(char16_t first, Element& element) {
                 return;
             }
             break;
-        case u't':
-        case u'f':
-            if (m_tokens.takeWordAtHand(first == u't' ? u"true" : u"false")) {
-                element.ConvertTo<Boolean>().Value() = first == u't';
-                return;
-            }
-            break;
-        case u'n':
-            if (m_tokens.takeWordAtHand(u"null")) {
-                element.ConvertTo<Null>();
-                return;
-            }
-            break;
         default:
-            if ((first == u'-' || detail::isDigit(first)) && m_tokens.takeNumberAtHand(number)) {
-                element.ConvertTo<Number>().Value() = number;
+            if (Lexer::Scalar scalar; m_tokens.takeScalarAtHand(first, scalar)) {
+                readScalar(element, scalar);
                 return;
             }
             break;

@@ -198,6 +198,21 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
     }
 }
 
+// Each text read to nodes at every size of what is at hand, plain and from runs that the next one
+// overwrites, gives what the tree read one character at a time gives, where nothing is ever at
+// hand.
+void expectEveryRunReadsAsOneCharacterAtATime(const std::vector<std::pair<const char*, std::u16string>>& cases) {
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        const ReadOutcome expected = throughElements(text, 0);
+        for (std::size_t run = 1; run <= text.size() + 1; ++run) {
+            SCOPED_TRACE("runs of " + std::to_string(run));
+            EXPECT_EQ(straightToNodes(text, run), expected);
+            EXPECT_EQ(straightToNodes<BlockTextSource>(text, run), expected);
+        }
+    }
+}
+
 // A member name with its colon right behind it is taken straight from the characters at hand,
 // which the element tree's reader shares: each form of name, read to nodes at every size of what
 // is at hand, must give what the tree read one character at a time gives, where nothing is ever
@@ -217,15 +232,7 @@ TEST(JsonNodeStream, NamesTakenAtHandReadAsOneCharacterAtATime) {
         {"the text ends behind a name", uR"({"a":1,"b")"},
         {"the text ends behind the colon", uR"({"a":1,"b":)"},
     };
-    for (const auto& [what, text] : cases) {
-        SCOPED_TRACE(what);
-        const ReadOutcome expected = throughElements(text, 0);
-        for (std::size_t run = 1; run <= text.size() + 1; ++run) {
-            SCOPED_TRACE("runs of " + std::to_string(run));
-            EXPECT_EQ(straightToNodes(text, run), expected);
-            EXPECT_EQ(straightToNodes<BlockTextSource>(text, run), expected);
-        }
-    }
+    expectEveryRunReadsAsOneCharacterAtATime(cases);
 }
 
 // Each value, bracket and comma is taken straight from the characters at hand by its first
@@ -267,15 +274,7 @@ TEST(JsonNodeStream, ValuesTakenAtHandReadAsOneCharacterAtATime) {
         {"a scan error after a parse error in an element", u"{\"a\":[1.5.3,\"\\q\"]} tail"},
         {"a conversion failure, then values of each kind", u"{\"n\":[[{}]],\"s\":\"x\",\"a\":[1,\"y\",{\"o\":null}]} tail"},
     };
-    for (const auto& [what, text] : cases) {
-        SCOPED_TRACE(what);
-        const ReadOutcome expected = throughElements(text, 0);
-        for (std::size_t run = 1; run <= text.size() + 1; ++run) {
-            SCOPED_TRACE("runs of " + std::to_string(run));
-            EXPECT_EQ(straightToNodes(text, run), expected);
-            EXPECT_EQ(straightToNodes<BlockTextSource>(text, run), expected);
-        }
-    }
+    expectEveryRunReadsAsOneCharacterAtATime(cases);
 }
 
 // The holds on each name's interned copy, in order, each followed by a space.
