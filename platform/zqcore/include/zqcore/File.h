@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -218,6 +219,8 @@ private:
     static bool encodeUntil(const char16_t*& text, char*& out, char* stop);
     static int copyAsciiRun(const char16_t* text, char* out);
     static int copyAsciiBlock(const char16_t* text, char* out);
+    // The four bytes of the character of a surrogate pair at out.
+    static void putPair(unsigned high, unsigned low, char* out);
     void writeBytes(const void* data, std::size_t count);
     // Whether the stream's buffered bytes reached the file, and no write before failed.
     bool flushed(std::FILE* f) const;
@@ -261,12 +264,16 @@ private:
     char16_t m_pendingLowSurrogate = 0;
 };
 
+// The room is tested as out + room > end, one addition and one comparison (the difference of the
+// pointers takes a copy more), on the addresses as numbers: a stream without a buffer has null
+// pointers, to which nothing may be added as pointers, and no room either.
 inline bool zqFile::putInStream(std::FILE* f, const char16_t*& text) {
-    if (f->_IO_write_end - f->_IO_write_ptr < kEncodingRoom) {
+    char* out = f->_IO_write_ptr;
+    char* const end = f->_IO_write_end;
+    if (reinterpret_cast<std::uintptr_t>(out) + kEncodingRoom > reinterpret_cast<std::uintptr_t>(end)) {
         return false;
     }
-    char* out = f->_IO_write_ptr;
-    const bool ended = encodeUntil(text, out, f->_IO_write_end - kLongestSequence);
+    const bool ended = encodeUntil(text, out, end - kLongestSequence);
     f->_IO_write_ptr = out;
     return ended;
 }
@@ -314,6 +321,17 @@ __attribute__((no_sanitize_address)) inline int zqFile::copyAsciiBlock(const cha
 }
 #endif
 
+// The code point's bits 18-20, 12-17, 6-11 and 0-5 under their lead and continuation marks, as one
+// word written at once, its low byte first: the compiler makes four byte stores of one character a
+// merge in a vector register, of more instructions.
+inline void zqFile::putPair(unsigned high, unsigned low, char* out) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's low byte is its first");
+    const unsigned code = (high << 10) + low - ((0xD800u << 10) + 0xDC00u - 0x10000u);
+    const std::uint32_t bytes = 0x808080F0u | (code >> 18) | ((code >> 12) & 0x3Fu) << 8 |
+                                ((code >> 6) & 0x3Fu) << 16 | (code & 0x3Fu) << 24;
+    std::memcpy(out, &bytes, sizeof bytes);
+}
+
 // ASCII, as most text is, goes sixteen units at a time; a unit beyond it takes the branch of its
 // length. A pair becomes 4 bytes, a lone half '?', as the library's conversions of text do.
 inline bool zqFile::encodeUntil(const char16_t*& from, char*& out, char* const stop) {
@@ -346,11 +364,7 @@ inline bool zqFile::encodeUntil(const char16_t*& from, char*& out, char* const s
             at += 3;
             ++text;
         } else if (unit < 0xDC00 && static_cast<unsigned>(text[1]) - 0xDC00u < 0x400u) {
-            const unsigned code = 0x10000 + ((unit - 0xD800) << 10) + (static_cast<unsigned>(text[1]) - 0xDC00);
-            at[0] = static_cast<char>(0xF0 | (code >> 18));
-            at[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            at[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            at[3] = static_cast<char>(0x80 | (code & 0x3F));
+            putPair(unit, text[1], at);
             at += 4;
             text += 2;
         } else {
