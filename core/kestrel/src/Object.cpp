@@ -132,14 +132,38 @@ std::int32_t decremented(std::int32_t& count) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(old) - 1u);
 }
 
+// The count after this thread drops its reference. A count of 1 is the caller's own reference: no
+// other thread holds one, and none can take one without holding one already, so the count is set
+// to 0 by a store, without the locked step (a full fence) that nearly every object would otherwise
+// pay once, at its last release. The load acquires, as the decrement would: what other threads did
+// before they let go of their references comes before the object is disposed of.
+std::int32_t droppedOne(std::int32_t& count) {
+    std::atomic_ref<std::int32_t> shared(count);
+    if (shared.load(std::memory_order_acquire) == 1) {
+        shared.store(0, std::memory_order_relaxed);
+        return 0;
+    }
+    return decremented(count);
+}
+
 }  // namespace
 
 std::uint32_t CountedObject::addRef() { return static_cast<std::uint32_t>(incremented(m_refCount)); }
 
-// The decision rests on the value this thread's own decrement returned, so of two threads that drop
+// A count of 0 with nobody else able to reach the object cannot change under this thread.
+std::uint32_t CountedObject::addFirstRef() {
+    std::atomic_ref<std::int32_t> count(m_refCount);
+    if (count.load(std::memory_order_relaxed) == 0) {
+        count.store(1, std::memory_order_relaxed);
+        return 1;
+    }
+    return static_cast<std::uint32_t>(incremented(m_refCount));
+}
+
+// The decision rests on the value this thread's own step returned, so of two threads that drop
 // the last two references exactly one sees 0.
 std::uint32_t CountedObject::release() {
-    const std::int32_t count = decremented(m_refCount);
+    const std::int32_t count = droppedOne(m_refCount);
     if (count >= 1) {
         return static_cast<std::uint32_t>(count);
     }

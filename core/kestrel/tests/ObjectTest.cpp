@@ -305,6 +305,37 @@ TEST(CountedObject, TheReleaseThatTakesTheCountBelowOneDisposesOfTheObject) {
     EXPECT_EQ(events, "final;delete;destroyed;");
 }
 
+// addFirstRef counts an object nobody holds as held once without the locked step, and any other
+// count as addRef does: it never sets a count that others hold back to 1.
+TEST(CountedObject, TheFirstReferenceToANewObjectIsCountedLikeAnyOther) {
+    struct Row {
+        const char* what;
+        int heldBefore;
+        std::uint32_t expected;
+    };
+    const Row rows[] = {
+        {"an object nobody holds", 0, 1u},
+        {"an object already held once", 1, 2u},
+        {"an object already held twice", 2, 3u},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string events;
+        TestCounted* object = TestCounted::make(&events);
+        for (int i = 0; i < row.heldBefore; ++i) {
+            object->addRef();
+        }
+        EXPECT_EQ(object->addFirstRef(), row.expected);
+        EXPECT_EQ(object->getRefCount(), row.expected);
+        for (std::uint32_t left = row.expected; left-- > 1;) {
+            EXPECT_EQ(object->release(), left);
+        }
+        EXPECT_EQ(events, "") << "released down to its last reference";
+        EXPECT_EQ(object->release(), 0u);
+        EXPECT_EQ(events, "final;delete;destroyed;");
+    }
+}
+
 TEST(CountedObject, AFailedDisposalReachesTheCallerWithTheCountAtZero) {
     std::string events;
     TestCounted* object = TestCounted::make(&events);

@@ -761,13 +761,15 @@ CProperty* CPropertyCollectionData::NewProperty(Class* cls) {
     Class* made = cls != nullptr ? cls : m_propertyClass;
     CProperty* property = nullptr;
     if (made == nullptr) {
+        // A property of the plain class, just taken from its pool: no other thread has it yet.
         property = CProperty::newInstance();
+        property->addFirstRef();
     } else {
         kestrel::ObjPtr<kestrel::Object> object(made->newInstance());
         property = static_cast<CProperty*>(object->getAs(CProperty::Tag()));
         object.release();
+        property->addRef();
     }
-    property->addRef();
     property->setParent(m_collection);
     return property;
 }

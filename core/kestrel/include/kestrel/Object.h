@@ -194,6 +194,10 @@ protected:
 public:
     // Adds 1 and returns the new count.
     virtual std::uint32_t addRef();
+    // addRef for an object just made, which no other thread can reach yet: a count of 0 becomes 1
+    // by a store, without addRef's locked step. Any other count is raised as addRef raises it. Not
+    // virtual: only for objects of a class known not to count in a way of its own.
+    std::uint32_t addFirstRef();
     // Takes 1 off; a count of 1 or more is returned. Otherwise (the count was 1 or less) runs
     // FinalRelease, sets the count to 0, disposes of the object with deleteInstance and returns 0;
     // an error of deleteInstance reaches the caller.
