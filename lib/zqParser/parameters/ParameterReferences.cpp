@@ -254,15 +254,17 @@ void CParameterCollection::doTokenReplacement(kestrel::iProperty* property,
         if (start == std::u16string_view::npos) {
             return;
         }
-        m_tokenValues.getArray().resize(0);
+        // Made here rather than kept by the collection: only a copied text with a token needs it,
+        // and every collection a protocol holds would otherwise carry it.
+        kestrel::StringArrayValue tokenValues;
         WideString working(text->getString());
         (void)CParameter::ReplaceTokensInString(nullptr, property->getName(), working,
                                                 static_cast<std::uint32_t>(start), collection, nullptr, 1,
-                                                m_tokenValues.getArray());
-        if (m_tokenValues.getArray().getSize() == 1) {
-            text->getString() = m_tokenValues.getArray()[0];
+                                                tokenValues.getArray());
+        if (tokenValues.getArray().getSize() == 1) {
+            text->getString() = tokenValues.getArray()[0];
         } else {
-            property->setValue(m_tokenValues);
+            property->setValue(tokenValues);
         }
     });
 }

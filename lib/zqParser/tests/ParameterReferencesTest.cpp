@@ -228,6 +228,30 @@ TEST(ParameterReferences, CopyingWithTokenReplacementReplacesOnlyTextTokens) {
     EXPECT_EQ(target->get(u"H Number")->getRawValue().getDouble(), 2.5);
 }
 
+// A token that is the whole text of a list parameter gives the copy each of the list's texts; the
+// copy after it, a single text, takes only its own.
+TEST(ParameterReferences, CopyingWithTokenReplacementGivesEachTextOfAListToken) {
+    Ptr<CParameterCollection> source(CParameterCollection::newInstance());
+    define(*source, u"Other", u"1");
+    define(*source, u"List", u"");
+    kestrel::Array<WideString> list;
+    list.add(WideString(u"x"));
+    list.add(WideString(u"y"));
+    source->get(u"List")->setValue(kestrel::StringArrayValue(list));
+    define(*source, u"G", u"");
+    define(*source, u"G List", u"$(List)");
+    define(*source, u"G Token", u"<$(Other)>");
+    for (const char16_t* member : {u"G List", u"G Token"}) {
+        parameterOf(*source, u"G")->addMember(member);
+    }
+    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+    Ptr<kestrel::iCopyParamScratch> scratch;
+    EXPECT_TRUE(
+        target->copyParameterGroup(source.get(), u"G", u"G", u"H", kestrel::CopyParamGroupFlags(0x80), scratch));
+    EXPECT_EQ(arrayValueOf(*target, u"H List"), u"x|y");
+    EXPECT_EQ(arrayValueOf(*target, u"H Token"), u"<1>");
+}
+
 TEST(ParameterReferences, AScriptWithoutAClosingQuoteIsLeftAsItWas) {
     Ptr<CParameterCollection> source(CParameterCollection::newInstance());
     define(*source, u"G", u"");

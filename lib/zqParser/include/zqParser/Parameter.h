@@ -345,6 +345,9 @@ private:
     void releaseInterned();
 
     // What reading and comparing parameters touches comes first, in as few cache lines as fit.
+    // The words come before the small fields, which are packed together after them: the parameter
+    // is the object a protocol holds most of, and with no holes between its fields a pool hands
+    // out a block of one size class smaller.
     mutable const char16_t* m_type = nullptr;
     int m_flags = 0;
     kestrel::UserImplState m_userImpl = kestrel::UserImplState(-1);
@@ -352,26 +355,29 @@ private:
     // Null for none.
     std::shared_ptr<const CLegalValueList> m_staticLegalValues;
     kestrel::Array<kestrel::WideString> m_members;
-    bool m_expanded = false;
-    bool m_dataParam = true;
     mutable kestrel::Array<kestrel::WideString> m_legalValues;
     const char16_t* m_help = nullptr;
-    bool m_legalValuesAreEnforced = true;
-    mutable bool m_enabled = true;
-    mutable bool m_valid = true;
     // The generation of the parent collection the results were computed under; 0 outside one.
     mutable std::uint64_t m_validationGeneration = 0;
     // Marks the results out of date when the parent collection's generation is another one.
     void followCollectionGeneration() const;
-    mutable bool m_validationDone = false;
-    mutable bool m_enablingDone = false;
-    mutable bool m_legalValuesDone = false;
-    bool m_definedOnComponent = false;
     mutable int m_affectsValidation = -1;
     // Whether the name is an implementation name (bit 0), remembered at the name's change count
     // plus one (the bits above; 0 while nothing is remembered). One word, read and written whole,
     // so that threads reading one parameter never see half of it.
     mutable std::atomic<std::uint32_t> m_implementationName{0};
+    // The kinds being checked right now: a check reached again through a membership cycle answers
+    // the results as they stand instead of recursing without end.
+    mutable int m_checkingKinds = 0;
+    bool m_expanded = false;
+    bool m_dataParam = true;
+    bool m_legalValuesAreEnforced = true;
+    bool m_definedOnComponent = false;
+    mutable bool m_enabled = true;
+    mutable bool m_valid = true;
+    mutable bool m_validationDone = false;
+    mutable bool m_enablingDone = false;
+    mutable bool m_legalValuesDone = false;
     // The caches of the evaluation and what the script runs use, never copied. Most parameters
     // read from a record are never evaluated nor checked: the block is made on first use, so that
     // they are not made and torn down with every parameter.
@@ -423,7 +429,4 @@ private:
     void readRareText(kestrel::iByteInputStream& in, kestrel::WideString RareFields::*field);
     void readRareState(kestrel::iByteInputStream& in, kestrel::Ptr<kestrel::iPropertyCollection> RareFields::*field);
     mutable std::unique_ptr<RareFields> m_rare;
-    // The kinds being checked right now: a check reached again through a membership cycle answers
-    // the results as they stand instead of recursing without end.
-    mutable int m_checkingKinds = 0;
 };

@@ -168,8 +168,6 @@ private:
 
     kestrel::iContext* m_context = nullptr;
     kestrel::Ptr<kestrel::iRunnerSoap> m_runnerSoap;
-    // Receives the texts of token replacement.
-    kestrel::StringArrayValue m_tokenValues;
     struct MemberIndex;
     // Marks the member index for building again when next asked.
     void dropMemberIndex() const;
