@@ -2,6 +2,8 @@
 // writes, insertions, removals and resizes that go to the property.
 #include "zqParser/ExpressionVariable.h"
 
+#include <new>
+
 #include "kestrel/ArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
@@ -58,6 +60,14 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
       m_context(factory.GetContext()) {
     bindGlobalList();
 }
+
+namespace {
+constexpr std::align_val_t kVariableAlignment{64};
+}  // namespace
+
+void* zqExpressionVariableImp::operator new(std::size_t size) { return ::operator new(size, kVariableAlignment); }
+
+void zqExpressionVariableImp::operator delete(void* block) noexcept { ::operator delete(block, kVariableAlignment); }
 
 zqExpressionVariableImp::~zqExpressionVariableImp() {
     try {
