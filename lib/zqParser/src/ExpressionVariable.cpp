@@ -2,8 +2,6 @@
 // writes, insertions, removals and resizes that go to the property.
 #include "zqParser/ExpressionVariable.h"
 
-#include <new>
-
 #include "kestrel/ArrayValue.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/BooleanValue.h"
@@ -32,6 +30,7 @@
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/Property.h"
 #include "zqcore/UniqueStrings.h"
+#include "LineBlocks.h"
 #include "ValueClasses.h"
 #include "VariableValues.h"
 
@@ -61,13 +60,9 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
     bindGlobalList();
 }
 
-namespace {
-constexpr std::align_val_t kVariableAlignment{64};
-}  // namespace
+void* zqExpressionVariableImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
 
-void* zqExpressionVariableImp::operator new(std::size_t size) { return ::operator new(size, kVariableAlignment); }
-
-void zqExpressionVariableImp::operator delete(void* block) noexcept { ::operator delete(block, kVariableAlignment); }
+void zqExpressionVariableImp::operator delete(void* block) noexcept { zqLineBlocks::release(block); }
 
 zqExpressionVariableImp::~zqExpressionVariableImp() {
     try {
