@@ -88,6 +88,32 @@ TEST(AllocFailure, FailsOnlyTheArmedAllocationOfEitherKind) {
     AllocBase::_free(fourth);
 }
 
+// A class that begins each object on a cache line asks for an aligned block: the switch fails
+// that allocation as well, and counts its block out and back.
+TEST(AllocFailure, AnAlignedNewIsCountedAndFailedAsAnyOther) {
+    using kestrel::AllocFailure;
+    constexpr std::align_val_t kLine{64};
+    AllocFailure::start();
+    AllocFailure::failNth(1);
+    bool threw = false;
+    try {
+        keep(::operator new(40, kLine));
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(AllocFailure::hasFailed());
+    AllocFailure::failNth(0);
+    void* block = ::operator new(40, kLine);
+    keep(block);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+    EXPECT_EQ(AllocFailure::outstanding(), 1);
+    ::operator delete(block, kLine);
+    EXPECT_EQ(AllocFailure::outstanding(), 0);
+    EXPECT_EQ(AllocFailure::allocations(), 2u);
+    AllocFailure::stop();
+}
+
 TEST(AllocFailure, CountsBlocksBackAndStaysOnItsThread) {
     using kestrel::AllocBase;
     using kestrel::AllocFailure;

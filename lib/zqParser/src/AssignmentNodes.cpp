@@ -14,6 +14,7 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ExpressionVariableInterface.h"
+#include "LineBlocks.h"
 #include "ValueClasses.h"
 
 using kestrel::ExpressionContext;
@@ -48,6 +49,10 @@ zqAssignExprImp::zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zq
       m_fixedTarget(m_target ? m_target->FixedVariable() : nullptr),
       m_valueMayBeBorrowed(m_value && (m_value->IsProperty() || m_value->IsValue())),
       m_valueIsRawProperty(m_value && m_value->IsRawProperty()) {}
+
+void* zqAssignExprImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
+
+void zqAssignExprImp::operator delete(void* block) noexcept { zqLineBlocks::release(block); }
 
 void zqAssignExprImp::Reset() {
     m_value->Reset();

@@ -30,6 +30,7 @@
 #include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/Property.h"
 #include "zqcore/UniqueStrings.h"
+#include "LineBlocks.h"
 #include "ValueClasses.h"
 #include "VariableValues.h"
 
@@ -58,6 +59,10 @@ zqExpressionVariableImp::zqExpressionVariableImp(const zqExpressionVariableFacto
       m_context(factory.GetContext()) {
     bindGlobalList();
 }
+
+void* zqExpressionVariableImp::operator new(std::size_t size) { return zqLineBlocks::allocate(size); }
+
+void zqExpressionVariableImp::operator delete(void* block) noexcept { zqLineBlocks::release(block); }
 
 zqExpressionVariableImp::~zqExpressionVariableImp() {
     try {

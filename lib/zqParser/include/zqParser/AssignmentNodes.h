@@ -2,6 +2,8 @@
 // /=, and the increment and decrement operators in prefix and postfix form.
 #pragma once
 
+#include <cstddef>
+
 #include "zqParser/RefCount.h"
 #include "zqParser/ValueExpr.h"
 
@@ -12,6 +14,11 @@
 class zqAssignExprImp : public zqPropertyExprImp {
 public:
     zqAssignExprImp(int line, zqRefCount<zqValueExprImp> target, zqRefCount<zqValueExprImp> value);
+    // Each assignment begins a cache line of its own: a statement's evaluation reads the node's
+    // interface pointer, its value node, its fixed target and its two flags, which then lie on one
+    // line and not across two.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
 
     bool IsProperty() const override { return true; }
     bool IsLiteral() const override { return false; }

@@ -2,6 +2,7 @@
 // name in one of the evaluation's property lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kestrel/Array.h"
@@ -36,6 +37,10 @@ public:
     zqExpressionVariableImp(const zqExpressionVariableImp&) = delete;
     zqExpressionVariableImp& operator=(const zqExpressionVariableImp&) = delete;
     ~zqExpressionVariableImp() override;
+    // Each variable begins a cache line of its own, so that the fields a run over a record reads
+    // and resets (the first ones, with the interface pointer) lie on one line and not across two.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
 
     // A name that differs from the current one other than in the case of A-Z drops what was
     // prepared for calculating the old one; the variable is invalidated in every case.
