@@ -78,17 +78,31 @@ std::u16string arrayValueOf(const CParameterCollection& collection, const char16
     return out;
 }
 
+// The list parameter List, of the texts x and y.
+void defineList(CParameterCollection& collection) {
+    define(collection, u"List", u"");
+    kestrel::Array<WideString> list;
+    list.add(WideString(u"x"));
+    list.add(WideString(u"y"));
+    collection.get(u"List")->setValue(kestrel::StringArrayValue(list));
+}
+
+// The group G of source copied as H into a new collection, its tokens replaced.
+Ptr<CParameterCollection> copiedWithTokensReplaced(CParameterCollection& source) {
+    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
+    Ptr<kestrel::iCopyParamScratch> scratch;
+    EXPECT_TRUE(
+        target->copyParameterGroup(&source, u"G", u"G", u"H", kestrel::CopyParamGroupFlags(0x80), scratch));
+    return target;
+}
+
 // A protocol whose parameters hold the group P (P A, P B), where P A reads the token $(Other) and P
 // B the list token $(List).
 Ptr<Holder> protocolWithGroup() {
     Ptr<Holder> protocol(Holder::newInstance());
     CParameterCollection& p = protocol->parameters();
     define(p, u"Other", u"1");
-    define(p, u"List", u"");
-    kestrel::Array<WideString> list;
-    list.add(WideString(u"x"));
-    list.add(WideString(u"y"));
-    p.get(u"List")->setValue(kestrel::StringArrayValue(list));
+    defineList(p);
     define(p, u"P", u"");
     define(p, u"P A", u"a$(Other)b");
     define(p, u"P B", u"$(List)");
@@ -219,10 +233,7 @@ TEST(ParameterReferences, CopyingWithTokenReplacementReplacesOnlyTextTokens) {
     for (const char16_t* member : {u"G Token", u"G Plain", u"G Number"}) {
         parameterOf(*source, u"G")->addMember(member);
     }
-    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
-    Ptr<kestrel::iCopyParamScratch> scratch;
-    EXPECT_TRUE(
-        target->copyParameterGroup(source.get(), u"G", u"G", u"H", kestrel::CopyParamGroupFlags(0x80), scratch));
+    Ptr<CParameterCollection> target = copiedWithTokensReplaced(*source);
     EXPECT_EQ(arrayValueOf(*target, u"H Token"), u"<1>");
     EXPECT_EQ(arrayValueOf(*target, u"H Plain"), u"no tokens");
     EXPECT_EQ(target->get(u"H Number")->getRawValue().getDouble(), 2.5);
@@ -233,21 +244,14 @@ TEST(ParameterReferences, CopyingWithTokenReplacementReplacesOnlyTextTokens) {
 TEST(ParameterReferences, CopyingWithTokenReplacementGivesEachTextOfAListToken) {
     Ptr<CParameterCollection> source(CParameterCollection::newInstance());
     define(*source, u"Other", u"1");
-    define(*source, u"List", u"");
-    kestrel::Array<WideString> list;
-    list.add(WideString(u"x"));
-    list.add(WideString(u"y"));
-    source->get(u"List")->setValue(kestrel::StringArrayValue(list));
+    defineList(*source);
     define(*source, u"G", u"");
     define(*source, u"G List", u"$(List)");
     define(*source, u"G Token", u"<$(Other)>");
     for (const char16_t* member : {u"G List", u"G Token"}) {
         parameterOf(*source, u"G")->addMember(member);
     }
-    Ptr<CParameterCollection> target(CParameterCollection::newInstance());
-    Ptr<kestrel::iCopyParamScratch> scratch;
-    EXPECT_TRUE(
-        target->copyParameterGroup(source.get(), u"G", u"G", u"H", kestrel::CopyParamGroupFlags(0x80), scratch));
+    Ptr<CParameterCollection> target = copiedWithTokensReplaced(*source);
     EXPECT_EQ(arrayValueOf(*target, u"H List"), u"x|y");
     EXPECT_EQ(arrayValueOf(*target, u"H Token"), u"<1>");
 }

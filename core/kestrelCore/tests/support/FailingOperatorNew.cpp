@@ -11,48 +11,31 @@
 
 namespace {
 
-void* allocate(std::size_t size) noexcept {
+// The heap's own alignment when alignment is 0. A class that asks for more (a block that begins a
+// cache line) gets it from aligned_alloc, with the size rounded up to a multiple of the alignment,
+// as aligned_alloc wants.
+void* allocate(std::size_t size, std::size_t alignment = 0) noexcept {
     if (kestrel::AllocFailure::allocationFails()) {
         return nullptr;
     }
-    void* block = std::malloc(size == 0 ? 1 : size);
+    const std::size_t bytes = size == 0 ? 1 : size;
+    void* block = alignment == 0 ? std::malloc(bytes)
+                                 : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
     if (block == nullptr) {
         kestrel::AllocFailure::blockFreed();
     }
     return block;
 }
 
-// A class that asks for more than the heap's own alignment (a block that begins a cache line)
-// comes through here as well; the size is rounded up to a multiple of the alignment, as
-// aligned_alloc wants.
-void* allocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-    if (kestrel::AllocFailure::allocationFails()) {
-        return nullptr;
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-    void* block = std::aligned_alloc(align, rounded);
-    if (block == nullptr) {
-        kestrel::AllocFailure::blockFreed();
-    }
-    return block;
-}
-
-void* allocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
-    void* block = allocateAligned(size, alignment);
+void* allocateOrThrow(std::size_t size, std::size_t alignment = 0) {
+    void* block = allocate(size, alignment);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
     return block;
 }
 
-void* allocateOrThrow(std::size_t size) {
-    void* block = allocate(size);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
+std::size_t bytesOf(std::align_val_t alignment) { return static_cast<std::size_t>(alignment); }
 
 void release(void* block) noexcept {
     if (block != nullptr) {
@@ -75,13 +58,15 @@ void operator delete[](void* block, std::size_t) noexcept { release(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
 
-void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocateOrThrow(size, bytesOf(alignment)); }
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocateOrThrow(size, bytesOf(alignment));
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateAligned(size, alignment);
+    return allocate(size, bytesOf(alignment));
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateAligned(size, alignment);
+    return allocate(size, bytesOf(alignment));
 }
 
 void operator delete(void* block, std::align_val_t) noexcept { release(block); }
