@@ -121,14 +121,13 @@ void zqBasicExpressionListImp::evaluate(ExpressionContext& context, bool passFai
 
 // ---- zqExpressionListImp
 
-// The variables of one name (the variable factory's), each with its question to the record's
-// storage, and those of other kinds, which are only invalidated. Variables are only ever added to
-// the parse's array, so the same array of the same size holds the same variables.
+// The variables of one name (the variable factory's), which ask the record's storage, and those
+// of other kinds, which are only invalidated. Variables are only ever added to the parse's array,
+// so the same array of the same size holds the same variables.
 struct zqExpressionListImp::RecordStart {
     zqRefCount<zqVariableArray> variables;
     std::uint32_t planned = 0;
     std::vector<zqExpressionVariableImp*> named;
-    std::vector<CPropertyCollectionData::NamedSlot> questions;
     std::vector<zqExpressionVariableInterface*> others;
 };
 
@@ -147,10 +146,11 @@ void zqExpressionListImp::prepare(ExpressionContext& context) {
 // A script run over many records meets each record's properties cold, and a read finds its
 // value only through the slot and the property, so that one statement after another would wait
 // for memory. Records of one layout hold a name at one slot, so every variable that remembers
-// where it found its property asks this record what stands there, all in one question to the
-// storage, before the first statement: the properties' and values' misses are then all under way
-// together, and no statement searches for a property that stands where it stood. The places are
-// a hint only: a variable that finds nothing there searches as before.
+// where it found its property asks this record what stands there, before the first statement:
+// the properties' and values' misses are then all under way together, and no statement searches
+// for a property that stands where it stood. The questions go one by one in a loop that keeps no
+// array of them, as such an array's lines would take the place of the script's own in the cache.
+// The places are a hint only: a variable that finds nothing there searches as before.
 void zqExpressionListImp::startRecord(ExpressionContext& context) {
     if (!m_variables) {
         return;
@@ -164,15 +164,11 @@ void zqExpressionListImp::startRecord(ExpressionContext& context) {
         }
         return;
     }
-    const auto count = static_cast<std::uint32_t>(start->named.size());
-    zqExpressionVariableImp* const* named = start->named.data();
-    CPropertyCollectionData::NamedSlot* questions = start->questions.data();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        questions[i].name = named[i]->RememberedPlace(questions[i].index);
-    }
-    record->FindPropertiesNamedAt(questions, count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        named[i]->StartRecord(questions[i].found);
+    const CPropertyCollectionData::NamedSlots slots = record->GetNamedSlots();
+    for (zqExpressionVariableImp* named : start->named) {
+        std::uint32_t index = 0;
+        const char16_t* name = named->RememberedPlace(index);
+        named->StartRecord(CPropertyCollectionData::FindPropertyNamedAt(slots, name, index));
     }
     for (zqExpressionVariableInterface* other : start->others) {
         other->Invalidate();
@@ -202,7 +198,6 @@ zqExpressionListImp::RecordStart* zqExpressionListImp::recordStart() {
                 start.others.push_back(variable);
             }
         }
-        start.questions.resize(start.named.size());
         start.variables = m_variables;
         start.planned = variables.getSize();
         return &start;

@@ -165,11 +165,11 @@ TEST_F(ExpressionVariable, OnlyADataRecordVariableThatFoundItsPropertyRemembersI
 // there. Whether it bound.
 bool startRecord(zqExpressionVariableInterface& variable, const CPropertyCollectionData& record) {
     auto& named = static_cast<zqExpressionVariableImp&>(variable);
-    CPropertyCollectionData::NamedSlot question{nullptr, 0, nullptr};
-    question.name = named.RememberedPlace(question.index);
-    record.FindPropertiesNamedAt(&question, 1);
-    named.StartRecord(question.found);
-    return question.found != nullptr;
+    std::uint32_t index = 0;
+    const char16_t* name = named.RememberedPlace(index);
+    CProperty* found = CPropertyCollectionData::FindPropertyNamedAt(record.GetNamedSlots(), name, index);
+    named.StartRecord(found);
+    return found != nullptr;
 }
 
 // As a parsed script begins a run over a record, a data-record variable that remembers its slot

@@ -147,18 +147,20 @@ CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std
 }
 
 void CPropertyCollectionData::FindPropertiesNamedAt(NamedSlot* questions, std::uint32_t count) const {
-    const std::uint32_t slotCount = NamesKeepTheirSlots() ? m_properties.getSize() : 0;
-    CProperty* const* slots = slotCount != 0 ? &m_properties[0] : nullptr;
+    const NamedSlots slots = GetNamedSlots();
     for (std::uint32_t i = 0; i < count; ++i) {
         NamedSlot& question = questions[i];
-        CProperty* property = question.index < slotCount ? slots[question.index] : nullptr;
-        if (property != nullptr && question.name != nullptr && property->m_name == question.name) {
-            property->PrefetchValue();
-        } else {
-            property = nullptr;
-        }
-        question.found = property;
+        question.found = FindPropertyNamedAt(slots, question.name, question.index);
     }
+}
+
+CPropertyCollectionData::NamedSlots CPropertyCollectionData::GetNamedSlots() const {
+    NamedSlots slots;
+    if (NamesKeepTheirSlots() && m_properties.getSize() != 0) {
+        slots.slots = &m_properties[0];
+        slots.count = m_properties.getSize();
+    }
+    return slots;
 }
 
 void CPropertyCollectionData::PrefetchSlots() const {

@@ -97,9 +97,9 @@ public:
         m_calculationState = NotCalculated;
     }
     bool GetRememberedSlot(std::uint32_t& slot) const override;
-    // The two halves of a run's start over a data record, around one question to the record's
-    // storage for all the script's variables (the parsed script's startRecord), inline because
-    // they are asked of every variable before each record. First where a data-record variable last
+    // The two halves of a run's start over a data record, around the variable's question to the
+    // record's storage (the parsed script's startRecord), inline because they are asked of every
+    // variable before each record. First where a data-record variable last
     // found its property: the name text it remembers (null when none, as GetRememberedSlot) and
     // the slot.
     const char16_t* RememberedPlace(std::uint32_t& slot) const {

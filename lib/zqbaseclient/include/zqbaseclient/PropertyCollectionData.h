@@ -13,14 +13,13 @@
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Object.h"
 #include "kestrel/iProperty.h"
+#include "zqbaseclient/Property.h"
 
 namespace kestrel {
 class Value;
 class iByteInputStream;
 class iByteOutputStream;
 }  // namespace kestrel
-
-class CProperty;
 
 namespace zqb {
 class PropertyNameIndex;
@@ -79,6 +78,24 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // the slots and the properties, never the values; changes nothing in the storage and never
     // fails.
     void FindPropertiesNamedAt(NamedSlot* questions, std::uint32_t count) const;
+    // The slots that FindPropertiesNamedAt reads, for a caller that asks of many names in a loop of
+    // its own and keeps no array of questions: asked once, then FindPropertyNamedAt answers each
+    // name. None (a count of 0) when names do not keep their slots.
+    struct NamedSlots {
+        CProperty* const* slots = nullptr;
+        std::uint32_t count = 0;
+    };
+    NamedSlots GetNamedSlots() const;
+    // One question of FindPropertiesNamedAt, the found property's value asked of memory as there.
+    // Inline, as a script's start over a data record asks it for every variable.
+    static CProperty* FindPropertyNamedAt(const NamedSlots& slots, const char16_t* name, std::uint32_t index) {
+        CProperty* property = index < slots.count ? slots.slots[index] : nullptr;
+        if (property == nullptr || name == nullptr || property->m_name != name) {
+            return nullptr;
+        }
+        property->PrefetchValue();
+        return property;
+    }
     // -1 when absent.
     int GetIndex(const char16_t* name) const;
     // Hints for a release that sees this storage coming a step or more before it clears it (a
