@@ -146,14 +146,6 @@ CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std
     return property->m_name == name ? property : nullptr;
 }
 
-void CPropertyCollectionData::FindPropertiesNamedAt(NamedSlot* questions, std::uint32_t count) const {
-    const NamedSlots slots = GetNamedSlots();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        NamedSlot& question = questions[i];
-        question.found = FindPropertyNamedAt(slots, question.name, question.index);
-    }
-}
-
 CPropertyCollectionData::NamedSlots CPropertyCollectionData::GetNamedSlots() const {
     NamedSlots slots;
     if (NamesKeepTheirSlots() && m_properties.getSize() != 0) {

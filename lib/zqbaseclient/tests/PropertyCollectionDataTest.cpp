@@ -278,12 +278,11 @@ TEST(PropertyCollectionData, FindingManyAtTheirSlotsPassesOverSlotsWithoutAValue
         {"every kind at once, some twice", {3, 1, 2, 9, 0, 3, 2}},
     };
     for (const auto& row : rows) {
-        std::vector<CPropertyCollectionData::NamedSlot> questions;
+        const CPropertyCollectionData::NamedSlots slots = data->GetNamedSlots();
         for (const std::uint32_t slot : row.slots) {
             const CProperty* there = data->GetPropertyUsingInternalIndex(slot);
-            questions.push_back({there != nullptr ? there->getName() : u"b", slot, nullptr});
+            (void)CPropertyCollectionData::FindPropertyNamedAt(slots, there != nullptr ? there->getName() : u"b", slot);
         }
-        data->FindPropertiesNamedAt(questions.data(), static_cast<std::uint32_t>(questions.size()));
         EXPECT_EQ(data->GetSlotCount(), 4u) << row.why;
         EXPECT_EQ(data->GetArrangementStamp(), stamp) << row.why;
         EXPECT_EQ(data->GetPropertyUsingInternalIndex(1), nullptr) << row.why;
@@ -510,10 +509,9 @@ TEST(PropertyCollectionData, FindAtAnswersAsFindWhateverTheIndexHolds) {
     }
 }
 
-// Many questions at once answer each as GetPropertyNamedAt answers it alone, whatever the index
-// holds: every held name at every slot and one past the last, a copy of a held name's text (found
-// nowhere: only the held text itself counts) and no name. Each answer starts out as a property of
-// another storage, so that one left unanswered shows.
+// Many questions against slots asked once answer each as GetPropertyNamedAt answers it alone,
+// whatever the index holds: every held name at every slot and one past the last, a copy of a held
+// name's text (found nowhere: only the held text itself counts) and no name.
 TEST(PropertyCollectionData, FindingManyAtTheirSlotsAnswersAsFindingEachAlone) {
     struct Stage {
         const char* proves;
@@ -529,9 +527,6 @@ TEST(PropertyCollectionData, FindingManyAtTheirSlotsAnswersAsFindingEachAlone) {
     };
     Storage data;
     data.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i"});
-    Storage elsewhere;
-    elsewhere.add({u"x"});
-    CProperty* const unanswered = elsewhere->GetPropertyUsingInternalIndex(0);
     const std::u16string copyOfA = u"a";
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.proves);
@@ -544,19 +539,15 @@ TEST(PropertyCollectionData, FindingManyAtTheirSlotsAnswersAsFindingEachAlone) {
                 names.push_back(held->getName());
             }
         }
-        std::vector<CPropertyCollectionData::NamedSlot> questions;
+        const CPropertyCollectionData::NamedSlots slots = data->GetNamedSlots();
+        std::size_t foundCount = 0;
         for (const char16_t* name : names) {
             for (std::uint32_t index = 0; index <= data->GetSlotCount(); ++index) {
-                questions.push_back({name, index, unanswered});
+                const CProperty* alone = data->GetPropertyNamedAt(name, index);
+                EXPECT_EQ(CPropertyCollectionData::FindPropertyNamedAt(slots, name, index), alone)
+                    << (name != nullptr ? narrow(name) : "no name") << " at " << index;
+                foundCount += alone != nullptr ? 1 : 0;
             }
-        }
-        data->FindPropertiesNamedAt(questions.data(), static_cast<std::uint32_t>(questions.size()));
-        std::size_t foundCount = 0;
-        for (const CPropertyCollectionData::NamedSlot& question : questions) {
-            const CProperty* alone = data->GetPropertyNamedAt(question.name, question.index);
-            EXPECT_EQ(question.found, alone) << (question.name != nullptr ? narrow(question.name) : "no name")
-                                             << " at " << question.index;
-            foundCount += alone != nullptr ? 1 : 0;
         }
         EXPECT_EQ(foundCount != 0, stage.indexServes);
     }

@@ -64,30 +64,20 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // other property's name is equal to it (the index has an entry for every property). Null
     // otherwise, also when the property of that name is elsewhere; never compacts.
     CProperty* GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const;
-    // One question of GetPropertyNamedAt: the name text (null finds nothing), the index, and the
-    // answer, which FindPropertiesNamedAt fills in.
-    struct NamedSlot {
-        const char16_t* name;
-        std::uint32_t index;
-        CProperty* found;
-    };
-    // GetPropertyNamedAt for each of count questions, what holds for the whole storage asked once.
-    // The values of the properties found are a hint as well: their lines are asked of memory now,
-    // so that a caller about to read many properties of a record it has not touched yet (a script
-    // run over many records) waits for their misses together instead of one after another. Reads
-    // the slots and the properties, never the values; changes nothing in the storage and never
-    // fails.
-    void FindPropertiesNamedAt(NamedSlot* questions, std::uint32_t count) const;
-    // The slots that FindPropertiesNamedAt reads, for a caller that asks of many names in a loop of
-    // its own and keeps no array of questions: asked once, then FindPropertyNamedAt answers each
-    // name. None (a count of 0) when names do not keep their slots.
+    // The slots that FindPropertyNamedAt reads, asked once of the whole storage by a caller that
+    // asks of many names in a loop of its own. None (a count of 0) when names do not keep their
+    // slots.
     struct NamedSlots {
         CProperty* const* slots = nullptr;
         std::uint32_t count = 0;
     };
     NamedSlots GetNamedSlots() const;
-    // One question of FindPropertiesNamedAt, the found property's value asked of memory as there.
-    // Inline, as a script's start over a data record asks it for every variable.
+    // GetPropertyNamedAt against slots asked before. The value of the property found is a hint as
+    // well: its lines are asked of memory now, so that a caller about to read many properties of a
+    // record it has not touched yet (a script run over many records) waits for their misses
+    // together instead of one after another. Reads the slots and the property, never the value;
+    // changes nothing in the storage and never fails. Inline, as a script's start over a data
+    // record asks it for every variable.
     static CProperty* FindPropertyNamedAt(const NamedSlots& slots, const char16_t* name, std::uint32_t index) {
         CProperty* property = index < slots.count ? slots.slots[index] : nullptr;
         if (property == nullptr || name == nullptr || property->m_name != name) {
