@@ -144,6 +144,14 @@ TEST(JsonNodeStream, GivesWhatTheElementTreeGives) {
          uR"({"r":[{"ab":1,"b":2},{"ac":1,"bb":2},{"ab":1,"Ab":2},{"a":3,"b":4},{"abc":5},{"ab":{"ab":6}},{"b":7,"b":8}]} tail)"},
         {"private and addressing names where interned ones stood, and back",
          uR"({"r":[{"_a":1,"b":2,"/r/x":3},{"a":1,"_b":2,"c":{"_c":[1]}},{"_a":{"_a":3},"b":[{"_b":4}],"/c":5}]} tail)"},
+        // Names that are one property's: a member may find the property an earlier one made.
+        {"names that differ in case or after a NUL, every kind of value",
+         uR"({"ab":1,"AB":"s","aB":true,"Ab":null,"x\u0000y":[1],"X\u0000Z":{"k":1},"x":2.5,"_p":1,"_P":2})"},
+        {"names that differ in case in a large object", membersThen(20, uR"("M3":"three","m19":[1],"M0":{})")},
+        {"a reaching name in a child, then the root's plain names it ends in",
+         uR"({"c":{"/x":1},"x":2,"/c/y":3,"c2":{"y":4}})"},
+        {"a reaching name in a nest's object, then the root's plain names it ends in",
+         uR"({"a":[[1],{"/x":1}],"x":2,"b":[[2],{"y":1}],"y":3})"},
         // Duplicate names.
         {"a duplicate in a small object", uR"({"a":1,"b":2,"a":3} tail)"},
         {"a duplicate empty name", uR"({"":1,"":2} tail)"},
