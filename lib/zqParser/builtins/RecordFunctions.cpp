@@ -201,6 +201,8 @@ public:
     }
 
 private:
+    const zqRegistration* Registration() const override { return &m_registration; }
+
     std::int32_t port(ExpressionContext& context) {
         zqValueExprImp& given = m_arguments[1];
         if (given.IsDouble()) {
@@ -213,6 +215,7 @@ private:
     }
 
     Arguments m_list;
+    zqRegistration m_registration;
     zqNodeArguments m_arguments;
     bool m_computed = false;
     std::int32_t m_port = 0;

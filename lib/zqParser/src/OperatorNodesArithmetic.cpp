@@ -11,19 +11,27 @@ using kestrel::WideString;
 
 // ---- zqSumExprImp
 
-zqSumExprImp::zqSumExprImp(int line) : zqValueExprImp(line), m_operands(zqBasicExpressionListImp::newInstance()) {}
+zqSumExprImp::zqSumExprImp(int line) : zqValueExprImp(line) {}
 
 void zqSumExprImp::Add(zqOperand operand) {
     const bool text = operand && operand->IsString();
-    m_operands->Add(std::move(operand));
+    m_operands.add(zqOperand()) = std::move(operand);
     m_anyText = m_anyText || text;
 }
 
 bool zqSumExprImp::IsString() const { return m_anyText; }
 
-void zqSumExprImp::Reset() { m_operands->Reset(); }
+void zqSumExprImp::Reset() {
+    for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
+        m_operands[i]->Reset();
+    }
+}
 
-void zqSumExprImp::ResetCalculated() { m_operands->ResetCalculated(); }
+void zqSumExprImp::ResetCalculated() {
+    for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
+        m_operands[i]->ResetCalculated();
+    }
+}
 
 const WideString& zqSumExprImp::AsString(ExpressionContext& context) {
     if (!IsString()) {
@@ -32,8 +40,8 @@ const WideString& zqSumExprImp::AsString(ExpressionContext& context) {
         return m_text;
     }
     m_text = u"";
-    for (std::uint64_t i = 0; i < m_operands->Size(); ++i) {
-        m_text += m_operands->Element(i)->AsString(context);
+    for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
+        m_text += m_operands[i]->AsString(context);
     }
     m_number = kestrel::util::stringToDouble(m_text.c_str());
     return m_text;
@@ -47,9 +55,10 @@ double zqSumExprImp::AsDouble(ExpressionContext& context) {
         AsString(context);
         return m_number.getDouble();
     }
-    double sum = m_operands->Element(0)->AsDouble(context);
-    for (std::uint64_t i = 1; i < m_operands->Size(); ++i) {
-        sum += m_operands->Element(i)->AsDouble(context);
+    // An empty run fails here with the array's kestrel::InvalidIndexException.
+    double sum = m_operands[0]->AsDouble(context);
+    for (std::uint32_t i = 1; i < m_operands.getSize(); ++i) {
+        sum += m_operands[i]->AsDouble(context);
     }
     m_number = sum;
     return sum;
@@ -65,8 +74,8 @@ const Value& zqSumExprImp::AsValue(ExpressionContext& context) {
 }
 
 void zqSumExprImp::Evaluate(ExpressionContext& context) {
-    for (std::uint64_t i = 0; i < m_operands->Size(); ++i) {
-        m_operands->Element(i)->Evaluate(context);
+    for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
+        m_operands[i]->Evaluate(context);
     }
 }
 

@@ -144,6 +144,8 @@ public:
     }
 
 private:
+    const zqRegistration* Registration() const override { return &m_registration; }
+
     // The value handed out stays the node's until its next fetch.
     const Value& fetch(ExpressionContext& context) {
         const WideString& name = m_name.resolve(context, GetLineNum());
@@ -179,6 +181,7 @@ private:
     WideString m_text;
     kestrel::ObjPtr<Value> m_held;
     zqRefCount<zqBasicExpressionListImp> m_arguments;
+    zqRegistration m_registration;
 };
 
 // ---- parametername, parametertype
@@ -214,8 +217,11 @@ public:
     }
 
 private:
+    const zqRegistration* Registration() const override { return &m_registration; }
+
     ParameterName m_name;
     zqRefCount<zqBasicExpressionListImp> m_arguments;
+    zqRegistration m_registration;
 };
 
 // ---- parentparameter

@@ -160,6 +160,8 @@ public:
     }
 
 private:
+    const zqRegistration* Registration() const override { return &m_registration; }
+
     const WideString& resolveName(ExpressionContext& context) {
         if (m_kind.noListMessage == nullptr) {
             m_workingName = m_argument->AsString(context);
@@ -184,6 +186,7 @@ private:
     zqRefCount<zqValueExprImp> m_argument;
     zqRefCount<zqBasicExpressionListImp> m_arguments;
     const NamedKind& m_kind;
+    zqRegistration m_registration;
     WideString m_keptName;
     WideString m_workingName;
     bool m_literalPending = true;

@@ -22,6 +22,29 @@ void zqValueExprImp::DoesSomethingCheck() const {
 
 zqRefCount<zqExpressionVariableInterface> zqValueExprImp::GetVariable(ExpressionContext&) { return nullptr; }
 
+const char16_t* zqValueExprImp::GetName() const {
+    const zqRegistration* kept = Registration();
+    return kept != nullptr ? kept->name : nullptr;
+}
+
+void zqValueExprImp::SetName(const char16_t* name) {
+    // The room is the node's own and not const; only the question where it is is asked of a const node.
+    if (auto* kept = const_cast<zqRegistration*>(Registration())) {
+        kept->name = name;
+    }
+}
+
+const zqRefCount<zqBasicExpressionListImp>* zqValueExprImp::GetParams() const {
+    const zqRegistration* kept = Registration();
+    return kept != nullptr ? kept->params : nullptr;
+}
+
+void zqValueExprImp::SetParams(const zqRefCount<zqBasicExpressionListImp>* params) {
+    if (auto* kept = const_cast<zqRegistration*>(Registration())) {
+        kept->params = params;
+    }
+}
+
 Value& zqValueExprImp::AsEditableValue(ExpressionContext&) {
     throw kestrel::Exception(u"Direct property value modification is not supported for this type of expression.");
 }

@@ -62,8 +62,11 @@ public:
     void Reset() override {}
 
 private:
+    const zqRegistration* Registration() const override { return &m_registration; }
+
     zqRefCount<zqBasicExpressionListImp> m_arguments;
     WideString m_functionName;
+    zqRegistration m_registration;
 };
 
 zqRefCount<zqValueExprImp> useFactory(std::int32_t line, zqExpressionVariableFactory& variables,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/DoubleValue.h"
 #include "kestrel/HashMap.h"
@@ -42,11 +43,13 @@ public:
     void Evaluate(kestrel::ExpressionContext& context) override;
 
 private:
-    kestrel::Ptr<zqBasicExpressionListImp> m_operands;
     // Whether an operand added so far is a text node. What a node yields natively follows from its
     // class and its operands, which are complete when added, so it is asked once per operand and
     // not on every evaluation.
     bool m_anyText = false;
+    // Held in the node, and not in a list object of their own: a run reads them on every
+    // evaluation, and the node's first line then holds them, the flag and the stored number.
+    kestrel::Array<zqOperand> m_operands;
     kestrel::DoubleValue m_number;
     kestrel::WideString m_text;
     kestrel::StringValue m_textValue;

@@ -17,6 +17,12 @@ class Value;
 class zqBasicExpressionListImp;
 class zqExpressionVariableInterface;
 
+// The name and argument list under which the variable factory registered a node; both are borrowed.
+struct zqRegistration {
+    const char16_t* name = nullptr;
+    const zqRefCount<zqBasicExpressionListImp>* params = nullptr;
+};
+
 // Operations are declared in their slot order, which every node class shares. A conversion
 // overwrites the node's stored result and returns it by reference: the reference is good until
 // the same node is evaluated again.
@@ -59,12 +65,12 @@ public:
     virtual bool CanBeEditableValue() const { return false; }
 
     int GetLineNum() const { return m_line; }
-    // The name and argument list under which the variable factory registered the node; both are
-    // borrowed.
-    const char16_t* GetName() const { return m_name; }
-    void SetName(const char16_t* name) { m_name = name; }
-    const zqRefCount<zqBasicExpressionListImp>* GetParams() const { return m_params; }
-    void SetParams(const zqRefCount<zqBasicExpressionListImp>* params) { m_params = params; }
+    // The name and argument list of the node's registration; null for a node that keeps none, where
+    // setting them changes nothing.
+    const char16_t* GetName() const;
+    void SetName(const char16_t* name);
+    const zqRefCount<zqBasicExpressionListImp>* GetParams() const;
+    void SetParams(const zqRefCount<zqBasicExpressionListImp>* params);
 
 protected:
     explicit zqValueExprImp(int line) : m_line(line) {}
@@ -73,10 +79,13 @@ protected:
     zqValueExprImp& operator=(const zqValueExprImp&) = default;
     zqValueExprImp& operator=(zqValueExprImp&&) = default;
 
+    // Where the node keeps its registration. Only the nodes of the functions that read properties
+    // by name are registered, and they alone keep room for one: the nodes that a run reads over and
+    // over stay small, so that more of a node's table pointer and operands share a cache line.
+    virtual const zqRegistration* Registration() const { return nullptr; }
+
 private:
     int m_line;
-    const char16_t* m_name = nullptr;
-    const zqRefCount<zqBasicExpressionListImp>* m_params = nullptr;
 };
 
 // Yields a truth value (AsBool); as a number 1 or 0, as text "true" or "false".
