@@ -133,8 +133,8 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     // A hint that the value is about to be read: the lines of its first bytes and of the last that
     // a number's read reaches are asked of memory now, as a small value may begin near the end of
     // one line. Changes nothing; a property without a value is passed over (none is made for it).
-    // Inline, so that a loop over many properties (FindPropertiesNamedAt) asks for each value
-    // without a call.
+    // Inline, so that a loop over many properties (a script's start over a record, through
+    // FindPropertyNamedAt) asks for each value without a call.
     void PrefetchValue() const {
         if (m_value != nullptr) {
             zqb::prefetchEnds(m_value, kPrefetchedValueBytes);
