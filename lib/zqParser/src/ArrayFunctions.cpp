@@ -171,11 +171,7 @@ zqArrayEditExprImp::zqArrayEditExprImp(int line, const zqRefCount<zqBasicExpress
     }
 }
 
-void zqArrayEditExprImp::Reset() {
-    for (std::uint32_t i = 0; i < m_arguments.getSize(); ++i) {
-        m_arguments[i]->Reset();
-    }
-}
+void zqArrayEditExprImp::Reset() { zqResetEach(m_arguments); }
 
 zqRefCount<zqExpressionVariableInterface> zqArrayEditExprImp::Variable(ExpressionContext& context,
                                                                        const char16_t* message) const {

@@ -29,9 +29,7 @@ void zqIfExprImp::DoesSomethingCheck() const {
 }
 
 void zqIfExprImp::Reset() {
-    for (std::uint32_t i = 0; i < m_conditions.getSize(); ++i) {
-        m_conditions[i]->Reset();
-    }
+    zqResetEach(m_conditions);
     for (std::uint32_t i = 0; i < m_branches.getSize(); ++i) {
         m_branches[i]->Reset();
     }

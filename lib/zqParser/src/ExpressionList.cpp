@@ -42,17 +42,9 @@ void zqBasicExpressionListImp::throwNoElement(std::uint64_t index) const {
     throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(m_statements.getSize()) - 1);
 }
 
-void zqBasicExpressionListImp::Reset() {
-    for (std::uint32_t i = 0; i < m_statements.getSize(); ++i) {
-        m_statements[i]->Reset();
-    }
-}
+void zqBasicExpressionListImp::Reset() { zqResetEach(m_statements); }
 
-void zqBasicExpressionListImp::ResetCalculated() {
-    for (std::uint32_t i = 0; i < m_statements.getSize(); ++i) {
-        m_statements[i]->ResetCalculated();
-    }
-}
+void zqBasicExpressionListImp::ResetCalculated() { zqResetCalculatedEach(m_statements); }
 
 void zqBasicExpressionListImp::doesSomethingCheck(bool checkLastStatement) const {
     const std::uint32_t size = m_statements.getSize();
@@ -166,9 +158,7 @@ void zqExpressionListImp::startRecord(ExpressionContext& context) {
     }
     const CPropertyCollectionData::NamedSlots slots = record->GetNamedSlots();
     for (zqExpressionVariableImp* named : start->named) {
-        std::uint32_t index = 0;
-        const char16_t* name = named->RememberedPlace(index);
-        named->StartRecord(CPropertyCollectionData::FindPropertyNamedAt(slots, name, index));
+        named->StartRecord(slots);
     }
     for (zqExpressionVariableInterface* other : start->others) {
         other->Invalidate();

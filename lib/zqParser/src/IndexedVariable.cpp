@@ -91,9 +91,7 @@ int zqExpressionIndexedVariableImp::line() const {
 }
 
 void zqExpressionIndexedVariableImp::Reset() {
-    for (std::uint32_t i = 0; i < m_indexExpressions.getSize(); ++i) {
-        m_indexExpressions[i]->Reset();
-    }
+    zqResetEach(m_indexExpressions);
     if (m_base) {
         m_base->Reset();
     }

@@ -21,17 +21,9 @@ void zqSumExprImp::Add(zqOperand operand) {
 
 bool zqSumExprImp::IsString() const { return m_anyText; }
 
-void zqSumExprImp::Reset() {
-    for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
-        m_operands[i]->Reset();
-    }
-}
+void zqSumExprImp::Reset() { zqResetEach(m_operands); }
 
-void zqSumExprImp::ResetCalculated() {
-    for (std::uint32_t i = 0; i < m_operands.getSize(); ++i) {
-        m_operands[i]->ResetCalculated();
-    }
-}
+void zqSumExprImp::ResetCalculated() { zqResetCalculatedEach(m_operands); }
 
 const WideString& zqSumExprImp::AsString(ExpressionContext& context) {
     if (!IsString()) {

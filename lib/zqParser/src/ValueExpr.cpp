@@ -45,6 +45,18 @@ void zqValueExprImp::SetParams(const zqRefCount<zqBasicExpressionListImp>* param
     }
 }
 
+void zqResetEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nodes) {
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        nodes[i]->Reset();
+    }
+}
+
+void zqResetCalculatedEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nodes) {
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        nodes[i]->ResetCalculated();
+    }
+}
+
 Value& zqValueExprImp::AsEditableValue(ExpressionContext&) {
     throw kestrel::Exception(u"Direct property value modification is not supported for this type of expression.");
 }

@@ -161,15 +161,10 @@ TEST_F(ExpressionVariable, OnlyADataRecordVariableThatFoundItsPropertyRemembersI
 }
 
 // What a parsed script's start of a run over a record does for one variable: the place the
-// variable remembers is asked of the record's storage, and the variable binds to what was found
+// variable remembers is asked of the record's slots, and the variable binds to what was found
 // there. Whether it bound.
 bool startRecord(zqExpressionVariableInterface& variable, const CPropertyCollectionData& record) {
-    auto& named = static_cast<zqExpressionVariableImp&>(variable);
-    std::uint32_t index = 0;
-    const char16_t* name = named.RememberedPlace(index);
-    CProperty* found = CPropertyCollectionData::FindPropertyNamedAt(record.GetNamedSlots(), name, index);
-    named.StartRecord(found);
-    return found != nullptr;
+    return static_cast<zqExpressionVariableImp&>(variable).StartRecord(record.GetNamedSlots());
 }
 
 // As a parsed script begins a run over a record, a data-record variable that remembers its slot

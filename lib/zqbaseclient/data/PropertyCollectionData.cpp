@@ -137,13 +137,7 @@ bool CPropertyCollectionData::NamesKeepTheirSlots() const {
 }
 
 CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const {
-    if (name == nullptr || index >= m_properties.getSize() || !NamesKeepTheirSlots()) {
-        return nullptr;
-    }
-    // The name is read where the property holds it, on the line of its value: through the
-    // interface this would be a call that first touches the line of the interface pointers.
-    CProperty* property = m_properties[index];
-    return property->m_name == name ? property : nullptr;
+    return PropertyNamedAt(GetNamedSlots(), name, index);
 }
 
 CPropertyCollectionData::NamedSlots CPropertyCollectionData::GetNamedSlots() const {

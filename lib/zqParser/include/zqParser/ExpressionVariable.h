@@ -13,9 +13,9 @@
 #include "kestrel/iContext.h"
 #include "kestrel/iProperty.h"
 #include "zqParser/ExpressionVariableInterface.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqbaseclient/XmlQuery.h"
 
-class CPropertyCollectionData;
 class zqExpressionVariableFactory;
 
 // The variable holds no value: every read and write goes to its property. It searches the property
@@ -97,17 +97,17 @@ public:
         m_calculationState = NotCalculated;
     }
     bool GetRememberedSlot(std::uint32_t& slot) const override;
-    // The two halves of a run's start over a data record, around the variable's question to the
-    // record's storage (the parsed script's startRecord), inline because they are asked of every
-    // variable before each record. First where a data-record variable last
-    // found its property: the name text it remembers (null when none, as GetRememberedSlot) and
-    // the slot.
-    const char16_t* RememberedPlace(std::uint32_t& slot) const {
-        slot = m_lastPosition;
-        return m_kind == Local ? m_lastName : nullptr;
+    // A run's start over a data record (the parsed script's startRecord): Invalidate, then bind at
+    // once to the property that the first search would find where a data-record variable last
+    // found its property (GetPropertyNamedAt), asked of the record's slots. Whether it bound.
+    // Inline, as it is asked of every variable before each record.
+    bool StartRecord(const CPropertyCollectionData::NamedSlots& slots) {
+        const char16_t* name = m_kind == Local ? m_lastName : nullptr;
+        CProperty* found = CPropertyCollectionData::FindPropertyNamedAt(slots, name, m_lastPosition);
+        StartRecord(found);
+        return found != nullptr;
     }
-    // Then Invalidate, binding at once to found: the property that the first search would find at
-    // the remembered place (GetPropertyNamedAt), null when none stands there.
+    // Invalidate, binding at once to found when there is one.
     void StartRecord(kestrel::iProperty* found) {
         Invalidate();
         if (found != nullptr) {

@@ -2,6 +2,7 @@
 // a node yields natively and derive the language's other conversions from it.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/DoubleValue.h"
@@ -87,6 +88,10 @@ protected:
 private:
     int m_line;
 };
+
+// Reset and ResetCalculated passed on to every node of an array, by a node that holds them.
+void zqResetEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nodes);
+void zqResetCalculatedEach(const kestrel::Array<zqRefCount<zqValueExprImp>>& nodes);
 
 // Yields a truth value (AsBool); as a number 1 or 0, as text "true" or "false".
 class zqBooleanExprImp : public zqValueExprImp {

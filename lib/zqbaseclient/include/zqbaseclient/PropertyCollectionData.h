@@ -79,11 +79,10 @@ class CPropertyCollectionData : public kestrel::Object, public kestrel::PooledOb
     // changes nothing in the storage and never fails. Inline, as a script's start over a data
     // record asks it for every variable.
     static CProperty* FindPropertyNamedAt(const NamedSlots& slots, const char16_t* name, std::uint32_t index) {
-        CProperty* property = index < slots.count ? slots.slots[index] : nullptr;
-        if (property == nullptr || name == nullptr || property->m_name != name) {
-            return nullptr;
+        CProperty* property = PropertyNamedAt(slots, name, index);
+        if (property != nullptr) {
+            property->PrefetchValue();
         }
-        property->PrefetchValue();
         return property;
     }
     // -1 when absent.
@@ -172,6 +171,13 @@ protected:
     ~CPropertyCollectionData() override;
 
 private:
+    // The one rule of GetPropertyNamedAt and FindPropertyNamedAt. The name is read where the
+    // property holds it, on the line of its value: through the interface this would be a call
+    // that first touches the line of the interface pointers.
+    static CProperty* PropertyNamedAt(const NamedSlots& slots, const char16_t* name, std::uint32_t index) {
+        CProperty* property = index < slots.count ? slots.slots[index] : nullptr;
+        return property != nullptr && name != nullptr && property->m_name == name ? property : nullptr;
+    }
     // A held property tells the storage of every change of its name (InternalSetName, DropName).
     friend class CProperty;
 
