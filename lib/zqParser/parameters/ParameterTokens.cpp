@@ -229,9 +229,9 @@ void CParameter::TokenValues(const kestrel::iProperty& found, kestrel::iContext*
 
 // ---- The masking scope
 
-CParameter::MaskPasswordsScope::MaskPasswordsScope() { ++t_maskPasswords; }
+CParameter::MaskPasswordsScope::MaskPasswordsScope() : m_depth(&t_maskPasswords) { ++*m_depth; }
 
-CParameter::MaskPasswordsScope::~MaskPasswordsScope() { --t_maskPasswords; }
+CParameter::MaskPasswordsScope::~MaskPasswordsScope() { --*m_depth; }
 
 bool CParameter::MaskPasswordsScope::active() { return t_maskPasswords > 0; }
 

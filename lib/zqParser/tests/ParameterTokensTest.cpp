@@ -204,6 +204,27 @@ TEST_F(ParameterTokens, ScriptsSeeATokenNamingAPasswordMasked) {
     EXPECT_EQ(read(u"B"), u"xsecret");
 }
 
+// Scopes count: one that ends inside another (a script run by a masked reader) leaves the outer
+// one masking, and a scope masks only on the thread that holds it.
+TEST_F(ParameterTokens, MaskingLastsUntilTheOutermostScopeOfTheThreadEnds) {
+    set(u"pwd", {u"secret"}, VLT_PasswordType);
+    set(u"C", {u"$(pwd)"});
+    {
+        CParameter::MaskPasswordsScope outer;
+        {
+            CParameter::MaskPasswordsScope inner;
+            EXPECT_EQ(read(u"C"), u"*****");
+        }
+        EXPECT_EQ(read(u"C"), u"*****");
+        bool activeElsewhere = true;
+        std::thread other([&activeElsewhere] { activeElsewhere = CParameter::MaskPasswordsScope::active(); });
+        other.join();
+        EXPECT_FALSE(activeElsewhere);
+    }
+    EXPECT_FALSE(CParameter::MaskPasswordsScope::active());
+    EXPECT_EQ(read(u"C"), u"secret");
+}
+
 TEST_F(ParameterTokens, TracesNeverShowAPassword) {
     set(u"n", {u"9"});
     set(u"pwd", {u"secret"}, VLT_PasswordType);

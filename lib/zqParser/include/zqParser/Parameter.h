@@ -206,6 +206,11 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
         MaskPasswordsScope(const MaskPasswordsScope&) = delete;
         MaskPasswordsScope& operator=(const MaskPasswordsScope&) = delete;
         static bool active();
+
+    private:
+        // The thread's count of scopes, found once: a script holds a scope for each run, and the
+        // library reaches its thread-local variables only through a call into the loader.
+        int* m_depth;
     };
 
     // The text cut to maximum characters with "..." appended when it is longer.
