@@ -13,6 +13,8 @@
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqParserTestSupport/ParameterText.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "zqbaseclient/PropertyCollectionData.h"
 #include "zqcore/MemoryByteStream.h"
 
 using kestrel::Ptr;
@@ -72,14 +74,15 @@ TEST(ParameterGroups, AMemberNameHeldByAPropertyThatIsNoParameterFails) {
     collection->declare(u"G");
     CParameter* group = parameterOf(*collection, u"G");
     group->addMember(u"Plain");
-    // The storage makes parameters; a plain property is put in through the base define.
+    // The storage makes parameters; a plain property is put in through the base define, and the
+    // group is moved into that plain collection beside it.
     Ptr<CPropertyCollection> plain(CPropertyCollection::newInstance());
     plain->define(u"Plain", u"x", 0);
-    group->setParent(plain.get());
+    plain->getData()->AddProperty(group);
+    ASSERT_EQ(group->getParent(), static_cast<kestrel::iPropertyCollection*>(plain.get()));
     kestrel::Array<WideString> names;
     EXPECT_THROW(group->getMembers(names), kestrel::Exception);
     EXPECT_THROW(group->isMember(u"Plain"), kestrel::Exception);
-    group->setParent(collection.get());
 }
 
 TEST(ParameterGroups, SetRevertableTwiceKeepsTheFirstStateForRevert) {

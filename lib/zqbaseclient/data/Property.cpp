@@ -71,6 +71,10 @@ const CProperty& asProperty(const kestrel::iProperty* source) {
 
 }  // namespace
 
+// A tree of records holds hundreds of thousands of properties: at 88 bytes or less the allocator
+// serves each from a 96-byte chunk, above it from a 112-byte one.
+static_assert(sizeof(CProperty) <= 88, "a property no longer fits a 96-byte allocator chunk");
+
 const char16_t* const CProperty::ReadOnlyViolationMsg = u"Read-only property %ls cannot be updated";
 
 // ---- Class object and creation
@@ -133,7 +137,7 @@ void CProperty::InternalSetName(const char16_t* name) {
     if (name != nullptr && name == m_name) {
         return;
     }
-    CPropertyCollectionData* const storage = m_storage;
+    CPropertyCollectionData* const storage = HoldingStorage();
     if (storage == nullptr) {
         SetNameUnindexed(name);
         return;
@@ -190,7 +194,7 @@ void CProperty::SetNameUnindexed(const char16_t* name) {
 }
 
 void CProperty::DropName() {
-    CPropertyCollectionData* const storage = m_storage;
+    CPropertyCollectionData* const storage = HoldingStorage();
     if (storage == nullptr) {
         DropNameUnindexed();
         return;
@@ -221,17 +225,18 @@ void CProperty::SetName(const char16_t* name) {
         if (sameTextExactly(name, m_name)) {
             return;
         }
-        if (m_parent == nullptr) {
+        kestrel::iPropertyCollection* const parent = getParent();
+        if (parent == nullptr) {
             InternalSetName(name);
             return;
         }
-        if (m_parent->findIndex(name) != -1 && !kestrel::textEqualsNoCase(name, m_name)) {
+        if (parent->findIndex(name) != -1 && !kestrel::textEqualsNoCase(name, m_name)) {
             throw kestrel::Exception(
                 u"Cannot rename property '%ls' to '%ls'.  That name already exists in the parent property collection",
                 m_name, name);
         }
-        const std::uint32_t index = m_parent->getIndex(m_name);
-        auto* collection = static_cast<CPropertyCollection*>(m_parent->getAs(CPropertyCollection::Tag()));
+        const std::uint32_t index = parent->getIndex(m_name);
+        auto* collection = static_cast<CPropertyCollection*>(parent->getAs(CPropertyCollection::Tag()));
         collection->_setName(index, name);
     });
 }
@@ -392,9 +397,10 @@ void CProperty::AssignFrom(const CProperty& source, int parts) {
             return;
         }
         if ((parts & COPY_NAME) != 0 && !sameTextExactly(m_name, source.m_name)) {
-            if (m_parent != nullptr && m_name != nullptr) {
+            kestrel::iPropertyCollection* const parent = getParent();
+            if (parent != nullptr && m_name != nullptr) {
                 // The parent's index and its rule against equal names apply.
-                m_parent->rename(m_name, source.m_name);
+                parent->rename(m_name, source.m_name);
             } else {
                 InternalSetName(source.m_name);
             }
@@ -567,7 +573,7 @@ void CProperty::Reset() {
         DropName();
         m_flags.setWord(0);
         m_metaData = nullptr;
-        m_parent = nullptr;
+        ForgetParent();
     });
 }
 
@@ -576,7 +582,7 @@ void CProperty::cleanup() {
     DropName();
     m_flags.setWord(0);
     m_metaData = nullptr;
-    m_parent = nullptr;
+    ForgetParent();
 }
 
 void CProperty::onActivate() {
@@ -590,7 +596,18 @@ void CProperty::onActivate() {
 
 bool CProperty::IsClean() const {
     return m_value == nullptr && m_name == nullptr && !m_nameAllocated && m_flags.getWord() == 0 &&
-           m_metaData.get() == nullptr && m_parent == nullptr && m_storage == nullptr;
+           m_metaData.get() == nullptr && m_storage == nullptr;
+}
+
+kestrel::iPropertyCollection* CProperty::getParent() const {
+    return m_hasParent ? m_storage->GetPropertyCollection() : nullptr;
+}
+
+void CProperty::ForgetParent() {
+    m_hasParent = false;
+    if (!m_held) {
+        m_storage = nullptr;
+    }
 }
 
 void CProperty::onDeactivate() {

@@ -302,13 +302,13 @@ void CPropertyCollectionData::AddProperty(iProperty* property) {
             previous->remove(taken->getName());
         }
         // Also when the storage holding it knows no collection, or the property forgot it.
-        if (CPropertyCollectionData* holder = taken->m_storage) {
+        if (CPropertyCollectionData* holder = taken->HoldingStorage()) {
             const int slot = holder->SlotOf(*taken);
             if (slot >= 0) {
                 holder->RemovePropertyUsingInternalIndex(static_cast<std::uint32_t>(slot));
             }
         }
-        taken->setParent(m_collection);
+        Adopt(taken);
         AppendSlot(taken);
     });
 }
@@ -337,7 +337,7 @@ void CPropertyCollectionData::RemovePropertyUsingInternalIndex(std::uint32_t slo
             RemoveFromHash(property->getName(), slot);
         }
         m_properties[slot] = nullptr;
-        property->m_storage = nullptr;
+        property->m_held = false;
         if (IsOwnClass(property)) {
             --m_ownClassCount;
         }
@@ -462,7 +462,7 @@ void CPropertyCollectionData::Clear() {
                 PrefetchValueOf(held[slot - kReleaseValueAhead]);
             }
             if (CProperty* property = std::exchange(held[slot], nullptr)) {
-                property->m_storage = nullptr;
+                property->m_held = false;
                 ReleaseProperty(property);
             }
         }
@@ -758,8 +758,13 @@ CProperty* CPropertyCollectionData::NewProperty(Class* cls) {
         object.release();
         property->addRef();
     }
-    property->setParent(m_collection);
+    Adopt(property);
     return property;
+}
+
+void CPropertyCollectionData::Adopt(CProperty* property) {
+    property->m_storage = this;
+    property->m_hasParent = true;
 }
 
 Value* CPropertyCollectionData::NewValue(const Value* value) {
@@ -771,6 +776,7 @@ void CPropertyCollectionData::AppendSlot(CProperty* property) { AppendSlot(prope
 void CPropertyCollectionData::AppendSlot(CProperty* property, bool ownClass) {
     m_properties.add(property);
     property->m_storage = this;
+    property->m_held = true;
     NoteFirstUnit(*property);
     if (m_hashBuilt) {
         IndexAppended(property);
@@ -786,16 +792,17 @@ void CPropertyCollectionData::IndexAppended(CProperty* property) {
     // The caller lets go of the property when the append fails: its slot must go with it.
     kestrel::OnFailure dropSlot([this, property] {
         m_properties.remove(m_properties.getSize() - 1);
-        property->m_storage = nullptr;
+        property->m_held = false;
     });
     property->ResetHashCode();
     AddToHash(property->getName(), static_cast<std::uint32_t>(property->GetHashCode()), m_properties.getSize() - 1);
 }
 
 void CPropertyCollectionData::ReleaseProperty(CProperty* property) {
-    // A property that outlives its place here must not point back at the collection.
-    if (property->getParent() == m_collection) {
-        property->setParent(nullptr);
+    // A property that outlives its place here must not point back at the collection. One that
+    // another storage holds or made since keeps that one.
+    if (property->m_storage == this && !property->m_held) {
+        property->ForgetParent();
     }
     property->release();
 }

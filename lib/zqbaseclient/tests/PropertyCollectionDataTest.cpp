@@ -790,6 +790,74 @@ TEST(PropertyCollectionData, ClearReleasesEveryPropertyWhereverItsEmptySlotsAndV
     }
 }
 
+// The parent is not a field of its own but the collection of the storage that made or holds the
+// property: after every change of place it is the collection whose storage holds the property, or
+// none, and a property whose parent was forgotten while held is still renamed through the index.
+TEST(PropertyCollectionData, TheParentIsTheCollectionHoldingThePropertyAfterEveryChangeOfPlace) {
+    enum Place { None, From, To };
+    struct Row {
+        const char* why;
+        std::function<void(Storage& from, Storage& to, CProperty& tracked)> act;
+        Place parent;
+        Place holder;
+    };
+    const Row rows[] = {
+        {"made by the storage", [](Storage&, Storage&, CProperty&) {}, From, From},
+        {"removed from its slot",
+         [](Storage& from, Storage&, CProperty&) { from->RemovePropertyUsingInternalIndex(3); }, None, None},
+        {"moved to another collection", [](Storage&, Storage& to, CProperty& tracked) { to->AddProperty(&tracked); },
+         To, To},
+        {"moved there and back",
+         [](Storage& from, Storage& to, CProperty& tracked) {
+             to->AddProperty(&tracked);
+             from->AddProperty(&tracked);
+         },
+         From, From},
+        {"forgotten by a Reset while held, then renamed",
+         [](Storage&, Storage&, CProperty& tracked) {
+             tracked.Reset();
+             tracked.SetName(u"renamed");
+         },
+         None, From},
+        {"forgotten by a Reset while held, then moved",
+         [](Storage&, Storage& to, CProperty& tracked) {
+             tracked.Reset();
+             tracked.SetName(u"renamed");
+             to->AddProperty(&tracked);
+         },
+         To, To},
+        {"forgotten by a Reset while held, then removed and added again",
+         [](Storage& from, Storage&, CProperty& tracked) {
+             tracked.Reset();
+             tracked.SetName(u"renamed");
+             from->RemovePropertyUsingInternalIndex(3);
+             from->AddProperty(&tracked);
+         },
+         From, From},
+        {"its collection cleared", [](Storage& from, Storage&, CProperty&) { from->Clear(); }, None, None},
+        {"its storage assigned over", [](Storage& from, Storage& to, CProperty&) { *from = *to; }, None, None},
+    };
+    for (const Row& row : rows) {
+        Storage from;
+        Storage to;
+        // Enough names for the name index, which a rename must keep current.
+        from.add({u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k"});
+        to.add({u"x"});
+        Ptr<CProperty> tracked(static_cast<CProperty*>(from->GetProperty(u"d")));
+        row.act(from, to, *tracked);
+
+        const kestrel::iPropertyCollection* const collections[] = {nullptr, from.collection.get(),
+                                                                   to.collection.get()};
+        EXPECT_EQ(tracked->getParent(), collections[row.parent]) << row.why;
+        const Storage* const storages[] = {nullptr, &from, &to};
+        for (Place place : {From, To}) {
+            const int index = (*storages[place])->GetIndex(tracked->getName());
+            const bool holds = index >= 0 && (*storages[place])->GetProperty(index) == tracked.get();
+            EXPECT_EQ(holds, place == row.holder) << row.why << ", storage " << (place == From ? "from" : "to");
+        }
+    }
+}
+
 TEST(PropertyCollectionData, AddPropertyMovesAPropertyBetweenCollectionsAndReplacesItsName) {
     Storage from;
     Storage to;

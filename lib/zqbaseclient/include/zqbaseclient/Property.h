@@ -24,9 +24,11 @@ class CPropertyCollectionData;
 // interned in the process-wide unique-string table, except names beginning with "_", which stay
 // private copies.
 //
-// The parent is the collection that holds the property; it is not counted. The collection's storage
-// sets it when it takes the property in and clears it (setParent(nullptr)) when it lets the property
-// go, so that a property that outlives its place in a collection never points back to it.
+// The parent is the collection that holds the property; it is not counted. It is not kept as a
+// field of its own but as the collection of the storage that made or holds the property: the
+// storage sets it when it makes the property or takes it in and clears it when it lets the property
+// go, so that a property that outlives its place in a collection never points back to it. Reset
+// forgets it while the storage still holds the property.
 //
 // "Veltrane.data.Property", a pool without limit. A lookup answers the property's own tag and
 // iProperty's (with the object bases) but not iMetaData's: the metadata interface is reached through
@@ -120,9 +122,9 @@ class CProperty : public kestrel::iProperty, public kestrel::iMetaData, public v
     std::uint64_t GetHashCode() const { return m_hashCode; }
     // Recomputes the cached hash from the name.
     void ResetHashCode();
-    kestrel::iPropertyCollection* getParent() const { return m_parent; }
-    // Not counted; null detaches the property from its collection.
-    void setParent(kestrel::iPropertyCollection* parent) { m_parent = parent; }
+    // The collection of the storage that made or holds the property, unless the parent was
+    // forgotten; null when there is none. Out of line: the storage's class is not known here.
+    kestrel::iPropertyCollection* getParent() const;
     // The value converted to the class of tag (kestrel::util::CoerceToType).
     void CoerceToType(const kestrel::ClassTag& tag);
     // Empties the value in place and keeps it; drops the name, flags, list and parent.
@@ -180,6 +182,11 @@ private:
     void cleanup();
     // No value, name, flags, metadata list, parent or storage: what cleanup leaves.
     bool IsClean() const;
+    // The parent becomes none; a storage that does not hold the property is let go with it.
+    void ForgetParent();
+    // The storage whose slot holds the property, or null: a storage that only made it, or is taking
+    // it in, keeps no name index entry for it yet.
+    CPropertyCollectionData* HoldingStorage() const { return m_held ? m_storage : nullptr; }
     // The value, given the null value first when there is none.
     kestrel::Value& valueOrNull() const;
     // The flags word becomes word, with the property's own name marker kept as it is.
@@ -194,17 +201,23 @@ private:
     // pointers, so that it lies on one cache line as often as the allocator lets it: the value
     // pointer, the name (which a lookup at a known position compares) and the flags word (the
     // read-only bit). A script touches a few dozen properties of each record once.
+    //
+    // The fields are packed so that a property takes 88 bytes, which the allocator serves from its
+    // 96-byte chunks: a tree of records holds hundreds of thousands of them.
     mutable kestrel::Value* m_value = nullptr;
     const char16_t* m_name = nullptr;
     kestrel::MetaDataFlags m_flags;
-    bool m_nameAllocated = false;
-    std::uint64_t m_hashCode = 0;
-    kestrel::iPropertyCollection* m_parent = nullptr;
+    // The name hash is 32 bits wide; GetHashCode widens it.
+    std::uint32_t m_hashCode = 0;
     kestrel::Ptr<kestrel::iPropertyCollection> m_metaData;
-    // Read only when the name changes, after the fields every read touches.
-    // The storage whose slot holds the property, set and cleared by that storage alone; unlike the
-    // parent it is never null while a storage holds the property, so that no rename goes around
-    // the storage's name index, whose entries point at the properties' own names.
+    // Read only when the name or the parent is asked for, after the fields every read touches.
+    // The storage that made the property or holds it, set and cleared by storages alone. While
+    // m_held, its slot holds the property: then it is never null, also when the parent was
+    // forgotten, so that no rename goes around the storage's name index, whose entries point at the
+    // properties' own names. While m_hasParent, its collection is the parent.
     CPropertyCollectionData* m_storage = nullptr;
     std::uint32_t m_nameChanges = 0;
+    bool m_nameAllocated = false;
+    bool m_held = false;
+    bool m_hasParent = false;
 };

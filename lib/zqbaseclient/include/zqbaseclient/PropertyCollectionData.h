@@ -200,6 +200,8 @@ private:
     void CompactPropertiesArray() const;
     // A new property with one reference held by the caller and the collection as its parent.
     CProperty* NewProperty(kestrel::Class* cls);
+    // The property's parent becomes this storage's collection, before a slot here holds it.
+    void Adopt(CProperty* property);
     // A clone of value, or a new null value.
     static kestrel::Value* NewValue(const kestrel::Value* value);
     // The two ways of making a new last property that takes over the held value: named by a text,
