@@ -106,6 +106,15 @@ std::string member(const std::string& name, int localID) {
            std::to_string(localID) + "</vlt:value></vlt:arg></vlt:component></vlt:data>";
 }
 
+// A member whose property list, read after its arguments, gives its local id again.
+std::string memberRenumberedInItsList(const std::string& name, int argumentID, int listedID) {
+    return R"(<vlt:data object="Veltrane.Filter"><vlt:component name=")" + name +
+           R"("><vlt:arg name="ComponentLocalID" type="LongType" multi="false"><vlt:value>)" +
+           std::to_string(argumentID) + R"(</vlt:value></vlt:arg></vlt:component><vlt:proplist>)" +
+           R"(<vlt:propval name="ComponentLocalID">)" + std::to_string(listedID) +
+           "</vlt:propval></vlt:proplist></vlt:data>";
+}
+
 TEST(XMLProtocolReader, MembersPipesAndVersion) {
     struct Case {
         std::string content;
@@ -132,6 +141,26 @@ TEST(XMLProtocolReader, MembersPipesAndVersion) {
         EXPECT_EQ(network(protocol), k.network) << k.proves;
         EXPECT_EQ(protocol->getVersion(), k.version) << k.proves;
     }
+}
+
+// The list takes a member's local id once the whole member is read: an id that its property list
+// gives again, after its arguments, is the one the member keeps and that its pipes find it by.
+TEST(XMLProtocolReader, AMembersLocalIdIsTheOneItHasOnceAllOfItIsRead) {
+    auto reader = plainReader();
+    const Ptr<CountedObject> object =
+        readObject(*reader, olderProtocol(member("A", 4) + memberRenumberedInItsList("B", 5, 8) + member("C", 6) +
+                                          R"(<vlt:connectid from="4" to="8" type="true"/>)"));
+    iProtocolInfo* protocol = protocolOf(object);
+    std::string ids;
+    for (std::uint32_t i = 0; i < protocol->getComponents().getSize(); ++i) {
+        ids += (ids.empty() ? "" : " ") + std::to_string(protocol->getComponents()[i]->getLocalID(false));
+    }
+    EXPECT_EQ(ids, "4 8 6");
+    kestrel::iComponentList* list = protocol->getComponentList();
+    ASSERT_NE(list->getComponentByLocalID(8), nullptr);
+    EXPECT_EQ(narrow(list->getComponentByLocalID(8)->getName()), "B");
+    EXPECT_EQ(list->getComponentByLocalID(5), nullptr);
+    EXPECT_EQ(list->getComponentByLocalID(8)->getAdjacentUpstreamComponentCount(), 1u);
 }
 
 // One metadata reader serves every member of a network in turn: each member's entries land in that
