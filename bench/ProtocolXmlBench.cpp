@@ -4,8 +4,8 @@
 // The reader lets go of what it read only at its next read, so every timed read but a run's first
 // also destroys the protocol read before it: a row of few iterations carries fewer destructions
 // (the 100,000-component row's single iteration none), which makes its time per component lower.
-// A 1,000-component protocol's objects (about 13 MB) fit in a large shared last-level cache and
-// those of 10,000 do not, so the same work per component takes longer from 10,000 on.
+// A 1,000-component protocol's objects (3-4 MB) fit in a large shared last-level cache and
+// those of 10,000 (ten times as much) do not, so the same work per component takes longer from 10,000 on.
 // Also reading a protocol document of about 1 MB declared in encodings that expat does not know
 // (windows-1252, Shift_JIS) against the same document in UTF-8: the reader then describes the
 // encoding to expat itself, and the ratio shows what that costs.
