@@ -1,5 +1,8 @@
 // CWyvNetApp: the designer's application object.
 #include "WyvNetApp.h"
+#ifdef QUILLON_TEST_HOOK
+#include "QuillonTestHook.h"
+#endif
 #include "QNCefProxyResourceHandler.h"
 
 #include <fcntl.h>
@@ -121,11 +124,13 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
     });
     addStep("initial documents", [this] { openInitialDocuments(); });
     addStep("start finished", [this] { finishStart(); });
+#ifdef QUILLON_TEST_HOOK
     addStep("test hook", [this] {
-        if (std::getenv(TestHookFolderVariable) != nullptr) {
-            QTimer::singleShot(0, this, [this] { reportReadyToTestHook(); });
+        if (m_testHook != nullptr) {
+            QTimer::singleShot(0, m_testHook.get(), [this] { m_testHook->ReportReady(); });
         }
     });
+#endif
 }
 
 CWyvNetApp::~CWyvNetApp() { ExitInstance(); }
@@ -166,21 +171,18 @@ void CWyvNetApp::unwatchTerminationSignals() {
 }
 
 void CWyvNetApp::addStep(const QString& name, std::function<void()> start, std::function<void()> stop) {
-    const char* hook = std::getenv(TestHookFolderVariable);
-    if (hook == nullptr) {
-        appframe::Application::addStep(name, std::move(start), std::move(stop));
+#ifdef QUILLON_TEST_HOOK
+    if (std::getenv(CQuillonTestHook::FolderVariable) != nullptr) {
+        appframe::Application::addStep(name, std::move(start), [name, stop = std::move(stop)] {
+            if (stop) {
+                stop();
+            }
+            CQuillonTestHook::StepEnded(name);
+        });
         return;
     }
-    const QString log = QDir(QString::fromUtf8(hook)).filePath("shutdown.txt");
-    appframe::Application::addStep(name, std::move(start), [name, log, stop = std::move(stop)] {
-        if (stop) {
-            stop();
-        }
-        QFile file(log);
-        if (file.open(QIODevice::Append)) {
-            file.write(name.toUtf8() + '\n');
-        }
-    });
+#endif
+    appframe::Application::addStep(name, std::move(start), std::move(stop));
 }
 
 bool CWyvNetApp::GetRegisteredExecutable(kestrel::WideString& path) { return RegisteredExecutable::Get(path); }

@@ -19,6 +19,7 @@
 #include "appframe/UiDispatcher.h"
 
 class CAdditionalServers;
+class CQuillonTestHook;
 class QDir;
 class CBrowserHelpPages;
 class CHelpConfiguration;
@@ -257,19 +258,13 @@ public:
     // Shows the protocol search page ("Search"), next to the welcome page.
     void OnAppCatalog();
 
-    // The environment variable that names a folder where the program, once its main window is shown,
-    // writes "mainwindow.png" (the window's picture), "documents.txt" (the open documents' titles),
-    // "tabs.txt" (the window tab bar), "nodes.txt" (each protocol's nodes) and then "ready", for the
-    // tests that drive it, and from then on does the actions a test writes into "actions.txt"
-    // (WyvNetAppTestHook.cpp); each step of the shut-down adds its name to "shutdown.txt" there as
-    // it ends.
-    static constexpr const char* TestHookFolderVariable = "QUILLON_TEST_HOOK_FOLDER";
-
 private:
+    // The test hook reads the windows and documents it reports on.
+    friend class CQuillonTestHook;
+
     // The application's step, whose end the test hook hears of.
     void addStep(const QString& name, std::function<void()> start, std::function<void()> stop = {});
     void addProgramSteps();
-    void installTestHookAnswers();
     void startTemporaryRoot();
     void startSettings();
     void startSplash();
@@ -287,10 +282,6 @@ private:
     void finishStart();
     void watchTerminationSignals();
     void unwatchTerminationSignals();
-    void reportReadyToTestHook();
-    void writeTestHookReport(const QDir& folder);
-    void watchTestHookActions(const QDir& folder);
-    QString runTestHookAction(const QString& line);
     void connectServerList();
     void disconnectServerList();
 
@@ -305,6 +296,9 @@ private:
     std::unique_ptr<ParameterUtilGridServices> m_gridServices;
     std::unique_ptr<CRecoveryHost> m_recoveryHost;
     std::unique_ptr<CMainFrame> m_mainFrame;
+#ifdef QUILLON_TEST_HOOK
+    std::unique_ptr<CQuillonTestHook> m_testHook;  // while the environment names the hook's folder
+#endif
     std::unique_ptr<CWyvNetDocTemplateFactory> m_templates;  // goes before the frame's area
     std::unique_ptr<CConnectionUiDispatcher> m_connectionUi;
     QSocketNotifier* m_signalNotifier = nullptr;

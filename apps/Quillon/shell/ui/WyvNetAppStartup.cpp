@@ -1,5 +1,8 @@
 // CWyvNetApp: the program's start in its steps, its end, the message boxes and the terminate handler.
 #include "WyvNetApp.h"
+#ifdef QUILLON_TEST_HOOK
+#include "QuillonTestHook.h"
+#endif
 
 #include <unistd.h>
 
@@ -402,7 +405,12 @@ void CWyvNetApp::saveOpenProtocols() {
 
 bool CWyvNetApp::InitInstance() {
     m_program = true;
-    installTestHookAnswers();
+#ifdef QUILLON_TEST_HOOK
+    if (std::getenv(CQuillonTestHook::FolderVariable) != nullptr) {
+        m_testHook = std::make_unique<CQuillonTestHook>(*this);
+        m_testHook->InstallAnswers();
+    }
+#endif
     try {
         start();
         return true;

@@ -1,7 +1,7 @@
-// CWyvNetApp's test hook: the answers to every question while nobody is there, the report of what
-// the windows show and the actions a test asks of the running program (drops, keys, commands), done
-// as the window system and the user would do them.
-#include "WyvNetApp.h"
+// CQuillonTestHook: the program's test hook: the answers to every question while nobody is there,
+// the report of what the windows show and the actions a test asks of the running program (drops,
+// keys, menus, clicks), done as the window system and the user would do them.
+#include "QuillonTestHook.h"
 
 #include <unistd.h>
 
@@ -26,7 +26,9 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
@@ -44,6 +46,7 @@
 #include "DragItemRegistry.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
+#include "WyvNetApp.h"
 #include "NewServerDlg.h"
 #include "ComponentIconMgr.h"
 #include "NodeBitmap.h"
@@ -84,7 +87,7 @@ void writeFile(const QDir& folder, const QString& name, const QByteArray& conten
     }
 }
 
-QDir hookFolder() { return QDir(QString::fromUtf8(std::getenv(CWyvNetApp::TestHookFolderVariable))); }
+QDir hookFolder() { return QDir(QString::fromUtf8(std::getenv(CQuillonTestHook::FolderVariable))); }
 
 // A key pressed and released on the widget: the shortcuts first, then the widget.
 void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -209,6 +212,59 @@ QAction* menuItem(QMenu* menu, const QStringList& path) {
         return path.size() == 1 ? action : menuItem(action->menu(), path.mid(1));
     }
     return nullptr;
+}
+
+// The item of the main menu at the path ("File>Open..."), chosen as a user chooses it: each menu on
+// the way opened, which brings its commands up to date, the item found by its text without its "&"
+// marks and shortcut; the menus closed, then the command run. "no item" when the path names none
+// (or a hidden one), "disabled" when it is greyed.
+QString chooseFromMenuBar(QMainWindow& window, const QStringList& path) {
+    QMenuBar* bar = window.menuBar();
+    QAction* chosen = nullptr;
+    QList<QMenu*> opened;
+    const QList<QAction*>* items = nullptr;
+    QList<QAction*> top = bar != nullptr ? bar->actions() : QList<QAction*>();
+    items = &top;
+    QList<QAction*> inner;
+    for (int part = 0; part < path.size(); ++part) {
+        chosen = nullptr;
+        for (QAction* action : *items) {
+            if (action->isVisible() && !action->isSeparator() &&
+                action->text().section('\t', 0, 0).remove('&') == path[part]) {
+                chosen = action;
+                break;
+            }
+        }
+        if (chosen == nullptr || part + 1 == path.size()) {
+            break;
+        }
+        QMenu* menu = chosen->menu();
+        if (menu == nullptr) {
+            chosen = nullptr;
+            break;
+        }
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        opened.append(menu);
+        inner = menu->actions();
+        items = &inner;
+    }
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+        (*it)->close();
+    }
+    // A window system keeps the window active under its menu; the offscreen one gives the
+    // activation to the menu, so it is given back before the command runs.
+    window.activateWindow();
+    QApplication::processEvents();
+    if (chosen == nullptr || chosen->menu() != nullptr) {
+        return QStringLiteral("no item");
+    }
+    if (!chosen->isEnabled()) {
+        return QStringLiteral("disabled");
+    }
+    chosen->trigger();
+    QApplication::processEvents();
+    return QStringLiteral("chosen");
 }
 
 // A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
@@ -364,10 +420,7 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
 //   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
 //   dialog named there ("QFileDialog=path") answers the path without showing.
-void CWyvNetApp::installTestHookAnswers() {
-    if (std::getenv(TestHookFolderVariable) == nullptr) {
-        return;
-    }
+void CQuillonTestHook::InstallAnswers() {
     const QString log = hookFolder().filePath("messages.txt");
     auto record = [log](const QString& text) {
         QFile file(log);
@@ -463,11 +516,11 @@ void CWyvNetApp::installTestHookAnswers() {
     timer->start(50);
 }
 
-void CWyvNetApp::reportReadyToTestHook() {
+void CQuillonTestHook::ReportReady() {
     const QDir folder = hookFolder();
-    if (m_mainFrame != nullptr) {
+    if (frame() != nullptr) {
         // The status bar's panes as they stand after one update pass, one line each.
-        if (xxHotStatusBar* bar = m_mainFrame->GetHotStatusBar()) {
+        if (xxHotStatusBar* bar = frame()->GetHotStatusBar()) {
             bar->OnUpdateCmdUI();
             QFile panes(folder.filePath("statusbar.txt"));
             if (panes.open(QIODevice::WriteOnly)) {
@@ -477,17 +530,17 @@ void CWyvNetApp::reportReadyToTestHook() {
             }
         }
     }
-    writeTestHookReport(folder);
+    WriteReport(folder);
     writeFile(folder, QStringLiteral("ready"), QByteArray::number(::getpid()));
-    watchTestHookActions(folder);
+    WatchActions(folder);
 }
 
-void CWyvNetApp::writeTestHookReport(const QDir& folder) {
-    if (m_mainFrame != nullptr) {
-        m_mainFrame->grab().save(folder.filePath("mainwindow.png"), "PNG");
+void CQuillonTestHook::WriteReport(const QDir& folder) {
+    if (frame() != nullptr) {
+        frame()->grab().save(folder.filePath("mainwindow.png"), "PNG");
         // The window tab bar's tabs, one a line.
         QByteArray tabs;
-        for (const CWndTabs::Tab& tab : m_mainFrame->GetWndTabs().GetTabs()) {
+        for (const CWndTabs::Tab& tab : frame()->GetWndTabs().GetTabs()) {
             tabs += tab.text.toUtf8() + '\n';
         }
         writeFile(folder, QStringLiteral("tabs.txt"), tabs);
@@ -496,8 +549,8 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
     // highlighted one marked "*".
     QByteArray documents;
     QByteArray nodes;
-    if (m_templates != nullptr) {
-        for (const auto& docTemplate : m_templates->GetTemplates()) {
+    if (templates() != nullptr) {
+        for (const auto& docTemplate : templates()->GetTemplates()) {
             for (appframe::Document* document : docTemplate->documents()) {
                 documents += document->title().toUtf8() + '\n';
                 if (auto* protocol = dynamic_cast<CWyvNetDoc*>(document)) {
@@ -517,41 +570,10 @@ void CWyvNetApp::writeTestHookReport(const QDir& folder) {
     }
 }
 
-// A test asks for actions by writing "actions.txt" into the hook folder, one a line:
-//   drop <path>     the local file dropped on the main window's centre as another program drops it
-//   focus view      the keyboard focus into the active protocol window's diagram, as a click there
-//   key <keys>      the keys (a key sequence's text, "Shift+F5") pressed where the focus is
-//   run <id>        the command run on the main window's command table as its menu item runs it
-//   command <id>    a line in the log: whether the command is enabled
-//   state           a line in the log: the active protocol's title and whether it runs, in debug
-//   connection      a line in the log: the primary server connection's state (2 when logged on)
-//   click <node>    a left click on the node of the active protocol window
-//   dblclick <node> a double click there
-//   rightdrag <a>|<b> the node a dragged with the right button and released on the node b
-//   select <a>,<b>  a click on the first node and Ctrl+clicks on the others; the log: how many are selected
-//   open <path>     the database protocol opened as the explorer opens it (asking when it is open already)
-//   pipes           a line in the log: the active protocol's pipes ("A>B" pass, "A!>B" fail)
-//   selection       a line in the log: the selected nodes of the active protocol window by name
-//   place <node>    a line in the log: the node's top-left corner in the diagram
-//   window <title>  the window with the title brought forward, as a click on its tab does
-//   tabs            a line in the log: the window tabs, each with the windows gathered under it
-//   param <name>=<text>   the text typed into that row of the Parameters pane, ended with Enter
-//   row <name>      a line in the log: that row's value in the Parameters pane
-//   icon <node>     a line in the log: "red" when the node shows the icon of invalid parameters, else "plain"
-//   step            a line in the log: the active protocol's next undo step
-//   windows         a line in the log: the titles of the windows shown in the main window's area
-//   treedrop <path>|<guid>|<from>|<to>   the explorer's drag of a database component dropped on the
-//                   pipe between the two nodes of the active protocol window
-//   menu <node>|<item>   a right click on the node ("<node>/note": on its first sticky note) and the
-//                   item of its menu chosen ("Color>Red" for an item of a submenu)
-//   type <text>     the text typed key by key where the focus is
-//   notes <node>    a line in the log: the node's sticky notes as stored, their elements joined by "|"
-// Each action's outcome is added to "actions.log"; the report is written again and then "done"
-// tells the test that every action ended.
 // The actions wait while a modal window is up: it keeps the user from the main window, and an action
 // taken from beneath it would run inside the dialog's own event loop, with the dialog's work half
 // done (a command that meets the server while the log-on dialog asks would find no session).
-void CWyvNetApp::watchTestHookActions(const QDir& folder) {
+void CQuillonTestHook::WatchActions(const QDir& folder) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this, folder, timer] {
         QFile actions(folder.filePath("actions.txt"));
@@ -568,224 +590,382 @@ void CWyvNetApp::watchTestHookActions(const QDir& folder) {
         }
         for (const QByteArray& line : lines) {
             if (!line.trimmed().isEmpty()) {
-                log.write(line.trimmed() + ": " + runTestHookAction(QString::fromUtf8(line.trimmed())).toUtf8() + '\n');
+                log.write(line.trimmed() + ": " + RunAction(QString::fromUtf8(line.trimmed())).toUtf8() + '\n');
                 log.flush();
             }
         }
         log.close();
-        writeTestHookReport(folder);
+        WriteReport(folder);
         writeFile(folder, QStringLiteral("done"), QByteArray());
         timer->start();
     });
     timer->start(50);
 }
 
-QString CWyvNetApp::runTestHookAction(const QString& line) {
+CMainFrame* CQuillonTestHook::frame() const { return m_app.m_mainFrame.get(); }
+
+CWyvNetDocTemplateFactory* CQuillonTestHook::templates() const { return m_app.m_templates.get(); }
+
+void CQuillonTestHook::StepEnded(const QString& name) {
+    QFile file(hookFolder().filePath(QStringLiteral("shutdown.txt")));
+    if (file.open(QIODevice::Append)) {
+        file.write(name.toUtf8() + '\n');
+    }
+}
+
+CWyvNetDoc* CQuillonTestHook::activeDocument() const {
+    return frame() != nullptr ? frame()->GetActiveProtocolDocument() : nullptr;
+}
+
+CWyvNetView* CQuillonTestHook::activeView() const {
+    CWyvNetDoc* doc = activeDocument();
+    return doc != nullptr ? doc->GetView() : nullptr;
+}
+
+QString CQuillonTestHook::RunAction(const QString& line) {
     const QString verb = line.section(' ', 0, 0);
-    const QString argument = line.section(' ', 1);
-    CWyvNetDoc* active = m_mainFrame != nullptr ? m_mainFrame->GetActiveProtocolDocument() : nullptr;
-    if (verb == QLatin1String("drop") && m_mainFrame != nullptr) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(argument)});
-        const QPointF centre(m_mainFrame->width() / 2.0, m_mainFrame->height() / 2.0);
-        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(m_mainFrame.get(), &enter);
-        if (!enter.isAccepted()) {
-            return QStringLiteral("refused");
+    for (const Verb& row : Verbs()) {
+        if (verb == QLatin1String(row.name)) {
+            return (this->*row.act)(line.section(' ', 1));
         }
-        QDropEvent drop(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(m_mainFrame.get(), &drop);
-        return drop.isAccepted() ? QStringLiteral("dropped") : QStringLiteral("refused");
-    }
-    if (verb == QLatin1String("focus") && active != nullptr && active->GetView() != nullptr) {
-        active->GetView()->activateWindow();
-        active->GetView()->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-        return QApplication::focusWidget() == active->GetView() ? QStringLiteral("focused")
-                                                                 : QStringLiteral("not focused");
-    }
-    if (verb == QLatin1String("key")) {
-        const QKeySequence keys(argument);
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr && active != nullptr) {
-            target = active->GetView();
-        }
-        if (keys.isEmpty() || target == nullptr) {
-            return QStringLiteral("nowhere to press");
-        }
-        // A user's key never comes before the window's idle pass has brought the commands with
-        // keys up to date after the last change; the hook's key can, on a loaded machine.
-        if (m_mainFrame != nullptr) {
-            m_mainFrame->GetCommands().updateCommandsWithKeys();
-        }
-        for (int i = 0; i < keys.count(); ++i) {
-            pressKey(target, keys[i].key(), keys[i].keyboardModifiers(), QString());
-        }
-        QApplication::processEvents();
-        return QStringLiteral("pressed");
-    }
-    if (verb == QLatin1String("run") && m_mainFrame != nullptr) {
-        return m_mainFrame->GetCommands().execute(argument.toUInt()) ? QStringLiteral("ran") : QStringLiteral("not run");
-    }
-    if (verb == QLatin1String("command") && m_mainFrame != nullptr) {
-        QAction* action = m_mainFrame->GetCommands().action(argument.toUInt());
-        return action == nullptr ? QStringLiteral("none")
-                                 : (action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
-    }
-    if (verb == QLatin1String("click") || verb == QLatin1String("dblclick")) {
-        CLinkNode* node = nodeNamed(active, argument);
-        if (node == nullptr || active->GetView() == nullptr) {
-            return QStringLiteral("no node");
-        }
-        clickNode(*active->GetView(), *node, Qt::NoModifier, verb == QLatin1String("dblclick"));
-        return QStringLiteral("clicked");
-    }
-    if (verb == QLatin1String("rightdrag") && active != nullptr && active->GetView() != nullptr) {
-        CLinkNode* dragged = nodeNamed(active, argument.section('|', 0, 0));
-        CLinkNode* target = nodeNamed(active, argument.section('|', 1, 1));
-        if (dragged == nullptr || target == nullptr) {
-            return QStringLiteral("no such nodes");
-        }
-        rightDragNode(*active->GetView(), *dragged, *target);
-        return QStringLiteral("dragged");
-    }
-    if (verb == QLatin1String("select") && active != nullptr && active->GetView() != nullptr) {
-        const QStringList names = argument.split(',', Qt::SkipEmptyParts);
-        for (int i = 0; i < names.size(); ++i) {
-            CLinkNode* node = nodeNamed(active, names[i].trimmed());
-            if (node == nullptr) {
-                return QStringLiteral("no node ") + names[i].trimmed();
-            }
-            clickNode(*active->GetView(), *node, i == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
-        }
-        return QStringLiteral("selected %1").arg(active->GetView()->GetSelection()->GetCount());
-    }
-    if (verb == QLatin1String("open") && m_mainFrame != nullptr && m_templates != nullptr) {
-        appframe::DocumentTemplate* protocols =
-            m_templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
-        CWyvNetDoc* opened = protocols == nullptr ? nullptr
-                                                  : CWyvNetView::OpenProtocol(*protocols, &m_mainFrame->GetMdiArea(),
-                                                                              iWyvNetDocServices::Get().GetPrimaryServerConnection(),
-                                                                              appframe::toWideString(argument).c_str(), -1);
-        return opened != nullptr ? QStringLiteral("opened ") + opened->title() : QStringLiteral("no document");
-    }
-    if (verb == QLatin1String("pipes") && active != nullptr) {
-        return pipesOf(*active);
-    }
-    if (verb == QLatin1String("selection") && active != nullptr && active->GetView() != nullptr) {
-        QStringList names;
-        for (const CGoObject* object : active->GetView()->GetSelection()->GetObjects()) {
-            if (const auto* node = dynamic_cast<const CLinkNode*>(object)) {
-                names.append(appframe::toQString(node->GetName()));
-            }
-        }
-        return names.join(' ');
-    }
-    if (verb == QLatin1String("place")) {
-        CLinkNode* node = nodeNamed(active, argument);
-        if (node == nullptr) {
-            return QStringLiteral("no node");
-        }
-        const QPoint corner = node->GetSpotLocation(GoSpotTopLeft);
-        return QStringLiteral("%1 %2").arg(corner.x()).arg(corner.y());
-    }
-    if (verb == QLatin1String("window") && m_mainFrame != nullptr) {
-        for (appframe::ChildFrame* frame : m_mainFrame->GetMdiArea().frames()) {
-            if (frame->windowTitle() == argument) {
-                m_mainFrame->GetMdiArea().setActiveSubWindow(frame);
-                QApplication::processEvents();
-                return QStringLiteral("active");
-            }
-        }
-        return QStringLiteral("no window");
-    }
-    if (verb == QLatin1String("windows") && m_mainFrame != nullptr) {
-        QStringList shown;
-        for (appframe::ChildFrame* frame : m_mainFrame->GetMdiArea().frames()) {
-            if (frame->isVisible()) {
-                shown.append(frame->windowTitle());
-            }
-        }
-        return shown.join(QStringLiteral("; "));
-    }
-    if (verb == QLatin1String("tabs") && m_mainFrame != nullptr) {
-        const CTaskBarModel& model = m_mainFrame->GetWndTabs().GetModel();
-        QStringList tabs;
-        for (int i = 0; i < model.GetItemCount(); ++i) {
-            QString tab = appframe::toQString(model.GetItem(i).text);
-            for (const CTaskBarModel::Member& member : model.GetItem(i).members) {
-                const auto* window = static_cast<const QWidget*>(member.window);
-                tab += QStringLiteral(" [") + (window != nullptr ? window->windowTitle() : QString()) + ']';
-            }
-            tabs.append(tab);
-        }
-        return tabs.join(QStringLiteral("; "));
-    }
-    if (verb == QLatin1String("treedrop") && active != nullptr && active->GetView() != nullptr) {
-        const QStringList parts = argument.split('|');
-        CLinkNode* from = parts.size() == 4 ? nodeNamed(active, parts[2]) : nullptr;
-        CLinkNode* to = parts.size() == 4 ? nodeNamed(active, parts[3]) : nullptr;
-        if (from == nullptr || to == nullptr) {
-            return QStringLiteral("no such nodes");
-        }
-        return dropTreeElement(*active->GetView(), parts[0], parts[1], *from, *to);
-    }
-    if ((verb == QLatin1String("param") || verb == QLatin1String("row")) && m_mainFrame != nullptr) {
-        CParamPropertyGridBase* grid = parametersGrid(*m_mainFrame);
-        if (grid == nullptr) {
-            return QStringLiteral("no pane");
-        }
-        if (verb == QLatin1String("param")) {
-            return typeIntoRow(*grid, argument.section('=', 0, 0), argument.section('=', 1));
-        }
-        grids::PropertyGridItem* row = grid->findItem(argument);
-        return row != nullptr ? row->value() : QStringLiteral("no row");
-    }
-    if (verb == QLatin1String("icon")) {
-        CLinkNode* node = nodeNamed(active, argument);
-        if (node == nullptr || node->GetNodeIcon() == nullptr) {
-            return QStringLiteral("no node");
-        }
-        return node->GetNodeIcon()->GetNodeResourceID() == CComponentIconMgr::DefaultRedIconId ? QStringLiteral("red")
-                                                                                                 : QStringLiteral("plain");
-    }
-    if (verb == QLatin1String("menu") && active != nullptr && active->GetView() != nullptr) {
-        const QString target = argument.section('|', 0, 0);
-        const bool onNote = target.endsWith(QLatin1String("/note"));
-        CLinkNode* node = nodeNamed(active, onNote ? target.chopped(5) : target);
-        if (node == nullptr) {
-            return QStringLiteral("no node");
-        }
-        return chooseFromMenu(*active->GetView(), *node, onNote, argument.section('|', 1));
-    }
-    if (verb == QLatin1String("type")) {
-        typeText(QApplication::focusWidget(), argument);
-        QApplication::processEvents();
-        return QStringLiteral("typed");
-    }
-    if (verb == QLatin1String("notes")) {
-        CLinkNode* node = nodeNamed(active, argument);
-        return node != nullptr ? notesOf(*node) : QStringLiteral("no node");
-    }
-    if (verb == QLatin1String("step") && active != nullptr) {
-        kestrel::WideString name;
-        CWyvNetDoc* owner = nullptr;
-        active->GetTopCommand(name, false, owner);
-        return appframe::toQString(name);
-    }
-    if (verb == QLatin1String("state")) {
-        if (active == nullptr) {
-            return QStringLiteral("no protocol");
-        }
-        return active->title() + (active->IsRunning() ? QStringLiteral(" running") : QStringLiteral(" stopped")) +
-               (active->IsDebugRun() ? QStringLiteral(" debug") : QString());
-    }
-    if (verb == QLatin1String("connection")) {
-        CQNServerList& servers = GetServerList();
-        if (servers.GetCount() == 0 || servers.GetServerConnection(0).get() == nullptr) {
-            return QStringLiteral("none");
-        }
-        return QString::number(servers.GetServerConnection(0)->GetState());
     }
     return QStringLiteral("unknown action");
+}
+
+QString CQuillonTestHook::Drop(const QString& path) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF centre(frame()->width() / 2.0, frame()->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &enter);
+    if (!enter.isAccepted()) {
+        return QStringLiteral("refused");
+    }
+    QDropEvent drop(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &drop);
+    return drop.isAccepted() ? QStringLiteral("dropped") : QStringLiteral("refused");
+}
+
+QString CQuillonTestHook::FocusView(const QString&) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
+    }
+    view->activateWindow();
+    view->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    return QApplication::focusWidget() == view ? QStringLiteral("focused") : QStringLiteral("not focused");
+}
+
+QString CQuillonTestHook::Key(const QString& text) {
+    const QKeySequence keys(text);
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) {
+        target = activeView();
+    }
+    if (keys.isEmpty() || target == nullptr) {
+        return QStringLiteral("nowhere to press");
+    }
+    // A user's key never comes before the window's idle pass has brought the commands with keys up
+    // to date after the last change; the hook's key can, on a loaded machine.
+    if (frame() != nullptr) {
+        frame()->GetCommands().updateCommandsWithKeys();
+    }
+    for (int i = 0; i < keys.count(); ++i) {
+        pressKey(target, keys[i].key(), keys[i].keyboardModifiers(), QString());
+    }
+    QApplication::processEvents();
+    return QStringLiteral("pressed");
+}
+
+QString CQuillonTestHook::Run(const QString& id) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    return frame()->GetCommands().execute(id.toUInt()) ? QStringLiteral("ran") : QStringLiteral("not run");
+}
+
+QString CQuillonTestHook::Command(const QString& id) {
+    QAction* action = frame() != nullptr ? frame()->GetCommands().findAction(id.toUInt()) : nullptr;
+    if (action == nullptr) {
+        return QStringLiteral("none");
+    }
+    frame()->GetCommands().update(id.toUInt());
+    return action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+}
+
+QString CQuillonTestHook::Choose(const QString& path) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    return chooseFromMenuBar(*frame(), path.split('>'));
+}
+
+QString CQuillonTestHook::Click(const QString& name) {
+    CLinkNode* node = nodeNamed(activeDocument(), name);
+    if (node == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no node");
+    }
+    clickNode(*activeView(), *node, Qt::NoModifier, false);
+    return QStringLiteral("clicked");
+}
+
+QString CQuillonTestHook::DoubleClick(const QString& name) {
+    CLinkNode* node = nodeNamed(activeDocument(), name);
+    if (node == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no node");
+    }
+    clickNode(*activeView(), *node, Qt::NoModifier, true);
+    return QStringLiteral("clicked");
+}
+
+QString CQuillonTestHook::RightDrag(const QString& names) {
+    CLinkNode* dragged = nodeNamed(activeDocument(), names.section('|', 0, 0));
+    CLinkNode* target = nodeNamed(activeDocument(), names.section('|', 1, 1));
+    if (dragged == nullptr || target == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no such nodes");
+    }
+    rightDragNode(*activeView(), *dragged, *target);
+    return QStringLiteral("dragged");
+}
+
+QString CQuillonTestHook::Select(const QString& list) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
+    }
+    const QStringList names = list.split(',', Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size(); ++i) {
+        CLinkNode* node = nodeNamed(activeDocument(), names[i].trimmed());
+        if (node == nullptr) {
+            return QStringLiteral("no node ") + names[i].trimmed();
+        }
+        clickNode(*view, *node, i == 0 ? Qt::NoModifier : Qt::ControlModifier, false);
+    }
+    return QStringLiteral("selected %1").arg(view->GetSelection()->GetCount());
+}
+
+QString CQuillonTestHook::Open(const QString& path) {
+    if (frame() == nullptr || templates() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    appframe::DocumentTemplate* protocols = templates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    CWyvNetDoc* opened = protocols == nullptr ? nullptr
+                                              : CWyvNetView::OpenProtocol(*protocols, &frame()->GetMdiArea(),
+                                                                          iWyvNetDocServices::Get().GetPrimaryServerConnection(),
+                                                                          appframe::toWideString(path).c_str(), -1);
+    return opened != nullptr ? QStringLiteral("opened ") + opened->title() : QStringLiteral("no document");
+}
+
+QString CQuillonTestHook::Pipes(const QString&) {
+    return activeDocument() != nullptr ? pipesOf(*activeDocument()) : QStringLiteral("no protocol");
+}
+
+QString CQuillonTestHook::Selection(const QString&) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
+    }
+    QStringList names;
+    for (const CGoObject* object : view->GetSelection()->GetObjects()) {
+        if (const auto* node = dynamic_cast<const CLinkNode*>(object)) {
+            names.append(appframe::toQString(node->GetName()));
+        }
+    }
+    return names.join(' ');
+}
+
+QString CQuillonTestHook::Place(const QString& name) {
+    CLinkNode* node = nodeNamed(activeDocument(), name);
+    if (node == nullptr) {
+        return QStringLiteral("no node");
+    }
+    const QPoint corner = node->GetSpotLocation(GoSpotTopLeft);
+    return QStringLiteral("%1 %2").arg(corner.x()).arg(corner.y());
+}
+
+QString CQuillonTestHook::Window(const QString& title) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    for (appframe::ChildFrame* child : frame()->GetMdiArea().frames()) {
+        if (child->windowTitle() == title) {
+            frame()->GetMdiArea().setActiveSubWindow(child);
+            QApplication::processEvents();
+            return QStringLiteral("active");
+        }
+    }
+    return QStringLiteral("no window");
+}
+
+QString CQuillonTestHook::Windows(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    QStringList shown;
+    for (appframe::ChildFrame* child : frame()->GetMdiArea().frames()) {
+        if (child->isVisible()) {
+            shown.append(child->windowTitle());
+        }
+    }
+    return shown.join(QStringLiteral("; "));
+}
+
+QString CQuillonTestHook::Tabs(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    const CTaskBarModel& model = frame()->GetWndTabs().GetModel();
+    QStringList tabs;
+    for (int i = 0; i < model.GetItemCount(); ++i) {
+        QString tab = appframe::toQString(model.GetItem(i).text);
+        for (const CTaskBarModel::Member& member : model.GetItem(i).members) {
+            const auto* window = static_cast<const QWidget*>(member.window);
+            tab += QStringLiteral(" [") + (window != nullptr ? window->windowTitle() : QString()) + ']';
+        }
+        tabs.append(tab);
+    }
+    return tabs.join(QStringLiteral("; "));
+}
+
+QString CQuillonTestHook::TreeDrop(const QString& argument) {
+    const QStringList parts = argument.split('|');
+    CLinkNode* from = parts.size() == 4 ? nodeNamed(activeDocument(), parts[2]) : nullptr;
+    CLinkNode* to = parts.size() == 4 ? nodeNamed(activeDocument(), parts[3]) : nullptr;
+    if (from == nullptr || to == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no such nodes");
+    }
+    return dropTreeElement(*activeView(), parts[0], parts[1], *from, *to);
+}
+
+QString CQuillonTestHook::Param(const QString& assignment) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    return typeIntoRow(*grid, assignment.section('=', 0, 0), assignment.section('=', 1));
+}
+
+QString CQuillonTestHook::Row(const QString& caption) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(caption);
+    return row != nullptr ? row->value() : QStringLiteral("no row");
+}
+
+QString CQuillonTestHook::Icon(const QString& name) {
+    CLinkNode* node = nodeNamed(activeDocument(), name);
+    if (node == nullptr || node->GetNodeIcon() == nullptr) {
+        return QStringLiteral("no node");
+    }
+    return node->GetNodeIcon()->GetNodeResourceID() == CComponentIconMgr::DefaultRedIconId ? QStringLiteral("red")
+                                                                                             : QStringLiteral("plain");
+}
+
+QString CQuillonTestHook::Menu(const QString& argument) {
+    const QString target = argument.section('|', 0, 0);
+    const bool onNote = target.endsWith(QLatin1String("/note"));
+    CLinkNode* node = nodeNamed(activeDocument(), onNote ? target.chopped(5) : target);
+    if (node == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no node");
+    }
+    return chooseFromMenu(*activeView(), *node, onNote, argument.section('|', 1));
+}
+
+QString CQuillonTestHook::Type(const QString& text) {
+    typeText(QApplication::focusWidget(), text);
+    QApplication::processEvents();
+    return QStringLiteral("typed");
+}
+
+QString CQuillonTestHook::Notes(const QString& name) {
+    CLinkNode* node = nodeNamed(activeDocument(), name);
+    return node != nullptr ? notesOf(*node) : QStringLiteral("no node");
+}
+
+QString CQuillonTestHook::Step(const QString&) {
+    CWyvNetDoc* doc = activeDocument();
+    if (doc == nullptr) {
+        return QStringLiteral("no protocol");
+    }
+    kestrel::WideString name;
+    CWyvNetDoc* owner = nullptr;
+    doc->GetTopCommand(name, false, owner);
+    return appframe::toQString(name);
+}
+
+QString CQuillonTestHook::State(const QString&) {
+    CWyvNetDoc* doc = activeDocument();
+    if (doc == nullptr) {
+        return QStringLiteral("no protocol");
+    }
+    return doc->title() + (doc->IsRunning() ? QStringLiteral(" running") : QStringLiteral(" stopped")) +
+           (doc->IsDebugRun() ? QStringLiteral(" debug") : QString());
+}
+
+QString CQuillonTestHook::Connection(const QString&) {
+    CQNServerList& servers = CWyvNetApp::GetServerList();
+    if (servers.GetCount() == 0 || servers.GetServerConnection(0).get() == nullptr) {
+        return QStringLiteral("none");
+    }
+    return QString::number(servers.GetServerConnection(0)->GetState());
+}
+
+// A test asks for actions by writing "actions.txt" into the hook folder, one a line: the verb, a
+// blank and its argument. Each action's outcome is added to "actions.log"; the report is written
+// again and then "done" tells the test that every action ended.
+std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
+    static const Verb verbs[] = {
+        {"drop", "<path>: the local file dropped on the main window's centre as another program drops it",
+         &CQuillonTestHook::Drop},
+        {"focus", "view: the keyboard focus into the active protocol window's diagram, as a click there",
+         &CQuillonTestHook::FocusView},
+        {"key", "<keys>: the keys (a key sequence's text, \"Shift+F5\") pressed where the focus is", &CQuillonTestHook::Key},
+        {"choose", "<menu>><item>: the item chosen from the main menu as a user chooses it, each menu on the way "
+                   "opened (and brought up to date) first; \"no item\" or \"disabled\" when it cannot be chosen",
+         &CQuillonTestHook::Choose},
+        {"run", "<id>: the command run on the main window's command table, for what no user reaches by design",
+         &CQuillonTestHook::Run},
+        {"command", "<id>: a line in the log: whether the command is enabled", &CQuillonTestHook::Command},
+        {"state", ": a line in the log: the active protocol's title and whether it runs, in debug", &CQuillonTestHook::State},
+        {"connection", ": a line in the log: the primary server connection's state (2 when logged on)",
+         &CQuillonTestHook::Connection},
+        {"click", "<node>: a left click on the node of the active protocol window", &CQuillonTestHook::Click},
+        {"dblclick", "<node>: a double click there", &CQuillonTestHook::DoubleClick},
+        {"rightdrag", "<a>|<b>: the node a dragged with the right button and released on the node b",
+         &CQuillonTestHook::RightDrag},
+        {"select", "<a>,<b>: a click on the first node and Ctrl+clicks on the others; the log: how many are selected",
+         &CQuillonTestHook::Select},
+        {"open", "<path>: the database protocol opened as the explorer opens it (asking when it is open already)",
+         &CQuillonTestHook::Open},
+        {"pipes", ": a line in the log: the active protocol's pipes (\"A>B\" pass, \"A!>B\" fail)", &CQuillonTestHook::Pipes},
+        {"selection", ": a line in the log: the selected nodes of the active protocol window by name",
+         &CQuillonTestHook::Selection},
+        {"place", "<node>: a line in the log: the node's top-left corner in the diagram", &CQuillonTestHook::Place},
+        {"window", "<title>: the window with the title brought forward, as a click on its tab does", &CQuillonTestHook::Window},
+        {"windows", ": a line in the log: the titles of the windows shown in the main window's area",
+         &CQuillonTestHook::Windows},
+        {"tabs", ": a line in the log: the window tabs, each with the windows gathered under it", &CQuillonTestHook::Tabs},
+        {"treedrop", "<path>|<guid>|<from>|<to>: the explorer's drag of a database component dropped on the pipe "
+                     "between the two nodes of the active protocol window",
+         &CQuillonTestHook::TreeDrop},
+        {"param", "<name>=<text>: the text typed into that row of the Parameters pane, ended with Enter",
+         &CQuillonTestHook::Param},
+        {"row", "<name>: a line in the log: that row's value in the Parameters pane", &CQuillonTestHook::Row},
+        {"icon", "<node>: a line in the log: \"red\" when the node shows the icon of invalid parameters, else \"plain\"",
+         &CQuillonTestHook::Icon},
+        {"menu", "<node>|<item>: a right click on the node (\"<node>/note\": on its first sticky note) and the item of "
+                 "its menu chosen (\"Color>Red\" for an item of a submenu)",
+         &CQuillonTestHook::Menu},
+        {"type", "<text>: the text typed key by key where the focus is", &CQuillonTestHook::Type},
+        {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
+         &CQuillonTestHook::Notes},
+        {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},
+    };
+    return verbs;
 }

@@ -1,0 +1,88 @@
+// CQuillonTestHook: what the program does for the tests that drive it, compiled only into builds
+// made for tests (QUILLON_TEST_HOOK): the answers to every question while nobody is there, the
+// report of what the windows show, and the actions a test asks for, done as a user does them.
+#pragma once
+
+#include <span>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+class CMainFrame;
+class CWyvNetApp;
+class CWyvNetDoc;
+class CWyvNetDocTemplateFactory;
+class CWyvNetView;
+class QDir;
+
+// Made by the application when the environment names the hook's folder (FolderVariable); lives on
+// the UI thread as long as the application.
+//
+// The folder receives, once the main window is shown, "mainwindow.png" (the window's picture),
+// "documents.txt" (the open documents' titles), "tabs.txt" (the window tab bar), "nodes.txt" (each
+// protocol's nodes), "statusbar.txt" and then "ready"; from then on the hook does the actions a test
+// writes into "actions.txt" (Verbs()). Every message box and dialog is recorded in "messages.txt"
+// and answered (InstallAnswers()); each step of the shut-down adds its name to "shutdown.txt".
+class CQuillonTestHook : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* FolderVariable = "QUILLON_TEST_HOOK_FOLDER";
+
+    explicit CQuillonTestHook(CWyvNetApp& app) : m_app(app) {}
+
+    // The answers to message boxes and dialogs, before the first one can show.
+    void InstallAnswers();
+    // The main window is shown: the first report, then the actions.
+    void ReportReady();
+    // A step of the shut-down ended.
+    static void StepEnded(const QString& name);
+
+    // One action a test can ask for: its verb, what its argument is and does, and its handler.
+    struct Verb {
+        const char* name;
+        const char* usage;
+        QString (CQuillonTestHook::*act)(const QString& argument);
+    };
+    static std::span<const Verb> Verbs();
+    // Does the action of one line ("<verb> <argument>") and says what it gave.
+    QString RunAction(const QString& line);
+
+private:
+    void WriteReport(const QDir& folder);
+    void WatchActions(const QDir& folder);
+    CMainFrame* frame() const;
+    CWyvNetDocTemplateFactory* templates() const;
+    CWyvNetDoc* activeDocument() const;
+    CWyvNetView* activeView() const;
+
+    QString Drop(const QString& path);
+    QString FocusView(const QString&);
+    QString Key(const QString& keys);
+    QString Choose(const QString& path);
+    QString Run(const QString& id);
+    QString Command(const QString& id);
+    QString State(const QString&);
+    QString Connection(const QString&);
+    QString Click(const QString& node);
+    QString DoubleClick(const QString& node);
+    QString RightDrag(const QString& nodes);
+    QString Select(const QString& nodes);
+    QString Open(const QString& path);
+    QString Pipes(const QString&);
+    QString Selection(const QString&);
+    QString Place(const QString& node);
+    QString Window(const QString& title);
+    QString Windows(const QString&);
+    QString Tabs(const QString&);
+    QString TreeDrop(const QString& argument);
+    QString Param(const QString& assignment);
+    QString Row(const QString& caption);
+    QString Icon(const QString& node);
+    QString Menu(const QString& argument);
+    QString Type(const QString& text);
+    QString Notes(const QString& node);
+    QString Step(const QString&);
+
+    CWyvNetApp& m_app;
+};
