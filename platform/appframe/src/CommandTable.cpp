@@ -1,12 +1,17 @@
 // appframe::CommandTable: command ids with their actions, handlers and update handlers.
 #include "appframe/CommandTable.h"
 
+#include <algorithm>
+
 #include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
 #include "appframe/IdlePass.h"
+#include "appframe/MenuTable.h"
+#include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace appframe {
@@ -46,6 +51,71 @@ CommandTable::CommandTable(QObject* parent) : QObject(parent) {}
 
 CommandTable::~CommandTable() = default;
 
+void CommandTable::setKeyWindow(QWidget& window) {
+    m_keyWindow = &window;
+    for (const auto& [id, spec] : m_specs) {
+        if (spec->keys != nullptr) {
+            window.addAction(action(id));
+        }
+    }
+}
+
+void CommandTable::declare(const CommandSpec& spec) {
+    kestrel::guarded(u"CommandTable", u"declare", [&] {
+        const auto known = m_specs.find(spec.id);
+        if (known != m_specs.end()) {
+            if (known->second == &spec) {
+                return;
+            }
+            throw kestrel::Exception(u"The command %u is declared as \"%ls\" already; \"%ls\" is another spec",
+                                     spec.id, known->second->name, spec.name);
+        }
+        const QList<QKeySequence> keys = specKeys(spec);
+        for (const auto& [id, other] : m_specs) {
+            for (const QKeySequence& key : specKeys(*other)) {
+                if (keys.contains(key)) {
+                    throw kestrel::Exception(u"The key %ls of \"%ls\" runs \"%ls\" already",
+                                             wideText(key.toString(QKeySequence::PortableText)), spec.name, other->name);
+                }
+            }
+        }
+        m_specs.emplace(spec.id, &spec);
+        QAction* commandAction = action(spec.id);
+        commandAction->setText(menuText(spec));
+        commandAction->setShortcuts(keys);
+        commandAction->setToolTip(tooltipTitle(spec));
+        commandAction->setStatusTip(statusPrompt(spec));
+        if (m_keyWindow != nullptr && !keys.isEmpty()) {
+            m_keyWindow->addAction(commandAction);
+        }
+    });
+}
+
+const CommandSpec* CommandTable::spec(CommandId id) const {
+    const auto found = m_specs.find(id);
+    return found == m_specs.end() ? nullptr : found->second;
+}
+
+std::vector<const CommandSpec*> CommandTable::declaredSpecs() const {
+    std::vector<const CommandSpec*> specs;
+    for (const auto& [id, spec] : m_specs) {
+        specs.push_back(spec);
+    }
+    return specs;
+}
+
+std::vector<CommandTable::IdRange> CommandTable::handledCommands() const {
+    std::vector<IdRange> handled;
+    for (const auto& [id, handler] : m_handlers) {
+        handled.push_back({id, id});
+    }
+    for (const Range<Handler>& range : m_handlerRanges) {
+        handled.push_back({range.first, range.last});
+    }
+    std::sort(handled.begin(), handled.end(), [](const IdRange& a, const IdRange& b) { return a.first < b.first; });
+    return handled;
+}
+
 QAction* CommandTable::action(CommandId id) {
     QAction* existing = findAction(id);
     if (existing != nullptr) {
@@ -72,6 +142,13 @@ bool CommandTable::commandOf(const QAction* action, CommandId& id) const {
     return true;
 }
 
+void CommandTable::bindControl(CommandId id, const QAction& control) {
+    m_idOfAction[&control] = id;
+    connect(&control, &QObject::destroyed, this, [this, &control] { m_idOfAction.erase(&control); });
+}
+
+void CommandTable::addRunTimeRange(CommandId first, CommandId last) { m_runTimeRanges.emplace_back(first, last); }
+
 void CommandTable::onCommand(CommandId id, std::function<void()> handler) {
     m_handlers[id] = [handler = std::move(handler)](CommandId) { handler(); };
 }
@@ -93,22 +170,58 @@ CommandTable* CommandTable::routedTable() const {
     return routed != this ? routed : nullptr;
 }
 
+void CommandTable::fallBackTo(std::function<CommandTable*()> fallback) { m_fallback = std::move(fallback); }
+
+const CommandTable* CommandTable::fallbackTable() const {
+    if (m_askingFallback || !m_fallback) {
+        return nullptr;
+    }
+    const CommandTable* fallback = m_fallback();
+    return fallback != this ? fallback : nullptr;
+}
+
 const CommandTable::Handler* CommandTable::findHandler(CommandId id) const {
+    if (m_askingFallback) {
+        return findIn(m_handlers, m_handlerRanges, id);
+    }
     if (const CommandTable* routed = routedTable()) {
         if (const Handler* handler = routed->findHandler(id)) {
             return handler;
         }
     }
-    return findIn(m_handlers, m_handlerRanges, id);
+    if (const Handler* own = findIn(m_handlers, m_handlerRanges, id)) {
+        return own;
+    }
+    const CommandTable* fallback = fallbackTable();
+    if (fallback == nullptr) {
+        return nullptr;
+    }
+    m_askingFallback = true;
+    const Handler* found = fallback->findHandler(id);
+    m_askingFallback = false;
+    return found;
 }
 
 const CommandTable::UpdateHandler* CommandTable::findUpdateHandler(CommandId id) const {
+    if (m_askingFallback) {
+        return findIn(m_updateHandlers, m_updateRanges, id);
+    }
     if (const CommandTable* routed = routedTable()) {
         if (const UpdateHandler* handler = routed->findUpdateHandler(id)) {
             return handler;
         }
     }
-    return findIn(m_updateHandlers, m_updateRanges, id);
+    if (const UpdateHandler* own = findIn(m_updateHandlers, m_updateRanges, id)) {
+        return own;
+    }
+    const CommandTable* fallback = fallbackTable();
+    if (fallback == nullptr) {
+        return nullptr;
+    }
+    m_askingFallback = true;
+    const UpdateHandler* found = fallback->findUpdateHandler(id);
+    m_askingFallback = false;
+    return found;
 }
 
 bool CommandTable::execute(CommandId id) {

@@ -1,7 +1,6 @@
 // appframe menu and accelerator tables.
 #include "appframe/MenuTable.h"
 
-#include <map>
 
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
@@ -39,8 +38,8 @@ std::size_t addLines(CommandTable& commands, Target& target, std::span<const Men
         const MenuEntry& entry = table[next++];
         switch (entry.line) {
         case MenuLine::Item: {
-            QAction* action = commands.action(entry.id);
-            action->setText(toQString(entry.text));
+            QAction* action = commands.action(entry.spec->id);
+            action->setText(menuText(*entry.spec));
             target.addAction(action);
             break;
         }
@@ -76,22 +75,61 @@ void buildMenu(CommandTable& commands, QMenu& menu, std::span<const MenuEntry> t
     });
 }
 
-void addAccelerators(CommandTable& commands, QWidget& window, std::span<const AcceleratorEntry> table) {
-    kestrel::guarded(u"MenuTable", u"addAccelerators", [&] {
-        std::map<CommandId, QList<QKeySequence>> keysOfCommand;
-        for (const AcceleratorEntry& entry : table) {
-            const QKeySequence keys(toQString(entry.keys), QKeySequence::PortableText);
-            if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) {
-                throw kestrel::Exception(u"The accelerator \"%ls\" is not a key Qt knows", entry.keys);
-            }
-            keysOfCommand[entry.id].append(keys);
+std::vector<std::pair<const char16_t*, std::span<const MenuEntry>>>& contextMenuRegistry() {
+    static std::vector<std::pair<const char16_t*, std::span<const MenuEntry>>> tables;
+    return tables;
+}
+
+void registerContextMenu(const char16_t* name, std::span<const MenuEntry> table) {
+    for (const auto& [known, entries] : contextMenuRegistry()) {
+        if (entries.data() == table.data()) {
+            return;
         }
-        for (const auto& [id, keys] : keysOfCommand) {
-            QAction* action = commands.action(id);
-            action->setShortcuts(action->shortcuts() + keys);
-            window.addAction(action);
+    }
+    contextMenuRegistry().emplace_back(name, table);
+}
+
+std::vector<std::pair<const char16_t*, std::span<const MenuEntry>>> contextMenus() { return contextMenuRegistry(); }
+
+QList<QKeySequence> specKeys(const CommandSpec& spec) {
+    QList<QKeySequence> keys;
+    if (spec.keys == nullptr) {
+        return keys;
+    }
+    for (const QString& text : toQString(spec.keys).split(u'|')) {
+        const QKeySequence key(text, QKeySequence::PortableText);
+        if (key.isEmpty() || key[0].key() == Qt::Key_unknown) {
+            throw kestrel::Exception(u"The key \"%ls\" of \"%ls\" is not a key Qt knows", wideText(text), spec.name);
         }
-    });
+        keys.append(key);
+    }
+    return keys;
+}
+
+QString menuText(const CommandSpec& spec) {
+    const QString text = toQString(spec.text);
+    const QList<QKeySequence> keys = specKeys(spec);
+    if (!keys.isEmpty()) {
+        return text + u'\t' + keys.first().toString(QKeySequence::NativeText);
+    }
+    return spec.gesture != nullptr ? text + u'\t' + toQString(spec.gesture) : text;
+}
+
+QString tooltipTitle(const CommandSpec& spec) {
+    if (spec.tooltip == nullptr) {
+        QString label = toQString(spec.text).remove(u'&');
+        return label.endsWith(QStringLiteral("...")) ? label.chopped(3) : label;
+    }
+    const QString tooltip = toQString(spec.tooltip);
+    const qsizetype lineBreak = tooltip.indexOf(u'\n');
+    return lineBreak < 0 ? tooltip : tooltip.mid(lineBreak + 1);
+}
+
+QString statusPrompt(const CommandSpec& spec) {
+    if (spec.tooltip == nullptr) {
+        return tooltipTitle(spec);
+    }
+    return toQString(spec.tooltip).section(u'\n', 0, 0);
 }
 
 QString menuLabel(const QString& text) {

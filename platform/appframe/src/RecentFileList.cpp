@@ -170,9 +170,8 @@ bool RecentFileList::GetDisplayName(kestrel::WideString& name, int index, const 
     return true;
 }
 
-void RecentFileList::UpdateMenu(CommandTable& commands, QMenu& menu, const QString& emptyText) const {
-    menu.clear();
-    bool any = false;
+std::vector<QAction*> RecentFileList::MenuItems(CommandTable& commands) const {
+    std::vector<QAction*> items;
     const char16_t* noDirectory = u"";
     for (int i = 0; i < GetSize(); ++i) {
         kestrel::WideString name;
@@ -181,10 +180,18 @@ void RecentFileList::UpdateMenu(CommandTable& commands, QMenu& menu, const QStri
         }
         QAction* action = commands.action(m_firstCommand + static_cast<CommandId>(i));
         action->setText(numbered(i, name));
-        menu.addAction(action);
-        any = true;
+        items.push_back(action);
     }
-    if (!any) {
+    return items;
+}
+
+void RecentFileList::UpdateMenu(CommandTable& commands, QMenu& menu, const QString& emptyText) const {
+    menu.clear();
+    const std::vector<QAction*> items = MenuItems(commands);
+    for (QAction* action : items) {
+        menu.addAction(action);
+    }
+    if (items.empty()) {
         QAction* placeholder = menu.addAction(emptyText);
         placeholder->setEnabled(false);
     }

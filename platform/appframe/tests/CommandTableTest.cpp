@@ -14,6 +14,7 @@
 #include "appframe/CommandTable.h"
 #include "appframe/IdlePass.h"
 #include "appframe/MenuTable.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ constexpr appframe::CommandId kGrid = 102;
 constexpr appframe::CommandId kNoHandler = 103;
 constexpr appframe::CommandId kWindowFirst = 200;  // a range: one entry per open window
 constexpr appframe::CommandId kWindowLast = 209;
+
+constexpr appframe::CommandSpec kUndoSpec{kUndo, u"edit.undo", u"&Undo", u"Ctrl+Z"};
+constexpr appframe::CommandSpec kSaveSpec{kSave, u"file.save", u"&Save", u"Ctrl+S"};
+constexpr appframe::CommandSpec kGridSpec{kGrid, u"view.grid", u"&Grid", u"Ctrl+G|F7"};
+constexpr appframe::CommandSpec kMenuSaveSpec{kSave, u"file.save.menu", u"&Save"};
+constexpr appframe::CommandSpec kMenuGridSpec{kGrid, u"view.grid.menu", u"&Grid"};
+constexpr appframe::CommandSpec kNothingSpec{kNoHandler, u"nothing", u"&Nothing"};
 
 // A window with the table's commands in a menu and a toolbar, and the state the handlers look at.
 struct CommandWindow {
@@ -38,10 +46,10 @@ struct CommandWindow {
     CommandWindow() {
         static constexpr appframe::MenuEntry kMenu[] = {
             appframe::menuPopup(u"&Edit"),
-            appframe::menuItem(kUndo, u"&Undo\tCtrl+Z"),
-            appframe::menuItem(kSave, u"&Save\tCtrl+S"),
-            appframe::menuItem(kGrid, u"&Grid"),
-            appframe::menuItem(kNoHandler, u"&Nothing"),
+            appframe::menuItem(kUndoSpec),
+            appframe::menuItem(kMenuSaveSpec),
+            appframe::menuItem(kMenuGridSpec),
+            appframe::menuItem(kNothingSpec),
             appframe::menuEndPopup(),
         };
         appframe::buildMenuBar(commands, *window.menuBar(), kMenu);
@@ -192,8 +200,8 @@ TEST(CommandTable, TheIdlePassUpdatesCommandsOfVisibleToolbarsOnly) {
 TEST(CommandTable, TheCommandsWithKeysAreUpdatedWhereverTheyAreShown) {
     CommandWindow w;
     w.window.show();
-    static constexpr appframe::AcceleratorEntry kKeys[] = {{kUndo, u"Ctrl+Z"}};
-    appframe::addAccelerators(w.commands, w.window, kKeys);
+    w.commands.setKeyWindow(w.window);
+    w.commands.declare(kUndoSpec);
     QAction* undo = w.commands.findAction(kUndo);
     QAction* save = w.commands.findAction(kSave);
     undo->setEnabled(false);
@@ -206,8 +214,10 @@ TEST(CommandTable, TheCommandsWithKeysAreUpdatedWhereverTheyAreShown) {
 
 TEST(CommandTable, AnAcceleratorRunsItsCommandInTheWindow) {
     CommandWindow w;
-    static constexpr appframe::AcceleratorEntry kKeys[] = {{kSave, u"Ctrl+S"}, {kGrid, u"Ctrl+G"}, {kGrid, u"F7"}};
-    appframe::addAccelerators(w.commands, w.window, kKeys);
+    w.commands.declare(kSaveSpec);
+    w.commands.declare(kGridSpec);
+    // Keys declared before the window was named join it then.
+    w.commands.setKeyWindow(w.window);
     EXPECT_EQ(w.commands.findAction(kGrid)->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+G"), QKeySequence("F7")}));
     w.window.show();
@@ -242,4 +252,56 @@ TEST(CommandTable, AnUpdateThatRemovesItsItemTakesItOutOfTheMenuUntilAnUpdateKee
     w.openEditMenu();
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
+}
+
+// A command's facts come from its one spec: text with its key, tooltip and status prompt; the same
+// spec again changes nothing, and another spec for its id or its key is refused with nothing changed.
+TEST(CommandTable, ADeclaredSpecGivesTheActionItsFactsAndAKeyBelongsToOneCommand) {
+    static constexpr appframe::CommandSpec kOpen{1, u"file.open", u"&Open Protocol...", u"Ctrl+O",
+                                                 u"Open an existing protocol\nOpen"};
+    static constexpr appframe::CommandSpec kOpenAgain{1, u"file.open.other", u"&Open..."};
+    static constexpr appframe::CommandSpec kTakesOpensKey{2, u"file.other", u"&Other", u"F2|Ctrl+O"};
+    static constexpr appframe::CommandSpec kPlain{3, u"file.plain", u"&Export..."};
+    appframe::CommandTable commands;
+    QWidget window;
+    commands.setKeyWindow(window);
+    commands.declare(kOpen);
+    commands.declare(kOpen);
+    QAction* open = commands.findAction(1);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), "&Open Protocol...\tCtrl+O");
+    EXPECT_EQ(open->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+O")});
+    EXPECT_EQ(open->toolTip(), "Open");
+    EXPECT_EQ(open->statusTip(), "Open an existing protocol");
+    EXPECT_EQ(window.actions(), QList<QAction*>{open}) << "its key works wherever the window is active";
+    EXPECT_EQ(commands.spec(1), &kOpen);
+
+    EXPECT_THROW(commands.declare(kOpenAgain), kestrel::Exception);
+    EXPECT_THROW(commands.declare(kTakesOpensKey), kestrel::Exception);
+    EXPECT_EQ(commands.findAction(2), nullptr);
+    EXPECT_EQ(open->text(), "&Open Protocol...\tCtrl+O");
+
+    // Without a tooltip, the text without its marks is both tooltip and prompt; no key, no window.
+    commands.declare(kPlain);
+    EXPECT_EQ(commands.findAction(3)->toolTip(), "Export");
+    EXPECT_EQ(commands.findAction(3)->statusTip(), "Export");
+    EXPECT_EQ(window.actions().size(), 1);
+    EXPECT_EQ(commands.declaredSpecs(), (std::vector<const appframe::CommandSpec*>{&kOpen, &kPlain}));
+}
+
+TEST(CommandTable, HandledCommandsListTheTablesOwnHandlersAndRangesInOrder) {
+    appframe::CommandTable commands;
+    appframe::CommandTable routed;
+    commands.onCommand(30, [] {});
+    commands.onCommandRange(10, 19, [](appframe::CommandId) {});
+    commands.onCommand(5, [] {});
+    routed.onCommand(40, [] {});
+    commands.routeFirstThrough([&routed] { return &routed; });
+    const std::vector<appframe::CommandTable::IdRange> handled = commands.handledCommands();
+    ASSERT_EQ(handled.size(), 3u);
+    EXPECT_EQ(handled[0].first, 5u);
+    EXPECT_EQ(handled[1].first, 10u);
+    EXPECT_EQ(handled[1].last, 19u);
+    EXPECT_EQ(handled[2].first, 30u);
+    EXPECT_TRUE(commands.hasHandler(40)) << "the routed table's handlers count where a command runs";
 }

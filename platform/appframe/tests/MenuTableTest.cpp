@@ -1,4 +1,6 @@
 // Tests of menus and accelerators built from tables.
+#include <string>
+
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -10,19 +12,23 @@
 #include "appframe/MenuTable.h"
 #include "kestrelCore/Exception.h"
 
-TEST(MenuTable, MenusKeepTheMnemonicsAndShortcutTextsOfTheTable) {
+TEST(MenuTable, MenusShowTheSpecsTextsWithTheirKeysOrGestures) {
     using appframe::menuEndPopup, appframe::menuItem, appframe::menuPopup, appframe::menuSeparator;
+    static constexpr appframe::CommandSpec kOpen{1, u"file.open", u"&Open...", u"Ctrl+O|Ctrl+Shift+O"};
+    static constexpr appframe::CommandSpec kRecent{2, u"file.recent.1", u"&1 a.xml"};
+    static constexpr appframe::CommandSpec kExit{3, u"file.exit", u"E&xit"};
+    static constexpr appframe::CommandSpec kOpenNode{4, u"node.open", u"Open Subprotocol", nullptr, nullptr, u"DblClick"};
     static constexpr appframe::MenuEntry kMenu[] = {
         menuPopup(u"&File"),
-        menuItem(1, u"&Open...\tCtrl+O"),
+        menuItem(kOpen),
         menuSeparator(),
         menuPopup(u"Recent &Files"),
-        menuItem(2, u"&1 a.xml"),
+        menuItem(kRecent),
         menuEndPopup(),
-        menuItem(3, u"E&xit"),
+        menuItem(kExit),
         menuEndPopup(),
-        menuPopup(u"&Help"),
-        menuItem(4, u"&About Quillon...\tF1"),
+        menuPopup(u"&Node"),
+        menuItem(kOpenNode),
         menuEndPopup(),
     };
     appframe::CommandTable commands;
@@ -32,18 +38,18 @@ TEST(MenuTable, MenusKeepTheMnemonicsAndShortcutTextsOfTheTable) {
     const QList<QAction*> top = bar.actions();
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->text(), "&File");
-    EXPECT_EQ(top[1]->text(), "&Help");
+    EXPECT_EQ(top[1]->text(), "&Node");
     const QList<QAction*> file = top[0]->menu()->actions();
     ASSERT_EQ(file.size(), 4);
     EXPECT_EQ(file[0], commands.findAction(1));
-    EXPECT_EQ(file[0]->text(), "&Open...\tCtrl+O");
+    EXPECT_EQ(file[0]->text(), "&Open...\tCtrl+O") << "the first key is the one shown";
     EXPECT_TRUE(file[1]->isSeparator());
     EXPECT_EQ(file[2]->text(), "Recent &Files");
     ASSERT_NE(file[2]->menu(), nullptr);
     EXPECT_EQ(file[2]->menu()->actions().value(0), commands.findAction(2));
     EXPECT_EQ(file[3], commands.findAction(3));
-    EXPECT_EQ(top[1]->menu()->actions().value(0)->text(), "&About Quillon...\tF1");
-    // The shortcut text is shown, not bound: keys come from the accelerator table.
+    EXPECT_EQ(top[1]->menu()->actions().value(0)->text(), "Open Subprotocol\tDblClick");
+    // A menu shows the key; binding it is the table's declaration.
     EXPECT_TRUE(commands.findAction(1)->shortcut().isEmpty());
 
     EXPECT_EQ(appframe::menuLabel("&Open...\tCtrl+O"), "&Open...");
@@ -54,8 +60,10 @@ TEST(MenuTable, MenusKeepTheMnemonicsAndShortcutTextsOfTheTable) {
 
 TEST(MenuTable, ATableWhosePopupsDoNotPairAddsNothing) {
     using appframe::menuEndPopup, appframe::menuItem, appframe::menuPopup;
-    static constexpr appframe::MenuEntry kUnclosed[] = {menuPopup(u"&File"), menuItem(1, u"&Open")};
-    static constexpr appframe::MenuEntry kUnopened[] = {menuItem(1, u"&Open"), menuEndPopup(), menuItem(2, u"&Save")};
+    static constexpr appframe::CommandSpec kOpen{1, u"file.open", u"&Open"};
+    static constexpr appframe::CommandSpec kSave{2, u"file.save", u"&Save"};
+    static constexpr appframe::MenuEntry kUnclosed[] = {menuPopup(u"&File"), menuItem(kOpen)};
+    static constexpr appframe::MenuEntry kUnopened[] = {menuItem(kOpen), menuEndPopup(), menuItem(kSave)};
     appframe::CommandTable commands;
     QMenu menu;
     EXPECT_THROW(appframe::buildMenu(commands, menu, kUnclosed), kestrel::Exception);
@@ -63,11 +71,28 @@ TEST(MenuTable, ATableWhosePopupsDoNotPairAddsNothing) {
     EXPECT_TRUE(menu.actions().isEmpty());
 }
 
-TEST(MenuTable, AnAcceleratorTableWithAKeyQtCannotReadChangesNothing) {
-    static constexpr appframe::AcceleratorEntry kKeys[] = {{1, u"Ctrl+S"}, {2, u"Ctrl+Nonsense"}};
+TEST(MenuTable, ASpecWithAKeyQtCannotReadIsRefusedAndChangesNothing) {
+    static constexpr appframe::CommandSpec kNonsense{2, u"file.nonsense", u"&Nonsense", u"Ctrl+S|Ctrl+Nonsense"};
     appframe::CommandTable commands;
     QWidget window;
-    EXPECT_THROW(appframe::addAccelerators(commands, window, kKeys), kestrel::Exception);
-    EXPECT_EQ(commands.findAction(1), nullptr);
+    commands.setKeyWindow(window);
+    EXPECT_THROW(appframe::menuText(kNonsense), kestrel::Exception);
+    EXPECT_THROW(commands.declare(kNonsense), kestrel::Exception);
+    EXPECT_EQ(commands.findAction(2), nullptr);
+    EXPECT_EQ(commands.spec(2), nullptr);
     EXPECT_TRUE(window.actions().isEmpty());
+}
+
+// Every context menu a part registers is read back once, by name, however often it is registered.
+TEST(MenuTable, ContextMenusAreRegisteredOnceByTheirTables) {
+    static constexpr appframe::CommandSpec kOpen{1, u"file.open", u"&Open"};
+    static constexpr appframe::MenuEntry kMenu[] = {appframe::menuPopup(u"Node"), appframe::menuItem(kOpen),
+                                                    appframe::menuEndPopup()};
+    const std::size_t before = appframe::contextMenus().size();
+    appframe::registerContextMenu(u"NODE", kMenu);
+    appframe::registerContextMenu(u"NODE", kMenu);
+    const auto menus = appframe::contextMenus();
+    ASSERT_EQ(menus.size(), before + 1);
+    EXPECT_EQ(std::u16string(menus.back().first), u"NODE");
+    EXPECT_EQ(menus.back().second.data(), kMenu);
 }

@@ -51,7 +51,6 @@ void CProtocolDiffCommands::OnChange(CChildDiffFrame* activeDiff, int direction)
 
 void CProtocolDiffCommands::Install(appframe::CommandTable& commands, ActiveDocument activeDocument,
                                     ActiveDiffFrame activeDiff, CWyvNetDoc::TooltipSink tooltips) {
-    commands.action(doccmd::ID_COMPARE)->setText(QStringLiteral("Compare Protocols..."));
     for (const doccmd::CommandId id : {doccmd::ID_COMPARE, doccmd::ID_COMPARE_CONFIGURE}) {
         commands.onCommand(id, [activeDocument] { OnCompareProtocols(activeDocument()); });
         commands.onUpdate(id, [activeDocument](appframe::CommandUpdate& update) {

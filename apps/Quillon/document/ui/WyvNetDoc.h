@@ -38,6 +38,7 @@ class CWyvNetView;
 class zqByteStreamCache;
 class QWidget;
 namespace appframe {
+class MainMenu;
 class CommandTable;
 class CommandUpdate;
 }  // namespace appframe
@@ -340,8 +341,8 @@ public:
     // Puts the commands' handlers, update handlers and menu texts into the table; each acts on the
     // document active gives, and is disabled without one.
     static void InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips);
-    // The commands' keys, on a window.
-    static void AddAccelerators(appframe::CommandTable& commands, QWidget& window);
+    // The commands' items in the main window's menu, and their keys on its table.
+    static void InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands);
     void OnEditUndo(bool redo);
     doccmd::CommandUpdate OnUpdateEditUndo(appframe::CommandUpdate& update, bool redo);
     // Closes the window when the document agrees (it asks to save, stops a debug run).

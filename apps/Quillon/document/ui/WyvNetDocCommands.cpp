@@ -13,8 +13,10 @@
 #include <QtWidgets/QTextEdit>
 
 #include "ClientErrorReport.h"
+#include "DocumentCommands.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
+#include "MenuGroups.h"
 #include "ProtocolHistory.h"
 #include "ProtocolNode.h"
 #include "ProtocolRunner.h"
@@ -24,6 +26,7 @@
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "appframe/MainMenu.h"
 #include "appframe/MenuTable.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -76,32 +79,9 @@ void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate
     }
 }
 
-struct DocMenuCommand {
-    doccmd::CommandId id;
-    const char16_t* text;  // null: a key only
-    const char16_t* keys;  // null: none; several divided by "|"
-};
-
-const DocMenuCommand kDocCommands[] = {
-    {doccmd::ID_EDIT_UNDO, u"Undo", u"Ctrl+Z|Alt+Backspace"},
-    {doccmd::ID_EDIT_REDO, u"Redo", u"Ctrl+Y"},
-    {doccmd::ID_CLOSE_PROTOCOL, u"&Close Protocol\tCtrl+W", u"Ctrl+W|Ctrl+F4"},
-    {doccmd::ID_RUN, u"&Cadence\tF5", u"F5"},
-    {doccmd::ID_RUN_KEY, nullptr, u"Ctrl+F5"},
-    {doccmd::ID_DEBUG, u"Cadence with &Debugging\tShift+F5", u"Shift+F5"},
-    {doccmd::ID_DEBUG_KEY, nullptr, u"Ctrl+Shift+F5"},
-    {doccmd::ID_STOP_RUN, u"&Stop Protocol", u"Ctrl+End"},
-    {doccmd::ID_SHOW_ERRORS, u"Show/Hide Protocol Errors...", nullptr},
-};
-
 }  // namespace
 
 void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
-    for (const DocMenuCommand& command : kDocCommands) {
-        if (command.text != nullptr) {
-            commands.action(command.id)->setText(QString::fromUtf16(command.text));
-        }
-    }
     // Each command acts on the active document; without one it is disabled.
     auto on = [&commands, active](doccmd::CommandId id, std::function<void(CWyvNetDoc&)> act) {
         commands.onCommand(id, [active, act] {
@@ -133,13 +113,13 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     for (const doccmd::CommandId id : {doccmd::ID_RUN, doccmd::ID_RUN_KEY}) {
         on(id, [](CWyvNetDoc& doc) { doc.OnRun(); });
     }
-    for (const doccmd::CommandId id : {doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY, doccmd::ID_DEBUG_BUTTON}) {
+    for (const doccmd::CommandId id : {doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY}) {
         on(id, [](CWyvNetDoc& doc) { doc.OnDebug(); });
     }
     // The keys without a menu item run through the same rule as the items, so a key never starts
     // what the item refuses.
     for (const doccmd::CommandId id :
-         {doccmd::ID_RUN, doccmd::ID_RUN_KEY, doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY, doccmd::ID_DEBUG_BUTTON}) {
+         {doccmd::ID_RUN, doccmd::ID_RUN_KEY, doccmd::ID_DEBUG, doccmd::ID_DEBUG_KEY}) {
         onUpdate(id, [tooltips](CWyvNetDoc& doc, appframe::CommandUpdate& update) {
             const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
             applyDecision(doc.OnUpdateRun(update, shift), update, tooltips);
@@ -147,10 +127,8 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     }
     on(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc) { doc.OnStopRun(); });
     onUpdate(doccmd::ID_STOP_RUN, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateStopRun(update); });
-    commands.action(doccmd::ID_MAIL_TO)->setText(QStringLiteral("Mail Protocol..."));
     on(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc) { doc.OnMailTo(); });
     onUpdate(doccmd::ID_MAIL_TO, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateMailTo(update); });
-    commands.action(doccmd::ID_VALIDATE)->setText(QStringLiteral("Validate Protocol"));
     on(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc) { doc.OnValidate(); });
     onUpdate(doccmd::ID_VALIDATE, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateValidate(update); });
     on(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc) {
@@ -159,37 +137,23 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     onUpdate(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateShowerrors(update); });
 }
 
-void CWyvNetDoc::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {
-    // The table's texts live as long as the program; each key of "A|B" becomes its own line.
-    static const std::vector<std::u16string> keys = [] {
-        std::vector<std::u16string> split;
-        for (const DocMenuCommand& command : kDocCommands) {
-            if (command.keys == nullptr) {
-                continue;
-            }
-            const std::u16string all(command.keys);
-            std::u16string::size_type start = 0;
-            for (std::u16string::size_type bar = all.find(u'|'); bar != std::u16string::npos; bar = all.find(u'|', start)) {
-                split.push_back(all.substr(start, bar - start));
-                start = bar + 1;
-            }
-            split.push_back(all.substr(start));
-        }
-        return split;
-    }();
-    std::vector<appframe::AcceleratorEntry> table;
-    std::size_t next = 0;
-    for (const DocMenuCommand& command : kDocCommands) {
-        if (command.keys == nullptr) {
-            continue;
-        }
-        const std::u16string all(command.keys);
-        const std::size_t count = 1 + static_cast<std::size_t>(std::count(all.begin(), all.end(), u'|'));
-        for (std::size_t i = 0; i < count; ++i) {
-            table.push_back({static_cast<appframe::CommandId>(command.id), keys[next++].c_str()});
-        }
+void CWyvNetDoc::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
+    namespace dc = documentcommands;
+    namespace mg = menugroups;
+    menu.addItem(mg::EditUndo, dc::Undo);
+    menu.addItem(mg::EditUndo, dc::Redo);
+    menu.addItem(mg::FileOpen, dc::CloseProtocol);
+    menu.addItem(mg::FileExport, dc::Mail);
+    menu.addItem(mg::ProtocolCheck, dc::Validate);
+    menu.addItem(mg::ProtocolCheck, dc::ShowErrors);
+    menu.addItem(mg::ProtocolRun, dc::Run);
+    menu.addItem(mg::ProtocolRun, dc::Debug);
+    menu.addItem(mg::ProtocolRun, dc::Stop);
+    menu.addItem(mg::ProtocolCompare, dc::Compare);
+    // The second keys of run and debug, and the comparison's toolbar buttons.
+    for (const appframe::CommandSpec* spec : {&dc::RunKey, &dc::DebugKey, &dc::CompareButton, &dc::SwitchView, &dc::PreviousDifference, &dc::NextDifference}) {
+        windowCommands.declare(*spec);
     }
-    appframe::addAccelerators(commands, window, table);
 }
 
 void CWyvNetDoc::OnEditUndo(bool redo) {

@@ -44,7 +44,7 @@ kestrel::WideString LostSessionQuestion(int modifiedDocuments) {
     return question;
 }
 
-FrameKey ClassifyKey(int key, bool ctrl, bool shift) {
+FrameKey ClassifyKey(int key, bool ctrl, bool shift, bool comparisonInFront) {
     if (ctrl && shift) {
         switch (key) {
             case 'B':
@@ -52,11 +52,11 @@ FrameKey ClassifyKey(int key, bool ctrl, bool shift) {
             case 'O':
                 return FrameKey::ToggleTrackOpen;
             case 'S':
-                return FrameKey::DiffLabelColour;
+                return comparisonInFront ? FrameKey::DiffLabelColour : FrameKey::None;
             case 'D':
-                return FrameKey::DiffNodeMarker;
+                return comparisonInFront ? FrameKey::DiffNodeMarker : FrameKey::None;
             default:
-                return key >= '0' && key <= '5' ? FrameKey::DiffLabelCorner : FrameKey::None;
+                return comparisonInFront && key >= '0' && key <= '5' ? FrameKey::DiffLabelCorner : FrameKey::None;
         }
     }
     return key == KeyF6 ? FrameKey::SmartRun : FrameKey::None;

@@ -23,9 +23,11 @@ enum class FrameKey {
     DiffLabelCorner,  // Ctrl+Shift+0..5
     SmartRun,         // F6 without both Ctrl and Shift
 };
-// key: the character ('A'-'Z', '0'-'9') or KeyF6.
+// key: the character ('A'-'Z', '0'-'9') or KeyF6. The comparison's display switches (Ctrl+Shift+S, D
+// and 0 to 5) are taken only while a comparison window is in front: elsewhere those keys are the
+// commands' own (Save As, the protocol XML copies).
 constexpr int KeyF6 = 0x75;
-FrameKey ClassifyKey(int key, bool ctrl, bool shift);
+FrameKey ClassifyKey(int key, bool ctrl, bool shift, bool comparisonInFront);
 // The corner of the difference labels that Ctrl+Shift+digit (0-5) chooses; -1 for another digit.
 int DiffLabelCornerOfDigit(int digit);
 // The message of Ctrl+Shift+O, by the track-open-protocols preference before the key.

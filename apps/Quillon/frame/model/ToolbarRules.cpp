@@ -11,37 +11,13 @@ const char16_t* const kNoViewScaleTooltip = u"Set the scale of the active worksp
 const char16_t* const kNoDesignCacheTooltip = u"Set the cache size limit in Design Mode.";
 const char16_t* const kFillCachesTooltip = u"Click to fill all data caches.";
 
-const std::vector<ToolbarButton>& MainToolbarButtons() {
-    static const std::vector<ToolbarButton> buttons = {
-        {57600, u"New"}, {32946, u"Save"}, {0, nullptr}, {57607, u"Print"}, {33946, u"Help Center"}, {0, nullptr},
-        {32897, u"Selection Style"}, {32803, u"Delete"}, {57635, u"Cut"}, {57634, u"Copy"}, {57637, u"Paste"},
-        {0, nullptr}, {57643, u"Undo"}, {57644, u"Redo"}, {0, nullptr}, {32785, u"Scale Workspace"},
-        {33751, u"Navigate"}, {32831, u"Protocol Layout"}, {0, nullptr}, {32763, u"Cadence"},
-        {32790, u"Stop Protocol"}, {32845, u"Protocol Errors"}, {0, nullptr}, {33565, u"Sticky Notes"},
-        {33727, u"Find in Protocol (F11)"}, {0, nullptr}, {33873, u"Design Mode"}, {33877, u"Cache Size Limit"},
-        {33885, u"Data Caches (F6)"}, {0, nullptr}, {33984, u"Compare Protocols"},
-        {33998, u"Go to Protocol Comparison window"}, {34003, u"Previous Difference (Shift+F3)"},
-        {34004, u"Next Difference (F3)"}, {0, nullptr}, {34005, u"Protocol Search"},
+const std::vector<unsigned int>& MainToolbarButtons() {
+    static const std::vector<unsigned int> buttons = {
+        57600, 32946, 0, 57607, 33946, 0, 32897, 32803, 57635, 57634, 57637, 0, 57643, 57644, 0, ScaleCombo,
+        Navigate, 32831, 0, 32763, 32790, 32845, 0, 33565, 33727, 0, DesignMode, CacheCombo, DataCaches, 0,
+        33984, 33998, 34003, 34004, 0, SearchBox,
     };
     return buttons;
-}
-
-const char16_t* CommandPrompt(unsigned int command) {
-    switch (command) {
-        case ScaleCombo:
-            return u"To change the scale of the active workspace, select a number from the drop-down list, or type "
-                   u"your own number in the editbox, then press ENTER. Larger numbers zoom in. Smaller numbers zoom "
-                   u"out. Set defaults in Tools > Options.\nScale Workspace";
-        case CacheCombo:
-            return u"To change the cache size limit in Design Mode, select a number from the drop-down list, or type "
-                   u"your own number in the editbox, then press ENTER. Set defaults in Tools > Options.\nCache Size "
-                   u"Limit";
-        case DesignMode: return u"Click to enable or disable Design Mode.\nDesign Mode";
-        case DataCaches: return u"Click to fill all data caches.\nData Caches (F6)";
-        case LassoSelect: return u"Click to switch between Box selection and Lasso selection.\nSelection Style";
-        case SearchBox: return u"Find protocols in protocol database\nProtocol Search";
-        default: return nullptr;
-    }
 }
 
 std::vector<kestrel::WideString> ScaleItems() {

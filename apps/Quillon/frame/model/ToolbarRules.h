@@ -29,14 +29,9 @@ extern const char16_t* const kNoViewScaleTooltip;      // "Set the scale of the 
 extern const char16_t* const kNoDesignCacheTooltip;    // "Set the cache size limit in Design Mode."
 extern const char16_t* const kFillCachesTooltip;       // "Click to fill all data caches."
 
-// One button of toolbar 128: its command and tooltip title; command 0 is a separator.
-struct ToolbarButton {
-    unsigned int command;
-    const char16_t* title;
-};
-const std::vector<ToolbarButton>& MainToolbarButtons();
-// The prompt of a command with its tooltip title after the line break; null for others.
-const char16_t* CommandPrompt(unsigned int command);
+// The commands of toolbar 128's buttons and controls in order, 0 for a separator; their texts and
+// tooltips are the commands' specs.
+const std::vector<unsigned int>& MainToolbarButtons();
 
 // "150", "100", "75", "50", "Fit"; "100" is selected at build.
 std::vector<kestrel::WideString> ScaleItems();

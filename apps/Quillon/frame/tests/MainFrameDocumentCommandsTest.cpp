@@ -178,14 +178,14 @@ TEST_F(MainFrameDocumentCommands, TheCommandsHaveTheirMenuTextsAndKeysAndNoDocum
         QList<QKeySequence> keys;
     };
     const Case cases[] = {
-        {doccmd::ID_EDIT_UNDO, "Undo", {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
-        {doccmd::ID_EDIT_REDO, "Redo", {QKeySequence(QStringLiteral("Ctrl+Y"))}},
+        {doccmd::ID_EDIT_UNDO, "Undo\tCtrl+Z", {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
+        {doccmd::ID_EDIT_REDO, "Redo\tCtrl+Y", {QKeySequence(QStringLiteral("Ctrl+Y"))}},
         {doccmd::ID_CLOSE_PROTOCOL, "&Close Protocol\tCtrl+W", {QKeySequence(QStringLiteral("Ctrl+W")), QKeySequence(QStringLiteral("Ctrl+F4"))}},
         {doccmd::ID_RUN, "&Cadence\tF5", {QKeySequence(QStringLiteral("F5"))}},
-        {doccmd::ID_RUN_KEY, "", {QKeySequence(QStringLiteral("Ctrl+F5"))}},
+        {doccmd::ID_RUN_KEY, "Run Protocol\tCtrl+F5", {QKeySequence(QStringLiteral("Ctrl+F5"))}},
         {doccmd::ID_DEBUG, "Cadence with &Debugging\tShift+F5", {QKeySequence(QStringLiteral("Shift+F5"))}},
-        {doccmd::ID_DEBUG_KEY, "", {QKeySequence(QStringLiteral("Ctrl+Shift+F5"))}},
-        {doccmd::ID_STOP_RUN, "&Stop Protocol", {QKeySequence(QStringLiteral("Ctrl+End"))}},
+        {doccmd::ID_DEBUG_KEY, "Debug Protocol\tCtrl+Shift+F5", {QKeySequence(QStringLiteral("Ctrl+Shift+F5"))}},
+        {doccmd::ID_STOP_RUN, "&Stop Protocol\tCtrl+End", {QKeySequence(QStringLiteral("Ctrl+End"))}},
     };
     for (const Case& c : cases) {
         QAction* action = frame.GetCommands().findAction(c.id);
@@ -436,14 +436,6 @@ TEST_F(MainFrameMailAndValidate, ValidateRunsTheValidationJobAndReportsInTheStat
     EXPECT_EQ(nodes[0]->GetHighlight(), 0);
     EXPECT_EQ(frame.GetHotStatusBar()->GetPaneText(0).toStdString(), "Finished protocol validation");
 
-    // The toolbar's button validates the protocol the panes show.
-    frame.SetLinkNode(nullptr);
-    EXPECT_FALSE(updated(toolbar::Validate).isEnabled()) << "no node in the panes";
-    frame.SetLinkNode(demo->GetRootNode());
-    ASSERT_TRUE(updated(toolbar::Validate).isEnabled());
-    ASSERT_TRUE(frame.GetCommands().execute(toolbar::Validate));
-    EXPECT_EQ(launches(), 2u);
-    frame.SetLinkNode(nullptr);
 }
 
 // The user cancels the progress dialog while the validation job still runs on the server: the

@@ -266,8 +266,8 @@ TEST_F(MainFrameGridLinksTest, ADoubleClickOnANodeBringsBackThePanesWithItsParam
     EXPECT_EQ(parametersPane()->CurrentNode(), node);
 }
 
-// The hooked node's property commands: the protocol's passes a component by, the settings keep the
-// hook, the component's brings its parameters to the front and lets the hook go.
+// The hooked node's property commands: the protocol's passes a component by, the component's brings
+// its parameters to the front and lets the hook go.
 TEST_F(MainFrameGridLinksTest, TheHookedNodesPropertyCommandsShowItsParameters) {
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);
@@ -280,8 +280,6 @@ TEST_F(MainFrameGridLinksTest, TheHookedNodesPropertyCommandsShowItsParameters) 
     EXPECT_TRUE(view->GetViewCommands().execute(32773));
     EXPECT_EQ(view->GetHookedNode(), node) << "not a protocol node";
     EXPECT_FALSE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));
-    EXPECT_TRUE(view->GetViewCommands().execute(32965));
-    EXPECT_EQ(view->GetHookedNode(), node);
     EXPECT_TRUE(view->GetViewCommands().execute(32943));
     EXPECT_EQ(view->GetHookedNode(), nullptr);
     EXPECT_TRUE(frame.GetDocking().isPaneInFront(WyvNetPanes::Parameters));

@@ -164,23 +164,30 @@ TEST(MainFrameKeys, TheFrameTakesItsOwnKeysOnly) {
         int key;
         bool ctrl;
         bool shift;
+        bool comparison;  // a comparison window in front
         FrameKey expected;
     };
     const std::vector<Case> cases = {
-        {'B', true, true, FrameKey::ToggleBezier},
-        {'O', true, true, FrameKey::ToggleTrackOpen},
-        {'S', true, true, FrameKey::DiffLabelColour},
-        {'D', true, true, FrameKey::DiffNodeMarker},
-        {'0', true, true, FrameKey::DiffLabelCorner},
-        {'5', true, true, FrameKey::DiffLabelCorner},
-        {'6', true, true, FrameKey::None},   // past the corners
-        {'O', true, false, FrameKey::None},  // Ctrl alone is another command's
-        {MainFrameRules::KeyF6, false, false, FrameKey::SmartRun},
-        {MainFrameRules::KeyF6, true, false, FrameKey::SmartRun},
-        {MainFrameRules::KeyF6, true, true, FrameKey::None},  // both held: not the run key
+        {'B', true, true, false, FrameKey::ToggleBezier},
+        {'O', true, true, false, FrameKey::ToggleTrackOpen},
+        {'S', true, true, true, FrameKey::DiffLabelColour},
+        {'D', true, true, true, FrameKey::DiffNodeMarker},
+        {'0', true, true, true, FrameKey::DiffLabelCorner},
+        {'5', true, true, true, FrameKey::DiffLabelCorner},
+        {'6', true, true, true, FrameKey::None},   // past the corners
+        // Without a comparison in front the display switches' keys are Save As and the XML copies.
+        {'S', true, true, false, FrameKey::None},
+        {'D', true, true, false, FrameKey::None},
+        {'1', true, true, false, FrameKey::None},
+        {'B', true, true, true, FrameKey::ToggleBezier},
+        {'O', true, false, false, FrameKey::None},  // Ctrl alone is another command's
+        {MainFrameRules::KeyF6, false, false, false, FrameKey::SmartRun},
+        {MainFrameRules::KeyF6, true, false, false, FrameKey::SmartRun},
+        {MainFrameRules::KeyF6, true, true, false, FrameKey::None},  // both held: not the run key
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MainFrameRules::ClassifyKey(c.key, c.ctrl, c.shift), c.expected) << c.key << c.ctrl << c.shift;
+        EXPECT_EQ(MainFrameRules::ClassifyKey(c.key, c.ctrl, c.shift, c.comparison), c.expected)
+            << c.key << c.ctrl << c.shift << c.comparison;
     }
     const std::vector<int> corners = {2, 6, 1, 5, 4, 3};
     for (int digit = 0; digit <= 5; ++digit) {

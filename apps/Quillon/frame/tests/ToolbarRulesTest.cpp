@@ -1,5 +1,7 @@
 // The main toolbar's controls without widgets: the combo lists, the scale entry, the tooltips, the search cue and
 // the function keys relayed by the grids.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,18 +103,11 @@ TEST(ToolbarRules, F5RunsOnlyWhenTheProtocolMayStart) {
     EXPECT_EQ(toolbar::RelayFunctionKey(0x78, 0), toolbar::RelayAction::None);  // F9
 }
 
-TEST(ToolbarRules, MainToolbarOrderAndPrompts) {
-    const std::vector<toolbar::ToolbarButton>& buttons = toolbar::MainToolbarButtons();
+TEST(ToolbarRules, MainToolbarOrder) {
+    const std::vector<unsigned int>& buttons = toolbar::MainToolbarButtons();
     ASSERT_FALSE(buttons.empty());
-    EXPECT_EQ(buttons.front().command, 57600u);
-    EXPECT_EQ(buttons.back().command, toolbar::SearchBox);
-    int separators = 0;
-    for (const toolbar::ToolbarButton& button : buttons) {
-        separators += button.command == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(separators, 9);
+    EXPECT_EQ(buttons.front(), 57600u);
+    EXPECT_EQ(buttons.back(), toolbar::SearchBox);
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), 0u), 9);
     EXPECT_EQ(buttons.size(), 36u);
-    const std::string prompt = tbNarrow(kestrel::WideString(toolbar::CommandPrompt(toolbar::DataCaches)));
-    EXPECT_EQ(prompt, "Click to fill all data caches.\nData Caches (F6)");
-    EXPECT_EQ(toolbar::CommandPrompt(57600), nullptr);
 }

@@ -49,9 +49,6 @@
 
 namespace {
 
-// The main menu; the commands come with the parts of the designer that own them.
-constexpr std::span<const appframe::MenuEntry> kMainMenu{};
-
 // The name the window's place is kept under.
 const QString kPlacementName = QStringLiteral("MainFrame");
 
@@ -75,7 +72,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
-    appframe::buildMenuBar(*m_commands, *menuBar(), kMainMenu);
+    BuildMainMenu();
     statusBar()->showMessage("Ready");
     resize(1024, 768);
     ChooseFirstSize(screen);
@@ -89,6 +86,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     InstallChildFrameHandlers();
     InstallDropHandlers();
     InstallDesignModeCommands();
+    InstallFrameMenus();
     OnToolbarReset(toolbar::MainToolbarId);
     m_runStateTimer = startTimer(RunStateTimerMs);
     m_serverStatusTimer = startTimer(ServerStatusTimerMs);

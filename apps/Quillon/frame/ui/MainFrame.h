@@ -57,6 +57,7 @@ class QDropEvent;
 class QMimeData;
 class QDockWidget;
 class QMenu;
+class QAction;
 class QStatusBar;
 class xxHotStatusBar;
 class xxStatusBarCmdUI;
@@ -66,6 +67,7 @@ class iWyvNetPane;
 
 namespace appframe {
 class CommandTable;
+class MainMenu;
 class CommandUpdate;
 class DockingPanes;
 class DocumentTemplate;
@@ -99,6 +101,8 @@ public:
 
     appframe::MdiArea& GetMdiArea() { return *m_mdiArea; }
     appframe::CommandTable& GetCommands() { return *m_commands; }
+    // The menu bar's menus, which the parts of the designer fill with their commands.
+    appframe::MainMenu& GetMainMenu() { return *m_mainMenu; }
     appframe::DockingPanes& GetDocking() { return *m_docking; }
     CWndTabs& GetWndTabs() { return m_wndTabs; }
     CTooltipStore& GetTooltips() { return m_tooltips; }
@@ -246,6 +250,10 @@ public:
         CmdFindPrev = 32848,
         CmdStartupLayout = 33659,
         CmdDefaultLayout = 33660,
+        CmdAppExit = 57665,
+        CmdCascade = 57650,
+        CmdTileHorizontal = 57651,
+        CmdTileVertical = 57652,
     };
     // What the frame asks of the user beyond message boxes; tests script it. Null: the dialogs.
     class iAsker {
@@ -363,6 +371,8 @@ public:
     // The pane menus as they would be shown; null where none is (authentication off).
     std::unique_ptr<QMenu> BuildUserNameMenu();
     std::unique_ptr<QMenu> BuildServerNameMenu();
+    // The two menus as the program's context menus.
+    static void RegisterPaneMenus();
 
     // ---- The main toolbar's controls and commands (MainFrameToolbar.cpp).
     // Toolbar 128 gets its buttons in order, the scale and cache-size combos and the search box.
@@ -490,6 +500,10 @@ private:
     void OpenFavorite(const ComponentDefStruct& item);
     QStatusBar* InstallHotStatusBar();
     void InstallStatusPaneCommands();
+    // The main menu (MainFrameMenus.cpp): its skeleton, the frame's items in it, the window list.
+    void BuildMainMenu();
+    void InstallFrameMenus();
+    std::vector<QAction*> WindowMenuItems();
     statuspanes::ConnectionSnapshot PrimaryConnectionSnapshot(unsigned int paneId);
     void ApplyStatusPane(xxStatusBarCmdUI& pane, const statuspanes::PaneContent& content);
     void RunPaneMenu(QMenu& menu);
@@ -519,6 +533,7 @@ private:
 
     appframe::MdiArea* m_mdiArea;
     appframe::CommandTable* m_commands;
+    appframe::MainMenu* m_mainMenu = nullptr;  // owned by the menu bar
     appframe::DockingPanes* m_docking;
     CWndTabs m_wndTabs;
     CTooltipStore m_tooltips;

@@ -141,9 +141,14 @@ void CMainFrame::InstallWindowCommands() {
     m_commands->onCommand(CmdWindowList, [this] { OnWindowList(); });
     m_commands->onCommand(CmdWindowCloseAll, [this] { OnWindowCloseAll(); });
     m_commands->onUpdate(CmdWindowCloseAll, [this](appframe::CommandUpdate& update) { update.enable(!HasNoOpenDocument()); });
-    for (appframe::CommandId id : {57650U, 57651U, 57652U}) {
+    for (appframe::CommandId id : {CmdCascade, CmdTileHorizontal, CmdTileVertical}) {
         m_commands->onUpdate(id, [](appframe::CommandUpdate& update) { update.enable(); });
     }
+    m_commands->onCommand(CmdCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    m_commands->onCommand(CmdTileHorizontal, [this] { m_mdiArea->tileSubWindows(); });
+    m_commands->onCommand(CmdTileVertical, [this] { m_mdiArea->tileSubWindows(); });
+    // Exit closes the window as its close box does: unsaved protocols are asked about first.
+    m_commands->onCommand(CmdAppExit, [this] { close(); });
     m_commands->onCommand(CmdNextChildFrame, [this] {
         m_mdiArea->activateNextSubWindow();
         onMDIActivate(m_mdiArea->activeSubWindow());
@@ -153,6 +158,8 @@ void CMainFrame::InstallWindowCommands() {
         onMDIActivate(m_mdiArea->activeSubWindow());
     });
     m_commands->onCommandRange(CmdFavButtonFirst, CmdFavButtonLast, [this](appframe::CommandId id) { OnFavButton(id); });
+    // The favourites bar makes a button for each favourite.
+    m_commands->addRunTimeRange(CmdFavButtonFirst, CmdFavButtonLast);
     m_commands->onCommand(CmdFavBarToggle, [this] { m_favoritesBar->setVisible(!m_favoritesBar->isVisible()); });
     m_commands->onUpdate(CmdFavBarToggle, [this](appframe::CommandUpdate& update) {
         update.enable();
@@ -173,17 +180,8 @@ void CMainFrame::InstallPaneCommands() {
         update.enable();
         update.setCheck(m_panesToggledOff);
     });
-    // The explorer commands go to the first of User, Protocols and Components with the focus; until
-    // the explorer panes exist none has it, and the items stay disabled.
-    m_commands->onCommandRange(CmdExplorerFirst, CmdExplorerLast, [](appframe::CommandId) {});
-    m_commands->onUpdateRange(CmdExplorerFirst, CmdExplorerLast, [this](appframe::CommandUpdate& update) {
-        bool focused = false;
-        for (int index : {0, 1, 2}) {
-            iExplorerPaneLink* pane = m_explorerRouting->GetPane(index);
-            focused = focused || (pane != nullptr && pane->HasFocus());
-        }
-        update.enable(focused);
-    });
+    // The explorer's commands (33661-33676) come with the explorer panes, which forward them to the
+    // pane with the focus.
 }
 
 void CMainFrame::InstallWebAndJobsCommands() {
@@ -201,13 +199,6 @@ void CMainFrame::InstallWebAndJobsCommands() {
         });
     });
     m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
-    m_commands->onCommand(CmdAddServer, [] {
-        catchForWindow(kFrameClass, u"OnTabAddServer", [] {
-            if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
-                app->AddServer();
-            }
-        });
-    });
     m_commands->onUpdate(34005, [](appframe::CommandUpdate& update) { update.enable(); });
     m_commands->onUpdate(CmdDashboard, [](appframe::CommandUpdate& update) {
         CQNServerList& servers = CQNServerList::GetInstance();
@@ -238,7 +229,8 @@ bool CMainFrame::PreTranslateKey(int key, bool ctrl, bool shift) {
         using MainFrameRules::FrameKey;
         ComparisonDisplaySwitches& diff = ComparisonDisplaySwitches::Get();
         CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
-        switch (MainFrameRules::ClassifyKey(key, ctrl, shift)) {
+        const bool comparison = CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow()) != nullptr;
+        switch (MainFrameRules::ClassifyKey(key, ctrl, shift, comparison)) {
             case FrameKey::None:
                 return false;
             case FrameKey::ToggleBezier:

@@ -5,7 +5,9 @@
 #include <QtWidgets/QMenu>
 
 #include "AboutDlg.h"
+#include "AppCommands.h"
 #include "ClientErrorReport.h"
+#include "FrameCommands.h"
 #include "HotStatusBar.h"
 #include "MainFrame.h"
 #include "MainStatusPanes.h"
@@ -18,6 +20,7 @@
 #include "WyvNetUiUtils.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MenuTable.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -152,6 +155,25 @@ void CMainFrame::OnUserName() {
     catchForWindow(u"CMainFrame", u"OnUserName", [] { COptionsDlg::ChangeLoginUser(false, nullptr, false); });
 }
 
+namespace {
+
+// The menus of the user and server panes (resources 903 and 904); the first item is the default.
+// The server pane's menu also offers the server's own pages; the server file browser comes with the
+// server file dialog.
+const appframe::MenuEntry kUserPaneMenu[] = {
+    appframe::menuItem(framecommands::ChangeLogin),
+    appframe::menuSeparator(),
+    appframe::menuItem(framecommands::EnableAdmin),
+    appframe::menuItem(framecommands::DisableAdmin),
+};
+const appframe::MenuEntry kServerPaneMenu[] = {
+    appframe::menuItem(framecommands::ChangeServer),
+    appframe::menuSeparator(),
+    appframe::menuItem(appspecs::ServerHomePage),
+};
+
+}  // namespace
+
 std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
     const kestrel::Ptr<CQNServerConnection> connection = CQNServerList::GetInstance().GetServerConnection(0);
     statuspanes::ConnectionSnapshot snapshot;
@@ -165,15 +187,13 @@ std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
         return nullptr;
     }
     auto menu = std::make_unique<QMenu>(this);
-    QAction* change = menu->addAction(QStringLiteral("Change Active Server Login..."));
-    change->setData(statuspanes::ChangeLoginCommand);
-    menu->setDefaultAction(change);
-    menu->addSeparator();
-    if (items.keepEnable) {
-        menu->addAction(QStringLiteral("Enable Administrator Mode"))->setData(statuspanes::EnableAdminCommand);
+    appframe::buildMenu(*m_commands, *menu, kUserPaneMenu);
+    menu->setDefaultAction(menu->actions().first());
+    if (!items.keepEnable) {
+        menu->removeAction(m_commands->action(statuspanes::EnableAdminCommand));
     }
-    if (items.keepDisable) {
-        menu->addAction(QStringLiteral("Disable Administrator Mode"))->setData(statuspanes::DisableAdminCommand);
+    if (!items.keepDisable) {
+        menu->removeAction(m_commands->action(statuspanes::DisableAdminCommand));
     }
     CWyvNetUiUtils::RemoveExtraSeparators(menu.get());
     return menu;
@@ -181,21 +201,21 @@ std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
 
 std::unique_ptr<QMenu> CMainFrame::BuildServerNameMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    QAction* change = menu->addAction(QStringLiteral("Change Active Server..."));
-    change->setData(statuspanes::ChangeServerCommand);
-    menu->setDefaultAction(change);
-    // The explorer's commands: shown as the menu has them, run where the explorer answers them.
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Server Home Page"))->setEnabled(false);
-    menu->addAction(QStringLiteral("Server File Browser..."))->setEnabled(false);
+    appframe::buildMenu(*m_commands, *menu, kServerPaneMenu);
+    menu->setDefaultAction(menu->actions().first());
     CWyvNetUiUtils::RemoveExtraSeparators(menu.get());
     return menu;
 }
 
+void CMainFrame::RegisterPaneMenus() {
+    appframe::registerContextMenu(u"StatusPaneUser", kUserPaneMenu);
+    appframe::registerContextMenu(u"StatusPaneServer", kServerPaneMenu);
+}
+
+// The items are the commands' own actions: choosing one runs its command.
 void CMainFrame::RunPaneMenu(QMenu& menu) {
-    if (QAction* chosen = menu.exec(QCursor::pos()); chosen != nullptr && chosen->data().isValid()) {
-        m_commands->execute(chosen->data().toUInt());
-    }
+    m_commands->updateMenu(menu);
+    menu.exec(QCursor::pos());
 }
 
 void CMainFrame::OnUserNameMenu() {

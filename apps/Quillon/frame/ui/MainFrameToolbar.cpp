@@ -39,33 +39,32 @@ void CMainFrame::OnToolbarReset(unsigned int toolbarId) {
         const QImage images(QStringLiteral(":/quillon/bitmaps/779.png"));
         const QImage disabledImages(QStringLiteral(":/quillon/bitmaps/780.png"));
         int image = -1;
-        for (const toolbar::ToolbarButton& button : toolbar::MainToolbarButtons()) {
-            if (button.command != 0) {
+        for (const unsigned int command : toolbar::MainToolbarButtons()) {
+            if (command != 0) {
                 ++image;
             }
-            if (button.command == 0) {
+            if (command == 0) {
                 m_mainToolBar->addSeparator();
-            } else if (button.command == toolbar::ScaleCombo) {
+            } else if (command == toolbar::ScaleCombo) {
                 std::vector<kestrel::WideString> items = toolbar::ScaleItems();
                 CreateMFCControlComboBox(toolbar::ScaleCombo, items, toolbar::ScaleSelectedAtBuild, true);
-            } else if (button.command == toolbar::CacheCombo) {
+            } else if (command == toolbar::CacheCombo) {
                 int selected = 0;
                 std::vector<kestrel::WideString> items =
                     toolbar::CacheItems(CQNUserPreferences::GetInstance().designModeCacheLimit, selected);
                 CreateMFCControlComboBox(toolbar::CacheCombo, items, selected, true);
-            } else if (button.command == toolbar::SearchBox) {
-                auto* search = new CEditBoxButtonHint(QString::fromUtf16(button.title), toolbar::SearchBoxWidth, m_mainToolBar);
+            } else if (command == toolbar::SearchBox) {
+                auto* search = new CEditBoxButtonHint(m_commands->action(command)->toolTip(), toolbar::SearchBoxWidth,
+                                                      m_mainToolBar);
                 search->setObjectName(QStringLiteral("ProtocolSearch"));
                 search->SetHint(appframe::toQString(toolbar::kSearchCue));
                 connect(search, &grids::ControlEdit::textCommitted, this,
                         [this](const QString& text) { OnAppCatalogSearch(appframe::toWideString(text)); });
                 m_mainToolBar->addAction(search);
+                m_commands->bindControl(command, *search);
             } else {
-                QAction* action = m_commands->action(button.command);
-                if (action->text().isEmpty()) {
-                    action->setText(QString::fromUtf16(button.title));
-                }
-                action->setToolTip(QString::fromUtf16(button.title));
+                // The button is the command's action: its text and tooltip are the command's spec.
+                QAction* action = m_commands->action(command);
                 if ((image + 1) * 16 <= images.width()) {
                     action->setIcon(m_mainToolBar->KeyedIcon(images.copy(image * 16, 0, 16, 16),
                                                              disabledImages.copy(image * 16, 0, 16, 16)));
@@ -90,12 +89,10 @@ QComboBox* CMainFrame::CreateMFCControlComboBox(unsigned int id, const std::vect
         }
         combo->setFixedWidth(widest + 30);
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
-        if (const char16_t* prompt = toolbar::CommandPrompt(id)) {
-            combo->setStatusTip(QString::fromUtf16(prompt).section(QLatin1Char('\n'), 0, 0));
-        }
+        combo->setStatusTip(m_commands->action(id)->statusTip());
         // A pick from the list and Enter in the edit both send the command.
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, id] { m_commands->execute(id); });
-        m_mainToolBar->addWidget(combo);
+        m_commands->bindControl(id, *m_mainToolBar->addWidget(combo));
         return combo;
     });
 }

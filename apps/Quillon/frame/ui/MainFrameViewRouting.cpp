@@ -6,11 +6,16 @@
 #include "appframe/MdiArea.h"
 
 void CMainFrame::RouteCommandsThroughActiveView() {
-    // The view is looked up at each command, so that a closed view is never called.
+    // The view is looked up at each command, so that a closed view is never called. What the view
+    // does not handle itself (its context menus hold commands of the protocol window and of the
+    // frame) is asked of this table in turn.
     m_commands->routeFirstThrough([this]() -> appframe::CommandTable* {
         CWyvNetView* view = GetActiveProtocolView();
-        return view != nullptr ? &view->GetViewCommands() : nullptr;
+        if (view == nullptr) {
+            return nullptr;
+        }
+        view->GetViewCommands().fallBackTo([this] { return m_commands; });
+        return &view->GetViewCommands();
     });
-    CWyvNetView::AddAccelerators(*m_commands, *this);
 }
 

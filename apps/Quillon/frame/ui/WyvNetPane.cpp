@@ -14,23 +14,40 @@ iHelpProvider::HelpHandler& Handler() {
     return handler;
 }
 
-// F1 pressed anywhere inside a program pane is the pane's before any child sees it.
+// F1 pressed anywhere inside a program pane is the pane's before any child sees it, and before the
+// main window's F1 (the help of the diagram's selection): the pane claims the key from the window's
+// shortcuts first.
 class PaneHelpKey : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) {
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::ShortcutOverride) || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
+            static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier) {
             return false;
         }
+        iWyvNetPane* pane = paneOf(watched);
+        if (pane == nullptr) {
+            return false;
+        }
+        if (press) {
+            kestrel::guardedCatch(u"iWyvNetPane", u"PreTranslateMessage", [pane] { pane->DoHelp(); });
+        } else {
+            event->accept();
+        }
+        return true;
+    }
+
+private:
+    static iWyvNetPane* paneOf(QObject* watched) {
         for (QObject* o = watched; o != nullptr; o = o->parent()) {
             if (auto* pane = dynamic_cast<iWyvNetPane*>(o)) {
-                kestrel::guardedCatch(u"iWyvNetPane", u"PreTranslateMessage", [pane] { pane->DoHelp(); });
-                return true;
+                return pane;
             }
             if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
-                return false;
+                return nullptr;
             }
         }
-        return false;
+        return nullptr;
     }
 };
 

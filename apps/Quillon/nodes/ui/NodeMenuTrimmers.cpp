@@ -7,18 +7,20 @@
 #include "CheckpointUtils.h"
 #include "DiagramLinks.h"
 #include "DiagramMenus.h"
+#include "ViewCommands.h"
 #include "LinkNode.h"
 #include "PipeStarter.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
 #include "appframe/Text.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MenuTable.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
 
 constexpr const char16_t* kClass = u"CNodeUtils";
-constexpr const char16_t* kDisablePopup = u"Disable\tF10";
+constexpr const char16_t* kDisablePopup = u"Disable";
 
 template <class Body>
 void trimmed(const char16_t* method, Body&& body) {
@@ -106,7 +108,7 @@ void CNodeMenuTrimmers::UpdateCheckpointMenu(CLinkNode* node, QMenu* submenu, QM
         if (context.Has(CCheckpointUtils::RemoveWatchId)) {
             QAction* add = DiagramMenus::FindCommand(menu, commands, CCheckpointUtils::AddWatchId);
             QAction* remove = commands.action(CCheckpointUtils::RemoveWatchId);
-            remove->setText(QStringLiteral("Remove Watch\tF8"));
+            remove->setText(appframe::menuText(viewcommands::NodeRemoveWatch));
             const QList<QAction*> items = menu->actions();
             const int at = items.indexOf(add);
             menu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, remove);

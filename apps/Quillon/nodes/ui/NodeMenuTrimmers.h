@@ -12,7 +12,7 @@ class CommandTable;
 // changed. Item texts are those of the menu tables (DiagramMenus).
 class CNodeMenuTrimmers {
 public:
-    // "Enable" only for a disabled node; the mode's item of "Disable\tF10" checked (fail 2, halt 4,
+    // "Enable" only for a disabled node; the mode's item of "Disable" checked (fail 2, halt 4,
     // else pass); its "Pipeline" only for one selected node on a pipeline.
     static void UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu, const appframe::CommandTable& commands,
                                            int selectedCount, int disabledMode);

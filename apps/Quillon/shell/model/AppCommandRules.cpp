@@ -11,40 +11,6 @@ using kestrel::WideString;
 
 namespace appcommands {
 
-const char16_t* MenuText(unsigned int command) {
-    switch (command) {
-    case kAbout: return u"&About Quillon";
-    case kWelcomePage: return u"Welcome Page";
-    case kOptions: return u"Options...";
-    case kAddServer: return u"Add Protocol Database...";
-    case kChangeServer: return u"Change Active Server...";
-    case kServerHomePage: return u"Server Home Page";
-    case kFileBrowser: return u"Server File Browser...";
-    case kFileNew: return u"&New Protocol...\tCtrl+N";
-    case kPrintSetup: return u"P&rint Setup...";
-    case kShortcutKeys: return u"Shortcut Keys";
-    case kNewFromTemplate: return u"New Protocol from Template...\t Ctrl+Shift+N";
-    default: return u"";
-    }
-}
-
-const char16_t* StatusText(unsigned int command) {
-    switch (command) {
-    case kWelcomePage: return u"Welcome Page\nWelcome Page";
-    case kOptions: return u"Custom Configurations\nOptions";
-    case kHelpCenter: return u"Help Center";
-    case kAddServer: return u"Add Protocol Database\nAdd Protocol Database";
-    case kChangeServer: return u"Change Active Server\nChange Active Server";
-    case kEdit: return u"Edit\nEdit";
-    case kServerHomePage: return u"Server Home Page\nServer Home Page";
-    case kShortcutKeys: return u"Show Quillon Shortcut Keys\nShow Quillon Shortcut Keys";
-    case kFileNew: return u"Create a new Protocol\nNew";
-    case kPrintSetup: return u"Change the printer and printing options\nPrint Setup";
-    case kNewFromTemplate: return u"Create a new protocol from template\nNew protocol from template";
-    default: return u"";
-    }
-}
-
 WideString HomePageAddress(const char16_t* root) {
     std::u16string text(root != nullptr ? root : u"");
     if (text.size() <= 1) {

@@ -31,10 +31,6 @@ constexpr const char16_t* kShortcutKeysTopic = u"user\\ui\\key_shorts.htm";
 // The server's default HTTP port on this machine, for a web root without a scheme.
 constexpr const char16_t* kLocalHomePage = u"http://localhost:9944";
 
-// The menu text and the status text of each command (empty when it has none).
-const char16_t* MenuText(unsigned int command);
-const char16_t* StatusText(unsigned int command);
-
 // The server's "ROOT" as the page to open: empty for a text of at most one unit; the local
 // machine's default port when it names neither "http:" nor "https:" (anywhere, A-Z folded).
 kestrel::WideString HomePageAddress(const char16_t* root);

@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <utility>
 
 #include <QtCore/QDir>
@@ -29,6 +32,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
@@ -65,6 +69,8 @@
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MainMenu.h"
+#include "appframe/MenuTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/FileDialog.h"
@@ -212,6 +218,57 @@ QAction* menuItem(QMenu* menu, const QStringList& path) {
         return path.size() == 1 ? action : menuItem(action->menu(), path.mid(1));
     }
     return nullptr;
+}
+
+// Every item of the menu and of its submenus, hidden ones too (an update hides what is not known
+// yet), with the path of texts that leads to it.
+void collectMenuItems(const QMenu& menu, const QString& path, std::vector<std::pair<QString, QAction*>>& items) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        const QString text = path + action->text().section('\t', 0, 0).remove('&');
+        if (action->menu() != nullptr) {
+            collectMenuItems(*action->menu(), text + '>', items);
+        } else {
+            items.emplace_back(text, action);
+        }
+    }
+}
+
+std::vector<std::pair<QString, QAction*>> menuBarItems(QMainWindow& window) {
+    std::vector<std::pair<QString, QAction*>> items;
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->menu() != nullptr) {
+            collectMenuItems(*top->menu(), top->text().remove('&') + '>', items);
+        }
+    }
+    return items;
+}
+
+// The commands of a context menu table, with the path of texts that leads to each.
+std::vector<std::pair<QString, const appframe::CommandSpec*>> contextItems(std::span<const appframe::MenuEntry> table,
+                                                                          const QString& name) {
+    std::vector<std::pair<QString, const appframe::CommandSpec*>> items;
+    QStringList path{name};
+    for (const appframe::MenuEntry& entry : table) {
+        if (entry.line == appframe::MenuLine::Popup) {
+            path.append(appframe::toQString(entry.text));
+        } else if (entry.line == appframe::MenuLine::EndPopup) {
+            path.removeLast();
+        } else if (entry.line == appframe::MenuLine::Item) {
+            items.emplace_back(path.join('>') + '>' + appframe::toQString(entry.spec->text).remove('&'), entry.spec);
+        }
+    }
+    return items;
+}
+
+QString keysText(const QList<QKeySequence>& keys) {
+    QStringList texts;
+    for (const QKeySequence& key : keys) {
+        texts.append(key.toString(QKeySequence::PortableText));
+    }
+    return texts.join('|');
 }
 
 // The item of the main menu at the path ("File>Open..."), chosen as a user chooses it: each menu on
@@ -916,6 +973,143 @@ QString CQuillonTestHook::Connection(const QString&) {
     return QString::number(servers.GetServerConnection(0)->GetState());
 }
 
+// Every command with a handler of the window's table or of the active protocol window's that no menu
+// item, toolbar button, key, context menu or status pane reaches ("none" when all are reached); then,
+// after "disabled:", every menu or context menu item whose command has no handler at all.
+QString CQuillonTestHook::Unreachable(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    appframe::CommandTable& commands = frame()->GetCommands();
+    CWyvNetView* view = activeView();
+    std::vector<appframe::CommandTable::IdRange> handled = commands.handledCommands();
+    if (view != nullptr) {
+        const auto own = view->GetViewCommands().handledCommands();
+        handled.insert(handled.end(), own.begin(), own.end());
+    }
+    std::set<appframe::CommandId> reached;
+    const auto reach = [&](const QAction* action) {
+        appframe::CommandId id = 0;
+        if (commands.commandOf(action, id)) {
+            reached.insert(id);
+        }
+    };
+    for (const auto& [text, action] : menuBarItems(*frame())) {
+        reach(action);
+    }
+    for (const QToolBar* bar : frame()->findChildren<QToolBar*>()) {
+        for (const QAction* action : bar->actions()) {
+            reach(action);
+        }
+    }
+    for (const QAction* action : frame()->actions()) {
+        if (!action->shortcuts().isEmpty()) {
+            reach(action);
+        }
+    }
+    for (const auto& [name, table] : appframe::contextMenus()) {
+        for (const auto& [path, spec] : contextItems(table, appframe::toQString(name))) {
+            reached.insert(spec->id);
+        }
+    }
+    if (xxHotStatusBar* bar = frame()->GetHotStatusBar()) {
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            reached.insert(bar->GetPaneID(i));
+            reached.insert(bar->GetRightClickID(i));
+        }
+    }
+    const std::vector<std::pair<appframe::CommandId, appframe::CommandId>> filled = commands.runTimeRanges();
+    QStringList unreachable;
+    for (const appframe::CommandTable::IdRange& range : handled) {
+        bool found = std::any_of(filled.begin(), filled.end(), [&](const std::pair<appframe::CommandId, appframe::CommandId>& f) {
+            return f.first <= range.last && range.first <= f.second;
+        });
+        for (appframe::CommandId id = range.first; !found && id <= range.last; ++id) {
+            found = reached.count(id) != 0;
+        }
+        if (!found) {
+            unreachable.append(range.first == range.last ? QString::number(range.first)
+                                                         : QStringLiteral("%1-%2").arg(range.first).arg(range.last));
+        }
+    }
+    unreachable.removeDuplicates();
+    // An item is live when its window's table, or the view's for the context menus, has a handler.
+    const auto live = [&](appframe::CommandId id) {
+        return commands.hasHandler(id) || (view != nullptr && view->GetViewCommands().hasHandler(id));
+    };
+    QStringList disabled;
+    for (const auto& [text, action] : menuBarItems(*frame())) {
+        appframe::CommandId id = 0;
+        if (commands.commandOf(action, id) && !live(id)) {
+            disabled.append(text);
+        }
+    }
+    for (const auto& [name, table] : appframe::contextMenus()) {
+        for (const auto& [path, spec] : contextItems(table, appframe::toQString(name))) {
+            if (!live(spec->id)) {
+                disabled.append(path);
+            }
+        }
+    }
+    return (unreachable.isEmpty() ? QStringLiteral("none") : unreachable.join(' ')) + QStringLiteral("; disabled: ") +
+           (disabled.isEmpty() ? QStringLiteral("none") : disabled.join(QStringLiteral(", ")));
+}
+
+// Every declared command with keys: "name :: keys of its spec / keys bound to its action", the rows
+// separated by " | ".
+QString CQuillonTestHook::KeyTable(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    appframe::CommandTable& commands = frame()->GetCommands();
+    QStringList rows;
+    for (const appframe::CommandSpec* spec : commands.declaredSpecs()) {
+        QAction* action = commands.findAction(spec->id);
+        const QString bound = action != nullptr ? keysText(action->shortcuts()) : QString();
+        if (spec->keys != nullptr || !bound.isEmpty()) {
+            rows.append(appframe::toQString(spec->name) + QStringLiteral(" :: ") + appframe::toQString(spec->keys) +
+                        QStringLiteral(" / ") + bound);
+        }
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
+// Every menu and context menu item that shows a key: "path :: the key it shows / the keys bound to
+// its command", the rows separated by " | ".
+QString CQuillonTestHook::MenuKeys(const QString&) {
+    if (frame() == nullptr) {
+        return QStringLiteral("no window");
+    }
+    appframe::CommandTable& commands = frame()->GetCommands();
+    QStringList rows;
+    const auto row = [&](const QString& path, const QString& text, appframe::CommandId id) {
+        const QString shown = appframe::menuShortcutText(text);
+        const QKeySequence key(shown, QKeySequence::NativeText);
+        if (shown.isEmpty() || key.isEmpty() || key[0].key() == Qt::Key_unknown) {
+            return;  // no key, or a gesture
+        }
+        QAction* action = commands.findAction(id);
+        rows.append(path + QStringLiteral(" :: ") + key.toString(QKeySequence::PortableText) + QStringLiteral(" / ") +
+                    (action != nullptr ? keysText(action->shortcuts()) : QString()));
+    };
+    for (const auto& [path, action] : menuBarItems(*frame())) {
+        appframe::CommandId id = 0;
+        if (commands.commandOf(action, id)) {
+            // Qt shows a bound key beside a text without one.
+            const QString text = action->text().contains('\t') || action->shortcut().isEmpty()
+                                     ? action->text()
+                                     : action->text() + '\t' + action->shortcut().toString(QKeySequence::NativeText);
+            row(path, text, id);
+        }
+    }
+    for (const auto& [name, table] : appframe::contextMenus()) {
+        for (const auto& [path, spec] : contextItems(table, appframe::toQString(name))) {
+            row(path, appframe::menuText(*spec), spec->id);
+        }
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
 // A test asks for actions by writing "actions.txt" into the hook folder, one a line: the verb, a
 // blank and its argument. Each action's outcome is added to "actions.log"; the report is written
 // again and then "done" tells the test that every action ended.
@@ -966,6 +1160,13 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},
         {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},
+        {"unreachable", ": a line in the log: the handled commands that no menu, toolbar, key, context menu or status "
+                        "pane reaches, then the menu items whose command has no handler",
+         &CQuillonTestHook::Unreachable},
+        {"keytable", ": a line in the log: every command with keys, the keys of its spec beside those bound",
+         &CQuillonTestHook::KeyTable},
+        {"menukeys", ": a line in the log: every menu item that shows a key, beside the keys bound to its command",
+         &CQuillonTestHook::MenuKeys},
     };
     return verbs;
 }

@@ -83,6 +83,9 @@ private:
     QString Type(const QString& text);
     QString Notes(const QString& node);
     QString Step(const QString&);
+    QString Unreachable(const QString&);
+    QString KeyTable(const QString&);
+    QString MenuKeys(const QString&);
 
     CWyvNetApp& m_app;
 };

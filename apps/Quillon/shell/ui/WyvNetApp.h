@@ -28,6 +28,7 @@ class SQLParser;
 class SQLParserCache;
 namespace appframe {
 class CommandTable;
+class MainMenu;
 class DocumentTemplate;
 }
 class CAutoParameters;
@@ -230,6 +231,7 @@ public:
     // Installs the commands of the application's menu on the table (the main frame's), and the
     // desktop's part of opening content. The start-up calls it once the main frame exists.
     void InstallApplicationCommands(appframe::CommandTable& commands);
+    void InstallApplicationMenus(appframe::MainMenu& menu, appframe::CommandTable& commands);
     // The help, made on first use, its pages in the designer's browser window.
     CHelpConfiguration& GetHelp();
     CBrowserHelpPages& GetHelpPages();

@@ -3,15 +3,19 @@
 #include "WyvNetApp.h"
 
 #include "AboutDlg.h"
+#include "AppCommands.h"
 #include "AppCommandRules.h"
 #include "BrowserHelpPages.h"
 #include "ConnectionUiDispatcher.h"
 #include "DesktopServices.h"
 #include "HelpConfiguration.h"
 #include "MainFrame.h"
+#include "MenuGroups.h"
 #include "OptionsDlg.h"
 #include "ParamHelpPane.h"
 #include "PublicationIconImage.h"
+#include "RecentProtocolList.h"
+#include "RecentProtocols.h"
 #include "QNTemplates.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
@@ -23,6 +27,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "appframe/MainMenu.h"
 #include "diagram/GoView.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -76,6 +81,38 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
             update.enable(has);
         }
     });
+    commands.onCommandRange(appframe::RecentFileList::FirstRecentFileCommand, appframe::RecentFileList::LastRecentFileCommand,
+                            [this](appframe::CommandId id) {
+                                shellui::catchForUI(*m_connectionUi, kClass, u"OnOpenMRU", [&] {
+                                    if (m_recent != nullptr) {
+                                        m_recent->OpenMRU(static_cast<int>(id - appframe::RecentFileList::FirstRecentFileCommand));
+                                    }
+                                });
+                            });
+    if (m_mainFrame != nullptr) {
+        InstallApplicationMenus(m_mainFrame->GetMainMenu(), commands);
+    }
+}
+
+void CWyvNetApp::InstallApplicationMenus(appframe::MainMenu& menu, appframe::CommandTable& commands) {
+    namespace as = appspecs;
+    namespace mg = menugroups;
+    menu.addItem(mg::FileNew, as::FileNew);
+    menu.addItem(mg::FileNew, as::NewFromTemplate);
+    menu.addItem(mg::FilePrint, as::PrintSetup);
+    // The recent protocols, listed anew each time the File menu opens.
+    menu.addFiller(mg::FileRecent, appframe::RecentFileList::FirstRecentFileCommand,
+                   appframe::RecentFileList::LastRecentFileCommand, [this, &commands] {
+                       return m_recentList != nullptr ? m_recentList->MenuItems(commands) : std::vector<QAction*>();
+                   });
+    menu.addItem(mg::ViewPages, as::WelcomePage);
+    menu.addItem(mg::ToolsOptions, as::Options);
+    menu.addItem(mg::ToolsOptions, as::ShortcutKeys);
+    menu.addItem(mg::ToolsServers, as::AddServer);
+    menu.addItem(mg::ToolsServers, as::ChangeServer);
+    menu.addItem(mg::ToolsServers, as::ServerHomePage);
+    menu.addItem(mg::HelpAbout, as::About);
+    commands.declare(as::AppCatalog);
 }
 
 CBrowserHelpPages& CWyvNetApp::GetHelpPages() {

@@ -40,8 +40,6 @@ void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
     CAppCatalogHelper::SetPages(&pages);
     commands.onCommand(appcommands::kAppCatalog, [this] { OnAppCatalog(); });
     if (m_mainFrame != nullptr) {
-        const appframe::AcceleratorEntry keys[] = {{appcommands::kAppCatalog, u"Alt+Shift+F"}};
-        appframe::addAccelerators(commands, *m_mainFrame, keys);
         m_mainFrame->SetAppCatalogSearch(
             [](const kestrel::WideString& text) { CAppCatalogHelper::GetInstance().RunAppCatalogSearch(text); });
     }

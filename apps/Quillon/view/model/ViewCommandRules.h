@@ -1,4 +1,5 @@
-// CViewCommandRules: the diagram view's command ids, texts, keys and update rules, without widgets.
+// CViewCommandRules: the diagram view's command ids and update rules, without widgets (the commands'
+// texts and keys are their specs, view/ui/ViewCommands.h).
 #pragma once
 
 #include <span>
@@ -31,18 +32,6 @@ public:
 
     static constexpr const char16_t* SaveAsText = u"Save Protocol As... ";
     static constexpr const char16_t* SaveCopyAsText = u"Save Copy As... ";
-
-    // One command of the view's menus and keys: its id, its menu text and its keys in the portable
-    // form ("Ctrl+S"; several separated by "|"; null when it has none).
-    struct Command {
-        int id;
-        const char16_t* text;
-        const char16_t* keys;
-    };
-    // Every command of the view's map with a text or a key, in the map's order.
-    static std::span<const Command> Commands();
-    // The command's entry, or null.
-    static const Command* FindCommand(int id);
 
     // What the save family's update rules read.
     struct SaveState {

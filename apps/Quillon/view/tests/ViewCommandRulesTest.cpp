@@ -151,28 +151,4 @@ TEST(ViewCommandRules, SavedDisplayAttributesSplitWithinBounds) {
     }
 }
 
-TEST(ViewCommandRules, CommandTableHoldsEachIdOnceWithItsKeys) {
-    std::set<int> ids;
-    for (const VCR::Command& command : VCR::Commands()) {
-        EXPECT_TRUE(ids.insert(command.id).second) << "twice: " << command.id;
-        EXPECT_TRUE(command.text != nullptr || command.keys != nullptr) << command.id;
-    }
-    struct Row {
-        int id;
-        const char16_t* keys;
-    } rows[] = {
-        {32946, u"Ctrl+S"}, {32803, u"Del"}, {57635, u"Ctrl+X|Shift+Del"}, {57634, u"Ctrl+C|Ctrl+Ins"},
-        {57637, u"Ctrl+V|Shift+Ins"}, {57642, u"Ctrl+A"}, {32973, u"F10"}, {33629, u"F7"}, {33876, u"F8"},
-        {33691, u"Ctrl+Shift+1"}, {33699, u"Ctrl+Shift+9"}, {33724, u"Ctrl+Shift+F"},
-    };
-    for (const Row& row : rows) {
-        const VCR::Command* command = VCR::FindCommand(row.id);
-        ASSERT_NE(command, nullptr) << row.id;
-        ASSERT_NE(command->keys, nullptr) << row.id;
-        EXPECT_EQ(std::u16string(command->keys), row.keys) << row.id;
-    }
-    EXPECT_EQ(std::u16string(VCR::FindCommand(32946)->text), u"&Save Protocol\tCtrl+S ");
-    EXPECT_EQ(VCR::FindCommand(1), nullptr);
-}
-
 }  // namespace

@@ -1,9 +1,13 @@
 // Tests of the diagram view's commands in a command table, offscreen: the save family's states and
 // texts, the edit rule without the focus, Select All and the view's keys.
 #include <set>
+#include <string>
 #include <tuple>
 
 #include <QtGui/QAction>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
 #include "DiagramLinks.h"
@@ -12,6 +16,8 @@
 #include "ViewCommandRules.h"
 #include "WyvNetUtils.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MainMenu.h"
+#include "appframe/MenuTable.h"
 #include "diagram/GoSelection.h"
 
 namespace DocumentTest {
@@ -79,14 +85,47 @@ TEST_F(WyvNetViewCommandsTest, SelectAllTakesTheNodesAndEditNeedsTheFocus) {
     }
 }
 
-TEST_F(WyvNetViewCommandsTest, TheViewsKeysReachTheirCommands) {
-    QWidget window;
-    CWyvNetView::AddAccelerators(commands, window);
-    const QList<QKeySequence> copy = commands.action(CViewCommandRules::CopyCommand)->shortcuts();
-    ASSERT_EQ(copy.size(), 2);
-    EXPECT_EQ(copy[0], QKeySequence(QStringLiteral("Ctrl+C")));
-    EXPECT_EQ(copy[1], QKeySequence(QStringLiteral("Ctrl+Ins")));
-    EXPECT_EQ(commands.action(32973)->shortcut(), QKeySequence(QStringLiteral("F10")));
+// The view's commands in the main menu and their keys on the window, each from its spec.
+TEST_F(WyvNetViewCommandsTest, TheViewsMenuItemsAndKeysComeFromTheirSpecs) {
+    QMainWindow window;
+    appframe::CommandTable windowCommands(&window);
+    windowCommands.setKeyWindow(window);
+    appframe::MainMenu menu(windowCommands, *window.menuBar());
+    menu.addMenu(u"File", u"&File", {u"File.Save", u"File.Export", u"File.Print"});
+    menu.addMenu(u"Edit", u"&Edit", {u"Edit.Clipboard", u"Edit.Select", u"Edit.Find"});
+    menu.addMenu(u"View", u"&View", {u"View.Diagram", u"View.Zoom"});
+    menu.addMenu(u"Protocol", u"&Protocol", {u"Protocol.Design"});
+    CWyvNetView::InstallMenus(menu, windowCommands);
+    struct Row {
+        int id;
+        const char16_t* keys;  // as bound, in the portable form
+    } rows[] = {
+        {32946, u"Ctrl+S"}, {32947, u"Ctrl+Shift+S"}, {32803, u"Del"}, {57635, u"Ctrl+X, Shift+Del"},
+        {57634, u"Ctrl+C, Ctrl+Ins"}, {57637, u"Ctrl+V, Shift+Ins"}, {57642, u"Ctrl+A"}, {32973, u"F10"},
+        {33629, u"F7"}, {33876, u"F8"}, {33691, u"Ctrl+Shift+1"}, {33699, u"Ctrl+Shift+9"}, {33724, u"Ctrl+Shift+F"},
+        {57670, u"F1"}, {33918, u"Ctrl+T"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        QAction* action = windowCommands.findAction(static_cast<appframe::CommandId>(row.id));
+        ASSERT_NE(action, nullptr);
+        QStringList bound;
+        for (const QKeySequence& key : action->shortcuts()) {
+            bound.append(key.toString(QKeySequence::PortableText));
+        }
+        EXPECT_EQ(bound.join(QStringLiteral(", ")), QString::fromUtf16(row.keys));
+        EXPECT_TRUE(window.actions().contains(action)) << "its keys work wherever the window is active";
+    }
+    EXPECT_EQ(windowCommands.findAction(32946)->text(), QStringLiteral("&Save Protocol\tCtrl+S"));
+    QMenu* file = menu.menu(u"File");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->actions().contains(windowCommands.findAction(32946)));
+    // The diagram's context menus are the program's to look at.
+    bool canvas = false;
+    for (const auto& [name, table] : appframe::contextMenus()) {
+        canvas = canvas || std::u16string(name) == u"PROTOCOLDOCPROPS";
+    }
+    EXPECT_TRUE(canvas);
 }
 
 }  // namespace

@@ -584,7 +584,7 @@ TEST_F(WyvNetViewTest, MenusOfTwoSelectedNodesAndOfAnEmptySubprotocol) {
     CNodeMenuTrimmers::UpdateEnableAndDisableMenu(a, menu, commands, 2, 1);
     CNodeMenuTrimmers::UpdateRunPipelineMenu(a, menu, commands, 2);
     CNodeMenuTrimmers::UpdateSelectSubMenu(a, menu, commands, 2);
-    QMenu* disable = DiagramMenus::FindPopup(menu, u"Disable\tF10");
+    QMenu* disable = DiagramMenus::FindPopup(menu, u"Disable");
     ASSERT_NE(disable, nullptr);
     EXPECT_EQ(DiagramMenus::FindCommand(disable, commands, 33908), nullptr) << "no Pipeline under Disable";
     EXPECT_TRUE(DiagramMenus::FindCommand(disable, commands, 32934)->isChecked()) << "pass data is the mode";

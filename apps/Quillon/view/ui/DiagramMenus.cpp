@@ -5,6 +5,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
+#include "ViewCommands.h"
 #include "WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoView.h"
@@ -18,134 +19,138 @@ using appframe::menuItem;
 using appframe::menuPopup;
 using appframe::menuSeparator;
 
+using namespace viewcommands;
+
+// Keys are shown only beside the commands they run: the node menus' Cut, Copy, Paste and Delete, and
+// their checkpoint and watch items, are commands of their own whose keys belong to the Edit menu's
+// commands and to the toggles (F7, F8, F10).
 const appframe::MenuEntry kCanvas[] = {
-    menuItem(32902, u"Edit Protocol..."),
-    menuPopup(u"Show Process Time\tCtrl+T"),
-    menuItem(33919, u"None"),
-    menuItem(33913, u"Percentage"),
-    menuItem(33920, u"Duration"),
+    menuPopup(u"Show Process Time"),
+    menuItem(ShowProcessTimeNone),
+    menuItem(ShowProcessTimePercentage),
+    menuItem(ShowProcessTimeDuration),
     menuEndPopup(),
     menuSeparator(),
-    menuItem(33980, u"Compare..."),
-    menuItem(33564, u"Add Sticky Note"),
-    menuItem(32880, u"Uncollapse"),
-    menuItem(32817, u"Bring Parent to Top\tCtrl+DblClick"),
+    menuItem(CanvasCompare),
+    menuItem(CanvasAddNote),
+    menuItem(CanvasUncollapse),
+    menuItem(CanvasBringParentToTop),
     menuSeparator(),
-    menuItem(32792, u"Save"),
-    menuItem(32818, u"Export..."),
-    menuItem(32868, u"Paste"),
-    menuItem(32791, u"Mail..."),
+    menuItem(CanvasSave),
+    menuItem(CanvasExport),
+    menuItem(CanvasPaste),
+    menuItem(CanvasMail),
     menuSeparator(),
     menuPopup(u"Select"),
-    menuItem(33781, u"Pipeline(s) Below"),
-    menuItem(33780, u"Pipeline(s) Above"),
-    menuItem(57642, u"All Pipelines"),
+    menuItem(CanvasPipelinesBelow),
+    menuItem(CanvasPipelinesAbove),
+    menuItem(CanvasAllPipelines),
     menuEndPopup(),
 };
 
 const appframe::MenuEntry kNote[] = {
     menuPopup(u"COMMENTCNXTMENU"),
     menuPopup(u"Color"),
-    menuItem(33571, u"Red"),
-    menuItem(33572, u"Blue"),
-    menuItem(33570, u"Green"),
-    menuItem(33569, u"Yellow"),
-    menuItem(33573, u"Custom..."),
+    menuItem(NoteRed),
+    menuItem(NoteBlue),
+    menuItem(NoteGreen),
+    menuItem(NoteYellow),
+    menuItem(NoteCustom),
     menuEndPopup(),
-    menuItem(33858, u"Gradient"),
+    menuItem(NoteGradient),
     menuEndPopup(),
 };
 
 // The lines that the component and subprotocol menus share after their first block.
-#define DIAGRAM_NODE_EDIT_LINES                                                                    \
-    menuSeparator(), menuItem(32825, u"Cut\tCtrl+X"), menuItem(32826, u"Copy\tCtrl+C"),            \
-        menuItem(33719, u"Paste\tCtrl+V"), menuItem(32827, u"Delete\tDel"), menuSeparator(),       \
-        menuItem(32876, u"Enable"), menuPopup(u"Disable\tF10"), menuItem(32934, u"Pass Data"),    \
-        menuItem(32935, u"Fail Data"), menuItem(32936, u"Halt Data"), menuItem(33908, u"Pipeline"), \
-        menuEndPopup(), menuItem(33625, u"Set Checkpoint\tF7"), menuPopup(u"Checkpoint"),          \
-        menuItem(33627, u"Delete\tF7"), menuItem(33628, u"Cadence from Here"),                     \
-        menuItem(33634, u"Cadence from Here with Debugging"), menuEndPopup(),                      \
-        menuItem(33875, u"Add Watch\tF8"), menuPopup(u"Run"), menuItem(33891, u"Protocol from Here"), \
-        menuItem(33890, u"Pipeline"), menuEndPopup(), menuPopup(u"Select"), menuItem(33563, u"Children"), \
-        menuItem(33907, u"Pipeline"), menuEndPopup(), menuSeparator(), menuPopup(u"Toggle Ports"), \
-        menuItem(33722, u"Input\tCtrl+Shift+I"), menuItem(33723, u"Pass\tCtrl+Shift+P"),           \
-        menuItem(33724, u"Fail\tCtrl+Shift+F"), menuEndPopup(), menuItem(33560, u"Layout Children"), \
-        menuItem(32964, u"Collapse to Subprotocol"), menuItem(33879, u"Change Icon..."),           \
-        menuItem(33564, u"Add Sticky Note")
+#define DIAGRAM_NODE_EDIT_LINES                                                                             \
+    menuSeparator(), menuItem(NodeCut), menuItem(NodeCopy), menuItem(NodePaste), menuItem(NodeDelete),      \
+        menuSeparator(), menuItem(NodeEnable), menuPopup(u"Disable"), menuItem(NodePassData),               \
+        menuItem(NodeFailData), menuItem(NodeHaltData), menuItem(NodeDisablePipeline), menuEndPopup(),     \
+        menuItem(NodeSetCheckpoint), menuPopup(u"Checkpoint"), menuItem(NodeDeleteCheckpoint),              \
+        menuItem(NodeRunFromCheckpoint), menuItem(NodeDebugFromCheckpoint), menuEndPopup(),                 \
+        menuItem(NodeAddWatch), menuPopup(u"Run"), menuItem(NodeRunFromHere), menuItem(NodeRunPipeline),    \
+        menuEndPopup(), menuPopup(u"Select"), menuItem(NodeSelectChildren), menuItem(NodeSelectPipeline),   \
+        menuEndPopup(), menuSeparator(), menuPopup(u"Toggle Ports"), menuItem(ToggleInputPort),            \
+        menuItem(TogglePassPort), menuItem(ToggleFailPort), menuEndPopup(), menuItem(NodeLayoutChildren),   \
+        menuItem(NodeCollapse), menuItem(NodeAddNote)
 
 const appframe::MenuEntry kComponent[] = {
     menuPopup(u"Component"),
-    menuItem(32903, u"Edit Component...\tShift+DblClick"),
-    menuItem(33766, u"Replace with Latest Version"),
+    menuItem(NodeSetParameters),
+    menuItem(NodeReplaceWithLatest),
     menuSeparator(),
-    menuItem(33759, u"Save"),
-    menuItem(32937, u"Save As..."),
-    menuItem(32941, u"Export..."),
+    menuItem(NodeSave),
+    menuItem(NodeSaveAs),
+    menuItem(NodeExport),
     DIAGRAM_NODE_EDIT_LINES,
     menuEndPopup(),
 };
 
 const appframe::MenuEntry kSubprotocol[] = {
     menuPopup(u"Subprotocol"),
-    menuItem(32774, u"Open Subprotocol\tDblClick"),
-    menuItem(32903, u"Edit Subprotocol...\tShift+DblClick"),
-    menuItem(32824, u"Show Deepest Error"),
+    menuItem(OpenSubprotocol),
+    menuItem(NodeSetProtocolParameters),
+    menuItem(ShowDeepestError),
     menuSeparator(),
-    menuItem(32878, u"Replace Shortcut with Copy"),
-    menuItem(32879, u"Revert to Shortcut"),
-    menuItem(33766, u"Replace with Latest Version"),
-    menuItem(33939, u"Change to Local Shortcut"),
-    menuItem(33979, u"Compare Subprotocol..."),
+    menuItem(ReplaceShortcutWithCopy),
+    menuItem(RevertToShortcut),
+    menuItem(NodeReplaceWithLatest),
+    menuItem(ChangeToLocalShortcut),
+    menuItem(CompareSubprotocol),
     menuSeparator(),
-    menuItem(33759, u"Save"),
-    menuItem(32937, u"Save As..."),
-    menuItem(32941, u"Export..."),
+    menuItem(NodeSave),
+    menuItem(NodeSaveAs),
+    menuItem(NodeExport),
     DIAGRAM_NODE_EDIT_LINES,
     menuEndPopup(),
 };
 
 #undef DIAGRAM_NODE_EDIT_LINES
 
+// A watched node's menu offers to remove its watch where the others add one (the node menus' rules
+// put the item in).
+const appframe::MenuEntry kWatchedNode[] = {
+    menuItem(NodeRemoveWatch),
+};
+
 const appframe::MenuEntry kCheckpoint[] = {
     menuPopup(u"Checkpoint"),
-    menuItem(33627, u"Delete\tF7"),
-    menuItem(33628, u"Cadence from Here"),
-    menuItem(33634, u"Cadence from Here with Debugging"),
+    menuItem(NodeDeleteCheckpoint),
+    menuItem(NodeRunFromCheckpoint),
+    menuItem(NodeDebugFromCheckpoint),
     menuEndPopup(),
 };
 
 const appframe::MenuEntry kPipeStarter[] = {
     menuPopup(u"PipeStarter"),
-    menuItem(33891, u"Cadence from Here"),
-    menuItem(33890, u"Run Pipeline"),
+    menuItem(StarterRunFromHere),
+    menuItem(StarterRunPipeline),
     menuSeparator(),
-    menuItem(33907, u"Select Pipeline"),
+    menuItem(StarterSelectPipeline),
     menuEndPopup(),
 };
 
 const appframe::MenuEntry kDiffCanvas[] = {
-    menuItem(32817, u"Bring Parent to Top\tCtrl+DblClick"),
+    menuItem(CanvasBringParentToTop),
 };
 
 const appframe::MenuEntry kDiffSubprotocol[] = {
     menuPopup(u"Subprotocol"),
-    menuItem(32774, u"Open Subprotocol\tDblClick"),
-    menuItem(32826, u"Copy\tCtrl+C"),
-    menuItem(33995, u"Locate in Source Protocol"),
+    menuItem(OpenSubprotocol),
+    menuItem(NodeCopy),
     menuPopup(u"Select"),
-    menuItem(33563, u"Children"),
-    menuItem(33907, u"Pipeline"),
+    menuItem(NodeSelectChildren),
+    menuItem(NodeSelectPipeline),
     menuEndPopup(),
     menuEndPopup(),
 };
 
 const appframe::MenuEntry kDiffComponent[] = {
     menuPopup(u"Component"),
-    menuItem(32826, u"Copy\tCtrl+C"),
-    menuItem(33995, u"Locate in Source Protocol"),
+    menuItem(NodeCopy),
     menuPopup(u"Select"),
-    menuItem(33563, u"Children"),
-    menuItem(33907, u"Pipeline"),
+    menuItem(NodeSelectChildren),
+    menuItem(NodeSelectPipeline),
     menuEndPopup(),
     menuEndPopup(),
 };
@@ -178,6 +183,19 @@ std::span<const appframe::MenuEntry> Table(int id) {
 }
 
 void Build(appframe::CommandTable& commands, QMenu& menu, int id) { appframe::buildMenu(commands, menu, Table(id)); }
+
+void RegisterTables() {
+    const std::pair<const char16_t*, int> menus[] = {
+        {u"PROTOCOLDOCPROPS", CanvasMenu},      {u"COMPONENTCONTEXTMENU", ComponentMenu},
+        {u"ProtocolContextMenu", SubprotocolMenu}, {u"COMMENTCNXTMENU", NoteMenu},
+        {u"CHECKPOINTCONTEXTMENU", CheckpointMenu}, {u"PIPESTARTCONTEXT", PipeStarterMenu},
+        {u"PROTOCOLDIFFCANVAS", DiffCanvasMenu},  {u"PROTOCOLDIFFCNXTMENU", DiffSubprotocolMenu},
+        {u"COMPONENTDIFFCNXTMENU", DiffComponentMenu}};
+    for (const auto& [name, id] : menus) {
+        appframe::registerContextMenu(name, Table(id));
+    }
+    appframe::registerContextMenu(u"WATCHEDNODE", kWatchedNode);
+}
 
 void DeleteCommands(QMenu* menu, const appframe::CommandTable& commands, std::initializer_list<appframe::CommandId> ids) {
     for (const appframe::CommandId id : ids) {

@@ -40,6 +40,8 @@ bool Track(CGoView& view, appframe::CommandTable& commands, int id, QPoint docum
 std::span<const appframe::MenuEntry> Table(int id);
 // A menu built from the table into menu (its commands' actions from the table).
 void Build(appframe::CommandTable& commands, QMenu& menu, int id);
+// Registers every table as one of the program's context menus.
+void RegisterTables();
 
 // The first item of the command in the menu or its submenus, or null.
 QAction* FindCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id);

@@ -40,6 +40,7 @@ struct iComponentInfo;
 namespace appframe {
 class CommandTable;
 class CommandUpdate;
+class MainMenu;
 class DocumentTemplate;
 class MdiArea;
 }  // namespace appframe
@@ -213,9 +214,17 @@ public:
     const kestrel::Array<kestrel::WideString>& GetReferenceErrorMessages() const { return m_referenceErrorMessages; }
 
     // ---- Commands (WyvNetViewCommands.cpp): the view's handlers and update rules in a command
-    // table, and the view's keys on a window.
+    // table; the view's items in the main window's menu and its keys on the main window's table
+    // (which routes them to the active view).
     void InstallCommands(appframe::CommandTable& commands);
-    static void AddAccelerators(appframe::CommandTable& commands, QWidget& window);
+    static void InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands);
+    // The menus' commands on the view itself (WyvNetViewMenuCommands.cpp): the process-time modes,
+    // the scale steps, the parent's window, the pipelines above or below the context point, and the
+    // save of the node a menu was opened on (true when there was one).
+    void InstallMenuCommands(appframe::CommandTable& commands);
+    void OnSubProtocolFindParent();
+    void SelectNodes(bool above);
+    bool ActionSaveItem(bool saveAs, const char16_t* name);
     void OnUpdateProtocolSave(appframe::CommandUpdate& update);
     void OnUpdateProtocolSaveAs(appframe::CommandUpdate& update);
     void OnUpdateSaveAsTemplate(appframe::CommandUpdate& update);
@@ -453,6 +462,8 @@ public:
     };
     void PrintDiagram(QPrinter& printer);
     void OnFilePrintPreview();
+    // Print (57607): the printer chosen in its dialog, then the pages as the preview shows them.
+    void OnFilePrint();
 
     // ---- Comparison (WyvNetViewCompare.cpp): the comparison window of this view's protocol with
     // its protocol database version or with another protocol, open while the member is set. A

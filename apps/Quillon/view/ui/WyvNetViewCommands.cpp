@@ -7,14 +7,18 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "ClientErrorReport.h"
+#include "DiagramMenus.h"
+#include "MenuGroups.h"
 #include "ProtocolMailer.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
 #include "ViewCommandRules.h"
+#include "ViewCommands.h"
 #include "WyvNetDoc.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
+#include "appframe/MainMenu.h"
 #include "appframe/MenuTable.h"
 #include "diagram/GoArea.h"
 #include "diagram/GoSelection.h"
@@ -87,6 +91,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditPaste(u); });
     }
     InstallNodeCommands(commands);
+    InstallMenuCommands(commands);
     InstallShortcutCommands(commands);
     InstallWatchCommands(commands);
     InstallPipeStartCommands(commands);
@@ -100,6 +105,7 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onCommand(57609, [this] { OnFilePrintPreview(); });
+    commands.onCommand(57607, [this] { OnFilePrint(); });
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     InstallNoteCommands(commands);
@@ -107,43 +113,40 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     InstallErrorCommands(commands);
 }
 
-void CWyvNetView::AddAccelerators(appframe::CommandTable& commands, QWidget& window) {
-    // The table's texts live as long as the program; each key of "A|B" becomes its own line.
-    static const std::vector<std::u16string> keys = [] {
-        std::vector<std::u16string> split;
-        for (const CViewCommandRules::Command& command : CViewCommandRules::Commands()) {
-            if (command.keys == nullptr) {
-                continue;
-            }
-            const std::u16string all(command.keys);
-            std::u16string::size_type start = 0;
-            for (;;) {
-                const std::u16string::size_type bar = all.find(u'|', start);
-                split.push_back(all.substr(start, bar == std::u16string::npos ? std::u16string::npos : bar - start));
-                if (bar == std::u16string::npos) {
-                    break;
-                }
-                start = bar + 1;
-            }
-        }
-        return split;
-    }();
-    std::vector<appframe::AcceleratorEntry> table;
-    std::size_t next = 0;
-    for (const CViewCommandRules::Command& command : CViewCommandRules::Commands()) {
-        if (command.keys == nullptr) {
-            continue;
-        }
-        const std::u16string all(command.keys);
-        std::size_t count = 1;
-        for (const char16_t unit : all) {
-            count += unit == u'|' ? 1 : 0;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            table.push_back({static_cast<appframe::CommandId>(command.id), keys[next++].c_str()});
-        }
+void CWyvNetView::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
+    namespace vc = viewcommands;
+    namespace mg = menugroups;
+    menu.addItem(mg::FileSave, vc::Save);
+    menu.addItem(mg::FileSave, vc::SaveAs);
+    menu.addItem(mg::FileSave, vc::SaveAsTemplate);
+    menu.addSubmenu(mg::FileExport, u"Export", u"&Export", {mg::ExportFormats});
+    menu.addItem(mg::ExportFormats, vc::ExportImage);
+    menu.addItem(mg::ExportFormats, vc::ExportProtocol);
+    menu.addItem(mg::FilePrint, vc::Print);
+    menu.addItem(mg::FilePrint, vc::PrintPreview);
+    for (const appframe::CommandSpec* spec : {&vc::Cut, &vc::Copy, &vc::Paste, &vc::Delete}) {
+        menu.addItem(mg::EditClipboard, *spec);
     }
-    appframe::addAccelerators(commands, window, table);
+    menu.addItem(mg::EditSelect, vc::SelectAll);
+    menu.addItem(mg::EditSelect, vc::CollapseSelected);
+    menu.addItem(mg::EditFind, vc::FindInProtocol);
+    menu.addItem(mg::EditFind, vc::ClearFind);
+    menu.addItem(mg::ViewDiagram, vc::StickyNotes);
+    menu.addSubmenu(mg::ViewDiagram, u"ProcessTime", u"Show Process Time", {mg::ProcessTimeModes});
+    for (const appframe::CommandSpec* spec : {&vc::ShowProcessTimeNone, &vc::ShowProcessTimePercentage, &vc::ShowProcessTimeDuration}) {
+        menu.addItem(mg::ProcessTimeModes, *spec);
+    }
+    menu.addItem(mg::ViewZoom, vc::ZoomIn);
+    menu.addItem(mg::ViewZoom, vc::ZoomOut);
+    menu.addItem(mg::ProtocolDesign, vc::AutoLayout);
+    // The toolbar's search button, and the commands that only keys and the context menus reach.
+    for (const appframe::CommandSpec* spec :
+         {&vc::FindInProtocolButton, &vc::ToggleProcessTime, &vc::Help, &vc::ToggleDisable, &vc::ToggleCheckpoint, &vc::ToggleWatch,
+          &vc::DebugFromCheckpointKey, &vc::ToggleInputPort, &vc::TogglePassPort, &vc::ToggleFailPort, &vc::Dump1, &vc::Dump2, &vc::Dump3, &vc::Dump4,
+          &vc::Dump5, &vc::Dump6, &vc::Dump7, &vc::Dump8, &vc::Dump9}) {
+        windowCommands.declare(*spec);
+    }
+    DiagramMenus::RegisterTables();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
@@ -149,6 +150,21 @@ void CWyvNetView::PrintDiagram(QPrinter& printer) {
         const PrintingScope printing;
         Print(printer);
     });
+}
+
+void CWyvNetView::OnFilePrint() {
+    kestrel::guardedCatch(kClass, u"OnFilePrint", [&] {
+        const PrintingScope printing;
+        // The printer is chosen now, from the application's printer settings (print setup).
+        QPrinter ownPrinter(QPrinter::HighResolution);
+        appframe::Application* application = appframe::Application::instance();
+        QPrinter& printer = application != nullptr ? application->printer() : ownPrinter;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            Print(printer);
+        }
+    });
+    canvas().viewport()->update();
 }
 
 void CWyvNetView::OnFilePrintPreview() {

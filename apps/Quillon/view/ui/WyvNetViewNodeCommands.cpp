@@ -78,8 +78,8 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     for (const int id : {32818, 32948}) {
         commands.onCommand(id, [this] { OnProtocolDocExport(); });
     }
-    // The hooked node's parameters: the protocol's and the component's let the hooked node go; the
-    // settings open as with Shift held (the interface editor) and keep it.
+    // The hooked node's parameters: the protocol's and the component's let the hooked node go. (The
+    // settings that open as with Shift held come with the interface editor.)
     commands.onCommand(32773, [this] {
         nodeCommandGuarded(u"OnIconProtocolProps", [&] {
             if (auto* node = dynamic_cast<CProtocolNode*>(GetHookedNode())) {
@@ -93,13 +93,6 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
             if (auto* node = dynamic_cast<CComponentNode*>(GetHookedNode())) {
                 node->DoPropertyDialog(0);
                 SetHookedNode(nullptr);
-            }
-        });
-    });
-    commands.onCommand(32965, [this] {
-        nodeCommandGuarded(u"OnIconProperties", [&] {
-            if (CLinkNode* node = GetHookedNode()) {
-                node->DoPropertyDialog(4);
             }
         });
     });

@@ -5,14 +5,17 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QObject>
 
+#include "appframe/CommandSpec.h"
 #include "appframe/CommandUpdate.h"
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace appframe {
 
@@ -37,6 +40,9 @@ class IdlePass;
 // active view: a handler or update handler of the routed table comes before this table's own for the
 // same id; the actions, menus and keys stay this table's.
 //
+// A command's facts come from its spec (declare): the action's text, keys and tooltip. Its keys work
+// wherever the table's key window is active, shown in a menu or not; a key belongs to one command.
+//
 // A handler that throws is logged; the event loop goes on. Used on the UI thread only.
 class CommandTable : public QObject {
     Q_OBJECT
@@ -48,12 +54,42 @@ public:
     explicit CommandTable(QObject* parent = nullptr);
     ~CommandTable() override;
 
+    // The window whose keys the declared commands' keys are (the main window); keys declared
+    // before it is set are added to it then.
+    void setKeyWindow(QWidget& window);
+    // Gives the command's action the spec's text, keys and tooltip and keeps the spec as the
+    // command's own. Declaring the same spec again changes nothing; another spec of an id already
+    // declared, or a key of another command, throws and changes nothing.
+    void declare(const CommandSpec& spec);
+    // The spec the command was declared with, or null.
+    const CommandSpec* spec(CommandId id) const;
+    // Every declared spec, by id.
+    std::vector<const CommandSpec*> declaredSpecs() const;
+
+    // The commands this table has a handler for (not those of the routed table), a single id as a
+    // range of one, in the order of their first ids.
+    struct IdRange {
+        CommandId first;
+        CommandId last;
+    };
+    std::vector<IdRange> handledCommands() const;
+    // Whether this table or the routed one has a handler for the command.
+    bool hasHandler(CommandId id) const { return findHandler(id) != nullptr; }
+
     // The action of the command, made on first use.
     QAction* action(CommandId id);
     // The action of the command, or null when none has been made.
     QAction* findAction(CommandId id) const;
-    // The command of an action of this table; false for any other action.
+    // The command of an action of this table, or of a control that stands for one; false for any
+    // other action.
     bool commandOf(const QAction* action, CommandId& id) const;
+    // A bar's control (a combo box, a search box) that sends the command itself: its action stands
+    // for the command wherever the program asks which command an action is.
+    void bindControl(CommandId id, const QAction& control);
+    // Commands whose items a bar or menu makes as the program runs (the favourites, the recent
+    // files, the window list): a look at the whole program counts them as reached.
+    void addRunTimeRange(CommandId first, CommandId last);
+    std::vector<std::pair<CommandId, CommandId>> runTimeRanges() const { return m_runTimeRanges; }
 
     void onCommand(CommandId id, std::function<void()> handler);
     void onCommandRange(CommandId first, CommandId last, Handler handler);
@@ -83,6 +119,10 @@ public:
     // The table asked first for every command, found anew each time (null: none now); an empty
     // function ends the routing.
     void routeFirstThrough(std::function<CommandTable*()> route);
+    // The table asked last, for what neither the routed table nor this one handles (a view's table
+    // falls back to its window's, whose commands the view's context menus also show); that table's
+    // own routing does not lead back here. Found anew each time; an empty function ends it.
+    void fallBackTo(std::function<CommandTable*()> fallback);
 
 private:
     template <class H>
@@ -93,6 +133,7 @@ private:
     };
 
     CommandTable* routedTable() const;
+    const CommandTable* fallbackTable() const;
     const Handler* findHandler(CommandId id) const;
     const UpdateHandler* findUpdateHandler(CommandId id) const;
     void updateAction(CommandId id, QAction& action);
@@ -107,6 +148,13 @@ private:
     // shows them again.
     std::set<CommandId> m_removedFromMenus;
     std::function<CommandTable*()> m_firstRoute;
+    std::function<CommandTable*()> m_fallback;
+    // Set while the fallback table is asked: a question that comes back here gets this table's own
+    // answer, so that two tables that route to each other never ask in a circle.
+    mutable bool m_askingFallback = false;
+    std::map<CommandId, const CommandSpec*> m_specs;
+    std::vector<std::pair<CommandId, CommandId>> m_runTimeRanges;
+    QWidget* m_keyWindow = nullptr;
 };
 
 }  // namespace appframe

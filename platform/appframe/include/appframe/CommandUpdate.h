@@ -5,11 +5,11 @@
 
 #include <QtCore/QString>
 
+#include "appframe/CommandSpec.h"
+
 class QAction;
 
 namespace appframe {
-
-using CommandId = std::uint32_t;
 
 // Handed to an update handler for one command: the handler says whether the command is enabled,
 // checked, and what its text and tooltip are. A text keeps its "&" (the mnemonic) and "\t" (the

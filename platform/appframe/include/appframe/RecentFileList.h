@@ -8,6 +8,7 @@
 #include "appframe/CommandUpdate.h"
 #include "kestrel/BaseString.h"
 
+class QAction;
 class QMenu;
 
 namespace appframe {
@@ -58,6 +59,8 @@ public:
     virtual bool GetDisplayName(kestrel::WideString& name, int index, const char16_t* currentDirectory,
                                 int currentDirectoryLength, bool atLeastName = true) const;
 
+    // The commands of the entries that have a menu text, each with its text as UpdateMenu gives it.
+    std::vector<QAction*> MenuItems(CommandTable& commands) const;
     // Fills the menu with one command per entry that has a menu text ("&1 name", ..., "1&0 name",
     // "&11 name", ...), the command of entry i being firstCommand + i whatever entries before it
     // were left out; "&" in a name is doubled. Without any, one disabled item with emptyText.

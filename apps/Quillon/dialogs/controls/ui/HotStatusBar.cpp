@@ -76,6 +76,11 @@ unsigned xxHotStatusBar::GetPaneID(int index) const {
     return m_ids[static_cast<std::size_t>(index)];
 }
 
+unsigned xxHotStatusBar::GetRightClickID(int index) const {
+    checkIndex(index);
+    return static_cast<std::size_t>(index) < m_rightClickIds.size() ? m_rightClickIds[static_cast<std::size_t>(index)] : 0;
+}
+
 QRect xxHotStatusBar::GetItemRect(int index) const { return label(index)->geometry(); }
 
 int xxHotStatusBar::PaneAt(QPoint point) const {

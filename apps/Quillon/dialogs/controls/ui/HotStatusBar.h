@@ -36,6 +36,8 @@ public:
                        const std::vector<unsigned>& rightClickIds);
     int GetCount() const { return static_cast<int>(m_ids.size()); }
     unsigned GetPaneID(int index) const;
+    // The pane's right-click command, 0 when it has none.
+    unsigned GetRightClickID(int index) const;
     QRect GetItemRect(int index) const;
     int PaneAt(QPoint point) const;
 

@@ -1,0 +1,101 @@
+// CMainFrame: the main menu's skeleton, the frame's own items in it, and the frame's commands that
+// only keys reach.
+#include "FrameCommands.h"
+#include "MainFrame.h"
+#include "MenuGroups.h"
+#include "WyvNetDoc.h"
+#include "WyvNetView.h"
+#include "appframe/ChildFrame.h"
+#include "appframe/CommandTable.h"
+#include "appframe/MainMenu.h"
+#include "appframe/MdiArea.h"
+#include "appframe/Text.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QMenuBar>
+
+namespace mg = menugroups;
+namespace fc = framecommands;
+
+// The menus and their groups, in the order the user meets them; the parts fill them afterwards.
+void CMainFrame::BuildMainMenu() {
+    m_commands->setKeyWindow(*this);
+    m_mainMenu = new appframe::MainMenu(*m_commands, *menuBar());
+    appframe::MainMenu& menu = *m_mainMenu;
+    menu.addMenu(u"File", u"&File", {mg::FileNew, mg::FileOpen, mg::FileSave, mg::FileExport, mg::FilePrint, mg::FileRecent, mg::FileExit});
+    menu.addMenu(u"Edit", u"&Edit", {mg::EditUndo, mg::EditClipboard, mg::EditSelect, mg::EditFind});
+    menu.addMenu(u"View", u"&View", {mg::ViewPanes, mg::ViewBars, mg::ViewPages, mg::ViewDiagram, mg::ViewZoom});
+    menu.addSubmenu(mg::ViewPanes, u"Panes", u"&Panes", {mg::PanesExplorer, mg::PanesProgram, mg::PanesWatches});
+    menu.addSubmenu(mg::ViewBars, u"Toolbars", u"&Toolbars", {mg::ToolbarsAll});
+    menu.addMenu(u"Protocol", u"&Protocol", {mg::ProtocolCheck, mg::ProtocolRun, mg::ProtocolDesign, mg::ProtocolCompare});
+    menu.addMenu(u"Tools", u"&Tools", {mg::ToolsOptions, mg::ToolsServers, mg::ToolsSession});
+    menu.addMenu(u"Window", u"&Window", {mg::WindowArrange, mg::WindowLayouts, mg::WindowList});
+    menu.addMenu(u"Help", u"&Help", {mg::HelpTopics, mg::HelpSites, mg::HelpAbout});
+}
+
+void CMainFrame::InstallFrameMenus() {
+    appframe::MainMenu& menu = *m_mainMenu;
+    menu.addItem(mg::FileOpen, fc::FileOpen);
+    menu.addItem(mg::FileExit, fc::AppExit);
+    for (const appframe::CommandSpec* pane : {&fc::PaneUser, &fc::PaneProtocols, &fc::PaneComponents, &fc::PaneAll, &fc::PaneNetwork}) {
+        menu.addItem(mg::PanesExplorer, *pane);
+    }
+    for (const appframe::CommandSpec* pane :
+         {&fc::PaneParameters, &fc::PaneHelp, &fc::PaneInformation, &fc::PaneImplementation, &fc::PaneRuntime, &fc::PaneDebugParameters,
+          &fc::PaneWebService, &fc::PaneJobs, &fc::PaneAutoWatch, &fc::PaneDebugMessages, &fc::PaneValidation, &fc::PaneComparison}) {
+        menu.addItem(mg::PanesProgram, *pane);
+    }
+    for (const appframe::CommandSpec* pane : {&fc::PaneWatch1, &fc::PaneWatch2, &fc::PaneWatch3}) {
+        menu.addItem(mg::PanesWatches, *pane);
+    }
+    menu.addItem(mg::ToolbarsAll, fc::FavoritesBar);
+    menu.addItem(mg::ViewBars, fc::MaximizeWorkspace);
+    menu.addItem(mg::ViewZoom, fc::Navigate);
+    menu.addItem(mg::ViewZoom, fc::FitToScreen);
+    menu.addItem(mg::ViewZoom, fc::ScaleDefault);
+    menu.addItem(mg::ProtocolDesign, fc::DesignMode);
+    menu.addItem(mg::ProtocolDesign, fc::DataCaches);
+    menu.addItem(mg::ProtocolDesign, fc::SelectionStyle);
+    menu.addItem(mg::ToolsSession, fc::ChangeLogin);
+    menu.addItem(mg::WindowArrange, fc::CloseAll);
+    menu.addItem(mg::WindowArrange, fc::Cascade);
+    menu.addItem(mg::WindowArrange, fc::TileHorizontal);
+    menu.addItem(mg::WindowArrange, fc::TileVertical);
+    menu.addItem(mg::WindowLayouts, fc::StartupLayout);
+    menu.addItem(mg::WindowLayouts, fc::DefaultLayout);
+    // The visible windows, numbered, and the list of them all.
+    menu.addFiller(mg::WindowList, CmdShowWndFirst, CmdShowWndLast, [this] { return WindowMenuItems(); });
+    menu.addItem(mg::WindowList, fc::WindowList);
+    menu.addItem(mg::HelpTopics, fc::HelpCenter);
+    menu.addItem(mg::HelpSites, fc::OnlineSupport);
+    menu.addItem(mg::HelpSites, fc::UserCommunity);
+    menu.addItem(mg::HelpSites, fc::AppExchange);
+    for (const appframe::CommandSpec* spec : {&fc::NextWindow, &fc::PreviousWindow, &fc::Find, &fc::FindEverywhere, &fc::FindNext, &fc::FindPrevious,
+                                    &fc::ScaleCombo, &fc::CacheCombo, &fc::ProtocolSearch, &fc::EnableAdmin,
+                                    &fc::DisableAdmin, &fc::ChangeServer}) {
+        m_commands->declare(*spec);
+    }
+    RegisterPaneMenus();
+    // The parts whose commands the frame routes to the active protocol window.
+    CWyvNetView::InstallMenus(menu, *m_commands);
+    CWyvNetDoc::InstallMenus(menu, *m_commands);
+}
+
+// One item per visible window of the area, "&1 title" to "&9 title", the active one checked.
+std::vector<QAction*> CMainFrame::WindowMenuItems() {
+    std::vector<QAction*> items;
+    int number = 0;
+    for (appframe::ChildFrame* frame : m_mdiArea->frames()) {
+        if (!frame->isVisible() || CmdShowWndFirst + static_cast<unsigned int>(number) > CmdShowWndLast) {
+            continue;
+        }
+        QAction* item = m_commands->action(CmdShowWndFirst + static_cast<unsigned int>(number));
+        QString title = frame->windowTitle();
+        item->setText(QStringLiteral("&%1 %2").arg(number + 1).arg(title.replace(u'&', QStringLiteral("&&"))));
+        item->setCheckable(true);
+        item->setChecked(frame == m_mdiArea->activeSubWindow());
+        items.push_back(item);
+        ++number;
+    }
+    return items;
+}

@@ -1,0 +1,58 @@
+// The program's commands as a user reaches them: every command with a handler is reached by a menu
+// item, a toolbar button, a key, a context menu or a status pane, no menu item waits for a handler
+// that does not exist, and every key a spec names, or a menu shows, runs its command.
+#include "ProgramFixture.h"
+
+using namespace programtest;
+
+namespace {
+
+// The rows of a hook answer ("a | b | c") without the verb's name.
+std::vector<std::string> rowsOf(const std::string& answer, const std::string& verb) {
+    std::string text = answer.substr(verb.size() + 2);
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t bar = text.find(" | ", at);
+        rows.push_back(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        if (bar == std::string::npos) {
+            break;
+        }
+        at = bar + 3;
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(QuillonProgram, EveryHandledCommandIsReachedAndEveryKeyRunsItsCommand) {
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"unreachable"}), "unreachable: none; disabled: none\n");
+
+    // Each row: the keys of the command's spec and the keys bound to its action are the same.
+    for (const std::string& row : rowsOf(act({"keytable"}), "keytable")) {
+        SCOPED_TRACE(row);
+        const std::size_t keys = row.find(" :: ");
+        const std::size_t bound = row.find(" / ", keys);
+        ASSERT_NE(bound, std::string::npos);
+        EXPECT_EQ(row.substr(keys + 4, bound - keys - 4), row.substr(bound + 3));
+    }
+    // Each menu item that shows a key: its command is the one that key runs.
+    const std::vector<std::string> shown = rowsOf(act({"menukeys"}), "menukeys");
+    EXPECT_GT(shown.size(), 10u);
+    for (const std::string& row : shown) {
+        SCOPED_TRACE(row);
+        const std::size_t at = row.rfind(" :: ");
+        const std::size_t slash = row.find(" / ", at);
+        ASSERT_NE(slash, std::string::npos);
+        const std::string key = row.substr(at + 4, slash - at - 4);
+        const std::string bound = "|" + row.substr(slash + 3) + "|";
+        EXPECT_NE(bound.find("|" + key + "|"), std::string::npos);
+    }
+    stop();
+}
