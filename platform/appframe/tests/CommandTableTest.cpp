@@ -305,3 +305,39 @@ TEST(CommandTable, HandledCommandsListTheTablesOwnHandlersAndRangesInOrder) {
     EXPECT_EQ(handled[2].first, 30u);
     EXPECT_TRUE(commands.hasHandler(40)) << "the routed table's handlers count where a command runs";
 }
+
+// A view's table falls back to its window's for what it does not handle, while the window routes to
+// the view first: each command is answered once, from where it is handled, and a command neither
+// handles ends the question without a circle.
+TEST(CommandTable, AViewsTableFallsBackToItsWindowsWithoutAskingInACircle) {
+    appframe::CommandTable window;
+    appframe::CommandTable view;
+    std::vector<QString> ran;
+    window.onCommand(1, [&] { ran.push_back("window 1"); });
+    window.onCommand(2, [&] { ran.push_back("window 2"); });
+    view.onCommand(2, [&] { ran.push_back("view 2"); });
+    window.routeFirstThrough([&view] { return &view; });
+    view.fallBackTo([&window] { return &window; });
+
+    EXPECT_TRUE(view.execute(1)) << "the view's menu reaches the window's command";
+    EXPECT_TRUE(view.execute(2));
+    EXPECT_TRUE(window.execute(2)) << "the view comes first";
+    EXPECT_FALSE(view.execute(3));
+    EXPECT_FALSE(window.execute(3));
+    EXPECT_EQ(ran, (std::vector<QString>{"window 1", "view 2", "view 2"}));
+    view.update(3);
+    EXPECT_FALSE(view.findAction(3)->isEnabled()) << "no handler anywhere";
+}
+
+// A toolbar's control that sends its command itself is taken for that command, until it goes.
+TEST(CommandTable, ABoundControlStandsForItsCommand) {
+    appframe::CommandTable commands;
+    auto* control = new QAction;
+    commands.bindControl(7, *control);
+    appframe::CommandId id = 0;
+    ASSERT_TRUE(commands.commandOf(control, id));
+    EXPECT_EQ(id, 7u);
+    delete control;
+    QAction other;
+    EXPECT_FALSE(commands.commandOf(&other, id));
+}

@@ -3,6 +3,8 @@
 // node in place, a node's double click and the component's menu.
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <string>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -400,6 +402,35 @@ TEST_F(PipeStartsTest, EditingTheDisplayNameSelectsTheNodeAndRenamesItInPlace) {
     QTest::keyClicks(focus, QStringLiteral("Cleaned rows"));
     QTest::keyClick(focus, Qt::Key_Return);
     EXPECT_EQ(wide(filter->GetDisplayName()), u"Cleaned rows");
+}
+
+}  // namespace
+}  // namespace DocumentTest
+
+namespace DocumentTest {
+namespace {
+
+// The canvas menu's Select > Pipeline(s) Below and Above: the pipelines that start below (or above)
+// the point the menu was opened at become the selection, each with every node to its right.
+TEST_F(PipeStartsTest, TheCanvasMenuSelectsThePipelinesBelowOrAboveItsPoint) {
+    const GoRect top = read->GetBoundingRect();
+    const GoRect bottom = lone->GetBoundingRect();
+    ASSERT_GT(top.bottom, bottom.top) << "the lone node stands below the demo's pipeline";
+    // Document coordinates grow upwards: between the pipeline's bottom and the lone node's top.
+    view->SetContextPoint(QPoint(0, (top.bottom + bottom.top) / 2));
+    const auto selected = [this] {
+        std::set<std::u16string> names;
+        for (const CGoObject* object : view->GetSelection()->GetObjects()) {
+            if (const auto* node = dynamic_cast<const CLinkNode*>(object)) {
+                names.insert(node->GetName().c_str());
+            }
+        }
+        return names;
+    };
+    ASSERT_TRUE(view->GetViewCommands().execute(33781));
+    EXPECT_EQ(selected(), (std::set<std::u16string>{u"Lone"}));
+    ASSERT_TRUE(view->GetViewCommands().execute(33780));
+    EXPECT_EQ(selected(), (std::set<std::u16string>{u"Read", u"Filter", u"Write", u"Sub"}));
 }
 
 }  // namespace

@@ -636,3 +636,40 @@ TEST_F(WyvNetViewTest, TheSubprotocolMenuOfTwoSelectedNodesLosesItsSingleNodeIte
 
 }  // namespace
 }  // namespace DocumentTest
+
+namespace DocumentTest {
+namespace {
+
+// A subprotocol window's canvas menu brings the window of its protocol to the front; the Show
+// Process Time items switch the display of the whole protocol, the one shown checked.
+TEST_F(WyvNetViewTest, TheCanvasMenuBringsTheParentToTopAndSwitchesTheProcessTimes) {
+    auto holder = newProtocol(u"Holder", VLT_ProtocolNode);
+    auto inner = newProtocol(u"Inner", u"SubProtocolNode");
+    addMember(inner.get(), newComponent(u"A"), 0);
+    addMember(holder.get(), inner, 2);
+    CWyvNetDoc* top = showProtocol(holder);
+    CWyvNetDoc* sub = top->GetView()->FindAndOpenSubprotocol(u"2", false);
+    ASSERT_NE(sub, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(area.activeSubWindow(), nullptr);
+    QMdiSubWindow* subWindow = area.activeSubWindow();
+
+    appframe::CommandTable& subCommands = sub->GetView()->GetViewCommands();
+    ASSERT_TRUE(subCommands.execute(32817));
+    QCoreApplication::processEvents();
+    EXPECT_NE(area.activeSubWindow(), subWindow) << "the protocol's own window is in front";
+    ASSERT_TRUE(top->GetView()->GetViewCommands().execute(32817));
+    EXPECT_EQ(top->GetView()->GetWyvNetDoc(), top) << "a top-level window has no parent: nothing happens";
+
+    for (const auto& [id, mode] : {std::pair{33913u, 1}, std::pair{33920u, 2}, std::pair{33919u, 0}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(subCommands.execute(id));
+        EXPECT_EQ(sub->GetProcessTimeDisplay(), mode);
+        EXPECT_EQ(top->GetProcessTimeDisplay(), mode) << "stored in the top-level protocol";
+        subCommands.update(id);
+        EXPECT_TRUE(subCommands.findAction(id)->isChecked());
+    }
+}
+
+}  // namespace
+}  // namespace DocumentTest
