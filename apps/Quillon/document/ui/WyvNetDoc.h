@@ -451,6 +451,7 @@ private:
     void retireErrorsWindow();
     void noticeNewNode(CLinkNode* node);
     void openFromDatabase(const kestrel::WideString& path);
+    void rememberDatabasePlace(const kestrel::WideString& path);
     void openFromXml(const kestrel::WideString& path, bool address);
     void releaseJobPools();
     void retitleSubprotocolWindows();
