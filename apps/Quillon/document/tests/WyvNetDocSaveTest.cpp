@@ -396,7 +396,7 @@ TEST_F(WyvNetDocSave, SavingAMemberOfALocalShortcutGroupMakesEveryMemberADatabas
 }
 
 // One edit as the commands make it: a step, a new component, the end of the change.
-void addComponent(CWyvNetDoc* doc, const char16_t* name, QPoint at) {
+void addComponentAt(CWyvNetDoc* doc, const char16_t* name, QPoint at) {
     ASSERT_TRUE(doc->PreCheckPoint(name, false));
     doc->NewItem(newComponent(name).get(), at, false);
     doc->PostCheckPoint(name);
@@ -420,7 +420,7 @@ TEST_F(WyvNetDocSave, AnOpenSubprotocolWindowStaysInTheTreeThroughAnUndoInItsPro
     ASSERT_NE(inside, nullptr) << "the double click opened the subprotocol's window";
     const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
 
-    addComponent(parent, u"Top", QPoint(900, 0));
+    addComponentAt(parent, u"Top", QPoint(900, 0));
     parent->OnEditUndo(false);
     ASSERT_EQ(node(parent, u"Top"), nullptr) << "the undo took the edit back";
     auto* redrawn = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
@@ -432,7 +432,7 @@ TEST_F(WyvNetDocSave, AnOpenSubprotocolWindowStaysInTheTreeThroughAnUndoInItsPro
     EXPECT_TRUE(insideFrame->isVisible());
     EXPECT_NE(node(inside, u"Inner Filter"), nullptr);
 
-    addComponent(inside, u"Inner Edit", QPoint(400, 0));
+    addComponentAt(inside, u"Inner Edit", QPoint(400, 0));
     EXPECT_TRUE(parent->isModified()) << "the edit below marks the protocol";
     appframe::CommandTable commands;
     view->InstallCommands(commands);
