@@ -395,6 +395,71 @@ TEST_F(WyvNetDocSave, SavingAMemberOfALocalShortcutGroupMakesEveryMemberADatabas
     }
 }
 
+// One edit as the commands make it: a step, a new component, the end of the change.
+void addComponentAt(CWyvNetDoc* doc, const char16_t* name, QPoint at) {
+    ASSERT_TRUE(doc->PreCheckPoint(name, false));
+    doc->NewItem(newComponent(name).get(), at, false);
+    doc->PostCheckPoint(name);
+}
+
+// An undo in the protocol's window draws its diagram again, with a new node for the subprotocol
+// whose window is open: that window follows the new node, so what is edited there afterwards is in
+// the saved protocol, and undone through the one history of the protocol's windows.
+TEST_F(WyvNetDocSave, AnOpenSubprotocolWindowStaysInTheTreeThroughAnUndoInItsProtocolsWindow) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    CWyvNetView* view = parent->GetView();
+    area.show();
+    view->canvas().resize(900, 700);
+    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                       view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
+    QCoreApplication::processEvents();
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr) << "the double click opened the subprotocol's window";
+    const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
+
+    addComponentAt(parent, u"Top", QPoint(900, 0));
+    parent->OnEditUndo(false);
+    ASSERT_EQ(node(parent, u"Top"), nullptr) << "the undo took the edit back";
+    auto* redrawn = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    ASSERT_NE(redrawn, nullptr);
+    EXPECT_EQ(inside->GetRootNode(), redrawn) << "the window shows the redrawn node";
+    EXPECT_EQ(redrawn->GetOpenSubprotocolDocument(), inside);
+    EXPECT_EQ(inside->GetProtocolHistory(), parent->GetProtocolHistory()) << "one history for the tree";
+    ASSERT_FALSE(insideFrame.isNull());
+    EXPECT_TRUE(insideFrame->isVisible());
+    EXPECT_NE(node(inside, u"Inner Filter"), nullptr);
+
+    addComponentAt(inside, u"Inner Edit", QPoint(400, 0));
+    EXPECT_TRUE(parent->isModified()) << "the edit below marks the protocol";
+    appframe::CommandTable commands;
+    view->InstallCommands(commands);
+    answerSaveDialog({"Protocols/Shared", "Nested Demo", ""});
+    ASSERT_TRUE(commands.execute(32946)) << "Ctrl+S";
+    const standin::Component* component = stored("Protocols/Shared/Nested Demo");
+    ASSERT_NE(component, nullptr);
+    ASSERT_FALSE(component->versions.empty());
+    const std::string& xml = component->versions.rbegin()->second;
+    const std::size_t inSub = xml.find("name=\"Sub\"");
+    ASSERT_NE(inSub, std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"Inner Edit\"", inSub), std::string::npos) << "the edit below was saved: " << xml;
+
+    kestrel::WideString step;
+    CWyvNetDoc* stepDocument = nullptr;
+    inside->GetTopCommand(step, false, stepDocument);
+    EXPECT_EQ(stepDocument, inside);
+    inside->OnEditUndo(false);
+    EXPECT_EQ(node(inside, u"Inner Edit"), nullptr) << "undone in the subprotocol's window";
+    EXPECT_NE(node(inside, u"Inner Filter"), nullptr);
+    parent->UpdateProtocol();
+    const auto* inner = static_cast<kestrel::iProtocolInfo*>(
+        node(parent, u"Sub")->GetComponentInfo()->findAs(kestrel::iProtocolInfo::Tag()));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->getComponents().getSize(), 1u) << "the protocol no longer holds the undone edit";
+}
+
 // The administrator's rules ask for validation of saves into the shared tabs: the validation runs
 // on the stand-in as a blocking job behind the progress dialog before the registration.
 class WyvNetDocSaveValidated : public WyvNetDocSave {

@@ -42,7 +42,8 @@ bool CQNClientStateUtils::ConstructProtocolState(CWyvNetDoc* document, CQNProtoc
         // A protocol never saved to the database carries the GUID of a new protocol.
         state.databasePath = root->GetGUID().equalsNoCase(VLT_ProtocolGUID) ? kestrel::WideString(u"")
                                                                             : root->GetComponentPath();
-        state.flag = document->isModified() ? CQNClientStateUtils::FlagModified : 0;
+        state.flag = (document->isModified() ? CQNClientStateUtils::FlagModified : 0) |
+                     (document->IsInDesignMode() ? CQNClientStateUtils::FlagDesignMode : 0);
         if (document->GetSourceVersion() >= -2 && root->GetProtocolInfo() != nullptr) {
             state.version = static_cast<int>(root->GetProtocolInfo()->getVersion());
         }
@@ -77,6 +78,9 @@ void CRecoveryHost::ApplyStats(CWyvNetDoc* document, const CQNStatsRecord& stats
     }
     if ((stats.flag & CQNClientStateUtils::FlagModified) != 0) {
         document->SetModifiedFlag(true);
+    }
+    if ((stats.flag & CQNClientStateUtils::FlagDesignMode) != 0) {
+        document->ChangeWorkingMode(1, true, false);
     }
     if (stats.version != -1) {
         if (CProtocolNode* root = document->GetRootNode(); root != nullptr && root->GetProtocolInfo() != nullptr) {

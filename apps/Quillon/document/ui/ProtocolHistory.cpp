@@ -257,8 +257,10 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
         // starts with the whole protocol anyway.
         m_owner->SetNextRunState(32, nullptr, false);
         RestoreOpenDocStates(entry, m_owner, m_owner->IsInDesignMode());
+        // The redraw gave each window the new node of its component; one whose component the step
+        // lacks has none left to show.
         for (CWyvNetDoc* open : openNow) {
-            if (entry.FindOpenDocStates(open) == nullptr) {
+            if (entry.FindOpenDocStates(open) == nullptr || open->GetRootNode() == nullptr) {
                 closeWindow(open);
             }
         }

@@ -255,11 +255,66 @@ void CWyvNetDoc::ClearAndRedrawProtocol(bool, const char16_t* text, bool a, bool
         if (text != nullptr && text[0] != 0) {
             throw kestrel::Exception(u"A protocol's text form cannot be read into the diagram");
         }
+        // The subprotocol windows open below show nodes that the redraw deletes; each follows the new
+        // node of its component afterwards, so that it stays in the tree: its edits reach this
+        // protocol and its steps this tree's history.
+        const std::vector<OpenSubprotocolWindow> open = openSubprotocolWindows();
         DeleteContents();
         if (CWyvNetView* view = GetView()) {
             view->DrawProtocol(a, b);
         }
+        followRedrawnNodes(open, a, b);
     });
+}
+
+std::vector<CWyvNetDoc::OpenSubprotocolWindow> CWyvNetDoc::openSubprotocolWindows() const {
+    std::vector<OpenSubprotocolWindow> open;
+    kestrel::Array<CLinkNode*> nodes;
+    GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+        CWyvNetDoc* inside = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        if (inside != nullptr && inside != this && sub->GetComponentInfo() != nullptr) {
+            open.push_back({sub->GetLocalID(), inside});
+        }
+    }
+    return open;
+}
+
+// A window whose component is no longer in the diagram keeps no root; the caller that rebuilt the
+// diagram decides whether it closes.
+void CWyvNetDoc::followRedrawnNodes(const std::vector<OpenSubprotocolWindow>& open, bool a, bool b) {
+    if (open.empty()) {
+        return;
+    }
+    kestrel::Array<CLinkNode*> nodes;
+    GetLinkNodes(nodes);
+    for (const OpenSubprotocolWindow& window : open) {
+        if (window.document->GetRootNode() != nullptr) {
+            continue;  // still showing a node the redraw kept
+        }
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
+            if (sub != nullptr && sub->GetComponentInfo() != nullptr && sub->GetLocalID() == window.localId &&
+                sub->GetOpenSubprotocolDocument() == nullptr) {
+                window.document->showRedrawnNode(sub, a, b);
+                break;
+            }
+        }
+    }
+}
+
+// The window shows the new node of the component it showed: its diagram is drawn again from that
+// node's model, and the windows open below it follow in turn.
+void CWyvNetDoc::showRedrawnNode(CProtocolNode* node, bool a, bool b) {
+    m_ownsSubprotocolRoot = false;
+    installRoot(node);
+    SetTitle(node->GetName().c_str());
+    UpdatePaperColor();
+    ClearAndRedrawProtocol(true, nullptr, a, b, false);
+    if (GetView() == nullptr) {
+        RefreshNodeMap(false);
+    }
 }
 
 void CWyvNetDoc::UpdatePaperColor() {

@@ -102,7 +102,8 @@ public:
     // the node map, then the open documents of its subprotocol nodes.
     void UpdateProtocol() override;
     // Rebuilds the diagram from the root's model (the text form of a protocol is not read here:
-    // a text given is refused).
+    // a text given is refused). The subprotocol windows open below follow the new nodes of their
+    // components, drawn again in turn.
     virtual void ClearAndRedrawProtocol(bool clearFloating, const char16_t* text, bool a, bool b, bool restoreWatches);
     void SetDrawingProtocol(bool drawing) { m_drawing = drawing; }
     bool IsDrawingProtocol() const { return m_drawing; }
@@ -435,12 +436,23 @@ protected:
     void DeleteContents() override;
 
 private:
+    // A subprotocol window open below this diagram, by the local id of the component it shows.
+    struct OpenSubprotocolWindow {
+        int localId;
+        CWyvNetDoc* document;
+    };
+    std::vector<OpenSubprotocolWindow> openSubprotocolWindows() const;
+    // After the diagram was drawn again: each window that lost its node shows the new node of the
+    // same component.
+    void followRedrawnNodes(const std::vector<OpenSubprotocolWindow>& open, bool a, bool b);
+    void showRedrawnNode(CProtocolNode* node, bool a, bool b);
     void installRoot(CProtocolNode* node);
     void deleteRoot();
     // Hides the governing document's errors window and lets it go; the document forgets it at once.
     void retireErrorsWindow();
     void noticeNewNode(CLinkNode* node);
     void openFromDatabase(const kestrel::WideString& path);
+    void rememberDatabasePlace(const kestrel::WideString& path);
     void openFromXml(const kestrel::WideString& path, bool address);
     void releaseJobPools();
     void retitleSubprotocolWindows();

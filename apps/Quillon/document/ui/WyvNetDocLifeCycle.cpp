@@ -11,6 +11,7 @@
 #include "Farwire2/RunnerSoap.h"
 #include "DocumentRules.h"
 #include "LinkNode.h"
+#include "NodeText.h"
 #include "ProtocolNode.h"
 #include "RemoteSoapHolder.h"
 #include "ServerConnection.h"
@@ -158,9 +159,27 @@ void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
         throw kestrel::Exception(u"The object is not a Protocol");
     }
     m_root->Reset(model.get());
+    rememberDatabasePlace(path);
     SetTitle(path.c_str());
     if (CWyvNetView* view = GetView()) {
         view->DrawProtocol(true, false);
+    }
+}
+
+// A protocol opened by its database path before the explorer knows it (one named at start-up, a
+// favourite) keeps that path, and the version it was loaded from, as one opened from the explorer
+// does: its recovery copy and its save then find their way back to it.
+void CWyvNetDoc::rememberDatabasePlace(const kestrel::WideString& path) {
+    if (m_root->GetComponentPath().isEmpty()) {
+        kestrel::iPropertyCollection* parameters = m_root->GetParameters();
+        if (kestrel::iProperty* stored = parameters != nullptr ? parameters->find(VLT_ComponentPath) : nullptr) {
+            stored->setValue(path.c_str());
+        } else {
+            NodeText::DeclareText(m_root->GetComponentInfo(), VLT_ComponentPath, path.c_str());
+        }
+    }
+    if (const kestrel::iProtocolInfo* protocol = m_root->GetProtocolInfo()) {
+        SetSourceVersion(static_cast<int>(protocol->getVersion()));
     }
 }
 

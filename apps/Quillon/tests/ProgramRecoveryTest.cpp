@@ -1,0 +1,122 @@
+// The running designer's autosave end to end, offscreen, against the stand-in: a database protocol
+// edited as a user edits it is auto-saved into the session's folder with where it lives; after the
+// program is killed, the next start recovers it, auto-saves it into its own session and saves it
+// back to the protocol's own database path.
+#include "ProgramFixture.h"
+
+using namespace programtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecoveredPath = "Protocols/Recovered";
+
+// The stored protocol the user edits: one component with a number parameter.
+void addRecoveredProtocol(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Component& stored = server.scenario().database.components[kRecoveredPath];
+    stored.guid = "{D0000000-0000-0000-0000-000000000006}";
+    stored.protocol = true;
+    stored.versions[1] = protocolXml(
+        "Recovered", member("Veltrane.Filter", "Counter", 0, "100 -100",
+                            "<vlt:arg name=\"Count\" type=\"LongType\" multi=\"false\"><vlt:value>5</vlt:value></vlt:arg>"));
+}
+
+// The ".stats" files of the session folder's autosave folder, by name.
+std::vector<fs::path> autoSavedStats(const fs::path& session) {
+    std::vector<fs::path> found;
+    const fs::path autosave = session / "autosave";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(autosave, error)) {
+        if (entry.path().extension() == ".stats") {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Waits until the only session folder other than those given holds one complete auto-saved state
+// (its ".xml" beside a ".stats" that has all its lines); that ".stats" file, or an empty path when
+// none came within the time given.
+fs::path waitForAutoSave(const fs::path& folder, const std::vector<fs::path>& others, std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        for (const fs::path& session : sessionFolders(folder)) {
+            if (std::find(others.begin(), others.end(), session) != others.end()) {
+                continue;
+            }
+            const std::vector<fs::path> stats = autoSavedStats(session);
+            if (stats.size() == 1 && contentOf(stats[0]).find("Flag: ") != std::string::npos &&
+                fs::exists(fs::path(stats[0]).replace_extension(".xml"))) {
+                return stats[0];
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// A parameter value typed into the protocol opened from the database; the auto-save (every minute,
+// the shortest setting) keeps the protocol's database path, version and modified mark; killed, the
+// program leaves it, and the next start recovers it when the user says Yes: modified, titled by its
+// path, auto-saved at once into the new session, and saved with Ctrl+S back to its own path.
+TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBackToItsOwnPath) {
+    addRecoveredProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    setOption("AutoSaveMinutes", 1);
+    // Yes in the recovery dialog; the save dialog as it comes.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG"};
+    start({"-server", serverText(), "-protocol", kRecoveredPath});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"click Counter", "param Count=7", "row Count"}),
+              "click Counter: clicked\nparam Count=7: typed\nrow Count: 7\n")
+        << messages();
+    ASSERT_EQ(hookFile("documents.txt"), "Recovered*\n");
+
+    const fs::path first = waitForAutoSave(folder, {}, std::chrono::seconds(150));
+    ASSERT_FALSE(first.empty()) << "no auto-save came; sessions: " << sessionFolders(folder).size() << "\n" << output();
+    const std::string expectedStats = "Display Name: Recovered\nXMLDBPath: Protocols/Recovered\nVersion: 1\nFlag: 1\n";
+    EXPECT_EQ(contentOf(first), expectedStats);
+    EXPECT_NE(contentOf(fs::path(first).replace_extension(".xml")).find("<vlt:value>7</vlt:value>"), std::string::npos)
+        << "the auto-saved protocol holds the edit";
+    const fs::path deadSession = first.parent_path().parent_path();
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(waitForExit(std::chrono::seconds(30)), 128 + SIGKILL);
+    ASSERT_TRUE(fs::exists(first)) << "a killed program leaves its auto-saved protocols";
+
+    fs::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Recovered*\n");
+    EXPECT_EQ(act({"click Counter", "row Count"}), "click Counter: clicked\nrow Count: 7\n") << messages();
+    EXPECT_FALSE(fs::exists(deadSession)) << "the dead session's folder went";
+
+    const fs::path again = waitForAutoSave(folder, {deadSession}, std::chrono::seconds(30));
+    ASSERT_FALSE(again.empty()) << "the recovered protocol was not auto-saved into the new session";
+    EXPECT_EQ(contentOf(again), expectedStats);
+
+    EXPECT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n") << messages();
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const standin::Database& database = server->scenario().database;
+        const auto stored = database.components.find(kRecoveredPath);
+        ASSERT_NE(stored, database.components.end());
+        ASSERT_EQ(stored->second.versions.size(), 2u) << "a new version at the protocol's own path";
+        EXPECT_NE(stored->second.versions.rbegin()->second.find("<vlt:value>7</vlt:value>"), std::string::npos)
+            << stored->second.versions.rbegin()->second;
+        for (const auto& [path, component] : database.components) {
+            EXPECT_EQ(path.rfind("u/", 0), std::string::npos) << "nothing went into the user's folder: " << path;
+        }
+    }
+    EXPECT_EQ(act({"windows"}), "windows: Recovered\n") << "saved";
+    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\nCSaveComponentDLG\n--\n");
+    stop();
+}
+
+}  // namespace
