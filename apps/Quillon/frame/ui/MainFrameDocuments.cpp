@@ -22,6 +22,7 @@
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/FileDialog.h"
 #include "appframe/FileDialogFilter.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
@@ -229,10 +230,11 @@ void CMainFrame::OnFileOpen() {
         dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
         dialog.setDefaultSuffix(appframe::toQString(extension).remove(QLatin1Char('.')));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        const QStringList files = appframe::FileDialog::exec(dialog);
+        if (files.isEmpty()) {
             return;
         }
-        const QString chosen = dialog.selectedFiles().front();
+        const QString chosen = files.front();
         setFileDialogInitDir(chosen);
         DropFile(appframe::toWideString(chosen).c_str(), false, NoDropPoint());
     });
@@ -253,10 +255,11 @@ bool CMainFrame::ExportFileChooser(QWidget* parent, kestrel::WideString& path, k
         dialog.setDefaultSuffix(appframe::toQString(extension).remove(QLatin1Char('.')));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.selectFile(appframe::toQString(proposed));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        const QStringList files = appframe::FileDialog::exec(dialog);
+        if (files.isEmpty()) {
             return false;
         }
-        const QString chosen = dialog.selectedFiles().front();
+        const QString chosen = files.front();
         path = appframe::toWideString(chosen);
         setFileDialogInitDir(chosen);
         name = appframe::toWideString(QFileInfo(chosen).completeBaseName());

@@ -338,8 +338,12 @@ void CWyvNetApp::openInitialDocuments() {
         }
         int opened = 0;
         if (!m_commandLine.protocol.isEmpty()) {
-            if (protocols->OpenDocumentFile(
-                    appframe::OpenRequest::databasePath(appframe::toQString(m_commandLine.protocol)), true) == nullptr) {
+            // An absolute path names a file on this machine; anything else is a path in the database.
+            const QString named = appframe::toQString(m_commandLine.protocol);
+            const appframe::OpenRequest request = named.startsWith(QLatin1Char('/'))
+                                                      ? appframe::OpenRequest::localFile(named)
+                                                      : appframe::OpenRequest::databasePath(named);
+            if (protocols->OpenDocumentFile(request, true) == nullptr) {
                 throw kestrel::Exception(u"Unable to open %ls", m_commandLine.protocol.c_str());
             }
             opened = 1;
