@@ -40,6 +40,21 @@ TEST(StandInSessionLists, TheSessionDocumentCarriesTheListsAfterTheProperties) {
               "</vlt:proplist></vlt:data>");
 }
 
+// The lists of a scenario file are the lists built in code: the same session document.
+TEST(StandInSessionLists, AScenarioFileGivesTheSameLists) {
+    const standin::StandIn built(listScenario());
+    const standin::StandIn read(standin::readScenario(R"({
+        "users": [{"name": "u", "password": "p", "session": "S1", "properties": {"username": "u", "sessionid": "S1"}}],
+        "sessionLists": {"u": {"permission": ["Platform/EditAnyPackage", "a<b"], "pkgEditor": ["acme/tools"]},
+                         "nobody": {"group": ["staff"]}}
+    })"));
+    const std::string target = "/security/sessions/current?$format=xml";
+    const std::string answer = fetch(read, target, "X-Kestrel-Session: S1\r\n");
+    EXPECT_EQ(statusOf(answer), 200);
+    EXPECT_EQ(bodyOf(answer), bodyOf(fetch(built, target, "X-Kestrel-Session: S1\r\n")));
+    EXPECT_NE(bodyOf(answer).find("<vlt:mpropval name=\"permission\">"), std::string::npos) << bodyOf(answer);
+}
+
 TEST(StandInSessionLists, TheSessionCheckAnswersTheListsAsValues) {
     const standin::StandIn server(listScenario());
     CLocatorSoap locator(server.wideUrl("/veltrane/locator").c_str(), u"S1", false);
