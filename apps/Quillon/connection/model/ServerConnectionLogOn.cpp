@@ -208,6 +208,9 @@ void CQNServerConnection::GetLoginUserInfo(LoginUserInfo& request, bool& promptN
                 request.password = password;
                 request.domain = domain;
                 request.savePassword = !password.isEmpty();
+                // The last user is kept without a password unless one was to be saved: the
+                // dialog then asks for it, with the user filled in.
+                promptNeeded = password.isEmpty();
             }
         }
         if (!request.userName.isEmpty()) {
@@ -387,15 +390,14 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
 
         if (request.useSavedLogOns) {
             CQNServerLoginMonitor::CreateUserInfoRegistry(request.server.c_str());
-            if (request.savePassword) {
-                // A name typed with an at sign that the server knows by another name is kept as typed.
-                const bool keepTyped = !fullUser.equalsNoCase(request.userName) && fullUser.find(u"@") != WideString::npos;
-                CQNServerLoginMonitor::SaveUserInfoRegistry(request.server.c_str(),
-                                                            keepTyped ? fullUser.c_str() : request.userName.c_str(),
-                                                            request.password.c_str(), request.domain.c_str());
-            } else {
-                CQNServerLoginMonitor::DeleteUserInfoRegistry(request.server.c_str());
-            }
+            // The user is remembered either way, for the next log-on's dialog; the password only
+            // when the user asked for it (an empty one removes the saved one).
+            // A name typed with an at sign that the server knows by another name is kept as typed.
+            const bool keepTyped = !fullUser.equalsNoCase(request.userName) && fullUser.find(u"@") != WideString::npos;
+            CQNServerLoginMonitor::SaveUserInfoRegistry(request.server.c_str(),
+                                                        keepTyped ? fullUser.c_str() : request.userName.c_str(),
+                                                        request.savePassword ? request.password.c_str() : u"",
+                                                        request.domain.c_str());
         }
         CQNUserPreferences::GetInstance().SetSavePassword(request.savePassword);
 

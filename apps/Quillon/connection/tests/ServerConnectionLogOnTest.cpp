@@ -45,6 +45,7 @@ protected:
                                                       [&](const standin::HttpRequest& r) { return r.operation == operation; }));
     }
     std::string serverName() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+    std::u16string name() const { return kestrel::test::widen(serverName()); }
     // The user saved for the server, as the next log-on reads it.
     std::string savedUser() const {
         kestrel::WideString user;
@@ -232,6 +233,38 @@ TEST_F(ConnectionLogOn, ARefusedPasswordIsToldOnceWithTheServersReason) {
         }
         EXPECT_EQ(narrow(error.c_str()), c.errorText);
     }
+}
+
+// The user of the last log-on is kept for the server even when the password is not: the next
+// log-on asks for the password with that user filled in, and sends no password it does not have.
+TEST_F(ConnectionLogOn, TheLastUserIsKeptWithoutItsPasswordAndFillsTheNextDialog) {
+    ui.answerDialog(ScriptedConnectionUi::typed(u"ann", u"pw", false));
+    LoginUserInfo first;
+    first.interactionLevel = 3;
+    kestrel::WideString error;
+    ASSERT_EQ(connection->SetUpServerVars(error, first, true), CQNServerConnection::StateLoggedOn)
+        << narrow(error.c_str());
+    connection->WaitForScheduledTasksUpdate();
+    EXPECT_EQ(savedUser(), "ann");
+    kestrel::WideString user;
+    kestrel::WideString password;
+    kestrel::WideString domain;
+    bool found = false;
+    CQNServerLoginMonitor::GetRegisteredUserInfo(name().c_str(), user, password, domain, found);
+    EXPECT_TRUE(password.isEmpty()) << "no password saved without \"Save password\"";
+
+    // Another connection to the server, as the next start makes it.
+    const std::size_t logins = operationCount("Login");
+    const kestrel::Ptr<CQNServerConnection> next = makeConnection();
+    next->Initialize(locatorUrl().c_str());
+    ui.answerDialog(ScriptedConnectionUi::typed(u"ann", u"pw", false));
+    LoginUserInfo again;
+    ASSERT_EQ(next->SetUpServerVars(error, again, true), CQNServerConnection::StateLoggedOn) << narrow(error.c_str());
+    next->WaitForScheduledTasksUpdate();
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"dialog", "dialog"}));
+    ASSERT_EQ(ui.dialogUsers.size(), 2u);
+    EXPECT_EQ(ui.dialogUsers[1], "ann");
+    EXPECT_EQ(operationCount("Login"), logins + 1) << "no log-on without the password";
 }
 
 TEST_F(ConnectionLogOn, ALogOnLearnsWhatTheServerAndTheSessionTell) {
