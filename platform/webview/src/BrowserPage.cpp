@@ -7,6 +7,7 @@
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 #include <QtWebChannel/QWebChannel>
+#include <QtWebEngineCore/QWebEngineCertificateError>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 
@@ -74,7 +75,15 @@ QString quotedLiteral(const QString& text) {
 }  // namespace
 
 BrowserPage::BrowserPage(BrowserProfile& profile, QObject* parent)
-    : QWebEnginePage(profile.engineProfile(), parent), m_profile(profile) {}
+    : QWebEnginePage(profile.engineProfile(), parent), m_profile(profile) {
+    // A refusal the profile's trust does not settle stands, as the engine decided it.
+    connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
+        if (m_profile.certificateTrust().settles(error)) {
+            QWebEngineCertificateError accepted = error;
+            accepted.acceptCertificate();
+        }
+    });
+}
 
 void BrowserPage::setNavigationHandler(NavigationHandler handler) {
     m_navigationHandler = std::move(handler);

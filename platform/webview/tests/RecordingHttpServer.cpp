@@ -1,7 +1,10 @@
-// RecordingHttpServer: a loopback HTTP server that records request headers.
+// RecordingHttpServer: a loopback HTTP or HTTPS server that records request headers.
 #include "RecordingHttpServer.h"
 
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
 #include <QtNetwork/QTcpSocket>
 
 QByteArray RecordingHttpServer::Request::header(const QByteArray& name) const {
@@ -19,12 +22,36 @@ RecordingHttpServer::RecordingHttpServer() {
     });
 }
 
+void RecordingHttpServer::useTls(const QByteArray& certificatePem, const QByteArray& keyPem) {
+    m_certificatePem = certificatePem;
+    m_keyPem = keyPem;
+}
+
+void RecordingHttpServer::incomingConnection(qintptr descriptor) {
+    if (m_certificatePem.isEmpty()) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(QSslCertificate(m_certificatePem, QSsl::Pem));
+    socket->setPrivateKey(QSslKey(m_keyPem, QSsl::Ec, QSsl::Pem));
+    socket->startServerEncryption();
+    addPendingConnection(socket);
+}
+
 void RecordingHttpServer::serve(const QByteArray& path, const QByteArray& mimeType, const QByteArray& body) {
     m_bodies[path] = {mimeType, body};
 }
 
 QUrl RecordingHttpServer::url(const QByteArray& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path)));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_certificatePem.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+                    .arg(serverPort())
+                    .arg(QString::fromLatin1(path)));
 }
 
 bool RecordingHttpServer::received(const QByteArray& path) const {

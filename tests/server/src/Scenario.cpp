@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -127,6 +128,20 @@ Pairs pairs(const Value& value, const std::string& what) {
     return out;
 }
 
+bool flag(const Value& value, const std::string& what) {
+    return expect(value, Value::Kind::boolean, what).number != 0;
+}
+
+// A whole number from `least` to `most`: JSON numbers are doubles, and one outside the type it
+// becomes cannot be converted at all.
+int wholeNumber(const Value& value, const std::string& what, int least, int most) {
+    const double number = expect(value, Value::Kind::number, what).number;
+    if (!(number >= least && number <= most) || number != static_cast<double>(static_cast<int>(number))) {
+        fail(what + " is not a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+    }
+    return static_cast<int>(number);
+}
+
 User readUser(const Value& value) {
     User user;
     for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a user"))) {
@@ -152,7 +167,8 @@ Job readJob(const Value& value) {
             job.id = text(item, name);
         } else if (name == "statuses") {
             for (const Value& status : expect(item, Value::Kind::list, name).items) {
-                job.statuses.push_back(static_cast<int>(expect(status, Value::Kind::number, name).number));
+                job.statuses.push_back(wholeNumber(status, name, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
             }
         } else if (name == "results") {
             job.results = pairs(item, name);
@@ -165,7 +181,14 @@ Job readJob(const Value& value) {
         } else if (name == "host") {
             job.host = text(item, name);
         } else if (name == "echo") {
-            job.echo = expect(item, Value::Kind::boolean, name).number != 0;
+            job.echo = flag(item, name);
+        } else if (name == "statusStatistics") {
+            job.statusStatistics = flag(item, name);
+        } else if (name == "componentStatistics") {
+            job.componentStatistics = text(item, name);
+        } else if (name == "blockingAnswerAfter") {
+            job.blockingAnswerAfter =
+                static_cast<std::size_t>(wholeNumber(item, name, 0, std::numeric_limits<int>::max()));
         } else if (name == "errors") {
             job.errors = texts(item, name);
         } else if (name == "errorLocations") {
@@ -186,9 +209,6 @@ Job readJob(const Value& value) {
     return job;
 }
 
-bool flag(const Value& value, const std::string& what) {
-    return expect(value, Value::Kind::boolean, what).number != 0;
-}
 
 // A version number as the text of a member name: digits only, at least 1.
 int versionOf(const std::string& name) {
@@ -286,7 +306,8 @@ Scenario readScenario(const std::string& json) {
                 scenario.database.dataObjects[object] = xml;
             }
         } else if (name == "lastModified") {
-            scenario.database.lastModified = static_cast<int>(expect(item, Value::Kind::number, name).number);
+            scenario.database.lastModified =
+                wholeNumber(item, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         } else if (name == "userFolders") {
             for (const auto& [user, bytes] : textPairs(item, name)) {
                 scenario.database.userFolders[user] = bytes;
@@ -313,6 +334,10 @@ Scenario readScenario(const std::string& json) {
             }
         } else if (name == "hwAddress") {
             scenario.hwAddress = text(item, name);
+        } else if (name == "sessionLists") {
+            for (const auto& [user, lists] : membersOf(expect(item, Value::Kind::members, name))) {
+                scenario.sessionLists[user] = pairs(lists, name + "." + user);
+            }
         } else if (name == "replies") {
             for (const auto& [operation, reply] : textPairs(item, name)) {
                 scenario.replies[operation] = reply;

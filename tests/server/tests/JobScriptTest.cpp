@@ -304,6 +304,61 @@ TEST(StandInState, BadScenariosAreRefusedWithTheReason) {
     for (const char* json : {"{\"users\": 3}", "{\"jobs\": [{\"statuses\": [1]}]}", "{\"unknown\": 1}", "{\"users\": ["}) {
         EXPECT_THROW(standin::readScenario(json), std::runtime_error) << json;
     }
+    const char* const numbersAndLists[] = {
+        R"({"jobs": [{"id": "J", "statuses": [1.5]}]})",                  // a status is a whole number
+        R"({"jobs": [{"id": "J", "statuses": [1e300]}]})",                // ... that fits a status
+        R"({"launch": {"id": "t", "blockingAnswerAfter": -1}})",          // a count is not negative
+        R"({"launch": {"id": "t", "blockingAnswerAfter": 1e12}})",        // ... nor past any script
+        R"({"jobs": [{"id": "J", "statusStatistics": "yes"}]})",          // a switch is true or false
+        R"({"jobs": [{"id": "J", "componentStatistics": ["<a/>"]}]})",    // the figures are one text
+        R"({"lastModified": 1e300})",                                     // the stamp fits a number
+        R"({"sessionLists": {"u": ["staff"]}})",                          // a user's lists are named
+        R"({"sessionLists": {"u": {"permission": "Platform/X"}}})",       // a list is a list of texts
+        R"({"sessionLists": ["u"]})",                                     // lists are kept by user
+    };
+    for (const char* json : numbersAndLists) {
+        EXPECT_THROW(standin::readScenario(json), std::runtime_error) << json;
+    }
+}
+
+// A job of the scenario file answers its scripted statuses as statistics, with the component
+// figures given, whether it stands in "jobs" or is the launch's; a blocking launch answers after
+// the statuses it is told and GetJobStatus goes on with the rest.
+TEST(StandInJobs, ScenarioJobsAnswerStatisticsAndABlockingLaunchAnswersWhileTheJobRuns) {
+    standin::StandIn server(withSession(standin::readScenario(R"({
+        "jobs": [{"id": "J1", "statuses": [2, 6], "statusStatistics": true,
+                  "componentStatistics": "<vlt:propval name=\"C0\" lVal=\"5\"/>"}],
+        "launch": {"id": "template", "statuses": [12, 2, 2, 6], "statusStatistics": true,
+                   "componentStatistics": "<vlt:propval name=\"C1\" lVal=\"7\"/>", "blockingAnswerAfter": 2}
+    })")));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const auto statistics = [&](char* job) {
+        xsd__base64Binary bytes;
+        EXPECT_EQ(soap_call_vlt__GetJobStatistics2(&client.context, endpoint, "", text("S1"), job, text(""), 0, &bytes),
+                  SOAP_OK);
+        return standin::StandIn::inflate(std::string(reinterpret_cast<char*>(bytes.__ptr), bytes.__size));
+    };
+    for (const char* status : {"lVal=\"2\"", "lVal=\"6\"", "lVal=\"6\""}) {
+        const std::string answer = statistics(text("J1"));
+        EXPECT_NE(answer.find(std::string("<vlt:propval name=\"JobInfoStatus\" ") + status + "/>"), std::string::npos)
+            << status << "\n" << answer;
+        EXPECT_NE(answer.find("<vlt:propval name=\"C0\" lVal=\"5\"/>"), std::string::npos) << answer;
+    }
+
+    vlt__LaunchBlockingJobResponse launched;
+    ASSERT_EQ(soap_call_vlt__LaunchBlockingJob(&client.context, endpoint, "", text("S1"), text("P"), nullptr, 1000, 0,
+                                               launched),
+              SOAP_OK);
+    EXPECT_EQ(launched._return.status, 2);
+    EXPECT_EQ(launched._return.responseFlags, 1) << "still running when the launch answered";
+    char* job = launched._return.jobID;
+    const std::string next = statistics(job);
+    EXPECT_NE(next.find("<vlt:propval name=\"JobInfoStatus\" lVal=\"2\"/>"), std::string::npos) << next;
+    EXPECT_NE(next.find("<vlt:propval name=\"C1\" lVal=\"7\"/>"), std::string::npos) << next;
+    int status = -1;
+    ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), job, status), SOAP_OK);
+    EXPECT_EQ(status, 6);
 }
 
 }  // namespace

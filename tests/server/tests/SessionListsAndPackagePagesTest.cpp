@@ -40,6 +40,38 @@ TEST(StandInSessionLists, TheSessionDocumentCarriesTheListsAfterTheProperties) {
               "</vlt:proplist></vlt:data>");
 }
 
+// The lists of a scenario file are the lists built in code: the same session document.
+TEST(StandInSessionLists, AScenarioFileGivesTheSameLists) {
+    const standin::StandIn built(listScenario());
+    const standin::StandIn read(standin::readScenario(R"({
+        "users": [{"name": "u", "password": "p", "session": "S1", "properties": {"username": "u", "sessionid": "S1"}}],
+        "sessionLists": {"u": {"permission": ["Platform/EditAnyPackage", "a<b"], "pkgEditor": ["acme/tools"]},
+                         "nobody": {"group": ["staff"]}}
+    })"));
+    const std::string target = "/security/sessions/current?$format=xml";
+    const std::string answer = fetch(read, target, "X-Kestrel-Session: S1\r\n");
+    EXPECT_EQ(statusOf(answer), 200);
+    EXPECT_EQ(bodyOf(answer), bodyOf(fetch(built, target, "X-Kestrel-Session: S1\r\n")));
+    EXPECT_NE(bodyOf(answer).find("<vlt:mpropval name=\"permission\">"), std::string::npos) << bodyOf(answer);
+}
+
+// The scenario that scripts/designer.sh serves reads, and its user's session carries the list the
+// designer's log-on requires; the database holds the definition every new protocol starts from.
+TEST(StandInSessionLists, TheDesignersDemoScenarioGivesItsUserTheListTheLogOnNeeds) {
+    const standin::StandIn server(standin::readScenarioFile(STANDIN_DESIGNER_SCENARIO));
+    const std::string answer =
+        fetch(server, "/security/sessions/current?$format=xml", "X-Kestrel-Session: DEMO-SESSION\r\n");
+    EXPECT_EQ(statusOf(answer), 200);
+    EXPECT_NE(bodyOf(answer).find("<vlt:mpropval name=\"permission\"><vlt:value>"), std::string::npos)
+        << bodyOf(answer);
+    EXPECT_NE(bodyOf(answer).find("<vlt:propval name=\"username\">demo</vlt:propval>"), std::string::npos)
+        << bodyOf(answer);
+    const standin::Scenario scenario = standin::readScenarioFile(STANDIN_DESIGNER_SCENARIO);
+    EXPECT_EQ(scenario.database.components.count("System/Protocol"), 1u);
+    ASSERT_TRUE(scenario.launch.has_value());
+    EXPECT_TRUE(scenario.launch->statusStatistics) << "a run's statuses come as its statistics, so that it ends";
+}
+
 TEST(StandInSessionLists, TheSessionCheckAnswersTheListsAsValues) {
     const standin::StandIn server(listScenario());
     CLocatorSoap locator(server.wideUrl("/veltrane/locator").c_str(), u"S1", false);

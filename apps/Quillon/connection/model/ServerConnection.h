@@ -132,8 +132,10 @@ class CQNServerConnection : public kestrel::iComponentInfoProvider {
     // ---- Log-on and session upkeep (ServerConnectionLogOn.cpp).
     // Logs on (the interaction level is first set from whether the server requires
     // authentication, unless it is 1) and, logged on, learns the server's settings. A failure is
-    // swallowed and, unless quiet, shown; the error text receives the last error when empty.
-    // Answers the state: 2 logged on, 5 failed, 1 after a cancelled dialog.
+    // swallowed: one that leaves the connection logged off is the caller's to show, named in the
+    // error text (which receives the last error when empty); one after the log-on went through is
+    // shown in the error report unless quiet. Answers the state: 2 logged on, 5 failed, 1 after a
+    // cancelled dialog.
     std::int32_t SetUpServerVars(kestrel::WideString& errorText, LoginUserInfo& request, bool quiet);
     // Answers 2 (logged on), 5 (failed) or 7 (cancelled in the dialog). Holds the locator loan for
     // its whole length, dialog included.

@@ -10,6 +10,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/TestSoap.h"
 #include "Farwire2/XmldbSoap.h"
+#include "LogOnTexts.h"
 #include "LoginUserInfo.h"
 #include "RegistryKeys.h"
 #include "RemoteSoapHolder.h"
@@ -135,10 +136,22 @@ bool containsAfterStart(const char16_t* text, const char16_t* part) {
 std::int32_t CQNServerConnection::SetUpServerVars(WideString& errorText, LoginUserInfo& request, bool quiet) {
     m_state = StateConnecting;
     m_lastError = u"";
-    // The client's error report of the failure, with the line that names where it was caught.
-    const auto show = [&](const char16_t* line, kestrel::Exception& e) {
+    // A failure that leaves the connection logged off is its caller's to tell: the state says so
+    // and the error text names the failure, which every caller shows with what it does next (the
+    // start-up's question, the server list's messages, the log-on test's console). Shown here as
+    // well it would reach the user twice. A failure after the log-on went through is shown here,
+    // unless quiet, with the line that names where it was caught; the report shows the failure
+    // itself first. Either way it is logged and its stack ends here.
+    const auto end = [&](const char16_t* line, kestrel::Exception& e) {
+        if (m_state == StateConnecting) {
+            m_state = StateLogOnFailed;
+        }
+        if (m_lastError.isEmpty()) {
+            m_lastError = textOrEmpty(e.what());
+        }
         iConnectionUi* ui = iConnectionUi::Get();
-        if (quiet || ui == nullptr) {
+        if (quiet || ui == nullptr || m_state != StateLoggedOn) {
+            e.catchClass(kLogOnClass, u"SetUpServerVars");
             return;
         }
         e.appendMessage(line, kLogOnClass, u"SetUpServerVars");
@@ -159,12 +172,10 @@ std::int32_t CQNServerConnection::SetUpServerVars(WideString& errorText, LoginUs
             }
         }
     } catch (kestrel::Exception& e) {
-        e.catchClass(kLogOnClass, u"SetUpServerVars");
-        show(u"%ls::%ls: kestrel::Exception Caught", e);
+        end(u"%ls::%ls: kestrel::Exception Caught", e);
     } catch (...) {
-        kestrel::Exception::catchSevereClass(kLogOnClass, u"SetUpServerVars");
-        kestrel::Exception severe(u"Unknown failure");
-        show(u"%ls::%ls: Severe Exception Caught", severe);
+        kestrel::Exception severe(u"Server login failed for unknown reason.");
+        end(u"%ls::%ls: Severe Exception Caught", severe);
     }
     if (errorText.isEmpty()) {
         errorText = m_lastError;
@@ -197,6 +208,9 @@ void CQNServerConnection::GetLoginUserInfo(LoginUserInfo& request, bool& promptN
                 request.password = password;
                 request.domain = domain;
                 request.savePassword = !password.isEmpty();
+                // The last user is kept without a password unless one was to be saved: the
+                // dialog then asks for it, with the user filled in.
+                promptNeeded = password.isEmpty();
             }
         }
         if (!request.userName.isEmpty()) {
@@ -248,6 +262,7 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
         m_statusUpdater->SetSingleSignOn(false, nullptr);
 
         bool credentialsTyped = false;
+        bool failureShown = false;
         bool integrated = false;
         bool tryIntegrated = request.tryIntegratedLogOn;
         WideString sessionId;
@@ -262,6 +277,10 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
                 request.quietFirstFailure = false;
                 iConnectionUi* ui = iConnectionUi::Get();
                 if (ui == nullptr || !ui->ShowLogOnDialog(request)) {
+                    // A failure the user was shown before choosing to stop is not told again.
+                    if (failureShown) {
+                        errorText = u"";
+                    }
                     return StateLogOnCancelled;
                 }
                 credentialsTyped = true;
@@ -284,6 +303,7 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
                     integrated = true;
                     break;
                 }
+                errorText = LogOnTexts::ServerReason(errorText);
                 tryIntegrated = false;
             } else if (requiresAuthentication && noLogOnData) {
                 errorText = u"Login information is not available";
@@ -293,15 +313,18 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
                     integrated = false;
                     break;
                 }
+                errorText = LogOnTexts::ServerReason(errorText);
                 CQNServerLoginMonitor::CacheBadLoginInfo(request.server.c_str(), fullUser.c_str(),
                                                          request.password.c_str());
             }
             if (request.interactionLevel == 0 || request.interactionLevel == 1) {
                 return StateLogOnFailed;
             }
+            failureShown = false;
             if (request.quietFirstFailure) {
                 request.quietFirstFailure = false;
             } else if (iConnectionUi* ui = iConnectionUi::Get()) {
+                failureShown = true;
                 WideString message;
                 if (signOnTried) {
                     message.format(u"Unable to login to server %ls with Passport session.\n", request.server.c_str());
@@ -351,7 +374,7 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
                 kestrel::util::stringToBoolean(propertyText(*record, VLT_Session_SPNEGO_Delegation).c_str());
             Texts permissions;
             if (!propertyTexts(*record, VLT_Session_Permission, permissions)) {
-                throw kestrel::Exception(u"The session record has no \"%ls\"", VLT_Session_Permission);
+                throw kestrel::Exception(kestrel::PlainText(LogOnTexts::NoPermissionText(request.userName).c_str()));
             }
             m_permissionSet.clear();
             for (std::uint32_t i = 0; i < permissions.getSize(); ++i) {
@@ -367,15 +390,14 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
 
         if (request.useSavedLogOns) {
             CQNServerLoginMonitor::CreateUserInfoRegistry(request.server.c_str());
-            if (request.savePassword) {
-                // A name typed with an at sign that the server knows by another name is kept as typed.
-                const bool keepTyped = !fullUser.equalsNoCase(request.userName) && fullUser.find(u"@") != WideString::npos;
-                CQNServerLoginMonitor::SaveUserInfoRegistry(request.server.c_str(),
-                                                            keepTyped ? fullUser.c_str() : request.userName.c_str(),
-                                                            request.password.c_str(), request.domain.c_str());
-            } else {
-                CQNServerLoginMonitor::DeleteUserInfoRegistry(request.server.c_str());
-            }
+            // The user is remembered either way, for the next log-on's dialog; the password only
+            // when the user asked for it (an empty one removes the saved one).
+            // A name typed with an at sign that the server knows by another name is kept as typed.
+            const bool keepTyped = !fullUser.equalsNoCase(request.userName) && fullUser.find(u"@") != WideString::npos;
+            CQNServerLoginMonitor::SaveUserInfoRegistry(request.server.c_str(),
+                                                        keepTyped ? fullUser.c_str() : request.userName.c_str(),
+                                                        request.savePassword ? request.password.c_str() : u"",
+                                                        request.domain.c_str());
         }
         CQNUserPreferences::GetInstance().SetSavePassword(request.savePassword);
 

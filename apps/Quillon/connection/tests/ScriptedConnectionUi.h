@@ -40,6 +40,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         events.push_back("dialog");
         dialogHeadings.push_back(kestrel::test::narrow(request.server.c_str()));
+        dialogUsers.push_back(kestrel::test::narrow(request.userName.c_str()));
         if (m_answers.empty()) {
             return false;
         }
@@ -73,6 +74,7 @@ public:
     std::vector<std::string> events;  // "dialog", "message", "error" in order
     std::vector<std::string> messages;
     std::vector<std::string> dialogHeadings;
+    std::vector<std::string> dialogUsers;  // the user name each dialog opened with
     int sessionsLost = 0;
     int cookieRefreshes = 0;
 

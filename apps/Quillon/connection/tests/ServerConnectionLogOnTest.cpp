@@ -45,6 +45,7 @@ protected:
                                                       [&](const standin::HttpRequest& r) { return r.operation == operation; }));
     }
     std::string serverName() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+    std::u16string name() const { return kestrel::test::widen(serverName()); }
     // The user saved for the server, as the next log-on reads it.
     std::string savedUser() const {
         kestrel::WideString user;
@@ -150,12 +151,120 @@ TEST_F(ConnectionLogOn, ADamagedDataObjectSaysTheDatabaseIsCorrupted) {
     EXPECT_EQ(narrow(error.c_str()), narrow(connection->GetLastError().c_str()));
     EXPECT_TRUE(ui.events.empty()) << "quiet: no error report";
 
-    // Not quiet: the failure is reported with where the log-on caught it.
+    // Not quiet either: the log-on failed, and the caller shows the error text with what it does
+    // next; a report here would tell the user twice.
     kestrel::WideString again;
     EXPECT_EQ(connection->SetUpServerVars(again, request, false), CQNServerConnection::StateLogOnFailed);
+    EXPECT_EQ(narrow(again.c_str()), "Protocol database on " + serverName() + " is corrupted and cannot be loaded");
+    EXPECT_TRUE(ui.events.empty());
+}
+
+// A session record without its "permission" list: the log-on fails and hands its cause to the
+// caller, once, in words; nothing is shown on the way.
+TEST_F(ConnectionLogOn, ASessionWithoutPermissionsFailsWithItsCauseForTheCaller) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().sessionLists["ann"] = {{"pkgEditor", {"Pkg/One"}}};
+    }
+    LoginUserInfo request;
+    request.userName = u"ann";
+    request.password = u"pw";
+    request.useSavedLogOns = false;
+    kestrel::WideString error;
+    EXPECT_EQ(connection->SetUpServerVars(error, request, false), CQNServerConnection::StateLogOnFailed);
+    const std::string cause =
+        "User ann has no permissions on this server: its session record holds no \"permission\" list.";
+    EXPECT_EQ(narrow(error.c_str()), cause);
+    EXPECT_EQ(narrow(connection->GetLastError().c_str()), cause);
+    EXPECT_TRUE(ui.events.empty()) << (ui.messages.empty() ? "" : ui.messages[0]);
+}
+
+// A failure after the log-on went through is the log-on's to show: the report opens with the failure
+// itself, and the line of where it was caught comes last.
+TEST_F(ConnectionLogOn, AFailureAfterTheLogOnIsReportedWithTheFailureFirst) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.dataObjects["AppGlobals.2"] = "<?xml version=\"1.0\"?>\n";
+    }
+    LoginUserInfo request;
+    request.userName = u"ann";
+    request.password = u"pw";
+    request.useSavedLogOns = false;
+    kestrel::WideString error;
+    EXPECT_EQ(connection->SetUpServerVars(error, request, false), CQNServerConnection::StateLoggedOn);
+    connection->WaitForScheduledTasksUpdate();
     ASSERT_EQ(ui.events, std::vector<std::string>{"error"});
-    EXPECT_NE(ui.messages[0].find("CQNServerConnection::SetUpServerVars: kestrel::Exception Caught"), std::string::npos)
-        << ui.messages[0];
+    const std::string& stack = ui.messages[0];
+    EXPECT_NE(stack.substr(0, stack.find('\n')).find("no element found"), std::string::npos)
+        << "the failure itself comes before the lines of the methods it passed:\n" << stack;
+    EXPECT_EQ(stack.substr(stack.rfind('\n') + 1), "CQNServerConnection::SetUpServerVars: kestrel::Exception Caught")
+        << stack;
+}
+
+// A refused password is told once, with the server's reason: in the message before the dialog
+// comes again; a user who then cancels is not told it a second time. A first failure kept quiet is
+// told by the caller instead.
+TEST_F(ConnectionLogOn, ARefusedPasswordIsToldOnceWithTheServersReason) {
+    const std::u16string name = kestrel::test::widen(serverName());
+    const struct {
+        const char* what;
+        bool quietFirstFailure;
+        std::vector<std::string> events;
+        const char* errorText;
+    } cases[] = {
+        {"the refusal shown", false, {"message", "dialog"}, ""},
+        {"the first refusal kept quiet", true, {"dialog"}, "Invalid user name or password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.events.clear();
+        ui.messages.clear();
+        // A saved password that the server refuses; the dialog that follows is cancelled.
+        CQNServerLoginMonitor::CreateUserInfoRegistry(name.c_str());
+        CQNServerLoginMonitor::SaveUserInfoRegistry(name.c_str(), u"ann", c.quietFirstFailure ? u"old" : u"older", u"");
+        LoginUserInfo request;
+        request.quietFirstFailure = c.quietFirstFailure;
+        kestrel::WideString error;
+        EXPECT_EQ(connection->SetUpServerVars(error, request, false), CQNServerConnection::StateConnecting);
+        EXPECT_EQ(ui.events, c.events);
+        if (!c.quietFirstFailure && !ui.messages.empty()) {
+            EXPECT_EQ(ui.messages[0], "Unable to login to server " + serverName() +
+                                          " as user: ann\nInvalid user name or password");
+        }
+        EXPECT_EQ(narrow(error.c_str()), c.errorText);
+    }
+}
+
+// The user of the last log-on is kept for the server even when the password is not: the next
+// log-on asks for the password with that user filled in, and sends no password it does not have.
+TEST_F(ConnectionLogOn, TheLastUserIsKeptWithoutItsPasswordAndFillsTheNextDialog) {
+    ui.answerDialog(ScriptedConnectionUi::typed(u"ann", u"pw", false));
+    LoginUserInfo first;
+    first.interactionLevel = 3;
+    kestrel::WideString error;
+    ASSERT_EQ(connection->SetUpServerVars(error, first, true), CQNServerConnection::StateLoggedOn)
+        << narrow(error.c_str());
+    connection->WaitForScheduledTasksUpdate();
+    EXPECT_EQ(savedUser(), "ann");
+    kestrel::WideString user;
+    kestrel::WideString password;
+    kestrel::WideString domain;
+    bool found = false;
+    CQNServerLoginMonitor::GetRegisteredUserInfo(name().c_str(), user, password, domain, found);
+    EXPECT_TRUE(password.isEmpty()) << "no password saved without \"Save password\"";
+
+    // Another connection to the server, as the next start makes it.
+    const std::size_t logins = operationCount("Login");
+    const kestrel::Ptr<CQNServerConnection> next = makeConnection();
+    next->Initialize(locatorUrl().c_str());
+    ui.answerDialog(ScriptedConnectionUi::typed(u"ann", u"pw", false));
+    LoginUserInfo again;
+    ASSERT_EQ(next->SetUpServerVars(error, again, true), CQNServerConnection::StateLoggedOn) << narrow(error.c_str());
+    next->WaitForScheduledTasksUpdate();
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"dialog", "dialog"}));
+    ASSERT_EQ(ui.dialogUsers.size(), 2u);
+    EXPECT_EQ(ui.dialogUsers[1], "ann");
+    EXPECT_EQ(operationCount("Login"), logins + 1) << "no log-on without the password";
 }
 
 TEST_F(ConnectionLogOn, ALogOnLearnsWhatTheServerAndTheSessionTell) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPlainTextEdit>
@@ -30,6 +31,13 @@ std::string errorLog() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The program's name as the program gives it, for the time of a test.
+struct ProgramName {
+    ProgramName() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillon")); }
+    ~ProgramName() { QGuiApplication::setApplicationDisplayName(before); }
+    const QString before = QGuiApplication::applicationDisplayName();
+};
+
 // The program with its main window, which counts the lost sessions posted to it, and a button whose
 // handler runs inside the four clauses.
 struct ReportFixture : ::testing::Test {
@@ -44,6 +52,7 @@ struct ReportFixture : ::testing::Test {
             catchForWindow(u"CX", u"OnY", handler);
         });
     }
+    ProgramName name;
     appframe::Application application;
     QMainWindow mainWindow;
     QPushButton* button;
@@ -78,7 +87,7 @@ TEST_F(ReportFixture, TheErrorListShowsTheLastErrorAndTheStackCollapsed) {
         auto* dialog = dynamic_cast<CShowErrors*>(&shown);
         ASSERT_NE(dialog, nullptr);
         seen = true;
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Client"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Quillon")) << "titled with the program's name";
         EXPECT_EQ(dialog->GetLastErrorText(), QStringLiteral("first line"));
         EXPECT_EQ(dialog->GetErrorStackText(),
                   QStringLiteral("first line\r\nsecond line\r\nCInner::Work: Quillon exception rethrown\r\n"
@@ -141,11 +150,13 @@ TEST_F(ReportFixture, AMissingInterfaceNamesIt) {
 
 TEST(ClientErrorReport, WithoutAMainWindowAMessageBoxShowsTheInnermostMessageOnly) {
     ASSERT_EQ(appframe::Application::instance(), nullptr);
+    const ProgramName name;
     appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
     kestrel::Exception failure(u"the failure itself");
     failure.appendMessage(u"CX::OnY: Quillon exception caught");
     ShowExceptionDialog(failure);
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text, QStringLiteral("the failure itself"));
+    EXPECT_EQ(answers.asked()[0].caption, QStringLiteral("Quillon"));
     EXPECT_EQ(failure.getMessageTotal(), 0u);
 }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <QtGui/QGuiApplication>
+
 #include "ConnectionUiDispatcher.h"
 #include "ShowErrors.h"
 #include "appframe/Application.h"
@@ -25,7 +27,9 @@ void ShowExceptionDialog(kestrel::Exception& error) {
         std::vector<kestrel::WideString> locations;
         error.dumpStack(messages, locations, true);
         if (mainWindow() != nullptr) {
-            CShowErrors dialog(std::move(messages), u"Client", nullptr);
+            // Titled with the program's name, as every message box of the program is.
+            const kestrel::WideString caption = appframe::toWideString(QGuiApplication::applicationDisplayName());
+            CShowErrors dialog(std::move(messages), caption.c_str(), nullptr);
             dialog.DoModal();
         } else {
             const QString first = messages.empty() ? QString() : appframe::toQString(messages.front());

@@ -6,8 +6,9 @@
 #include "kestrelCore/Exception.h"
 
 // Shows the exception's messages and leaves its stack empty; never throws. With a main window, the
-// error list dialog (caption "Client") runs modally; before the main window exists or after it is
-// gone, a message box shows the first message (the failure itself) alone.
+// error list dialog runs modally; before the main window exists or after it is gone, a message box
+// shows the first message (the failure itself) alone. Both are titled with the program's name (the
+// application's display name, "Quillon").
 void ShowExceptionDialog(kestrel::Exception& error);
 
 // The window layer's answer to what handlers ask of the user interface: the report above, and the

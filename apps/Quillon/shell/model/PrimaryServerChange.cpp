@@ -91,7 +91,12 @@ bool CQNServerList::ChangeServer() {
         const WideString oldEndpoint = old->GetConfiguredEndpoint();
         CacheLocatorEndPoint(oldEndpoint.c_str());
         WideString again;
-        SetPrimaryServerEndpoint(oldEndpoint.c_str(), again, true);
+        // The log-on leaves its failure to be told here, as for the new server.
+        if (!SetPrimaryServerEndpoint(oldEndpoint.c_str(), again, true) && !again.isEmpty()) {
+            WideString back(u"Unable to log into server.\n");
+            back += again;
+            m_frame->ShowMessage(back, false);
+        }
     };
     if (m_ui == nullptr) {
         kestrel::guardedCatch(kClass, u"ChangeServer", body);

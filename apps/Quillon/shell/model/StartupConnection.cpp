@@ -187,11 +187,15 @@ void CStartupConnection::logOn(const QuillonCommandLine& commandLine) {
     request.singleSignOnHost = commandLine.passport;
     kestrel::WideString error;
     if (primary->SetUpServerVars(error, request, false) != CQNServerConnection::StateLoggedOn) {
+        // The log-on hands its failure to this one box: it reported nothing itself.
         kestrel::WideString text(u"Failed to log into the configured Quillon Server: ");
         text += primary->GetLocatorEndPoint();
         text += u"\n";
-        text += error;
-        text += u"\nPlease select a different server.";
+        if (!error.isEmpty()) {
+            text += error;
+            text += u"\n";
+        }
+        text += u"Please select a different server.";
         if (!m_ui.AskOkCancel(text) || !m_servers.ChangeServer()) {
             throw kestrel::Exception(u"%ls", CannotLogOnText);
         }

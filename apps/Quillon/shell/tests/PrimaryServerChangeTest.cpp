@@ -276,6 +276,24 @@ TEST_F(PrimaryServerChanges, ToAnEndpointThatCannotLogOnBringsTheOldPrimaryBack)
     EXPECT_EQ(shellUi.waitCursors, 0);
 }
 
+// The old primary that cannot be logged on to again says why, as the new endpoint did.
+TEST_F(PrimaryServerChanges, AnOldPrimaryThatCannotLogOnAgainSaysWhy) {
+    frame.dialogEndpoint = deadLocatorEndpoint();
+    ASSERT_TRUE(CQNServerList::CacheLocatorEndPoint(frame.dialogEndpoint.c_str()));
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().sessionLists.erase("u");
+    }
+    ui.answerDialog(ScriptedConnectionUi::typed(u"u", u"p", false));
+
+    EXPECT_FALSE(list.ChangeServer());
+    ASSERT_GE(frame.calls.size(), 3u);
+    EXPECT_EQ(frame.calls[1].rfind("error: Unable to log into server.\n", 0), 0u) << frame.calls[1];
+    EXPECT_EQ(frame.calls[2], "error: Unable to log into server.\nUser u has no permissions on this server: its "
+                              "session record holds no \"permission\" list.");
+    EXPECT_EQ(ui.events, std::vector<std::string>{"dialog"}) << "told once, by the list";
+}
+
 TEST_F(PrimaryServerChanges, ToANewEndpointConnectsItAndEmptiesThePrimarysCache) {
     // The second stand-in, not yet in the list.
     list.RemoveAt(1);

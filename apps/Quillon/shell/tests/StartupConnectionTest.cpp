@@ -12,6 +12,7 @@
 #include "ClientUpdateRules.h"
 #include "CommandLine.h"
 #include "RegistryKeys.h"
+#include "ScriptedConnectionUi.h"
 #include "ServerList.h"
 #include "ServerLoginMonitor.h"
 #include "StandInConnection.h"
@@ -260,6 +261,24 @@ TEST_F(StartupConnection, AFailedLogOnOffersAnotherServerAndCancelEndsTheStart) 
     ASSERT_FALSE(ui.asked.empty());
     EXPECT_EQ(ui.asked.back().rfind("okcancel: Failed to log into the configured Quillon Server: " + locator() + "\n", 0), 0u)
         << ui.asked.back();
+}
+
+// A log-on that the server lets in without any rights: the one box that offers another server says
+// why, and nothing else was shown before it.
+TEST_F(StartupConnection, ALogOnWithoutPermissionsSaysWhyInTheOneBoxThatOffersAnotherServer) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().sessionLists.erase("u");
+    }
+    ScriptedConnectionUi connectionUi;
+    ui.answers = {false};
+    EXPECT_EQ(failure(withServer(locator())),
+              "Quillon cannot start without a valid server connection. Contact your System Administrator.");
+    EXPECT_EQ(ui.asked, (std::vector<std::string>{
+                            "okcancel: Failed to log into the configured Quillon Server: " + locator() +
+                            "\nUser u has no permissions on this server: its session record holds no \"permission\" "
+                            "list.\nPlease select a different server."}));
+    EXPECT_TRUE(connectionUi.events.empty()) << (connectionUi.messages.empty() ? "" : connectionUi.messages[0]);
 }
 
 }  // namespace

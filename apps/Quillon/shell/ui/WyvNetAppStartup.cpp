@@ -279,6 +279,9 @@ void CWyvNetApp::makeBrowserProfile() {
         return;
     }
     m_ownBrowserProfile = std::make_unique<webview::BrowserProfile>();
+    // The server's pages are trusted as the service calls trust the server: an authority that
+    // OpenSSL's variables name for them settles the engine's refusal of an unknown issuer.
+    m_ownBrowserProfile->setCertificateTrust(webview::CertificateTrust::fromOpenSslVariables());
     CQNCefResHandlerFactory::RegisterSchemeHandler(*m_ownBrowserProfile, CQNCefResHandlerFactory::ProgramResources());
     // The byte rules of forwarded pages are installed files: "byterep" in the installation root
     // (the program's folder without one), read when the first forwarded page comes.

@@ -30,6 +30,8 @@ class BrowserProfile;
 // - script calls, with or without an answer; answers come back on the UI thread.
 // - navigation requests (link clicks, form posts, script navigation, loads asked by the program)
 //   handed to the owner first, which may take them instead of the page.
+// - a certificate the engine refuses for its unknown issuer accepted when the profile's
+//   certificate trust settles it (BrowserProfile::setCertificateTrust).
 // UI thread only.
 class BrowserPage : public QWebEnginePage {
 public:

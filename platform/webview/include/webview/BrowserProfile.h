@@ -12,6 +12,7 @@
 #include <QtNetwork/QNetworkCookie>
 
 #include "webview/BrowserSession.h"
+#include "webview/CertificateTrust.h"
 #include "webview/RequestForwarding.h"
 
 class QWebEngineProfile;
@@ -62,6 +63,11 @@ public:
     // Empty functions forward nothing.
     void setForwarding(ForwardDecider decider, ForwardRunner runner);
 
+    // The authorities beside the engine's own store that settle a page's unknown issuer
+    // (CertificateTrust.h), for every page made on the profile; none at first.
+    void setCertificateTrust(CertificateTrust trust) { m_trust = std::move(trust); }
+    const CertificateTrust& certificateTrust() const { return m_trust; }
+
     // Puts one cookie into the profile's cookie store for the address, as if a page of the address
     // had set it: a cookie without a domain is a cookie of the address's host alone. The store is
     // updated in the order of the calls, before any page loaded later asks for it. The session's
@@ -71,6 +77,7 @@ public:
 private:
     QWebEngineProfile* m_profile;
     BrowserSession m_session;
+    CertificateTrust m_trust;
     std::shared_ptr<SessionOrigin> m_origin;
     std::shared_ptr<ForwardSettings> m_forward;
     SessionInterceptor* m_interceptor;

@@ -187,7 +187,7 @@ struct Scenario {
     Pairs packageNames;                 // GetPackageNameMap: a package's name with its values
     // Text lists of a user's session record beside its properties (such as "permission" and
     // "pkgEditor"): user name -> list name -> texts, answered by GetValidSessionID2 and the session
-    // endpoint. Built in code only.
+    // endpoint.
     std::map<std::string, Pairs> sessionLists;
     // The package check pages under the server root, package path -> the line the page answers; a
     // package a page does not list gets a 404 from it. The newer page is
@@ -214,7 +214,8 @@ struct Scenario {
 //    "files": {"data/a.txt": "text"}, "directories": ["data/empty"],
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
 //              "errorLocations": ["J1:0"], "launchId": "{...}", "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner",
-//              "transfers": {"Component": "<vlt:data ...>"}}],
+//              "transfers": {"Component": "<vlt:data ...>"}, "statusStatistics": true,
+//              "componentStatistics": "<vlt:propval .../>", "blockingAnswerAfter": 2}],
 //    "addresses": {"/files/a.txt": "text"},
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
 //    "checkSessions": false,
@@ -225,6 +226,7 @@ struct Scenario {
 //    "lastModified": 3, "userFolders": {"u": "..."}, "packages": {"Pkg": ["Components/Filter"]},
 //    "calculableCategories": {"Size": ["MW"]}, "calculableComponents": {"MW": ["Filter"]}, "icons": ["a.png"],
 //    "hwAddress": "00-11-22-33-44-55", "messages": ["text"], "packageNames": {"Pkg": ["Package", "1.0"]},
+//    "sessionLists": {"u": {"permission": ["Platform/Quillon/Administer"], "group": ["staff"]}},
 //    "replies": {"GetServerConfig": "<vlt:GetServerConfigResponse>...</vlt:GetServerConfigResponse>"}}
 Scenario readScenario(const std::string& json);
 Scenario readScenarioFile(const std::string& path);
