@@ -330,9 +330,9 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
     const std::vector<Case> cases = {
         {{}, "New Protocol1\n", "mainwindow-new-protocol.png"},
         {{"-protocol", "Protocols/Demo"}, "Demo\n", "mainwindow-protocol.png"},
-        // Two files compared: the second on the left, the first as the base; no protocol besides.
-        {{"-c1", kBaseFile, "-c2", kChangedFile}, "Compare: " + std::string(kChangedFile) + " / " + kBaseFile + "\n",
-         "mainwindow-comparison.png"},
+        // Two files compared: the second on the left, the first as the base, whose name the window
+        // takes; no protocol besides.
+        {{"-c1", kBaseFile, "-c2", kChangedFile}, "Base.xml\n", "mainwindow-comparison.png"},
     };
     saveLogOn();
     hideStartUpPage();

@@ -1,9 +1,11 @@
 // CProtocolComparer: the two sides of a comparison, its differences and their visit.
 #include "ProtocolComparer.h"
 
+#include "ProtocolDiffText.h"
 #include "ServerConnection.h"
 #include "WyvNetDocServices.h"
 #include "XylemClient/ProtocolDiffing.h"
+#include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -53,6 +55,12 @@ bool splitLevel(const char16_t* level, kestrel::Array<std::uint32_t>& ids) {
     }
 }
 
+// The subprotocol of the protocol's component with the local id, or null.
+const kestrel::iProtocolInfo* subprotocolAt(const kestrel::iProtocolInfo* protocol, std::uint32_t id) {
+    kestrel::iComponentInfo* component = protocol != nullptr ? protocol->getComponentByLocalID(static_cast<int>(id)) : nullptr;
+    return protocolOf(component);
+}
+
 bool isNodeKind(CProtocolComparer::DiffType kind) {
     using Item = kestrel::iProtocolDiffItem;
     return kind != Item::NotSet && kind != Item::NewPipe && kind != Item::DeletedPipe &&
@@ -91,21 +99,35 @@ kestrel::iProtocolInfo* CProtocolComparer::CDiffProtocolInfo::GetProtocol() cons
 
 // ---- Loading the sides
 
-bool CProtocolComparer::ConfigureDiff(kestrel::WideString& error) {
+bool CProtocolComparer::ConfigureDiff(const char16_t* itemPath, kestrel::WideString& error) {
     return kestrel::guarded(kClass, u"ConfigureDiff", [&] {
-        // A protocol that was never saved (-3) or was saved elsewhere has no database version.
-        const int version = m_left.GetSourceVersion();
-        if (m_left.GetPath().isEmpty() || !(version == -4 || version >= -2)) {
+        const kestrel::WideString path = itemPath != nullptr && *itemPath != 0 ? kestrel::WideString(itemPath)
+                                                                              : DatabasePathOfLeft();
+        if (path.isEmpty()) {
             error = u"The protocol has not been saved to the protocol database, so there is no version to compare it with.";
             return false;
         }
-        m_right.SetPath(m_left.GetPath().c_str());
-        m_right.SetTitle(m_left.GetPath().c_str());
+        m_right.SetPath(path.c_str());
+        m_right.SetTitle(path.c_str());
         m_right.SetGuid(m_left.GetGuid().c_str());
         m_right.SetSourceVersion(-1);
         m_right.SetDiffProtocol(nullptr, m_left.GetServer(), false, true);
         return true;
     });
+}
+
+kestrel::WideString CProtocolComparer::DatabasePathOfLeft() const {
+    const kestrel::WideString& path = m_left.GetPath();
+    if (path.isEmpty() || path.equalsNoCase(VLT_ComponentPath_Unknown)) {
+        return kestrel::WideString(u"");
+    }
+    const int version = m_left.GetSourceVersion();
+    const kestrel::WideString& guid = m_left.GetGuid();
+    // A protocol opened by its database path keeps the source version of a new one (-3); what tells
+    // it from one made here is the identity the database gave it.
+    const bool fromDatabase = version == -4 || version >= -2;
+    const bool ownIdentity = !guid.isEmpty() && !guid.equalsNoCase(VLT_ProtocolGUID);
+    return fromDatabase || ownIdentity ? path : kestrel::WideString(u"");
 }
 
 bool CProtocolComparer::LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error) {
@@ -280,12 +302,22 @@ bool CProtocolComparer::IsADifferentProtocol(const char16_t* runtimeId, int& ind
 }
 
 kestrel::WideString CProtocolComparer::GetDiffText(const char16_t* level, int index) const {
-    kestrel::WideString text;
-    if (const kestrel::iProtocolDiffItem* item = GetDiffItem(level, index)) {
-        const bool top = kestrel::WideString(level) == TopLevel;
-        item->DumpMessage(text, top ? m_right.GetProtocol() : nullptr, top ? m_left.GetProtocol() : nullptr, 0, 0);
-    }
-    return text;
+    return kestrel::guarded(kClass, u"GetDiffText", [&] {
+        const kestrel::iProtocolDiffItem* item = GetDiffItem(level, index);
+        if (item == nullptr) {
+            return kestrel::WideString(u"");
+        }
+        // The protocols of the level: the subprotocols of the level's path on each side.
+        const kestrel::iProtocolInfo* older = m_right.GetProtocol();
+        const kestrel::iProtocolInfo* newer = m_left.GetProtocol();
+        kestrel::Array<std::uint32_t> ids;
+        splitLevel(level, ids);
+        for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
+            older = subprotocolAt(older, ids[i]);
+            newer = subprotocolAt(newer, ids[i]);
+        }
+        return CProtocolDiffText::Describe(*item, older, newer);
+    });
 }
 
 // ---- The visit

@@ -57,9 +57,16 @@ public:
     CDiffProtocolInfo& GetLeftSide() { return m_left; }
     CDiffProtocolInfo& GetRightSide() { return m_right; }
 
-    // The right side becomes the protocol database's version of the left side's path on the left
-    // side's server. False, with the reason in error, when the left protocol has no such path.
-    bool ConfigureDiff(kestrel::WideString& error);
+    // The right side becomes the protocol database's version of the left side on the left side's
+    // server: the item the explorer found for it (its path; null or empty for none), else the left
+    // side's own path when that names a database item (DatabasePathOfLeft). False, with the reason
+    // in error, when there is neither.
+    bool ConfigureDiff(const char16_t* itemPath, kestrel::WideString& error);
+    // The database path of the left side's protocol: its path when it is one ("Unknown", A-Z folded,
+    // and empty are none) and the protocol came from the database (source version -4 or from -2 on)
+    // or, opened by its path, carries an identity of its own (neither empty nor the new protocol's);
+    // empty otherwise.
+    kestrel::WideString DatabasePathOfLeft() const;
     // Reads the right side's protocol from its server's database by its path into model and the
     // right side; false when it cannot be read or is no protocol. A component read that is no
     // protocol leaves the reason in error (a failed read reports its own and leaves it empty).
@@ -94,7 +101,7 @@ public:
     // Whether the subprotocol at the run-time path ("4", "4:7") differs: the index of its item in
     // the level that holds it.
     bool IsADifferentProtocol(const char16_t* runtimeId, int& index) const;
-    // The item's text, names taken from both sides' protocols.
+    // The item's text (CProtocolDiffText), names taken from both sides' protocols at that level.
     kestrel::WideString GetDiffText(const char16_t* level, int index) const;
 
     // ---- Visiting the top level's differences in the engine's order. The current one is -1

@@ -151,26 +151,42 @@ TEST_F(ProtocolComparerTest, ACopiedSideDoesNotFollowTheOriginal) {
 }
 
 TEST(ProtocolComparerSides, TheDatabaseVersionIsOnlyOfferedForAProtocolThatHasOne) {
+    const char16_t* own = u"{D0000000-0000-0000-0000-000000000001}";
+    const char16_t* newProtocol = u"{7b3502d7-fa57-4eb5-838b-fe6ab0bf0e69}";  // the new protocol's, other case
     const struct {
         const char16_t* path;
         int version;
-        bool configured;
+        const char16_t* guid;
+        const char16_t* item;  // the explorer's item for it
+        const char16_t* base;  // the path compared with; empty: refused
+        const char* why;
     } rows[] = {
-        {u"Protocols/Demo", -3, false},  // a new protocol never saved
-        {u"Protocols/Demo", -4, true},
-        {u"Protocols/Demo", -2, true},
-        {u"Protocols/Demo", 3, true},
-        {u"", 3, false},  // no path to read
+        {u"Protocols/Demo", -3, u"", nullptr, u"", "a new protocol never saved"},
+        {u"Protocols/Demo", -3, newProtocol, nullptr, u"", "made here from the protocol definition"},
+        {u"Protocols/Demo", -3, own, nullptr, u"Protocols/Demo", "opened by its database path"},
+        {u"Unknown", -3, own, nullptr, u"", "its identity, but no path"},
+        {u"Protocols/Demo", -4, u"", nullptr, u"Protocols/Demo", "from the database, its server changed since"},
+        {u"Protocols/Demo", -2, u"", nullptr, u"Protocols/Demo", "a job's result"},
+        {u"Protocols/Demo", 3, u"", nullptr, u"Protocols/Demo", "opened from the explorer at version 3"},
+        {u"unknown", 3, own, nullptr, u"", "\"Unknown\" in any case is no path"},
+        {u"", 3, u"", nullptr, u"", "no path to read"},
+        {u"Protocols/Old", 3, own, u"Protocols\\Moved", u"Protocols\\Moved", "the explorer's item wins"},
+        {u"Unknown", -1, own, u"Protocols\\Found", u"Protocols\\Found", "found by its identity"},
+        {u"Protocols/Demo", 3, own, u"", u"Protocols/Demo", "an empty item path is no item"},
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
         CProtocolComparer comparer;
         comparer.GetLeftSide().SetPath(row.path);
         comparer.GetLeftSide().SetSourceVersion(row.version);
+        comparer.GetLeftSide().SetGuid(row.guid);
         kestrel::WideString error;
-        EXPECT_EQ(comparer.ConfigureDiff(error), row.configured) << row.version;
-        EXPECT_EQ(error.isEmpty(), row.configured);
-        if (row.configured) {
-            EXPECT_EQ(comparer.GetRightSide().GetPath(), kestrel::WideString(row.path));
+        const bool configured = *row.base != 0;
+        EXPECT_EQ(comparer.ConfigureDiff(row.item, error), configured);
+        EXPECT_EQ(error.isEmpty(), configured);
+        if (configured) {
+            EXPECT_EQ(comparer.GetRightSide().GetPath(), kestrel::WideString(row.base));
+            EXPECT_EQ(comparer.GetRightSide().GetTitle(), kestrel::WideString(row.base));
         }
     }
 }

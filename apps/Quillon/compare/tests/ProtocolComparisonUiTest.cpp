@@ -271,6 +271,27 @@ TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
     EXPECT_EQ(view->GetDiffDocument(), nullptr);
 }
 
+// Opened by its database path (from the command line, say), the protocol keeps the source version
+// of a new one; its own path and the identity the database gave it are what the comparison goes
+// by. The canvas menu's "Compare" reaches it through the view's own commands.
+TEST_F(ProtocolComparisonUi, TheCanvasMenusCompareComparesAProtocolOpenedByItsDatabasePath) {
+    DocumentTest::setText(doc->GetRootNode()->GetComponentInfo(), VLT_ComponentPath, u"Protocols/Changed");
+    DocumentTest::setText(doc->GetRootNode()->GetComponentInfo(), VLT_ComponentGUID,
+                          u"{D0000000-0000-0000-0000-000000000005}");
+    ASSERT_EQ(doc->GetSourceVersion(), -3);
+    services.byName[u"Protocols/Changed"] = [this] {
+        kestrel::Object* copy = base()->clone();
+        return kestrel::Ptr<kestrel::iComponentInfo>(
+            static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
+    };
+    appframe::test::MessageBoxAnswers none({});
+    EXPECT_TRUE(view->GetViewCommands().execute(doccmd::ID_COMPARE));
+    ASSERT_NE(comparisonFrame(), nullptr) << "compared, not refused";
+    EXPECT_EQ(comparisonFrame()->GetProtocolComparer()->GetSide(Side::RightSide).GetPath(),
+              kestrel::WideString(u"Protocols/Changed"));
+    EXPECT_TRUE(none.asked().empty());
+}
+
 TEST_F(ProtocolComparisonUi, AnEditIsComparedAgainOnRefreshAndTheScaleFollowsTheCommands) {
     view->CompareProtocols(base());
     CSplittedProtocolView* splitted = comparisonFrame()->GetSplittedView();
@@ -353,6 +374,40 @@ TEST_F(ProtocolComparisonUi, TwoFilesOfTheCommandLineOpenOneComparisonWithTheSec
     EXPECT_FALSE(CProtocolDiffHelper::CompareProtocols(nullptr, u"First", second, u"Second", services.connection.get(), 0,
                                                        &reason));
     EXPECT_EQ(DocumentTest::narrow(reason), "One of the protocols to compare is missing");
+}
+
+// The window of two compared files reads as its base's diagram does, by the file's name, not by the
+// markers of the folders above it; its list and banners tell each difference by name.
+TEST_F(ProtocolComparisonUi, TheWindowItsTabAndItsDifferencesReadAsTheUserNamedThem) {
+    const kestrel::WideString base = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Base.xml")));
+    const kestrel::WideString changed = appframe::toWideString(QString::fromStdString(comparetest::fixturePath("Changed.xml")));
+    ASSERT_EQ(CWyvNetApp::ShowComparison(base, changed, services.connection.get()), 1);
+    CChildDiffFrame* frame = CChildDiffFrame::FrameOf(area.currentSubWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Base.xml");
+    tabs.UpdateTabs();
+    const int tab = tabs.GetModel().FindWindow(frame);
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(appframe::toQString(tabs.GetModel().GetItem(tab).text).toStdString(), "Base.xml") << "no folder markers";
+
+    CSplittedProtocolView* splitted = frame->GetSplittedView();
+    CProtocolDiffListView* list = splitted->GetDiffList();
+    ASSERT_EQ(list->count(), 6);
+    const QString rows[] = {
+        QStringLiteral("1. Modified component: Reader\n  Modified parameter: Files\n    a.txt \u00A6 c.txt vs. a.txt \u00A6 b.txt"),
+        QStringLiteral("2. Modified subprotocol: Sub\n  Modified component: Inner\n    Modified parameter: Limit\n      6 vs. 5"),
+        QStringLiteral("3. Deleted component: Writer"),
+        QStringLiteral("4. Deleted pipe: Sub no longer connects to Writer from the Pass Port"),
+        QStringLiteral("5. Deleted pipe: Filter no longer connects to Writer from the Fail Port"),
+        QStringLiteral("6. Modified protocol: Main"),
+    };
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->item(i)->text().toStdString(), rows[i].toStdString());
+    }
+    EXPECT_TRUE(frame->OnNavigateDiff(0, 1));
+    const QString banner = splitted->GetBanner(Side::LeftSide)->text();
+    EXPECT_TRUE(banner.contains(QStringLiteral("Difference 1 of 6: Modified component: Reader<br>"))) << banner.toStdString();
+    EXPECT_FALSE(banner.contains(QStringLiteral("&gt;&gt;"))) << banner.toStdString();
 }
 
 // The main window's own commands reach the comparison window in front.

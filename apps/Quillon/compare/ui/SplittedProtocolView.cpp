@@ -286,8 +286,8 @@ void CSplittedProtocolView::fillDiffList() {
     m_list->clear();
     const std::uint32_t count = comparer != nullptr ? comparer->GetDiffItemCount(CProtocolComparer::TopLevel) : 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        QString text = appframe::toQString(comparer->GetDiffText(CProtocolComparer::TopLevel, static_cast<int>(i)));
-        text = text.trimmed().replace(QLatin1Char('\n'), QStringLiteral("  "));
+        // A row of several lines: the difference, then what it holds, each level further in.
+        const QString text = appframe::toQString(comparer->GetDiffText(CProtocolComparer::TopLevel, static_cast<int>(i)));
         m_list->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(text));
     }
     if (comparer != nullptr && comparer->GetCurrentDiff() >= 0) {

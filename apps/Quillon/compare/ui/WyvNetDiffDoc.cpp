@@ -3,7 +3,6 @@
 
 #include "SplittedProtocolView.h"
 #include "WyvNetView.h"
-#include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -86,11 +85,9 @@ void CWyvNetDiffDoc::SetDiffTitle(CWyvNetDoc* viewDocument, bool) {
         if (viewDocument != nullptr) {
             comparer->GetLeftSide().SetTitle(viewDocument->GetTitle().c_str());
         }
-        kestrel::WideString title(u"Compare: ");
-        title += comparer->GetLeftSide().GetTitle();
-        title += u" / ";
-        title += comparer->GetRightSide().GetTitle();
-        // Shown whole: the protocol title rules would keep only the last part of a path.
-        setTitle(appframe::toQString(title));
+        // The window (and its tab) reads as the diagram of the base side, at the right, reads: the
+        // side's title as a protocol window shows its own, after its last path delimiter. The
+        // banners give both sides' whole titles.
+        SetTitle(comparer->GetRightSide().GetTitle().c_str());
     });
 }

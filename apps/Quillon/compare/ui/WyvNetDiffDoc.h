@@ -38,8 +38,8 @@ public:
     void Refresh(const char16_t* level, int index, const void* left, const void* right, bool keepScroll);
     // The banner of a side shows its title and the level's difference count.
     void UpdateDiffBannerPane(CProtocolComparer::Side side, const char16_t* level, bool);
-    // The window's title from the two sides' titles; with the document of the protocol view
-    // (when there is one) its title names the left side.
+    // The window's title: the base side's title, shown as a protocol window shows its own; with the
+    // document of the protocol view (when there is one) its title names the left side.
     void SetDiffTitle(CWyvNetDoc* viewDocument, bool);
 
     // ---- A side document

@@ -92,5 +92,51 @@ TEST(SaveComponentDLG, AnEmptyNameIsRefusedAndTheDialogStaysOpen) {
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
     ASSERT_EQ(refusal.asked().size(), 1u);
-    EXPECT_EQ(refusal.asked()[0].text, QStringLiteral("Please enter a name."));
+    EXPECT_EQ(refusal.asked()[0].text, QStringLiteral("No file name found"));
+}
+
+// The user types over the folder and the name and presses Enter: each refused answer tells why and
+// keeps the dialog open; the first good one closes it with the path typed.
+TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGood) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* refusal;
+        const char* why;
+    } typed[] = {
+        {"Protocols/Shared", "Drafts/Counter", "Invalid character(s) found in file name.  A \"\\\" or a \"/\" was found.",
+         "a slash in the name would save into a sub-folder"},
+        {"Protocols/Shared", "Drafts\\Counter", "Invalid character(s) found in file name.  A \"\\\" or a \"/\" was found.",
+         "so would a backslash"},
+        {"", "Counter", "Unable to save component at the Root level", "no folder would save at the database root"},
+        {"Protocols/Shared", " ", "No file name found", "a blank is no name"},
+    };
+    appframe::test::MessageBoxAnswers refusals{{QMessageBox::Ok, false}, {QMessageBox::Ok, false},
+                                               {QMessageBox::Ok, false}, {QMessageBox::Ok, false}};
+    const auto typeOver = [](QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    };
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 1));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* name = saveEdit(shown, CSaveComponentDLG::IDC_NAME);
+        for (const auto& row : typed) {
+            typeOver(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER), row.folder);
+            typeOver(name, row.name);
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_TRUE(shown.isVisible()) << row.why;
+        }
+        typeOver(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER), "Protocols/Shared");
+        typeOver(name, "Counter 2");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    ASSERT_EQ(refusals.asked().size(), std::size(typed));
+    for (std::size_t i = 0; i < std::size(typed); ++i) {
+        EXPECT_EQ(refusals.asked()[i].text.toStdString(), typed[i].refusal) << typed[i].why;
+        EXPECT_EQ(refusals.asked()[i].buttonTexts, QStringList{QStringLiteral("OK")}) << typed[i].why;
+    }
+    EXPECT_EQ(appframe::toQString(dialog.GetPathName()), QStringLiteral("Protocols/Shared/Counter 2"));
 }

@@ -74,7 +74,8 @@ void showStatus(const QString& text) {
     }
 }
 
-// The file dialog asked already whether an existing file may go: it is written over.
+// The file dialog asked already whether an existing file may go: it is replaced, once the new one
+// is written whole.
 void writeOut(const kestrel::WideString& path, const CLinkNode& node) {
     kestrel::Array<unsigned char> bytes;
     CLinkNode::XMLOptions options;

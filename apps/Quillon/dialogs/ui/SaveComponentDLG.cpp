@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "SaveComponentRules.h"
 #include "ServerConnection.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -82,21 +83,17 @@ kestrel::WideString CSaveComponentDLG::GetPathName() const { return m_answer.pat
 SaveDialogAnswer CSaveComponentDLG::GetAnswer() const { return m_answer; }
 
 void CSaveComponentDLG::OnOK() {
-    const kestrel::WideString name = appframe::toWideString(m_name->text().trimmed());
-    if (name.isEmpty()) {
-        appframe::MessageBox(QString(), QStringLiteral("Please enter a name."), QMessageBox::Ok,
-                             appframe::MessageIcon::Warning)
+    kestrel::WideString name = appframe::toWideString(m_name->text());
+    const kestrel::WideString folder = appframe::toWideString(m_folder->text());
+    const kestrel::WideString refusal = CSaveComponentRules::CheckOK(name, folder, m_config.flags);
+    if (!refusal.isEmpty()) {
+        appframe::MessageBox(QString(), appframe::toQString(refusal), QMessageBox::Ok, appframe::MessageIcon::Warning)
             .exec(this);
         return;
     }
-    kestrel::WideString folder = appframe::toWideString(m_folder->text().trimmed());
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
-    m_answer.pathName = folder;
-    if (!folder.isEmpty()) {
-        m_answer.pathName += u"/";
-    }
-    m_answer.pathName += name;
+    m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
     m_answer.ownerAccessOnly = m_ownerAccess->isChecked();
     m_answer.purpose = appframe::toWideString(m_summary->text());
     m_answer.helpEdited = m_answer.purpose != m_initialSummary;

@@ -7,6 +7,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/File.h"
+#include "zqcore/ReplacingFile.h"
 
 namespace {
 
@@ -142,21 +143,30 @@ void CQNClientStateUtils::ReadStats(kestrel::iFileInterface& file, CQNStatsRecor
 }
 
 bool CQNClientStateUtils::WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml) {
-    const int slash = zqFile::FindLastPathDelimiter(path.c_str());
-    if (slash > 0) {
-        kestrel::WideString folder;
-        path.mid(0, static_cast<std::uint32_t>(slash), folder);
-        if (!zqFile::MakeDirectory(folder.c_str(), 0700)) {
+    return kestrel::guarded(kClass, u"WriteOutComponentNoCheck", [&] {
+        const int slash = zqFile::FindLastPathDelimiter(path.c_str());
+        if (slash > 0) {
+            kestrel::WideString folder;
+            path.mid(0, static_cast<std::uint32_t>(slash), folder);
+            if (!zqFile::MakeDirectory(folder.c_str(), 0700)) {
+                return false;
+            }
+        }
+        // Written beside the file and renamed over it once whole: a write that fails part-way
+        // leaves the file that was there as it was.
+        zqReplacingFile file;
+        try {
+            file.Open(path.c_str());
+        } catch (kestrel::Exception& e) {
+            e.catchClass(kClass, u"WriteOutComponentNoCheck");
             return false;
         }
-    }
-    zqFile file;
-    if (!file.Open(path.c_str(), zqFile::ModeWrite | zqFile::ModeBinary, zqFile::EncodingUTF8, false)) {
-        return false;
-    }
-    const std::uint32_t written = xml.getSize() > 0 ? file.Write(&xml[0], xml.getSize()) : 0;
-    file.Close();
-    return written == xml.getSize();
+        if (xml.getSize() > 0) {
+            file.Write(&xml[0], xml.getSize());
+        }
+        file.Commit();
+        return true;
+    });
 }
 
 void CQNClientStateUtils::WriteOutProtocolState(const kestrel::WideString& folder, const CQNProtocolState& state,

@@ -64,6 +64,7 @@ public:
     // Deletes the ".xml" and ".stats" files of every id from the folder, then empties the list.
     // Never throws: failures are logged and the next id follows.
     static void RemoveProtocolFiles(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& ids);
-    // Writes the XML bytes into the file, making its folder when missing; false when it cannot.
+    // Writes the XML bytes into the file, making its folder when missing; false when the file cannot
+    // be made. A write that fails after that throws, and the file keeps what it held before.
     static bool WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml);
 };

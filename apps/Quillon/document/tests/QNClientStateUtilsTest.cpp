@@ -6,6 +6,7 @@
 #include "AutoRecoverTexts.h"
 #include "ClientStateFixture.h"
 #include "ClientStateUtils.h"
+#include "kestrelCoreTestSupport/FileSizeLimit.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/File.h"
 
@@ -71,6 +72,32 @@ TEST(QNClientStateUtils, WritesTheStateAndItsStatsByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "autosave" / "7_A B.xml"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "autosave" / "7_A B.stats"));
     EXPECT_EQ(ids.getSize(), 0u);
+}
+
+// The bytes go to a new file beside the target, which replaces the target only once complete.
+TEST(QNClientStateUtils, AWriteThatFailsPartWayLeavesTheFileThatWasThere) {
+    kestrel::test::TempFolder folder;
+    const std::filesystem::path target = folder.path() / "out.qnxml";
+    const std::string old = "<old protocol the user keeps/>";
+    std::ofstream(target, std::ios::binary) << old;
+    kestrel::Array<unsigned char> xml;
+    const std::string written(64 * 1024, 'x');
+    xml.append(reinterpret_cast<const unsigned char*>(written.data()), static_cast<std::uint32_t>(written.size()));
+    {
+        // Room for a few kilobytes of the new bytes, then the disk is full.
+        const kestrel::test::FileSizeLimit full(4096);
+        EXPECT_THROW(CQNClientStateUtils::WriteOutComponentNoCheck(wide(target.string()), xml), kestrel::Exception);
+    }
+    const std::string kept = readAll(target);
+    EXPECT_TRUE(kept == old) << "the old file is whole; it holds " << kept.size() << " bytes";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1)
+        << "no half-written file is left beside it";
+
+    EXPECT_TRUE(CQNClientStateUtils::WriteOutComponentNoCheck(wide(target.string()), xml));
+    EXPECT_TRUE(readAll(target) == written) << "a good write replaces it";
+    // A folder that cannot be made is no file to write.
+    EXPECT_FALSE(CQNClientStateUtils::WriteOutComponentNoCheck(wide((target / "below" / "x.qnxml").string()), xml));
+    EXPECT_TRUE(readAll(target) == written);
 }
 
 TEST(QNClientStateUtils, NothingIsWrittenWithoutAFolder) {

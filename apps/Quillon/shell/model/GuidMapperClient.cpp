@@ -52,6 +52,10 @@ void CGuidMapperClient::FillMap() {
             const std::unique_ptr<iServerDataReader> reader = m_source();
             reader->GetDataObject(VLT_DeprecatedGuids, xml);
         }
+        // A server without the table answers no bytes: that is no table, and nothing to read.
+        if (xml.getSize() == 0) {
+            return;
+        }
         kestrel::Ptr<kestrel::CountedObject> object;
         try {
             serverdata::ReadObject(xml, object);

@@ -19,6 +19,7 @@
 #include "StandInConnection.h"
 #include "WyvNetDocShellServices.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iComponentInfo.h"
 
@@ -130,6 +131,34 @@ TEST_F(GuidMapper, ATableThatDoesNotReadIsAskedForAtEveryMap) {
         EXPECT_FALSE(CNodeUtils::GuidIsDeprecated(connection.get(), u"{OLD-FILTER}", replacement, text));
         EXPECT_EQ(requests("GetDataObject") - before, 2) << "asked again: " << xml;
         EXPECT_EQ(narrow(text.c_str()), "kept");
+    }
+}
+
+// Most servers keep no table: their empty answer is no table, read as nothing, so that the error
+// log (which every document open would reach through the look-ups) gains no parse error.
+TEST_F(GuidMapper, AnEmptyAnswerIsNoTableAndNoParseError) {
+    const struct {
+        const char* xml;
+        bool logged;
+    } rows[] = {
+        {"", false},                                                                   // no data object
+        {"<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\"><unclosed>", true},  // a broken one is told
+    };
+    for (const auto& row : rows) {
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().database.dataObjects["DeprecatedGuids"] = row.xml;
+        }
+        GuidMapperDispenserMap::GetInstance().Empty();
+        kestrel::test::clearErrorLog();
+        kestrel::WideString replacement;
+        kestrel::WideString text;
+        EXPECT_FALSE(CNodeUtils::ClassNameIsDeprecated(connection.get(), u"Veltrane.Filter", replacement, text)) << row.xml;
+        bool parseError = false;
+        for (const std::string& line : kestrel::test::errorLogLines()) {
+            parseError = parseError || line.find("XML Parse error") != std::string::npos;
+        }
+        EXPECT_EQ(parseError, row.logged) << row.xml;
     }
 }
 

@@ -324,21 +324,10 @@ QString chooseFromMenuBar(QMainWindow& window, const QStringList& path) {
     return QStringLiteral("chosen");
 }
 
-// A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
-// the menu that shows chosen, as the user chooses it: the menu closes, then its command runs.
-QString chooseFromMenu(CWyvNetView& view, CLinkNode& node, bool onNote, const QString& item) {
-    const CGoObject* target = node.GetIcon() != nullptr ? static_cast<const CGoObject*>(node.GetIcon()) : &node;
-    QPoint document = target->GetSpotLocation(GoSpotCenter);
-    if (onNote) {
-        if (node.GetComments().getSize() == 0) {
-            return QStringLiteral("no note");
-        }
-        target = node.GetComments()[0];
-        document = target->GetTopLeft() + QPoint(4, -4);
-    }
-    view.ScrollToObject(target);
+// A right click at the point of the diagram's canvas and the item of the menu that shows chosen, as
+// the user chooses it: the menu closes, then its command runs.
+QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
     QWidget* viewport = view.canvas().viewport();
-    const QPoint client = view.DocToClient(document);
     auto outcome = std::make_shared<QString>(QStringLiteral("no menu"));
     QWidget* window = view.window();
     QTimer::singleShot(0, [item, outcome, window] {
@@ -367,6 +356,22 @@ QString chooseFromMenu(CWyvNetView& view, CLinkNode& node, bool onNote, const QS
     QApplication::sendEvent(viewport, &release);
     QApplication::processEvents();
     return *outcome;
+}
+
+// A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
+// the menu that shows chosen.
+QString chooseFromMenu(CWyvNetView& view, CLinkNode& node, bool onNote, const QString& item) {
+    const CGoObject* target = node.GetIcon() != nullptr ? static_cast<const CGoObject*>(node.GetIcon()) : &node;
+    QPoint document = target->GetSpotLocation(GoSpotCenter);
+    if (onNote) {
+        if (node.GetComments().getSize() == 0) {
+            return QStringLiteral("no note");
+        }
+        target = node.GetComments()[0];
+        document = target->GetTopLeft() + QPoint(4, -4);
+    }
+    view.ScrollToObject(target);
+    return chooseFromMenuAt(view, view.DocToClient(document), item);
 }
 
 // The node's sticky notes as they are stored, their elements separated by "|".
@@ -934,6 +939,23 @@ QString CQuillonTestHook::Menu(const QString& argument) {
     return chooseFromMenu(*activeView(), *node, onNote, argument.section('|', 1));
 }
 
+QString CQuillonTestHook::CanvasMenu(const QString& item) {
+    CWyvNetView* view = activeView();
+    if (view == nullptr) {
+        return QStringLiteral("no view");
+    }
+    // The first place on a grid of 20 pixels from the canvas's top-left corner where no object lies.
+    const QWidget* viewport = view->canvas().viewport();
+    for (int y = 10; y < viewport->height(); y += 20) {
+        for (int x = 10; x < viewport->width(); x += 20) {
+            if (view->DoPickInDocument(view->ClientToDoc(QPoint(x, y)), false) == nullptr) {
+                return chooseFromMenuAt(*view, QPoint(x, y), item);
+            }
+        }
+    }
+    return QStringLiteral("no empty place");
+}
+
 QString CQuillonTestHook::Type(const QString& text) {
     typeText(QApplication::focusWidget(), text);
     QApplication::processEvents();
@@ -1156,6 +1178,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"menu", "<node>|<item>: a right click on the node (\"<node>/note\": on its first sticky note) and the item of "
                  "its menu chosen (\"Color>Red\" for an item of a submenu)",
          &CQuillonTestHook::Menu},
+        {"canvasmenu", "<item>: a right click on an empty place of the active protocol window's diagram and the item "
+                       "of its menu chosen",
+         &CQuillonTestHook::CanvasMenu},
         {"type", "<text>: the text typed key by key where the focus is", &CQuillonTestHook::Type},
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},

@@ -80,6 +80,7 @@ private:
     QString Row(const QString& caption);
     QString Icon(const QString& node);
     QString Menu(const QString& argument);
+    QString CanvasMenu(const QString& item);
     QString Type(const QString& text);
     QString Notes(const QString& node);
     QString Step(const QString&);

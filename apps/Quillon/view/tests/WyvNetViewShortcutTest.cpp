@@ -1,4 +1,5 @@
 // Tests of a subprotocol node made a database shortcut again, offscreen against the stand-in.
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -15,6 +16,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
+#include "kestrelCoreTestSupport/FileSizeLimit.h"
 
 namespace DocumentTest {
 namespace {
@@ -136,6 +138,52 @@ TEST_F(WyvNetViewShortcutTest, AnExportedShortcutIsWrittenWithItsContentUnderThe
     EXPECT_EQ(narrow(node->GetName()), "Stored") << "the node keeps its name";
     EXPECT_TRUE(node->IsByRef()) << "and stays a shortcut";
     EXPECT_EQ(node->GetProtocolInfo()->getComponents().getSize(), 0u);
+}
+
+// "Export..." over a file the user already has: a write that fails part-way (the disk full) leaves
+// that file as it was and tells the user; a good export replaces it.
+TEST_F(WyvNetViewShortcutTest, AnExportThatFailsPartWayLeavesTheUsersFileWhole) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_TRUE(doc->SetProtocolNode(newProtocol(u"Top", VLT_ProtocolNode).get(), services.connection.get()));
+    CProtocolNode* node = copyIn(doc, u"{STORED}");
+    ASSERT_NE(node, nullptr);
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(commands);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.qnxml"));
+    const QByteArray old("<the protocol the user exported last week/>");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const auto content = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const CImportExportHelper::FileChooser kept =
+        CImportExportHelper::SetFileChooser([&](kestrel::WideString& chosenPath, kestrel::WideString& name, bool) {
+            chosenPath = appframe::toWideString(path);
+            name = u"Renamed";
+            return true;
+        });
+    {
+        appframe::test::MessageBoxAnswers told({{QMessageBox::Ok, false}});
+        const kestrel::test::FileSizeLimit full(64);
+        view->SetHookedNode(node);
+        commands.execute(32941);
+        ASSERT_EQ(told.asked().size(), 1u) << "the failure is shown";
+        EXPECT_EQ(told.asked()[0].text, QStringLiteral("Unable to write to the file"));
+    }
+    EXPECT_TRUE(content() == old) << "the old file is whole; it holds " << content().size() << " bytes";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.qnxml")})
+        << "no half-written file beside it";
+    EXPECT_EQ(view->GetHookedNode(), nullptr);
+
+    view->SetHookedNode(node);
+    commands.execute(32941);
+    CImportExportHelper::SetFileChooser(kept);
+    EXPECT_TRUE(content().contains("Renamed")) << "a good export replaces it: " << content().left(200).toStdString();
 }
 
 // The node menu's shortcut commands through the view's table, each one closed undo step.

@@ -483,8 +483,10 @@ public:
     void CloseProtocolDiff();
     bool PrepareForRecompare(int mode);
     bool DoComparison(bool quiet);
-    // A comparer whose left side is this view's protocol.
-    void PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer);
+    // A comparer whose left side is this view's protocol, and the database path of the explorer's
+    // item for that protocol (found by its path, else its identity; empty when there is none or the
+    // protocol never came from the database).
+    void PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer, kestrel::WideString& itemPath);
     // Told by the comparison document when it goes.
     void ClearDiffDocument(CWyvNetDiffDoc* doc);
     // A subprotocol window's comparison: after the top-level view compared, the pane of the

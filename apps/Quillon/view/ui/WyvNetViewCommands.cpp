@@ -8,7 +8,9 @@
 
 #include "ClientErrorReport.h"
 #include "DiagramMenus.h"
+#include "DocumentCommandRules.h"
 #include "MenuGroups.h"
+#include "ProtocolDiffCommands.h"
 #include "ProtocolMailer.h"
 #include "ProtocolNode.h"
 #include "ServerConnection.h"
@@ -102,6 +104,9 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommand(32880, [this] { OnUnCollapse(); });
     commands.onCommand(33939, [this] { OnMakeLocalShortcut(); });
     commands.onCommand(33979, [this] { OnCompareSubprotocols(); });
+    // The canvas menu's "Compare" ("Recompare" while open) is the protocol window's comparison with
+    // its database version, as the toolbar's.
+    commands.onCommand(doccmd::ID_COMPARE, [this] { CProtocolDiffCommands::OnCompareProtocols(GetWyvNetDoc()); });
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onCommand(57609, [this] { OnFilePrintPreview(); });

@@ -2,7 +2,9 @@
 #include "ChildDiffFrame.h"
 #include "ClientErrorReport.h"
 #include "ChildFrame.h"
+#include "ComponentDefStruct.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolDiffHelper.h"
 #include "ProtocolNode.h"
 #include "SplittedProtocolView.h"
@@ -118,8 +120,9 @@ void CWyvNetView::OnCompareSubprotocols() {
     });
 }
 
-void CWyvNetView::PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer) {
+void CWyvNetView::PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer, kestrel::WideString& itemPath) {
     kestrel::guarded(kClass, u"PrepareComparer", [&] {
+        itemPath = u"";
         CWyvNetDoc* doc = GetWyvNetDoc();
         CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
         if (root == nullptr) {
@@ -137,6 +140,24 @@ void CWyvNetView::PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer) 
         left.SetSourceVersion(doc->GetSourceVersion());
         comparer->SetProvider(doc->GetServerConnection());
         comparer->SetLeftTakenAt(doc->GetLastModifiedTime());
+        const int version = doc->GetSourceVersion();
+        const kestrel::WideString guid = root->GetGUID();
+        CMainFrame* frame = CMainFrame::Find();
+        if (frame == nullptr || !(version == -4 || version >= -2) || guid.equalsNoCase(VLT_ProtocolGUID)) {
+            return;
+        }
+        const ComponentDefStruct* item = frame->ExplorerFindItemPath(root->GetComponentPath().c_str());
+        if (item == nullptr) {
+            item = frame->ExplorerFindItemPathByGuid(guid.c_str(), false, false);
+        }
+        if (item == nullptr) {
+            return;
+        }
+        itemPath = item->path;
+        // A component inside a package is compared with the package's version.
+        if (item->FindSlash()) {
+            left.SetSourceVersion(1);
+        }
     });
 }
 
@@ -164,7 +185,8 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
         }
         if (m_diffDocument == nullptr) {
             std::unique_ptr<CProtocolComparer> comparer;
-            PrepareComparer(comparer);
+            kestrel::WideString itemPath;
+            PrepareComparer(comparer, itemPath);
             CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();
             kestrel::WideString error;
             if (other != nullptr) {
@@ -172,7 +194,7 @@ void CWyvNetView::CompareProtocols(kestrel::iComponentInfo* other) {
                 right.SetDiffProtocol(other, doc->GetServerConnection(), true, false);
             } else {
                 kestrel::Ptr<kestrel::iComponentInfo> base;
-                if (!comparer->ConfigureDiff(error)) {
+                if (!comparer->ConfigureDiff(itemPath.c_str(), error)) {
                     appframe::MessageBox(QString(), appframe::toQString(error)).exec(this);
                     return;
                 }

@@ -195,11 +195,10 @@ void CWyvNetView::IconOpenNewProtocol(bool visible) {
 }
 
 void CWyvNetView::ExportIconComponent() {
-    try {
+    catchForWindow(kClass, u"ExportIconComponent", [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         CLinkNode* node = GetHookedNode();
         if (doc == nullptr || node == nullptr) {
-            SetHookedNode(nullptr);
             return;
         }
         doc->UpdateProtocol();
@@ -235,11 +234,9 @@ void CWyvNetView::ExportIconComponent() {
         if (CMainFrame* frame = CMainFrame::Find()) {
             frame->SetLinkNode(node);
         }
-        SetHookedNode(nullptr);
-    } catch (kestrel::Exception& e) {
-        SetHookedNode(nullptr);
-        e.catchClass(kClass, u"ExportIconComponent");
-    }
+    });
+    // The hooked node is let go however the export ended.
+    SetHookedNode(nullptr);
 }
 
 void CWyvNetView::OnComponentExport() { ExportIconComponent(); }
