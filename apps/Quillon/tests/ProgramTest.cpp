@@ -106,7 +106,8 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
         << "key\tSoftware\\Veltrane\ntext\tInstallationRoot\t" << (folder / "install").string() << "\n";
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"run 57670", "run 33567"}), "run 57670: ran\nrun 33567: ran\n");
+    EXPECT_EQ(act({"choose Help>Help Center", "choose Tools>Server Home Page"}),
+              "choose Help>Help Center: chosen\nchoose Tools>Server Home Page: chosen\n");
 
     // The page came through the designer's client with the log-on's session, once: the engine
     // itself cannot reach the stand-in, whose authority it does not trust.
@@ -495,7 +496,7 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols/Demo"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    ASSERT_EQ(act({"run 33739"}), "run 33739: ran\n");  // F5
+    ASSERT_EQ(act({"focus view", "key Ctrl+F5"}), "focus view: focused\nkey Ctrl+F5: pressed\n");
     ASSERT_TRUE(waitUntilServerSaw("LaunchJobFromXML")) << output() << messages();
     std::vector<std::string> options = launchOptions();
     ASSERT_EQ(options.size(), 1u);
@@ -514,7 +515,7 @@ TEST_F(QuillonProgram, TheRunKeyLaunchesTheOpenProtocolAndADebugRunFollowsItsEnd
     // starts. It clears and reuses the first job, in the debugger.
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (launchOptions().size() < 2 && Clock::now() < until) {
-        act({"run 33740"});  // Shift+F5
+        act({"focus view", "key Ctrl+Shift+F5"});
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     options = launchOptions();
@@ -583,7 +584,7 @@ TEST_F(QuillonProgram, ACommandThatMeetsALostSessionShowsTheLogOnAndEndsLoggedOn
     const auto before = logOns();
 
     server->inject(standin::Fault::invalidSession().on("LaunchJobFromXML"));
-    ASSERT_EQ(act({"run 33739"}), "run 33739: ran\n");  // F5
+    ASSERT_EQ(act({"focus view", "key Ctrl+F5"}), "focus view: focused\nkey Ctrl+F5: pressed\n");
     waitUntil([&] { return messages().find("CServerLoginDlg\n--\n") != std::string::npos && logOns() > before; });
     ASSERT_NE(messages().find("CServerLoginDlg\n--\n"), std::string::npos)
         << "no log-on dialog within 30 s; asked:\n" << messages() << "operations: " << operations();
@@ -629,7 +630,7 @@ TEST_F(QuillonProgram, SavingAModifiedProtocolValidatesItOnTheServerAndRegisters
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(hookFile("documents.txt"), "Demo*\n");
 
-    EXPECT_EQ(act({"run 32946"}), "run 32946: ran\n");  // Save Protocol, Ctrl+S
+    EXPECT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n");
     ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << "\n" << messages() << output();
     std::vector<std::string> order;
     for (const standin::HttpRequest& request : server->requests()) {
@@ -696,8 +697,8 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
 
     // The protocol's window comes back to the front with the new node; the new subprotocol's window
     // behind it shows the two nodes.
-    EXPECT_EQ(act({"select Read,Filter", "run 32877", "pipes"}),
-              "select Read,Filter: selected 2\nrun 32877: ran\npipes: SubProtocol>Sub\n");
+    EXPECT_EQ(act({"select Read,Filter", "choose Edit>Collapse Selected", "pipes"}),
+              "select Read,Filter: selected 2\nchoose Edit>Collapse Selected: chosen\npipes: SubProtocol>Sub\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol Sub Shared\nNested\\SubProtocol*: Read Filter\n");
     EXPECT_EQ(messages(), "") << "the collapse raised nothing";
     EXPECT_EQ(act({"tabs"}), "tabs: Nested* [Nested\\SubProtocol*]\n") << "the new window is gathered under the protocol's tab";
@@ -729,7 +730,7 @@ TEST_F(QuillonProgram, TwoCollapsedNodesAreSavedAsASubprotocolUndoneAndExportedA
     EXPECT_EQ(act({"key Ctrl+Z", "pipes"}), "key Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
     EXPECT_EQ(act({"windows"}), "windows: Nested*\n") << "the new subprotocol's window went with its node";
 
-    EXPECT_EQ(act({"run 32894"}), "run 32894: ran\n") << messages();
+    EXPECT_EQ(act({"choose File>Export>As Image..."}), "choose File>Export>As Image...: chosen\n") << messages();
     EXPECT_EQ(contentOf(image).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << messages();
     EXPECT_EQ(messages(), "CSaveComponentDLG\n--\nQFileDialog\n--\n") << "nothing else was asked or raised";
     stop();
@@ -744,13 +745,13 @@ TEST_F(QuillonProgram, ACollapsedDiagramGetsTheServersBranchAndUncollapsesToItsP
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"select Read,Filter,Sub,Shared", "run 32877", "window Nested\\SubProtocol*", "pipes"}),
-              "select Read,Filter,Sub,Shared: selected 4\nrun 32877: ran\nwindow Nested\\SubProtocol*: active\n"
+    EXPECT_EQ(act({"select Read,Filter,Sub,Shared", "choose Edit>Collapse Selected", "window Nested\\SubProtocol*", "pipes"}),
+              "select Read,Filter,Sub,Shared: selected 4\nchoose Edit>Collapse Selected: chosen\nwindow Nested\\SubProtocol*: active\n"
               "pipes: Read>Filter Filter>Sub Branch>Read Branch>Shared\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: SubProtocol\nNested\\SubProtocol*: Read Filter Sub Branch Shared\n");
 
     // Uncollapse in the subprotocol's window brings the protocol's window forward.
-    EXPECT_EQ(act({"run 32880", "pipes"}), "run 32880: ran\npipes: Read>Filter Filter>Sub\n");
+    EXPECT_EQ(act({"canvasmenu Uncollapse", "pipes"}), "canvasmenu Uncollapse: chosen\npipes: Read>Filter Filter>Sub\n");
     EXPECT_EQ(hookFile("nodes.txt").rfind("Nested*: Read Filter Sub Shared\n", 0), 0u) << "no branch came out";
     EXPECT_EQ(act({"windows"}), "windows: Nested*\n") << "the subprotocol's window went with its node";
     EXPECT_EQ(messages(), "") << "nothing raised";
@@ -777,7 +778,7 @@ TEST_F(QuillonProgram, ANodeRightDraggedOntoAnotherReplacesItUntilUndone) {
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Read Sub Shared\n");
     EXPECT_NE(messages().find("CReplaceComponentDlg"), std::string::npos) << "the user was asked";
 
-    EXPECT_EQ(act({"focus view", "run 57643", "pipes"}), "focus view: focused\nrun 57643: ran\npipes: Filter>Sub Read>Filter\n");
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "pipes"}), "focus view: focused\nkey Ctrl+Z: pressed\npipes: Filter>Sub Read>Filter\n");
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Filter Read Sub Shared\n");
     stop();
 }
