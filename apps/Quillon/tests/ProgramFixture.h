@@ -53,6 +53,41 @@ inline std::vector<std::filesystem::path> sessionFolders(const std::filesystem::
     return found;
 }
 
+// The ".stats" files of the session folder's autosave folder, by name.
+inline std::vector<std::filesystem::path> autoSavedStats(const std::filesystem::path& session) {
+    std::vector<std::filesystem::path> found;
+    const std::filesystem::path autosave = session / "autosave";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(autosave, error)) {
+        if (entry.path().extension() == ".stats") {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Waits until the only session folder other than those given holds one complete auto-saved state
+// (its ".xml" beside a ".stats" that has all its lines); that ".stats" file, or an empty path when
+// none came within the time given.
+inline std::filesystem::path waitForAutoSave(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& others, std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        for (const std::filesystem::path& session : sessionFolders(folder)) {
+            if (std::find(others.begin(), others.end(), session) != others.end()) {
+                continue;
+            }
+            const std::vector<std::filesystem::path> stats = autoSavedStats(session);
+            if (stats.size() == 1 && contentOf(stats[0]).find("Flag: ") != std::string::npos &&
+                std::filesystem::exists(std::filesystem::path(stats[0]).replace_extension(".xml"))) {
+                return stats[0];
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
 // A stored protocol document with the members given; a document the database registered carries
 // the GUID it was given.
 inline std::string protocolXml(const std::string& name, const std::string& members, const std::string& guid = "") {

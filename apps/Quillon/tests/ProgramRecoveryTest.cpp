@@ -23,41 +23,6 @@ void addRecoveredProtocol(standin::StandIn& server) {
                             "<vlt:arg name=\"Count\" type=\"LongType\" multi=\"false\"><vlt:value>5</vlt:value></vlt:arg>"));
 }
 
-// The ".stats" files of the session folder's autosave folder, by name.
-std::vector<fs::path> autoSavedStats(const fs::path& session) {
-    std::vector<fs::path> found;
-    const fs::path autosave = session / "autosave";
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(autosave, error)) {
-        if (entry.path().extension() == ".stats") {
-            found.push_back(entry.path());
-        }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-// Waits until the only session folder other than those given holds one complete auto-saved state
-// (its ".xml" beside a ".stats" that has all its lines); that ".stats" file, or an empty path when
-// none came within the time given.
-fs::path waitForAutoSave(const fs::path& folder, const std::vector<fs::path>& others, std::chrono::seconds limit) {
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-        for (const fs::path& session : sessionFolders(folder)) {
-            if (std::find(others.begin(), others.end(), session) != others.end()) {
-                continue;
-            }
-            const std::vector<fs::path> stats = autoSavedStats(session);
-            if (stats.size() == 1 && contentOf(stats[0]).find("Flag: ") != std::string::npos &&
-                fs::exists(fs::path(stats[0]).replace_extension(".xml"))) {
-                return stats[0];
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
-}
-
 // A parameter value typed into the protocol opened from the database; the auto-save (every minute,
 // the shortest setting) keeps the protocol's database path, version and modified mark; killed, the
 // program leaves it, and the next start recovers it when the user says Yes: modified, titled by its

@@ -62,7 +62,8 @@ struct CommandWindow {
         commands.onCommand(kUndo, [this] { ran.push_back(kUndo); });
         commands.onUpdate(kUndo, [this](appframe::CommandUpdate& update) {
             update.enable(!undoName.isEmpty());
-            update.setText(undoName.isEmpty() ? "&Undo\tCtrl+Z" : "&Undo " + undoName + "\tCtrl+Z");
+            // The named step's text leaves the keys out: the item keeps showing them.
+            update.setText(undoName.isEmpty() ? "&Undo\tCtrl+Z" : "&Undo " + undoName);
             update.setToolTip("Undo " + undoName);
         });
         commands.onCommand(kGrid, [this] { grid = !grid; });

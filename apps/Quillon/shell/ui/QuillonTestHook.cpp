@@ -208,6 +208,24 @@ void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
     QApplication::processEvents();
 }
 
+// A pipe drawn as a user draws it: a left press on the first node's pass port, moves on the way and
+// the release on the second node's input port, where the ports are on the screen.
+void drawPipe(CWyvNetView& view, CLinkNode& from, CLinkNode& to) {
+    QWidget* viewport = view.canvas().viewport();
+    const QPoint start = view.DocToClient(from.GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter));
+    const QPoint end = view.DocToClient(to.GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter));
+    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step) {
+        send(QEvent::MouseMove, start + (end - start) * step / 4, Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+
 // The item of the menu (or of its submenus) whose text, without its "&" marks and shortcut, is the
 // path's last part, in the submenus its earlier parts name ("Color>Red"); null when there is none.
 QAction* menuItem(QMenu* menu, const QStringList& path) {
@@ -287,7 +305,7 @@ QString chooseFromMenuBar(QMainWindow& window, const QStringList& path) {
         chosen = nullptr;
         for (QAction* action : *items) {
             if (action->isVisible() && !action->isSeparator() &&
-                action->text().section('\t', 0, 0).remove('&') == path[part]) {
+                action->text().section('\t', 0, 0).remove('&').trimmed() == path[part]) {
                 chosen = action;
                 break;
             }
@@ -794,6 +812,16 @@ QString CQuillonTestHook::RightDrag(const QString& names) {
     return QStringLiteral("dragged");
 }
 
+QString CQuillonTestHook::DrawPipe(const QString& names) {
+    CLinkNode* from = nodeNamed(activeDocument(), names.section('|', 0, 0));
+    CLinkNode* to = nodeNamed(activeDocument(), names.section('|', 1, 1));
+    if (from == nullptr || to == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no such nodes");
+    }
+    drawPipe(*activeView(), *from, *to);
+    return QStringLiteral("drawn");
+}
+
 QString CQuillonTestHook::Select(const QString& list) {
     CWyvNetView* view = activeView();
     if (view == nullptr) {
@@ -1155,6 +1183,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"dblclick", "<node>: a double click there", &CQuillonTestHook::DoubleClick},
         {"rightdrag", "<a>|<b>: the node a dragged with the right button and released on the node b",
          &CQuillonTestHook::RightDrag},
+        {"drawpipe", "<a>|<b>: a pipe drawn with the left button from the node a's pass port to the node b's input port",
+         &CQuillonTestHook::DrawPipe},
         {"select", "<a>,<b>: a click on the first node and Ctrl+clicks on the others; the log: how many are selected",
          &CQuillonTestHook::Select},
         {"open", "<path>: the database protocol opened as the explorer opens it (asking when it is open already)",

@@ -67,6 +67,7 @@ private:
     QString Click(const QString& node);
     QString DoubleClick(const QString& node);
     QString RightDrag(const QString& nodes);
+    QString DrawPipe(const QString& nodes);
     QString Select(const QString& nodes);
     QString Open(const QString& path);
     QString Pipes(const QString&);

@@ -1,0 +1,121 @@
+// The loop a user of the designer lives in, in the running program against the stand-in, reached
+// through the main menu, keys and the mouse only: a local protocol opened with File > Open..., a
+// component of the database dropped on a pipe, a pipe drawn with the mouse, a value typed into the
+// Parameters pane, the protocol validated and run, saved into the database with File > Save As...,
+// and, after the program was killed during an edit, recovered and saved back to that place.
+#include "ProgramFixture.h"
+
+using namespace programtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The local protocol the user opens: Read piped into Filter, whose Count is 5, and a Writer that
+// nothing feeds yet.
+fs::path writeLoopProtocol(const fs::path& folder) {
+    const fs::path file = folder / "Loop.qnxml";
+    std::ofstream(file, std::ios::binary)
+        << protocolXml("Loop",
+                       member("Veltrane.Reader", "Read", 0, "100 -100") +
+                           member("Veltrane.Filter", "Filter", 1, "400 -100",
+                                  "<vlt:arg name=\"Count\" type=\"LongType\" multi=\"false\"><vlt:value>5</vlt:value></vlt:arg>") +
+                           member("Veltrane.Writer", "Write", 2, "400 -400") +
+                           "<vlt:connectid from=\"0\" to=\"1\" type=\"true\"/>");
+    return file;
+}
+
+// The newest stored version of the database component at the path; empty when there is none.
+std::string storedVersion(standin::StandIn& server, const std::string& path) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const standin::Database& database = server.scenario().database;
+    const auto stored = database.components.find(path);
+    if (stored == database.components.end() || stored->second.versions.empty()) {
+        return {};
+    }
+    return stored->second.versions.rbegin()->second;
+}
+
+// The paths of the database's components that none of the names given start.
+std::vector<std::string> componentsBeside(standin::StandIn& server, const std::vector<std::string>& known) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    std::vector<std::string> found;
+    for (const auto& [path, component] : server.scenario().database.components) {
+        if (std::find(known.begin(), known.end(), path) == known.end()) {
+            found.push_back(path);
+        }
+    }
+    return found;
+}
+
+TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProtocol) {
+    addNestedProtocol(*server);
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().database.folders.insert("u");  // the user's own folder, where Save As proposes
+    }
+    const std::vector<std::string> stored = componentsBeside(*server, {});
+    const fs::path file = writeLoopProtocol(folder);
+    saveLogOn();
+    hideStartUpPage();
+    setOption("AutoSaveMinutes", 1);
+    // The file chooser answered with the local protocol, the save dialog and the recovery question
+    // taken as they come.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG;QFileDialog=" + file.string()};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+
+    ASSERT_EQ(act({"choose File>Open Protocol...", "pipes"}),
+              "choose File>Open Protocol...: chosen\npipes: Read>Filter\n")
+        << messages();
+    EXPECT_EQ(hookFile("nodes.txt"), "New Protocol1:\nLoop: Read Filter Write\n");
+
+    EXPECT_EQ(act({"focus view", std::string("treedrop Components/Sorter|") + kSorterGuid + "|Read|Filter", "pipes"}),
+              "focus view: focused\ntreedrop Components/Sorter|" + std::string(kSorterGuid) +
+                  "|Read|Filter: dropped\npipes: Read>Sorter Sorter>Filter\n")
+        << messages();
+
+    EXPECT_EQ(act({"drawpipe Filter|Write", "pipes", "step"}),
+              "drawpipe Filter|Write: drawn\npipes: Read>Sorter Sorter>Filter Filter>Write\nstep: New Link\n");
+    keepPicture("mainwindow-drawn-pipe.png");
+
+    EXPECT_EQ(act({"click Filter", "param Count=7", "row Count"}),
+              "click Filter: clicked\nparam Count=7: typed\nrow Count: 7\n")
+        << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\nLoop*\n");
+
+    EXPECT_EQ(act({"choose File>Save Protocol As..."}), "choose File>Save Protocol As...: chosen\n") << messages();
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
+    const std::vector<std::string> saved = componentsBeside(*server, stored);
+    ASSERT_EQ(saved.size(), 1u) << "one new protocol in the database\n" << messages() << operations();
+    const std::string savedPath = saved.front();
+    const std::string first = storedVersion(*server, savedPath);
+    EXPECT_NE(first.find("<vlt:value>7</vlt:value>"), std::string::npos) << first;
+    EXPECT_NE(first.find("name=\"Sorter\""), std::string::npos) << first;
+    EXPECT_EQ(contentOf(file).find("<vlt:value>7</vlt:value>"), std::string::npos) << "the local file is as it was";
+
+    // An edit the program is killed in, after its auto-save.
+    EXPECT_EQ(act({"click Filter", "param Count=8", "row Count"}),
+              "click Filter: clicked\nparam Count=8: typed\nrow Count: 8\n")
+        << messages();
+    const fs::path autoSaved = waitForAutoSave(folder, {}, std::chrono::seconds(150));
+    ASSERT_FALSE(autoSaved.empty()) << "no auto-save came\n" << output();
+    EXPECT_NE(contentOf(autoSaved).find("XMLDBPath: " + savedPath + "\n"), std::string::npos) << contentOf(autoSaved);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(waitForExit(std::chrono::seconds(30)), 128 + SIGKILL);
+
+    fs::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Filter", "row Count", "pipes"}),
+              "click Filter: clicked\nrow Count: 8\npipes: Read>Sorter Sorter>Filter Filter>Write\n")
+        << messages();
+    EXPECT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n") << messages();
+    waitUntil([&] { return storedVersion(*server, savedPath).find("<vlt:value>8</vlt:value>") != std::string::npos; });
+    EXPECT_NE(storedVersion(*server, savedPath).find("<vlt:value>8</vlt:value>"), std::string::npos)
+        << "saved back to the protocol's own place";
+    EXPECT_EQ(componentsBeside(*server, stored), saved) << "and nowhere else";
+    stop();
+}
+
+}  // namespace
