@@ -4,6 +4,7 @@
 #include <QtWidgets/QDockWidget>
 
 #include "DataWatchPane.h"
+#include "JobPane.h"
 #include "MainFrame.h"
 #include "ParamHelpPane.h"
 #include "ParamPanes.h"
@@ -42,6 +43,9 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         iWyvNetCaptionPane* pane = CreateParameterPane(id, kestrel::WideString(paneClass->helpTopic));
         if (pane == nullptr && id == WyvNetPanes::Help) {
             pane = new CParamHelpPane(id, kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::Jobs) {
+            pane = new CJobPane(kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr && id == WyvNetPanes::Validation) {
             pane = new CValidationOutputPane(kestrel::WideString(paneClass->helpTopic));
