@@ -111,6 +111,8 @@ void CJobPane::Populate() {
             const kestrel::WideString jobId = job.record->GetJobId();
             for (const jobresults::Row& result : jobresults::LoadResultRows(job.record->GetResults().get(), jobId.c_str())) {
                 auto* child = new QTreeWidgetItem(row);
+                // A result has no status: its name takes the whole row, so that it is not cut.
+                child->setFirstColumnSpanned(true);
                 child->setText(NameColumn, appframe::toQString(result.text));
                 if (!result.file) {
                     continue;
@@ -172,8 +174,9 @@ void CJobPane::ShellExec(const kestrel::WideString& text) {
 
 void CJobPane::OnItemClicked(QTreeWidgetItem* item, int column) {
     kestrel::guardedCatch(kJobPaneClass, u"OnReportHyperLinkClick", [&] {
-        const QString address = item != nullptr && column == NameColumn ? item->data(NameColumn, AddressRole).toString()
-                                                                        : QString();
+        // A result's name spans its row: a click anywhere on it is a click on the name.
+        const bool onName = item != nullptr && (column == NameColumn || item->isFirstColumnSpanned());
+        const QString address = onName ? item->data(NameColumn, AddressRole).toString() : QString();
         if (address.isEmpty()) {
             return;
         }

@@ -24,6 +24,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -34,6 +35,8 @@
 
 #include "HistoryComboBox.h"
 #include "HotStatusBar.h"
+#include "JobPane.h"
+#include "ValidationOutputPane.h"
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -916,6 +919,30 @@ QString CQuillonTestHook::Connection(const QString&) {
     return QString::number(servers.GetServerConnection(0)->GetState());
 }
 
+// What a pane that lists rows shows: "shown" or "hidden", then its lines joined by " / ".
+QString CQuillonTestHook::Pane(const QString& id) {
+    iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(id.toInt(), 0) : nullptr;
+    QStringList lines;
+    if (auto* jobs = dynamic_cast<CJobPane*>(pane)) {
+        lines = jobs->Lines();
+    } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
+        lines = validation->GetView()->Lines();
+    } else {
+        return QStringLiteral("no pane");
+    }
+    return (pane->isVisible() ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) + lines.join(QStringLiteral(" / "));
+}
+
+QString CQuillonTestHook::RaisePane(const QString& id) {
+    QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id.toInt()) : nullptr;
+    if (dock == nullptr || dock->isHidden()) {
+        return QStringLiteral("no tab");
+    }
+    dock->raise();
+    QApplication::processEvents();
+    return QStringLiteral("raised");
+}
+
 // A test asks for actions by writing "actions.txt" into the hook folder, one a line: the verb, a
 // blank and its argument. Each action's outcome is added to "actions.log"; the report is written
 // again and then "done" tells the test that every action ended.
@@ -966,6 +993,10 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},
         {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},
+        {"pane", "<id>: a line in the log: whether the jobs or validation pane is shown, and the lines it lists",
+         &CQuillonTestHook::Pane},
+        {"raise", "<id>: the docked pane brought to the front of its group, as a click on its tab does",
+         &CQuillonTestHook::RaisePane},
     };
     return verbs;
 }

@@ -83,6 +83,8 @@ private:
     QString Type(const QString& text);
     QString Notes(const QString& node);
     QString Step(const QString&);
+    QString Pane(const QString& id);
+    QString RaisePane(const QString& id);
 
     CWyvNetApp& m_app;
 };
