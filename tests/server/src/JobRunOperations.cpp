@@ -11,6 +11,8 @@
 #include "Payload.h"
 #include "SoapExchange.h"
 #include "SoapText.h"
+#include "XmlText.h"
+#include "kestrelCore/ByteCodecs.h"
 
 namespace {
 
@@ -29,6 +31,41 @@ std::string standin::statusStatistics(Job& job) {
         "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n"
         "\t\t<vlt:propval name=\"JobInfoElapsedTime\" lVal=\"" + std::to_string(job.polls * 100) + "\"/>\r\n" +
         job.componentStatistics +
+        "\t</vlt:proplist>\r\n"
+        "</vlt:data>\r\n";
+    return zipped(document);
+}
+
+std::string standin::jobInformation(const Job& job) {
+    std::string results =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
+        "\t<vlt:proplist>\r\n";
+    for (const auto& [name, values] : job.results) {
+        if (values.size() == 1) {
+            results += "\t\t<vlt:propval name=\"" + xmlEscaped(name) + "\">" + xmlEscaped(values[0]) + "</vlt:propval>\r\n";
+            continue;
+        }
+        results += "\t\t<vlt:mpropval name=\"" + xmlEscaped(name) + "\" type=\"StringType\">";
+        for (const std::string& value : values) {
+            results += "<vlt:value>" + xmlEscaped(value) + "</vlt:value>";
+        }
+        results += "</vlt:mpropval>\r\n";
+    }
+    results += "\t</vlt:proplist>\r\n</vlt:data>\r\n";
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(results.data()), static_cast<std::uint32_t>(results.size()));
+    kestrel::NarrowString encoded;
+    kestrel::util::Base64::Encode(bytes, encoded);
+    const int status = job.statuses.empty() ? 2 : job.statuses.back();
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
+        "\t<vlt:proplist>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoJobID\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoProtocolName\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n"
+        "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n"
         "\t</vlt:proplist>\r\n"
         "</vlt:data>\r\n";
     return zipped(document);

@@ -401,7 +401,7 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->info, *jobInfoEx);
+    bytes(soap, job->infoFromResults ? standin::jobInformation(*job) : job->info, *jobInfoEx);
     return SOAP_OK;
 }
 

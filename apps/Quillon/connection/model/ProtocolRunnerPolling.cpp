@@ -125,6 +125,10 @@ bool CProtocolRunner::PollCycle(RunRequest& request, PollState& state) {
             statusData.SetElapsedTime(elapsedFrom(p->getValue().getDouble()));
         }
         statusData.SetRunData(statistics.get());
+    } else {
+        // Statistics that say nothing at all give no status either: taken as running, a job that
+        // has ended would show running for ever. The server's own status of the job answers.
+        status = job->GetJobStatus(jobId);
     }
     if (statusData.HasCheckpoints()) {
         PollTexts ids;

@@ -44,6 +44,11 @@ public:
     void GetJobStatistics(const char16_t* jobId, kestrel::Ptr<kestrel::iPropertyCollection>& statistics) override {
         m_holder.runner().GetJobStatistics(jobId, jobId, 0, statistics);
     }
+    int GetJobStatus(const char16_t* jobId) override {
+        int status = 0;
+        m_holder.runner().GetJobStatus(jobId, status);
+        return status;
+    }
     void GetCheckpointStatus(const char16_t* jobId, Texts& ids, kestrel::Array<int>& statuses) override {
         m_holder.runner().GetCheckpointStatus(jobId, 0, ids, statuses);
     }

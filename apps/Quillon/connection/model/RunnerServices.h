@@ -30,6 +30,7 @@ public:
                                   const kestrel::Array<unsigned char>& optionsXML, kestrel::WideString& jobId) = 0;
     virtual void ReleaseJobLater(const char16_t* jobId, int timeToWait) = 0;
     virtual void GetJobStatistics(const char16_t* jobId, kestrel::Ptr<kestrel::iPropertyCollection>& statistics) = 0;
+    virtual int GetJobStatus(const char16_t* jobId) = 0;
     virtual void GetCheckpointStatus(const char16_t* jobId, Texts& ids, kestrel::Array<int>& statuses) = 0;
     virtual void GetJobErrors(const char16_t* jobId, Texts& messages, Texts& locations) = 0;
     virtual void StopJob(const char16_t* jobId) = 0;

@@ -118,11 +118,11 @@ void CValidationResults::Cancel() {
 
 kestrel::WideString CValidationResults::GetStatusText(std::int32_t status) const {
     const bool validate = GetAction() == ActionValidate;
-    if (status == 0) {
-        return kestrel::WideString(validate ? u"Validation passed" : u"Action allowed");
+    if (status == 1 || (status == 3 && validate)) {
+        return kestrel::WideString(validate ? u"Validation failed" : u"Action denied");
     }
-    if (status == 3 && !validate) {
+    if (status == 3) {
         return kestrel::WideString(u"Continue action with validation failures");
     }
-    return kestrel::WideString(validate ? u"Validation failed" : u"Action denied");
+    return kestrel::WideString(validate ? u"Validation passed" : u"Action allowed");
 }

@@ -85,7 +85,8 @@ class CValidationResults : public kestrel::CountedObject {
     // As Clear, but marked cancelled.
     void Cancel();
 
-    // The pane's wording of a run's status for the results' action.
+    // The pane's wording of a run's status for the results' action: 1 failed, 3 failed (another
+    // action may go on), any other status passed.
     kestrel::WideString GetStatusText(std::int32_t status) const;
 
 private:

@@ -137,6 +137,35 @@ TEST_F(ProtocolRunnerStandIn, AUserNameThatIsNotOneFolderNameRemovesNothing) {
     EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
 }
 
+// A server whose statistics say nothing of the job (no property at all) is asked the job's status
+// instead, so that the run ends with the job and does not show "Running" for ever.
+TEST_F(ProtocolRunnerStandIn, AJobWhoseStatisticsStayEmptyEndsWithTheStatusTheServerGives) {
+    struct Case {
+        const char* what;
+        std::vector<int> statuses;
+        int status;  // of the run and its row at its end
+    };
+    const Case cases[] = {
+        {"finished", {0, 2, 2, 6}, 6},
+        {"ended with an error", {2, 7}, 7},
+        {"stopped on the server", {12, 2, 5}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            standin::Job& launch = *server.scenario().launch;
+            launch.statusStatistics = false;  // GetJobStatistics2 answers no bytes
+            launch.statuses = c.statuses;
+            server.scenario().clearJobAnswer = false;  // each run a new job, polled from its first status
+        }
+        run();
+        EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), c.status) << errors();
+        EXPECT_EQ(m_row.GetStatus(), c.status);
+        EXPECT_FALSE(m_runner.GetRunStatusData().IsRunning());
+    }
+}
+
 // The second run's other ends on the server: a refused clear of a checkpoint run launches nothing
 // and tells the user; a launch the server refuses ends the run with the status of its kind.
 TEST_F(ProtocolRunnerStandIn, ARefusedCheckpointClearAndRefusedLaunchesEndTheSecondRun) {

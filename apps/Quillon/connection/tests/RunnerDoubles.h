@@ -128,6 +128,11 @@ public:
         statistics = CPropertyCollection::newInstance();
         statistics->define(VLT_JobInfoStatus, kestrel::IntegerValue(status), 0);
     }
+    // The statistics above always carry a status, so the poll never needs to ask for one.
+    int GetJobStatus(const char16_t*) override {
+        m_server.log("GetJobStatus");
+        return 2;
+    }
     void GetCheckpointStatus(const char16_t*, Texts& ids, kestrel::Array<int>& statuses) override {
         m_server.log("GetCheckpointStatus");
         ids.resize(0);

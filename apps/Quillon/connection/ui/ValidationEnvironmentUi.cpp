@@ -9,6 +9,8 @@
 #include "ServerConnection.h"
 #include "ServerList.h"
 #include "ThreadTask.h"
+#include "ValidationOutputPane.h"
+#include "WyvNetPaneTable.h"
 #include "ValidationOnConnection.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/MessageBox.h"
@@ -82,10 +84,18 @@ bool CValidationEnvironmentUi::RunProgressDialog(ThreadTask& task) {
     return dialog.DoModal() == CProgressReportDlg::IDCANCEL;
 }
 
-void CValidationEnvironmentUi::ShowResults(CValidationResults&, CLinkNode*) {
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        frame->ShowPane(ValidationPaneId, false);
+void CValidationEnvironmentUi::ShowResults(CValidationResults& results, CLinkNode* node) {
+    CMainFrame* frame = CMainFrame::Find();
+    auto* pane = frame != nullptr ? dynamic_cast<CValidationOutputPane*>(frame->GetWyvNetPane(ValidationPaneId, WyvNetPanes::PaneCreate))
+                                  : nullptr;
+    if (pane == nullptr) {
+        return;
     }
+    pane->SetVisible(true);
+    if (node != nullptr) {
+        pane->SetLinkNode(node);
+    }
+    pane->DisplayResults(results);
 }
 
 void CValidationEnvironmentUi::ShowErrorMessage(const char16_t* text) {

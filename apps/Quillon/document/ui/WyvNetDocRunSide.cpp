@@ -4,8 +4,11 @@
 #include "ChildFrame.h"
 #include "FlowStatusData.h"
 #include "LinkNode.h"
+#include "MainFrame.h"
 #include "ProtocolNode.h"
 #include "WyvNetDoc.h"
+#include "WyvNetPane.h"
+#include "WyvNetPaneTable.h"
 #include "WyvNetUiUtils.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "appframe/Application.h"
@@ -58,6 +61,11 @@ CWyvNetDocRunSide::CWyvNetDocRunSide(CWyvNetDoc& document)
     appframe::Application& app = application();
     if (QWidget* main = app.mainWindow()) {
         m_host.SetMainWindowTarget(app.dispatcher().targetOf(main));
+        // The jobs pane follows the row's status changes.
+        auto* frame = dynamic_cast<CMainFrame*>(main);
+        if (const QObject* jobs = frame != nullptr ? frame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr) {
+            m_host.SetJobsTarget(app.dispatcher().targetOf(jobs));
+        }
     }
     m_runner = std::make_unique<CProtocolRunner>(m_server, m_host);
     m_runner->SetDocument(this);

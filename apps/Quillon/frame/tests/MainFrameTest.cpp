@@ -325,7 +325,7 @@ TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     EXPECT_EQ(autoWatch->GetLastShowNotice(), 1) << "only at the next idle pass";
     frame.OnMainFrameIdle();
     EXPECT_EQ(autoWatch->GetLastShowNotice(), 0);
-    EXPECT_EQ(placeholder(frame, P::Jobs)->GetLastShowNotice(), -1) << "panes not followed never hear";
+    EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetLastShowNotice(), -1) << "panes not followed never hear";
 
     QApplication::setActiveWindow(&frame);
     frame.GetExplorerPane(1)->GetDock()->raise();
@@ -365,19 +365,19 @@ TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {
     EXPECT_EQ(asked[0].second, "user\\ui\\task_panes\\help_window.htm");
 
     QTabBar* tabs = nullptr;
-    int jobsTab = -1;
+    int webServiceTab = -1;
     for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
         for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == "Jobs" && bar->isVisible()) {
+            if (bar->tabText(i) == "Web Service" && bar->isVisible()) {
                 tabs = bar;
-                jobsTab = i;
+                webServiceTab = i;
             }
         }
     }
     ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(jobsTab).center());
-    EXPECT_EQ(placeholder(frame, P::Jobs)->GetContextMenuRequests(), 1);
-    EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetContextMenuRequests(), 0) << "another tab of the group";
+    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(webServiceTab).center());
+    EXPECT_EQ(placeholder(frame, P::WebService)->GetContextMenuRequests(), 1);
+    EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetContextMenuRequests(), 0) << "another pane";
 }
 
 TEST_F(MainFrame, ClosingTheLastTabOpensANewProtocolUnlessCloseAllClearedTheFlag) {

@@ -4,12 +4,16 @@
 #include "ChildDiffFrame.h"
 #include "ChildFrame.h"
 #include "ClientErrorReport.h"
+#include "JobPane.h"
+#include "JobRecord.h"
 #include "MainFrame.h"
+#include "PaneMessages.h"
 #include "SplittedProtocolView.h"
 #include "UserPreferences.h"
 #include "ViewRules.h"
 #include "WyvNetDoc.h"
 #include "WyvNetUiUtils.h"
+#include "WyvNetPaneTable.h"
 #include "WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
@@ -81,6 +85,15 @@ void CMainFrame::InstallChildFrameHandlers() {
     handlers.notifyWatchWindows = [this] { NotifyWatchWindows(); };
     handlers.displayErrors = [](CWyvNetDoc* doc) { doc->DisplayErrors(true); };
     handlers.reconfigureRunState = [](CWyvNetDoc* doc) { doc->ReconfigureRunState(); };
+    handlers.updateJobsPane = [this](CWyvNetDoc* doc, std::int32_t state) {
+        CJobRecord* record = doc != nullptr ? doc->GetJobRecord() : nullptr;
+        iWyvNetPane* jobs = GetWyvNetPane(WyvNetPanes::Jobs, 0);
+        if (record == nullptr || jobs == nullptr) {
+            return;
+        }
+        record->SetStatus(state, true);
+        PaneMessages::Post(jobs, CJobPane::UpdateJobResults{record});
+    };
     CChildFrame::SetRunEndHandlers(std::move(handlers));
     CChildFrame::SetLinkNodeTarget([this](CLinkNode* node) { SetLinkNode(node); });
 }

@@ -4,9 +4,11 @@
 #include <QtWidgets/QDockWidget>
 
 #include "DataWatchPane.h"
+#include "JobPane.h"
 #include "MainFrame.h"
 #include "ParamHelpPane.h"
 #include "ParamPanes.h"
+#include "ValidationOutputPane.h"
 #include "WyvNetCaptionPane.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -41,6 +43,12 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         iWyvNetCaptionPane* pane = CreateParameterPane(id, kestrel::WideString(paneClass->helpTopic));
         if (pane == nullptr && id == WyvNetPanes::Help) {
             pane = new CParamHelpPane(id, kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::Jobs) {
+            pane = new CJobPane(kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::Validation) {
+            pane = new CValidationOutputPane(kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr && id == WyvNetPanes::AutoWatch) {
             pane = new CAutoWatchPane(kestrel::WideString(paneClass->helpTopic));

@@ -1,7 +1,10 @@
 // CJobRecord: one row of the jobs pane.
 #include "JobRecord.h"
 
+#include <utility>
+
 #include "QNVisualStyle.h"
+#include "kestrel/iProperty.h"
 
 namespace {
 
@@ -58,11 +61,26 @@ std::uint32_t CJobRecord::GetStatusColor(std::int32_t status, std::uint32_t defa
 }
 
 void CJobRecord::Reset() {
+    // The results let go of once the lock is released.
+    kestrel::Ptr<kestrel::iPropertyCollection> results;
     RowHold hold(m_lock);
     m_jobId = kestrel::WideString();
     m_endpoint = kestrel::WideString();
     m_status = -1;
     m_startTime = 0;
+    results = std::move(m_results);
+}
+
+void CJobRecord::SetResults(kestrel::iPropertyCollection* results) {
+    // The results replaced are let go of once the lock is released.
+    kestrel::Ptr<kestrel::iPropertyCollection> kept(results);
+    RowHold hold(m_lock);
+    std::swap(m_results, kept);
+}
+
+kestrel::Ptr<kestrel::iPropertyCollection> CJobRecord::GetResults() const {
+    RowHold hold(m_lock);
+    return m_results;
 }
 
 void CJobRecord::SetJobId(const char16_t* jobId) {

@@ -5,7 +5,12 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 #include "kestrelCore/CriticalSection.h"
+
+namespace kestrel {
+struct iPropertyCollection;
+}
 
 // The runner's worker writes the row and the pane reads it after message 1823 tells it so; both
 // go through the row's lock. The window is the handle that 1823 goes to (0: none).
@@ -23,7 +28,8 @@ public:
     // waiting colour, every other state the running colour of the visual style.
     static std::uint32_t GetStatusColor(std::int32_t status, std::uint32_t defaultTextColor);
 
-    // Forgets the job: no id, endpoint or start time, status -1. The protocol XML and the window stay.
+    // Forgets the job: no id, endpoint, start time or results, status -1. The protocol XML and the
+    // window stay.
     void Reset();
 
     void SetJobId(const char16_t* jobId);
@@ -38,6 +44,9 @@ public:
     std::int64_t GetStartTime() const;
     void SetWindow(std::uintptr_t window);
     std::uintptr_t GetWindow() const;
+    // The job's results as the server last gave them (its files and values); null: none.
+    void SetResults(kestrel::iPropertyCollection* results);
+    kestrel::Ptr<kestrel::iPropertyCollection> GetResults() const;
 
     // The protocol XML of the run, written on the UI thread before the launch worker starts and read
     // by it only.
@@ -51,5 +60,6 @@ private:
     bool m_refresh = false;
     std::int64_t m_startTime = 0;
     std::uintptr_t m_window = 0;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_results;
     kestrel::Array<unsigned char> m_xml;
 };

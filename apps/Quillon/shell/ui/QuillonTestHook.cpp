@@ -27,6 +27,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -38,6 +39,8 @@
 
 #include "HistoryComboBox.h"
 #include "HotStatusBar.h"
+#include "JobPane.h"
+#include "ValidationOutputPane.h"
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -1160,6 +1163,30 @@ QString CQuillonTestHook::MenuKeys(const QString&) {
     return rows.join(QStringLiteral(" | "));
 }
 
+// What a pane that lists rows shows: "shown" or "hidden", then its lines joined by " / ".
+QString CQuillonTestHook::Pane(const QString& id) {
+    iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(id.toInt(), 0) : nullptr;
+    QStringList lines;
+    if (auto* jobs = dynamic_cast<CJobPane*>(pane)) {
+        lines = jobs->Lines();
+    } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
+        lines = validation->GetView()->Lines();
+    } else {
+        return QStringLiteral("no pane");
+    }
+    return (pane->isVisible() ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) + lines.join(QStringLiteral(" / "));
+}
+
+QString CQuillonTestHook::RaisePane(const QString& id) {
+    QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id.toInt()) : nullptr;
+    if (dock == nullptr || dock->isHidden()) {
+        return QStringLiteral("no tab");
+    }
+    dock->raise();
+    QApplication::processEvents();
+    return QStringLiteral("raised");
+}
+
 // A test asks for actions by writing "actions.txt" into the hook folder, one a line: the verb, a
 // blank and its argument. Each action's outcome is added to "actions.log"; the report is written
 // again and then "done" tells the test that every action ended.
@@ -1222,6 +1249,10 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::KeyTable},
         {"menukeys", ": a line in the log: every menu item that shows a key, beside the keys bound to its command",
          &CQuillonTestHook::MenuKeys},
+        {"pane", "<id>: a line in the log: whether the jobs or validation pane is shown, and the lines it lists",
+         &CQuillonTestHook::Pane},
+        {"raise", "<id>: the docked pane brought to the front of its group, as a click on its tab does",
+         &CQuillonTestHook::RaisePane},
     };
     return verbs;
 }

@@ -88,6 +88,8 @@ private:
     QString Unreachable(const QString&);
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
+    QString Pane(const QString& id);
+    QString RaisePane(const QString& id);
 
     CWyvNetApp& m_app;
 };

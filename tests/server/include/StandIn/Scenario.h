@@ -86,6 +86,10 @@ struct Job {
     // Property elements added to those statistics as they stand (the per-component record counts of
     // a run, for example).
     std::string componentStatistics;
+    // GetJobInfoEx answers a job-information document made of the job's id (also as its protocol's
+    // name), its last scripted status and its results above ("JobResultsXML", a property list, a
+    // name of several values as a text array) instead of the info above.
+    bool infoFromResults = false;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;

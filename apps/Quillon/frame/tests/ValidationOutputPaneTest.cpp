@@ -1,0 +1,154 @@
+// The Validation pane against the real validator and the stand-in, offscreen: the validate command
+// runs the administrator's validation job, the pane comes up with its messages in the worker's
+// order, follows the main window's node, and a double click on a component's message shows that
+// component in its diagram.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+#include "DocumentCommandRules.h"
+#include "DocumentFixture.h"
+#include "MainFrame.h"
+#include "ProtocolNode.h"
+#include "ProtocolValidator.h"
+#include "RemoteSoapHolder.h"
+#include "ServerList.h"
+#include "ValidationEnvironmentUi.h"
+#include "ValidationOutputPane.h"
+#include "WyvNetDoc.h"
+#include "WyvNetPaneTable.h"
+#include "WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "diagram/GoSelection.h"
+#include "Farwire2/LocatorSoap.h"
+
+namespace {
+
+class ValidationOutputPaneTest : public testing::Test {
+protected:
+    ValidationOutputPaneTest() : frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        services.ScriptValidation("Save", "ActionDenied");
+        {
+            // The engine's messages come out of order; the worker sorts them, errors first. Demo's
+            // members: Read 0, Filter 1, Write 2, Sub 3 holding Inner Filter 0.
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Scenario& s = services.server.scenario();
+            s.methods = "1;ListMethods;GetEndpoint;GetJobResults2";
+            s.launch->results.push_back({"Messages", {"The protocol has no owner", "Read reads slowly", "No <rows> at all"}});
+            s.launch->results.push_back({"Severities", {"Info", "Warning", "Error"}});
+            s.launch->results.push_back({"Locations", {"protocol", "0", "3:0"}});
+        }
+        services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
+        const RemoteLocatorHolder locator(services.connection.get());
+        kestrel::WideString session;
+        kestrel::WideString error;
+        EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        services.connection->SetUserName(u"u");
+        services.connection->LoadServerSettings();
+        CQNServerList::GetInstance().Clear();
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CProtocolValidator::SetEnvironment(std::make_shared<CValidationEnvironmentUi>());
+    }
+    ~ValidationOutputPaneTest() override {
+        frame.SetLinkNode(nullptr);
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+        CProtocolValidator::SetEnvironment(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    CWyvNetDoc* openDemo() {
+        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    }
+    static CLinkNode* named(CWyvNetDoc* doc, const char16_t* name) {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i]->GetName() == name) {
+                return nodes[i];
+            }
+        }
+        return nullptr;
+    }
+    CValidationOutputPane* pane() {
+        return dynamic_cast<CValidationOutputPane*>(frame.GetWyvNetPane(WyvNetPanes::Validation, 0));
+    }
+    // A user's double click on a row's component: the window system's click, then its double click.
+    static void doubleClick(QTreeWidget* table, QTreeWidgetItem* item) {
+        const QPoint at(table->columnViewportPosition(CValidationOutputView::ComponentColumn) + 4,
+                        table->visualItemRect(item).center().y());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QStringList lines() { return pane() != nullptr ? pane()->GetView()->Lines() : QStringList{QStringLiteral("<no pane>")}; }
+
+    appframe::Application application{QStringList{QStringLiteral("test")}};
+    DocumentTest::FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(ValidationOutputPaneTest, ValidatingListsTheResultsAndADoubleClickShowsTheComponent) {
+    frame.show();
+    CWyvNetDoc* demo = openDemo();
+    ASSERT_NE(demo, nullptr);
+    ASSERT_EQ(pane(), nullptr) << "no validation yet, no pane";
+    appframe::test::MessageBoxAnswers failure{{QMessageBox::Ok, false}};
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
+    ASSERT_EQ(failure.asked().size(), 1u);
+    EXPECT_EQ(failure.asked()[0].text.toStdString(),
+              "The protocol failed validation. Please see details in the Validation window.");
+
+    ASSERT_NE(pane(), nullptr) << "the results made the pane";
+    EXPECT_FALSE(frame.IsPaneClosed(WyvNetPanes::Validation)) << "and showed it";
+    const QStringList expected = {
+        QStringLiteral("Action: Validate"),
+        QStringLiteral("Name: Demo"),
+        QStringLiteral("Error | Sub\\Inner Filter* | No <rows> at all"),
+        QStringLiteral("Warning | Read* | Read reads slowly"),
+        QStringLiteral("Info | Demo | The protocol has no owner"),
+        QStringLiteral("Result: Validation failed"),
+    };
+    EXPECT_EQ(lines(), expected) << lines().join(QLatin1Char('\n')).toStdString();
+
+    // The pane follows the main window's node: none clears it, any node of the protocol shows the
+    // results its protocol holds.
+    frame.SetLinkNode(nullptr);
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("There are no validation results to display.")});
+    frame.SetLinkNode(named(demo, u"Write"));
+    EXPECT_EQ(lines(), expected);
+
+    // A double click on the inner component's message opens the subprotocol's window and selects it.
+    QTreeWidget* table = pane()->GetView()->GetTable();
+    ASSERT_EQ(table->topLevelItemCount(), 1);
+    QTreeWidgetItem* inner = table->topLevelItem(0)->child(0);
+    ASSERT_FALSE(table->visualItemRect(inner).isEmpty()) << "the message row is shown";
+    doubleClick(table, inner);
+    auto* sub = dynamic_cast<CProtocolNode*>(named(demo, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr) << "the subprotocol's window was opened";
+    CLinkNode* innerFilter = named(inside, u"Inner Filter");
+    ASSERT_NE(innerFilter, nullptr);
+    EXPECT_TRUE(inside->GetView()->GetSelection()->IsInSelection(innerFilter));
+
+    // The protocol's own message names no component: a double click there does nothing.
+    const int windows = frame.GetMdiArea().subWindowList().size();
+    QTreeWidgetItem* own = table->topLevelItem(0)->child(2);
+    doubleClick(table, own);
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), windows);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The Jobs pane with a run end to end in process against the stand-in, offscreen: F5 runs the
+// protocol, its row follows the job, the end of the run brings the job's results from the server
+// under the row, and a click on a result file's link opens its address on the desktop.
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "JobPane.h"
+#include "MainFrame.h"
+#include "ServerList.h"
+#include "ShellOpenHelper.h"
+#include "ToolbarRules.h"
+#include "WyvNetDoc.h"
+#include "WyvNetPaneTable.h"
+#include "appframe/Application.h"
+
+namespace {
+
+// The desktop as far as opening goes: what it was handed.
+class RecordingDesktop : public iDesktopServices {
+public:
+    bool IsHtmlFileType(const char16_t*) override { return false; }
+    int Open(const char16_t* target) override {
+        opened.push_back(DocumentTest::narrow(kestrel::WideString(target)));
+        return 33;
+    }
+    void ShowError(const kestrel::WideString& message) override { errors.push_back(DocumentTest::narrow(message)); }
+
+    std::vector<std::string> opened;
+    std::vector<std::string> errors;
+};
+
+// The middle of the item's name, where a user clicks a link.
+QPoint onName(QTreeWidget* report, QTreeWidgetItem* item) {
+    const QRect row = report->visualItemRect(item);
+    return {report->columnViewportPosition(CJobPane::NameColumn) + report->columnWidth(CJobPane::NameColumn) / 2,
+            row.center().y()};
+}
+
+class JobPaneTest : public testing::Test {
+protected:
+    JobPaneTest()
+        : application(QStringList{QStringLiteral("test")}), frame(QSize(1280, 1024), true), factory(frame.GetMdiArea()) {
+        application.setMainWindow(&frame);
+        frame.SetDocumentTemplates([this] {
+            return std::vector<appframe::DocumentTemplate*>{factory.GetWyvNetDocTemplate(133)};
+        });
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            standin::Job job;
+            job.id = "template";
+            job.statuses = {0, 2, 2, 6};
+            job.statusStatistics = true;
+            job.infoFromResults = true;
+            job.results = {{"Rows", {"12"}},
+                           {"ResultFiles", {"http://results.invalid/jobs/JOB-1/sorted%20rows.csv",
+                                            "http://results.invalid/cgi/get?filename=log.txt&SID=S-1"}}};
+            services.server.scenario().launch = job;
+        }
+        EXPECT_TRUE(services.LogOnForRuns());
+        // The server of the run is the primary one, whose session a result link's address carries.
+        CQNServerList::GetInstance().Clear();
+        CQNServerList::GetInstance().Append(services.connection.get());
+        previousDesktop = CShellOpenHelper::GetInstance().GetDesktopServices();
+        CShellOpenHelper::GetInstance().SetDesktopServices(&desktop);
+    }
+    ~JobPaneTest() override {
+        CShellOpenHelper::GetInstance().SetDesktopServices(previousDesktop);
+        frame.MarkAllDocsUnmodified();
+        frame.CloseWindows(false, false);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    CJobPane* jobs() { return dynamic_cast<CJobPane*>(frame.GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate)); }
+    std::string lines() { return jobs()->Lines().join(QLatin1Char('\n')).toStdString(); }
+
+    DocumentTest::FakeServices services;
+    appframe::Application application;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+    RecordingDesktop desktop;
+    iDesktopServices* previousDesktop = nullptr;
+};
+
+TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddress) {
+    ASSERT_NE(jobs(), nullptr) << "the factory makes the pane";
+    auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    frame.show();
+    EXPECT_EQ(lines(), "") << "no job yet";
+
+    ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
+    ASSERT_TRUE(doc->IsRunning());
+    // The main window's run-state timer ends the run in the protocol window, which asks the pane
+    // for the job's results.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline && jobs()->GetReport()->topLevelItemCount() == 0) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(jobs()->GetReport()->topLevelItemCount(), 1) << "the running job is listed";
+    const std::string finished = "Demo: Finished\n  value: Rows : 12\n  link: sorted rows.csv\n  link: log.txt";
+    while (std::chrono::steady_clock::now() < deadline && lines() != finished) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    doc->HaltStatsPolling();
+    ASSERT_EQ(lines(), finished);
+    bool asked = false;
+    for (const standin::HttpRequest& request : services.server.requests()) {
+        asked = asked || (request.operation == "GetJobInfoEx" && request.echo.find("JOB-1") != std::string::npos);
+    }
+    EXPECT_TRUE(asked) << "the results came from the job's information";
+
+    // A click on the link opens the file's address; a click on the value opens nothing.
+    QTreeWidget* report = jobs()->GetReport();
+    QTreeWidgetItem* row = report->topLevelItem(0);
+    ASSERT_EQ(row->childCount(), 3);
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, onName(report, row->child(0)));
+    EXPECT_TRUE(desktop.opened.empty());
+    // Apart by more than a double click's interval: two clicks, not one double click.
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, onName(report, row->child(1)),
+                      QApplication::doubleClickInterval() + 1);
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{"http://results.invalid/jobs/JOB-1/sorted%20rows.csv"}));
+    EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_TRUE(row->child(1)->font(CJobPane::NameColumn).italic()) << "a file in the job's own folder";
+    EXPECT_FALSE(row->child(2)->font(CJobPane::NameColumn).italic());
+}
+
+}  // namespace

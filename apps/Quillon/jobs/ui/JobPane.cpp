@@ -1,0 +1,202 @@
+// CJobPane: the Jobs pane's rows of the open protocol windows' jobs and their results.
+#include "JobPane.h"
+
+#include <algorithm>
+
+#include <QtGui/QFont>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "Farwire2/RunnerSoap.h"
+#include "FlowStatusData.h"
+#include "JobRecord.h"
+#include "JobResultRows.h"
+#include "MainFrame.h"
+#include "RemoteSoapHolder.h"
+#include "RunnerHostOnDispatcher.h"
+#include "ServerConnection.h"
+#include "ShellOpenHelper.h"
+#include "WyvNetDoc.h"
+#include "appframe/Application.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
+#include "appframe/Text.h"
+#include "appframe/UiDispatcher.h"
+#include "appframe/WaitCursor.h"
+#include "kestrel/Constants.h"
+#include "kestrel/RunnerUtils.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kJobPaneClass = u"CJobPane";
+
+// The information the pane asks of a job whose row it refreshes.
+kestrel::Array<kestrel::WideString> shortRequest() {
+    kestrel::Array<kestrel::WideString> fields;
+    for (const char16_t* field : {VLT_JobInfo, VLT_JobResults, VLT_JobAccess}) {
+        fields.add(kestrel::WideString(field));
+    }
+    return fields;
+}
+
+}  // namespace
+
+CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0, std::move(helpTopic)) {
+    setObjectName(QStringLiteral("CJobPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_report = new QTreeWidget(this);
+    m_report->setObjectName(QStringLiteral("JobReport%1").arg(ReportId));
+    m_report->setColumnCount(2);
+    m_report->setHeaderLabels({QStringLiteral("Protocol Name"), QStringLiteral("Status")});
+    m_report->header()->setStretchLastSection(true);
+    m_report->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_report);
+    connect(m_report, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) { OnItemClicked(item, column); });
+}
+
+void CJobPane::OnInitialUpdate() {
+    kestrel::guardedCatch(kJobPaneClass, u"OnInitialUpdate", [this] {
+        if (m_initialized) {
+            return;
+        }
+        m_initialized = true;
+        if (appframe::Application* application = appframe::Application::instance()) {
+            application->dispatcher().onPost<UpdateJobResults>(this, [this](UpdateJobResults& update) {
+                OnUpdateJobResults(update.record);
+            });
+            application->dispatcher().onPost<CRunnerHostOnDispatcher::JobRefresh>(
+                this, [this](CRunnerHostOnDispatcher::JobRefresh&) {
+                    kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [this] { Populate(); });
+                });
+        }
+        Populate();
+    });
+}
+
+std::vector<CJobPane::Job> CJobPane::OpenJobs() const {
+    std::vector<Job> jobs;
+    CMainFrame* frame = GetMainFrame();
+    const std::vector<appframe::DocumentTemplate*> templates =
+        frame != nullptr ? frame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>();
+    if (templates.empty() || templates.front() == nullptr) {
+        return jobs;
+    }
+    for (appframe::Document* document : templates.front()->documents()) {
+        auto* doc = dynamic_cast<CWyvNetDoc*>(document);
+        if (doc == nullptr || doc->IsSubprotocolDocument()) {
+            continue;
+        }
+        CJobRecord* record = doc->GetJobRecord();
+        if (record != nullptr && !record->GetJobId().isEmpty()) {
+            jobs.push_back(Job{doc, record});
+        }
+    }
+    return jobs;
+}
+
+void CJobPane::Populate() {
+    kestrel::guarded(kJobPaneClass, u"Populate", [this] {
+        m_report->clear();
+        for (const Job& job : OpenJobs()) {
+            const std::int32_t status = job.record->GetStatus();
+            auto* row = new QTreeWidgetItem(m_report);
+            row->setText(NameColumn, job.doc->title());
+            row->setText(StatusColumn, QString::fromUtf16(CJobRecord::GetRunStateText(status)));
+            if (!kestrel::util::isDone(kestrel::JobStatus(status))) {
+                continue;
+            }
+            const kestrel::WideString jobId = job.record->GetJobId();
+            for (const jobresults::Row& result : jobresults::LoadResultRows(job.record->GetResults().get(), jobId.c_str())) {
+                auto* child = new QTreeWidgetItem(row);
+                // A result has no status: its name takes the whole row, so that it is not cut.
+                child->setFirstColumnSpanned(true);
+                child->setText(NameColumn, appframe::toQString(result.text));
+                if (!result.file) {
+                    continue;
+                }
+                child->setData(NameColumn, AddressRole, appframe::toQString(result.raw));
+                child->setToolTip(NameColumn, appframe::toQString(result.tooltip));
+                child->setForeground(NameColumn, m_report->palette().link());
+                QFont font = child->font(NameColumn);
+                font.setUnderline(true);
+                font.setItalic(result.inJobDirectory);
+                child->setFont(NameColumn, font);
+            }
+            // No menu offers to expand a job's results yet: they are shown as they come.
+            row->setExpanded(true);
+        }
+    });
+}
+
+void CJobPane::OnUpdateJobResults(CJobRecord* record) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnUpdateJobResults", [&] {
+        const std::vector<Job> jobs = OpenJobs();
+        const auto job = std::find_if(jobs.begin(), jobs.end(), [record](const Job& j) { return j.record == record; });
+        if (job != jobs.end()) {
+            const appframe::WaitCursor wait;
+            CFlowStatusData* status = job->doc->GetRunStatusData();
+            CQNServerConnection* connection = status != nullptr ? status->GetConnection() : nullptr;
+            if (connection == nullptr) {
+                connection = job->doc->GetServerConnection();
+            }
+            if (connection != nullptr) {
+                const RemoteRunnerHolder holder(connection);
+                CRunnerSoap& runner = holder.runner();
+                kestrel::WideString endpoint = record->GetEndpoint();
+                if (endpoint.isEmpty()) {
+                    connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+                }
+                const kestrel::WideString jobId = record->GetJobId();
+                CSoapBase::JOBINFO info;
+                if (runner.soapServerIsConnected()) {
+                    runner.SetEndpoint(endpoint.c_str());
+                    runner.SetJobId(jobId.c_str());
+                    if (runner.GetJobInfoEx(jobId.c_str(), shortRequest(), info) && !info.protocolName.isEmpty() &&
+                        !info.jobID.isEmpty()) {
+                        record->SetResults(info.results.get());
+                    }
+                }
+            }
+        }
+        Populate();
+    });
+}
+
+void CJobPane::ShellExec(const kestrel::WideString& text) {
+    kestrel::guarded(kJobPaneClass, u"ShellExec", [&] {
+        const kestrel::WideString target = jobresults::LinkTarget(text.c_str());
+        CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), target.c_str(), false, true);
+    });
+}
+
+void CJobPane::OnItemClicked(QTreeWidgetItem* item, int column) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportHyperLinkClick", [&] {
+        // A result's name spans its row: a click anywhere on it is a click on the name.
+        const bool onName = item != nullptr && (column == NameColumn || item->isFirstColumnSpanned());
+        const QString address = onName ? item->data(NameColumn, AddressRole).toString() : QString();
+        if (address.isEmpty()) {
+            return;
+        }
+        if (item->parent() != nullptr) {
+            m_report->setCurrentItem(item->parent());
+        }
+        ShellExec(appframe::toWideString(address));
+    });
+}
+
+QStringList CJobPane::Lines() const {
+    QStringList lines;
+    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = m_report->topLevelItem(i);
+        lines << row->text(NameColumn) + QStringLiteral(": ") + row->text(StatusColumn);
+        for (int j = 0; j < row->childCount(); ++j) {
+            const QTreeWidgetItem* result = row->child(j);
+            const bool link = !result->data(NameColumn, AddressRole).toString().isEmpty();
+            lines << (link ? QStringLiteral("  link: ") : QStringLiteral("  value: ")) + result->text(NameColumn);
+        }
+    }
+    return lines;
+}

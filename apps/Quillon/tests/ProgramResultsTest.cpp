@@ -1,0 +1,94 @@
+// The running designer's results panes: a validation lists its messages in the Validation pane,
+// and a run that ends lists its job with the job's results in the Jobs pane.
+#include "ProgramFixture.h"
+
+namespace programtest {
+namespace {
+
+// The administrator's validation job denies the action and says three things about Demo's members
+// (Read 0, Filter 1, Write 2, Sub 3 holding Inner Filter 0), out of the order the pane sorts them in.
+void scriptValidation(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Scenario& s = server.scenario();
+    s.methods += ";GetJobResults2";
+    s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+    s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+    s.database.dataObjects["xmldb/Objects/AppValidations"] =
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+        "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+    s.database.components["Protocols/Admin/Engine"].guid = "{E}";
+    s.database.components["Protocols/Admin/Engine"].protocol = true;
+    s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+    standin::Job launch;
+    launch.id = "template";
+    launch.statuses = {6};
+    launch.results = {{"Result", {"ActionDenied"}},
+                      {"Messages", {"The protocol has no owner", "Read reads slowly", "No <rows> at all"}},
+                      {"Severities", {"Info", "Warning", "Error"}},
+                      {"Locations", {"protocol", "0", "3:0"}}};
+    s.launch = launch;
+}
+
+TEST_F(QuillonProgram, ValidatingAProtocolListsItsMessagesInTheValidationPane) {
+    scriptValidation(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({std::string("drop ") + kDemoFile, "pane 35504"}),
+              std::string("drop ") + kDemoFile + ": dropped\npane 35504: hidden: There are no validation results to display.\n");
+
+    // The main menu lists no Validate item yet: the command is run as its item would run it.
+    EXPECT_EQ(act({"choose Protocol>Validate Protocol"}), "choose Protocol>Validate Protocol: chosen\n");
+    EXPECT_NE(messages().find("The protocol failed validation. Please see details in the Validation window."),
+              std::string::npos)
+        << messages();
+    EXPECT_EQ(act({"pane 35504"}),
+              "pane 35504: shown: Action: Validate / Name: Demo / Error | Sub\\Inner Filter* | No <rows> at all / "
+              "Warning | Read* | Read reads slowly / Info | Demo | The protocol has no owner / "
+              "Result: Validation failed\n")
+        << messages();
+    keepPicture("mainwindow-validation.png");
+    stop();
+}
+
+TEST_F(QuillonProgram, ARunThatEndsListsItsJobAndItsResultsInTheJobsPane) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 2, 6};
+        job.statusStatistics = true;
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"12"}},
+                       {"ResultFiles", {"http://results.invalid/jobs/JOB-1/sorted%20rows.csv",
+                                        "http://results.invalid/cgi/get?filename=log.txt&SID=S-1"}}};
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    // The Jobs pane is docked from the start, behind the Help pane's tab, and lists no job yet.
+    EXPECT_EQ(act({"raise 35499", "pane 35499"}), "raise 35499: raised\npane 35499: shown: \n");
+
+    EXPECT_EQ(act({"focus view", "key F5", "state"}), "focus view: focused\nkey F5: pressed\nstate: Demo running\n");
+    ASSERT_TRUE(waitForPolls("JOB-1", 4)) << operations();
+    const std::string finished =
+        "pane 35499: shown: Demo: Finished /   value: Rows : 12 /   link: sorted rows.csv /   link: log.txt\n";
+    std::string listed;
+    for (const auto until = Clock::now() + std::chrono::seconds(20); listed != finished && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        listed = act({"pane 35499"});
+    }
+    EXPECT_EQ(listed, finished) << operations() << messages();
+    EXPECT_TRUE(serverSaw("GetJobInfoEx")) << "the results came from the job's information: " << operations();
+    EXPECT_EQ(act({"state"}), "state: Demo stopped\n");
+    keepPicture("mainwindow-jobs.png");
+    EXPECT_EQ(messages(), "") << "nothing asked on the way";
+    stop();
+}
+
+}  // namespace
+}  // namespace programtest
