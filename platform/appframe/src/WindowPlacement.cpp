@@ -63,7 +63,11 @@ bool WindowPlacement::save(const QWidget* window, const QString& name) const {
     });
 }
 
-bool WindowPlacement::load(QWidget* window, const QString& name) const {
+bool WindowPlacement::load(QWidget* window, const QString& name) const { return apply(window, name, true); }
+
+bool WindowPlacement::loadGeometry(QWidget* window, const QString& name) const { return apply(window, name, false); }
+
+bool WindowPlacement::apply(QWidget* window, const QString& name, bool withShowState) const {
     if (window == nullptr || name.isEmpty()) {
         return false;
     }
@@ -77,10 +81,11 @@ bool WindowPlacement::load(QWidget* window, const QString& name) const {
         }
         readInt(key, u"ShowCmd", show);
         window->setGeometry(onSomeScreen(QRect(left, top, width, height)));
-        if (show == kShowMaximized) {
+        // Any other show state brings the window back normal: a window is never brought back
+        // minimised (it would open out of sight) nor hidden.
+        if (withShowState && show == kShowMaximized) {
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
         }
-        // A window is never brought back minimised: it would open out of sight.
         loaded = true;
     });
     return loaded;

@@ -44,4 +44,10 @@ TEST(WindowPlacement, AMaximisedWindowIsRestoredMaximised) {
     QWidget window;
     ASSERT_TRUE(placement.load(&window, QStringLiteral("Big")));
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    // The rectangle alone leaves the show state to a later load.
+    QWidget first;
+    ASSERT_TRUE(placement.loadGeometry(&first, QStringLiteral("Big")));
+    EXPECT_EQ(first.geometry(), QRect(10, 10, 300, 200));
+    EXPECT_EQ(first.windowState(), Qt::WindowNoState);
+    EXPECT_FALSE(placement.loadGeometry(&first, QStringLiteral("NeverSaved")));
 }

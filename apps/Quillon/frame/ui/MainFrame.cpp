@@ -134,8 +134,10 @@ CMainFrame::~CMainFrame() {
     }
 }
 
+// A stored place gives the first size; its show state waits for the first show, after the panes
+// and their stored layout are in place.
 void CMainFrame::ChooseFirstSize(QSize screen) {
-    if (Placement().load(this, kPlacementName)) {
+    if (Placement().loadGeometry(this, kPlacementName)) {
         return;
     }
     if (screen.isEmpty() && QGuiApplication::primaryScreen() != nullptr) {

@@ -22,10 +22,17 @@ public:
     bool save(const QWidget* window, const QString& name) const;
     // False, the window unchanged, when nothing is saved under the name or it does not read.
     bool load(QWidget* window, const QString& name) const;
+    // The same for the rectangle alone, the show state left as it is: a main window that lays out
+    // its docks before its first show takes its show state only with that show, since a window
+    // hidden and maximised while its docks are restored keeps a copy of their layout that the
+    // later changes leave dangling.
+    bool loadGeometry(QWidget* window, const QString& name) const;
 
     QString keyPath(const QString& name) const;
 
 private:
+    bool apply(QWidget* window, const QString& name, bool withShowState) const;
+
     QString m_root;
 };
 
