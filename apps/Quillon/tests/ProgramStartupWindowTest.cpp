@@ -74,3 +74,51 @@ TEST_F(QuillonProgram, EveryStoredShowStateOfTheMainWindowStartsAndShowsIt) {
         stop();
     }
 }
+
+// A designer that died left an auto-saved protocol in its session folder.
+std::filesystem::path deadSession(const std::filesystem::path& recoveryRoot) {
+    const std::filesystem::path dead = recoveryRoot / "sessions" / "session.7" / "autosave";
+    std::filesystem::create_directories(dead);
+    std::filesystem::copy_file(kDemoFile, dead / "1_Demo.xml");
+    std::ofstream(dead / "1_Demo.stats") << "Display Name: Demo\nXMLDBPath: Protocols\\Demo\nVersion: 1\nFlag: 1\n";
+    return dead.parent_path();
+}
+
+// No to the recovery question discards the dead session's protocol, and the start goes on to its
+// main window with a new protocol.
+TEST_F(QuillonProgram, NoToTheRecoveryQuestionDiscardsTheProtocolAndTheStartGoesOn) {
+    saveLogOn();
+    hideStartUpPage();
+    const std::filesystem::path dead = deadSession(recoveryRoot());
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\n");
+    EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\n");
+    EXPECT_FALSE(std::filesystem::exists(dead)) << "declining discards the auto-saved protocols";
+    stop();
+}
+
+// A termination request while the recovery question waits for its answer ends the program as it
+// ends a running one, and answers nothing: the crashed session's protocol is asked about again at
+// the next start.
+TEST_F(QuillonProgram, ATerminationRequestDuringTheRecoveryQuestionEndsTheProgramAndKeepsTheProtocol) {
+    saveLogOn();
+    hideStartUpPage();
+    const std::filesystem::path dead = deadSession(recoveryRoot());
+    extraEnvironment = {"QUILLON_TEST_HOOK_KEEP=CAutoRecoverDlg"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitUntil([&] { return messages() == "CAutoRecoverDlg\n--\n"; })) << output() << messages();
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0) << output() << messages();
+    EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready")) << "the start did not go on";
+    EXPECT_TRUE(std::filesystem::exists(dead / "autosave" / "1_Demo.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dead / "reconstructing.txt"));
+
+    std::filesystem::remove(folder / "hook" / "messages.txt");
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg", "QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Demo*\n");
+    stop();
+}

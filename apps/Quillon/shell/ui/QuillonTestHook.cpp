@@ -420,6 +420,8 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
 //   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
 //   dialog named there ("QFileDialog=path") answers the path without showing.
+// - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
+//   left open, as a user who has not answered yet.
 void CQuillonTestHook::InstallAnswers() {
     const QString log = hookFolder().filePath("messages.txt");
     auto record = [log](const QString& text) {
@@ -447,6 +449,8 @@ void CQuillonTestHook::InstallAnswers() {
     const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
     const QStringList accepted =
         QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    const char* keepAnswer = std::getenv("QUILLON_TEST_HOOK_KEEP");
+    const QStringList kept = QString::fromUtf8(keepAnswer != nullptr ? keepAnswer : "").split(';', Qt::SkipEmptyParts);
     // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
     // by a loaded machine's events.
     appframe::FileDialog::setAnswerer([record, accepted](const QFileDialog&) -> std::optional<QStringList> {
@@ -462,7 +466,7 @@ void CQuillonTestHook::InstallAnswers() {
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, answered] {
+    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             return;
@@ -472,6 +476,13 @@ void CQuillonTestHook::InstallAnswers() {
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.
         if (qobject_cast<CProgressReportDlg*>(dialog) != nullptr) {
+            if (!again) {
+                record(name);
+                answered->append(QPointer<QDialog>(dialog));
+            }
+            return;
+        }
+        if (kept.contains(name)) {
             if (!again) {
                 record(name);
                 answered->append(QPointer<QDialog>(dialog));
