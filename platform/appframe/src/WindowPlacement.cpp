@@ -1,8 +1,11 @@
 // appframe::WindowPlacement: geometry and show state by name in the settings store.
 #include "appframe/WindowPlacement.h"
 
+#include <algorithm>
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include "appframe/Text.h"
@@ -43,6 +46,33 @@ QRect onSomeScreen(const QRect& rect) {
 }
 
 }  // namespace
+
+QRect fitInside(const QRect& wanted, const QRect& area) {
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+    return fitted;
+}
+
+void placeOver(QWidget* window, const QWidget* over, const QSize& size) {
+    if (window == nullptr) {
+        return;
+    }
+    const QScreen* screen = over != nullptr ? QGuiApplication::screenAt(over->frameGeometry().center()) : nullptr;
+    screen = screen != nullptr ? screen : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        window->resize(size);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    // The frame's width on each side, as far as the window system tells it for a window of its
+    // own: the window is made for that, not shown.
+    static_cast<void>(window->winId());
+    const QMargins frame = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    QRect wanted(QPoint(), size.grownBy(frame));
+    wanted.moveCenter(over != nullptr ? over->frameGeometry().center() : free.center());
+    window->setGeometry(fitInside(wanted, free).marginsRemoved(frame));
+}
 
 QString WindowPlacement::keyPath(const QString& name) const { return m_root + QStringLiteral("\\WindowPositions\\") + name; }
 

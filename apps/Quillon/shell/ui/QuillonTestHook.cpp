@@ -32,9 +32,11 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include "BrowserHelpPages.h"
 #include "HistoryComboBox.h"
 #include "HotStatusBar.h"
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
@@ -910,6 +912,17 @@ QString CQuillonTestHook::Step(const QString&) {
     return appframe::toQString(name);
 }
 
+QString CQuillonTestHook::HelpWindow(const QString&) {
+    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    const webview::BrowserView* view = app != nullptr ? app->GetHelpPages().GetView() : nullptr;
+    if (view == nullptr || !view->isVisible()) {
+        return QStringLiteral("none");
+    }
+    const QScreen* screen = view->screen();
+    const bool onScreen = screen != nullptr && screen->availableGeometry().contains(view->frameGeometry());
+    return view->title() + (onScreen ? QStringLiteral("|on the screen") : QStringLiteral("|partly off the screen"));
+}
+
 QString CQuillonTestHook::State(const QString&) {
     CWyvNetDoc* doc = activeDocument();
     if (doc == nullptr) {
@@ -977,6 +990,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"notes", "<node>: a line in the log: the node's sticky notes as stored, their elements joined by \"|\"",
          &CQuillonTestHook::Notes},
         {"step", ": a line in the log: the active protocol's next undo step", &CQuillonTestHook::Step},
+        {"helpwindow", ": a line in the log: the Help Center window's page title and whether the window lies wholly "
+                       "on its screen (\"none\" while it is not shown)",
+         &CQuillonTestHook::HelpWindow},
     };
     return verbs;
 }

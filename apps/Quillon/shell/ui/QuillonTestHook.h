@@ -83,6 +83,7 @@ private:
     QString Type(const QString& text);
     QString Notes(const QString& node);
     QString Step(const QString&);
+    QString HelpWindow(const QString&);
 
     CWyvNetApp& m_app;
 };

@@ -3,11 +3,20 @@
 
 #include <utility>
 
+#include <QtCore/QRect>
 #include <QtCore/QString>
 
 class QWidget;
 
 namespace appframe {
+
+// The rectangle moved (and, where it is larger, made smaller) so that it lies wholly inside area.
+QRect fitInside(const QRect& wanted, const QRect& area);
+
+// Gives a top-level window of that size its place centred over the window over (none: over the
+// primary screen), wholly on the free area of the screen that shows over's centre, its frame
+// included once the window system has given it one.
+void placeOver(QWidget* window, const QWidget* over, const QSize& size);
 
 // Saves and restores a top-level window's geometry (its client rectangle on the screen) and its show
 // state (normal, maximised or minimised) under "<root>\WindowPositions\<name>": the values "Left",
