@@ -1,5 +1,5 @@
 // The quillon program's start and its main window, end to end against the stand-in: a stored
-// window placement in each of its show states.
+// window placement in each of its show states, the recovery question, the window tabs.
 #include "ProgramFixture.h"
 
 using namespace programtest;
@@ -120,5 +120,23 @@ TEST_F(QuillonProgram, ATerminationRequestDuringTheRecoveryQuestionEndsTheProgra
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(messages(), "CAutoRecoverDlg\n--\n");
     EXPECT_EQ(hookFile("documents.txt"), "Demo*\n");
+    stop();
+}
+
+// The main window's two rows of window tabs, the area's at the top and the bar at the bottom,
+// tell one order: a subprotocol's window made after another protocol's stands right behind its
+// own protocol in both.
+TEST_F(QuillonProgram, TheTopAndBottomWindowTabsAgreeInOrder) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", "Protocols/Nested"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"open Protocols/Demo", "window Nested", "select Read,Filter", "run 32877"}),
+              "open Protocols/Demo: opened Demo\nwindow Nested: active\nselect Read,Filter: selected 2\nrun 32877: ran\n")
+        << messages();
+    EXPECT_EQ(act({"tabs", "windows"}),
+              "tabs: Nested* [Nested\\SubProtocol*]; Demo\nwindows: Nested*; Nested\\SubProtocol*; Demo\n");
     stop();
 }
