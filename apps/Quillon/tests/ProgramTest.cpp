@@ -126,6 +126,13 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
                 " agent=" + request.header("User-Agent") + "\n";
     }
     ASSERT_TRUE(forwarded()) << seen << messages();
+    // The window shows the server's page, not an error page, and lies wholly on the screen, which
+    // is smaller here than the window's own size.
+    std::string help;
+    EXPECT_TRUE(waitUntil([&] {
+        help = act({"helpwindow"});
+        return help == "helpwindow: Server help|on the screen\n";
+    })) << help;
     for (const standin::HttpRequest& request : server->requests()) {
         if (request.path == "/jobs/help/index.html") {
             EXPECT_LE(request.headerCount("X-Kestrel-Session"), 1u);

@@ -49,4 +49,29 @@ ChildFrame* MdiArea::activeFrame() const { return qobject_cast<ChildFrame*>(acti
 
 QTabBar* MdiArea::tabBar() const { return findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly); }
 
+void MdiArea::setWindowOrder(const QList<QMdiSubWindow*>& order) {
+    QTabBar* bar = tabBar();
+    QList<QMdiSubWindow*> windows = subWindowList(QMdiArea::CreationOrder);
+    // The area moves a window with its tab only while its tabs are movable; a bar that does not
+    // hold one tab per window is no guide to the windows' places.
+    if (bar == nullptr || bar->count() != windows.size()) {
+        return;
+    }
+    const bool movable = tabsMovable();
+    setTabsMovable(true);
+    int place = 0;
+    for (QMdiSubWindow* window : order) {
+        const int at = windows.indexOf(window);
+        if (at < place) {
+            continue;  // not the area's, or named twice
+        }
+        if (at != place) {
+            bar->moveTab(at, place);
+            windows.move(at, place);
+        }
+        ++place;
+    }
+    setTabsMovable(movable);
+}
+
 }  // namespace appframe

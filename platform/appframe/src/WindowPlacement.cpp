@@ -1,8 +1,11 @@
 // appframe::WindowPlacement: geometry and show state by name in the settings store.
 #include "appframe/WindowPlacement.h"
 
+#include <algorithm>
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include "appframe/Text.h"
@@ -44,6 +47,33 @@ QRect onSomeScreen(const QRect& rect) {
 
 }  // namespace
 
+QRect fitInside(const QRect& wanted, const QRect& area) {
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+    return fitted;
+}
+
+void placeOver(QWidget* window, const QWidget* over, const QSize& size) {
+    if (window == nullptr) {
+        return;
+    }
+    const QScreen* screen = over != nullptr ? QGuiApplication::screenAt(over->frameGeometry().center()) : nullptr;
+    screen = screen != nullptr ? screen : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        window->resize(size);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    // The frame's width on each side, as far as the window system tells it for a window of its
+    // own: the window is made for that, not shown.
+    static_cast<void>(window->winId());
+    const QMargins frame = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    QRect wanted(QPoint(), size.grownBy(frame));
+    wanted.moveCenter(over != nullptr ? over->frameGeometry().center() : free.center());
+    window->setGeometry(fitInside(wanted, free).marginsRemoved(frame));
+}
+
 QString WindowPlacement::keyPath(const QString& name) const { return m_root + QStringLiteral("\\WindowPositions\\") + name; }
 
 bool WindowPlacement::save(const QWidget* window, const QString& name) const {
@@ -63,7 +93,11 @@ bool WindowPlacement::save(const QWidget* window, const QString& name) const {
     });
 }
 
-bool WindowPlacement::load(QWidget* window, const QString& name) const {
+bool WindowPlacement::load(QWidget* window, const QString& name) const { return apply(window, name, true); }
+
+bool WindowPlacement::loadGeometry(QWidget* window, const QString& name) const { return apply(window, name, false); }
+
+bool WindowPlacement::apply(QWidget* window, const QString& name, bool withShowState) const {
     if (window == nullptr || name.isEmpty()) {
         return false;
     }
@@ -77,10 +111,11 @@ bool WindowPlacement::load(QWidget* window, const QString& name) const {
         }
         readInt(key, u"ShowCmd", show);
         window->setGeometry(onSomeScreen(QRect(left, top, width, height)));
-        if (show == kShowMaximized) {
+        // Any other show state brings the window back normal: a window is never brought back
+        // minimised (it would open out of sight) nor hidden.
+        if (withShowState && show == kShowMaximized) {
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
         }
-        // A window is never brought back minimised: it would open out of sight.
         loaded = true;
     });
     return loaded;

@@ -1,4 +1,6 @@
 // Tests of window placements kept by name: saved and restored, separate names, a missing name.
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -44,4 +46,49 @@ TEST(WindowPlacement, AMaximisedWindowIsRestoredMaximised) {
     QWidget window;
     ASSERT_TRUE(placement.load(&window, QStringLiteral("Big")));
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    // The rectangle alone leaves the show state to a later load.
+    QWidget first;
+    ASSERT_TRUE(placement.loadGeometry(&first, QStringLiteral("Big")));
+    EXPECT_EQ(first.geometry(), QRect(10, 10, 300, 200));
+    EXPECT_EQ(first.windowState(), Qt::WindowNoState);
+    EXPECT_FALSE(placement.loadGeometry(&first, QStringLiteral("NeverSaved")));
+}
+
+TEST(WindowPlacement, AWindowIsFittedWhollyInsideTheArea) {
+    const QRect area(0, 0, 800, 600);
+    const struct {
+        QRect wanted;
+        QRect expected;
+        const char* proves;
+    } cases[] = {
+        {QRect(10, 20, 300, 200), QRect(10, 20, 300, 200), "inside already: unchanged"},
+        {QRect(-50, -70, 300, 200), QRect(0, 0, 300, 200), "over the top left: moved in"},
+        {QRect(700, 500, 300, 200), QRect(500, 400, 300, 200), "over the bottom right: moved in"},
+        {QRect(-50, 100, 900, 700), QRect(0, 0, 800, 600), "larger than the area: made its size"},
+        {QRect(100, 100, 900, 100), QRect(0, 100, 800, 100), "wider only: as high as it was"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proves);
+        EXPECT_EQ(appframe::fitInside(c.wanted, area), c.expected);
+        EXPECT_EQ(appframe::fitInside(c.wanted.translated(1000, -300), area.translated(1000, -300)),
+                  c.expected.translated(1000, -300))
+            << "an area away from the origin";
+    }
+}
+
+TEST(WindowPlacement, AWindowPlacedOverAnotherLiesOnItsScreen) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget over;
+    over.setGeometry(free.left() + 40, free.top() + 30, free.width() / 2, free.height() / 2);
+    QWidget small;
+    appframe::placeOver(&small, &over, QSize(100, 80));
+    EXPECT_EQ(small.geometry().center(), over.geometry().center()) << "centred over the other";
+    EXPECT_EQ(small.size(), QSize(100, 80));
+
+    QWidget large;
+    appframe::placeOver(&large, &over, free.size() + QSize(100, 100));
+    large.show();
+    EXPECT_TRUE(free.contains(large.frameGeometry())) << "never partly off the screen, its frame included";
+    appframe::placeOver(&large, nullptr, QSize(200, 100));
+    EXPECT_EQ(large.geometry().center(), free.center()) << "over nothing: centred on the screen";
 }

@@ -159,6 +159,11 @@ bool QNClientState::Session::MarkReconstructing(bool create) {
     return existed;
 }
 
+void QNClientState::Session::LeaveForLater() {
+    zqFile::Delete(GetFolderPath(KindFolder, u"reconstructing.txt", nullptr).c_str());
+    m_removalMode = 2;
+}
+
 bool QNClientState::Session::Analyze(bool includeInProgress, const kestrel::WideString& folder, QNClientState* state,
                                      kestrel::WideString& messages) {
     return kestrel::guarded(kSessionClass, u"Analyze", [&] {
@@ -377,6 +382,7 @@ void QNClientState::CreateSessionDirectory() {
 int QNClientState::Reconstruct(bool includeInProgress, kestrel::WideString& messages) {
     int count = 0;
     std::vector<kestrel::Ptr<Session>> kept;
+    std::vector<kestrel::Ptr<Session>> marked;  // the ones this start marked as being reconstructed
     try {
         kestrel::WideString base;
         GetStatePath(FolderSessions, nullptr, nullptr, base);
@@ -401,11 +407,22 @@ int QNClientState::Reconstruct(bool includeInProgress, kestrel::WideString& mess
             if (session->Analyze(includeInProgress, folder, this, messages)) {
                 autoSaved += session->GetAutoSavedFiles().getSize();
                 kept.push_back(session);
+                marked.push_back(session);
             } else if (!session->GetFolder().isEmpty()) {
                 kept.push_back(session);  // an empty or set-aside folder goes with the others
             }
         }
-        const bool recover = autoSaved != 0 && m_host != nullptr && m_host->AskToRecover(static_cast<int>(autoSaved));
+        const iClientStateHost::RecoveryAnswer answer = autoSaved != 0 && m_host != nullptr
+                                                            ? m_host->AskToRecover(static_cast<int>(autoSaved))
+                                                            : iClientStateHost::RecoveryAnswer::Discard;
+        // A question left unanswered (the program ends) neither reopens nor discards anything.
+        if (answer == iClientStateHost::RecoveryAnswer::Unanswered) {
+            for (const kestrel::Ptr<Session>& session : marked) {
+                session->LeaveForLater();
+            }
+            return 0;
+        }
+        const bool recover = answer == iClientStateHost::RecoveryAnswer::Recover;
         for (const kestrel::Ptr<Session>& session : kept) {
             if (session->GetFolder().isEmpty()) {
                 continue;

@@ -32,9 +32,12 @@ public:
 // What reconstruction asks of the designer's windows (UI thread).
 class iClientStateHost {
 public:
+    // Yes, No, or no answer at all: the question ended because the program is to end.
+    enum class RecoveryAnswer { Recover, Discard, Unanswered };
+
     virtual ~iClientStateHost() = default;
-    // The recovery question for count auto-saved protocols; true when the user chose Yes.
-    virtual bool AskToRecover(int count) = 0;
+    // The recovery question for count auto-saved protocols.
+    virtual RecoveryAnswer AskToRecover(int count) = 0;
     // Opens the protocol file the way a dropped file opens. With stats (null when none were read) a
     // top-level document takes its title, modified flag, design mode and version from them. Null
     // when no document was obtained; a failure throws with its reason.
@@ -104,6 +107,9 @@ public:
         void FindProtocolFiles(int kind, kestrel::Array<kestrel::WideString>& files) const;
         // Whether "reconstructing.txt" existed; with create it exists afterwards.
         bool MarkReconstructing(bool create);
+        // A reconstruction that did not begin after all: the marker goes and the folder stays as
+        // it was found, for the next start to ask again.
+        void LeaveForLater();
         void MoveFilesAside(const kestrel::WideString& target, kestrel::WideString& messages);
         // The folder (0), its autosave (1) or inprogress (2) folder, then "/name" and the extension
         // when given.

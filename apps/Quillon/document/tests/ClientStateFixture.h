@@ -71,9 +71,9 @@ public:
 
 class FakeHost : public iClientStateHost {
 public:
-    bool AskToRecover(int count) override {
+    RecoveryAnswer AskToRecover(int count) override {
         asked.push_back(count);
-        return answerYes;
+        return unanswered ? RecoveryAnswer::Unanswered : answerYes ? RecoveryAnswer::Recover : RecoveryAnswer::Discard;
     }
     std::unique_ptr<iClientStateDocument> ReopenProtocol(const kestrel::WideString& xmlPath,
                                                          const CQNStatsRecord* stats) override {
@@ -88,6 +88,7 @@ public:
         return std::make_unique<FakeDocument>("9_" + leaf, "<recovered " + leaf + "/>");
     }
     bool answerYes = false;
+    bool unanswered = false;  // the question ends without an answer (the program is to end)
     std::vector<int> asked;
     std::vector<std::string> opened;
     std::vector<std::string> titles;

@@ -79,6 +79,33 @@ TEST_F(QNClientStateSessions, ThreeAutoSavedProtocolsAskOnceAndNoDeletesThem) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A question that ends without an answer, because the program is to end, reopens and discards
+// nothing: the next start finds the crashed session as it was and asks again.
+TEST_F(QNClientStateSessions, AnUnansweredQuestionLeavesTheCrashedSessionForTheNextStart) {
+    leaveProtocol(4, "autosave", "1_A", kStats);
+    leaveProtocol(5, "inprogress", "1_B", kStats);
+    host.unanswered = true;
+    {
+        auto state = makeState();
+        state->CreateSessionDirectory();
+        kestrel::WideString messages;
+        EXPECT_EQ(state->Reconstruct(true, messages), 0);
+        EXPECT_TRUE(host.opened.empty());
+        EXPECT_TRUE(messages.isEmpty());
+    }
+    EXPECT_TRUE(fs::exists(session(4) / "autosave" / "1_A.xml"));
+    EXPECT_TRUE(fs::exists(session(5) / "inprogress" / "1_B.xml"));
+    EXPECT_FALSE(fs::exists(session(4) / "reconstructing.txt")) << "not taken for a reconstruction that died";
+    host.unanswered = false;
+    host.answerYes = true;
+    auto state = makeState();
+    state->CreateSessionDirectory();
+    kestrel::WideString messages;
+    EXPECT_EQ(state->Reconstruct(true, messages), 2);
+    EXPECT_EQ(host.asked, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(QNClientStateSessions, YesReopensThemWithTheirStatsAndSavesThemIntoThisSession) {
     for (const char* name : {"1_A", "2_B", "3_C"}) {
         leaveProtocol(4, "autosave", name, kStats);

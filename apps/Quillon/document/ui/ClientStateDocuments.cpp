@@ -51,9 +51,18 @@ bool CQNClientStateUtils::ConstructProtocolState(CWyvNetDoc* document, CQNProtoc
     });
 }
 
-bool CRecoveryHost::AskToRecover(int count) {
+// Yes and No end the dialog with their codes, its close box with No's; a dialog ended for a
+// termination request answers neither.
+iClientStateHost::RecoveryAnswer CRecoveryHost::AskToRecover(int count) {
     CAutoRecoverDlg dialog(count, nullptr);
-    return dialog.DoModal() == CQuillonBaseDlg::IDOK;
+    switch (dialog.DoModal()) {
+    case CQuillonBaseDlg::IDOK:
+        return RecoveryAnswer::Recover;
+    case CQuillonBaseDlg::IDCANCEL:
+        return RecoveryAnswer::Discard;
+    default:
+        return RecoveryAnswer::Unanswered;
+    }
 }
 
 std::unique_ptr<iClientStateDocument> CRecoveryHost::ReopenProtocol(const kestrel::WideString& xmlPath,

@@ -30,7 +30,7 @@ public:
     using Opener = std::function<CWyvNetDoc*(const kestrel::WideString& path)>;
     explicit CRecoveryHost(Opener opener) : m_opener(std::move(opener)) {}
 
-    bool AskToRecover(int count) override;
+    RecoveryAnswer AskToRecover(int count) override;
     std::unique_ptr<iClientStateDocument> ReopenProtocol(const kestrel::WideString& xmlPath,
                                                          const CQNStatsRecord* stats) override;
     // What a recovered top-level document takes from its stats.

@@ -12,9 +12,16 @@ kestrel::WideString Compose(const Parts& parts) {
         title += parts.workingModeText;
         title += u"]";
     }
-    if (parts.hasChild && !parts.childMaximised && !parts.documentTitle.isEmpty()) {
+    if (!parts.hasChild) {
+        return title;
+    }
+    if (!parts.childMaximised && !parts.documentTitle.isEmpty()) {
         title += u" - ";
         title += parts.documentTitle;
+    } else if (parts.childMaximised && !parts.childText.isEmpty()) {
+        title += u" - [";
+        title += parts.childText;
+        title += u"]";
     }
     return title;
 }

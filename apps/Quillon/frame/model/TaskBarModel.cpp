@@ -179,6 +179,26 @@ int CTaskBarModel::FindWindowOrMember(Window window) const {
     return -1;
 }
 
+std::vector<CTaskBarModel::Window> CTaskBarModel::WindowOrder(const std::vector<Window>& shown) const {
+    std::vector<Window> order;
+    const auto isShown = [&](Window window) { return std::find(shown.begin(), shown.end(), window) != shown.end(); };
+    const auto add = [&](Window window) {
+        if (isShown(window) && std::find(order.begin(), order.end(), window) == order.end()) {
+            order.push_back(window);
+        }
+    };
+    for (const Item& item : m_items) {
+        add(item.window);
+        for (const Member& member : item.members) {
+            add(member.window);
+        }
+    }
+    for (Window window : shown) {
+        add(window);
+    }
+    return order;
+}
+
 void CTaskBarModel::SetCurSel(int index, bool byClick) {
     CheckIndex(index, GetItemCount());
     if (index == m_selected) {

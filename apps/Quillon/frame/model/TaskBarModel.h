@@ -113,6 +113,10 @@ public:
     // The width of the button area while shown: (height - 3) x n + 3.
     int GetButtonAreaWidth() const;
 
+    // The windows shown, in the tabs' order: each tab's window, then its members in their order;
+    // the windows of no tab keep their order after them, and a tab's window that is not shown is
+    // left out.
+    std::vector<Window> WindowOrder(const std::vector<Window>& shown) const;
     // One "> " per '\' or '/' of the title, then the part behind the last one.
     static kestrel::WideString DisplayText(const kestrel::WideString& title);
     // The order of a group's members by runtime id: character by character; a prefix comes first;

@@ -1,4 +1,4 @@
-// The main window's title (the working mode in brackets, the document of a window not maximised)
+// The main window's title (the working mode in brackets, the name of the window in front)
 // and the window tabs' tooltips.
 #include <gtest/gtest.h>
 
@@ -13,20 +13,23 @@ std::u16string text(const kestrel::WideString& value) { return value.c_str() == 
 
 }  // namespace
 
-TEST(FrameTitle, WorkingModeInBracketsAndTheDocumentOnlyForAWindowNotMaximised) {
+TEST(FrameTitle, WorkingModeInBracketsAndTheNameOfTheWindowInFront) {
     struct Row {
         const char16_t* mode;
         bool child;
         bool maximised;
         const char16_t* document;
+        const char16_t* text;  // the window's own
         const char16_t* expected;
     };
     const Row rows[] = {
-        {u"", false, false, u"", u"Quillon"},                                        // no window
-        {u"design", true, true, u"Report", u"Quillon [design]"},                     // maximised: no document part
-        {u"design", true, false, u"Report", u"Quillon [design] - Report"},           // design mode, normal window
-        {u"", true, false, u"Report", u"Quillon - Report"},                          // no working mode: no brackets
-        {u"", true, false, u"", u"Quillon"},                                         // a window without a title
+        {u"", false, false, u"", u"", u"Quillon"},                                         // no window
+        {u"design", false, false, u"Report", u"Report", u"Quillon [design]"},              // none in front: no name
+        {u"design", true, true, u"Report", u"Report*", u"Quillon [design] - [Report*]"},   // maximised: its own text
+        {u"", true, true, u"Report", u"", u"Quillon"},                                     // maximised without a text
+        {u"design", true, false, u"Report", u"Report*", u"Quillon [design] - Report"},     // design mode, normal window
+        {u"", true, false, u"Report", u"Report", u"Quillon - Report"},                     // no working mode: no brackets
+        {u"", true, false, u"", u"", u"Quillon"},                                          // a window without a title
     };
     for (const Row& row : rows) {
         FrameTitle::Parts parts;
@@ -34,6 +37,7 @@ TEST(FrameTitle, WorkingModeInBracketsAndTheDocumentOnlyForAWindowNotMaximised) 
         parts.hasChild = row.child;
         parts.childMaximised = row.maximised;
         parts.documentTitle = row.document;
+        parts.childText = row.text;
         EXPECT_EQ(text(FrameTitle::Compose(parts)), row.expected) << std::u16string(row.expected).size();
     }
 }

@@ -177,7 +177,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MainFrameWindows, TheTitleShowsTheWorkingModeAndTheDocumentOfAWindowNotMaximised) {
+TEST_F(MainFrameWindows, TheTitleShowsTheWorkingModeAndTheNameOfTheWindowInFront) {
     frame.OnUpdateFrameTitle(true);
     EXPECT_EQ(frame.windowTitle(), "Quillon") << "no window";
     CWyvNetDoc* doc = newDocument();
@@ -186,15 +186,37 @@ TEST_F(MainFrameWindows, TheTitleShowsTheWorkingModeAndTheDocumentOfAWindowNotMa
     appframe::ChildFrame* child = frame.GetMdiArea().frames().front();
     child->showMaximized();
     frame.UpdateFrameForWorkingMode();
-    EXPECT_EQ(frame.windowTitle(), "Quillon [design]") << "a maximised window's title is the platform's";
+    EXPECT_EQ(frame.windowTitle(), "Quillon [design] - [" + child->windowTitle() + "]")
+        << "a maximised window's own text, in brackets";
     child->showNormal();
     frame.OnUpdateFrameTitle(true);
     EXPECT_EQ(frame.windowTitle(), "Quillon [design] - " + doc->title());
     frame.OnUpdateFrameTitle(false);
-    EXPECT_EQ(frame.windowTitle(), "Quillon [design]");
+    EXPECT_EQ(frame.windowTitle(), "Quillon [design] - " + doc->title()) << "every window asks for its name";
     workingMode = u"";
     frame.OnUpdateFrameTitle(true);
     EXPECT_EQ(frame.windowTitle(), "Quillon - " + doc->title());
+}
+
+// As the area shows its windows, one in front at a time: the title names the active protocol,
+// follows it from window to window and to a new title, and goes back once no window is left.
+TEST_F(MainFrameWindows, TheTitleNamesTheActiveProtocolAndGoesBackWhenNoneIsLeft) {
+    frame.show();
+    CWyvNetDoc* first = newDocument();
+    CWyvNetDoc* second = newDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), "Quillon - [" + second->title() + "]");
+    frame.GetMdiArea().setActiveSubWindow(frame.GetMdiArea().frames().front());
+    EXPECT_EQ(frame.windowTitle(), "Quillon - [" + first->title() + "]");
+    first->SetTitle(u"Protocols\\Renamed");
+    EXPECT_EQ(frame.windowTitle(), "Quillon - [" + first->title() + "]");
+    for (appframe::ChildFrame* child : frame.GetMdiArea().frames()) {
+        child->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), "Quillon");
 }
 
 TEST_F(MainFrameWindows, AComparisonShowsNoWorkingModeAndItsCloseHidesTheComparisonPaneUnlessAnotherFollows) {

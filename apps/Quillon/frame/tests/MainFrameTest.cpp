@@ -152,6 +152,29 @@ TEST_F(MainFrame, FirstStartWritesDefaultAndAMovedPaneSurvivesCloseAndRestart) {
     EXPECT_EQ(group(again, P::Help).size(), 7u) << "Jobs left the Help group";
 }
 
+// A window hidden and maximised while its panes' stored layout is restored keeps a copy of that
+// layout which the fixed bars docked again leave dangling, and its first show used it: the stored
+// place sizes the frame at once, the maximised state comes with the first show.
+TEST_F(MainFrame, AStoredMaximisedWindowLaysOutItsPanesFirstAndIsMaximisedWhenShown) {
+    {
+        CMainFrame frame;
+        frame.close();
+    }
+    ASSERT_EQ(storedVersion(u"Normal"), 2);
+    kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
+    key += u"\\WindowPositions\\MainFrame";
+    for (const auto& [name, value] : {std::pair{u"Left", 40}, {u"Top", 30}, {u"Width", 1100}, {u"Height", 800}, {u"ShowCmd", 3}}) {
+        zqSettings::SetValue(key.c_str(), name, zqSettingValue::ofInt32(value));
+    }
+    CMainFrame frame;
+    EXPECT_FALSE(frame.windowState() & Qt::WindowMaximized) << "not while its layout was restored";
+    EXPECT_EQ(frame.size(), QSize(1100, 800));
+    showAndWait(frame);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(group(frame, P::Help).size(), 8u) << "the stored layout stands";
+}
+
 TEST_F(MainFrame, ADamagedLayoutIsTreatedAsAbsent) {
     zqSettings::SetValue(layoutKey(u"Normal").c_str(), appframe::DockingPanes::StateValue,
                          zqSettingValue::ofBinary({0x00, 0x00, 0x00, 0xff, 0x01, 0x02}));

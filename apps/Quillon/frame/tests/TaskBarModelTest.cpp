@@ -158,6 +158,36 @@ TEST_F(TaskBar, MoveItemKeepsItsPlaceForTheNextIndexAndSelectsTheMovedTab) {
     EXPECT_THROW(bar.MoveItem(4, 0), kestrel::Exception);
 }
 
+// The order the multi-document area's own tabs take from the bar.
+TEST_F(TaskBar, TheWindowOrderIsTheTabsWithTheirMembersThenTheWindowsOfNoTab) {
+    add(3);
+    bar.MoveItem(2, 0);  // tabs: 2 0 1
+    bar.AddMember(1, window(5));
+    bar.AddMember(1, window(4));
+    const struct {
+        std::vector<int> shown;
+        std::vector<int> expected;
+        const char* proves;
+    } cases[] = {
+        {{0, 1, 2, 4, 5}, {2, 0, 5, 4, 1}, "tabs in order, a group's members right behind its tab"},
+        {{6, 0, 1, 2, 4, 5}, {2, 0, 5, 4, 1, 6}, "a window of no tab after them"},
+        {{0, 2, 5}, {2, 0, 5}, "what is not shown is left out"},
+        {{}, {}, "no window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proves);
+        std::vector<const void*> shown;
+        for (int i : c.shown) {
+            shown.push_back(window(i));
+        }
+        std::vector<const void*> expected;
+        for (int i : c.expected) {
+            expected.push_back(window(i));
+        }
+        EXPECT_EQ(bar.WindowOrder(shown), expected);
+    }
+}
+
 TEST_F(TaskBar, GroupTabsAreWiderByTheirDropArrowAndTextsAreComparedWithAtoZFolded) {
     add(2);
     const int single = bar.GetItem(1).rect.right - bar.GetItem(1).rect.left;

@@ -127,3 +127,57 @@ TEST_F(WndTabsGrouping, HtmlPagesAreFoundByTitleAndPutAtTheirPlaces) {
     EXPECT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", "Search", first})) << "right behind the Welcome page";
     EXPECT_EQ(tabs.GetSelected(), CHtmlTabsHelper::GetHtmlPage(u"Search")->views().front()->parentWidget());
 }
+
+namespace {
+
+// The texts of the area's own tabs, left to right.
+std::vector<std::string> areaTabTitles(appframe::MdiArea& area) {
+    std::vector<std::string> titles;
+    if (QTabBar* bar = area.tabBar()) {
+        for (int i = 0; i < bar->count(); ++i) {
+            titles.push_back(bar->tabText(i).toStdString());
+        }
+    }
+    return titles;
+}
+
+}  // namespace
+
+// The area's own tabs at the top and the bar at the bottom show one order, the bar's: pages put
+// at their places, a subprotocol's window right behind its protocol's; the top ones cannot be
+// dragged out of it.
+TEST_F(WndTabsGrouping, TheAreasOwnTabsShowTheBarsOrder) {
+    QWidget host;
+    tabs.Create(&host, &area);
+    EXPECT_FALSE(area.tabsMovable());
+    appframe::DocumentTemplate pages(QStringLiteral("Page"), appframe::documentClasses<appframe::Document, CChildFrame, appframe::View>(), area);
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    CWyvNetDoc* other = newDocument();
+    appframe::Document* page = pages.OpenDocumentFile(appframe::OpenRequest(), true);
+    ASSERT_NE(page, nullptr);
+    page->setTitle(QStringLiteral("Welcome"));
+    tabs.onMDIUpdateFrameTitle(page->views().front()->parentWidget(), QStringLiteral("Welcome"));
+    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
+    ASSERT_NE(sub, nullptr);
+    CWyvNetDoc* inside = newDocument();
+    inside->SetProtocolNode(sub);
+    const std::string demo = parent->title().toStdString();
+    const std::string second = other->title().toStdString();
+    const std::string subTitle = inside->title().toStdString();
+
+    CHtmlTabsHelper::SetHtmlPagePosition(u"Welcome", 0, false);
+    tabs.UpdateTabs();
+    ASSERT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", demo, second}));
+    EXPECT_EQ(areaTabTitles(area), (std::vector<std::string>{"Welcome", demo, subTitle, second}));
+
+    tabs.SetWindowsAdjacent(frameOf(other), frameOf(parent));
+    ASSERT_EQ(tabTitles(tabs), (std::vector<std::string>{"Welcome", second, demo}));
+    EXPECT_EQ(areaTabTitles(area), (std::vector<std::string>{"Welcome", second, demo, subTitle}));
+    // The area's windows stand in that order too, as the area activates them in turn.
+    QStringList windows;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        windows.append(window->windowTitle());
+    }
+    EXPECT_EQ(windows.join('|').toStdString(), "Welcome|" + second + "|" + demo + "|" + subTitle);
+}

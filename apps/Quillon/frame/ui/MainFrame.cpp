@@ -98,6 +98,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     RouteCommandsThroughActiveView();
     // The child frames report to the tab bar; the title follows the window in front.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
+    // A window's new title reaches the frame's as each title update of a child does.
+    connect(m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
         // The bars update what they show; the keys of the commands that only menus show would
@@ -132,8 +134,10 @@ CMainFrame::~CMainFrame() {
     }
 }
 
+// A stored place gives the first size; its show state waits for the first show, after the panes
+// and their stored layout are in place.
 void CMainFrame::ChooseFirstSize(QSize screen) {
-    if (Placement().load(this, kPlacementName)) {
+    if (Placement().loadGeometry(this, kPlacementName)) {
         return;
     }
     if (screen.isEmpty() && QGuiApplication::primaryScreen() != nullptr) {

@@ -8,7 +8,9 @@
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
-void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
+// Every window of the area asks for its name in the title, so the flag changes nothing here: a
+// window not maximised gives its document's title, a maximised one its own text.
+void CMainFrame::OnUpdateFrameTitle(bool /*addToTitle*/) {
     kestrel::guardedCatch(u"CMainFrame", u"OnUpdateFrameTitle", [&] {
         FrameTitle::Parts parts;
         // The first child of the area is the one in front.
@@ -19,9 +21,10 @@ void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
             if (doc != nullptr && !doc->IsDiffDocument() && m_workingModeText) {
                 parts.workingModeText = m_workingModeText(doc);
             }
-            parts.hasChild = addToTitle;
+            parts.hasChild = true;
             parts.childMaximised = child->isMaximized();
             parts.documentTitle = appframe::toWideString(child->document() != nullptr ? child->document()->title() : child->windowTitle());
+            parts.childText = appframe::toWideString(child->windowTitle());
         }
         setWindowTitle(appframe::toQString(FrameTitle::Compose(parts)));
     });

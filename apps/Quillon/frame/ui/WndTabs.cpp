@@ -1,7 +1,10 @@
 // CWndTabs: the main frame's window tab bar as the child frames report to it.
 #include "WndTabs.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 #include "ProtocolNode.h"
 #include "TabToolTip.h"
@@ -10,14 +13,13 @@
 #include "WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
+#include "appframe/MdiArea.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
 CWndTabs* g_wndTabs = nullptr;
-
-
 
 // The frame around a widget (a view): the first child frame among its parents.
 const QWidget* FrameOf(const QWidget* widget) {
@@ -77,6 +79,11 @@ CWndTabs* CWndTabs::Get() { return g_wndTabs; }
 
 CTaskBarCtrl* CWndTabs::Create(QWidget* parent, QMdiArea* area) {
     m_taskBar = new CTaskBarCtrl(*this, area, parent);
+    m_area = area;
+    if (area != nullptr) {
+        area->setTabsMovable(false);
+    }
+    OrderAreaTabs();
     return m_taskBar;
 }
 
@@ -103,6 +110,25 @@ void CWndTabs::Changed() {
     if (m_taskBar != nullptr) {
         m_taskBar->update();
     }
+    OrderAreaTabs();
+}
+
+// The area's tabs at the top in the strip's order: each tab's window with its members behind it.
+void CWndTabs::OrderAreaTabs() {
+    auto* area = qobject_cast<appframe::MdiArea*>(m_area.data());
+    if (area == nullptr) {
+        return;
+    }
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    std::vector<CTaskBarModel::Window> shown;
+    for (const QMdiSubWindow* window : windows) {
+        shown.push_back(static_cast<const QWidget*>(window));
+    }
+    QList<QMdiSubWindow*> order;
+    for (CTaskBarModel::Window window : m_model.WindowOrder(shown)) {
+        order.append(windows.at(static_cast<int>(std::find(shown.begin(), shown.end(), window) - shown.begin())));
+    }
+    area->setWindowOrder(order);
 }
 
 void CWndTabs::AddWindowTab(const QWidget* window, const QString& text) {

@@ -6,12 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QMdiArea>
 
 #include "TaskBarModel.h"
 
 class CTaskBarCtrl;
-class QMdiArea;
 class QWidget;
 
 // The tabs live in a CTaskBarModel; the painted strip (CTaskBarCtrl) shows them once Create has
@@ -27,7 +28,8 @@ public:
     CWndTabs();
     ~CWndTabs();
 
-    // Makes the strip as a child of parent, over the area whose windows it activates.
+    // Makes the strip as a child of parent, over the area whose windows it activates. The area's
+    // own tabs follow the strip's order from now on, and only the strip moves tabs.
     CTaskBarCtrl* Create(QWidget* parent, QMdiArea* area);
     CTaskBarCtrl* GetTaskBar() const { return m_taskBar; }
     CTaskBarModel& GetModel() { return m_model; }
@@ -68,11 +70,13 @@ public:
 
 private:
     void Changed();
+    void OrderAreaTabs();
     void AddWindowTab(const QWidget* window, const QString& text);
     const QWidget* GroupOwnerOf(const QWidget* window) const;
 
     CTaskBarModel m_model;
     CTaskBarCtrl* m_taskBar = nullptr;
+    QPointer<QMdiArea> m_area;
     std::vector<Tab> m_tabs;
     bool m_locked = false;
     bool m_newProtocolWhenEmpty = true;

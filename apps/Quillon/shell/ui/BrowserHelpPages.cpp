@@ -4,6 +4,7 @@
 #include "ShellOpenHelper.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "appframe/WindowPlacement.h"
 #include "webview/BrowserView.h"
 
 CBrowserHelpPages::~CBrowserHelpPages() { delete m_view.data(); }
@@ -20,7 +21,11 @@ void CBrowserHelpPages::ShowPage(const kestrel::WideString& address) {
         m_view = new webview::BrowserView(*m_profile, m_parent);
         m_view->setWindowFlag(Qt::Window);
         m_view->setWindowTitle(QStringLiteral("Help Center"));
-        m_view->resize(900, 700);
+    }
+    // A window that comes up (again) does so over the main window and wholly on its screen; one
+    // already up stays where the user put it.
+    if (!m_view->isVisible()) {
+        appframe::placeOver(m_view, m_parent, QSize(900, 700));
     }
     m_view->load(m_lastAddress);
     m_view->show();

@@ -37,11 +37,13 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include "BrowserHelpPages.h"
 #include "HistoryComboBox.h"
 #include "HotStatusBar.h"
 #include "JobPane.h"
 #include "ValidationOutputPane.h"
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
@@ -503,6 +505,8 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
 //   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
 //   dialog named there ("QFileDialog=path") answers the path without showing.
+// - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
+//   left open, as a user who has not answered yet.
 void CQuillonTestHook::InstallAnswers() {
     const QString log = hookFolder().filePath("messages.txt");
     auto record = [log](const QString& text) {
@@ -530,6 +534,8 @@ void CQuillonTestHook::InstallAnswers() {
     const char* acceptAnswer = std::getenv("QUILLON_TEST_HOOK_ACCEPT");
     const QStringList accepted =
         QString::fromUtf8(acceptAnswer != nullptr ? acceptAnswer : "").split(';', Qt::SkipEmptyParts);
+    const char* keepAnswer = std::getenv("QUILLON_TEST_HOOK_KEEP");
+    const QStringList kept = QString::fromUtf8(keepAnswer != nullptr ? keepAnswer : "").split(';', Qt::SkipEmptyParts);
     // The path is taken as the dialog's answer, whole: typed into the dialog it could be cut short
     // by a loaded machine's events.
     appframe::FileDialog::setAnswerer([record, accepted](const QFileDialog&) -> std::optional<QStringList> {
@@ -545,7 +551,7 @@ void CQuillonTestHook::InstallAnswers() {
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, answered] {
+    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             return;
@@ -555,6 +561,13 @@ void CQuillonTestHook::InstallAnswers() {
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.
         if (qobject_cast<CProgressReportDlg*>(dialog) != nullptr) {
+            if (!again) {
+                record(name);
+                answered->append(QPointer<QDialog>(dialog));
+            }
+            return;
+        }
+        if (kept.contains(name)) {
             if (!again) {
                 record(name);
                 answered->append(QPointer<QDialog>(dialog));
@@ -1009,6 +1022,17 @@ QString CQuillonTestHook::Step(const QString&) {
     return appframe::toQString(name);
 }
 
+QString CQuillonTestHook::HelpWindow(const QString&) {
+    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    const webview::BrowserView* view = app != nullptr ? app->GetHelpPages().GetView() : nullptr;
+    if (view == nullptr || !view->isVisible()) {
+        return QStringLiteral("none");
+    }
+    const QScreen* screen = view->screen();
+    const bool onScreen = screen != nullptr && screen->availableGeometry().contains(view->frameGeometry());
+    return view->title() + (onScreen ? QStringLiteral("|on the screen") : QStringLiteral("|partly off the screen"));
+}
+
 QString CQuillonTestHook::State(const QString&) {
     CWyvNetDoc* doc = activeDocument();
     if (doc == nullptr) {
@@ -1253,6 +1277,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::Pane},
         {"raise", "<id>: the docked pane brought to the front of its group, as a click on its tab does",
          &CQuillonTestHook::RaisePane},
+        {"helpwindow", ": a line in the log: the Help Center window's page title and whether the window lies wholly "
+                       "on its screen (\"none\" while it is not shown)",
+         &CQuillonTestHook::HelpWindow},
     };
     return verbs;
 }

@@ -90,6 +90,7 @@ private:
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
     QString RaisePane(const QString& id);
+    QString HelpWindow(const QString&);
 
     CWyvNetApp& m_app;
 };

@@ -18,6 +18,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include "AdditionalServers.h"
 #include "AutoParameters.h"
@@ -144,10 +146,7 @@ void CWyvNetApp::watchTerminationSignals() {
         char bytes[16];
         while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        // A close like the user's: the last window closing ends the event loop, then the shut-down.
-        if (m_mainFrame != nullptr) {
-            m_mainFrame->close();
-        }
+        OnTerminationRequest();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -155,6 +154,25 @@ void CWyvNetApp::watchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+// Once started, a close like the user's: the last window closing ends the event loop, then the
+// shut-down. While the start is under way, the questions it asks end without an answer and the start
+// stops after its step; closing the main window instead would leave the start going on without it.
+void CWyvNetApp::OnTerminationRequest() {
+    m_terminationRequested = true;
+    if (isStarting()) {
+        // Neither OK nor Cancel: no question takes the end of the program for the user's No.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isVisible() && dialog->isModal()) {
+                dialog->done(QDialog::Rejected);
+            }
+        }
+        return;
+    }
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->close();
+    }
 }
 
 void CWyvNetApp::unwatchTerminationSignals() {
@@ -171,6 +189,16 @@ void CWyvNetApp::unwatchTerminationSignals() {
 }
 
 void CWyvNetApp::addStep(const QString& name, std::function<void()> start, std::function<void()> stop) {
+    // A termination request during a step stops the start once that step is done.
+    if (start) {
+        start = [this, start = std::move(start)] {
+            start();
+            if (m_terminationRequested) {
+                m_stopped = true;
+                throw kestrel::Exception(u"The start-up stopped");
+            }
+        };
+    }
 #ifdef QUILLON_TEST_HOOK
     if (std::getenv(CQuillonTestHook::FolderVariable) != nullptr) {
         appframe::Application::addStep(name, std::move(start), [name, stop = std::move(stop)] {

@@ -284,6 +284,7 @@ private:
     void finishStart();
     void watchTerminationSignals();
     void unwatchTerminationSignals();
+    void OnTerminationRequest();
     void connectServerList();
     void disconnectServerList();
 
@@ -291,6 +292,7 @@ private:
     kestrel::WideString m_publicFolder;
     bool m_program = false;   // InitInstance runs the program's own steps
     bool m_stopped = false;   // the start-up ended without a message to show
+    bool m_terminationRequested = false;  // SIGTERM or SIGINT came: the program is to end
     bool m_migrated = false;  // older settings were copied at this start
     bool m_firstInstance = true;
     kestrel::NamedObject* m_instanceMutex = nullptr;

@@ -353,6 +353,10 @@ void CWyvNetApp::openInitialDocuments() {
         } else {
             kestrel::WideString messages;
             opened = state.Reconstruct(preferences.trackOpenDocs, messages);
+            // The question ended for the program's end: nothing more opens.
+            if (m_terminationRequested) {
+                return;
+            }
             if (opened < 1 && welcomePage) {
                 opened = 1;
             }
@@ -451,7 +455,8 @@ int CWyvNetApp::ExitInstance() {
 int CWyvNetApp::Run() {
     if (!InitInstance()) {
         ExitInstance();
-        return 1;
+        // Ended on request while starting, as it would have ended once started.
+        return m_terminationRequested ? 0 : 1;
     }
     const int code = QApplication::exec();
     ExitInstance();

@@ -55,6 +55,8 @@ public:
     // still run. Returns at once when nothing is started.
     void shutDown();
     bool isStarted() const { return m_started > 0; }
+    // While start() runs its steps (a question a step asks runs its own event loop meanwhile).
+    bool isStarting() const { return m_starting; }
 
     // The program's life: start(), the event loop until the last window closes (or quit), then
     // shutDown(). Returns the event loop's exit code, or 1 when the start failed (the error is logged).

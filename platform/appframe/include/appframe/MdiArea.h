@@ -27,6 +27,10 @@ public:
     ChildFrame* activeFrame() const;
     // The tab bar of the area.
     QTabBar* tabBar() const;
+    // Puts the windows named, and their tabs, in that order before the others; the others keep
+    // their order behind them. Windows that are not the area's are passed over. The area keeps its
+    // windows in the order of its tabs, so the tabs cannot move without the windows.
+    void setWindowOrder(const QList<QMdiSubWindow*>& order);
 
 Q_SIGNALS:
     void frameCreated(appframe::ChildFrame* frame);
