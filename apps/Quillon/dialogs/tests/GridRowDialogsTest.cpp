@@ -58,6 +58,7 @@ TEST(GridRowDialogs, TheValuesDialogShowsOneValueALineAndGivesTheEditedLinesBack
     dialogtest::whenModal([&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Names"));
         EXPECT_EQ(dialog.GetEdit()->toPlainText(), QStringLiteral("a\nb\n"));
+        dialogtest::saveShot(dialog, "multivalue-dialog");
         dialog.GetEdit()->moveCursor(QTextCursor::End);
         QTest::keyClicks(dialog.GetEdit(), QStringLiteral("c  \\"));
         QTest::keyClick(dialog.GetEdit(), Qt::Key_Return);
@@ -98,6 +99,7 @@ TEST(GridRowDialogs, TheSelectionDialogsButtonsTickAndAddAndOkGivesTheTickedValu
     dialogtest::whenModal([&](QDialog&) {
         dialogtest::click(button(dialog, CMultiSelectDlg::IDC_SELECT_ALL));
         EXPECT_EQ(shownTicks(*dialog.GetList()), QStringList({"+A", "+B", "+C"}));
+        dialogtest::saveShot(dialog, "multiselect-dialog");
         dialogtest::click(button(dialog, CMultiSelectDlg::IDC_CLEAR_ALL));
         EXPECT_EQ(shownTicks(*dialog.GetList()), QStringList({"A", "B", "C"}));
         auto* edit = static_cast<QLineEdit*>(dialog.GetDlgItem(CMultiSelectDlg::IDC_NEW_VALUE));
@@ -133,6 +135,7 @@ TEST(GridRowDialogs, TheColourDialogShowsTheColourTextAndAPickedColourTakesItsNa
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels[0]->text(), QStringLiteral("Red"));
         EXPECT_EQ(dialog.GetPicker()->color(), QColor(0xFF, 0, 0));
+        dialogtest::saveShot(dialog, "colour-dialog");
         grids::ColorPicker* picker = dialog.GetPicker();
         picker->popup()->popup(picker->mapToGlobal(QPoint(0, picker->height())));
         const QList<QToolButton*> swatches = picker->popup()->findChildren<QToolButton*>();
@@ -246,6 +249,7 @@ TEST(GridRowDialogs, TheParentParameterDialogPromotesToATypedNameOrInitialisesFr
         EXPECT_TRUE(names->isEditable());
         EXPECT_EQ(entries(*names), QStringList({"Alpha", "Count", "Zeta"}));
         EXPECT_EQ(names->currentText(), QStringLiteral("count"));
+        dialogtest::saveShot(dialog, "promote-dialog");
         names->lineEdit()->selectAll();
         QTest::keyClicks(names->lineEdit(), QStringLiteral("Limit"));
         dialogtest::click(static_cast<CQuillonBaseDlg&>(dialog).GetDlgItem(CQuillonBaseDlg::IDOK));
@@ -330,6 +334,9 @@ TEST(GridRowDialogs, ThePropertyLinkDialogShowsItsFormAndGivesTheNameAndTheChoic
             EXPECT_EQ(name->text(), QStringLiteral("Old"));
             auto* again = static_cast<QCheckBox*>(link.GetDlgItem(CLinkPropertyDlg::IDC_REINITIALIZE));
             EXPECT_EQ(again->isVisible(), row.offer);
+            if (row.offer && !row.expression) {
+                dialogtest::saveShot(dialog, "data-property-dialog");
+            }
             if (row.offer) {
                 dialogtest::click(again);
             }
