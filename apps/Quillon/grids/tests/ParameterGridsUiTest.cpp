@@ -959,6 +959,8 @@ TEST_F(ParameterPanes, TheInstructionShowsWhenNothingStandsUnderStandardParamete
     const QTreeView* view = pane.Grid()->view();
     const int below = view->viewport()->mapTo(&pane, QPoint(0, pane.Grid()->itemRect(standard).bottom() + 1)).y();
     EXPECT_EQ(pane.Instruction()->geometry(), QRect(10, below + 10, 280, 80 - below - 20));
+    const QRect row = pane.Grid()->itemRect(standard).translated(view->viewport()->mapTo(&pane, QPoint(0, 0)));
+    EXPECT_FALSE(pane.Instruction()->geometry().intersects(row)) << "the grey text is not drawn over the row";
     CParamPaneBase::SetActiveDocumentQuery([] { return parampanes::ActiveDocument::Html; });
     pane.UpdateInstruction();
     EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));
