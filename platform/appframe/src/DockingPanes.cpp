@@ -283,6 +283,37 @@ std::vector<int> DockingPanes::tabGroupOf(int id) const {
     return ids;
 }
 
+int DockingPanes::tabGroupWidth(int id) const {
+    const QDockWidget* dock = pane(id);
+    if (dock == nullptr) {
+        return 0;
+    }
+    // A bar of the window's font and of the shape its tab bars have in the pane's area, which
+    // measures each tab at the size that shows its text whole; the window's own bar cuts texts
+    // short once the group is narrower than that.
+    QTabBar measure;
+    measure.setFont(m_window.font());
+    measure.setDrawBase(false);
+    const Qt::DockWidgetArea area = m_window.dockWidgetArea(const_cast<QDockWidget*>(dock));
+    const bool south = area != Qt::NoDockWidgetArea && m_window.tabPosition(area) == QTabWidget::South;
+    measure.setShape(south ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+    std::vector<int> ids{id};
+    const std::vector<int> others = tabGroupOf(id);
+    ids.insert(ids.end(), others.begin(), others.end());
+    for (int member : ids) {
+        // Until the window is first shown its panes' view actions are all off: a pane is closed
+        // then when it was hidden.
+        const QDockWidget* shown = pane(member);
+        const bool closed = m_window.isVisible()
+                                ? isPaneClosed(member)
+                                : shown->isHidden() && shown->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (!closed) {
+            measure.addTab(shown->windowTitle());
+        }
+    }
+    return measure.count() > 0 ? measure.sizeHint().width() : 0;
+}
+
 void DockingPanes::saveLayout(const QString& keyPath) const {
     kestrel::guarded(u"DockingPanes", u"saveLayout", [&] {
         const QByteArray state = m_window.saveState(kDockStateVersion);

@@ -172,6 +172,7 @@ void PropertyGrid::endStructureChange() {
         setSelectedItem(m_selectedBeforeChange);
     }
     m_selectedBeforeChange = nullptr;
+    fitCaptionColumn();
 }
 
 void PropertyGrid::rebuildShown(PropertyGridItem* item) {
@@ -230,6 +231,7 @@ void PropertyGrid::viewExpandedChanged(const QModelIndex& index, bool expanded) 
         item->m_expanded = expanded;
         notify(ItemExpandChanged, item);
     }
+    fitCaptionColumn();
 }
 
 void PropertyGrid::itemChanged(PropertyGridItem* item) {
@@ -312,6 +314,9 @@ QRect PropertyGrid::buttonRect(PropertyGridItem* item) const {
 void PropertyGrid::notify(PropertyGridNotification code, PropertyGridItem* item) { Q_EMIT notified(code, item); }
 
 bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (m_view != nullptr && watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        fitCaptionColumn();
+    }
     if (m_view != nullptr && watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -329,6 +334,7 @@ bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
 void PropertyGrid::setCustomTheme(std::unique_ptr<PropertyGridTheme> theme) {
     m_theme = std::move(theme);
     m_view->viewport()->update();
+    fitCaptionColumn();  // the theme's captions and fonts take their own room
 }
 
 }  // namespace grids

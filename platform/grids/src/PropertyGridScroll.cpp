@@ -1,5 +1,7 @@
 // grids::PropertyGrid: the view's top row, the row at a point and the caption column's share of
 // the width.
+#include <algorithm>
+
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeView>
@@ -36,6 +38,22 @@ void PropertyGrid::setTopRowIndex(int index) {
 
 PropertyGridItem* PropertyGrid::itemAt(const QPoint& point) const {
     return PropertyGridModel::itemAt(m_view->indexAt(point));
+}
+
+void PropertyGrid::fitCaptionColumn() {
+    if (m_view == nullptr || m_structureDepth > 0) {
+        return;
+    }
+    const int width = m_view->viewport()->width();
+    if (width <= 0) {
+        return;
+    }
+    // The tree view's own measure of the shown rows (public through its base).
+    const int wanted = static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(0);
+    const int fitted = std::clamp(wanted, width / 2, width * 2 / 3);
+    if (m_view->columnWidth(0) != fitted) {
+        m_view->setColumnWidth(0, fitted);
+    }
 }
 
 double PropertyGrid::dividerPosition() const {

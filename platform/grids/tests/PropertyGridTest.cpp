@@ -439,3 +439,34 @@ TEST(PropertyGridItem, ChildrenAreTakenOutAndRowsFoundDepthFirst) {
 }
 
 }  // namespace
+
+// The caption column is as wide as its captions need, so that none is cut short: half the width at
+// least, two thirds at most; it follows rows that come and expand and the view's width.
+TEST(PropertyGridCaptions, TheCaptionColumnFitsItsWidestShownCaption) {
+    PropertyGrid grid;
+    grid.resize(300, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    PropertyGridItem* category = grid.addCategory("Standard Parameters");
+    PropertyGridItem* group = category->addChildItem(std::make_unique<PropertyGridItem>("Thresholds", ""));
+    group->addChildItem(std::make_unique<PropertyGridItem>("Threshold For Each Record", "10"));
+    category->addChildItem(std::make_unique<PropertyGridItem>("Count", "5"));
+    QTreeView* view = grid.view();
+    const QAbstractItemView* measure = view;  // the tree view's measure of its shown rows
+    const auto valueWidth = [&] { return view->viewport()->width() - view->columnWidth(0); };
+    const int half = view->viewport()->width() / 2;
+    EXPECT_GE(view->columnWidth(0), measure->sizeHintForColumn(0)) << "the category's bold caption reads whole";
+    EXPECT_GE(view->columnWidth(0), half);
+
+    group->expand();
+    QCoreApplication::processEvents();
+    const int opened = measure->sizeHintForColumn(0);
+    EXPECT_GT(opened, half) << "the indented member needs more than half";
+    EXPECT_GE(view->columnWidth(0), std::min(opened, view->viewport()->width() * 2 / 3));
+    EXPECT_GE(valueWidth(), view->viewport()->width() / 3) << "the values keep a third";
+
+    grid.resize(800, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->columnWidth(0), measure->sizeHintForColumn(0));
+    EXPECT_EQ(view->columnWidth(0), view->viewport()->width() / 2) << "short captions leave the values half";
+}

@@ -37,6 +37,14 @@ bool isEvalOnInitExpression(kestrel::iParameter* parameter) {
 
 }  // namespace
 
+bool iGridThemeOwner::IsThemeParameterValid(const kestrel::iParameter* parameter) const {
+    return parameter != nullptr && parameter->getValid();
+}
+
+bool iGridThemeOwner::IsThemeParameterEnabled(const kestrel::iParameter* parameter) const {
+    return parameter != nullptr && parameter->getEnabled();
+}
+
 GridThemeTextColor GridThemeRules::TextColor(const iGridThemeOwner& owner, const GridThemeRow& row, int part) {
     const QNVisualStyle& style = QNVisualStyle::Get();
     if (row.hasOwnTextColor) {
@@ -49,10 +57,10 @@ GridThemeTextColor GridThemeRules::TextColor(const iGridThemeOwner& owner, const
     if (kind == iGridThemeOwner::GridKind::Parameters) {
         kestrel::iParameter* parameter = owner.FindThemeParameter(row.caption);
         if (parameter != nullptr && owner.HasLinkNode()) {
-            if (owner.AllowDynamicParameterScript(0) && !parameter->getValid()) {
+            if (owner.AllowDynamicParameterScript(parameter, 0) && !owner.IsThemeParameterValid(parameter)) {
                 return {GridThemeTextColor::Source::Given, style.errorColor};
             }
-            if (owner.AllowDynamicParameterScript(1) && !parameter->getEnabled()) {
+            if (owner.AllowDynamicParameterScript(parameter, 1) && !owner.IsThemeParameterEnabled(parameter)) {
                 return {GridThemeTextColor::Source::Given, style.gridLineColor};
             }
         }
@@ -94,7 +102,8 @@ bool GridThemeRules::IsInvalidRow(const iGridThemeOwner& owner, const GridThemeR
         return false;
     }
     kestrel::iParameter* parameter = owner.FindThemeParameter(row.caption);
-    return parameter != nullptr && owner.AllowDynamicParameterScript(0) && !parameter->getValid();
+    return parameter != nullptr && owner.AllowDynamicParameterScript(parameter, 0) &&
+           !owner.IsThemeParameterValid(parameter);
 }
 
 bool GridThemeRules::IsGroupRow(const iGridThemeOwner& owner, const GridThemeRow& row) {

@@ -21,10 +21,14 @@ public:
     virtual GridKind GetThemeGridKind() const = 0;
     // The parameter of the grid's collection that a row caption names; null for none.
     virtual kestrel::iParameter* FindThemeParameter(const kestrel::WideString& caption) const = 0;
-    // The grid's linked diagram node: whether there is one and whether it allows the dynamic
-    // parameter script of a kind (0 validation, 1 enabling).
+    // The grid's linked diagram node: whether there is one and whether it allows the parameter's
+    // dynamic script of a kind (0 validation, 1 enabling).
     virtual bool HasLinkNode() const = 0;
-    virtual bool AllowDynamicParameterScript(int kind) const = 0;
+    virtual bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) const = 0;
+    // Whether the parameter is valid and enabled as the grid's other rules see it; by default its
+    // own last answers.
+    virtual bool IsThemeParameterValid(const kestrel::iParameter* parameter) const;
+    virtual bool IsThemeParameterEnabled(const kestrel::iParameter* parameter) const;
     // On by default.
     virtual bool IsThemeEditable() const { return true; }
 };
@@ -38,7 +42,7 @@ struct GridThemeRow {
     bool readOnly = false;
     bool hasOwnTextColor = false;
     QNColor ownTextColor = 0;
-    bool isListItem = false;        // a row whose value is chosen from a list
+    bool isListItem = false;        // a row whose value must be one of its list's entries
     bool valueNotInList = false;    // its value is none of the listed ones
 };
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "DialogRules.h"
+#include "LinkDialogTexts.h"
 #include "MessageBoxGrowth.h"
+#include "MultiValueRules.h"
 #include "ProgressMapping.h"
 #include "QNVisualStyle.h"
 #include "RenameRules.h"
@@ -154,4 +156,67 @@ TEST(QNVisualStyle, OneRecordWithThePalette) {
     // The editor's background is the button face halfway to white.
     EXPECT_EQ(style.editorBackColor, QNVisualStyle::Blend(style.buttonFaceColor, QNRgb(255, 255, 255), 50));
     EXPECT_EQ(QNVisualStyle::Blend(QNRgb(200, 100, 0), QNRgb(255, 255, 255), 50), QNRgb(227, 177, 127));
+}
+
+namespace {
+
+// The values joined by "|", each in brackets, so that empty values and their count show.
+std::string joined(const kestrel::Array<kestrel::WideString>& values) {
+    std::string out;
+    for (std::uint32_t i = 0; i < values.getSize(); ++i) {
+        out += (i == 0 ? "[" : "|[") + asciiOf(values[i]) + "]";
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MultiValueRules, TheEditTextsLinesBecomeValues) {
+    const struct {
+        const char16_t* text;
+        const char* values;
+    } cases[] = {
+        {u"a\nb\nc\n", "[a]|[b]|[c]"},               // one value a line, the last line end gives none
+        {u"a  \nb\t\n", "[a]|[b]"},                  // blanks at the end of a line dropped
+        {u"a\\\nb", "[a\\nb]"},                      // a continued line joins the next one
+        {u"a\\\nb\\\nc", "[a\\nb\\nc]"},             // a chain of continued lines is one value
+        {u"a\nb\\", "[a]|[b\\n]"},                   // a continued last line keeps "\n" on its own
+        {u"a\r\nb\r\n", "[a]|[b]"},                  // a pasted text with CR LF split at the pairs
+        {u"a\n\nb", "[a]|[]|[b]"},                   // two line ends in a row: an empty value
+        {u"\\\nb", "[\\nb]"},                        // a line of a backslash alone continues too
+        {u"", ""},                                   // an empty text: no values
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(asciiOf(kestrel::WideString(row.text)));
+        EXPECT_EQ(joined(multivalue::ValuesOf(kestrel::WideString(row.text))), row.values);
+    }
+}
+
+TEST(MultiValueRules, ValuesStandOneALineAndTheSelectionDialogSplitsAnOpenListsText) {
+    EXPECT_EQ(asciiOf(multivalue::EditTextOf(textArray({u"a", u"b"}))), "a\nb\n");
+    EXPECT_EQ(asciiOf(multivalue::EditTextOf(textArray({u""}))), "") << "one empty value opens an empty box";
+    EXPECT_EQ(joined(multivalue::ValuesOf(multivalue::EditTextOf(textArray({u"a", u"", u"b"})))), "[a]|[]|[b]");
+
+    EXPECT_EQ(joined(multivalue::PresentValues(false, textArray({u"A,C"}))), "[A]|[C]");
+    EXPECT_EQ(joined(multivalue::PresentValues(true, textArray({u"A,C"}))), "[A,C]") << "a closed list keeps the text";
+    EXPECT_EQ(joined(multivalue::PresentValues(false, textArray({u"A", u"B,C"}))), "[A]|[B,C]");
+    EXPECT_EQ(joined(multivalue::PresentValues(false, textArray({u""}))), "");
+}
+
+TEST(LinkDialogTexts, TheChosenNameSelectsItsLastEqualCandidateElseTheFirst) {
+    const kestrel::Array<kestrel::WideString> candidates = textArray({u"Zeta", u"Count", u"COUNT", u"Alpha"});
+    const struct {
+        const char16_t* chosen;
+        std::uint32_t index;
+    } cases[] = {
+        {u"count", 2},  // A-Z folded, the last equal one
+        {u"Alpha", 3},
+        {u"Other", 0},  // none equal: the first
+        {u"", 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(asciiOf(kestrel::WideString(row.chosen)));
+        EXPECT_EQ(linkdialogs::ChosenCandidate(candidates, kestrel::WideString(row.chosen)), row.index);
+    }
+    EXPECT_EQ(linkdialogs::ChosenCandidate(kestrel::Array<kestrel::WideString>(), kestrel::WideString(u"x")), 0u);
 }

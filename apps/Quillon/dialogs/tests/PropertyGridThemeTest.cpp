@@ -26,7 +26,7 @@ public:
         return property != nullptr ? static_cast<CParameter*>(property->getAs(CParameter::Tag())) : nullptr;
     }
     bool HasLinkNode() const override { return true; }
-    bool AllowDynamicParameterScript(int) const override { return true; }
+    bool AllowDynamicParameterScript(const kestrel::iParameter*, int) const override { return true; }
     bool IsThemeEditable() const override { return editable; }
 
     CParameter& add(const char16_t* name, const char16_t* value) {

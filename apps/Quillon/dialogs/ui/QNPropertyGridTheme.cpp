@@ -45,8 +45,10 @@ GridThemeRow CQNPropertyGridTheme::RowOf(const grids::PropertyGridItem& item) {
     }
     row.isCategory = item.isCategory();
     row.readOnly = item.isReadOnly();
-    row.isListItem = (item.flags() & grids::ItemHasComboButton) != 0 && !item.constraints().isEmpty();
-    row.valueNotInList = row.isListItem && !item.constraints().contains(item.value());
+    // A list that only suggests takes any text. The shown value is compared: a row that stores a
+    // data text of its own shows the entry that stands for it, or a text of no entry.
+    row.isListItem = item.isConstrained() && !item.constraints().isEmpty();
+    row.valueNotInList = row.isListItem && !item.constraints().contains(item.viewValue());
     return row;
 }
 

@@ -4,6 +4,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -238,4 +240,24 @@ TEST_F(MainFrameWindows, AComparisonShowsNoWorkingModeAndItsCloseHidesTheCompari
     frame.ShowPane(P::ProtocolComparison, false);
     frame.NotifyMDIWndClose(nullptr);
     EXPECT_FALSE(frame.IsPaneClosed(P::ProtocolComparison));
+}
+
+// At the window's first size every tab of the parameter panes' group shows its caption whole.
+TEST_F(MainFramePanes, TheParameterPanesTabsReadWholeAtTheFirstSize) {
+    QTabBar* tabs = nullptr;
+    for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == "Parameters" && bar->isVisible()) {
+                tabs = bar;
+            }
+        }
+    }
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_GE(tabs->count(), 3);
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        const int whole = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) +
+                          tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        EXPECT_GE(tabs->tabRect(i).width(), whole) << "the caption is cut short";
+    }
 }

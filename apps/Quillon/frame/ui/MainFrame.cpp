@@ -14,6 +14,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 
 #include "ClipboardContents.h"
@@ -264,6 +265,13 @@ void CMainFrame::InitializePanes() {
         const QString captions = QStringLiteral(" %1  Protocols  Components ").arg(appframe::toQString(GetPrimaryUserName()));
         resizeDocks({GetDockablePane(WyvNetPanes::User)}, {fontMetrics().horizontalAdvance(captions) + 75}, Qt::Horizontal);
         resizeDocks({GetDockablePane(WyvNetPanes::Help)}, {140}, Qt::Vertical);
+        // The parameter panes' group as wide as its tabs need to show their captions whole, the
+        // Help group beside it taking the rest of the bottom: the window shares any difference
+        // between the two.
+        const int parameters = m_docking->tabGroupWidth(WyvNetPanes::Parameters);
+        const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+        resizeDocks({GetDockablePane(WyvNetPanes::Help), GetDockablePane(WyvNetPanes::Parameters)},
+                    {width() - separator - parameters, parameters}, Qt::Horizontal);
         LoadStartupLayout();
     });
 }

@@ -1,6 +1,8 @@
 // The parameter panes.
 #include "ParamPanes.h"
 
+#include <algorithm>
+
 #include <QtGui/QFont>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QLabel>
@@ -34,6 +36,20 @@ std::function<bool()>& restoringQuery() {
 std::function<parampanes::ActiveDocument()>& activeDocumentQuery() {
     static std::function<parampanes::ActiveDocument()> query;
     return query;
+}
+
+// The first line of the pane below the last row its grid shows; the grid's top without rows.
+int rowsBottomIn(const QWidget& pane, const CParamPropertyGridBase& grid) {
+    const QTreeView* view = grid.view();
+    if (!pane.isAncestorOf(view)) {
+        return 0;
+    }
+    QModelIndex last;
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row)) {
+        last = row;
+    }
+    const int bottom = last.isValid() ? view->visualRect(last).bottom() + 1 : 0;
+    return view->viewport()->mapTo(&pane, QPoint(0, std::max(bottom, 0))).y();
 }
 
 const parampanes::PaneTexts& textsOf(int id) {
@@ -132,6 +148,7 @@ void CParamPaneBase::UpdateInstruction() {
             parampanes::UpdateInstruction(*m_texts, active, standard != nullptr && standard->hasChildren());
         m_instruction->setText(appframe::toQString(shown.text));
         m_instruction->setVisible(shown.visible);
+        PositionInstruction();  // the rows it stands below may have changed
     });
 }
 
@@ -158,9 +175,10 @@ void CParamPaneBase::PositionInstruction() {
         return;
     }
     const QRect client = rect();
-    const parampanes::Placement place =
-        parampanes::PositionInstruction({client.left(), client.top(), client.left() + client.width(),
-                                         client.top() + client.height()});
+    const parampanes::Rect area{client.left(), client.top(), client.left() + client.width(),
+                                client.top() + client.height()};
+    const parampanes::Placement place = parampanes::PositionInstruction(
+        m_grid != nullptr ? parampanes::BelowRows(area, rowsBottomIn(*this, *m_grid)) : area);
     m_instruction->setGeometry(place.x, place.y, place.width, place.height);
     update();
 }

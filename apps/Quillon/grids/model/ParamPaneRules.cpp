@@ -1,6 +1,8 @@
 // The rules of the parameter panes.
 #include "ParamPaneRules.h"
 
+#include <algorithm>
+
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -47,6 +49,12 @@ Placement PositionInstruction(const Rect& client) {
     out.x = client.left + 10;
     out.y = (client.top + client.bottom - out.height) / 2;
     return out;
+}
+
+Rect BelowRows(const Rect& client, int rowsBottom) {
+    Rect below = client;
+    below.top = std::clamp(rowsBottom, client.top, client.bottom);
+    return below;
 }
 
 Instruction UpdateInstruction(const PaneTexts& pane, ActiveDocument active, bool standardRowHasChildren) {

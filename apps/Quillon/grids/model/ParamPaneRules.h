@@ -52,6 +52,9 @@ struct Placement {
 // The instruction's place: centred, 10 in from the sides, 100 high (client height minus 20 when the
 // client is 100 or less); an empty client gives (10, 10, 300, 100).
 Placement PositionInstruction(const Rect& client);
+// The part of the client below the rows the grid shows (rowsBottom: the first line below the last
+// one): the instruction stands there, instead of rows, and never over one.
+Rect BelowRows(const Rect& client, int rowsBottom);
 
 // What the instruction shows.
 enum class ActiveDocument : std::int32_t { None = 0, Diagram = 1, Html = 2 };

@@ -472,6 +472,28 @@ TEST(ParamPanes, TheInstructionIsPlacedCentred) {
     }
 }
 
+// The instruction stands below the rows the grid shows, placed in that part as in a pane of its size.
+TEST(ParamPanes, TheInstructionStandsBelowTheRows) {
+    const struct {
+        parampanes::Rect client;
+        int rowsBottom;
+        parampanes::Placement expected;
+    } cases[] = {
+        {{0, 0, 300, 400}, 0, {10, 150, 280, 100}},    // no rows: the whole client
+        {{0, 0, 300, 100}, 20, {10, 30, 280, 60}},     // one row: 80 left, 20 less high than that
+        {{0, 0, 300, 400}, 100, {10, 200, 280, 100}},  // centred in what is left
+        {{0, 0, 300, 100}, 180, {10, 10, 300, 100}},   // rows past the bottom: nothing left
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.rowsBottom);
+        const parampanes::Placement p = parampanes::PositionInstruction(parampanes::BelowRows(row.client, row.rowsBottom));
+        EXPECT_EQ(p.x, row.expected.x);
+        EXPECT_EQ(p.y, row.expected.y);
+        EXPECT_EQ(p.width, row.expected.width);
+        EXPECT_EQ(p.height, row.expected.height);
+    }
+}
+
 TEST(ParamPanes, TheInstructionFollowsTheActiveDocumentAndTheRows) {
     const parampanes::PaneTexts& pane = *parampanes::FindPaneTexts(parampanes::kParameters);
     using parampanes::ActiveDocument;

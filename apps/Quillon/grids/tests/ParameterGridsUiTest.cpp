@@ -951,9 +951,16 @@ TEST_F(ParameterPanes, TheInstructionShowsWhenNothingStandsUnderStandardParamete
     pane.resize(300, 80);
     pane.OnInitialUpdate();
     pane.SetLinkNode(&node);
-    const bool rows = pane.Grid()->findItem(QStringLiteral("Standard Parameters"))->hasChildren();
+    grids::PropertyGridItem* standard = pane.Grid()->findItem(QStringLiteral("Standard Parameters"));
+    const bool rows = standard->hasChildren();
     EXPECT_EQ(pane.Instruction()->isVisibleTo(&pane), !rows);
-    EXPECT_EQ(pane.Instruction()->geometry(), QRect(10, 10, 280, 60));
+    // In the part of the pane below the "Standard Parameters" row, placed there as in a pane of that
+    // height: 10 in from the sides and 10 from the row, 20 less high than that part.
+    const QTreeView* view = pane.Grid()->view();
+    const int below = view->viewport()->mapTo(&pane, QPoint(0, pane.Grid()->itemRect(standard).bottom() + 1)).y();
+    EXPECT_EQ(pane.Instruction()->geometry(), QRect(10, below + 10, 280, 80 - below - 20));
+    const QRect row = pane.Grid()->itemRect(standard).translated(view->viewport()->mapTo(&pane, QPoint(0, 0)));
+    EXPECT_FALSE(pane.Instruction()->geometry().intersects(row)) << "the grey text is not drawn over the row";
     CParamPaneBase::SetActiveDocumentQuery([] { return parampanes::ActiveDocument::Html; });
     pane.UpdateInstruction();
     EXPECT_TRUE(pane.Instruction()->isVisibleTo(&pane));

@@ -5,7 +5,10 @@
 #include <QtWidgets/QTreeView>
 
 #include "GridItemFlags.h"
+#include "GridNode.h"
 #include "GridParameterServices.h"
+#include "GridThemeRules.h"
+#include "QNPropertyGridTheme.h"
 #include "ServerConnection.h"
 #include "PropertyGridItems.h"
 #include "PropertyGridView.h"
@@ -13,14 +16,72 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 
+// The grid as its theme sees it. The theme asks while rows are painted: a failure is logged and
+// the row drawn plainly.
+class CPropertyGridBase::ThemeOwner : public iGridThemeOwner {
+public:
+    explicit ThemeOwner(const CPropertyGridBase& grid) : m_grid(grid) {}
+
+    GridKind GetThemeGridKind() const override {
+        if (m_grid.IsInterfaceGrid()) {
+            return GridKind::InterfaceBuilder;
+        }
+        return m_grid.IsParameterGrid() ? GridKind::Parameters : GridKind::Other;
+    }
+    kestrel::iParameter* FindThemeParameter(const kestrel::WideString& caption) const override {
+        kestrel::iParameter* parameter = nullptr;
+        kestrel::guardedCatch(u"CPropertyGridBase", u"FindThemeParameter", [&] {
+            kestrel::iPropertyCollection* collection = m_grid.GetPropertyCollection();
+            kestrel::iProperty* property =
+                collection != nullptr && caption.c_str() != nullptr ? collection->find(caption.c_str()) : nullptr;
+            parameter = property != nullptr
+                            ? static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
+                            : nullptr;
+        });
+        return parameter;
+    }
+    bool HasLinkNode() const override { return m_grid.GetLinkNode() != nullptr; }
+    bool AllowDynamicParameterScript(const kestrel::iParameter* parameter, int kind) const override {
+        bool allowed = false;
+        kestrel::guardedCatch(u"CPropertyGridBase", u"AllowDynamicParameterScript", [&] {
+            iGridNode* node = m_grid.GetLinkNode();
+            allowed = node != nullptr && node->AllowDynamicParameterScript(parameter, kind);
+        });
+        return allowed;
+    }
+    // As the tooltips and the node's icon see them.
+    bool IsThemeParameterValid(const kestrel::iParameter* parameter) const override {
+        bool valid = true;
+        kestrel::guardedCatch(u"CPropertyGridBase", u"IsParameterValid",
+                              [&] { valid = GridParameterServices().IsParameterValid(parameter); });
+        return valid;
+    }
+    bool IsThemeParameterEnabled(const kestrel::iParameter* parameter) const override {
+        bool enabled = true;
+        kestrel::guardedCatch(u"CPropertyGridBase", u"IsParameterEnabled",
+                              [&] { enabled = GridParameterServices().IsParameterEnabled(parameter); });
+        return enabled;
+    }
+    bool IsThemeEditable() const override { return m_grid.GetAllowEdit(); }
+
+private:
+    const CPropertyGridBase& m_grid;
+};
 
 CPropertyGridBase::CPropertyGridBase(QWidget* parent, iShellUI* ui)
-    : grids::PropertyGrid(parent), m_ui(ui), m_core(ui), m_gridView(std::make_unique<CPropertyGridView>(*this)) {
+    : grids::PropertyGrid(parent),
+      m_ui(ui),
+      m_core(ui),
+      m_gridView(std::make_unique<CPropertyGridView>(*this)),
+      m_themeOwner(std::make_unique<ThemeOwner>(*this)) {
+    CQNPropertyGridTheme::Install(*this, *m_themeOwner);
     connect(this, &grids::PropertyGrid::notified, this,
             [this](grids::PropertyGridNotification code, grids::PropertyGridItem* item) { NotifyOwner(code, item); });
 }
 
-CPropertyGridBase::~CPropertyGridBase() = default;
+// The theme goes with the kit's grid, after the owner it reads: it is not asked once the grid's
+// rows are gone.
+CPropertyGridBase::~CPropertyGridBase() { setCustomTheme(nullptr); }
 
 void CPropertyGridBase::SetAllowEdit(bool allow) { m_core.SetAllowEdit(allow); }
 

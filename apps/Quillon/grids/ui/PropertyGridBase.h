@@ -26,7 +26,8 @@ public:
 // Shows the properties of one collection (as a rule a diagram node's parameters) as rows whose
 // caption is the property name, writes edited texts back and keeps the node informed. Rows are
 // found again by caption only. The rules live in CPropertyGridCore; this class ties them to the
-// kit's grid and view. UI thread only.
+// kit's grid and view. Every grid draws its rows with the designer's property-grid theme (invalid,
+// disabled, hidden and link rows), installed when the grid is made. UI thread only.
 class CPropertyGridBase : public grids::PropertyGrid {
     Q_OBJECT
 
@@ -99,10 +100,14 @@ protected:
     bool Handle(const char16_t* method, Body&& body);
 
 private:
+    class ThemeOwner;
+
     iShellUI* m_ui;
     CPropertyGridCore m_core;
     iGridOwner* m_owner = nullptr;
     std::unique_ptr<CPropertyGridView> m_gridView;
+    // What the grid's theme asks of it; the theme is the kit grid's, made at construction.
+    std::unique_ptr<ThemeOwner> m_themeOwner;
 };
 
 // Keeps a grid's selected row (by caption) and its top row across a rebuild, with the view's

@@ -2,6 +2,7 @@
 #include "PropertyGridView.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QtGui/QClipboard>
@@ -251,8 +252,11 @@ QString CPropertyGridBaseView::DiagnosticText() const {
     if (item == nullptr) {
         return QStringLiteral("No Item Selected");
     }
-    // The caption's text colour as the system writes colours: red in the low byte.
-    const QColor colour = m_grid.view()->palette().color(QPalette::Text);
+    // The caption's text colour as the row is drawn (the theme's, else the view's), as the system
+    // writes colours: red in the low byte.
+    const grids::PropertyGridTheme* theme = m_grid.customTheme();
+    const std::optional<QColor> themed = theme != nullptr ? theme->textColor(*item, 0) : std::nullopt;
+    const QColor colour = themed ? *themed : m_grid.view()->palette().color(QPalette::Text);
     const unsigned value = static_cast<unsigned>(colour.red()) | (static_cast<unsigned>(colour.green()) << 8) |
                            (static_cast<unsigned>(colour.blue()) << 16);
     return QString::number(value) + QLatin1Char(';') + item->caption() + QLatin1Char(';') + item->value();

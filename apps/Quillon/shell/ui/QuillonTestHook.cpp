@@ -35,6 +35,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
 #include "BrowserHelpPages.h"
@@ -61,6 +62,7 @@
 #include "NodeBitmap.h"
 #include "ParamPanes.h"
 #include "ParamPropertyGrid.h"
+#include "grids/PropertyGridTheme.h"
 #include "WyvNetPaneTable.h"
 #include "ProgressReportDlg.h"
 #include "ServerConnection.h"
@@ -955,6 +957,47 @@ QString CQuillonTestHook::Param(const QString& assignment) {
     return typeIntoRow(*grid, assignment.section('=', 0, 0), assignment.section('=', 1));
 }
 
+// The row's "..." button pressed and released where the grid draws it, as a user clicks it; a dialog it opens is answered as every dialog is.
+QString CQuillonTestHook::Button(const QString& caption) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(caption);
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    const QRect button = grid->buttonRect(row);
+    if (button.isEmpty()) {
+        return QStringLiteral("no button");
+    }
+    QWidget* viewport = grid->view()->viewport();
+    if (!viewport->rect().contains(button)) {
+        return QStringLiteral("not shown");
+    }
+    sendMouse(viewport, QEvent::MouseButtonPress, button.center(), Qt::LeftButton, Qt::NoModifier);
+    sendMouse(viewport, QEvent::MouseButtonRelease, button.center(), Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QStringLiteral("clicked");
+}
+
+QString CQuillonTestHook::Look(const QString& caption) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(caption);
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    const grids::PropertyGridTheme* theme = grid->customTheme();
+    if (theme == nullptr) {
+        return QStringLiteral("no theme");
+    }
+    const std::optional<QColor> color = theme->textColor(*row, 0);
+    return color.has_value() ? color->name() : QStringLiteral("plain");
+}
+
 QString CQuillonTestHook::Row(const QString& caption) {
     CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
     if (grid == nullptr) {
@@ -1254,6 +1297,10 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"param", "<name>=<text>: the text typed into that row of the Parameters pane, ended with Enter",
          &CQuillonTestHook::Param},
         {"row", "<name>: a line in the log: that row's value in the Parameters pane", &CQuillonTestHook::Row},
+        {"look", "<name>: a line in the log: the colour the grid's theme draws that row's caption in (\"plain\" "
+                 "when the theme leaves it, \"no theme\" without one)",
+         &CQuillonTestHook::Look},
+        {"button", "<name>: a click on the \"...\" button of that row in the Parameters pane", &CQuillonTestHook::Button},
         {"icon", "<node>: a line in the log: \"red\" when the node shows the icon of invalid parameters, else \"plain\"",
          &CQuillonTestHook::Icon},
         {"menu", "<node>|<item>: a right click on the node (\"<node>/note\": on its first sticky note) and the item of "

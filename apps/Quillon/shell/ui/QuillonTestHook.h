@@ -79,6 +79,8 @@ private:
     QString TreeDrop(const QString& argument);
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
+    QString Button(const QString& caption);
+    QString Look(const QString& caption);
     QString Icon(const QString& node);
     QString Menu(const QString& argument);
     QString CanvasMenu(const QString& item);

@@ -42,6 +42,7 @@
 #include "WyvNetDocTemplate.h"
 #include "WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"
+#include "GridDialogs.h"
 #include "GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -123,6 +124,8 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_templates.reset();
         InstallGridParameterServices(nullptr);
         m_gridServices.reset();
+        griddialogs::SetGridDialogProvider(nullptr);
+        m_gridDialogs.reset();
     });
     addStep("initial documents", [this] { openInitialDocuments(); });
     addStep("start finished", [this] { finishStart(); });

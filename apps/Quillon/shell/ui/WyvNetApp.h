@@ -38,6 +38,7 @@ class CComponentLookups;
 class CRecoveryHost;
 class CWyvNetDocTemplateFactory;
 class iWyvNetDocServices;
+class CGridDialogs;
 class ParameterUtilGridServices;
 class CConnectionUiDispatcher;
 class CMainFrame;
@@ -298,6 +299,7 @@ private:
     kestrel::NamedObject* m_instanceMutex = nullptr;
     std::thread m_cleanup;  // the temporary-file clean-up of the first instance, joined at the end
     std::unique_ptr<ParameterUtilGridServices> m_gridServices;
+    std::unique_ptr<CGridDialogs> m_gridDialogs;
     std::unique_ptr<CRecoveryHost> m_recoveryHost;
     std::unique_ptr<CMainFrame> m_mainFrame;
 #ifdef QUILLON_TEST_HOOK

@@ -25,6 +25,7 @@
 #include "ClientUpdateRules.h"
 #include "ComponentDefStruct.h"
 #include "ConnectionUiDispatcher.h"
+#include "GridDialogs.h"
 #include "GridParameterServices.h"
 #include "HtmlPageHelper.h"
 #include "MainFrame.h"
@@ -238,6 +239,8 @@ void CWyvNetApp::disconnectFirstServer() {
 void CWyvNetApp::makeDocumentTemplates() {
     m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(m_gridServices.get());
+    m_gridDialogs = std::make_unique<CGridDialogs>();
+    griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
     CProtocolDiffHelper::SetDocTemplates(m_templates.get());
     appframe::DocumentTemplate* protocols =

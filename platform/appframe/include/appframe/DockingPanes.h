@@ -72,6 +72,10 @@ public:
     void addFixedBar(QToolBar* bar, Qt::ToolBarArea area);
     // The ids of the other panes in the pane's tab group, in ascending order.
     std::vector<int> tabGroupOf(int id) const;
+    // The width that the tab bar of the pane's group needs to show the tab of every open pane of
+    // the group (the pane's own first) with its caption whole, as the window's own tab bars measure
+    // them; 0 for an unknown id.
+    int tabGroupWidth(int id) const;
 
     // Writes the layout under the key path (created when missing). Failures of the store throw.
     void saveLayout(const QString& keyPath) const;

@@ -88,7 +88,10 @@ public:
     void setTopRowIndex(int index);
     // The row shown at the point of the view's viewport, or null.
     PropertyGridItem* itemAt(const QPoint& point) const;
-    // The fraction of the view's width that the caption column takes.
+    // The fraction of the view's width that the caption column takes. The grid keeps the column as
+    // wide as its widest shown caption needs (its indentation and font included), so that captions
+    // read whole: half the width at least, two thirds at most, the values taking the rest. It is
+    // fitted again whenever rows come, go, expand or collapse and whenever the view is resized.
     double dividerPosition() const;
 
     // Installs the theme that colours, fonts and glyphs of the rows follow (null: the grid's own);
@@ -122,6 +125,7 @@ private:
     void keepState(PropertyGridItem* item);
     void restoreState(PropertyGridItem* item);
     void viewExpandedChanged(const QModelIndex& index, bool expanded);
+    void fitCaptionColumn();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<PropertyGridItem> m_root;

@@ -1,0 +1,350 @@
+// The dialogs that the parameter rows' "..." buttons and the row menu open in the program, driven as a user drives
+// them, through the program's dialog provider.
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "DialogDriver.h"
+#include "GridDialogs.h"
+#include "LinkDialogs.h"
+#include "MultiSelectDlg.h"
+#include "MultiValueDlg.h"
+#include "TabbedColorDlg.h"
+#include "TextDlg.h"
+#include "appframe/Text.h"
+#include "grids/ColorPicker.h"
+
+namespace {
+
+kestrel::Array<kestrel::WideString> texts(std::initializer_list<const char16_t*> items) {
+    kestrel::Array<kestrel::WideString> out;
+    for (const char16_t* item : items) {
+        out.add(kestrel::WideString(item));
+    }
+    return out;
+}
+
+QStringList qtexts(const kestrel::Array<kestrel::WideString>& items) {
+    QStringList out;
+    for (std::uint32_t i = 0; i < items.getSize(); ++i) {
+        out.append(appframe::toQString(items[i]));
+    }
+    return out;
+}
+
+// The list's items as shown, a ticked one with "+" before it.
+QStringList shownTicks(const QListWidget& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i) {
+        out.append((list.item(i)->checkState() == Qt::Checked ? "+" : "") + list.item(i)->text());
+    }
+    return out;
+}
+
+QPushButton* button(CQuillonBaseDlg& dialog, int id) { return static_cast<QPushButton*>(dialog.GetDlgItem(id)); }
+
+}  // namespace
+
+TEST(GridRowDialogs, TheValuesDialogShowsOneValueALineAndGivesTheEditedLinesBack) {
+    CMultiValueDlg dialog(kestrel::WideString(u"Names"), texts({u"a", u"b"}));
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Names"));
+        EXPECT_EQ(dialog.GetEdit()->toPlainText(), QStringLiteral("a\nb\n"));
+        dialogtest::saveShot(dialog, "multivalue-dialog");
+        dialog.GetEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dialog.GetEdit(), QStringLiteral("c  \\"));
+        QTest::keyClick(dialog.GetEdit(), Qt::Key_Return);
+        QTest::keyClicks(dialog.GetEdit(), QStringLiteral("d"));
+        dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(qtexts(dialog.GetValues()), QStringList({"a", "b", "c  \\nd"}))
+        << "a line ending with a backslash goes on in the next one";
+}
+
+TEST(GridRowDialogs, TheSelectionDialogTicksTheValueAndOffersAddOnlyForAnOpenList) {
+    const struct {
+        bool closed;
+        const char16_t* value;
+        QStringList shown;
+    } cases[] = {
+        {false, u"A,C", {"+A", "B", "+C"}},  // an open list's one text holds the values separated by ","
+        {true, u"A,C", {"A", "B", "C"}},     // a closed list's text is one value, none of the legal ones
+        {true, u"B", {"A", "+B", "C"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(QString::fromUtf16(row.value).toStdString() + (row.closed ? " closed" : " open"));
+        CMultiSelectDlg dialog(kestrel::WideString(u"Fields"), texts({u"A", u"B", u"C"}), row.closed, texts({row.value}));
+        dialogtest::whenModal([&](QDialog&) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fields"));
+            EXPECT_EQ(shownTicks(*dialog.GetList()), row.shown);
+            EXPECT_EQ(dialog.GetDlgItem(CMultiSelectDlg::IDC_ADD)->isVisible(), !row.closed);
+            EXPECT_EQ(dialog.GetDlgItem(CMultiSelectDlg::IDC_NEW_VALUE)->isVisible(), !row.closed);
+            dialogtest::click(button(dialog, CQuillonBaseDlg::IDCANCEL));
+        });
+        EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    }
+}
+
+TEST(GridRowDialogs, TheSelectionDialogsButtonsTickAndAddAndOkGivesTheTickedValuesInListOrder) {
+    CMultiSelectDlg dialog(kestrel::WideString(u"Fields"), texts({u"A", u"B", u"C"}), false, texts({u"B"}));
+    dialogtest::whenModal([&](QDialog&) {
+        dialogtest::click(button(dialog, CMultiSelectDlg::IDC_SELECT_ALL));
+        EXPECT_EQ(shownTicks(*dialog.GetList()), QStringList({"+A", "+B", "+C"}));
+        dialogtest::saveShot(dialog, "multiselect-dialog");
+        dialogtest::click(button(dialog, CMultiSelectDlg::IDC_CLEAR_ALL));
+        EXPECT_EQ(shownTicks(*dialog.GetList()), QStringList({"A", "B", "C"}));
+        auto* edit = static_cast<QLineEdit*>(dialog.GetDlgItem(CMultiSelectDlg::IDC_NEW_VALUE));
+        QTest::keyClicks(edit, QStringLiteral("D"));
+        QTest::keyClick(edit, Qt::Key_Return);  // adds, and leaves the dialog open
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(edit->text(), QString());
+        QTest::keyClicks(edit, QStringLiteral("E"));
+        dialogtest::click(button(dialog, CMultiSelectDlg::IDC_ADD));
+        QListWidget* list = dialog.GetList();
+        list->item(2)->setCheckState(Qt::Checked);  // C ticked by hand
+        EXPECT_EQ(shownTicks(*list), QStringList({"A", "B", "+C", "+D", "+E"}));
+        dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(qtexts(dialog.GetSelected()), QStringList({"C", "D", "E"}));
+}
+
+// The colour text stands beside the picker; a colour picked from the named colours gives its name,
+// and any other colour its "#RRGGBB" form.
+TEST(GridRowDialogs, TheColourDialogShowsTheColourTextAndAPickedColourTakesItsName) {
+    CTabbedColorDlg named(nullptr, kestrel::WideString(u"red"));
+    EXPECT_EQ(named.GetSelectedColor(), MakeColorRef(0xFF, 0, 0));
+    CTabbedColorDlg hex(nullptr, kestrel::WideString(u" #102030 "));
+    EXPECT_EQ(appframe::toQString(hex.GetColorString()), QStringLiteral("#102030"));
+    EXPECT_EQ(hex.GetSelectedColor(), MakeColorRef(0x10, 0x20, 0x30));
+
+    CTabbedColorDlg dialog(nullptr, kestrel::WideString(u"Red"));
+    dialog.SetTitle(kestrel::WideString(u"Counter - Shade"));
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Counter - Shade"));
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->text(), QStringLiteral("Red"));
+        EXPECT_EQ(dialog.GetPicker()->color(), QColor(0xFF, 0, 0));
+        dialogtest::saveShot(dialog, "colour-dialog");
+        grids::ColorPicker* picker = dialog.GetPicker();
+        picker->popup()->popup(picker->mapToGlobal(QPoint(0, picker->height())));
+        const QList<QToolButton*> swatches = picker->popup()->findChildren<QToolButton*>();
+        const int blue = CQN_NamedColors::FindByName(u"Blue");
+        ASSERT_GT(blue, 0);
+        ASSERT_GE(swatches.size(), blue);
+        QTest::mouseClick(swatches[blue - 1], Qt::LeftButton);
+        EXPECT_EQ(labels[0]->text(), QStringLiteral("Blue"));
+        dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(appframe::toQString(dialog.GetColorString()), QStringLiteral("Blue"));
+}
+
+// The program's provider answers each registered dialog: OK gives the dialog's result, Cancel false
+// with the result left alone.
+TEST(GridRowDialogs, TheProgramsProviderAnswersWhatItsDialogsGive) {
+    CGridDialogs provider;
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const auto answer = [ok](QDialog& dialog) {
+            dialogtest::click(static_cast<QPushButton*>(static_cast<CQuillonBaseDlg&>(dialog).GetDlgItem(
+                ok ? CQuillonBaseDlg::IDOK : CQuillonBaseDlg::IDCANCEL)));
+        };
+
+        griddialogs::TextRequest text;
+        text.text = kestrel::WideString(u"hello");
+        text.caption = kestrel::WideString(u"Notes");
+        kestrel::WideString edited(u"untouched");
+        dialogtest::whenModal([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Notes"));
+            auto& textDialog = static_cast<CTextDlg&>(dialog);
+            EXPECT_EQ(textDialog.GetEdit()->toPlainText(), QStringLiteral("hello"));
+            textDialog.GetEdit()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(textDialog.GetEdit(), QStringLiteral(" world"));
+            answer(dialog);
+        });
+        EXPECT_EQ(provider.EditText(text, edited), ok);
+        EXPECT_EQ(appframe::toQString(edited), ok ? QStringLiteral("hello world") : QStringLiteral("untouched"));
+
+        griddialogs::MultiSelectRequest values;
+        values.selected = texts({u"a"});
+        griddialogs::Texts chosen = texts({u"untouched"});
+        dialogtest::whenModal([&](QDialog& dialog) {
+            ASSERT_NE(dynamic_cast<CMultiValueDlg*>(&dialog), nullptr);
+            answer(dialog);
+        });
+        EXPECT_EQ(provider.MultiValue(values, chosen), ok);
+        EXPECT_EQ(qtexts(chosen), ok ? QStringList({"a"}) : QStringList({"untouched"}));
+
+        values.legalValues = texts({u"a", u"b"});
+        chosen = texts({u"untouched"});
+        dialogtest::whenModal([&](QDialog& dialog) {
+            ASSERT_NE(dynamic_cast<CMultiSelectDlg*>(&dialog), nullptr);
+            answer(dialog);
+        });
+        EXPECT_EQ(provider.MultiSelect(values, chosen), ok);
+        EXPECT_EQ(qtexts(chosen), ok ? QStringList({"a"}) : QStringList({"untouched"}));
+
+        griddialogs::ColorRequest color;
+        color.color = kestrel::WideString(u"Red");
+        color.title = kestrel::WideString(u"Counter - Shade");
+        kestrel::WideString picked(u"untouched");
+        dialogtest::whenModal([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Counter - Shade"));
+            answer(dialog);
+        });
+        EXPECT_EQ(provider.ChooseColor(color, picked), ok);
+        EXPECT_EQ(appframe::toQString(picked), ok ? QStringLiteral("Red") : QStringLiteral("untouched"));
+    }
+}
+
+namespace {
+
+// The visible combo box of the parent-parameter dialog.
+QComboBox* shownNameBox(QDialog& dialog) {
+    for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+        if (box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+QStringList entries(const QComboBox& box) {
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i) {
+        out.append(box.itemText(i));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Promote offers the parent's parameters sorted and takes a typed name; Parent Parameter offers
+// them in the parent's order and takes only a listed one. "Promote entire group" stands only for a
+// group that may go whole.
+TEST(GridRowDialogs, TheParentParameterDialogPromotesToATypedNameOrInitialisesFromAListedOne) {
+    CGridDialogs provider;
+    griddialogs::ParentParameterRequest request;
+    request.candidates = texts({u"Zeta", u"Alpha", u"Count"});
+    request.preselected = kestrel::WideString(u"count");
+    request.promotion = true;
+    request.allowWholeGroup = true;
+    griddialogs::ParentParameterResult result;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Promote Parameter to Parent"));
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>()->isVisible()) << "no group: no whole-group choice";
+        QComboBox* names = shownNameBox(dialog);
+        ASSERT_NE(names, nullptr);
+        EXPECT_TRUE(names->isEditable());
+        EXPECT_EQ(entries(*names), QStringList({"Alpha", "Count", "Zeta"}));
+        EXPECT_EQ(names->currentText(), QStringLiteral("count"));
+        dialogtest::saveShot(dialog, "promote-dialog");
+        names->lineEdit()->selectAll();
+        QTest::keyClicks(names->lineEdit(), QStringLiteral("Limit"));
+        dialogtest::click(static_cast<CQuillonBaseDlg&>(dialog).GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_TRUE(provider.ChooseParentParameter(request, result));
+    EXPECT_EQ(appframe::toQString(result.name), QStringLiteral("Limit"));
+    EXPECT_FALSE(result.wholeGroup);
+
+    request.promotion = false;
+    request.preselected = kestrel::WideString(u"Alpha");
+    dialogtest::whenModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Initialize Using Parent Parameter"));
+        QComboBox* names = shownNameBox(dialog);
+        ASSERT_NE(names, nullptr);
+        EXPECT_FALSE(names->isEditable());
+        EXPECT_EQ(entries(*names), QStringList({"Zeta", "Alpha", "Count"}));
+        EXPECT_EQ(names->currentText(), QStringLiteral("Alpha"));
+        names->setCurrentIndex(0);
+        dialogtest::click(static_cast<CQuillonBaseDlg&>(dialog).GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_TRUE(provider.ChooseParentParameter(request, result));
+    EXPECT_EQ(appframe::toQString(result.name), QStringLiteral("Zeta"));
+}
+
+TEST(GridRowDialogs, TheWholeGroupChoiceStandsForAGroupThatMayGoWhole) {
+    const struct {
+        bool group;
+        bool allowed;
+        bool shown;
+    } cases[] = {
+        {true, true, true},    // a group whose members are not promoted yet
+        {true, false, false},  // a member promoted already: only the parameter itself
+        {false, true, false},  // no group
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.group) + std::to_string(row.allowed));
+        CLinkParentParameterDlg dialog(kestrel::WideString(u"Series"), texts({u"Series"}), row.group);
+        dialog.SetGroupPromotionAllowed(row.allowed);
+        dialogtest::whenModal([&](QDialog&) {
+            EXPECT_EQ(dialog.windowTitle(), row.group ? QStringLiteral("Promote Parameter Group to Parent")
+                                                      : QStringLiteral("Promote Parameter to Parent"));
+            auto* whole = static_cast<QCheckBox*>(dialog.GetDlgItem(CLinkParentParameterDlg::IDC_WHOLE_GROUP));
+            EXPECT_EQ(whole->isVisible(), row.shown);
+            EXPECT_EQ(whole->isChecked(), row.shown) << "a group that may go whole goes whole unless the user says";
+            dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+        EXPECT_EQ(dialog.GetPromoteEntireGroup(), row.shown);
+    }
+}
+
+// The property link dialog names a global or data property, or confirms a script, with the
+// reinitialise choice where it is offered.
+TEST(GridRowDialogs, ThePropertyLinkDialogShowsItsFormAndGivesTheNameAndTheChoice) {
+    CGridDialogs provider;
+    const struct {
+        bool global;
+        bool expression;
+        bool offer;
+        const char* caption;
+        bool nameShown;
+    } cases[] = {
+        {true, false, false, "Initialize Parameter Using Global Property", true},
+        {false, false, true, "Initialize Parameter Using Data Property", true},
+        {false, true, true, "Initialize Parameter Using KestrelScript", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.caption);
+        griddialogs::LinkPropertyRequest request;
+        request.global = row.global;
+        request.expression = row.expression;
+        request.offerReinitialize = row.offer;
+        request.reinitialize = true;
+        request.linkText = kestrel::WideString(u"Old");
+        griddialogs::LinkPropertyResult result;
+        dialogtest::whenModal([&](QDialog& dialog) {
+            auto& link = static_cast<CQuillonBaseDlg&>(dialog);
+            EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(row.caption));
+            EXPECT_FALSE(static_cast<QLabel*>(link.GetDlgItem(CLinkPropertyDlg::IDC_INSTRUCTION))->text().isEmpty());
+            auto* name = static_cast<QLineEdit*>(link.GetDlgItem(CLinkPropertyDlg::IDC_NAME));
+            EXPECT_EQ(name->isVisible(), row.nameShown);
+            EXPECT_EQ(name->text(), QStringLiteral("Old"));
+            auto* again = static_cast<QCheckBox*>(link.GetDlgItem(CLinkPropertyDlg::IDC_REINITIALIZE));
+            EXPECT_EQ(again->isVisible(), row.offer);
+            if (row.offer && !row.expression) {
+                dialogtest::saveShot(dialog, "data-property-dialog");
+            }
+            if (row.offer) {
+                dialogtest::click(again);
+            }
+            name->setText(QStringLiteral("New"));
+            dialogtest::click(link.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        ASSERT_TRUE(provider.EditLinkProperty(request, result));
+        EXPECT_EQ(appframe::toQString(result.linkText), QStringLiteral("New"));
+        EXPECT_EQ(result.reinitialize, !row.offer) << "the check box clicked where it stands";
+    }
+}

@@ -1,0 +1,100 @@
+// CGridDialogs: each request shown in its dialog over the active window.
+#include "GridDialogs.h"
+
+#include <QtWidgets/QApplication>
+
+#include "LinkDialogs.h"
+#include "MultiSelectDlg.h"
+#include "MultiValueDlg.h"
+#include "TabbedColorDlg.h"
+#include "TextDlg.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+
+namespace {
+
+QWidget* gridDialogParent() { return QApplication::activeWindow(); }
+
+kestrel::WideString propertyNameOf(const kestrel::iProperty* property) {
+    return kestrel::WideString(property != nullptr ? property->getName() : u"");
+}
+
+// A group parameter with members, which may be promoted as a whole.
+bool isGroupWithMembers(kestrel::iProperty* property) {
+    auto* group = property != nullptr
+                      ? static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()))
+                      : nullptr;
+    return group != nullptr && group->getMembersSize() != 0;
+}
+
+}  // namespace
+
+bool CGridDialogs::ChooseColor(const griddialogs::ColorRequest& request, kestrel::WideString& color) {
+    CTabbedColorDlg dialog(request.connection, request.color, gridDialogParent());
+    dialog.SetTitle(request.title);
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    color = dialog.GetColorString();
+    return true;
+}
+
+bool CGridDialogs::MultiSelect(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& selected) {
+    const auto* parameter = request.property != nullptr ? static_cast<const kestrel::iParameter*>(
+                                                              request.property->getAs(kestrel::iParameter::Tag()))
+                                                        : nullptr;
+    const bool closed = parameter != nullptr && parameter->getLegalValuesAreEnforced();
+    CMultiSelectDlg dialog(propertyNameOf(request.property), request.legalValues, closed, request.selected, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    selected = dialog.GetSelected();
+    return true;
+}
+
+bool CGridDialogs::MultiValue(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& values) {
+    CMultiValueDlg dialog(propertyNameOf(request.property), request.selected, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    values = dialog.GetValues();
+    return true;
+}
+
+bool CGridDialogs::EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) {
+    CTextDlg dialog(request.text, request.caption, request.type, request.node, gridDialogParent());
+    dialog.DoModal();
+    if (!dialog.WasSaved()) {
+        return false;
+    }
+    text = dialog.GetText();
+    return true;
+}
+
+bool CGridDialogs::EditLinkProperty(const griddialogs::LinkPropertyRequest& request,
+                                    griddialogs::LinkPropertyResult& result) {
+    const CLinkPropertyDlg::Mode mode = request.expression ? CLinkPropertyDlg::Mode::Script
+                                        : request.global   ? CLinkPropertyDlg::Mode::Global
+                                                           : CLinkPropertyDlg::Mode::Data;
+    CLinkPropertyDlg dialog(mode, request.linkText, request.offerReinitialize, request.reinitialize, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.linkText = dialog.GetName();
+    result.reinitialize = dialog.GetReinitialize();
+    return true;
+}
+
+bool CGridDialogs::ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
+                                         griddialogs::ParentParameterResult& result) {
+    CLinkParentParameterDlg dialog(request.preselected, request.candidates, isGroupWithMembers(request.property),
+                                   gridDialogParent());
+    dialog.SetInitializeUsing(!request.promotion);
+    dialog.SetGroupPromotionAllowed(request.promotion && request.allowWholeGroup);
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.name = dialog.GetName();
+    result.wholeGroup = dialog.GetPromoteEntireGroup();
+    return true;
+}

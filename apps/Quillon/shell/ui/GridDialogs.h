@@ -1,0 +1,17 @@
+// CGridDialogs: the program's dialogs that a parameter row's "..." button opens.
+#pragma once
+
+#include "GridDialogProvider.h"
+
+// Installed at start-up as the grids' dialog provider. A dialog kind not answered here is not
+// built yet; its row's button does nothing until the dialog is registered.
+class CGridDialogs : public griddialogs::iGridDialogProvider {
+public:
+    bool ChooseColor(const griddialogs::ColorRequest& request, kestrel::WideString& color) override;
+    bool MultiSelect(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& selected) override;
+    bool MultiValue(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& values) override;
+    bool EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) override;
+    bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override;
+    bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
+                               griddialogs::ParentParameterResult& result) override;
+};
