@@ -10,7 +10,7 @@ const char16_t* const CSaveComponentRules::kRootLevel = u"Unable to save compone
 
 namespace {
 
-kestrel::WideString trimmed(const kestrel::WideString& text) {
+kestrel::WideString trimmedText(const kestrel::WideString& text) {
     kestrel::WideString result(text);
     result.trimLeft();
     result.trimRight();
@@ -23,7 +23,7 @@ bool isDelimiter(char16_t unit) { return unit == u'/' || unit == u'\\'; }
 
 kestrel::WideString CSaveComponentRules::CheckOK(kestrel::WideString& name, const kestrel::WideString& folder,
                                                  unsigned int flags) {
-    name = trimmed(name);
+    name = trimmedText(name);
     if (name.isEmpty()) {
         return kestrel::WideString(kNoFileName);
     }
@@ -38,7 +38,7 @@ kestrel::WideString CSaveComponentRules::CheckOK(kestrel::WideString& name, cons
 }
 
 kestrel::WideString CSaveComponentRules::PathOnly(const kestrel::WideString& folder) {
-    const kestrel::WideString text = trimmed(folder);
+    const kestrel::WideString text = trimmedText(folder);
     std::uint32_t first = 0;
     while (first < text.getLength() && isDelimiter(text.c_str()[first])) {
         ++first;
@@ -50,7 +50,7 @@ kestrel::WideString CSaveComponentRules::PathOnly(const kestrel::WideString& fol
 
 kestrel::WideString CSaveComponentRules::PathName(const kestrel::WideString& folder, const kestrel::WideString& name,
                                                   unsigned int flags) {
-    const kestrel::WideString bare = trimmed(name);
+    const kestrel::WideString bare = trimmedText(name);
     if ((flags & FlagChooseFolder) != 0) {
         return bare;
     }
