@@ -476,6 +476,69 @@ TEST_F(ViewTest, ADragFromAPortMakesALinkOnlyToAValidPort) {
     EXPECT_EQ(countLinks(doc), 1u);
 }
 
+// A link's stroke ends on top of its port, and a wide one covers it: a new link still starts at
+// a port that has links and ends at one.
+TEST_F(ViewTest, ANewLinkStartsAndEndsAtPortsThatLinksAlreadyCover) {
+    const auto addPort = [&](QPoint at) {
+        auto* port = new CGoPort(at, 10, 10);
+        port->SetUserCreatedLinks(true);
+        doc.AddObjectAtTail(port);
+        return port;
+    };
+    CGoPort* source = addPort(QPoint(100, -100));
+    CGoPort* target = addPort(QPoint(300, -100));
+    CGoPort* other = addPort(QPoint(100, -300));
+    CGoPort* elsewhere = addPort(QPoint(300, -300));
+    for (const auto& [from, to] : {std::pair{other, target}, std::pair{source, elsewhere}}) {
+        auto* link = new CGoLink(from, to);
+        link->SetPenWidth(30);
+        doc.AddObjectAtTail(link);
+        link->AutoStroke();
+    }
+    const auto clientOf = [&](CGoPort* port) { return view.DocToClient(port->GetSpotLocation(GoSpotCenter)); };
+    for (CGoPort* covered : {source, target}) {
+        ASSERT_NE(dynamic_cast<CGoLink*>(view.DoPickInDocument(covered->GetSpotLocation(GoSpotCenter), false)), nullptr)
+            << "a link lies over the port";
+    }
+
+    drag(clientOf(source), clientOf(target));
+    ASSERT_EQ(countLinks(doc), 3u);
+    ASSERT_EQ(target->GetNumLinks(), 2u);
+    EXPECT_EQ(target->GetLinks().back()->GetFromPort(), source);
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+}
+
+// The frame that marks a valid port while a new link is drawn reaches a few pixels beyond the port:
+// a release anywhere in it takes the port, at every scale; beyond it nothing is made.
+TEST_F(ViewTest, ANewLinkReleasedInTheFrameOfAValidPortEndsThere) {
+    struct Row {
+        int scale;
+        int pixelsOutside;  // from the port's right edge, in client pixels
+        bool made;
+    } rows[] = {
+        {100, 2, true},   // inside the three-pixel frame
+        {200, 2, true},   // the frame keeps its pixels when zoomed in
+        {100, 6, false},  // beyond it
+    };
+    for (const Row& row : rows) {
+        CGoDocument rowDoc;
+        rowDoc.SetDocumentSize(QSize(2000, 1500));
+        view.SetDocument(&rowDoc);
+        view.SetScale(row.scale);
+        // Both near the middle of the view, which a change of scale keeps in place.
+        auto* source = new CGoPort(QPoint(250, -200), 10, 10);
+        source->SetUserCreatedLinks(true);
+        rowDoc.AddObjectAtTail(source);
+        auto* target = new CGoPort(QPoint(330, -200), 10, 10);
+        rowDoc.AddObjectAtTail(target);
+        const QPoint start = view.DocToClient(source->GetSpotLocation(GoSpotCenter));
+        const QRect shown = view.DocToClient(target->GetBoundingRect());
+        drag(start, QPoint(shown.right() + row.pixelsOutside, shown.center().y()));
+        EXPECT_EQ(target->GetNumLinks(), row.made ? 1u : 0u) << row.scale << " " << row.pixelsOutside;
+        view.SetDocument(&doc);
+    }
+}
+
 TEST_F(ViewTest, DeletingTheStartPortEndsTheNewLinkGesture) {
     auto* port = new CGoPort(QPoint(100, -100), 10, 10);
     port->SetUserCreatedLinks(true);

@@ -150,6 +150,56 @@ TEST_F(WyvNetViewEditingTest, OnlyPipesFromAnOutputIntoAnotherNodesInputOnceMayB
     EXPECT_EQ(view->NewLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr) << "twice";
 }
 
+// The user's own gesture: a press on the pass port, a drag to the other node's highlighted input
+// port and a release there make the pipe, in the diagram and in the protocol, as one undo step.
+// Both ports already have a pipe, whose stroke ends on top of them.
+TEST_F(WyvNetViewEditingTest, APipeDrawnFromAPassPortToAnInputPortWithTheMouseIsMadeAsOneUndoStep) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -400}, {u"B", 500, -50}, {u"C", 50, -50}, {u"D", 500, -600}},
+                              {{2, 1, 1}, {0, 3, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    const auto before = pipesOf(doc);
+    const QPoint from = a->GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter);
+    const QPoint to = b->GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter);
+    QWidget* viewport = view->canvas().viewport();
+    const QPoint start = view->DocToClient(from);
+    const QPoint end = view->DocToClient(to);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_EQ(view->GetGestureState(), GoGestureNewLinkFromSource);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = start + (end - start) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+
+    EXPECT_EQ(view->GetGestureState(), GoGestureNone);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"B"}, {u"C", u"B"}, {u"A", u"D"}}))
+        << "in the diagram";
+    ASSERT_EQ(b->GetPort(CPort::InputPort)->GetNumLinks(), 2u);
+    EXPECT_EQ(b->GetPort(CPort::InputPort)->GetLinks()[1]->GetFromPort(), a->GetPort(CPort::PassPort));
+    doc->UpdateProtocol();
+    kestrel::Array<int> sources;
+    kestrel::Array<int> targets;
+    kestrel::Array<unsigned int> types;
+    doc->GetRootNode()->GetProtocolInfo()->getConnections(sources, targets, types, 1);
+    ASSERT_EQ(sources.getSize(), 3u) << "in the protocol";
+    bool found = false;
+    for (std::uint32_t i = 0; i < sources.getSize(); ++i) {
+        found = found || (sources[i] == a->GetLocalID() && targets[i] == b->GetLocalID() && types[i] == 1u);
+    }
+    EXPECT_TRUE(found) << "a pass pipe from A to B";
+    EXPECT_EQ(topStep(doc), u"New Link");
+    EXPECT_TRUE(doc->isModified());
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(pipesOf(doc), before) << "one undo removes it";
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_TRUE(step.isEmpty()) << "one step only";
+}
+
 TEST_F(WyvNetViewEditingTest, AnUnconnectedNodeDraggedOntoAPipeIsWiredIn) {
     CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}, {u"C", 50, -400}}, {{0, 1, 1}}, false);
     CWyvNetView* view = doc->GetView();
