@@ -6,6 +6,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
@@ -22,6 +23,8 @@
 #include "ProtocolNode.h"
 #include "ProtocolHistory.h"
 #include "UserPreferences.h"
+#include "ViewCommandRules.h"
+#include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/StringArrayValue.h"
@@ -266,6 +269,45 @@ TEST_F(WyvNetViewEditingTest, ANodeMovedUnderAutomaticLayoutKeepsWhereItCameFrom
     EXPECT_EQ(wide(markers.movedFrom), u"50 -50");
     EXPECT_EQ(markers.right, 0);
     EXPECT_EQ(markers.down, 200);
+}
+
+// Under automatic layout the layout moves the nodes after a drag; the drag is still the user's
+// edit: one undo step that marks the protocol modified, and its undo brings back the saved state,
+// unmodified. Dropped onto a pipe, the node is wired in within the same step.
+TEST_F(WyvNetViewEditingTest, AMoveUnderAutomaticLayoutIsOneUndoStepAndMarksTheProtocolModified) {
+    CQNUserPreferences::GetInstance().layoutAlgorithm = u"Legacy Layout";
+    using Pipes = std::set<std::tuple<std::u16string, std::u16string>>;
+    struct Row {
+        bool ontoThePipe;
+        Pipes after;
+    } rows[] = {
+        {false, Pipes{{u"A", u"B"}}},
+        {true, Pipes{{u"A", u"C"}, {u"C", u"B"}}},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 800, -50}, {u"C", 50, -400}}, {{0, 1, 1}}, true);
+        CWyvNetView* view = doc->GetView();
+        appframe::CommandTable commands;
+        view->InstallCommands(commands);
+        doc->SetModifiedFlag(false);  // as saved
+        CLinkNode* c = node(doc, u"C");
+        const QPoint before = c->GetSpotLocation(GoSpotTopLeft);
+        const QPoint to = row.ontoThePipe ? pipeMiddle(node(doc, u"A"), node(doc, u"B")) : iconCentre(c) + QPoint(300, -150);
+        drag(view, iconCentre(c), to);
+        EXPECT_EQ(pipesOf(doc), row.after) << row.ontoThePipe;
+        EXPECT_EQ(topStep(doc), u"Move") << row.ontoThePipe;
+        EXPECT_TRUE(doc->title().endsWith(u'*')) << row.ontoThePipe;
+        commands.update(CViewCommandRules::SaveCommand);
+        EXPECT_TRUE(commands.action(CViewCommandRules::SaveCommand)->isEnabled()) << row.ontoThePipe;
+
+        doc->OnEditUndo(false);
+        EXPECT_TRUE(topStep(doc).empty()) << "one step: " << row.ontoThePipe;
+        EXPECT_EQ(pipesOf(doc), (Pipes{{u"A", u"B"}})) << row.ontoThePipe;
+        EXPECT_EQ(node(doc, u"C")->GetSpotLocation(GoSpotTopLeft), before) << row.ontoThePipe;
+        EXPECT_FALSE(doc->title().endsWith(u'*')) << "back at the saved state: " << row.ontoThePipe;
+        commands.update(CViewCommandRules::SaveCommand);
+        EXPECT_FALSE(commands.action(CViewCommandRules::SaveCommand)->isEnabled()) << row.ontoThePipe;
+    }
 }
 
 TEST_F(WyvNetViewEditingTest, ArrowKeysMoveByTheGridOnlyWithoutAutomaticLayout) {
