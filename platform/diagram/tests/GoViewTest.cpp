@@ -1,6 +1,7 @@
 // Tests of a view over a document: its coordinates and scale, picking, the selection, the gestures
 // of the left button as a user makes them, and the whole diagram as an image or on printed pages.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -12,8 +13,10 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -235,6 +238,96 @@ TEST_F(ViewTest, DeletingAnAreaTakesItsSelectedChildrenOutOfTheSelection) {
     view.GetSelection()->SelectObject(child);
     doc.DeleteObject(area);
     EXPECT_TRUE(view.GetSelection()->IsEmpty());
+}
+
+// What the window shows of the canvas once every pending paint is done, in the canvas's pixels.
+QImage onScreen(QWidget* canvas) {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    QWidget* window = canvas->window();
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), canvas->width(), canvas->height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the window shows the canvas otherwise than it looks painted afresh: how many pixels differ
+// and the rectangle around them; empty when none does.
+std::string leftovers(QWidget* canvas) {
+    const QImage shown = onScreen(canvas);
+    const QImage afresh = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != afresh.size()) {
+        return "a window of another size";
+    }
+    int count = 0;
+    QRect around;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != afresh.pixel(x, y)) {
+                ++count;
+                around |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + " pixels in " + std::to_string(around.width()) + " x " +
+           std::to_string(around.height()) + " at " + std::to_string(around.x()) + ", " + std::to_string(around.y());
+}
+
+// The handles of a selection are drawn above the objects and reach beyond them: wherever the
+// selected object goes (deleted, moved, a link restroked because its port moved) or the selection
+// changes, the window shows no handle where none is any more.
+TEST_F(ViewTest, TheWindowShowsNoHandlesWhereTheSelectionNoLongerIs) {
+    struct Row {
+        const char* change;
+        bool link;
+        std::function<void(CGoDocument&, CGoObject& selected, CGoObject& port)> apply;
+    } rows[] = {
+        {"the object deleted", false, [](CGoDocument& d, CGoObject& selected, CGoObject&) { d.DeleteObject(&selected); }},
+        {"the object moved", false, [](CGoDocument&, CGoObject& selected, CGoObject&) { selected.SetLocation(300, -250); }},
+        {"the link's port moved", true, [](CGoDocument&, CGoObject&, CGoObject& port) { port.SetLocation(150, -300); }},
+        {"the link deleted", true, [](CGoDocument& d, CGoObject& selected, CGoObject&) { d.DeleteObject(&selected); }},
+    };
+    view.canvas().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.canvas().window()));
+    for (const Row& row : rows) {
+        CGoDocument rowDoc;
+        rowDoc.SetDocumentSize(QSize(2000, 1500));
+        view.SetDocument(&rowDoc);
+        auto* from = new CGoPort(QPoint(100, -100), 10, 10);
+        auto* to = new CGoPort(QPoint(300, -160), 10, 10);
+        rowDoc.AddObjectAtTail(from);
+        rowDoc.AddObjectAtTail(to);
+        CGoObject* selected = nullptr;
+        if (row.link) {
+            auto* link = new CGoLink(from, to);
+            rowDoc.AddObjectAtTail(link);
+            link->AutoStroke();
+            selected = link;
+        } else {
+            selected = new Box(GoRect{100, -200, 150, -250});
+            rowDoc.AddObjectAtTail(selected);
+        }
+        view.GetSelection()->SelectObject(selected);
+        const QImage selectedShown = onScreen(viewport());
+        const QPoint corner = view.DocToClient(selected->GetSpotLocation(GoSpotTopLeft)) - QPoint(2, 2);
+        ASSERT_LT(qGray(selectedShown.pixel(corner)), 128) << row.change << ": the handle is shown before";
+
+        row.apply(rowDoc, *selected, *from);
+        EXPECT_EQ(leftovers(viewport()), "") << row.change;
+        view.SetDocument(&doc);
+    }
+    view.GetSelection()->SelectObject(addBox(100, -100));
+    onScreen(viewport());
+    for (const auto& change : std::vector<std::function<void()>>{[&] { view.GetSelection()->DeleteHandles(); },
+                                                                 [&] { view.GetSelection()->RestoreSelectionHandles(); },
+                                                                 [&] { view.GetSelection()->ClearSelection(); }}) {
+        change();
+        EXPECT_EQ(leftovers(viewport()), "");
+    }
 }
 
 TEST_F(ViewTest, ClicksSelectShiftClickExtendsAndTheBackgroundClears) {
