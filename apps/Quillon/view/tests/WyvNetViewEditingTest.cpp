@@ -1,12 +1,16 @@
 // Tests of editing the diagram by hand, offscreen: pipes the user may draw, a node dragged onto a
 // pipe, the move markers, the arrow keys, the rubber band, the double click, the wiring of
 // dropped nodes, the layout's clear-offsets question and drops of explorer items by their token.
+#include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
@@ -38,6 +42,40 @@ struct Member {
     int x;
     int y;
 };
+
+// What the window shows of the canvas once every pending paint is done, against the canvas painted
+// afresh: how many pixels differ and the rectangle around them; empty when none does.
+std::string leftovers(QWidget* canvas) {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    QWidget* window = canvas->window();
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), at.x(), at.y(), canvas->width(), canvas->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != afresh.size()) {
+        return "a window of another size";
+    }
+    int count = 0;
+    QRect around;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != afresh.pixel(x, y)) {
+                ++count;
+                around |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + " pixels in " + std::to_string(around.width()) + " x " +
+           std::to_string(around.height()) + " at " + std::to_string(around.x()) + ", " + std::to_string(around.y());
+}
 
 class WyvNetViewEditingTest : public DocumentFixture {
 protected:
@@ -307,6 +345,61 @@ TEST_F(WyvNetViewEditingTest, AMoveUnderAutomaticLayoutIsOneUndoStepAndMarksTheP
         EXPECT_FALSE(doc->title().endsWith(u'*')) << "back at the saved state: " << row.ontoThePipe;
         commands.update(CViewCommandRules::SaveCommand);
         EXPECT_FALSE(commands.action(CViewCommandRules::SaveCommand)->isEnabled()) << row.ontoThePipe;
+    }
+}
+
+// The marks drawn around the selection leave the canvas with what they marked: a deleted node's,
+// a node's after the replace question was answered No, and a selected pipe's, restroked when the
+// node selected with it is dragged or left when a node is clicked instead.
+TEST_F(WyvNetViewEditingTest, NoSelectionMarkStaysOnTheCanvasWhereItsObjectWas) {
+    const auto pipeIntoB = [](CWyvNetDoc* doc) -> CGoObject* {
+        return node(doc, u"B")->GetPort(CPort::InputPort)->GetLinks().front();
+    };
+    struct Row {
+        const char* change;
+        std::function<std::vector<CGoObject*>(CWyvNetDoc*)> selected;  // the last one's marks are watched
+        std::function<void(CWyvNetDoc*, CWyvNetView*)> apply;
+    } rows[] = {
+        {"the selected node deleted", [](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"B")}; },
+         [](CWyvNetDoc*, CWyvNetView* view) { view->OnEditDelete(); }},
+        {"a replace refused", [](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"C")}; },
+         [](CWyvNetDoc* doc, CWyvNetView* view) {
+             const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([](CLinkNode*, CLinkNode*, bool& keep) {
+                 keep = false;
+                 return false;
+             });
+             rightDrag(view, iconCentre(node(doc, u"C")), iconCentre(node(doc, u"B")));
+             CWyvNetView::SetReplaceAsker(kept);
+         }},
+        {"the pipe's node dragged with it", [&](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"B"), pipeIntoB(doc)}; },
+         [](CWyvNetDoc* doc, CWyvNetView* view) {
+             drag(view, iconCentre(node(doc, u"B")), iconCentre(node(doc, u"B")) + QPoint(100, -250));
+         }},
+        {"the pipe's node moved with it by the arrow key", [&](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"B"), pipeIntoB(doc)}; },
+         [](CWyvNetDoc*, CWyvNetView* view) { QTest::keyClick(view->canvas().viewport(), Qt::Key_Down); }},
+        {"a node clicked after the pipe", [&](CWyvNetDoc* doc) { return std::vector<CGoObject*>{pipeIntoB(doc)}; },
+         [](CWyvNetDoc* doc, CWyvNetView* view) {
+             QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                               view->DocToClient(iconCentre(node(doc, u"C"))));
+         }},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}, {u"C", 50, -300}},
+                                  {{0, 1, 1}, {1, 2, 1}}, false);
+        CWyvNetView* view = doc->GetView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->widget()->window()));
+        const std::vector<CGoObject*> selected = row.selected(doc);
+        for (CGoObject* object : selected) {
+            view->GetSelection()->ExtendSelection(object);
+        }
+        CGoObject* watched = selected.back();
+        const QRect marked = view->DocToClient(watched->GetBoundingRect());
+        leftovers(view->canvas().viewport());
+        row.apply(doc, view);
+        const bool elsewhere = !view->GetSelection()->IsInSelection(watched) ||
+                               view->DocToClient(watched->GetBoundingRect()) != marked;
+        EXPECT_TRUE(elsewhere) << row.change << ": the marks are to go from where they were";
+        EXPECT_EQ(leftovers(view->canvas().viewport()), "") << row.change;
     }
 }
 
