@@ -768,7 +768,7 @@ TEST_F(QuillonProgram, ACollapsedDiagramGetsTheServersBranchAndUncollapsesToItsP
 // The explorer's drag of a database component dropped on a pipe: the component stands between the
 // two nodes, selected, the layout makes room for it, and one undo takes it away again.
 // The replace dialog is answered with OK: Read takes Filter's place and its pipe on to Sub; the
-// menu's Undo brings Filter back. (After the modal dialog the offscreen platform leaves no active
+// menu's Undo brings back the protocol as it was before the drag, unmodified as saved. (After the modal dialog the offscreen platform leaves no active
 // window, so the window's Ctrl+Z shortcut is not the way here; the in-process tests press it.)
 TEST_F(QuillonProgram, ANodeRightDraggedOntoAnotherReplacesItUntilUndone) {
     addNestedProtocol(*server);
@@ -785,8 +785,8 @@ TEST_F(QuillonProgram, ANodeRightDraggedOntoAnotherReplacesItUntilUndone) {
     EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Read Sub Shared\n");
     EXPECT_NE(messages().find("CReplaceComponentDlg"), std::string::npos) << "the user was asked";
 
-    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "pipes"}), "focus view: focused\nkey Ctrl+Z: pressed\npipes: Filter>Sub Read>Filter\n");
-    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Filter Read Sub Shared\n");
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "pipes"}), "focus view: focused\nkey Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested: Read Filter Sub Shared\n");
     stop();
 }
 
@@ -810,7 +810,7 @@ TEST_F(QuillonProgram, AComponentDroppedFromTheExplorerOnAPipeGoesBetweenItsNode
 
     EXPECT_EQ(act({"focus view", "key Ctrl+Z", "pipes"}),
               "focus view: focused\nkey Ctrl+Z: pressed\npipes: Read>Filter Filter>Sub\n");
-    EXPECT_EQ(hookFile("nodes.txt"), "Nested*: Read Filter Sub Shared\n");
+    EXPECT_EQ(hookFile("nodes.txt"), "Nested: Read Filter Sub Shared\n") << "back at the state opened";
     EXPECT_EQ(act({"place Read", "place Filter"}), before) << "the layout is undone with the drop";
     stop();
 }

@@ -37,6 +37,10 @@ GoCanvas::GoCanvas(CGoView& view, QWidget* parent) : QGraphicsView(parent), m_vi
     setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
     setAcceptDrops(true);
+    // The view draws above the objects (selection handles, port frames, drop feedback) where no
+    // object lies, and those marks follow objects that move or go: a change anywhere repaints the
+    // whole canvas, so that no mark stays behind where its object was.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 bool GoCanvas::forEditor(QMouseEvent* event) const {

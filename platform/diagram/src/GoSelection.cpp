@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QGraphicsView>
 
 #include "diagram/GoDocument.h"
 #include "diagram/GoObject.h"
@@ -41,7 +41,7 @@ CGoObject* CGoSelection::ExtendSelection(CGoObject* object) {
         m_objects.push_back(object);
         object->GainedSelection(this);
         object->SetUpdateNeeded(true);
-        m_view.widget()->update();
+        m_view.canvas().viewport()->update();
     }
     return object;
 }
@@ -54,7 +54,7 @@ bool CGoSelection::Unselect(CGoObject* object) {
     m_objects.erase(found);
     object->LostSelection(this);
     object->SetUpdateNeeded(true);
-    m_view.widget()->update();
+    m_view.canvas().viewport()->update();
     return true;
 }
 
@@ -78,12 +78,12 @@ void CGoSelection::DeleteObjects() {
 
 void CGoSelection::DeleteHandles() {
     m_handlesShown = false;
-    m_view.widget()->update();
+    m_view.canvas().viewport()->update();
 }
 
 void CGoSelection::RestoreSelectionHandles() {
     m_handlesShown = true;
-    m_view.widget()->update();
+    m_view.canvas().viewport()->update();
 }
 
 void CGoSelection::forget(const CGoObject* object) {

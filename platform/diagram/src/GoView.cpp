@@ -158,25 +158,21 @@ GoRect CGoView::GetClientRectLP() const {
 
 // ---- picking ----
 
-CGoObject* CGoView::pickAmong(GoPosition last, QPoint document, bool selectableOnly) const {
+CGoObject* CGoView::pickAmong(GoPosition last, QPoint document, PickRule rule) const {
     for (GoPosition pos = last; pos;) {
         CGoObject* object = m_document->GetPrevObjectAtTop(pos);
         if (!object->IsVisible()) {
             continue;
         }
         if (object->IsArea()) {
-            if (CGoObject* child =
-                    pickAmong(static_cast<CGoArea*>(object)->GetLastChildPos(), document, selectableOnly)) {
+            if (CGoObject* child = pickAmong(static_cast<CGoArea*>(object)->GetLastChildPos(), document, rule)) {
                 return child;
             }
         }
         if (!object->PtInObject(document)) {
             continue;
         }
-        if (!selectableOnly) {
-            return object;
-        }
-        if (CGoObject* chosen = selectionTarget(object)) {
+        if (CGoObject* chosen = (this->*rule)(object)) {
             return chosen;
         }
     }
@@ -196,7 +192,8 @@ CGoObject* CGoView::DoPickInDocument(QPoint document, bool selectableOnly) {
     if (m_document == nullptr) {
         return nullptr;
     }
-    return pickAmong(m_document->GetLastObjectPos(), document, selectableOnly);
+    return pickAmong(m_document->GetLastObjectPos(), document,
+                     selectableOnly ? &CGoView::selectionTarget : &CGoView::anyObject);
 }
 
 bool CGoView::IsEditingTextControl() const {

@@ -1,6 +1,7 @@
 // CGoView: drawing a new link from a port to a valid port, with a temporary link that follows the
 // pointer and the valid ports marked meanwhile.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QtGui/QPainter>
@@ -18,8 +19,16 @@ constexpr int kValidPortMarginPixels = 3;
 
 }  // namespace
 
+CGoObject* CGoView::portOnly(CGoObject* object) const { return dynamic_cast<CGoPort*>(object); }
+
+CGoPort* CGoView::pickPort(QPoint document) const {
+    return m_document == nullptr
+               ? nullptr
+               : static_cast<CGoPort*>(pickAmong(m_document->GetLastObjectPos(), document, &CGoView::portOnly));
+}
+
 bool CGoView::startLinkAt(QPoint document) {
-    auto* port = dynamic_cast<CGoPort*>(DoPickInDocument(document, false));
+    CGoPort* port = pickPort(document);
     return port != nullptr && StartNewLink(port, document) != 0;
 }
 
@@ -77,9 +86,19 @@ void CGoView::followNewLink(QPoint document) {
 void CGoView::finishNewLink(QPoint document) {
     CGoPort* start = m_newLinkPort;
     const bool fromStart = m_gesture == GoGestureNewLinkFromSource;
-    // The temporary link lies under the pointer: it goes before the port there is looked for.
+    // A port is a few pixels wide: a release anywhere in the frame that marks it as valid takes it.
+    CGoPort* port = nullptr;
+    for (CGoPort* valid : m_validPorts) {
+        const GoRect frame = validPortFrame(*valid);
+        if (document.x() >= frame.left && document.x() <= frame.right && document.y() <= frame.top &&
+            document.y() >= frame.bottom) {
+            port = valid;
+        }
+    }
     endGesture();
-    auto* port = dynamic_cast<CGoPort*>(DoPickInDocument(document, false));
+    if (port == nullptr) {
+        port = pickPort(document);
+    }
     if (start == nullptr || port == nullptr || port == start) {
         return;
     }
@@ -132,13 +151,17 @@ CGoLink* CGoView::NewLink(CGoPort* from, CGoPort* to) {
     return link;
 }
 
+GoRect CGoView::validPortFrame(const CGoPort& port) const {
+    const int margin = static_cast<int>(std::ceil(kValidPortMarginPixels * 100.0 / m_scale));
+    const GoRect r = port.GetBoundingRect();
+    return GoRect{r.left - margin, r.top + margin, r.right + margin, r.bottom - margin};
+}
+
 void CGoView::drawValidPorts(QPainter& painter) {
-    const double margin = kValidPortMarginPixels * 100.0 / m_scale;
     painter.setPen(QPen(QColor(0, 160, 0), 0));
     painter.setBrush(Qt::NoBrush);
     for (const CGoPort* port : m_validPorts) {
-        const GoRect r = port->GetBoundingRect();
-        painter.drawRect(QRectF(diagram::toScene(r.topLeft()), QSizeF(r.width(), r.height()))
-                             .adjusted(-margin, -margin, margin, margin));
+        const GoRect r = validPortFrame(*port);
+        painter.drawRect(QRectF(diagram::toScene(r.topLeft()), QSizeF(r.width(), r.height())));
     }
 }

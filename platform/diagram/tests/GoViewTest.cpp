@@ -1,6 +1,7 @@
 // Tests of a view over a document: its coordinates and scale, picking, the selection, the gestures
 // of the left button as a user makes them, and the whole diagram as an image or on printed pages.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -12,8 +13,10 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -235,6 +238,96 @@ TEST_F(ViewTest, DeletingAnAreaTakesItsSelectedChildrenOutOfTheSelection) {
     view.GetSelection()->SelectObject(child);
     doc.DeleteObject(area);
     EXPECT_TRUE(view.GetSelection()->IsEmpty());
+}
+
+// What the window shows of the canvas once every pending paint is done, in the canvas's pixels.
+QImage onScreen(QWidget* canvas) {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    QWidget* window = canvas->window();
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), canvas->width(), canvas->height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the window shows the canvas otherwise than it looks painted afresh: how many pixels differ
+// and the rectangle around them; empty when none does.
+std::string leftovers(QWidget* canvas) {
+    const QImage shown = onScreen(canvas);
+    const QImage afresh = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != afresh.size()) {
+        return "a window of another size";
+    }
+    int count = 0;
+    QRect around;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != afresh.pixel(x, y)) {
+                ++count;
+                around |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + " pixels in " + std::to_string(around.width()) + " x " +
+           std::to_string(around.height()) + " at " + std::to_string(around.x()) + ", " + std::to_string(around.y());
+}
+
+// The handles of a selection are drawn above the objects and reach beyond them: wherever the
+// selected object goes (deleted, moved, a link restroked because its port moved) or the selection
+// changes, the window shows no handle where none is any more.
+TEST_F(ViewTest, TheWindowShowsNoHandlesWhereTheSelectionNoLongerIs) {
+    struct Row {
+        const char* change;
+        bool link;
+        std::function<void(CGoDocument&, CGoObject& selected, CGoObject& port)> apply;
+    } rows[] = {
+        {"the object deleted", false, [](CGoDocument& d, CGoObject& selected, CGoObject&) { d.DeleteObject(&selected); }},
+        {"the object moved", false, [](CGoDocument&, CGoObject& selected, CGoObject&) { selected.SetLocation(300, -250); }},
+        {"the link's port moved", true, [](CGoDocument&, CGoObject&, CGoObject& port) { port.SetLocation(150, -300); }},
+        {"the link deleted", true, [](CGoDocument& d, CGoObject& selected, CGoObject&) { d.DeleteObject(&selected); }},
+    };
+    view.canvas().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.canvas().window()));
+    for (const Row& row : rows) {
+        CGoDocument rowDoc;
+        rowDoc.SetDocumentSize(QSize(2000, 1500));
+        view.SetDocument(&rowDoc);
+        auto* from = new CGoPort(QPoint(100, -100), 10, 10);
+        auto* to = new CGoPort(QPoint(300, -160), 10, 10);
+        rowDoc.AddObjectAtTail(from);
+        rowDoc.AddObjectAtTail(to);
+        CGoObject* selected = nullptr;
+        if (row.link) {
+            auto* link = new CGoLink(from, to);
+            rowDoc.AddObjectAtTail(link);
+            link->AutoStroke();
+            selected = link;
+        } else {
+            selected = new Box(GoRect{100, -200, 150, -250});
+            rowDoc.AddObjectAtTail(selected);
+        }
+        view.GetSelection()->SelectObject(selected);
+        const QImage selectedShown = onScreen(viewport());
+        const QPoint corner = view.DocToClient(selected->GetSpotLocation(GoSpotTopLeft)) - QPoint(2, 2);
+        ASSERT_LT(qGray(selectedShown.pixel(corner)), 128) << row.change << ": the handle is shown before";
+
+        row.apply(rowDoc, *selected, *from);
+        EXPECT_EQ(leftovers(viewport()), "") << row.change;
+        view.SetDocument(&doc);
+    }
+    view.GetSelection()->SelectObject(addBox(100, -100));
+    onScreen(viewport());
+    for (const auto& change : std::vector<std::function<void()>>{[&] { view.GetSelection()->DeleteHandles(); },
+                                                                 [&] { view.GetSelection()->RestoreSelectionHandles(); },
+                                                                 [&] { view.GetSelection()->ClearSelection(); }}) {
+        change();
+        EXPECT_EQ(leftovers(viewport()), "");
+    }
 }
 
 TEST_F(ViewTest, ClicksSelectShiftClickExtendsAndTheBackgroundClears) {
@@ -474,6 +567,69 @@ TEST_F(ViewTest, ADragFromAPortMakesALinkOnlyToAValidPort) {
     target->SetUserCreatedLinks(false);
     drag(clientOf(target), clientOf(source));  // a port that allows no user links starts none
     EXPECT_EQ(countLinks(doc), 1u);
+}
+
+// A link's stroke ends on top of its port, and a wide one covers it: a new link still starts at
+// a port that has links and ends at one.
+TEST_F(ViewTest, ANewLinkStartsAndEndsAtPortsThatLinksAlreadyCover) {
+    const auto addPort = [&](QPoint at) {
+        auto* port = new CGoPort(at, 10, 10);
+        port->SetUserCreatedLinks(true);
+        doc.AddObjectAtTail(port);
+        return port;
+    };
+    CGoPort* source = addPort(QPoint(100, -100));
+    CGoPort* target = addPort(QPoint(300, -100));
+    CGoPort* other = addPort(QPoint(100, -300));
+    CGoPort* elsewhere = addPort(QPoint(300, -300));
+    for (const auto& [from, to] : {std::pair{other, target}, std::pair{source, elsewhere}}) {
+        auto* link = new CGoLink(from, to);
+        link->SetPenWidth(30);
+        doc.AddObjectAtTail(link);
+        link->AutoStroke();
+    }
+    const auto clientOf = [&](CGoPort* port) { return view.DocToClient(port->GetSpotLocation(GoSpotCenter)); };
+    for (CGoPort* covered : {source, target}) {
+        ASSERT_NE(dynamic_cast<CGoLink*>(view.DoPickInDocument(covered->GetSpotLocation(GoSpotCenter), false)), nullptr)
+            << "a link lies over the port";
+    }
+
+    drag(clientOf(source), clientOf(target));
+    ASSERT_EQ(countLinks(doc), 3u);
+    ASSERT_EQ(target->GetNumLinks(), 2u);
+    EXPECT_EQ(target->GetLinks().back()->GetFromPort(), source);
+    EXPECT_EQ(view.GetGestureState(), GoGestureNone);
+}
+
+// The frame that marks a valid port while a new link is drawn reaches a few pixels beyond the port:
+// a release anywhere in it takes the port, at every scale; beyond it nothing is made.
+TEST_F(ViewTest, ANewLinkReleasedInTheFrameOfAValidPortEndsThere) {
+    struct Row {
+        int scale;
+        int pixelsOutside;  // from the port's right edge, in client pixels
+        bool made;
+    } rows[] = {
+        {100, 2, true},   // inside the three-pixel frame
+        {200, 2, true},   // the frame keeps its pixels when zoomed in
+        {100, 6, false},  // beyond it
+    };
+    for (const Row& row : rows) {
+        CGoDocument rowDoc;
+        rowDoc.SetDocumentSize(QSize(2000, 1500));
+        view.SetDocument(&rowDoc);
+        view.SetScale(row.scale);
+        // Both near the middle of the view, which a change of scale keeps in place.
+        auto* source = new CGoPort(QPoint(250, -200), 10, 10);
+        source->SetUserCreatedLinks(true);
+        rowDoc.AddObjectAtTail(source);
+        auto* target = new CGoPort(QPoint(330, -200), 10, 10);
+        rowDoc.AddObjectAtTail(target);
+        const QPoint start = view.DocToClient(source->GetSpotLocation(GoSpotCenter));
+        const QRect shown = view.DocToClient(target->GetBoundingRect());
+        drag(start, QPoint(shown.right() + row.pixelsOutside, shown.center().y()));
+        EXPECT_EQ(target->GetNumLinks(), row.made ? 1u : 0u) << row.scale << " " << row.pixelsOutside;
+        view.SetDocument(&doc);
+    }
 }
 
 TEST_F(ViewTest, DeletingTheStartPortEndsTheNewLinkGesture) {

@@ -96,6 +96,51 @@ TEST_F(ProtocolHistoryTest, UndoThenRedoGivesTheSameModelAndTheSameName) {
     EXPECT_EQ(doc->GetRunStatusData(), nullptr) << "a window that never ran is made no runner";
 }
 
+// Undo and redo through the window's commands: the protocol shows unmodified exactly when the state
+// they bring back is the one last saved. Actions: e an edit with its step, s a save, c a change made
+// without a step, u undo, r redo; after each, whether the title carries the "*".
+TEST_F(ProtocolHistoryTest, UndoBackToTheSavedStateShowsTheProtocolUnmodifiedAgain) {
+    struct Row {
+        const char* actions;
+        const char* modified;  // '*' modified, '-' not, after each action
+        const char* why;
+    } rows[] = {
+        {"eur", "*-*", "back to the state opened, then forward again"},
+        {"eseuu", "*-*-*", "back to the save, then beyond it"},
+        {"esuer", "*-***", "the saved state was in the redo stack that a new edit dropped"},
+        {"scesu", "-**-*", "a step that holds a change made without a step is not the saved state"},
+        {"eeeuuurrr", "*****-***", "three steps back to the start and forward again"},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = openFile("Demo.qnxml");
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->isModified());
+        std::string seen;
+        int made = 0;
+        for (const char* action = row.actions; *action != 0; ++action) {
+            switch (*action) {
+            case 'e':
+                addComponent(doc, (u"Extra" + std::u16string(1, char16_t(u'A' + made))).c_str(), 900 + 100 * made);
+                ++made;
+                break;
+            case 's':
+                doc->SetModifiedFlag(false);
+                break;
+            case 'c':
+                doc->SetModifiedFlag(true);
+                break;
+            default:
+                doc->OnEditUndo(*action == 'r');
+                break;
+            }
+            const bool starred = doc->title().endsWith(u'*');
+            EXPECT_EQ(starred, doc->isModified()) << row.actions;
+            seen += doc->isModified() ? '*' : '-';
+        }
+        EXPECT_EQ(seen, row.modified) << row.actions << ": " << row.why;
+    }
+}
+
 TEST_F(ProtocolHistoryTest, TheWindowsOfOneTreeShareOneHistoryOfOneWindowsSteps) {
     CWyvNetDoc* parent = openFile("Demo.qnxml");
     ASSERT_NE(parent, nullptr);

@@ -116,6 +116,7 @@ void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideStr
         if (entry == nullptr) {
             return;
         }
+        entry->SetState(m_current);
         for (kestrel::Array<HistoryStruct*>* stack : {&m_undo, &m_redo}) {
             for (std::uint32_t i = stack->getSize(); i-- > 0;) {
                 if ((*stack)[i]->GetDocument() != document) {
@@ -129,6 +130,10 @@ void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideStr
         }
         target.add(entry.get());
         entry.release();
+        if (clearRedo) {
+            // A new edit follows: what it makes is a state of its own.
+            NoteChanged();
+        }
     });
 }
 
@@ -209,6 +214,7 @@ bool CProtocolHistory::step(bool undo) {
         AddToHistory(top->GetDocument(), top->GetCommandName(), !undo, false);
         HistoryStruct* current = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
         RestoreHistory(*top, current != before ? current : nullptr);
+        m_current = top->GetState();
         if (from.getSize() > 0 && from[from.getSize() - 1] == top) {
             deleteEntry(from, from.getSize() - 1);
         }
@@ -220,6 +226,8 @@ bool CProtocolHistory::step(bool undo) {
     }
     kestrel::Exception::warn(undo ? u"CProtocolHistory::Undo()" : u"CProtocolHistory::Redo");
     Clear();
+    // What the failed restore left is no state that was saved.
+    NoteChanged();
     return false;
 }
 

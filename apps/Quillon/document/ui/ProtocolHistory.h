@@ -50,6 +50,9 @@ public:
     // runner then.
     void SetRunStatistics(const CFlowStatusData& statistics);
     const CFlowStatusData* GetRunStatistics() const { return m_runStatistics.get(); }
+    // Which state of the document tree the step holds (CProtocolHistory's numbering).
+    std::uint64_t GetState() const { return m_state; }
+    void SetState(std::uint64_t state) { m_state = state; }
 
     // The folder of the steps' overflow files: "<client temporary folder>/<client version>/undostack".
     static kestrel::WideString UndoStackFolder();
@@ -61,6 +64,7 @@ private:
     CWyvNetDoc* m_document;
     std::map<CWyvNetDoc*, std::unique_ptr<NodeStates>> m_openDocs;
     std::unique_ptr<CFlowStatusData> m_runStatistics;
+    std::uint64_t m_state = 0;
 };
 
 // At most ten steps on each stack, all of one document of the tree: recording a step for a document
@@ -89,6 +93,13 @@ public:
     // Drops every step recorded for the document, or naming it as an open window, which is going.
     void ForgetDocument(const CWyvNetDoc* document);
 
+    // Each state of the tree that an edit makes has a number of its own, which its step keeps: an
+    // undo or redo shows a state again, and the document is unmodified exactly when that state is
+    // the one that was saved. A change made outside the steps makes a new state too.
+    void NoteChanged() { m_current = ++m_lastState; }
+    void NoteSaved() { m_saved = m_current; }
+    bool IsAtSavedState() const { return m_current == m_saved; }
+
     std::uint32_t GetUndoCount() const { return m_undo.getSize(); }
     std::uint32_t GetRedoCount() const { return m_redo.getSize(); }
     CWyvNetDoc* GetOwner() const { return m_owner; }
@@ -110,4 +121,7 @@ private:
     CWyvNetDoc* m_owner;
     kestrel::Array<HistoryStruct*> m_undo;
     kestrel::Array<HistoryStruct*> m_redo;
+    std::uint64_t m_current = 0;
+    std::uint64_t m_saved = 0;
+    std::uint64_t m_lastState = 0;
 };

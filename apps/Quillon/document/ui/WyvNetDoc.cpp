@@ -374,6 +374,12 @@ void CWyvNetDoc::SetModifiedFlag(bool modified) {
             }
             return;
         }
+        // The history tells, after an undo or redo, whether the state shown is the saved one.
+        if (modified) {
+            GetProtocolHistory()->NoteChanged();
+        } else {
+            GetProtocolHistory()->NoteSaved();
+        }
         if (m_root != nullptr && before != modified) {
             SetTitle(m_plainTitle.c_str());
         }

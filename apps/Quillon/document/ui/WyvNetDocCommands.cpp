@@ -170,7 +170,9 @@ void CWyvNetDoc::OnEditUndo(bool redo) {
         CWyvNetDoc* top = GetGoverningDocument();
         CProtocolHistory* history = top != nullptr ? top->GetProtocolHistory() : nullptr;
         if (history != nullptr && (redo ? history->Redo() : history->Undo())) {
-            SetModifiedFlag(true);
+            // Back at the saved state the protocol shows unmodified again; a subprotocol window's
+            // step leaves the mark as it is.
+            SetModifiedFlag(IsSubprotocolDocument() || !history->IsAtSavedState());
         }
         if (previous != nullptr) {
             previous->setFocus();

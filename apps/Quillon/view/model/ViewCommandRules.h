@@ -21,6 +21,7 @@ public:
     static constexpr int SaveAsImageCommand = 32894;
     static constexpr int ExportProtocolCommand = 32948;
     static constexpr int ToggleProcessTimeCommand = 33918;
+    static constexpr int AutoLayoutCommand = 32831;
     static constexpr int FirstDumpCommand = 33691;
     static constexpr int LastDumpCommand = 33699;
 

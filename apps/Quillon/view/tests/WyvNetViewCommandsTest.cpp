@@ -13,6 +13,7 @@
 #include "DiagramLinks.h"
 #include "DocumentFixture.h"
 #include "LinkNode.h"
+#include "ProtocolHistory.h"
 #include "ViewCommandRules.h"
 #include "WyvNetUtils.h"
 #include "appframe/CommandTable.h"
@@ -57,6 +58,39 @@ TEST_F(WyvNetViewCommandsTest, SaveWaitsForAChangeAndSaveAsNamesTheProtocol) {
     EXPECT_TRUE(saveAs->isEnabled());
     EXPECT_EQ(saveAs->text().toStdString(), "Save Protocol As... ");
     EXPECT_TRUE(updated(CViewCommandRules::SaveAsTemplateCommand)->isEnabled());
+}
+
+// The toolbar's "Protocol Layout" shows which layout is on by its check and its tooltip; it is
+// disabled only while a label is edited. Each switch is an undo step "Layout".
+TEST_F(WyvNetViewCommandsTest, TheLayoutToggleShowsItsStateAndSwitchesAsAnUndoStep) {
+    CWyvNetDoc* doc = twoNodes();
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(commands);
+    doc->GetRootNode()->SetAutoLayout(false);
+    struct Row {
+        bool automaticBefore;
+        const char* tooltip;
+    } rows[] = {
+        {false, "Current: Manual Layout \n\nClick to switch to Auto Layout."},
+        {true, "Current: Auto Layout \n\nClick to switch to Manual Layout."},
+    };
+    for (const Row& row : rows) {
+        QAction* toggle = updated(CViewCommandRules::AutoLayoutCommand);
+        EXPECT_TRUE(toggle->isEnabled()) << row.automaticBefore;
+        EXPECT_TRUE(toggle->isCheckable());
+        EXPECT_EQ(toggle->isChecked(), row.automaticBefore);
+        EXPECT_EQ(toggle->toolTip().toStdString(), row.tooltip);
+        ASSERT_TRUE(commands.execute(CViewCommandRules::AutoLayoutCommand));
+        EXPECT_EQ(doc->GetRootNode()->GetAutoLayout(), !row.automaticBefore);
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, false, stepDoc);
+        EXPECT_EQ(narrow(step), "Layout");
+        EXPECT_TRUE(doc->isModified());
+    }
+    EXPECT_EQ(view->GetGridSize(), QSize(24, 25)) << "back to the layout by hand";
+    doc->GetProtocolHistory()->Undo();
+    EXPECT_TRUE(doc->GetRootNode()->GetAutoLayout()) << "one undo takes one switch back";
 }
 
 TEST_F(WyvNetViewCommandsTest, SelectAllTakesTheNodesAndEditNeedsTheFocus) {

@@ -1,11 +1,16 @@
 // Tests of editing the diagram by hand, offscreen: pipes the user may draw, a node dragged onto a
 // pipe, the move markers, the arrow keys, the rubber band, the double click, the wiring of
 // dropped nodes, the layout's clear-offsets question and drops of explorer items by their token.
+#include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
@@ -22,6 +27,8 @@
 #include "ProtocolNode.h"
 #include "ProtocolHistory.h"
 #include "UserPreferences.h"
+#include "ViewCommandRules.h"
+#include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/StringArrayValue.h"
@@ -35,6 +42,40 @@ struct Member {
     int x;
     int y;
 };
+
+// What the window shows of the canvas once every pending paint is done, against the canvas painted
+// afresh: how many pixels differ and the rectangle around them; empty when none does.
+std::string leftovers(QWidget* canvas) {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    QWidget* window = canvas->window();
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), at.x(), at.y(), canvas->width(), canvas->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != afresh.size()) {
+        return "a window of another size";
+    }
+    int count = 0;
+    QRect around;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != afresh.pixel(x, y)) {
+                ++count;
+                around |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + " pixels in " + std::to_string(around.width()) + " x " +
+           std::to_string(around.height()) + " at " + std::to_string(around.x()) + ", " + std::to_string(around.y());
+}
 
 class WyvNetViewEditingTest : public DocumentFixture {
 protected:
@@ -150,6 +191,56 @@ TEST_F(WyvNetViewEditingTest, OnlyPipesFromAnOutputIntoAnotherNodesInputOnceMayB
     EXPECT_EQ(view->NewLink(a->GetPort(CPort::PassPort), c->GetPort(CPort::InputPort)), nullptr) << "twice";
 }
 
+// The user's own gesture: a press on the pass port, a drag to the other node's highlighted input
+// port and a release there make the pipe, in the diagram and in the protocol, as one undo step.
+// Both ports already have a pipe, whose stroke ends on top of them.
+TEST_F(WyvNetViewEditingTest, APipeDrawnFromAPassPortToAnInputPortWithTheMouseIsMadeAsOneUndoStep) {
+    CWyvNetDoc* doc = diagram({{u"A", 50, -400}, {u"B", 500, -50}, {u"C", 50, -50}, {u"D", 500, -600}},
+                              {{2, 1, 1}, {0, 3, 1}}, false);
+    CWyvNetView* view = doc->GetView();
+    CLinkNode* a = node(doc, u"A");
+    CLinkNode* b = node(doc, u"B");
+    const auto before = pipesOf(doc);
+    const QPoint from = a->GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter);
+    const QPoint to = b->GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter);
+    QWidget* viewport = view->canvas().viewport();
+    const QPoint start = view->DocToClient(from);
+    const QPoint end = view->DocToClient(to);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_EQ(view->GetGestureState(), GoGestureNewLinkFromSource);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = start + (end - start) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+
+    EXPECT_EQ(view->GetGestureState(), GoGestureNone);
+    EXPECT_EQ(pipesOf(doc), (std::set<std::tuple<std::u16string, std::u16string>>{{u"A", u"B"}, {u"C", u"B"}, {u"A", u"D"}}))
+        << "in the diagram";
+    ASSERT_EQ(b->GetPort(CPort::InputPort)->GetNumLinks(), 2u);
+    EXPECT_EQ(b->GetPort(CPort::InputPort)->GetLinks()[1]->GetFromPort(), a->GetPort(CPort::PassPort));
+    doc->UpdateProtocol();
+    kestrel::Array<int> sources;
+    kestrel::Array<int> targets;
+    kestrel::Array<unsigned int> types;
+    doc->GetRootNode()->GetProtocolInfo()->getConnections(sources, targets, types, 1);
+    ASSERT_EQ(sources.getSize(), 3u) << "in the protocol";
+    bool found = false;
+    for (std::uint32_t i = 0; i < sources.getSize(); ++i) {
+        found = found || (sources[i] == a->GetLocalID() && targets[i] == b->GetLocalID() && types[i] == 1u);
+    }
+    EXPECT_TRUE(found) << "a pass pipe from A to B";
+    EXPECT_EQ(topStep(doc), u"New Link");
+    EXPECT_TRUE(doc->isModified());
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(pipesOf(doc), before) << "one undo removes it";
+    kestrel::WideString step;
+    CWyvNetDoc* stepDoc = nullptr;
+    doc->GetTopCommand(step, false, stepDoc);
+    EXPECT_TRUE(step.isEmpty()) << "one step only";
+}
+
 TEST_F(WyvNetViewEditingTest, AnUnconnectedNodeDraggedOntoAPipeIsWiredIn) {
     CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 600, -50}, {u"C", 50, -400}}, {{0, 1, 1}}, false);
     CWyvNetView* view = doc->GetView();
@@ -216,6 +307,100 @@ TEST_F(WyvNetViewEditingTest, ANodeMovedUnderAutomaticLayoutKeepsWhereItCameFrom
     EXPECT_EQ(wide(markers.movedFrom), u"50 -50");
     EXPECT_EQ(markers.right, 0);
     EXPECT_EQ(markers.down, 200);
+}
+
+// Under automatic layout the layout moves the nodes after a drag; the drag is still the user's
+// edit: one undo step that marks the protocol modified, and its undo brings back the saved state,
+// unmodified. Dropped onto a pipe, the node is wired in within the same step.
+TEST_F(WyvNetViewEditingTest, AMoveUnderAutomaticLayoutIsOneUndoStepAndMarksTheProtocolModified) {
+    CQNUserPreferences::GetInstance().layoutAlgorithm = u"Legacy Layout";
+    using Pipes = std::set<std::tuple<std::u16string, std::u16string>>;
+    struct Row {
+        bool ontoThePipe;
+        Pipes after;
+    } rows[] = {
+        {false, Pipes{{u"A", u"B"}}},
+        {true, Pipes{{u"A", u"C"}, {u"C", u"B"}}},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 800, -50}, {u"C", 50, -400}}, {{0, 1, 1}}, true);
+        CWyvNetView* view = doc->GetView();
+        appframe::CommandTable commands;
+        view->InstallCommands(commands);
+        doc->SetModifiedFlag(false);  // as saved
+        CLinkNode* c = node(doc, u"C");
+        const QPoint before = c->GetSpotLocation(GoSpotTopLeft);
+        const QPoint to = row.ontoThePipe ? pipeMiddle(node(doc, u"A"), node(doc, u"B")) : iconCentre(c) + QPoint(300, -150);
+        drag(view, iconCentre(c), to);
+        EXPECT_EQ(pipesOf(doc), row.after) << row.ontoThePipe;
+        EXPECT_EQ(topStep(doc), u"Move") << row.ontoThePipe;
+        EXPECT_TRUE(doc->title().endsWith(u'*')) << row.ontoThePipe;
+        commands.update(CViewCommandRules::SaveCommand);
+        EXPECT_TRUE(commands.action(CViewCommandRules::SaveCommand)->isEnabled()) << row.ontoThePipe;
+
+        doc->OnEditUndo(false);
+        EXPECT_TRUE(topStep(doc).empty()) << "one step: " << row.ontoThePipe;
+        EXPECT_EQ(pipesOf(doc), (Pipes{{u"A", u"B"}})) << row.ontoThePipe;
+        EXPECT_EQ(node(doc, u"C")->GetSpotLocation(GoSpotTopLeft), before) << row.ontoThePipe;
+        EXPECT_FALSE(doc->title().endsWith(u'*')) << "back at the saved state: " << row.ontoThePipe;
+        commands.update(CViewCommandRules::SaveCommand);
+        EXPECT_FALSE(commands.action(CViewCommandRules::SaveCommand)->isEnabled()) << row.ontoThePipe;
+    }
+}
+
+// The marks drawn around the selection leave the canvas with what they marked: a deleted node's,
+// a node's after the replace question was answered No, and a selected pipe's, restroked when the
+// node selected with it is dragged or left when a node is clicked instead.
+TEST_F(WyvNetViewEditingTest, NoSelectionMarkStaysOnTheCanvasWhereItsObjectWas) {
+    const auto pipeIntoB = [](CWyvNetDoc* doc) -> CGoObject* {
+        return node(doc, u"B")->GetPort(CPort::InputPort)->GetLinks().front();
+    };
+    struct Row {
+        const char* change;
+        std::function<std::vector<CGoObject*>(CWyvNetDoc*)> selected;  // the last one's marks are watched
+        std::function<void(CWyvNetDoc*, CWyvNetView*)> apply;
+    } rows[] = {
+        {"the selected node deleted", [](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"B")}; },
+         [](CWyvNetDoc*, CWyvNetView* view) { view->OnEditDelete(); }},
+        {"a replace refused", [](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"C")}; },
+         [](CWyvNetDoc* doc, CWyvNetView* view) {
+             const CWyvNetView::ReplaceAsker kept = CWyvNetView::SetReplaceAsker([](CLinkNode*, CLinkNode*, bool& keep) {
+                 keep = false;
+                 return false;
+             });
+             rightDrag(view, iconCentre(node(doc, u"C")), iconCentre(node(doc, u"B")));
+             CWyvNetView::SetReplaceAsker(kept);
+         }},
+        {"the pipe's node dragged with it", [&](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"B"), pipeIntoB(doc)}; },
+         [](CWyvNetDoc* doc, CWyvNetView* view) {
+             drag(view, iconCentre(node(doc, u"B")), iconCentre(node(doc, u"B")) + QPoint(100, -250));
+         }},
+        {"the pipe's node moved with it by the arrow key", [&](CWyvNetDoc* doc) { return std::vector<CGoObject*>{node(doc, u"B"), pipeIntoB(doc)}; },
+         [](CWyvNetDoc*, CWyvNetView* view) { QTest::keyClick(view->canvas().viewport(), Qt::Key_Down); }},
+        {"a node clicked after the pipe", [&](CWyvNetDoc* doc) { return std::vector<CGoObject*>{pipeIntoB(doc)}; },
+         [](CWyvNetDoc* doc, CWyvNetView* view) {
+             QTest::mouseClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                               view->DocToClient(iconCentre(node(doc, u"C"))));
+         }},
+    };
+    for (const Row& row : rows) {
+        CWyvNetDoc* doc = diagram({{u"A", 50, -50}, {u"B", 300, -50}, {u"D", 550, -50}, {u"C", 50, -300}},
+                                  {{0, 1, 1}, {1, 2, 1}}, false);
+        CWyvNetView* view = doc->GetView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->widget()->window()));
+        const std::vector<CGoObject*> selected = row.selected(doc);
+        for (CGoObject* object : selected) {
+            view->GetSelection()->ExtendSelection(object);
+        }
+        CGoObject* watched = selected.back();
+        const QRect marked = view->DocToClient(watched->GetBoundingRect());
+        leftovers(view->canvas().viewport());
+        row.apply(doc, view);
+        const bool elsewhere = !view->GetSelection()->IsInSelection(watched) ||
+                               view->DocToClient(watched->GetBoundingRect()) != marked;
+        EXPECT_TRUE(elsewhere) << row.change << ": the marks are to go from where they were";
+        EXPECT_EQ(leftovers(view->canvas().viewport()), "") << row.change;
+    }
 }
 
 TEST_F(WyvNetViewEditingTest, ArrowKeysMoveByTheGridOnlyWithoutAutomaticLayout) {

@@ -107,6 +107,12 @@ public:
     int AutoLayoutSelectedObjects(CLinkNode* node);
     // The grid moved nodes snap to: 1 x 1 under automatic layout, 24 x 25 without.
     void SetGridForLayout(bool automaticLayout);
+    // "Auto Layout" (32831, the toolbar's "Protocol Layout"): the root protocol's automatic layout
+    // switched and the diagram laid out, as the undo step "Layout"; nothing while a label is
+    // edited. Enabled with a root node and no label edited, checked while automatic layout is on,
+    // its tooltip telling the current layout.
+    void OnAutoLayout();
+    void OnUpdateAutoLayout(appframe::CommandUpdate& update);
 
     // ---- Scale (WyvNetViewScale.cpp). ScaleFactor goes with every change the view makes; the kit
     // takes the factor and shows the percentage as given, so here it says no more than that the
@@ -562,9 +568,14 @@ public:
     // the protocol runs outside design mode and in a comparison document.
     CLink* NewLinkNoCheckPt(CPort* from, CPort* to);
     void DoSelectionInBox(const GoRect& box) override;
+    // Under automatic layout a drag of the selection is one undo step "Move", opened before
+    // anything moves: the layout puts the nodes somewhere else, so only the state before the drag
+    // can bring them back. The wiring or replacing that ends the drag belongs to that step.
     void DoMoveSelection(QPoint client, QPoint document, int event, int flags) override;
     // A selected note whose node is selected too moves with its node, not a second time by itself.
     void MoveSelection(QPoint offset, QPoint document, int event) override;
+    // After a drag: the wiring of a single node at the pointer, the move markers, the layout and
+    // the design-mode changes; the drag's "Move" step ends here, marking the document modified.
     void GeometryUpdatedSelection() override;
     bool DoLButtonUp(int flags, QPoint client, QPoint document) override;
     bool DoRButtonDown(int flags, QPoint client, QPoint document) override;
@@ -755,6 +766,10 @@ private:
     // stands in the replaced node's place with its pipes, and wiring it again at the pointer would
     // add pipes the user never asked for (a loop back into itself among them).
     bool m_replacedByDrag = false;
+    // The drag under way opened its "Move" step (DoMoveSelection) that GeometryUpdatedSelection ends.
+    bool m_moveStepOpen = false;
+    void openMoveStep(CWyvNetDoc& doc);
+    void closeMoveStep();
     StatusTextSink m_statusTextSink;
     std::function<void()> m_findParent;
     std::function<void()> m_interfaceBuilder;

@@ -77,6 +77,8 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     }
     commands.onCommand(R::DeleteCommand, [this] { OnEditDelete(); });
     commands.onCommand(32827, [this] { OnEditDelete(); });
+    commands.onCommand(R::AutoLayoutCommand, [this] { OnAutoLayout(); });
+    commands.onUpdate(R::AutoLayoutCommand, [this](appframe::CommandUpdate& u) { OnUpdateAutoLayout(u); });
     commands.onCommand(R::SelectAllCommand, [this] { OnEditSelectAll(); });
     commands.onUpdate(R::SelectAllCommand, [this](appframe::CommandUpdate& u) { OnUpdateEditSelectAll(u); });
     for (const int id : {R::CopyCommand, 32826}) {

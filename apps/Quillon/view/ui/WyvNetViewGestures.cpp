@@ -1,5 +1,7 @@
 // CWyvNetView: editing by hand: pipes drawn by the user, nodes dragged (with the drop feedback and
 // the auto-connect on release), the rubber band, the arrow keys and the double click.
+#include <utility>
+
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
@@ -38,6 +40,7 @@ namespace {
 constexpr const char16_t* kGestureClass = u"CWyvNetView";
 constexpr const char16_t* kNewLinkStep = u"New Link";
 constexpr const char16_t* kGestureAutoConnect = u"Auto Connect";
+constexpr const char16_t* kMoveStep = u"Move";
 // The move markers measure a node by a point this far right of its left edge.
 constexpr int kMarkerPointOffset = 40;
 
@@ -188,8 +191,26 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
             // While the protocol runs, nodes and notes stay where they are.
             return;
         }
+        openMoveStep(*doc);
         CGoGridView::DoMoveSelection(client, document, event, flags);
     });
+}
+
+void CWyvNetView::openMoveStep(CWyvNetDoc& doc) {
+    const CProtocolNode* root = doc.GetRootNode();
+    if (m_moveStepOpen || root == nullptr || !root->GetAutoLayout()) {
+        return;
+    }
+    m_moveStepOpen = doc.PreCheckPoint(kMoveStep, false);
+}
+
+void CWyvNetView::closeMoveStep() {
+    if (!std::exchange(m_moveStepOpen, false)) {
+        return;
+    }
+    if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+        doc->PostCheckPoint(kMoveStep);
+    }
 }
 
 void CWyvNetView::MoveSelection(QPoint offset, QPoint document, int event) {
@@ -228,6 +249,10 @@ bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
 
 bool CWyvNetView::DoRButtonDown(int flags, QPoint client, QPoint document) {
     SetHookedNode(nullptr);
+    if (GetGestureState() == GoGestureNone) {
+        // A drag that ended without its handling ended its step too.
+        closeMoveStep();
+    }
     return CGoGridView::DoRButtonDown(flags, client, document);
 }
 
@@ -292,9 +317,13 @@ void CWyvNetView::ShowContextMenu(QPoint document) {
 
 void CWyvNetView::GeometryUpdatedSelection() {
     kestrel::guarded(kGestureClass, u"GeometryUpdatedSelection", [&] {
+        // The drag's step ends with its handling, whatever it did: the selection has moved.
+        const kestrel::OnFailure endStep([this] { closeMoveStep(); });
+        const bool inMoveStep = m_moveStepOpen;
         CWyvNetDoc* doc = GetWyvNetDoc();
         CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
         if (root == nullptr || doc->IsRunning() || doc->IsDiffDocument()) {
+            closeMoveStep();
             return;
         }
         // In design mode the branch order around the moved nodes is noted, so that the nodes whose
@@ -340,7 +369,7 @@ void CWyvNetView::GeometryUpdatedSelection() {
             if (selected.size() == 1 && !m_replacedByDrag) {
                 CGoObject* dropObject = doc->PickObjectNearestMe(node, m_lastDragPoint, false, false);
                 int kind = kDropNothing;
-                AutoConnectObject(node, dropObject, m_lastDragPoint, false, true, true, kind);
+                AutoConnectObject(node, dropObject, m_lastDragPoint, false, !inMoveStep, true, kind);
                 autoConnected = kind != kDropNothing;
             }
             // The icon's place stands for the node's, as the layout places icons.
@@ -370,6 +399,7 @@ void CWyvNetView::GeometryUpdatedSelection() {
                 UpdateDesignFeatures(kDesignNewLinkOrMove, changed);
             }
         }
+        closeMoveStep();
     });
 }
 
@@ -388,8 +418,14 @@ bool CWyvNetView::OnKeyDown(int key, int repeat, int flags) {
     case Qt::Key_Down:
         arrow = kArrowDown;
         break;
-    default:
-        return CGoGridView::OnKeyDown(key, repeat, flags);
+    default: {
+        const bool used = CGoGridView::OnKeyDown(key, repeat, flags);
+        if (GetGestureState() == GoGestureNone) {
+            // Escape ends a drag where it is, without its handling: its step ends here.
+            closeMoveStep();
+        }
+        return used;
+    }
     }
     if (GetSelection()->IsEmpty()) {
         return CGoGridView::OnKeyDown(key, repeat, flags);

@@ -7,13 +7,16 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QGraphicsView>
 
+#include "ClientErrorReport.h"
 #include "LayoutRules.h"
 #include "LinkNode.h"
 #include "MoveMarkers.h"
 #include "ProtocolNode.h"
 #include "UserPreferences.h"
 #include "WyvNetDoc.h"
+#include "WyvNetUiUtils.h"
 #include "WyvNetView.h"
+#include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
@@ -35,6 +38,7 @@ constexpr int kLeastRowSpacing = 150;
 constexpr int kLegacyLayerSpacing = 240;
 constexpr int kLegacyMargin = 20;
 constexpr const char16_t* kLayoutPipelineStep = u"Layout Pipeline";
+constexpr const char16_t* kLayoutStep = u"Layout";
 
 bool layoutAskClearOffsets(QWidget* parent) {
     return appframe::MessageBox(QString(), QStringLiteral("Clear offsets? "), QMessageBox::Yes | QMessageBox::No,
@@ -205,6 +209,32 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
                                       node->GetSpotLocation(GoSpotTopLeft).y());
         }
     }
+}
+
+void CWyvNetView::OnAutoLayout() {
+    catchForWindow(kLayoutClass, u"OnAutoLayout", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        if (root == nullptr || IsEditingTextControl() || !doc->PreCheckPoint(kLayoutStep, false)) {
+            return;
+        }
+        root->SetAutoLayout(!root->GetAutoLayout());
+        AutoLayoutObjects();
+        doc->PostCheckPoint(kLayoutStep);
+        widget()->update();
+    });
+}
+
+void CWyvNetView::OnUpdateAutoLayout(appframe::CommandUpdate& update) {
+    kestrel::guardedCatch(kLayoutClass, u"OnUpdateAutolayout", [&] {
+        const CWyvNetDoc* doc = GetWyvNetDoc();
+        const CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr;
+        const bool enabled = root != nullptr && !IsEditingTextControl();
+        const bool on = root != nullptr && root->GetAutoLayout();
+        update.enable(enabled);
+        update.setCheck(on);
+        CWyvNetUiUtils::UpdateCmdUITooltipTitle(&update, enabled, on);
+    });
 }
 
 int CWyvNetView::AutoLayoutSelectedObjects(CLinkNode* node) {

@@ -124,7 +124,8 @@ bool CWyvNetView::ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array
                 noteFollowingNodes(*doc, *dropNode, node, affected);
             }
             int kind = kDropNothing;
-            replaced = AutoConnectObject(node, dropObject, point, true, true, false, kind);
+            // Under automatic layout the drag's own step holds the replace.
+            replaced = AutoConnectObject(node, dropObject, point, true, !m_moveStepOpen, false, kind);
         }
         AutoLayoutObjects();
         return replaced;

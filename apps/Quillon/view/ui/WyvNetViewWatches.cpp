@@ -171,6 +171,10 @@ CAddOnObject* CWyvNetView::MovableWatchAt(QPoint document) {
 }
 
 bool CWyvNetView::DoLButtonDown(int flags, QPoint client, QPoint document) {
+    if (GetGestureState() == GoGestureNone) {
+        // A drag that ended without its handling ended its step too.
+        closeMoveStep();
+    }
     CAddOnObject* glass = IsBirdsEyeViewActive() ? nullptr : MovableWatchAt(document);
     if (glass == nullptr) {
         return CGoGridView::DoLButtonDown(flags, client, document);

@@ -250,8 +250,14 @@ private:
     friend class CGoDocument;
 
     void applyScale(int percent);
-    CGoObject* pickAmong(GoPosition last, QPoint document, bool selectableOnly) const;
+    // What a pick answers for a visible object under the point, or null to look further down.
+    using PickRule = CGoObject* (CGoView::*)(CGoObject*) const;
+    // The topmost visible object under the point that the rule takes: children of areas before the
+    // area, later objects before earlier ones.
+    CGoObject* pickAmong(GoPosition last, QPoint document, PickRule rule) const;
+    CGoObject* anyObject(CGoObject* object) const { return object; }
     CGoObject* selectionTarget(CGoObject* object) const;
+    CGoObject* portOnly(CGoObject* object) const;
     void selectDrawnBand(QPoint end);
     void startEditAt(int flags, QPoint document);
     void forgetObject(const CGoObject* object);
@@ -261,12 +267,16 @@ private:
     void endGesture();
     void drawForeground(QPainter& painter);
     // The new-link gesture (GoViewLinks.cpp).
+    // The topmost port under the point, whatever lies above it: links end on top of their ports.
+    CGoPort* pickPort(QPoint document) const;
     bool startLinkAt(QPoint document);
     void followNewLink(QPoint document);
     void finishNewLink(QPoint document);
     void abandonNewLink();
     void forgetLinkObject(const CGoObject* object);
     void markValidPorts(CGoPort* start, bool fromStart);
+    // The frame drawn around a port the new link may reach, a few pixels outside the port.
+    GoRect validPortFrame(const CGoPort& port) const;
     void drawValidPorts(QPainter& painter);
 
     QPointer<diagram::GoCanvas> m_canvas;
