@@ -48,8 +48,37 @@ std::vector<std::string> componentsBeside(standin::StandIn& server, const std::v
     return found;
 }
 
+// The server's validation, which allows the protocol with a warning on Read, and its runs, which
+// end with a value and a result file: one job template serves both, as the stand-in launches every
+// job from it.
+void scriptValidationAndRuns(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Scenario& s = server.scenario();
+    s.methods += ";GetJobResults2;GetJobStatistics2";
+    s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+    s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+    s.database.dataObjects["xmldb/Objects/AppValidations"] =
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+        "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+    s.database.components["Protocols/Admin/Engine"].guid = "{E}";
+    s.database.components["Protocols/Admin/Engine"].protocol = true;
+    s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+    standin::Job job;
+    job.id = "template";
+    job.statuses = {0, 2, 6};
+    job.statusStatistics = true;
+    job.infoFromResults = true;
+    job.results = {{"Result", {"ActionAllowed"}},
+                   {"Messages", {"Read reads slowly"}},
+                   {"Severities", {"Warning"}},
+                   {"Locations", {"0"}},
+                   {"ResultFiles", {"http://results.invalid/jobs/JOB-2/rows.csv"}}};
+    s.launch = job;
+}
+
 TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProtocol) {
     addNestedProtocol(*server);
+    scriptValidationAndRuns(*server);
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
         server->scenario().database.folders.insert("u");  // the user's own folder, where Save As proposes
@@ -83,6 +112,23 @@ TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProto
               "click Filter: clicked\nparam Count=7: typed\nrow Count: 7\n")
         << messages();
     EXPECT_EQ(hookFile("documents.txt"), "New Protocol1\nLoop*\n");
+
+    EXPECT_EQ(act({"choose Protocol>Validate Protocol", "pane 35504"}), "choose Protocol>Validate Protocol: chosen\npane 35504: shown: Action: Validate / Name: Loop / "
+              "Warning | Read* | Read reads slowly / Result: Validation passed\n")
+        << messages();
+    keepPicture("mainwindow-validation-results.png");
+
+    EXPECT_EQ(act({"focus view", "key F5"}), "focus view: focused\nkey F5: pressed\n");
+    const std::string finished = "pane 35499: shown: Loop*: Finished /   value: Result : ActionAllowed /   "
+                                 "value: Messages : Read reads slowly /   value: Severities : Warning /   "
+                                 "value: Locations : 0 /   link: rows.csv\n";
+    std::string listed;
+    for (const auto until = Clock::now() + std::chrono::seconds(30); listed != finished && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        listed = act({"pane 35499"});
+    }
+    EXPECT_EQ(listed, finished) << operations() << messages();
+    keepPicture("mainwindow-run-results.png");
 
     EXPECT_EQ(act({"choose File>Save Protocol As..."}), "choose File>Save Protocol As...: chosen\n") << messages();
     ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();

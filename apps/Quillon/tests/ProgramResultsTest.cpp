@@ -38,7 +38,6 @@ TEST_F(QuillonProgram, ValidatingAProtocolListsItsMessagesInTheValidationPane) {
     EXPECT_EQ(act({std::string("drop ") + kDemoFile, "pane 35504"}),
               std::string("drop ") + kDemoFile + ": dropped\npane 35504: hidden: There are no validation results to display.\n");
 
-    // The main menu lists no Validate item yet: the command is run as its item would run it.
     EXPECT_EQ(act({"choose Protocol>Validate Protocol"}), "choose Protocol>Validate Protocol: chosen\n");
     EXPECT_NE(messages().find("The protocol failed validation. Please see details in the Validation window."),
               std::string::npos)

@@ -217,7 +217,9 @@ void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
 
 // A pipe drawn as a user draws it: a left press on the first node's pass port, moves on the way and
 // the release on the second node's input port, where the ports are on the screen.
-void drawPipe(CWyvNetView& view, CLinkNode& from, CLinkNode& to) {
+bool drawPipe(CWyvNetView& view, CLinkNode& from, CLinkNode& to) {
+    view.ScrollToObject(&to);
+    view.ScrollToObject(&from);
     QWidget* viewport = view.canvas().viewport();
     const QPoint start = view.DocToClient(from.GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter));
     const QPoint end = view.DocToClient(to.GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter));
@@ -225,12 +227,16 @@ void drawPipe(CWyvNetView& view, CLinkNode& from, CLinkNode& to) {
         QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
     };
+    if (!viewport->rect().contains(start) || !viewport->rect().contains(end)) {
+        return false;  // a user scrolls or zooms first; the test says where it stands
+    }
     send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     for (int step = 1; step <= 4; ++step) {
         send(QEvent::MouseMove, start + (end - start) * step / 4, Qt::NoButton, Qt::LeftButton);
     }
     send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
+    return true;
 }
 
 // The item of the menu (or of its submenus) whose text, without its "&" marks and shortcut, is the
@@ -836,8 +842,7 @@ QString CQuillonTestHook::DrawPipe(const QString& names) {
     if (from == nullptr || to == nullptr || activeView() == nullptr) {
         return QStringLiteral("no such nodes");
     }
-    drawPipe(*activeView(), *from, *to);
-    return QStringLiteral("drawn");
+    return drawPipe(*activeView(), *from, *to) ? QStringLiteral("drawn") : QStringLiteral("not both in sight");
 }
 
 QString CQuillonTestHook::Select(const QString& list) {
