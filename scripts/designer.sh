@@ -47,6 +47,12 @@ export SSL_CERT_FILE=$work/ca.pem HOME=$work/home XDG_CONFIG_HOME=$work/config X
 # make its own under /tmp.
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
 unset SSL_CERT_DIR
+# The dev build is sanitized; the browser engine frees some of its own objects with a size of their
+# base class, which the address sanitizer would stop the designer for when a page closes.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0
+# Fontconfig and the browser engine keep their caches until the process ends, on purpose.
+printf 'leak:libfontconfig.so\nleak:libQt6WebEngineCore.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 echo "designer: the stand-in listens on 127.0.0.1:$port; log on as demo with the password demo"
 status=0
 "$build/bin/quillon" -server "127.0.0.1:$port" || status=$?
