@@ -125,8 +125,8 @@ TEST_F(MainFrameDocumentCommands, UndoNeedsTheDiagramsFocusAndCutsItsStepTextInT
     ASSERT_EQ(frame.GetActiveProtocolDocument(), doc);
     QAction& undo = updated(doccmd::ID_EDIT_UNDO);
     EXPECT_TRUE(undo.isEnabled());
-    EXPECT_EQ(undo.text().toStdString(), "Undo Move the forty character comp");
-    EXPECT_EQ(undo.text().size(), doccmd::kUndoMenuLength);
+    EXPECT_EQ(undo.text().toStdString(), "Undo Move the forty character comp\tCtrl+Z") << "cut, and still showing its key";
+    EXPECT_EQ(undo.text().section('\t', 0, 0).size(), doccmd::kUndoMenuLength);
     EXPECT_EQ(tooltipTitle(doccmd::ID_EDIT_UNDO), "Undo Move the forty character component names");
     EXPECT_FALSE(updated(doccmd::ID_EDIT_REDO).isEnabled());
 
