@@ -9,12 +9,12 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
-#include "LinkNode.h"
-#include "ProtocolNode.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "RatioReporter.h"
-#include "WyvNetDoc.h"
-#include "WyvNetDocTemplate.h"
-#include "WyvNetView.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocTemplate.h"
+#include "view/ui/WyvNetView.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "appframe/MdiArea.h"

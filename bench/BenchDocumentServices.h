@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "QuillonClasses.h"
-#include "ServerConnection.h"
+#include "shell/model/QuillonClasses.h"
+#include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
-#include "WyvNetDocServices.h"
+#include "document/model/WyvNetDocServices.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Class.h"
 #include "kestrel/iComponentInfo.h"

@@ -18,9 +18,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-#include "QNBrowserEngine.h"
-#include "QNCefClient.h"
-#include "QNCefMessages.h"
+#include "browser/ui/QNBrowserEngine.h"
+#include "browser/ui/QNCefClient.h"
+#include "browser/model/QNCefMessages.h"
 #include "RatioReporter.h"
 #include "appframe/UiDispatcher.h"
 #include "webview/BrowserPage.h"

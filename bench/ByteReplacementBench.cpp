@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CefByteReplacement.h"
+#include "browser/model/CefByteReplacement.h"
 #include "RatioReporter.h"
 
 namespace {

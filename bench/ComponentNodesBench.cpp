@@ -15,8 +15,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
-#include "DiagramLinks.h"
-#include "LinkNode.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "diagram/GoDocument.h"

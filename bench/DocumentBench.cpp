@@ -14,16 +14,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
-#include "LinkNode.h"
-#include "ProtocolNode.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "BenchDocumentServices.h"
-#include "QuillonClasses.h"
+#include "shell/model/QuillonClasses.h"
 #include "RatioReporter.h"
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
-#include "WyvNetDoc.h"
-#include "WyvNetDocServices.h"
-#include "WyvNetDocTemplate.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetDocServices.h"
+#include "document/ui/WyvNetDocTemplate.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/MdiArea.h"

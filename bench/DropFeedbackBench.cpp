@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "DropDecision.h"
+#include "view/model/DropDecision.h"
 #include "RatioReporter.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 #include "ExpatReference.h"
-#include "ExplorerTreeWidgetSink.h"
-#include "GUIXMLTreeReader.h"
-#include "QuillonClasses.h"
+#include "document/ui/ExplorerTreeWidgetSink.h"
+#include "document/model/GUIXMLTreeReader.h"
+#include "shell/model/QuillonClasses.h"
 #include "RatioReporter.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Class.h"

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "IntellisenseLists.h"
+#include "shell/model/IntellisenseLists.h"
 #include "RatioReporter.h"
-#include "ShellUI.h"
+#include "shell/model/ShellUI.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/PropertyCollection.h"

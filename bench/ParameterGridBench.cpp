@@ -10,12 +10,12 @@
 
 #include <QtWidgets/QApplication>
 
-#include "GridNode.h"
-#include "ParamPropertyGrid.h"
-#include "PropertyGridEditors.h"
+#include "grids/model/GridNode.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "grids/ui/PropertyGridEditors.h"
 #include "RatioReporter.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "grids/PropertyGridItem.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iParameter.h"

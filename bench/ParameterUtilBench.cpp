@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ParameterUtil.h"
-#include "ParameterUtilServices.h"
+#include "grids/model/ParameterUtil.h"
+#include "grids/model/ParameterUtilServices.h"
 #include "RatioReporter.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "ProtocolSearchText.h"
-#include "ProtocolSearchTransform.h"
+#include "document/model/ProtocolSearchText.h"
+#include "document/model/ProtocolSearchTransform.h"
 #include "RatioReporter.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "InternalShortcutPropertyHelper.h"
-#include "NodeUtilsLocalShortcut.h"
+#include "document/model/InternalShortcutPropertyHelper.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ComponentInfo.h"

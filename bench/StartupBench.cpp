@@ -13,16 +13,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
-#include "CommandLine.h"
-#include "QNBrowserEngine.h"
-#include "QuillonClasses.h"
+#include "shell/model/CommandLine.h"
+#include "browser/ui/QNBrowserEngine.h"
+#include "shell/model/QuillonClasses.h"
 #include "RatioReporter.h"
-#include "RegistryKeys.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "ServerLoginMonitor.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ServerLoginMonitor.h"
 #include "StandIn/StandIn.h"
-#include "WyvNetApp.h"
+#include "shell/ui/WyvNetApp.h"
 #include "kestrel/Constants.h"
 #include "zqcore/Registry.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "CefByteReplacement.h"
+#include "browser/model/CefByteReplacement.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // to the first 0 byte, then the name), bit 2 UTF-16LE text.
 #include <string>
 
-#include "ClientComponentDispatcher.h"
-#include "ClientComponentProperties.h"
+#include "connection/model/ClientComponentDispatcher.h"
+#include "connection/model/ClientComponentProperties.h"
 #include "FuzzSupport.h"
-#include "ServerOrigin.h"
+#include "connection/model/ServerOrigin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vltfuzz::Input input(data, size);

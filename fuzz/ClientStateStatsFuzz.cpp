@@ -3,7 +3,7 @@
 //
 // Option byte: bit 0 the record starts from values of an earlier read rather than the defaults.
 #include "FuzzSupport.h"
-#include "ClientStateUtils.h"
+#include "document/model/ClientStateUtils.h"
 #include "zqcore/File.h"
 
 namespace {

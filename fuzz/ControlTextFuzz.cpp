@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "NumericSpin.h"
-#include "RecordViewAddress.h"
+#include "dialogs/controls/model/NumericSpin.h"
+#include "dialogs/model/RecordViewAddress.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 //
 // No option bytes: the input is the token text in UTF-8 (or not). A text that reads as a token must
 // be exactly the text of its number.
-#include "DragToken.h"
+#include "shell/model/DragToken.h"
 #include "FuzzSupport.h"
 #include "kestrelCore/Unicode.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 #include "FuzzSupport.h"
-#include "GUIXMLTreeReader.h"
+#include "document/model/GUIXMLTreeReader.h"
 
 namespace {
 

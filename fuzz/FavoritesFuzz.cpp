@@ -3,7 +3,7 @@
 // No option bytes: the input is the value's bytes. Whatever they hold, the list starts with "Most
 // Used", and what is read saves and reads back as the same list.
 #include "FuzzSupport.h"
-#include "Favorites.h"
+#include "frame/model/Favorites.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vltfuzz::refusedIsFine([&] {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
+#include "shell/model/CommandLine.h"
 #include "FuzzSupport.h"
 #include "kestrelCore/Unicode.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "HtmlWndAnswers.h"
+#include "browser/model/HtmlWndAnswers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vltfuzz::Input input(data, size);

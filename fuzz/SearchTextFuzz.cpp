@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "ProtocolSearchText.h"
-#include "ProtocolSearchTransform.h"
+#include "document/model/ProtocolSearchText.h"
+#include "document/model/ProtocolSearchTransform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "DropFileRules.h"
+#include "frame/model/DropFileRules.h"
 #include "FuzzSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "ServerStatusPicture.h"
+#include "connection/model/ServerStatusPicture.h"
 #include "zqcore/File.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "StickyNoteStore.h"
+#include "nodes/model/StickyNoteStore.h"
 #include "kestrelCore/Unicode.h"
 
 namespace {

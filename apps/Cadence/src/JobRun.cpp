@@ -15,7 +15,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Results.h"
-#include "ScriptComponentDispatcher.h"
+#include "connection/model/ScriptComponentDispatcher.h"
 #include "kestrel/Constants.h"
 #include "kestrel/RunnerUtils.h"
 #include "kestrel/iProperty.h"

@@ -1,6 +1,6 @@
 // Program tests of the comparison with the database version: the real program against the
 // stand-in, a protocol opened from the database by its path and compared from its canvas menu.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 namespace programtest {
 namespace {

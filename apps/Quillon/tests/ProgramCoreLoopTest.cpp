@@ -3,7 +3,7 @@
 // component of the database dropped on a pipe, a pipe drawn with the mouse, a value typed into the
 // Parameters pane, the protocol validated and run, saved into the database with File > Save As...,
 // and, after the program was killed during an edit, recovered and saved back to that place.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

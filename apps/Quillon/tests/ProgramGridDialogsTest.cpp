@@ -1,6 +1,6 @@
 // The running designer's parameter grid: the dialogs its rows' "..." buttons open, and the theme
 // its rows are drawn with.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

@@ -1,6 +1,6 @@
 // The log-on at the program's start as its user meets it: a failure is told once, in words, in the
 // box that offers another server, with nothing before it that reads like the program's own record.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

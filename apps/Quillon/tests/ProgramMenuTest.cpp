@@ -1,7 +1,7 @@
 // The program's commands as a user reaches them: every command with a handler is reached by a menu
 // item, a toolbar button, a key, a context menu or a status pane, no menu item waits for a handler
 // that does not exist, and every key a spec names, or a menu shows, runs its command.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

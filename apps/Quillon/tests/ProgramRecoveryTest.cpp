@@ -2,7 +2,7 @@
 // edited as a user edits it is auto-saved into the session's folder with where it lives; after the
 // program is killed, the next start recovers it, auto-saves it into its own session and saves it
 // back to the protocol's own database path.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

@@ -1,6 +1,6 @@
 // The running designer's results panes: a validation lists its messages in the Validation pane,
 // and a run that ends lists its job with the job's results in the Jobs pane.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 namespace programtest {
 namespace {

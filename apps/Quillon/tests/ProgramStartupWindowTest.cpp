@@ -1,6 +1,6 @@
 // The quillon program's start and its main window, end to end against the stand-in: a stored
 // window placement in each of its show states, the recovery question, the window tabs.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

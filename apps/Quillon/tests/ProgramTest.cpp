@@ -6,7 +6,7 @@
 // run commands); protocols opened by name, dropped, run by key, searched and recovered from an earlier
 // session; the close that asks about a modified protocol; the log-on again after a lost session; a sticky note
 // typed, coloured, saved and opened again.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 using namespace programtest;
 

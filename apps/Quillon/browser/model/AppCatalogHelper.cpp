@@ -1,13 +1,13 @@
 // CAppCatalogHelper: the app catalog of the primary server and its "Search" page.
-#include "AppCatalogHelper.h"
+#include "browser/model/AppCatalogHelper.h"
 
 #include <memory>
 
-#include "HtmlUtil.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "ShellOpenHelper.h"
-#include "WyvNetUtils.h"
+#include "browser/model/HtmlUtil.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellOpenHelper.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

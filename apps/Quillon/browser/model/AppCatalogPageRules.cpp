@@ -1,5 +1,5 @@
 // The texts of the protocol search page.
-#include "AppCatalogPageRules.h"
+#include "browser/model/AppCatalogPageRules.h"
 
 #include <string>
 

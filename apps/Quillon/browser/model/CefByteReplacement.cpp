@@ -1,5 +1,5 @@
 // The byte rules of forwarded bodies: the rule table, its loading, and the matcher of one body.
-#include "CefByteReplacement.h"
+#include "browser/model/CefByteReplacement.h"
 
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

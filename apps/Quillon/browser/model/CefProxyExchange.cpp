@@ -1,7 +1,7 @@
 // CQNCefProxyExchange: one forwarded page request through the designer's HTTP client.
-#include "CefProxyExchange.h"
+#include "browser/model/CefProxyExchange.h"
 
-#include "CefByteReplacement.h"
+#include "browser/model/CefByteReplacement.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Http.h"

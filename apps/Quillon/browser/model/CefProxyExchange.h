@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CefProxyRules.h"
+#include "browser/model/CefProxyRules.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

@@ -1,5 +1,5 @@
 // The rules of forwarding a page's request to its server.
-#include "CefProxyRules.h"
+#include "browser/model/CefProxyRules.h"
 
 #include <algorithm>
 #include <set>

@@ -5,7 +5,7 @@
 
 #include "kestrel/Array.h"
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 

@@ -1,7 +1,7 @@
 // CComponentHelpUtils: component and parameter help as HTML.
-#include "ComponentHelpUtils.h"
+#include "browser/model/ComponentHelpUtils.h"
 
-#include "ParameterUtil.h"
+#include "grids/model/ParameterUtil.h"
 #include "kestrel/Array.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"

@@ -1,7 +1,7 @@
 // CHtmlUtil: the session header of an HTTP request.
-#include "HtmlUtil.h"
+#include "browser/model/HtmlUtil.h"
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"

@@ -1,5 +1,5 @@
 // The typed JSON of page script answers read into the suite's values.
-#include "HtmlWndAnswers.h"
+#include "browser/model/HtmlWndAnswers.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,9 +1,9 @@
 // The links of the designer's HTML windows: grammar, openable addresses, the session address.
-#include "HtmlWndLinks.h"
+#include "browser/model/HtmlWndLinks.h"
 
 #include <algorithm>
 
-#include "CefProxyRules.h"
+#include "browser/model/CefProxyRules.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/UrlCoding.h"

@@ -1,5 +1,5 @@
 // CQNCefApp: the engine's switches, its process kinds and the user's engine settings.
-#include "QNCefApp.h"
+#include "browser/model/QNCefApp.h"
 
 #include "kestrel/Constants.h"
 

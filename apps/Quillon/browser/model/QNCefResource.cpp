@@ -1,5 +1,5 @@
 // The "res" scheme: the address grammar, MIME types, page addresses and the resource table.
-#include "QNCefResource.h"
+#include "browser/model/QNCefResource.h"
 
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/UrlCoding.h"

@@ -1,5 +1,5 @@
 // The script texts of page function calls, and addresses as the browser client traces them.
-#include "QNCefScriptText.h"
+#include "browser/model/QNCefScriptText.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/TextEscaping.h"

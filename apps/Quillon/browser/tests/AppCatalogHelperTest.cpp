@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "AppCatalogHelper.h"
-#include "AppCatalogPageRules.h"
-#include "HtmlUtil.h"
-#include "PrimaryServer.h"
+#include "browser/model/AppCatalogHelper.h"
+#include "browser/model/AppCatalogPageRules.h"
+#include "browser/model/HtmlUtil.h"
+#include "connection/tests/PrimaryServer.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Http.h"
 

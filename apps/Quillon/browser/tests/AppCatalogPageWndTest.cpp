@@ -1,19 +1,19 @@
 // The protocol search window offscreen against the stand-in: the server's catalog page told its
 // search service and given the searches asked for while it loaded, the program's own page when the
 // server has no catalog, and the page's link actions.
-#include "AppCatalogPageWnd.h"
+#include "browser/ui/AppCatalogPageWnd.h"
 
 #include <filesystem>
 
 #include <QtCore/QDir>
 
-#include "AppCatalogHelper.h"
-#include "BrowserFixture.h"
-#include "ServerList.h"
-#include "QuillonClasses.h"
+#include "browser/model/AppCatalogHelper.h"
+#include "browser/tests/BrowserFixture.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/QuillonClasses.h"
 #include "Farwire2/LocatorSoap.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Class.h"
 #include "zqcore/Settings.h"

@@ -1,10 +1,10 @@
 // The HTML window base with a real page, offscreen: the page's links, bridge calls and script
 // answers reach the window's operations as values; the link rules and the session address.
-#include "BaseHtmlWnd.h"
+#include "browser/ui/BaseHtmlWnd.h"
 
 #include <QtTest/QTest>
 
-#include "BrowserFixture.h"
+#include "browser/tests/BrowserFixture.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/HashTableValue.h"
 #include "kestrelCore/Exception.h"

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "QNCefClient.h"
-#include "QNCefMessages.h"
-#include "QNCefResHandler.h"
+#include "browser/ui/QNCefClient.h"
+#include "browser/model/QNCefMessages.h"
+#include "browser/ui/QNCefResHandler.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "webview/BrowserProfile.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "QNBrowserEngine.h"
+#include "browser/ui/QNBrowserEngine.h"
 #include "appframeTestSupport/GuiTestRun.h"
 
 // Under AddressSanitizer: objects of the engine's own that it frees through a base of another size,

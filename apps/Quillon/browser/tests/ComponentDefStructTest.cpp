@@ -1,6 +1,6 @@
 // Tests of the record of a protocol-database item: its stored form in each version, refused and
 // truncated bytes, and the answers derived from it (kind, relative path, owner, lock, tooltip, WSDL).
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/SerialHelper.h"

@@ -1,12 +1,12 @@
 // The help texts as HTML: plain text made paragraphs, HTML left as it is, data written as text.
-#include "ComponentHelpUtils.h"
+#include "browser/model/ComponentHelpUtils.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "ParameterFixtures.h"
-#include "ParameterUtil.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "grids/model/ParameterUtil.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringArrayValue.h"

@@ -1,6 +1,6 @@
 // The typed JSON of page script answers read into values: each kind of answer the bridge writes,
 // the page's emulated dictionary, and text a page made up.
-#include "HtmlWndAnswers.h"
+#include "browser/model/HtmlWndAnswers.h"
 
 #include <string>
 

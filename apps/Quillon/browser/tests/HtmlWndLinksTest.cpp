@@ -1,6 +1,6 @@
 // Tests of the HTML windows' links: the grammar, the kinds, openable addresses and the address
 // that carries the session to the connected server only.
-#include "HtmlWndLinks.h"
+#include "browser/model/HtmlWndLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Tests of the engine's start: process kinds, the switches of every engine process and the user's
 // engine settings.
-#include "QNCefApp.h"
+#include "browser/model/QNCefApp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "SettingsFixture.h"
+#include "shell/tests/SettingsFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of the byte rules of forwarded bodies: loading the rule folders, the matching rules (line
 // ends, wildcards, which match wins) and the failure paths.
-#include "CefByteReplacement.h"
+#include "browser/model/CefByteReplacement.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
-#include "BrowserFixture.h"
-#include "QNCefResource.h"
+#include "browser/tests/BrowserFixture.h"
+#include "browser/model/QNCefResource.h"
 #include "RecordingHttpServer.h"
 #include "webview/BrowserView.h"
 

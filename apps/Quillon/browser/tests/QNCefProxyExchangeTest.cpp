@@ -1,13 +1,13 @@
 // Tests of one forwarded page request against the stand-in: the designer's client with the
 // session and the page's headers once each, the body rewritten, statuses, redirects and an absent
 // server handed on.
-#include "CefProxyExchange.h"
+#include "browser/model/CefProxyExchange.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "CefByteReplacement.h"
+#include "browser/model/CefByteReplacement.h"
 #include "StandIn/StandIn.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"

@@ -1,14 +1,14 @@
 // The forwarded server pages in the embedded browser, offscreen, against the stand-in: the page
 // shows its rewritten body, the stand-in saw the designer's client with the session, a 302 is
 // followed by the engine, and a stopped server fails the load.
-#include "QNCefProxyResourceHandler.h"
+#include "browser/ui/QNCefProxyResourceHandler.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
 
-#include "BrowserFixture.h"
-#include "CefByteReplacement.h"
-#include "CefProxyRules.h"
+#include "browser/tests/BrowserFixture.h"
+#include "browser/model/CefByteReplacement.h"
+#include "browser/model/CefProxyRules.h"
 #include "StandIn/StandIn.h"
 #include "webview/BrowserView.h"
 

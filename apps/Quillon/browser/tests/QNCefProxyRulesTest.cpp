@@ -1,6 +1,6 @@
 // Tests of the forwarding rules: which page requests go out through the designer's client, the
 // server roots they are compared by, the request headers once each and the masked trace values.
-#include "CefProxyRules.h"
+#include "browser/model/CefProxyRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the "res" scheme's rules: the address grammar, MIME types, page addresses and the table
 // of the program's own resources.
-#include "QNCefResource.h"
+#include "browser/model/QNCefResource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the script texts of page function calls and of addresses in traces.
-#include "QNCefScriptText.h"
+#include "browser/model/QNCefScriptText.h"
 
 #include <gtest/gtest.h>
 

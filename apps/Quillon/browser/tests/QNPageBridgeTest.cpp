@@ -1,8 +1,8 @@
 // Tests of the page bridge: qnExternal calls reaching the host window with their argument texts,
 // the page data in the page's documents, dialogArguments and ActiveXObject, and pages of other
 // origins, which get neither the bridge nor the data.
-#include "BrowserFixture.h"
-#include "QNCefResource.h"
+#include "browser/tests/BrowserFixture.h"
+#include "browser/model/QNCefResource.h"
 #include "RecordingHttpServer.h"
 #include "kestrel/IntegerValue.h"
 #include "zqbaseclient/PropertyCollection.h"

@@ -1,13 +1,13 @@
 // CAppCatalogPageView and CAppCatalogPages: the "Search" page of the window tabs.
-#include "AppCatalogPageView.h"
+#include "browser/ui/AppCatalogPageView.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 
-#include "AppCatalogPageWnd.h"
-#include "HtmlPageHelper.h"
-#include "HtmlTabsHelper.h"
-#include "WyvNetApp.h"
+#include "browser/ui/AppCatalogPageWnd.h"
+#include "browser/ui/HtmlPageHelper.h"
+#include "frame/ui/HtmlTabsHelper.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/Application.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -2,8 +2,8 @@
 // help as the app catalog helper uses them.
 #pragma once
 
-#include "AppCatalogHelper.h"
-#include "WyvNetHtmlDoc.h"
+#include "browser/model/AppCatalogHelper.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 
 // Its window is a CAppCatalogPageWnd made at the first update.
 class CAppCatalogPageView : public CWyvNetHtmlViewBase {

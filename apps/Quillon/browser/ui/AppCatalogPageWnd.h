@@ -2,7 +2,7 @@
 // or the program's own page saying that protocol search is not available.
 #pragma once
 
-#include "BaseHtmlWnd.h"
+#include "browser/ui/BaseHtmlWnd.h"
 
 // UI thread only. Every operation adds "CAppCatalogPageWnd" and its name to a failure.
 class CAppCatalogPageWnd : public CBaseHtmlWnd {

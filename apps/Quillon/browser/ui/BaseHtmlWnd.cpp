@@ -1,21 +1,21 @@
 // CBaseHtmlWnd: the browser client of a designer window and the page's notices as operations.
-#include "BaseHtmlWnd.h"
+#include "browser/ui/BaseHtmlWnd.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QResizeEvent>
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWidgets/QMenu>
 
-#include "ConnectionUiDispatcher.h"
-#include "HtmlWndAnswers.h"
-#include "HtmlWndLinks.h"
-#include "QNCefMessages.h"
-#include "QNCefProxyResourceHandler.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "ShellOpenHelper.h"
-#include "ShellUI.h"
-#include "WyvNetApp.h"
+#include "connection/ui/ConnectionUiDispatcher.h"
+#include "browser/model/HtmlWndAnswers.h"
+#include "browser/model/HtmlWndLinks.h"
+#include "browser/model/QNCefMessages.h"
+#include "browser/ui/QNCefProxyResourceHandler.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellOpenHelper.h"
+#include "shell/model/ShellUI.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"

@@ -6,7 +6,7 @@
 
 #include <QtWidgets/QWidget>
 
-#include "QNCefClient.h"
+#include "browser/ui/QNCefClient.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"

@@ -1,11 +1,11 @@
 // CBaseHtmlWnd: the link actions pages share on items of the protocol database and on help.
-#include "BaseHtmlWnd.h"
+#include "browser/ui/BaseHtmlWnd.h"
 
-#include "ComponentDefStruct.h"
-#include "ExplorerRouting.h"
-#include "MainFrame.h"
-#include "WyvNetApp.h"
-#include "WyvNetDocTemplate.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "frame/model/ExplorerRouting.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/ui/WyvNetApp.h"
+#include "document/ui/WyvNetDocTemplate.h"
 #include "appframe/Application.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"

@@ -1,14 +1,14 @@
 // CHtmlPageHelper: the designer's HTML pages among the window tabs.
-#include "HtmlPageHelper.h"
+#include "browser/ui/HtmlPageHelper.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 
-#include "AppCatalogPageView.h"
-#include "HtmlTabsHelper.h"
-#include "WndTabs.h"
-#include "WyvNetDocTemplate.h"
-#include "WyvNetHtmlDoc.h"
+#include "browser/ui/AppCatalogPageView.h"
+#include "frame/ui/HtmlTabsHelper.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDocTemplate.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -1,5 +1,5 @@
 // CHtmlPane and CHtmlPaneWnd: HTML windows in program panes.
-#include "HtmlPane.h"
+#include "browser/ui/HtmlPane.h"
 
 #include <QtGui/QResizeEvent>
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "BaseHtmlWnd.h"
-#include "WyvNetCaptionPane.h"
+#include "browser/ui/BaseHtmlWnd.h"
+#include "frame/ui/WyvNetCaptionPane.h"
 
 class CHtmlPane;
 

@@ -1,14 +1,14 @@
 // CQNBrowserEngine: the engine's switches, remote debugging and schemes, set before it starts.
-#include "QNBrowserEngine.h"
+#include "browser/ui/QNBrowserEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "QNCefApp.h"
-#include "RegistryKeys.h"
-#include "TestUtils.h"
+#include "browser/model/QNCefApp.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/TestUtils.h"
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserEngine.h"
 

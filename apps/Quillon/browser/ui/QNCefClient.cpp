@@ -1,5 +1,5 @@
 // CQNCefClient: one HTML window's browser: loads, scripts, page data and the page's notices.
-#include "QNCefClient.h"
+#include "browser/ui/QNCefClient.h"
 
 #include <QtCore/QJsonValue>
 #include <QtWebEngineCore/QWebEngineSettings>
@@ -10,10 +10,10 @@
 #include "QNBrowser/PageData.h"
 #include "QNBrowser/PageScripts.h"
 #include "QNBrowser/PageValue.h"
-#include "QNCefMessages.h"
-#include "QNCefResource.h"
-#include "QNCefScriptText.h"
-#include "QNPageValues.h"
+#include "browser/model/QNCefMessages.h"
+#include "browser/model/QNCefResource.h"
+#include "browser/model/QNCefScriptText.h"
+#include "browser/ui/QNPageValues.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"

@@ -1,10 +1,10 @@
 // CQNCefProxyResourceHandler: forwarded server pages through the designer's own HTTP client.
-#include "QNCefProxyResourceHandler.h"
+#include "browser/ui/QNCefProxyResourceHandler.h"
 
-#include "CefProxyExchange.h"
-#include "CefProxyRules.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "browser/model/CefProxyExchange.h"
+#include "browser/model/CefProxyRules.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "webview/BrowserProfile.h"

@@ -1,5 +1,5 @@
 // CQNCefResHandlerFactory: the "res" scheme served from the program's own resources.
-#include "QNCefResHandler.h"
+#include "browser/ui/QNCefResHandler.h"
 
 #include <unistd.h>
 

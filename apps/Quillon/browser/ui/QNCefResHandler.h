@@ -2,7 +2,7 @@
 // resources.
 #pragma once
 
-#include "QNCefResource.h"
+#include "browser/model/QNCefResource.h"
 
 namespace webview {
 class BrowserProfile;

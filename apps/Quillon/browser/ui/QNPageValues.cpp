@@ -1,5 +1,5 @@
 // The page's values, in the walker's tagged form, read into page values.
-#include "QNPageValues.h"
+#include "browser/ui/QNPageValues.h"
 
 #include <cmath>
 

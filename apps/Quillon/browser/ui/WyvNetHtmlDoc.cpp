@@ -1,9 +1,9 @@
 // CWyvNetHtmlDoc and its views: documents of the designer's HTML pages.
-#include "WyvNetHtmlDoc.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 
 #include <QtGui/QResizeEvent>
 
-#include "WelcomePageWnd.h"
+#include "dialogs/ui/WelcomePageWnd.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

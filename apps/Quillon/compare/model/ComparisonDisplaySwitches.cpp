@@ -1,5 +1,5 @@
 // ComparisonDisplaySwitches and the look of difference labels.
-#include "ComparisonDisplaySwitches.h"
+#include "compare/model/ComparisonDisplaySwitches.h"
 
 #include "kestrelCore/Exception.h"
 

@@ -1,9 +1,9 @@
 // CProtocolComparer: the two sides of a comparison, its differences and their visit.
-#include "ProtocolComparer.h"
+#include "compare/model/ProtocolComparer.h"
 
-#include "ProtocolDiffText.h"
-#include "ServerConnection.h"
-#include "WyvNetDocServices.h"
+#include "compare/model/ProtocolDiffText.h"
+#include "connection/model/ServerConnection.h"
+#include "document/model/WyvNetDocServices.h"
 #include "XylemClient/ProtocolDiffing.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "XylemClient/DiffItemInterfaces.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

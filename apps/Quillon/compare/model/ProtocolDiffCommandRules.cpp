@@ -1,7 +1,7 @@
 // The enabling rules and texts of the comparison commands.
-#include "ProtocolDiffCommandRules.h"
+#include "compare/model/ProtocolDiffCommandRules.h"
 
-#include "ToggleTooltipTable.h"
+#include "shell/model/ToggleTooltipTable.h"
 
 namespace diffcmd {
 

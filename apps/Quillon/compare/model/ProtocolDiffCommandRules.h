@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "DocumentCommandRules.h"
+#include "document/model/DocumentCommandRules.h"
 
 namespace diffcmd {
 

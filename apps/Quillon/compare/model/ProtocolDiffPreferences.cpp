@@ -1,9 +1,9 @@
 // CProtocolDiffPreferences: the comparison settings in the settings store.
-#include "ProtocolDiffPreferences.h"
+#include "compare/model/ProtocolDiffPreferences.h"
 
 #include <algorithm>
 
-#include "RegistryKeys.h"
+#include "shell/model/RegistryKeys.h"
 #include "zqcore/Settings.h"
 
 namespace {

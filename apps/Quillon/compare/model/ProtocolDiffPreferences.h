@@ -1,7 +1,7 @@
 // CProtocolDiffPreferences: the comparison settings of the user, kept under "Options\ProtocolDiff".
 #pragma once
 
-#include "OptionsRules.h"
+#include "dialogs/model/OptionsRules.h"
 #include "kestrel/BaseString.h"
 
 // The values are read from the settings store at each question, so that every window sees a

@@ -1,5 +1,5 @@
 // CProtocolDiffText: a difference item and its nested findings as lines of text.
-#include "ProtocolDiffText.h"
+#include "compare/model/ProtocolDiffText.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/iComponentInfo.h"

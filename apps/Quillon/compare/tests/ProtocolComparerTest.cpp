@@ -5,14 +5,14 @@
 #include <map>
 #include <string>
 
-#include "CompareFixtures.h"
-#include "ComparisonDisplaySwitches.h"
-#include "ProtocolComparer.h"
-#include "ProtocolDiffCommandRules.h"
-#include "ProtocolDiffPreferences.h"
-#include "QuillonClasses.h"
-#include "SettingsFixture.h"
-#include "WyvNetDocServices.h"
+#include "compare/tests/CompareFixtures.h"
+#include "compare/model/ComparisonDisplaySwitches.h"
+#include "compare/model/ProtocolComparer.h"
+#include "compare/model/ProtocolDiffCommandRules.h"
+#include "compare/model/ProtocolDiffPreferences.h"
+#include "shell/model/QuillonClasses.h"
+#include "shell/tests/SettingsFixture.h"
+#include "document/model/WyvNetDocServices.h"
 #include "Xylem/ComponentInfo.h"
 
 namespace {

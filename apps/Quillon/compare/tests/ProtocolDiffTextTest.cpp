@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "CompareFixtures.h"
-#include "ProtocolComparer.h"
-#include "ProtocolDiffText.h"
+#include "compare/tests/CompareFixtures.h"
+#include "compare/model/ProtocolComparer.h"
+#include "compare/model/ProtocolDiffText.h"
 #include "Xylem/ComponentIdentity.h"
 #include "XylemClient/ProtocolDiffItem.h"
 #include "kestrel/iComponentInfo.h"

@@ -1,8 +1,8 @@
 // CChildDiffFrame: the window of a protocol comparison.
-#include "ChildDiffFrame.h"
+#include "compare/ui/ChildDiffFrame.h"
 
-#include "SplittedProtocolView.h"
-#include "WyvNetDiffDoc.h"
+#include "compare/ui/SplittedProtocolView.h"
+#include "compare/ui/WyvNetDiffDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 
 CChildDiffFrame::CChildDiffFrame() { setObjectName(QStringLiteral("ChildDiffFrame")); }

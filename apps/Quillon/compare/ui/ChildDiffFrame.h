@@ -1,7 +1,7 @@
 // CChildDiffFrame: the window of a protocol comparison.
 #pragma once
 
-#include "WyvnetMDIChildWnd.h"
+#include "document/ui/WyvnetMDIChildWnd.h"
 
 class CProtocolComparer;
 class CSplittedProtocolView;

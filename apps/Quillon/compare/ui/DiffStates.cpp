@@ -1,8 +1,8 @@
 // CLinkNode and CLink: the comparison state of a diagram's nodes and pipes.
-#include "DiagramLinks.h"
-#include "LinkNode.h"
-#include "LinkRouting.h"
-#include "ProtocolComparer.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/model/LinkRouting.h"
+#include "compare/model/ProtocolComparer.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // CProtocolDiffCommands: the comparison commands of the protocol windows.
-#include "ProtocolDiffCommands.h"
+#include "compare/ui/ProtocolDiffCommands.h"
 
-#include "ChildDiffFrame.h"
-#include "ProtocolDiffCommandRules.h"
-#include "SplittedProtocolView.h"
-#include "WyvNetTiledView.h"
-#include "WyvNetView.h"
+#include "compare/ui/ChildDiffFrame.h"
+#include "compare/model/ProtocolDiffCommandRules.h"
+#include "compare/ui/SplittedProtocolView.h"
+#include "compare/ui/WyvNetTiledView.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/Text.h"

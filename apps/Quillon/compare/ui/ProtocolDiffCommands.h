@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "WyvNetDoc.h"
+#include "document/ui/WyvNetDoc.h"
 
 class CChildDiffFrame;
 

@@ -1,16 +1,16 @@
 // CProtocolDiffHelper: making comparers and comparison windows.
-#include "ProtocolDiffHelper.h"
+#include "compare/ui/ProtocolDiffHelper.h"
 
 #include <QtWidgets/QMdiArea>
 
-#include "ChildDiffFrame.h"
-#include "LinkNode.h"
-#include "ProtocolDiffPreferences.h"
-#include "ServerConnection.h"
-#include "SplittedProtocolView.h"
-#include "WyvNetDiffDoc.h"
-#include "WyvNetDocTemplate.h"
-#include "WyvNetView.h"
+#include "compare/ui/ChildDiffFrame.h"
+#include "nodes/ui/LinkNode.h"
+#include "compare/model/ProtocolDiffPreferences.h"
+#include "connection/model/ServerConnection.h"
+#include "compare/ui/SplittedProtocolView.h"
+#include "compare/ui/WyvNetDiffDoc.h"
+#include "document/ui/WyvNetDocTemplate.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ProtocolComparer.h"
+#include "compare/model/ProtocolComparer.h"
 
 class CLinkNode;
 class CQNServerConnection;

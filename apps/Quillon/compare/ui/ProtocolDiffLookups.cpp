@@ -1,8 +1,8 @@
 // CWyvNetUtils: the lookups of the active comparison window.
-#include "ChildDiffFrame.h"
-#include "SplittedProtocolView.h"
-#include "WyvNetTiledView.h"
-#include "WyvNetUtils.h"
+#include "compare/ui/ChildDiffFrame.h"
+#include "compare/ui/SplittedProtocolView.h"
+#include "compare/ui/WyvNetTiledView.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/MdiArea.h"
 

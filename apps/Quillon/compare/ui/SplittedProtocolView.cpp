@@ -1,5 +1,5 @@
 // CSplittedProtocolView, CProtocolDiffBannerView and CProtocolDiffListView: the comparison window.
-#include "SplittedProtocolView.h"
+#include "compare/ui/SplittedProtocolView.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -7,10 +7,10 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
-#include "LinkNode.h"
-#include "ProtocolDiffHelper.h"
-#include "WyvNetDiffDoc.h"
-#include "WyvNetTiledView.h"
+#include "nodes/ui/LinkNode.h"
+#include "compare/ui/ProtocolDiffHelper.h"
+#include "compare/ui/WyvNetDiffDoc.h"
+#include "compare/ui/WyvNetTiledView.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -6,7 +6,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 
-#include "ProtocolComparer.h"
+#include "compare/model/ProtocolComparer.h"
 #include "appframe/Document.h"
 
 class QSplitter;

@@ -1,8 +1,8 @@
 // CWyvNetDiffDoc: the comparison window's document and the side documents of its panes.
-#include "WyvNetDiffDoc.h"
+#include "compare/ui/WyvNetDiffDoc.h"
 
-#include "SplittedProtocolView.h"
-#include "WyvNetView.h"
+#include "compare/ui/SplittedProtocolView.h"
+#include "view/ui/WyvNetView.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "ProtocolComparer.h"
-#include "WyvNetDoc.h"
+#include "compare/model/ProtocolComparer.h"
+#include "document/ui/WyvNetDoc.h"
 
 class CSplittedProtocolView;
 class CWyvNetView;

@@ -1,15 +1,15 @@
 // CWyvNetTiledView: one side of a comparison window.
-#include "WyvNetTiledView.h"
+#include "compare/ui/WyvNetTiledView.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 
-#include "ChildFrame.h"
-#include "ComparisonDisplaySwitches.h"
-#include "DiagramLinks.h"
-#include "LinkNode.h"
-#include "ProtocolDiffHelper.h"
-#include "WyvNetDiffDoc.h"
+#include "frame/ui/ChildFrame.h"
+#include "compare/model/ComparisonDisplaySwitches.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "compare/ui/ProtocolDiffHelper.h"
+#include "compare/ui/WyvNetDiffDoc.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"

@@ -1,8 +1,8 @@
 // CWyvNetTiledView: the diagram of one side of a comparison, read-only, its differences marked.
 #pragma once
 
-#include "ProtocolComparer.h"
-#include "WyvNetView.h"
+#include "compare/model/ProtocolComparer.h"
+#include "view/ui/WyvNetView.h"
 
 class QRect;
 class QString;

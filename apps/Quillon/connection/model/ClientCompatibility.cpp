@@ -1,6 +1,6 @@
 // ClientCompatibility: the server's two version verdicts turned into a compatibility code, its
 // action and its message.
-#include "ClientCompatibility.h"
+#include "connection/model/ClientCompatibility.h"
 
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"

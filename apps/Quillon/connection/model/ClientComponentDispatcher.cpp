@@ -1,8 +1,8 @@
 // CClientComponentDispatcher: one request of a job, its temporary files, and the transfer files.
-#include "ClientComponentDispatcher.h"
+#include "connection/model/ClientComponentDispatcher.h"
 
-#include "ClientComponentProperties.h"
-#include "ClientTempFiles.h"
+#include "connection/model/ClientComponentProperties.h"
+#include "shell/model/ClientTempFiles.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Xylem/XMLReaderFunctions.h"

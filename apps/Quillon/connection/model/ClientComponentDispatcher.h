@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerOrigin.h"
+#include "connection/model/ServerOrigin.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

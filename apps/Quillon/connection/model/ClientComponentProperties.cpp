@@ -1,5 +1,5 @@
 // The properties of a client-side component as the dispatchers read them.
-#include "ClientComponentProperties.h"
+#include "connection/model/ClientComponentProperties.h"
 
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "ClientComponentDispatcher.h"
-#include "ClientComponentProperties.h"
+#include "connection/model/ClientComponentDispatcher.h"
+#include "connection/model/ClientComponentProperties.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "kestrel/Constants.h"

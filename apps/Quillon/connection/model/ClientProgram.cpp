@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "ClientComponentDispatcher.h"
-#include "ClientComponentProperties.h"
+#include "connection/model/ClientComponentDispatcher.h"
+#include "connection/model/ClientComponentProperties.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringValue.h"

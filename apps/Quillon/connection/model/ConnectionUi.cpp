@@ -1,5 +1,5 @@
 // iConnectionUi: the process-wide user interface of the server connections.
-#include "ConnectionUi.h"
+#include "connection/model/ConnectionUi.h"
 
 #include <atomic>
 

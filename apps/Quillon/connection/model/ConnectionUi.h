@@ -1,7 +1,7 @@
 // iConnectionUi: what a server connection asks of the user and tells the main window.
 #pragma once
 
-#include "ShellUI.h"
+#include "shell/model/ShellUI.h"
 
 struct LoginUserInfo;
 

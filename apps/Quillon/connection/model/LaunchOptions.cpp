@@ -1,5 +1,5 @@
 // The launch options and clear options of a run.
-#include "LaunchOptions.h"
+#include "connection/model/LaunchOptions.h"
 
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/BooleanValue.h"

@@ -1,7 +1,7 @@
 // The launch options and clear options of a run, and the cache list of a run from a component.
 #pragma once
 
-#include "RunRequest.h"
+#include "connection/model/RunRequest.h"
 #include "kestrel/Ptr.h"
 
 namespace kestrel {

@@ -1,5 +1,5 @@
 // LogOnTexts: the server's reason of a failed log-on, and the refusal of a session without rights.
-#include "LogOnTexts.h"
+#include "connection/model/LogOnTexts.h"
 
 #include <algorithm>
 #include <string>

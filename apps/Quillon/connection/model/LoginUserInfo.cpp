@@ -1,6 +1,6 @@
 // LoginUserInfo: one log-on request.
-#include "LoginUserInfo.h"
+#include "connection/model/LoginUserInfo.h"
 
-#include "UserPreferences.h"
+#include "shell/model/UserPreferences.h"
 
 LoginUserInfo::LoginUserInfo() : savePassword(CQNUserPreferences::GetInstance().savePassword) {}

@@ -1,5 +1,5 @@
 // CPollSchedule: the waits between the poll cycles of a job.
-#include "PollSchedule.h"
+#include "connection/model/PollSchedule.h"
 
 std::uint32_t CPollSchedule::Next() {
     if (m_armed) {

@@ -1,13 +1,13 @@
 // CProtocolRunner: the owned workers, the stop command, the launch worker and the next-run state.
-#include "ProtocolRunner.h"
+#include "connection/model/ProtocolRunner.h"
 
 #include <chrono>
 #include <thread>
 
-#include "FlowStatusData.h"
+#include "jobs/model/FlowStatusData.h"
 #include "Farwire2/SoapExceptions.h"
-#include "JobRecord.h"
-#include "LaunchOptions.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/model/LaunchOptions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iProperty.h"

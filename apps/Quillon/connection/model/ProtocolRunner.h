@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "RunRequest.h"
-#include "RunnerDocument.h"
-#include "RunnerServices.h"
+#include "connection/model/RunRequest.h"
+#include "connection/model/RunnerDocument.h"
+#include "connection/model/RunnerServices.h"
 #include "kestrelCore/Condition.h"
 #include "kestrelCore/CriticalSection.h"
 

@@ -1,9 +1,9 @@
 // CProtocolRunner: the steps of a run command on the UI thread, the reset of the run marks and the
 // node where the next partial run resumes.
-#include "FlowStatusData.h"
-#include "JobRecord.h"
-#include "LaunchOptions.h"
-#include "ProtocolRunner.h"
+#include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/model/LaunchOptions.h"
+#include "connection/model/ProtocolRunner.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

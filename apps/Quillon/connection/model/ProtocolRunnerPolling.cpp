@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "Farwire2/SoapExceptions.h"
-#include "FlowStatusData.h"
-#include "JobRecord.h"
-#include "LaunchOptions.h"
-#include "PollSchedule.h"
-#include "ProtocolRunner.h"
+#include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/model/LaunchOptions.h"
+#include "connection/model/PollSchedule.h"
+#include "connection/model/ProtocolRunner.h"
 #include "kestrel/Constants.h"
 #include "kestrel/RunnerUtils.h"
 #include "kestrel/Value.h"

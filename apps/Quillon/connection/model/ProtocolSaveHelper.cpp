@@ -1,13 +1,13 @@
 // CProtocolSaveHelper's save flow: preparing protocol nodes, choosing the target, registering the
 // XML, applying a new name, and the rollback of what the save changed when it failed.
-#include "ProtocolSaveHelper.h"
+#include "connection/model/ProtocolSaveHelper.h"
 
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 #include "Farwire2/SoapExceptions.h"
-#include "PkgUpdateHelper.h"
-#include "QNPackageUtils.h"
-#include "ServerConnection.h"
-#include "ShellUI.h"
+#include "shell/model/PkgUpdateHelper.h"
+#include "document/model/QNPackageUtils.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ShellUI.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "ProtocolSaveServices.h"
+#include "connection/model/ProtocolSaveServices.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

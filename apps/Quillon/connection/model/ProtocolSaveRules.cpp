@@ -1,8 +1,8 @@
 // CProtocolSaveHelper's rules: whether a save needs the dialog, the dialog's configuration and loop,
 // and when an existing database item may be overwritten, with every message.
-#include "ComponentDefStruct.h"
-#include "ProtocolSaveHelper.h"
-#include "ServerConnection.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ProtocolSaveHelper.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"

@@ -1,10 +1,10 @@
 // CProtocolValidator: the administrator's rules, the decisions of a validation and the names of
 // the components its messages point to.
-#include "ProtocolValidator.h"
+#include "connection/model/ProtocolValidator.h"
 
 #include <mutex>
 
-#include "ValidationWorker.h"
+#include "connection/model/ValidationWorker.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"

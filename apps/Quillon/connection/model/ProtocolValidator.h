@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "ThreadTask.h"
-#include "ValidationResults.h"
-#include "ValidationServices.h"
+#include "connection/model/ThreadTask.h"
+#include "connection/model/ValidationResults.h"
+#include "connection/model/ValidationServices.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

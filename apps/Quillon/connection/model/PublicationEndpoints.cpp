@@ -1,10 +1,10 @@
 // CPublicationEndpoints: the publication endpoints read from the server, matched by path and looked up.
-#include "PublicationEndpoints.h"
+#include "connection/model/PublicationEndpoints.h"
 
 #include <atomic>
 
-#include "RemoteSoapHolder.h"
-#include "ServerDataSource.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerDataSource.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

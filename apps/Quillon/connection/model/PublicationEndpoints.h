@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PublicationIcon.h"
+#include "connection/model/PublicationIcon.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

@@ -1,5 +1,5 @@
 // The icon of a publication endpoint: a Base64 BMP with its background palette entry made the button face.
-#include "PublicationIcon.h"
+#include "connection/model/PublicationIcon.h"
 
 #include "kestrel/Array.h"
 #include "kestrelCore/ByteCodecs.h"

@@ -1,10 +1,10 @@
 // CPublicationRequest: the publication address of an item, opened, and recorded in the version's comment.
-#include "PublicationRequest.h"
+#include "connection/model/PublicationRequest.h"
 
 #include <string>
 
-#include "ComponentDefStruct.h"
-#include "ShellOpenHelper.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/ShellOpenHelper.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/UrlCoding.h"
 

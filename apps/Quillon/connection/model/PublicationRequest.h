@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "PublicationEndpoints.h"
+#include "connection/model/PublicationEndpoints.h"
 #include "kestrel/BaseString.h"
 
 struct ComponentDefStruct;

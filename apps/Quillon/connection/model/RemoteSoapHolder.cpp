@@ -1,5 +1,5 @@
 // RemoteSoapHolder: the scoped loan of one service client of a server connection.
-#include "RemoteSoapHolder.h"
+#include "connection/model/RemoteSoapHolder.h"
 
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Ptr.h"
 
 class CFileSoap;

@@ -1,7 +1,7 @@
 // CRunnerServerOnConnection: the protocol runner's server side over the status data's connection.
 #pragma once
 
-#include "RunnerServices.h"
+#include "connection/model/RunnerServices.h"
 
 // Runner clients are borrowed from the connection's pool per use; a client-side component is served
 // with a file client borrowed for it. The job folder is removed only when the user name and the job

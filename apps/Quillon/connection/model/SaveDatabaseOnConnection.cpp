@@ -1,10 +1,10 @@
 // CSaveDatabaseOnConnection: registrations and version comments of a save on the database client
 // of the primary connection.
-#include "SaveDatabaseOnConnection.h"
+#include "connection/model/SaveDatabaseOnConnection.h"
 
 #include "Farwire2/XmldbSoap.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/iProperty.h"

@@ -2,7 +2,7 @@
 // primary server connection for each call.
 #pragma once
 
-#include "ProtocolSaveServices.h"
+#include "connection/model/ProtocolSaveServices.h"
 
 class CQNServerConnection;
 

@@ -1,7 +1,7 @@
 // CVBScriptComponentDispatcher: script components handed to the script runner.
-#include "ScriptComponentDispatcher.h"
+#include "connection/model/ScriptComponentDispatcher.h"
 
-#include "ClientComponentProperties.h"
+#include "connection/model/ClientComponentProperties.h"
 #include "Farwire2/RunnerSoap.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"

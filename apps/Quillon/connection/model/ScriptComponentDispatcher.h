@@ -3,8 +3,8 @@
 // script runner.
 #pragma once
 
-#include "ClientComponentDispatcher.h"
-#include "ScriptRunner.h"
+#include "connection/model/ClientComponentDispatcher.h"
+#include "connection/model/ScriptRunner.h"
 
 class CVBScriptComponentDispatcher : public CClientComponentDispatcher {
 public:

@@ -1,5 +1,5 @@
 // CScriptRunner: the script entries by key and their error stacks.
-#include "ScriptRunner.h"
+#include "connection/model/ScriptRunner.h"
 
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

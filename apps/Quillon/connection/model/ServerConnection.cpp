@@ -1,5 +1,5 @@
 // CQNServerConnection: the designer's handle on one protocol server.
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/XmldbSoap.h"
-#include "ServerConnectionStatusView.h"
-#include "ServerStatusUpdater.h"
-#include "WyvNetUtils.h"
+#include "connection/model/ServerConnectionStatusView.h"
+#include "connection/model/ServerStatusUpdater.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/HostInfo.h"

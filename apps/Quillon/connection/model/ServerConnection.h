@@ -6,10 +6,10 @@
 #include <memory>
 #include <thread>
 
-#include "PooledObjectDispenser.h"
-#include "ProtocolValidator.h"
-#include "PublicationEndpoints.h"
-#include "UserPermissions.h"
+#include "connection/model/PooledObjectDispenser.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/PublicationEndpoints.h"
+#include "shell/model/UserPermissions.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"

@@ -1,8 +1,8 @@
 // CQNServerConnection::StatusView: the server connection as its status thread sees it.
 #pragma once
 
-#include "ServerConnection.h"
-#include "ServerStatusUpdater.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ServerStatusUpdater.h"
 
 // The status updater reaches the connection only through this view, which the connection owns and
 // which answers from the connection's fields and its locator loans.

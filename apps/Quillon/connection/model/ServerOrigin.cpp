@@ -1,6 +1,6 @@
 // CServerOrigin: addresses read with the HTTP client library's own URL parser, so that the host
 // compared is the host that a request would reach.
-#include "ServerOrigin.h"
+#include "connection/model/ServerOrigin.h"
 
 #include <curl/curl.h>
 

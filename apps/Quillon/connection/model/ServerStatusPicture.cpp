@@ -1,5 +1,5 @@
 // ServerStatusPicture: one server's availability and the reading of its status page.
-#include "ServerStatusPicture.h"
+#include "connection/model/ServerStatusPicture.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // ServerStatusSchedule: when the server-status worker of a connection polls and what it asks for.
-#include "ServerStatusSchedule.h"
+#include "connection/model/ServerStatusSchedule.h"
 
 #include "kestrel/CText.h"
 

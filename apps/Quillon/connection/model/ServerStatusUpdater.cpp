@@ -1,13 +1,13 @@
 // CServerStatusUpdater: the server-status worker of one server connection and the picture it keeps.
-#include "ServerStatusUpdater.h"
+#include "connection/model/ServerStatusUpdater.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "Farwire2/SoapBase.h"
-#include "ServerStatusSchedule.h"
-#include "WaitCondition.h"
+#include "connection/model/ServerStatusSchedule.h"
+#include "view/model/WaitCondition.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/File.h"

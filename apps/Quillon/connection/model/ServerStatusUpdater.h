@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "ServerStatusPicture.h"
+#include "connection/model/ServerStatusPicture.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 

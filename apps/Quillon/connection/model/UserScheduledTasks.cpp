@@ -1,5 +1,5 @@
 // UserScheduledTasks: a user's recurring scheduled tasks brought up to date with a new session.
-#include "UserScheduledTasks.h"
+#include "connection/model/UserScheduledTasks.h"
 
 #include "kestrel/DateTimeValue.h"
 #include "kestrelCore/CatchProtocol.h"

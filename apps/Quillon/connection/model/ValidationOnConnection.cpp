@@ -1,11 +1,11 @@
 // The validator's server side over a server connection.
-#include "ValidationOnConnection.h"
+#include "connection/model/ValidationOnConnection.h"
 
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/XmldbSoap.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ValidationServices.h"
+#include "connection/model/ValidationServices.h"
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;

@@ -1,5 +1,5 @@
 // CValidationResults with its runs and items.
-#include "ValidationResults.h"
+#include "connection/model/ValidationResults.h"
 
 #include <algorithm>
 #include "kestrel/Class.h"

@@ -1,9 +1,9 @@
 // The validation worker: its task, its thread and its body.
-#include "ValidationWorker.h"
+#include "connection/model/ValidationWorker.h"
 
 #include <chrono>
 
-#include "ThreadTask.h"
+#include "connection/model/ThreadTask.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"

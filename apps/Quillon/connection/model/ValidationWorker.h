@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "ValidationResults.h"
-#include "ValidationServices.h"
+#include "connection/model/ValidationResults.h"
+#include "connection/model/ValidationServices.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CriticalSection.h"

@@ -1,5 +1,5 @@
 // Tests of the compatibility verdict: codes, adjustments, actions, messages and refusal texts.
-#include "ClientCompatibility.h"
+#include "connection/model/ClientCompatibility.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // (The property-list reader that opens every request is a library of its own.)
 #include <fstream>
 
-#include "DispatcherFixture.h"
-#include "ServerOrigin.h"
+#include "connection/tests/DispatcherFixture.h"
+#include "connection/model/ServerOrigin.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace dispatchertest {

@@ -1,14 +1,14 @@
 // Tests of CClientComponentDispatcher against the stand-in: temporary files, the requests it
 // refuses, the names that cannot become folders, script components, the command line's first
 // element and the origin that downloads send the session to.
-#include "ClientComponentDispatcher.h"
+#include "connection/model/ClientComponentDispatcher.h"
 
 #include <sys/stat.h>
 
 #include <regex>
 
-#include "DispatcherFixture.h"
-#include "ServerOrigin.h"
+#include "connection/tests/DispatcherFixture.h"
+#include "connection/model/ServerOrigin.h"
 #include "kestrel/StringArrayValue.h"
 
 namespace dispatchertest {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ClientComponentProperties.h"
-#include "DispatcherFixture.h"
+#include "connection/model/ClientComponentProperties.h"
+#include "connection/tests/DispatcherFixture.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringArrayValue.h"
 

@@ -1,7 +1,7 @@
 // Tests of the programs that a job runs on the client, against the stand-in: input and captured
 // output, exit statuses through the shell, programs not waited for, the argument vector that no
 // shell reads, the environment, and the failures sent to the job.
-#include "DispatcherFixture.h"
+#include "connection/tests/DispatcherFixture.h"
 #include "kestrel/BooleanValue.h"
 
 namespace dispatchertest {

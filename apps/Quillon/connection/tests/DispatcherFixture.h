@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "ClientTempFiles.h"
+#include "shell/model/ClientTempFiles.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/RunnerSoap.h"
-#include "ScriptComponentDispatcher.h"
+#include "connection/model/ScriptComponentDispatcher.h"
 #include "StandIn/StandIn.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLWriterFunctions.h"

@@ -1,6 +1,6 @@
 // Tests of the launch options and clear options of a run: byte-exact property lists per kind of run,
 // and the cache list of a run from a component whose own cache was the only one.
-#include "LaunchOptions.h"
+#include "connection/model/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 

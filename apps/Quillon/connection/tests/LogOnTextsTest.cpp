@@ -1,5 +1,5 @@
 // Tests of what a failed log-on tells its user: the server's reason out of a call's error text.
-#include "LogOnTexts.h"
+#include "connection/model/LogOnTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Collections.h"
-#include "ServerList.h"
-#include "PrimaryServer.h"
-#include "WyvNetUtils.h"
+#include "shell/model/Collections.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/PrimaryServer.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace QuillonConnectionTest {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PkgUpdateHelper.h"
-#include "PrimaryServer.h"
+#include "shell/model/PkgUpdateHelper.h"
+#include "connection/tests/PrimaryServer.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"
 

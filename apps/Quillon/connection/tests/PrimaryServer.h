@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Collections.h"
-#include "ServerList.h"
-#include "StandInConnection.h"
-#include "WyvNetUtils.h"
+#include "shell/model/Collections.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/StandInConnection.h"
+#include "document/model/WyvNetUtils.h"
 
 namespace QuillonConnectionTest {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "ProtocolRunner.h"
-#include "RunnerDoubles.h"
+#include "connection/model/ProtocolRunner.h"
+#include "connection/tests/RunnerDoubles.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <optional>
 #include <thread>
 
-#include "ClientTempFiles.h"
-#include "FlowStatusData.h"
-#include "JobRecord.h"
-#include "ProtocolRunner.h"
-#include "RunnerDoubles.h"
-#include "RunnerServerOnConnection.h"
-#include "StandInConnection.h"
+#include "shell/model/ClientTempFiles.h"
+#include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/model/ProtocolRunner.h"
+#include "connection/tests/RunnerDoubles.h"
+#include "connection/model/RunnerServerOnConnection.h"
+#include "connection/tests/StandInConnection.h"
 
 namespace {
 

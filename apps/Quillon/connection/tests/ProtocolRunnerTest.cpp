@@ -1,6 +1,6 @@
 // Tests of CProtocolRunner's workers on a scripted job and a fake clock: the launch (clear, reuse,
 // release, faults), the poll schedule and every end of polling, the clear-job worker and the halt.
-#include "ProtocolRunner.h"
+#include "connection/model/ProtocolRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "Farwire2/SoapExceptions.h"
-#include "PollSchedule.h"
-#include "RunnerDoubles.h"
-#include "RunnerServerOnConnection.h"
+#include "connection/model/PollSchedule.h"
+#include "connection/tests/RunnerDoubles.h"
+#include "connection/model/RunnerServerOnConnection.h"
 
 namespace {
 

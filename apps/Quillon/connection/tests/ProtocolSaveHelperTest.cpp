@@ -2,9 +2,9 @@
 // what goes to the database and the rollback of a refused save, with every neighbour scripted.
 #include <gtest/gtest.h>
 
-#include "ProtocolSaveHelper.h"
-#include "SaveDoubles.h"
-#include "ServerConnection.h"
+#include "connection/model/ProtocolSaveHelper.h"
+#include "connection/tests/SaveDoubles.h"
+#include "connection/model/ServerConnection.h"
 
 namespace {
 

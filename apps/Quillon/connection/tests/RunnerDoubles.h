@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "FlowStatusData.h"
-#include "JobRecord.h"
-#include "RunnerServices.h"
+#include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/model/RunnerServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/iProperty.h"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ConnectionUiDispatcher.h"
-#include "JobRecord.h"
-#include "RunnerHostOnDispatcher.h"
+#include "connection/ui/ConnectionUiDispatcher.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/ui/RunnerHostOnDispatcher.h"
 #include "appframe/Application.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 

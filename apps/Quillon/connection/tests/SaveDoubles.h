@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ComponentDefStruct.h"
-#include "ProtocolSaveServices.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ProtocolSaveServices.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/Exception.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ConnectionUi.h"
-#include "LoginUserInfo.h"
+#include "connection/model/ConnectionUi.h"
+#include "connection/model/LoginUserInfo.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace QuillonConnectionTest {

@@ -15,7 +15,7 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/XmldbSoap.h"
-#include "StandInConnection.h"
+#include "connection/tests/StandInConnection.h"
 
 namespace QuillonConnectionTest {
 namespace {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "LoginUserInfo.h"
-#include "ScriptedConnectionUi.h"
-#include "ServerLoginMonitor.h"
-#include "StandInConnection.h"
-#include "UserPermissions.h"
+#include "connection/model/LoginUserInfo.h"
+#include "connection/tests/ScriptedConnectionUi.h"
+#include "shell/model/ServerLoginMonitor.h"
+#include "connection/tests/StandInConnection.h"
+#include "shell/model/UserPermissions.h"
 #include "kestrel/iProperty.h"
 
 namespace QuillonConnectionTest {

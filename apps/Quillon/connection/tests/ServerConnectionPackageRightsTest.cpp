@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "ComponentDefStruct.h"
-#include "PkgUpdateHelper.h"
-#include "PrimaryServer.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/PkgUpdateHelper.h"
+#include "connection/tests/PrimaryServer.h"
 
 namespace QuillonConnectionTest {
 namespace {

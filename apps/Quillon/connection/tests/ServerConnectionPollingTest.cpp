@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "LoginUserInfo.h"
-#include "ScriptedConnectionUi.h"
-#include "ServerLoginMonitor.h"
-#include "ServerStatusUpdater.h"
+#include "connection/model/LoginUserInfo.h"
+#include "connection/tests/ScriptedConnectionUi.h"
+#include "shell/model/ServerLoginMonitor.h"
+#include "connection/model/ServerStatusUpdater.h"
 #include "StandIn/TlsMaterial.h"
-#include "StandInConnection.h"
+#include "connection/tests/StandInConnection.h"
 
 namespace QuillonConnectionTest {
 namespace {

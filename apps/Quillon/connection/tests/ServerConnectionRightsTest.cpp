@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "ComponentDefStruct.h"
-#include "LoginUserInfo.h"
-#include "ScriptedConnectionUi.h"
-#include "StandInConnection.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/LoginUserInfo.h"
+#include "connection/tests/ScriptedConnectionUi.h"
+#include "connection/tests/StandInConnection.h"
 #include "kestrelCore/Exception.h"
 
 namespace QuillonConnectionTest {

@@ -8,7 +8,7 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "kestrel/iComponentInfo.h"
-#include "StandInConnection.h"
+#include "connection/tests/StandInConnection.h"
 #include "zqcore/SettingsData.h"
 
 namespace QuillonConnectionTest {

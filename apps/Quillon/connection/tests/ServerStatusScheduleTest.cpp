@@ -1,7 +1,7 @@
 // Tests of the server-status schedule: the status page asked for in the first and later cycles.
 #include <gtest/gtest.h>
 
-#include "ServerStatusSchedule.h"
+#include "connection/model/ServerStatusSchedule.h"
 
 TEST(ServerStatusSchedule, TheFirstCycleAlsoAsksForTheInstalledMemory) {
     struct Case {

@@ -1,7 +1,7 @@
 // Tests of the server-status picture and its worker: the status pages (fixtures), the details text,
 // and the worker against the stand-in (session header, sign-on route, an unreachable page, a page
 // held back while polling is switched off).
-#include "ServerStatusUpdater.h"
+#include "connection/model/ServerStatusUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Farwire2/SoapBase.h"
-#include "ServerStatusPicture.h"
+#include "connection/model/ServerStatusPicture.h"
 #include "StandIn/StandIn.h"
 #include "StandIn/TlsMaterial.h"
 #include "kestrelCoreTestSupport/TempFolder.h"

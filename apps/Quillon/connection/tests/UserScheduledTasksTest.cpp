@@ -1,5 +1,5 @@
 // Tests of the rewrite of a user's scheduled tasks against the stand-in's scheduler.
-#include "UserScheduledTasks.h"
+#include "connection/model/UserScheduledTasks.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ProtocolValidator.h"
-#include "ValidationServices.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/ValidationServices.h"
 #include "kestrel/Array.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "ProtocolValidator.h"
-#include "StandInConnection.h"
-#include "ValidationDoubles.h"
-#include "ValidationOnConnection.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/tests/StandInConnection.h"
+#include "connection/tests/ValidationDoubles.h"
+#include "connection/model/ValidationOnConnection.h"
 
 namespace {
 

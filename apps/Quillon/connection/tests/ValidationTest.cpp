@@ -7,11 +7,11 @@
 #include <mutex>
 #include <thread>
 
-#include "QuillonClasses.h"
-#include "ServerConnection.h"
-#include "ValidationDoubles.h"
-#include "ValidationResults.h"
-#include "ValidationWorker.h"
+#include "shell/model/QuillonClasses.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/tests/ValidationDoubles.h"
+#include "connection/model/ValidationResults.h"
+#include "connection/model/ValidationWorker.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Class.h"

@@ -1,11 +1,11 @@
 // CConnectionUiDispatcher: the server connections' user interface on the UI thread.
-#include "ConnectionUiDispatcher.h"
+#include "connection/ui/ConnectionUiDispatcher.h"
 
 #include <stop_token>
 
-#include "ClientErrorReport.h"
-#include "LoginUserInfo.h"
-#include "ServerLoginDlg.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "connection/model/LoginUserInfo.h"
+#include "dialogs/ui/ServerLoginDlg.h"
 #include "appframe/MessageBox.h"
 
 namespace {

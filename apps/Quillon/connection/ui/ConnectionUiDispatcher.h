@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ConnectionUi.h"
+#include "connection/model/ConnectionUi.h"
 #include "appframe/UiDispatcher.h"
 
 class QWidget;

@@ -1,7 +1,7 @@
 // CRunnerHostOnDispatcher: the protocol runner's posts and message boxes over the UI dispatcher.
-#include "RunnerHostOnDispatcher.h"
+#include "connection/ui/RunnerHostOnDispatcher.h"
 
-#include "ConnectionUiDispatcher.h"
+#include "connection/ui/ConnectionUiDispatcher.h"
 #include "appframe/MessageBox.h"
 
 CRunnerHostOnDispatcher::CRunnerHostOnDispatcher(appframe::UiDispatcher& dispatcher, QWidget* mainWindow)

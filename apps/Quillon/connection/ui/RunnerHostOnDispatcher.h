@@ -4,7 +4,7 @@
 #include <atomic>
 #include <stop_token>
 
-#include "RunnerServices.h"
+#include "connection/model/RunnerServices.h"
 #include "appframe/UiDispatcher.h"
 
 class QWidget;

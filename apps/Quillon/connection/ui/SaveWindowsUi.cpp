@@ -1,14 +1,14 @@
 // CSaveWindowsUi: the save's questions as message boxes, its dialog, and the main frame's explorer.
-#include "SaveWindowsUi.h"
+#include "connection/ui/SaveWindowsUi.h"
 
 #include <QtWidgets/QApplication>
 
-#include "ClientErrorReport.h"
-#include "ComponentDefStruct.h"
-#include "MainFrame.h"
-#include "MessageBoxWithCheck.h"
-#include "SaveComponentDLG.h"
-#include "ServerConnection.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "frame/ui/MainFrame.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
+#include "dialogs/ui/SaveComponentDLG.h"
+#include "connection/model/ServerConnection.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 

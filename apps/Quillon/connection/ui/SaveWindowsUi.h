@@ -2,7 +2,7 @@
 // save dialog and the refresh of the explorer.
 #pragma once
 
-#include "ProtocolSaveServices.h"
+#include "connection/model/ProtocolSaveServices.h"
 
 class CQNServerConnection;
 class QWidget;

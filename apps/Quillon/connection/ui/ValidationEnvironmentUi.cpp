@@ -1,17 +1,17 @@
 // CValidationEnvironmentUi: the validator's windows and servers in the running designer.
-#include "ValidationEnvironmentUi.h"
+#include "connection/ui/ValidationEnvironmentUi.h"
 
 #include <QtWidgets/QWidget>
 
-#include "HotStatusBar.h"
-#include "MainFrame.h"
-#include "ProgressReportDlg.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "ThreadTask.h"
-#include "ValidationOutputPane.h"
-#include "WyvNetPaneTable.h"
-#include "ValidationOnConnection.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "frame/ui/MainFrame.h"
+#include "dialogs/ui/ProgressReportDlg.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "connection/model/ThreadTask.h"
+#include "frame/ui/ValidationOutputPane.h"
+#include "frame/model/WyvNetPaneTable.h"
+#include "connection/model/ValidationOnConnection.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/Constants.h"

@@ -3,7 +3,7 @@
 // error box.
 #pragma once
 
-#include "ValidationServices.h"
+#include "connection/model/ValidationServices.h"
 
 // Installed as the validator's environment by the program (CProtocolValidator::SetEnvironment).
 // UI thread only, except PrimaryServer's runner side, which the worker uses.

@@ -1,5 +1,5 @@
 // The texts of the parent-parameter and property link dialogs.
-#include "LinkDialogTexts.h"
+#include "definitions/model/LinkDialogTexts.h"
 
 #include "kestrel/CText.h"
 

@@ -1,5 +1,5 @@
 // The display text of link parameters.
-#include "LinkDisplayText.h"
+#include "definitions/model/LinkDisplayText.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

@@ -1,13 +1,13 @@
 // CLinkParentParameterDlg and CLinkPropertyDlg: their forms, the names offered and the choices read.
-#include "LinkDialogs.h"
+#include "definitions/ui/LinkDialogs.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-#include "ClientErrorReport.h"
-#include "LinkDialogTexts.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "definitions/model/LinkDialogTexts.h"
 #include "appframe/Text.h"
 
 namespace {

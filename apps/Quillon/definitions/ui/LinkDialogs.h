@@ -3,7 +3,7 @@
 // initialise from.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 
 class QCheckBox;

@@ -1,5 +1,5 @@
 // xxComboBox: deleting entries from the open list and hot tracking.
-#include "HistoryComboBox.h"
+#include "dialogs/controls/HistoryComboBox.h"
 
 #include <vector>
 

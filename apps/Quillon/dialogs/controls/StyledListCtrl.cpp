@@ -1,5 +1,5 @@
 // CStyledListCtrl: item records, style setters and the delegate that paints the resolved styles.
-#include "StyledListCtrl.h"
+#include "dialogs/controls/StyledListCtrl.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 
 #include <QtWidgets/QTreeWidget>
 
-#include "ListStyle.h"
+#include "dialogs/model/ListStyle.h"
 
 // Styles resolve cell over row over column over the list's defaults (ListStyle.h). Every item holds a
 // record with the owner's item data; GetItemData of an item inserted without data is 0 and

@@ -1,5 +1,5 @@
 // DialogRules: closing, close notice, help and dialog units.
-#include "DialogRules.h"
+#include "dialogs/model/DialogRules.h"
 
 namespace dialogrules {
 

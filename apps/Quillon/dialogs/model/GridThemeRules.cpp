@@ -1,5 +1,5 @@
 // GridThemeRules: colours, fonts and captions of the property-grid theme's rows.
-#include "GridThemeRules.h"
+#include "dialogs/model/GridThemeRules.h"
 
 #include <string_view>
 

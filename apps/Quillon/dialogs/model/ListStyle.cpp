@@ -1,5 +1,5 @@
 // ListStyle: style records and the precedence of cell, row and column.
-#include "ListStyle.h"
+#include "dialogs/model/ListStyle.h"
 
 void ListStyle::SetFlags(std::int32_t newFlags) {
     flags = newFlags;

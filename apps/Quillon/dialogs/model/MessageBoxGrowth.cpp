@@ -1,5 +1,5 @@
 // MessageBoxGrowth: the growths G1 and G2.
-#include "MessageBoxGrowth.h"
+#include "dialogs/model/MessageBoxGrowth.h"
 
 MessageBoxGeometry MessageBoxGrowth::Grow(const MessageBoxGeometry& present, int neededMessageHeight,
                                           bool hasCheckBox, int neededCheckBoxHeight) {

@@ -1,5 +1,5 @@
 // The texts of the multiple values and multiple selection dialogs.
-#include "MultiValueRules.h"
+#include "dialogs/model/MultiValueRules.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // ProgressMapping: status to bar.
-#include "ProgressMapping.h"
+#include "dialogs/model/ProgressMapping.h"
 
 ProgressStep ProgressMapping::ForStatus(int status) {
     ProgressStep step;

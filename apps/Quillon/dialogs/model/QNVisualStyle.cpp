@@ -1,5 +1,5 @@
 // QNVisualStyle: the process-wide record, built at the first call.
-#include "QNVisualStyle.h"
+#include "dialogs/model/QNVisualStyle.h"
 
 #include <atomic>
 

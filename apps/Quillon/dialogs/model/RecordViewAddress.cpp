@@ -1,5 +1,5 @@
 // RecordViewAddress: the record view's address with its two outside values encoded.
-#include "RecordViewAddress.h"
+#include "dialogs/model/RecordViewAddress.h"
 
 #include <string>
 

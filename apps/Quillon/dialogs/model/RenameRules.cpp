@@ -1,5 +1,5 @@
 // CRenameRules: empty, existing and unchanged names.
-#include "RenameRules.h"
+#include "dialogs/model/RenameRules.h"
 
 #include "kestrel/CText.h"
 

@@ -1,7 +1,7 @@
 // CSaveComponentRules: the save dialog's refusals and its database path.
-#include "SaveComponentRules.h"
+#include "dialogs/model/SaveComponentRules.h"
 
-#include "WyvNetUtils.h"
+#include "document/model/WyvNetUtils.h"
 
 const char16_t* const CSaveComponentRules::kNoFileName = u"No file name found";
 const char16_t* const CSaveComponentRules::kInvalidCharacter =

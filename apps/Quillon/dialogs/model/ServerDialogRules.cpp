@@ -1,7 +1,7 @@
 // ServerDialogRules: endpoint forms, failure message, compatibility verdict, connection failure text.
-#include "ServerDialogRules.h"
+#include "dialogs/model/ServerDialogRules.h"
 
-#include "ClientCompatibility.h"
+#include "connection/model/ClientCompatibility.h"
 #include "kestrel/CText.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 

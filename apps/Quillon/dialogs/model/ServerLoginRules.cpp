@@ -1,5 +1,5 @@
 // ServerLoginRules: login name split, heading, about box location and endpoint texts.
-#include "ServerLoginRules.h"
+#include "dialogs/model/ServerLoginRules.h"
 
 #include "kestrel/Constants.h"
 #include "zqcore/File.h"

@@ -1,6 +1,6 @@
 // CServerTestParams, ServerTestSink and RunServerTestsThread: the server test's record, the worker's
 // reports over it and the worker's body.
-#include "ServerTestParams.h"
+#include "dialogs/model/ServerTestParams.h"
 
 #include <chrono>
 

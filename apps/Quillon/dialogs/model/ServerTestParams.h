@@ -8,7 +8,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "ServerTestRunner.h"
+#include "dialogs/model/ServerTestRunner.h"
 
 // One report of a test's worker to the dialog.
 struct ServerTestEvent {

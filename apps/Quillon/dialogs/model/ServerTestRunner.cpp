@@ -1,7 +1,7 @@
 // ServerTestRunner: the stages of the server test, their rows and their log entries.
-#include "ServerTestRunner.h"
+#include "dialogs/model/ServerTestRunner.h"
 
-#include "ClientCompatibility.h"
+#include "connection/model/ClientCompatibility.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"

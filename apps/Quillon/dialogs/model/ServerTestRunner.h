@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ListStyle.h"
+#include "dialogs/model/ListStyle.h"
 #include "kestrel/BaseString.h"
 
 // The network as the test sees it; the worker's form stands on zqcore and the HTTP client, tests

@@ -1,5 +1,5 @@
 // The welcome page's rules: page resource, link actions and messages, what's new, recent protocols.
-#include "WelcomePageRules.h"
+#include "dialogs/model/WelcomePageRules.h"
 
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

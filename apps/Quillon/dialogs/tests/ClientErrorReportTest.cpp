@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientErrorReport.h"
-#include "ConnectionUiDispatcher.h"
-#include "DialogDriver.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "Farwire2/SoapExceptions.h"
-#include "ShowErrors.h"
+#include "dialogs/ui/ShowErrors.h"
 #include "appframe/Application.h"
 #include "appframe/UiDispatcher.h"
 #include "kestrel/ClassTag.h"

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogRules.h"
-#include "LinkDialogTexts.h"
-#include "MessageBoxGrowth.h"
-#include "MultiValueRules.h"
-#include "ProgressMapping.h"
-#include "QNVisualStyle.h"
-#include "RenameRules.h"
+#include "dialogs/model/DialogRules.h"
+#include "definitions/model/LinkDialogTexts.h"
+#include "dialogs/model/MessageBoxGrowth.h"
+#include "dialogs/model/MultiValueRules.h"
+#include "dialogs/model/ProgressMapping.h"
+#include "dialogs/model/QNVisualStyle.h"
+#include "dialogs/model/RenameRules.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "GridDialogs.h"
-#include "LinkDialogs.h"
-#include "MultiSelectDlg.h"
-#include "MultiValueDlg.h"
-#include "TabbedColorDlg.h"
-#include "TextDlg.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "shell/ui/GridDialogs.h"
+#include "definitions/ui/LinkDialogs.h"
+#include "dialogs/ui/MultiSelectDlg.h"
+#include "dialogs/ui/MultiValueDlg.h"
+#include "lists/ui/TabbedColorDlg.h"
+#include "editors/ui/TextDlg.h"
 #include "appframe/Text.h"
 #include "grids/ColorPicker.h"
 

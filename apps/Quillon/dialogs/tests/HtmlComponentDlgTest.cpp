@@ -8,11 +8,11 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
-#include "DialogAnchorLayout.h"
-#include "HtmlComponentDlg.h"
-#include "HtmlCtrl.h"
-#include "QNCefClient.h"
-#include "WyvNetApp.h"
+#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/HtmlComponentDlg.h"
+#include "editors/ui/HtmlCtrl.h"
+#include "browser/ui/QNCefClient.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerValue.h"

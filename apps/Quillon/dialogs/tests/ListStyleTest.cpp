@@ -1,7 +1,7 @@
 // Tests of the styled list's precedence of cell, row and column styles and its merged fonts.
 #include <gtest/gtest.h>
 
-#include "ListStyle.h"
+#include "dialogs/model/ListStyle.h"
 
 namespace {
 

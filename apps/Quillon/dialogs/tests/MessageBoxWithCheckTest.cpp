@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "MessageBoxWithCheck.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
 
 namespace {
 

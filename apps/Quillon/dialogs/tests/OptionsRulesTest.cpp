@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CacheLimitUtils.h"
-#include "OptionsRules.h"
+#include "frame/model/CacheLimitUtils.h"
+#include "dialogs/model/OptionsRules.h"
 
 namespace {
 

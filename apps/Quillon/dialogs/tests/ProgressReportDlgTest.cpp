@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogAnchorLayout.h"
-#include "DialogDriver.h"
-#include "ProgressReportDlg.h"
+#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/ProgressReportDlg.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QNPropertyGridTheme.h"
+#include "dialogs/ui/QNPropertyGridTheme.h"
 #include "grids/PropertyGrid.h"
 #include "grids/TabControl.h"
 #include "kestrel/Constants.h"

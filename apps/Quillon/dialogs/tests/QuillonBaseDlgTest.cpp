@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "QuillonBaseDlg.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "appframe/Application.h"
 #include "appframe/UiDispatcher.h"
 

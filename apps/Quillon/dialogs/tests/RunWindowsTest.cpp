@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DebugResumeDialog.h"
-#include "DialogDriver.h"
-#include "DocumentFixture.h"
-#include "ModelessShowErrors.h"
-#include "RemoteSoapHolder.h"
+#include "dialogs/ui/DebugResumeDialog.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "document/tests/DocumentFixture.h"
+#include "dialogs/ui/ModelessShowErrors.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "Farwire2/LocatorSoap.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"

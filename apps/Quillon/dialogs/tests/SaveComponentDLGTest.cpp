@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "SaveComponentDLG.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "appframe/Text.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SaveComponentRules.h"
+#include "dialogs/model/SaveComponentRules.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerDialogRules.h"
-#include "ServerLoginRules.h"
+#include "dialogs/model/ServerDialogRules.h"
+#include "dialogs/model/ServerLoginRules.h"
 
 namespace {
 

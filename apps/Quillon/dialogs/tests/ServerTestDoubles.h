@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerTestRunner.h"
+#include "dialogs/model/ServerTestRunner.h"
 
 namespace servertest {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerTestDoubles.h"
-#include "ServerTestRunner.h"
+#include "dialogs/tests/ServerTestDoubles.h"
+#include "dialogs/model/ServerTestRunner.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerTestDoubles.h"
-#include "ServerTestNet.h"
+#include "dialogs/tests/ServerTestDoubles.h"
+#include "dialogs/ui/ServerTestNet.h"
 #include "StandIn/StandIn.h"
 #include "StandIn/TlsMaterial.h"
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerTestDoubles.h"
-#include "ServerTestParams.h"
+#include "dialogs/tests/ServerTestDoubles.h"
+#include "dialogs/model/ServerTestParams.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "FileNameConflictDlg.h"
-#include "RenameDlg.h"
-#include "ReplaceComponentDlg.h"
-#include "WinListDlg.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/FileNameConflictDlg.h"
+#include "dialogs/ui/RenameDlg.h"
+#include "dialogs/ui/ReplaceComponentDlg.h"
+#include "dialogs/ui/WinListDlg.h"
 #include "appframe/MdiArea.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 

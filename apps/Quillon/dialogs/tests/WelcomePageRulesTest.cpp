@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WelcomePageRules.h"
+#include "dialogs/model/WelcomePageRules.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // CAboutDlg: the about box's texts and the location's click.
-#include "AboutDlg.h"
+#include "dialogs/ui/AboutDlg.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
@@ -8,9 +8,9 @@
 #include <QtWidgets/QPushButton>
 
 #include "Farwire2/LocatorSoap.h"
-#include "RemoteSoapHolder.h"
-#include "ServerList.h"
-#include "ServerLoginRules.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerList.h"
+#include "dialogs/model/ServerLoginRules.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"

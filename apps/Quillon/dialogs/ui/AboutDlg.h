@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QLabel;
 class QPushButton;

@@ -1,12 +1,12 @@
 // ShowExceptionDialog and CClientErrorReport.
-#include "ClientErrorReport.h"
+#include "dialogs/ui/ClientErrorReport.h"
 
 #include <vector>
 
 #include <QtGui/QGuiApplication>
 
-#include "ConnectionUiDispatcher.h"
-#include "ShowErrors.h"
+#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ShowErrors.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

@@ -1,12 +1,12 @@
 // CDebugResumeDialog: the break message and the runner call that resumes the job.
-#include "DebugResumeDialog.h"
+#include "dialogs/ui/DebugResumeDialog.h"
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTextEdit>
 
 #include "Farwire2/RunnerSoap.h"
-#include "RemoteSoapHolder.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

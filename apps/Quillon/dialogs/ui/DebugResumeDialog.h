@@ -1,7 +1,7 @@
 // CDebugResumeDialog: the window of a job stopped at a debug break; closing it in any way lets the job go on.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;

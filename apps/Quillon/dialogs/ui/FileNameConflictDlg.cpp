@@ -1,5 +1,5 @@
 // CFileNameConflictDlg: the five choices and the new name.
-#include "FileNameConflictDlg.h"
+#include "dialogs/ui/FileNameConflictDlg.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>

@@ -1,7 +1,7 @@
 // CFileNameConflictDlg: what to do with a file whose name exists at the target: rename, overwrite or skip.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QButtonGroup;
 class QLabel;

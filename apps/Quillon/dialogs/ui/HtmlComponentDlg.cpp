@@ -1,10 +1,10 @@
 // CHtmlComponentDlg and CHtmlComponentCtrl: the script's HTML dialog and its browser.
-#include "HtmlComponentDlg.h"
+#include "dialogs/ui/HtmlComponentDlg.h"
 
 #include <QtGui/QMoveEvent>
 #include <QtGui/QResizeEvent>
 
-#include "DialogAnchorLayout.h"
+#include "shell/ui/DialogAnchorLayout.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"

@@ -3,8 +3,8 @@
 // dialog's last placement.
 #pragma once
 
-#include "HtmlCtrl.h"
-#include "QuillonBaseDlg.h"
+#include "editors/ui/HtmlCtrl.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"

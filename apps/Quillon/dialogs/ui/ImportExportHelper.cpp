@@ -1,15 +1,15 @@
 // CImportExportHelper: the single export of a diagram node.
-#include "ImportExportHelper.h"
+#include "dialogs/ui/ImportExportHelper.h"
 
 #include <QtWidgets/QMessageBox>
 
-#include "HotStatusBar.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ClientStateUtils.h"
-#include "ServerConnection.h"
-#include "ValidationResults.h"
-#include "WyvNetDocServices.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "document/model/ClientStateUtils.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ValidationResults.h"
+#include "document/model/WyvNetDocServices.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"

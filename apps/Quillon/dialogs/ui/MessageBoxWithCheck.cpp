@@ -1,5 +1,5 @@
 // CMessageBoxWithCheck, CTwoButtonMessageDlg and CLocalShortcutAlert.
-#include "MessageBoxWithCheck.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
-#include "MessageBoxGrowth.h"
+#include "dialogs/model/MessageBoxGrowth.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

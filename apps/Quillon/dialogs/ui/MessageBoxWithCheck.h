@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QCheckBox;
 class QLabel;

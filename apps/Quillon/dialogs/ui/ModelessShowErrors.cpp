@@ -1,15 +1,15 @@
 // CModelessShowErrors: the last error, the stack, the record view at the failing record and "Locate Error".
-#include "ModelessShowErrors.h"
+#include "dialogs/ui/ModelessShowErrors.h"
 
 #include <QtCore/QUrl>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
-#include "RecordViewAddress.h"
-#include "ShowErrors.h"
-#include "ServerConnection.h"
-#include "WyvNetDocServices.h"
+#include "dialogs/model/RecordViewAddress.h"
+#include "dialogs/ui/ShowErrors.h"
+#include "connection/model/ServerConnection.h"
+#include "document/model/WyvNetDocServices.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "webview/BrowserView.h"

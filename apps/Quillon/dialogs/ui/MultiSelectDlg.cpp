@@ -1,13 +1,13 @@
 // CMultiSelectDlg: the list of legal values with their ticks.
-#include "MultiSelectDlg.h"
+#include "dialogs/ui/MultiSelectDlg.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
-#include "ClientErrorReport.h"
-#include "MultiValueRules.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/model/MultiValueRules.h"
 #include "appframe/Text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // where the list is open.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 
 class QLineEdit;

@@ -1,11 +1,11 @@
 // CMultiValueDlg: the values to lines and back.
-#include "MultiValueDlg.h"
+#include "dialogs/ui/MultiValueDlg.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 
-#include "ClientErrorReport.h"
-#include "MultiValueRules.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/model/MultiValueRules.h"
 #include "appframe/Text.h"
 
 namespace {

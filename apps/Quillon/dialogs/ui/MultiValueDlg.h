@@ -1,7 +1,7 @@
 // CMultiValueDlg: the values of a multi-valued parameter without legal values, one a line.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 
 class QPlainTextEdit;

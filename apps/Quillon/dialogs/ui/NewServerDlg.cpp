@@ -1,5 +1,5 @@
 // CNewServerDlg: initialisation, OK with its endpoint forms, the test worker and its reports.
-#include "NewServerDlg.h"
+#include "dialogs/ui/NewServerDlg.h"
 
 #include <fstream>
 #include <list>
@@ -10,18 +10,18 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "ClientErrorReport.h"
+#include "dialogs/ui/ClientErrorReport.h"
 #include "Farwire2/TestSoap.h"
-#include "HistoryComboBox.h"
-#include "HotStatusBar.h"
-#include "MainFrame.h"
-#include "RegistryKeys.h"
-#include "ServerList.h"
-#include "ServerTestNet.h"
-#include "ServerTestParams.h"
-#include "StyledListCtrl.h"
-#include "WyvNetPane.h"
-#include "WyvNetPaneTable.h"
+#include "dialogs/controls/HistoryComboBox.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/ServerList.h"
+#include "dialogs/ui/ServerTestNet.h"
+#include "dialogs/model/ServerTestParams.h"
+#include "dialogs/controls/StyledListCtrl.h"
+#include "frame/ui/WyvNetPane.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/OwnedWorker.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "QuillonBaseDlg.h"
-#include "ServerDialogRules.h"
-#include "ServerTestRunner.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "dialogs/model/ServerDialogRules.h"
+#include "dialogs/model/ServerTestRunner.h"
 
 class CStyledListCtrl;
 class xxComboBox;

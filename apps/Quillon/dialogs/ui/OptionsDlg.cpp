@@ -1,5 +1,5 @@
 // COptionsDlg: filling, checking and storing the options, and ChangeLoginUser.
-#include "OptionsDlg.h"
+#include "dialogs/ui/OptionsDlg.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +13,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "LoginUserInfo.h"
-#include "ProtocolDiffPreferences.h"
-#include "RegistryKeys.h"
-#include "ServerDialogRules.h"
-#include "ServerList.h"
+#include "connection/model/LoginUserInfo.h"
+#include "compare/model/ProtocolDiffPreferences.h"
+#include "shell/model/RegistryKeys.h"
+#include "dialogs/model/ServerDialogRules.h"
+#include "shell/model/ServerList.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/Throw.h"

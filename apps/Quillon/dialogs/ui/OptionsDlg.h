@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "OptionsRules.h"
-#include "QuillonBaseDlg.h"
-#include "UserPreferences.h"
+#include "dialogs/model/OptionsRules.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "shell/model/UserPreferences.h"
 
 class QCheckBox;
 class QComboBox;

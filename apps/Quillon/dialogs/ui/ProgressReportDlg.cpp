@@ -1,13 +1,13 @@
 // CProgressReportDlg: the polling timer and the bar.
-#include "ProgressReportDlg.h"
+#include "dialogs/ui/ProgressReportDlg.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "DialogAnchorLayout.h"
-#include "ProgressMapping.h"
+#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/model/ProgressMapping.h"
 #include "appframe/Text.h"
 
 CProgressReportDlg::CProgressReportDlg(iProgressStatus* status, bool allowCancel, int range, int interval,

@@ -1,5 +1,5 @@
 // CQNPropertyGridTheme: rows coloured and set in italic by the designer's rules.
-#include "QNPropertyGridTheme.h"
+#include "dialogs/ui/QNPropertyGridTheme.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>

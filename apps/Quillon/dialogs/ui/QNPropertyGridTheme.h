@@ -3,7 +3,7 @@
 
 #include <QtGui/QColor>
 
-#include "GridThemeRules.h"
+#include "dialogs/model/GridThemeRules.h"
 #include "grids/PropertyGridTheme.h"
 
 namespace grids {

@@ -1,14 +1,14 @@
 // CQuillonBaseDlg: closing and its notice, help, anchors, placement and the style flags.
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
-#include "DialogRules.h"
-#include "QNPropertyGridTheme.h"
-#include "RegistryKeys.h"
-#include "WyvNetUtils.h"
+#include "dialogs/model/DialogRules.h"
+#include "dialogs/ui/QNPropertyGridTheme.h"
+#include "shell/model/RegistryKeys.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"

@@ -5,8 +5,8 @@
 
 #include <QtCore/QSize>
 
-#include "DialogAnchorLayout.h"
-#include "DialogHelp.h"
+#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/model/DialogHelp.h"
 #include "appframe/BaseDialog.h"
 #include "kestrel/BaseString.h"
 

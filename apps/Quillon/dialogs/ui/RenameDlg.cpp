@@ -1,11 +1,11 @@
 // CRenameDlg: the checks of the name and Rename All.
-#include "RenameDlg.h"
+#include "dialogs/ui/RenameDlg.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "RenameRules.h"
+#include "dialogs/model/RenameRules.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 

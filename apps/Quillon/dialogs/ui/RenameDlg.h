@@ -1,7 +1,7 @@
 // CRenameDlg: asks for a new name, not empty, not among given names, optionally not the old one.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 
 class QLabel;

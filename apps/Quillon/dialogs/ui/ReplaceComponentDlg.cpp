@@ -1,5 +1,5 @@
 // CReplaceComponentDlg: the one check box.
-#include "ReplaceComponentDlg.h"
+#include "dialogs/ui/ReplaceComponentDlg.h"
 
 #include <QtWidgets/QCheckBox>
 

@@ -1,7 +1,7 @@
 // CReplaceComponentDlg: whether a replaced component keeps the values of parameters with matching names.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QCheckBox;
 

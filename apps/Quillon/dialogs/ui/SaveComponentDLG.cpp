@@ -1,12 +1,12 @@
 // CSaveComponentDLG: the controls of the save dialog and what OK hands back.
-#include "SaveComponentDLG.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-#include "SaveComponentRules.h"
-#include "ServerConnection.h"
+#include "dialogs/model/SaveComponentRules.h"
+#include "connection/model/ServerConnection.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "zqcore/File.h"

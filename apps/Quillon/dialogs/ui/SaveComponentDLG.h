@@ -2,8 +2,8 @@
 // under which name, with its summary, version comment and owner-only access.
 #pragma once
 
-#include "ProtocolSaveServices.h"
-#include "QuillonBaseDlg.h"
+#include "connection/model/ProtocolSaveServices.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;

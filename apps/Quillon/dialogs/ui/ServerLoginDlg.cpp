@@ -1,13 +1,13 @@
 // CServerLoginDlg: the login dialog's heading, name check and answers.
-#include "ServerLoginDlg.h"
+#include "dialogs/ui/ServerLoginDlg.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "LoginUserInfo.h"
-#include "ServerLoginRules.h"
+#include "connection/model/LoginUserInfo.h"
+#include "dialogs/model/ServerLoginRules.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

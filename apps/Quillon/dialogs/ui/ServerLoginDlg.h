@@ -1,7 +1,7 @@
 // CServerLoginDlg: asks for the user name and password of one server, or of all connected servers.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 struct LoginUserInfo;
 class QCheckBox;

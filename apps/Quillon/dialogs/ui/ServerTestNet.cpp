@@ -1,5 +1,5 @@
 // CServerTestNet: name lookup, ping, page reads and SOAP questions of the server test.
-#include "ServerTestNet.h"
+#include "dialogs/ui/ServerTestNet.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

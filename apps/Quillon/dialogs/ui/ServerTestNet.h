@@ -2,7 +2,7 @@
 // pages read over HTTP with time-outs, the locator's SOAP questions.
 #pragma once
 
-#include "ServerTestRunner.h"
+#include "dialogs/model/ServerTestRunner.h"
 
 // Pages are read with certificate verification; each read waits at most the time-outs given. The
 // ping needs an ICMP datagram socket, which the kernel grants only to the groups in

@@ -1,5 +1,5 @@
 // CShowErrors: the last error, the stack, and the toggle between them.
-#include "ShowErrors.h"
+#include "dialogs/ui/ShowErrors.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,12 +1,12 @@
 // CUISearchDlg: the "Find in Protocol" dialog over the protocol search and its history.
-#include "UISearchDlg.h"
+#include "dialogs/ui/UISearchDlg.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 
-#include "ProtocolSearchHelper.h"
-#include "ProtocolSearchHistory.h"
-#include "ProtocolSearchText.h"
+#include "document/ui/ProtocolSearchHelper.h"
+#include "document/model/ProtocolSearchHistory.h"
+#include "document/model/ProtocolSearchText.h"
 #include "appframe/Text.h"
 
 CUISearchDlg::CUISearchDlg(CWyvNetDoc* document, QWidget* parent)

@@ -2,8 +2,8 @@
 // parts of each component are searched.
 #pragma once
 
-#include "HistoryComboBox.h"
-#include "QuillonBaseDlg.h"
+#include "dialogs/controls/HistoryComboBox.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class CWyvNetDoc;
 class QCheckBox;

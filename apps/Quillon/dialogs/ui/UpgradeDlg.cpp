@@ -1,5 +1,5 @@
 // CUpgradeDlg: the three grids, the captions and the moves of the manual upgrade.
-#include "UpgradeDlg.h"
+#include "dialogs/ui/UpgradeDlg.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QFrame>
@@ -10,12 +10,12 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeView>
 
-#include "ClientErrorReport.h"
-#include "GridNode.h"
-#include "ServerConnection.h"
-#include "UIText.h"
-#include "UpgradePropertyGrid.h"
-#include "WyvNetDocServices.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "grids/model/GridNode.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/UIText.h"
+#include "grids/ui/UpgradePropertyGrid.h"
+#include "document/model/WyvNetDocServices.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"

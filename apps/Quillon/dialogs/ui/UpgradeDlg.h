@@ -3,7 +3,7 @@
 // parameter grid, with the parameters carried over by hand and the result's caption chosen.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;

@@ -1,10 +1,10 @@
 // CWelcomeDlg: the server location of the first run.
-#include "WelcomeDlg.h"
+#include "dialogs/ui/WelcomeDlg.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-#include "ServerList.h"
+#include "shell/model/ServerList.h"
 #include "appframe/Text.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 

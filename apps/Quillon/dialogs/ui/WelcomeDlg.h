@@ -1,7 +1,7 @@
 // CWelcomeDlg: the first-run dialog that asks where the server is and remembers it for the start-up.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QLineEdit;
 

@@ -2,7 +2,7 @@
 // protocols, help entry points, and whether the page is shown at the next start.
 #pragma once
 
-#include "BaseHtmlWnd.h"
+#include "browser/ui/BaseHtmlWnd.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

@@ -1,9 +1,9 @@
 // xxWinListDlg: the windows' titles, in the given order.
-#include "WinListDlg.h"
+#include "dialogs/ui/WinListDlg.h"
 
 #include <QtWidgets/QListWidget>
 
-#include "ClientErrorReport.h"
+#include "dialogs/ui/ClientErrorReport.h"
 
 xxWinListDlg::xxWinListDlg(std::vector<QWidget*> windows, QWidget* parent)
     : CQuillonBaseDlg(184, parent, StyleAppIcon | StyleTemplateMinimum | StyleGripper | StyleNoErase),

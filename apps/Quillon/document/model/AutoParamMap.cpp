@@ -1,5 +1,5 @@
 // CAutoParamMap: the automatic parameters asked for and added.
-#include "AutoParamMap.h"
+#include "document/model/AutoParamMap.h"
 
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,5 +1,5 @@
 // CAutoRecoverTexts: the recovery question's texts, singular or plural, with the count in words.
-#include "AutoRecoverTexts.h"
+#include "document/model/AutoRecoverTexts.h"
 
 const char16_t* const CAutoRecoverTexts::FirstFormat =
     u"You have %s unsaved protocol%s from a previous client session that was forced to unexpectedly quit. ";

@@ -1,5 +1,5 @@
 // CAutoSaveSchedule: due times of the auto-saves by state id.
-#include "AutoSaveSchedule.h"
+#include "document/model/AutoSaveSchedule.h"
 
 bool CAutoSaveSchedule::IsDue(const kestrel::WideString& id, bool force, std::int64_t now) {
     auto found = m_times.find(id);

@@ -1,11 +1,11 @@
 // QNClientState: the recovery root, the session folders and their locks, reconstruction at start-up.
-#include "ClientState.h"
+#include "document/model/ClientState.h"
 
 #include <ctime>
 
-#include "ClientTempFiles.h"
-#include "RegistryKeys.h"
-#include "UserPreferences.h"
+#include "shell/model/ClientTempFiles.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/UserPreferences.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "AutoSaveSchedule.h"
-#include "ClientStateUtils.h"
+#include "document/model/AutoSaveSchedule.h"
+#include "document/model/ClientStateUtils.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Class.h"

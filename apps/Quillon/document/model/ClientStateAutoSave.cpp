@@ -5,7 +5,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "ClientState.h"
+#include "document/model/ClientState.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 

@@ -1,6 +1,6 @@
 // CQNClientStateUtils: state names, the ".stats" text written and read, state files written and
 // removed.
-#include "ClientStateUtils.h"
+#include "document/model/ClientStateUtils.h"
 
 #include <climits>
 

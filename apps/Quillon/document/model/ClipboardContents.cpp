@@ -1,8 +1,8 @@
 // CClipboardContents: live copies of diagram objects with their sources.
-#include "ClipboardContents.h"
+#include "document/model/ClipboardContents.h"
 
-#include "ShortcutNode.h"
-#include "ShortcutPasteeData.h"
+#include "document/model/ShortcutNode.h"
+#include "document/model/ShortcutPasteeData.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,5 +1,5 @@
 // The enabling rules and texts of a protocol window's own commands.
-#include "DocumentCommandRules.h"
+#include "document/model/DocumentCommandRules.h"
 
 namespace doccmd {
 

@@ -1,5 +1,5 @@
 // The rules of a document's run errors.
-#include "DocumentErrorRules.h"
+#include "document/model/DocumentErrorRules.h"
 
 
 namespace DocumentErrorRules {

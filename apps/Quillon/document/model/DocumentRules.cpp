@@ -1,5 +1,5 @@
 // CWyvNetDocRules: the protocol document's rules over plain values.
-#include "DocumentRules.h"
+#include "document/model/DocumentRules.h"
 
 #include <algorithm>
 #include <string>

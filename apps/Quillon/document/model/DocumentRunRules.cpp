@@ -1,5 +1,5 @@
 // The run side's rules of a protocol document.
-#include "DocumentRunRules.h"
+#include "document/model/DocumentRunRules.h"
 
 #include <cstdlib>
 

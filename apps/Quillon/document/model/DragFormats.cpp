@@ -1,5 +1,5 @@
 // The designer's own drag formats as MIME types, made from the process's start-up GUID.
-#include "DragFormats.h"
+#include "document/model/DragFormats.h"
 
 #include "Xylem/ComponentIdentity.h"
 

@@ -1,5 +1,5 @@
 // The drop targets' decisions.
-#include "DropDecisions.h"
+#include "document/model/DropDecisions.h"
 
 namespace docdrop {
 

@@ -1,8 +1,8 @@
 // CExplorerItemLookups: the icon catalogue and the display of authors for the tree reader.
-#include "ExplorerItemLookups.h"
+#include "document/model/ExplorerItemLookups.h"
 
-#include "ComponentIconMgr.h"
-#include "WyvNetUtils.h"
+#include "shell/model/ComponentIconMgr.h"
+#include "document/model/WyvNetUtils.h"
 
 std::int32_t CExplorerItemLookups::GetIconIndex(const char16_t* iconName) { return m_icons.GetIconIndex(iconName); }
 

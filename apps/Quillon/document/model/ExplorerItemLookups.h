@@ -1,7 +1,7 @@
 // CExplorerItemLookups: the tree reader's answers from the icon catalogue and the package names.
 #pragma once
 
-#include "ExplorerTreeSink.h"
+#include "document/model/ExplorerTreeSink.h"
 
 class CComponentIconMgr;
 

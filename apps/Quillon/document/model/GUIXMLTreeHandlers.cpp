@@ -1,8 +1,8 @@
 // The element handlers of the explorer's tree reader: folders and components become tree items.
-#include "GUIXMLTreeHandlers.h"
+#include "document/model/GUIXMLTreeHandlers.h"
 
-#include "ComponentDefStruct.h"
-#include "GUIXMLTreeReader.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "document/model/GUIXMLTreeReader.h"
 #include "kestrel/Constants.h"
 #include "kestrel/TimeText.h"
 #include "kestrelCore/NumberText.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ExplorerTreeSink.h"
+#include "document/model/ExplorerTreeSink.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

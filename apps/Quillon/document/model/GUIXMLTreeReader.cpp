@@ -1,7 +1,7 @@
 // GUIXMLTreeReader: the folder XML of the protocol database read on expat into tree items.
-#include "GUIXMLTreeReader.h"
+#include "document/model/GUIXMLTreeReader.h"
 
-#include "GUIXMLTreeHandlers.h"
+#include "document/model/GUIXMLTreeHandlers.h"
 #include "Xylem/XMLStream.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"

@@ -5,8 +5,8 @@
 #include <exception>
 #include <memory>
 
-#include "ExplorerTreeSink.h"
-#include "ServerConnection.h"
+#include "document/model/ExplorerTreeSink.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ExpatImpl.h"

@@ -1,7 +1,7 @@
 // CInternalShortcutPasteHelper: one paste command's pasted subprotocol nodes and their groups.
-#include "InternalShortcutPasteHelper.h"
+#include "document/model/InternalShortcutPasteHelper.h"
 
-#include "ShortcutNode.h"
+#include "document/model/ShortcutNode.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -2,7 +2,7 @@
 // internal shortcut groups once everything is placed.
 #pragma once
 
-#include "ShortcutPasteeData.h"
+#include "document/model/ShortcutPasteeData.h"
 #include "kestrel/Array.h"
 
 // Made with the root node of the document pasted into. Failures pass on with

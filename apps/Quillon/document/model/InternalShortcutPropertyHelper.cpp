@@ -1,10 +1,10 @@
 // CInternalShortcutPropertyHelper: the members of an internal shortcut group kept in step after an
 // edit, and the sticky notes of a member passed to the others.
-#include "InternalShortcutPropertyHelper.h"
+#include "document/model/InternalShortcutPropertyHelper.h"
 
-#include "InternalShortcutSearches.h"
-#include "ShortcutNode.h"
-#include "ShortcutParameterText.h"
+#include "document/model/InternalShortcutSearches.h"
+#include "document/model/ShortcutNode.h"
+#include "document/model/ShortcutParameterText.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"

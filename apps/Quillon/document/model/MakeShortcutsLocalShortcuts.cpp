@@ -1,10 +1,10 @@
 // CMakeShortcutsLocalShortcuts: database shortcuts that refer to stored protocols held locally join
 // their local groups.
-#include "MakeShortcutsLocalShortcuts.h"
+#include "document/model/MakeShortcutsLocalShortcuts.h"
 
-#include "NodeUtilsLocalShortcut.h"
-#include "ServerConnection.h"
-#include "WyvNetDocServices.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
+#include "connection/model/ServerConnection.h"
+#include "document/model/WyvNetDocServices.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/iComponentInfo.h"

@@ -1,5 +1,5 @@
 // CProtocolMailer: a protocol handed to the user's mail program through xdg-email.
-#include "ProtocolMailer.h"
+#include "document/model/ProtocolMailer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DocumentCommandRules.h"
+#include "document/model/DocumentCommandRules.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/Process.h"

@@ -1,8 +1,8 @@
 // CProtocolSearchHistory: the words last searched for and the field set, in the user's settings.
-#include "ProtocolSearchHistory.h"
+#include "document/model/ProtocolSearchHistory.h"
 
-#include "ProtocolSearchText.h"
-#include "RegistryKeys.h"
+#include "document/model/ProtocolSearchText.h"
+#include "shell/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"
 

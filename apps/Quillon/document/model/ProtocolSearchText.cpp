@@ -1,5 +1,5 @@
 // The text side of "Find in Protocol".
-#include "ProtocolSearchText.h"
+#include "document/model/ProtocolSearchText.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The XSLT step of "Find in Protocol", on libxslt.
-#include "ProtocolSearchTransform.h"
+#include "document/model/ProtocolSearchTransform.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlmemory.h>

@@ -1,7 +1,7 @@
 // QNPackageUtils: package paths, display names and namespaces of the application's collections.
-#include "QNPackageUtils.h"
+#include "document/model/QNPackageUtils.h"
 
-#include "Collections.h"
+#include "shell/model/Collections.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 

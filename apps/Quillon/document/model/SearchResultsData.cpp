@@ -1,5 +1,5 @@
 // SearchResultsData: the record of the last protocol search.
-#include "SearchResultsData.h"
+#include "document/model/SearchResultsData.h"
 
 #include "kestrel/CText.h"
 

@@ -1,6 +1,6 @@
 // iShortcutNode and iShortcutDocuments: the node test shared by the rules and the process-wide
 // documents.
-#include "ShortcutNode.h"
+#include "document/model/ShortcutNode.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "kestrelCore/Exception.h"

@@ -1,5 +1,5 @@
 // The parameter texts that the synchronisation of internal shortcuts reads.
-#include "ShortcutParameterText.h"
+#include "document/model/ShortcutParameterText.h"
 
 #include "XylemClient/ProtocolDiffUtilities.h"
 #include "kestrel/Constants.h"

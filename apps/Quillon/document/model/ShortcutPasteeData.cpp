@@ -1,8 +1,8 @@
 // CShortcutPasteeData: one pasted subprotocol node and the GUIDs of the internal shortcuts it holds.
-#include "ShortcutPasteeData.h"
+#include "document/model/ShortcutPasteeData.h"
 
-#include "NodeUtilsLocalShortcut.h"
-#include "ShortcutNode.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
+#include "document/model/ShortcutNode.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/iComponentInfo.h"

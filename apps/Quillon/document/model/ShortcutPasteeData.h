@@ -2,7 +2,7 @@
 // with the same-protocol repair that keeps pasted content from holding its own container.
 #pragma once
 
-#include "InternalShortcutSearches.h"
+#include "document/model/InternalShortcutSearches.h"
 
 class iShortcutNode;
 

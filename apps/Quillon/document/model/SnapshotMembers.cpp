@@ -1,6 +1,6 @@
 // CSnapshotMembers: the members of an undo snapshot that are the same now, or the same but for their
 // place, found by their bytes.
-#include "SnapshotMembers.h"
+#include "document/model/SnapshotMembers.h"
 
 #include <unordered_set>
 

@@ -1,6 +1,6 @@
 // CUpstreamPropertySearch: the walk upstream from a node to the checkpoints and run nodes that
 // give it properties.
-#include "UpstreamPropertySearch.h"
+#include "document/model/UpstreamPropertySearch.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // CWyvNetUtils: version texts, package versions, help availability and expiry delays.
-#include "WyvNetUtils.h"
+#include "document/model/WyvNetUtils.h"
 
 #include <atomic>
 #include <ctime>
 
-#include "Collections.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "shell/model/Collections.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/Array.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/Ptr.h"

@@ -8,11 +8,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "AutoRecoverDlg.h"
-#include "ClientStateDocuments.h"
-#include "DialogDriver.h"
-#include "DocumentFixture.h"
-#include "ClientState.h"
+#include "document/ui/AutoRecoverDlg.h"
+#include "document/ui/ClientStateDocuments.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/model/ClientState.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "kestrel/iComponentInfo.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientStateFixture.h"
+#include "document/tests/ClientStateFixture.h"
 
 using namespace ClientStateTest;
 namespace fs = std::filesystem;

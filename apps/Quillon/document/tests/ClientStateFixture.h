@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientState.h"
+#include "document/model/ClientState.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 
 namespace ClientStateTest {

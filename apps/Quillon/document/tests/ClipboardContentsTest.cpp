@@ -2,8 +2,8 @@
 // first protocol node, the source protocol and what a reset deletes.
 #include <gtest/gtest.h>
 
-#include "ClipboardContents.h"
-#include "ShortcutFixture.h"
+#include "document/model/ClipboardContents.h"
+#include "document/tests/ShortcutFixture.h"
 
 namespace {
 

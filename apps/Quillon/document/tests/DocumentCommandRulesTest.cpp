@@ -1,6 +1,6 @@
 // Tests of the protocol window's command rules: undo and redo enabling and texts, the run command's
 // tooltip reasons, and the mail item with its attachment name.
-#include "DocumentCommandRules.h"
+#include "document/model/DocumentCommandRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "AutoParamMap.h"
-#include "DocumentErrorRules.h"
+#include "document/model/AutoParamMap.h"
+#include "document/model/DocumentErrorRules.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Tests of CWyvNetDocRules: reading order, titles, opening texts, run ids, node paths, link order.
-#include "DocumentRules.h"
+#include "document/model/DocumentRules.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
 // Tests of the run side's rules of a protocol document: run flags, start refusals, the working-mode
 // texts, the errors-window placement, and the checkpoint, path and name helpers.
-#include "DocumentRunRules.h"
+#include "document/model/DocumentRunRules.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "UpstreamPropertySearch.h"
-#include "WyvNetUtils.h"
+#include "document/model/UpstreamPropertySearch.h"
+#include "document/model/WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"

@@ -1,6 +1,6 @@
 // Tests of the drop targets' decisions: what each window accepts where, and the explorer's import of
 // dropped paths.
-#include "DropDecisions.h"
+#include "document/model/DropDecisions.h"
 
 #include <gtest/gtest.h>
 

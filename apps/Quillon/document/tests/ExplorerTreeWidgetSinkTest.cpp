@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ExplorerTreeWidgetSink.h"
-#include "GUIXMLTreeReader.h"
-#include "QuillonClasses.h"
-#include "RecordingTreeSink.h"
-#include "ServerConnection.h"
+#include "document/ui/ExplorerTreeWidgetSink.h"
+#include "document/model/GUIXMLTreeReader.h"
+#include "shell/model/QuillonClasses.h"
+#include "document/tests/RecordingTreeSink.h"
+#include "connection/model/ServerConnection.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Class.h"
 

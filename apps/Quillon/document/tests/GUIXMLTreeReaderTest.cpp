@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "GUIXMLTreeReader.h"
-#include "RecordingTreeSink.h"
+#include "document/model/GUIXMLTreeReader.h"
+#include "document/tests/RecordingTreeSink.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 
 namespace treetest {

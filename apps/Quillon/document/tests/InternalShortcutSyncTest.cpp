@@ -3,10 +3,10 @@
 // searches the nodes use and the parameter texts the rules read.
 #include <gtest/gtest.h>
 
-#include "InternalShortcutPropertyHelper.h"
-#include "InternalShortcutSearches.h"
-#include "ShortcutFixture.h"
-#include "ShortcutParameterText.h"
+#include "document/model/InternalShortcutPropertyHelper.h"
+#include "document/model/InternalShortcutSearches.h"
+#include "document/tests/ShortcutFixture.h"
+#include "document/model/ShortcutParameterText.h"
 
 namespace {
 

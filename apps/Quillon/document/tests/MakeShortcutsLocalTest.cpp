@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "ComponentLookups.h"
-#include "MakeShortcutsLocalShortcuts.h"
-#include "ServerDataFixture.h"
-#include "ShortcutFixture.h"
-#include "StandInConnection.h"
-#include "WyvNetDocShellServices.h"
+#include "shell/model/ComponentLookups.h"
+#include "document/model/MakeShortcutsLocalShortcuts.h"
+#include "shell/tests/ServerDataFixture.h"
+#include "document/tests/ShortcutFixture.h"
+#include "connection/tests/StandInConnection.h"
+#include "shell/model/WyvNetDocShellServices.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/UnusedInterfaces.h"

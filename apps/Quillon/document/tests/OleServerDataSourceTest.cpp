@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DownloadFileTask.h"
-#include "DragFormats.h"
-#include "OleServerDataSource.h"
+#include "shell/model/DownloadFileTask.h"
+#include "document/model/DragFormats.h"
+#include "document/ui/OleServerDataSource.h"
 #include "appframe/Text.h"
 
 namespace {

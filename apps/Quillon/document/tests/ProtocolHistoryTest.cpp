@@ -7,10 +7,10 @@
 #include <functional>
 #include <sstream>
 
-#include "DiagramLinks.h"
-#include "DocumentFixture.h"
-#include "FlowStatusData.h"
-#include "ProtocolHistory.h"
+#include "view/ui/DiagramLinks.h"
+#include "document/tests/DocumentFixture.h"
+#include "jobs/model/FlowStatusData.h"
+#include "document/ui/ProtocolHistory.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrel/iProperty.h"

@@ -1,5 +1,5 @@
 // Tests of mailing a protocol through a stand-in xdg-email that records what it was given.
-#include "ProtocolMailer.h"
+#include "document/model/ProtocolMailer.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DocumentCommandRules.h"
+#include "document/model/DocumentCommandRules.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"

@@ -11,14 +11,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
-#include "DialogDriver.h"
-#include "DocumentFixture.h"
-#include "ProtocolHistory.h"
-#include "ProtocolSearchHelper.h"
-#include "ProtocolSearchHistory.h"
-#include "ProtocolSearchResults.h"
-#include "QuillonBaseDlg.h"
-#include "UISearchDlg.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/ui/ProtocolHistory.h"
+#include "document/ui/ProtocolSearchHelper.h"
+#include "document/model/ProtocolSearchHistory.h"
+#include "document/ui/ProtocolSearchResults.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "dialogs/ui/UISearchDlg.h"
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "zqcore/Settings.h"

@@ -1,9 +1,9 @@
 // Tests of the search history in the settings store: order, limit, field set and the stored values.
-#include "ProtocolSearchHistory.h"
+#include "document/model/ProtocolSearchHistory.h"
 
 #include <gtest/gtest.h>
 
-#include "SettingsFixture.h"
+#include "shell/tests/SettingsFixture.h"
 
 namespace {
 

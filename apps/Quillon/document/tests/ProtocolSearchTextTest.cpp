@@ -1,5 +1,5 @@
 // Tests of the text side of "Find in Protocol": terms, prepared text, search keys and hit tracing.
-#include "ProtocolSearchText.h"
+#include "document/model/ProtocolSearchText.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(ProtocolSearchText, TheSelectedFieldsAreAddedToEveryComponentElement) {
 
 }  // namespace
 
-#include "SearchResultsData.h"
+#include "document/model/SearchResultsData.h"
 
 namespace {
 

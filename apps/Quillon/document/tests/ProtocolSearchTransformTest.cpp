@@ -1,6 +1,6 @@
 // Tests of the search transformation: the stylesheet's output for each field of a fixture protocol
 // is compared with golden texts, and inputs that cannot be read fail with their texts.
-#include "ProtocolSearchTransform.h"
+#include "document/model/ProtocolSearchTransform.h"
 
 #include <fstream>
 #include <iterator>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProtocolSearchText.h"
+#include "document/model/ProtocolSearchText.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

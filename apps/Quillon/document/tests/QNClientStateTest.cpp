@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientStateFixture.h"
-#include "QuillonClasses.h"
+#include "document/tests/ClientStateFixture.h"
+#include "shell/model/QuillonClasses.h"
 #include "kestrel/Class.h"
 #include "zqcore/File.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AutoRecoverTexts.h"
-#include "ClientStateFixture.h"
-#include "ClientStateUtils.h"
+#include "document/model/AutoRecoverTexts.h"
+#include "document/tests/ClientStateFixture.h"
+#include "document/model/ClientStateUtils.h"
 #include "kestrelCoreTestSupport/FileSizeLimit.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/File.h"

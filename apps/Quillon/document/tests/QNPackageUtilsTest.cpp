@@ -1,9 +1,9 @@
 // QNPackageUtils and the author display over the application's collections.
 #include <gtest/gtest.h>
 
-#include "Collections.h"
-#include "QNPackageUtils.h"
-#include "WyvNetUtils.h"
+#include "shell/model/Collections.h"
+#include "document/model/QNPackageUtils.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ComponentDefStruct.h"
-#include "ExplorerTreeSink.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "document/model/ExplorerTreeSink.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace treetest {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "NodeUtilsLocalShortcut.h"
-#include "ShortcutNode.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
+#include "document/model/ShortcutNode.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Constants.h"

@@ -3,8 +3,8 @@
 // groups from their source.
 #include <gtest/gtest.h>
 
-#include "InternalShortcutPasteHelper.h"
-#include "ShortcutFixture.h"
+#include "document/model/InternalShortcutPasteHelper.h"
+#include "document/tests/ShortcutFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SnapshotMembers.h"
+#include "document/model/SnapshotMembers.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Constants.h"

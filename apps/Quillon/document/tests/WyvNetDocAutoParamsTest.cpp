@@ -2,9 +2,9 @@
 // one asked for before the protocol has a top-level node added by the next update.
 #include <memory>
 
-#include "DocumentFixture.h"
-#include "LinkNode.h"
-#include "ProtocolNode.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "kestrel/iParameter.h"
 
 namespace DocumentTest {

@@ -3,12 +3,12 @@
 // the caches a run keeps.
 #include <QtWidgets/QMainWindow>
 
-#include "DocumentFixture.h"
-#include "DocumentRunRules.h"
-#include "FlowStatusData.h"
-#include "LinkNodeProcessData.h"
-#include "RunRequest.h"
-#include "WyvNetUtils.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/model/DocumentRunRules.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/ui/LinkNodeProcessData.h"
+#include "connection/model/RunRequest.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/StringArrayValue.h"

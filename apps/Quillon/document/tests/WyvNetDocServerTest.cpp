@@ -5,8 +5,8 @@
 
 #include <QtWidgets/QApplication>
 
-#include "DocumentFixture.h"
-#include "RemoteSoapHolder.h"
+#include "document/tests/DocumentFixture.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "Farwire2/LocatorSoap.h"
 
 namespace DocumentTest {

@@ -1,10 +1,10 @@
 // Tests of the document templates, the child frames' window tabs and the loaded view, offscreen.
 #include <QtWidgets/QApplication>
 
-#include "DocumentFixture.h"
-#include "WyvNetLoadedView.h"
-#include "WyvNetUtils.h"
-#include "WyvnetMDIChildWnd.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/ui/WyvNetLoadedView.h"
+#include "document/model/WyvNetUtils.h"
+#include "document/ui/WyvnetMDIChildWnd.h"
 #include "appframe/MessageBox.h"
 
 namespace DocumentTest {

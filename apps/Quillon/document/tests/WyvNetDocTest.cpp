@@ -2,9 +2,9 @@
 // nodes, and the structure workers, offscreen.
 #include <QtWidgets/QApplication>
 
-#include "DiagramLinks.h"
-#include "DocumentFixture.h"
-#include "WyvNetUtils.h"
+#include "view/ui/DiagramLinks.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ComponentDefStruct.h"
-#include "QuillonClasses.h"
-#include "ServerConnection.h"
-#include "ToggleTooltipTable.h"
-#include "WyvNetUiUtils.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/QuillonClasses.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ToggleTooltipTable.h"
+#include "document/ui/WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/ImageList.h"

@@ -2,8 +2,8 @@
 // items in lists.
 #include <gtest/gtest.h>
 
-#include "ComponentDefStruct.h"
-#include "WyvNetUtils.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

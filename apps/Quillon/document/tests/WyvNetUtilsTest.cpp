@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "WyvNetUtils.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

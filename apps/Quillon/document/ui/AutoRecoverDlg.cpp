@@ -1,11 +1,11 @@
 // CAutoRecoverDlg: the recovery question with its texts for the number of protocols.
-#include "AutoRecoverDlg.h"
+#include "document/ui/AutoRecoverDlg.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 
-#include "AutoRecoverTexts.h"
+#include "document/model/AutoRecoverTexts.h"
 #include "appframe/Text.h"
 
 CAutoRecoverDlg::CAutoRecoverDlg(int count, QWidget* parent)

@@ -1,7 +1,7 @@
 // CAutoRecoverDlg: asks at start-up whether to recover the unsaved protocols of a crashed session.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QLabel;
 

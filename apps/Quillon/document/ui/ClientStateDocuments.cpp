@@ -1,10 +1,10 @@
 // CDocumentStateSource and CRecoveryHost: states built from documents, recovered files reopened as
 // documents, and the recovery question.
-#include "ClientStateDocuments.h"
+#include "document/ui/ClientStateDocuments.h"
 
-#include "AutoRecoverDlg.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
+#include "document/ui/AutoRecoverDlg.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "ClientState.h"
+#include "document/model/ClientState.h"
 
 class CWyvNetDoc;
 

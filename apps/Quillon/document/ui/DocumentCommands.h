@@ -2,7 +2,7 @@
 // tooltip), for the main menu, the keys and the toolbar.
 #pragma once
 
-#include "DocumentCommandRules.h"
+#include "document/model/DocumentCommandRules.h"
 #include "appframe/CommandSpec.h"
 
 namespace documentcommands {

@@ -1,12 +1,12 @@
 // Drop data read in the designer's own formats and as local files.
-#include "DragMimeData.h"
+#include "document/ui/DragMimeData.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 
-#include "DragFormats.h"
-#include "DragItemRegistry.h"
-#include "DropFileRules.h"
+#include "document/model/DragFormats.h"
+#include "shell/model/DragItemRegistry.h"
+#include "frame/model/DropFileRules.h"
 #include "appframe/Text.h"
 
 namespace dragformats {

@@ -1,10 +1,10 @@
 // CExplorerTreeWidgetSink: tree items with their records and images for the tree reader.
-#include "ExplorerTreeWidgetSink.h"
+#include "document/ui/ExplorerTreeWidgetSink.h"
 
 #include <QtWidgets/QTreeWidget>
 
-#include "ComponentDefStruct.h"
-#include "WyvNetUiUtils.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "document/ui/WyvNetUiUtils.h"
 #include "appframe/ImageList.h"
 #include "appframe/Text.h"
 

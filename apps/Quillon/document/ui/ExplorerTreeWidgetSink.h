@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ExplorerTreeSink.h"
+#include "document/model/ExplorerTreeSink.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

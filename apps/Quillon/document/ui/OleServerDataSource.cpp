@@ -1,13 +1,13 @@
 // COleServerDataSource: server files handed to another program when it asks for them.
-#include "OleServerDataSource.h"
+#include "document/ui/OleServerDataSource.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 
-#include "DownloadFileTask.h"
-#include "DragFormats.h"
-#include "DropFileRules.h"
-#include "ProtocolMailer.h"
+#include "shell/model/DownloadFileTask.h"
+#include "document/model/DragFormats.h"
+#include "frame/model/DropFileRules.h"
+#include "document/model/ProtocolMailer.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,6 +1,6 @@
 // The overlay drawings: a small padlock in the lower right corner, or a red cross for a server
 // that is not connected; everything else transparent, so that the item's own image shows.
-#include "OverlayImages.h"
+#include "document/ui/OverlayImages.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

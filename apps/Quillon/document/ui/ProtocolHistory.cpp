@@ -1,20 +1,20 @@
 // CProtocolHistory: undo and redo by whole snapshots of a document's protocol model.
-#include "ProtocolHistory.h"
+#include "document/ui/ProtocolHistory.h"
 
 #include <vector>
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
-#include "ClientTempFiles.h"
-#include "FlowStatusData.h"
-#include "InternalShortcutPropertyHelper.h"
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "RegistryKeys.h"
-#include "WatchWindowGuard.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "shell/model/ClientTempFiles.h"
+#include "jobs/model/FlowStatusData.h"
+#include "document/model/InternalShortcutPropertyHelper.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "shell/model/RegistryKeys.h"
+#include "nodes/ui/WatchWindowGuard.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Throw.h"

@@ -9,7 +9,7 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
-#include "SnapshotMembers.h"
+#include "document/model/SnapshotMembers.h"
 #include "kestrel/HashMap.h"
 #include "zqcore/ByteStreamCache.h"
 

@@ -1,16 +1,16 @@
 // CProtocolSearchHelper: "Find in Protocol" over one document.
-#include "ProtocolSearchHelper.h"
+#include "document/ui/ProtocolSearchHelper.h"
 
 #include <QtCore/QFile>
 
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "ProtocolSearchHistory.h"
-#include "ProtocolSearchResults.h"
-#include "ProtocolSearchText.h"
-#include "ProtocolSearchTransform.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/model/ProtocolSearchHistory.h"
+#include "document/ui/ProtocolSearchResults.h"
+#include "document/model/ProtocolSearchText.h"
+#include "document/model/ProtocolSearchTransform.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"

@@ -1,11 +1,11 @@
 // CProtocolSearchResults: a document's view of the search results and the nodes' search marks.
-#include "ProtocolSearchResults.h"
+#include "document/ui/ProtocolSearchResults.h"
 
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "SearchResultsData.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/model/SearchResultsData.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,19 +1,19 @@
 // CWyvNetDoc: the protocol document's data, its root and connection, the node map, the model and
 // the diagram in step, the paper colour and the modified flag.
-#include "WyvNetDoc.h"
+#include "document/ui/WyvNetDoc.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "DocumentRules.h"
-#include "LinkNode.h"
-#include "ProtocolDesigner.h"
-#include "ProtocolNode.h"
-#include "SearchResultsData.h"
-#include "WatchMonitor.h"
-#include "ServerConnection.h"
-#include "WyvNetDocServices.h"
-#include "WyvNetView.h"
+#include "document/model/DocumentRules.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/model/SearchResultsData.h"
+#include "nodes/model/WatchMonitor.h"
+#include "connection/model/ServerConnection.h"
+#include "document/model/WyvNetDocServices.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"

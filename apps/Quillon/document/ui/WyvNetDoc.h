@@ -9,10 +9,10 @@
 
 #include <QtCore/QPoint>
 
-#include "AutoParamMap.h"
-#include "DesignModeTargets.h"
-#include "DocumentCommandRules.h"
-#include "GridNode.h"
+#include "document/model/AutoParamMap.h"
+#include "nodes/model/DesignModeTargets.h"
+#include "document/model/DocumentCommandRules.h"
+#include "grids/model/GridNode.h"
 #include "appframe/Document.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Array.h"

@@ -1,8 +1,8 @@
 // CWyvNetDoc's automatic parameters: the names that components of a protocol ask for, each added
 // once to the top-level protocol node.
-#include "LinkNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetDocServices.h"
+#include "nodes/ui/LinkNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetDocServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"

@@ -1,10 +1,10 @@
 // CWyvNetDoc: the checkpoints and server-side caches of the protocol that a run keeps or clears,
 // as checkpoint identifiers.
-#include "FlowStatusData.h"
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/iComponentInfo.h"

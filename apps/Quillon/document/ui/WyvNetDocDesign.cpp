@@ -2,14 +2,14 @@
 // state of its runner and what the last run left for each node.
 #include <algorithm>
 
-#include "DocumentErrorRules.h"
-#include "FlowStatusData.h"
-#include "LinkNode.h"
-#include "ProtocolDesigner.h"
-#include "ProtocolNode.h"
-#include "ProtocolRunner.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
+#include "document/model/DocumentErrorRules.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "connection/model/ProtocolRunner.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
 #include "Xylem/ProtocolStateInfo.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "JobRecord.h"
-#include "ProtocolRunner.h"
-#include "RunnerDocument.h"
-#include "RunnerHostOnDispatcher.h"
-#include "RunnerServerOnConnection.h"
+#include "jobs/model/JobRecord.h"
+#include "connection/model/ProtocolRunner.h"
+#include "connection/model/RunnerDocument.h"
+#include "connection/ui/RunnerHostOnDispatcher.h"
+#include "connection/model/RunnerServerOnConnection.h"
 
 class CLinkNode;
 class CWyvNetDoc;

@@ -1,8 +1,8 @@
 // CWyvNetDoc: the run status that the governing document's runner keeps, as the windows read it.
-#include "FlowStatusData.h"
-#include "ProtocolRunner.h"
-#include "WyvNetDoc.h"
-#include "WyvNetDocRunSide.h"
+#include "jobs/model/FlowStatusData.h"
+#include "connection/model/ProtocolRunner.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocRunSide.h"
 #include "kestrelCore/Exception.h"
 
 // Reading never makes a runner: a document that never ran has no run status.

@@ -1,23 +1,23 @@
 // CDocumentSaveSubject: the save flow's questions and changes answered by the node, its component's
 // parameters and the documents that show it.
-#include "WyvNetDocSaveSubject.h"
+#include "document/ui/WyvNetDocSaveSubject.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-#include "FlowStatusData.h"
-#include "InternalShortcutSearches.h"
-#include "JobRecord.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "NodeText.h"
-#include "NodeUtilsLocalShortcut.h"
-#include "ProtocolNode.h"
-#include "ProtocolValidator.h"
-#include "ServerConnection.h"
-#include "ValidationResults.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "jobs/model/FlowStatusData.h"
+#include "document/model/InternalShortcutSearches.h"
+#include "jobs/model/JobRecord.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/model/NodeText.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ValidationResults.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/XMLWriterFunctions.h"

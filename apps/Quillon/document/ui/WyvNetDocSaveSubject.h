@@ -1,7 +1,7 @@
 // CDocumentSaveSubject: the node being saved and its document as the save flow sees them.
 #pragma once
 
-#include "ProtocolSaveServices.h"
+#include "connection/model/ProtocolSaveServices.h"
 
 class CLinkNode;
 class CProtocolNode;

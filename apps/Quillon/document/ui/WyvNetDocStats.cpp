@@ -1,10 +1,10 @@
 // CWyvNetDoc: what the last run reported of the diagram's nodes (record counts, process times) and
 // which of its checkpoints hold data on the server.
-#include "FlowStatusData.h"
-#include "LinkNode.h"
-#include "NodeUtils.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/model/NodeUtils.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 

@@ -1,13 +1,13 @@
 // CWyvNetDocTemplate and CWyvNetDocTemplateFactory: the document templates of the designer.
-#include "WyvNetDocTemplate.h"
+#include "document/ui/WyvNetDocTemplate.h"
 
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
-#include "ChildDiffFrame.h"
-#include "ChildFrame.h"
-#include "SplittedProtocolView.h"
-#include "WyvNetDiffDoc.h"
-#include "WyvNetHtmlDoc.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
+#include "compare/ui/ChildDiffFrame.h"
+#include "frame/ui/ChildFrame.h"
+#include "compare/ui/SplittedProtocolView.h"
+#include "compare/ui/WyvNetDiffDoc.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 

@@ -2,7 +2,7 @@
 // prompt.
 #pragma once
 
-#include "WyvNetView.h"
+#include "view/ui/WyvNetView.h"
 
 class CWyvNetLoadedView : public CWyvNetView {
 public:

@@ -1,13 +1,13 @@
 // CWyvNetShortcutDocuments: the open protocol documents as the internal-shortcut rules see them.
-#include "WyvNetShortcutDocuments.h"
+#include "document/ui/WyvNetShortcutDocuments.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

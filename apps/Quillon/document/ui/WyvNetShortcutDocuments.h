@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "ShortcutNode.h"
+#include "document/model/ShortcutNode.h"
 
 class CWyvNetDoc;
 

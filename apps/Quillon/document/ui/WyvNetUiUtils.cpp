@@ -1,5 +1,5 @@
 // CWyvNetUiUtils: menus, tooltips, overlays and toolbar icons for every window of the designer.
-#include "WyvNetUiUtils.h"
+#include "document/ui/WyvNetUiUtils.h"
 
 #include <algorithm>
 #include <map>
@@ -11,10 +11,10 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
 
-#include "ComponentDefStruct.h"
-#include "OverlayImages.h"
-#include "ToggleTooltipTable.h"
-#include "WyvNetUtils.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "document/ui/OverlayImages.h"
+#include "shell/model/ToggleTooltipTable.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/ImageList.h"

@@ -1,9 +1,9 @@
 // CWyvNetUiUtils: the question before a run clears the protocol's checkpoint data.
 #include <QtGui/QGuiApplication>
 
-#include "MessageBoxWithCheck.h"
-#include "UserPreferences.h"
-#include "WyvNetUiUtils.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
+#include "shell/model/UserPreferences.h"
+#include "document/ui/WyvNetUiUtils.h"
 
 bool CWyvNetUiUtils::UserConfirmClearCheckpoint() {
     CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();

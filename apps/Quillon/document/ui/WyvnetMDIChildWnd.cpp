@@ -1,9 +1,9 @@
 // CWyvnetMDIChildWnd: the base of the designer's child frames.
-#include "WyvnetMDIChildWnd.h"
+#include "document/ui/WyvnetMDIChildWnd.h"
 
 #include <QtCore/QEvent>
 
-#include "WndTabs.h"
+#include "frame/ui/WndTabs.h"
 
 CWyvnetMDIChildWnd::CWyvnetMDIChildWnd() {
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { OnMDIActivate(true); });

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "IntelliTree.h"
+#include "editors/ui/IntelliTree.h"
 #include "kestrel/StringArrayValue.h"
 #include "zqbaseclient/PropertyCollection.h"
 

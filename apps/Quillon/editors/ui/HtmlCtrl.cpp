@@ -1,11 +1,11 @@
 // CHtmlCtrl: the dialogs' embedded browser in place of a placeholder.
-#include "HtmlCtrl.h"
+#include "editors/ui/HtmlCtrl.h"
 
 #include <vector>
 
 #include <QtWidgets/QMenu>
 
-#include "DialogAnchorLayout.h"
+#include "shell/ui/DialogAnchorLayout.h"
 #include "appframe/Text.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrelCore/CatchProtocol.h"

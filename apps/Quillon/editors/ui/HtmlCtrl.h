@@ -5,7 +5,7 @@
 
 #include <QtGui/QColor>
 
-#include "BaseHtmlWnd.h"
+#include "browser/ui/BaseHtmlWnd.h"
 
 class CHtmlCtrl;
 

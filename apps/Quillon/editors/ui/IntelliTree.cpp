@@ -1,5 +1,5 @@
 // CIntelliTree: the completion popup of calculable property names beside a script editor.
-#include "IntelliTree.h"
+#include "editors/ui/IntelliTree.h"
 
 #include "editor/Qsci.h"
 
@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "CalculablePropertyCache.h"
-#include "CompletionTreeRules.h"
+#include "grids/model/CalculablePropertyCache.h"
+#include "grids/model/CompletionTreeRules.h"
 #include "appframe/Text.h"
 #include "kestrel/Array.h"
 #include "kestrel/Value.h"

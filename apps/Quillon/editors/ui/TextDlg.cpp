@@ -1,5 +1,5 @@
 // CTextDlg: the text in a plain text edit, saved with OK.
-#include "TextDlg.h"
+#include "editors/ui/TextDlg.h"
 
 #include <QtWidgets/QPlainTextEdit>
 

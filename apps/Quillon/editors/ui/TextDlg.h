@@ -1,7 +1,7 @@
 // CTextDlg: the editor of a text parameter's text.
 #pragma once
 
-#include "QuillonBaseDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class QPlainTextEdit;
 class iGridNode;

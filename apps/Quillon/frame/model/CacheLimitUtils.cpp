@@ -1,5 +1,5 @@
 // CCacheLimitUtils: cache limit texts and their check.
-#include "CacheLimitUtils.h"
+#include "frame/model/CacheLimitUtils.h"
 
 #include "kestrel/CText.h"
 

@@ -1,5 +1,5 @@
 // ChildFrameRunDisplay: the run display of a protocol window without widgets.
-#include "ChildFrameRunDisplay.h"
+#include "frame/model/ChildFrameRunDisplay.h"
 
 #include "kestrel/RunnerUtils.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,12 +1,12 @@
 // ComponentReference: one favourite component or favourites folder, with its stored entry form and
 // the rebuild of the "Most Used" folder.
-#include "ComponentReference.h"
+#include "frame/model/ComponentReference.h"
 
 #include <limits>
 
-#include "ComponentDefStruct.h"
-#include "NodeUtils.h"
-#include "Favorites.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "nodes/model/NodeUtils.h"
+#include "frame/model/Favorites.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/SerialHelper.h"

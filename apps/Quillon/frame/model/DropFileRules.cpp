@@ -1,12 +1,12 @@
 // CReaderExtensionMap and CDropFileRules.
-#include "DropFileRules.h"
+#include "frame/model/DropFileRules.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
 
-#include "IntellisenseText.h"
-#include "ServerDataSource.h"
+#include "shell/model/IntellisenseText.h"
+#include "shell/model/ServerDataSource.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"

@@ -1,7 +1,7 @@
 // CExplorerRouting: the main window's way to its five explorer panes.
-#include "ExplorerRouting.h"
+#include "frame/model/ExplorerRouting.h"
 
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 
 namespace {
 

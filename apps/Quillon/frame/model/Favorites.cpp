@@ -1,9 +1,9 @@
 // QNFavorites: the process-wide ordered list of top-level favourites, its stored form in the
 // settings store and the services it looks items up through.
-#include "Favorites.h"
+#include "frame/model/Favorites.h"
 
-#include "ComponentDefStruct.h"
-#include "RegistryKeys.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "ComponentReference.h"
+#include "frame/model/ComponentReference.h"
 #include "kestrel/BaseString.h"
 
 // What the favourites ask of the rest of the designer. An empty function answers "nothing": no

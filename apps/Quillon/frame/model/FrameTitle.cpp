@@ -1,5 +1,5 @@
 // FrameTitle: the main window's title.
-#include "FrameTitle.h"
+#include "frame/model/FrameTitle.h"
 
 namespace FrameTitle {
 

@@ -1,7 +1,7 @@
 // CLostSessionHandler: the re-log-on after the primary server's session was found invalid.
-#include "LostSessionHandler.h"
+#include "frame/model/LostSessionHandler.h"
 
-#include "MainFrameRules.h"
+#include "frame/model/MainFrameRules.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

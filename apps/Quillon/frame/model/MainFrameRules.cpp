@@ -1,5 +1,5 @@
 // MainFrameRules: the main window's texts, keys, click gate, closing waits and naming rules.
-#include "MainFrameRules.h"
+#include "frame/model/MainFrameRules.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // MainStatusPanes: the main window's server panes for a snapshot of the primary connection.
-#include "MainStatusPanes.h"
+#include "frame/model/MainStatusPanes.h"
 
 namespace statuspanes {
 

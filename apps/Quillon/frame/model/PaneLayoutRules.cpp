@@ -1,5 +1,5 @@
 // PaneLayoutRules: the places, versions and start-up choice of the main frame's pane layouts.
-#include "PaneLayoutRules.h"
+#include "frame/model/PaneLayoutRules.h"
 
 namespace PaneLayouts {
 

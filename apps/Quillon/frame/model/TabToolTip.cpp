@@ -1,5 +1,5 @@
 // TabToolTip: the tooltip of a window tab.
-#include "TabToolTip.h"
+#include "frame/model/TabToolTip.h"
 
 #include "kestrel/Constants.h"
 

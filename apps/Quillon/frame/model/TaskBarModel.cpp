@@ -1,5 +1,5 @@
 // CTaskBarModel: the tabs of the window tab bar, their layout, scrolling and order.
-#include "TaskBarModel.h"
+#include "frame/model/TaskBarModel.h"
 
 #include <algorithm>
 #include <string>

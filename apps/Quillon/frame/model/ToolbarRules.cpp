@@ -1,5 +1,5 @@
 // ToolbarRules: the main toolbar's controls and commands without widgets.
-#include "ToolbarRules.h"
+#include "frame/model/ToolbarRules.h"
 
 #include "kestrel/CText.h"
 #include "kestrelCore/NumberText.h"

@@ -1,5 +1,5 @@
 // CTooltipStore: the tooltips and prompts of commands by id.
-#include "TooltipStore.h"
+#include "frame/model/TooltipStore.h"
 
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,7 +1,7 @@
 // ValidationReport: the Validation pane's report of validation results.
-#include "ValidationReport.h"
+#include "frame/model/ValidationReport.h"
 
-#include "ValidationResults.h"
+#include "connection/model/ValidationResults.h"
 
 namespace validationreport {
 

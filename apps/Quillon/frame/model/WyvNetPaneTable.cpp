@@ -1,5 +1,5 @@
 // WyvNetPaneTable: the designer's docking panes by id.
-#include "WyvNetPaneTable.h"
+#include "frame/model/WyvNetPaneTable.h"
 
 #include <array>
 

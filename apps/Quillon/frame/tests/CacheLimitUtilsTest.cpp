@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CacheLimitUtils.h"
+#include "frame/model/CacheLimitUtils.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildFrameRunDisplay.h"
-#include "JobRecord.h"
-#include "QNVisualStyle.h"
+#include "frame/model/ChildFrameRunDisplay.h"
+#include "jobs/model/JobRecord.h"
+#include "dialogs/model/QNVisualStyle.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <QtWidgets/QMdiSubWindow>
 
-#include "ChildFrame.h"
-#include "DocumentFixture.h"
-#include "FlowStatusData.h"
-#include "GradientProgressCtrl.h"
-#include "JobRecord.h"
-#include "StatusBar.h"
+#include "frame/ui/ChildFrame.h"
+#include "document/tests/DocumentFixture.h"
+#include "jobs/model/FlowStatusData.h"
+#include "dialogs/controls/ui/GradientProgressCtrl.h"
+#include "jobs/model/JobRecord.h"
+#include "dialogs/controls/ui/StatusBar.h"
 
 namespace DocumentTest {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "DropFileRules.h"
-#include "ServerDataSource.h"
+#include "frame/model/DropFileRules.h"
+#include "shell/model/ServerDataSource.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 #include "zqbaseclient/PropertyCollection.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "ComponentDefStruct.h"
-#include "ExplorerRouting.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "frame/model/ExplorerRouting.h"
 
 class ExplorerPaneDouble : public iExplorerPaneLink {
 public:

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "DialogDriver.h"
-#include "DocumentFixture.h"
-#include "DragFormats.h"
-#include "DragItemRegistry.h"
-#include "FavToolB.h"
-#include "MainFrame.h"
-#include "Favorites.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/model/DragFormats.h"
+#include "shell/model/DragItemRegistry.h"
+#include "frame/ui/FavToolB.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/Favorites.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "zqcore/Settings.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ComponentDefStruct.h"
-#include "Favorites.h"
-#include "SettingsFixture.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "frame/model/Favorites.h"
+#include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"
-#include "RegistryKeys.h"
+#include "shell/model/RegistryKeys.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "PaneLayoutRules.h"
-#include "TooltipStore.h"
-#include "WyvNetPaneTable.h"
+#include "frame/model/PaneLayoutRules.h"
+#include "frame/model/TooltipStore.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "FrameTitle.h"
-#include "TabToolTip.h"
+#include "frame/model/FrameTitle.h"
+#include "frame/model/TabToolTip.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "DocumentFixture.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ToolbarRules.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/ToolbarRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "DataWatchMgr.h"
-#include "DataWatchPane.h"
-#include "DocumentFixture.h"
-#include "MainFrame.h"
-#include "ServerList.h"
-#include "WyvNetCaptionPane.h"
-#include "WyvNetPaneTable.h"
+#include "nodes/ui/DataWatchMgr.h"
+#include "nodes/ui/DataWatchPane.h"
+#include "document/tests/DocumentFixture.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/ServerList.h"
+#include "frame/ui/WyvNetCaptionPane.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ComponentDefStruct.h"
-#include "ExplorerRouting.h"
-#include "LostSessionHandler.h"
-#include "MainFrameRules.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "frame/model/ExplorerRouting.h"
+#include "frame/model/LostSessionHandler.h"
+#include "frame/model/MainFrameRules.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace {

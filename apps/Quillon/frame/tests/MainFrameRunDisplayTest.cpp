@@ -8,14 +8,14 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "ChildFrame.h"
-#include "DiagramLinks.h"
-#include "DocumentFixture.h"
-#include "FlowStatusData.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "RemoteSoapHolder.h"
-#include "StatusBar.h"
+#include "frame/ui/ChildFrame.h"
+#include "view/ui/DiagramLinks.h"
+#include "document/tests/DocumentFixture.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "dialogs/controls/ui/StatusBar.h"
 #include "appframe/Application.h"
 #include "diagram/GoText.h"
 #include "Farwire2/LocatorSoap.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "HotStatusBar.h"
-#include "MainFrame.h"
-#include "QuillonClasses.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/QuillonClasses.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrel/Class.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MainStatusPanes.h"
+#include "frame/model/MainStatusPanes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TaskBarModel.h"
+#include "frame/model/TaskBarModel.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

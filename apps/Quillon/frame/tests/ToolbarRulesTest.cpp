@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ToolbarRules.h"
+#include "frame/model/ToolbarRules.h"
 
 namespace {
 

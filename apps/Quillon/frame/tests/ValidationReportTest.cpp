@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ValidationReport.h"
-#include "ValidationResults.h"
+#include "frame/model/ValidationReport.h"
+#include "connection/model/ValidationResults.h"
 
 namespace {
 

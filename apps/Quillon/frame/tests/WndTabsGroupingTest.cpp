@@ -2,12 +2,12 @@
 // as a member and leaves it again when it closes; tooltips; the HTML pages found and placed.
 #include <gtest/gtest.h>
 
-#include "ChildFrame.h"
-#include "DocumentFixture.h"
-#include "HtmlTabsHelper.h"
-#include "ProtocolNode.h"
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
+#include "frame/ui/ChildFrame.h"
+#include "document/tests/DocumentFixture.h"
+#include "frame/ui/HtmlTabsHelper.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrel/Constants.h"
 

@@ -1,17 +1,17 @@
 // CChildFrame: the window of one protocol diagram with its run display.
-#include "ChildFrame.h"
+#include "frame/ui/ChildFrame.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMdiArea>
 
-#include "FlowStatusData.h"
-#include "GradientProgressCtrl.h"
-#include "JobRecord.h"
-#include "QNVisualStyle.h"
-#include "StatusBar.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "jobs/model/FlowStatusData.h"
+#include "dialogs/controls/ui/GradientProgressCtrl.h"
+#include "jobs/model/JobRecord.h"
+#include "dialogs/model/QNVisualStyle.h"
+#include "dialogs/controls/ui/StatusBar.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"

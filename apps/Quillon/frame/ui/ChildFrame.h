@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "ChildFrameRunDisplay.h"
-#include "WyvnetMDIChildWnd.h"
+#include "frame/model/ChildFrameRunDisplay.h"
+#include "document/ui/WyvnetMDIChildWnd.h"
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CriticalSection.h"
 

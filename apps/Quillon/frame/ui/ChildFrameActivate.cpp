@@ -1,12 +1,12 @@
 // CChildFrame: what bringing a protocol window to the front tells its document and the main window.
-#include "ChildFrame.h"
+#include "frame/ui/ChildFrame.h"
 
 #include <utility>
 
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // CDockablePaneEx: the base of the designer's docking panes.
-#include "DockablePaneEx.h"
+#include "frame/ui/DockablePaneEx.h"
 
 #include <QtWidgets/QDockWidget>
 
-#include "MainFrame.h"
-#include "PaneLayoutRules.h"
-#include "RegistryKeys.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/PaneLayoutRules.h"
+#include "shell/model/RegistryKeys.h"
 #include "appframe/DockingPanes.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,5 +1,5 @@
 // CFavFolderList: the borderless list that drops down under a favourites folder's button.
-#include "FavFolderList.h"
+#include "frame/ui/FavFolderList.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -10,8 +10,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
-#include "FavoriteDrag.h"
-#include "Favorites.h"
+#include "frame/ui/FavoriteDrag.h"
+#include "frame/model/Favorites.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

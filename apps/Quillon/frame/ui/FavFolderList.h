@@ -6,7 +6,7 @@
 
 #include <QtWidgets/QListWidget>
 
-#include "ComponentReference.h"
+#include "frame/model/ComponentReference.h"
 
 class QNFavorites;
 

@@ -1,6 +1,6 @@
 // CFavToolB: the favourites toolbar, one button per top-level favourite, with its folder lists,
 // drops, drags out, context menu and tooltips.
-#include "FavToolB.h"
+#include "frame/ui/FavToolB.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QGuiApplication>
@@ -11,10 +11,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 
-#include "DropDecisions.h"
-#include "FavoriteDrag.h"
-#include "Favorites.h"
-#include "RenameDlg.h"
+#include "document/model/DropDecisions.h"
+#include "frame/ui/FavoriteDrag.h"
+#include "frame/model/Favorites.h"
+#include "dialogs/ui/RenameDlg.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -7,8 +7,8 @@
 
 #include <QtWidgets/QToolBar>
 
-#include "ComponentDefStruct.h"
-#include "FavFolderList.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "frame/ui/FavFolderList.h"
 
 class QNFavorites;
 class QToolButton;

@@ -1,13 +1,13 @@
 // favdrag: the favourites' drags as the designer's tree-element format, and their icons.
-#include "FavoriteDrag.h"
+#include "frame/ui/FavoriteDrag.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
-#include "DragFormats.h"
-#include "DragItemRegistry.h"
+#include "document/model/DragFormats.h"
+#include "shell/model/DragItemRegistry.h"
 #include "appframe/ImageList.h"
 #include "appframe/Text.h"
 

@@ -6,7 +6,7 @@
 #include <QtGui/QIcon>
 #include <QtCore/QString>
 
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 
 class QMimeData;
 class QWidget;

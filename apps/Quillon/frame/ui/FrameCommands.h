@@ -1,10 +1,10 @@
 // The main frame's own commands as the user meets them: one spec each (id, name, text, keys, tooltip).
 #pragma once
 
-#include "MainFrame.h"
-#include "MainStatusPanes.h"
-#include "ToolbarRules.h"
-#include "WyvNetPaneTable.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/MainStatusPanes.h"
+#include "frame/model/ToolbarRules.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/CommandSpec.h"
 
 namespace framecommands {

@@ -1,10 +1,10 @@
 // CHtmlTabsHelper: the HTML pages among the window tabs.
-#include "HtmlTabsHelper.h"
+#include "frame/ui/HtmlTabsHelper.h"
 
 #include <QtWidgets/QMdiArea>
 
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/Text.h"

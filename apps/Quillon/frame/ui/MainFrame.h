@@ -17,13 +17,13 @@
 #include <QtCore/QSize>
 #include <QtWidgets/QMainWindow>
 
-#include "MainFrameRules.h"
-#include "MainStatusPanes.h"
-#include "PaneLayoutRules.h"
-#include "ServerDataSource.h"
-#include "ToolbarRules.h"
-#include "TooltipStore.h"
-#include "WndTabs.h"
+#include "frame/model/MainFrameRules.h"
+#include "frame/model/MainStatusPanes.h"
+#include "frame/model/PaneLayoutRules.h"
+#include "shell/model/ServerDataSource.h"
+#include "frame/model/ToolbarRules.h"
+#include "frame/model/TooltipStore.h"
+#include "frame/ui/WndTabs.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

@@ -1,9 +1,9 @@
 // CMainFrame: the designer's copy-and-paste contents and the open documents of the shortcut rules.
-#include "ClipboardContents.h"
-#include "MainFrame.h"
-#include "WyvNetDoc.h"
-#include "WyvNetShortcutDocuments.h"
-#include "WyvNetView.h"
+#include "document/model/ClipboardContents.h"
+#include "frame/ui/MainFrame.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetShortcutDocuments.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrelCore/CatchProtocol.h"
 

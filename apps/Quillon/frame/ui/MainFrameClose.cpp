@@ -2,10 +2,10 @@
 // "Normal" layout, and the explorer workers stopped before their panes go.
 #include <QtGui/QCloseEvent>
 
-#include "MainFrame.h"
-#include "MainFrameRules.h"
-#include "RegistryKeys.h"
-#include "WaitCondition.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/MainFrameRules.h"
+#include "shell/model/RegistryKeys.h"
+#include "view/model/WaitCondition.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/MdiArea.h"

@@ -1,11 +1,11 @@
 // CMainFrame: the design-mode switch, the data-caches command and the store of the cache limit,
 // each on the active protocol.
-#include "ClientErrorReport.h"
-#include "MainFrame.h"
-#include "ProtocolDesigner.h"
-#include "ToolbarRules.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUiUtils.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "frame/model/ToolbarRules.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,13 +1,13 @@
 // CMainFrame: the active protocol window's own commands in the window's command table, with their
 // tooltips kept in the window's tooltip table and their keys on the window.
-#include "ChildDiffFrame.h"
-#include "MainFrame.h"
-#include "ProtocolDiffCommands.h"
-#include "WyvNetDoc.h"
+#include "compare/ui/ChildDiffFrame.h"
+#include "frame/ui/MainFrame.h"
+#include "compare/ui/ProtocolDiffCommands.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
-#include "ProtocolNode.h"
-#include "ToolbarRules.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "frame/model/ToolbarRules.h"
 #include "appframe/CommandUpdate.h"
 
 void CMainFrame::InstallDocumentCommands() {

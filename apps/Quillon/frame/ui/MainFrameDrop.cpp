@@ -3,12 +3,12 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 
-#include "ClientErrorReport.h"
-#include "DragFormats.h"
-#include "DragMimeData.h"
-#include "DropData.h"
-#include "DropDecisions.h"
-#include "MainFrame.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "document/model/DragFormats.h"
+#include "document/ui/DragMimeData.h"
+#include "frame/ui/DropData.h"
+#include "document/model/DropDecisions.h"
+#include "frame/ui/MainFrame.h"
 #include "appframe/Text.h"
 
 namespace {

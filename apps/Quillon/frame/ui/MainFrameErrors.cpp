@@ -1,9 +1,9 @@
 // CMainFrame: the error marks on the nodes of the protocol windows.
-#include "AddOnKinds.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "NodeBitmap.h"
-#include "WyvNetDoc.h"
+#include "nodes/model/AddOnKinds.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/ui/NodeBitmap.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrelCore/CatchProtocol.h"
 

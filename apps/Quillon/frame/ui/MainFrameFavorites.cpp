@@ -2,14 +2,14 @@
 // button presses through the click gate, and opening a favourite protocol.
 #include <QtWidgets/QToolBar>
 
-#include "ComponentIconImages.h"
-#include "FavToolB.h"
-#include "FavoriteDrag.h"
-#include "MainFrame.h"
-#include "Favorites.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "WyvNetApp.h"
+#include "shell/ui/ComponentIconImages.h"
+#include "frame/ui/FavToolB.h"
+#include "frame/ui/FavoriteDrag.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/Favorites.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/Application.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/OpenRequest.h"

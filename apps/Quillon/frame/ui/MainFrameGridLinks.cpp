@@ -1,18 +1,18 @@
 // CMainFrameGridLinks, and the main frame's entries for the parameter panes: the Parameters tab
 // after an added component, the first editable row of a node, the help of an active HTML page.
-#include "MainFrameGridLinks.h"
+#include "frame/ui/MainFrameGridLinks.h"
 
 #include <QtWidgets/QMdiSubWindow>
 
-#include "ComponentDefStruct.h"
-#include "LinkGridNode.h"
-#include "MainFrame.h"
-#include "PaneMessages.h"
-#include "ProtocolNode.h"
-#include "ParamPaneRules.h"
-#include "ParamPanes.h"
-#include "WyvNetDoc.h"
-#include "WyvNetPaneTable.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "grids/ui/LinkGridNode.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/PaneMessages.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "grids/model/ParamPaneRules.h"
+#include "frame/ui/ParamPanes.h"
+#include "document/ui/WyvNetDoc.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/MdiArea.h"

@@ -1,7 +1,7 @@
 // CMainFrameGridLinks: the main frame as the parameter grids and panes reach it.
 #pragma once
 
-#include "GridFrame.h"
+#include "grids/model/GridFrame.h"
 
 class CMainFrame;
 namespace appframe {

@@ -1,10 +1,10 @@
 // CMainFrame: the HTML dialogs that scripts ask for, from their launch to their results.
-#include "MainFrame.h"
+#include "frame/ui/MainFrame.h"
 
-#include "ClientErrorReport.h"
-#include "HtmlComponentDlg.h"
-#include "QuillonBaseDlg.h"
-#include "ShellUI.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/HtmlComponentDlg.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "shell/model/ShellUI.h"
 #include "appframe/Application.h"
 #include "appframe/UiDispatcher.h"
 #include "kestrel/Constants.h"

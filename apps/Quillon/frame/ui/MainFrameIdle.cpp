@@ -2,11 +2,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 
-#include "DockablePaneEx.h"
-#include "ExplorerRouting.h"
-#include "WyvNetPane.h"
-#include "MainFrame.h"
-#include "WyvNetPaneTable.h"
+#include "frame/ui/DockablePaneEx.h"
+#include "frame/model/ExplorerRouting.h"
+#include "frame/ui/WyvNetPane.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,10 +1,10 @@
 // CMainFrame: the saved pane layouts "Default", "Normal" and "TogglePanes".
 #include <QtWidgets/QDockWidget>
 
-#include "MainFrame.h"
-#include "RegistryKeys.h"
-#include "WyvNetCaptionPane.h"
-#include "WyvNetPaneTable.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/RegistryKeys.h"
+#include "frame/ui/WyvNetCaptionPane.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

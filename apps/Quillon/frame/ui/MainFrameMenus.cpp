@@ -1,10 +1,10 @@
 // CMainFrame: the main menu's skeleton, the frame's own items in it, and the frame's commands that
 // only keys reach.
-#include "FrameCommands.h"
-#include "MainFrame.h"
-#include "MenuGroups.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "frame/ui/FrameCommands.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/MenuGroups.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MainMenu.h"

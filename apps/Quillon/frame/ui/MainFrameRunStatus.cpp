@@ -1,7 +1,7 @@
 // CMainFrame: the run display of every protocol window, refreshed by the run-state timer.
-#include "ChildFrame.h"
-#include "MainFrame.h"
-#include "WyvNetDoc.h"
+#include "frame/ui/ChildFrame.h"
+#include "frame/ui/MainFrame.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/MdiArea.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,10 +1,10 @@
 // CMainFrame: the search commands (Find in the explorer panes, F3 and Shift+F3 through a
 // comparison's differences or the explorer's search results) and the two layout commands.
-#include "ChildDiffFrame.h"
-#include "ClientErrorReport.h"
-#include "ExplorerRouting.h"
-#include "MainFrame.h"
-#include "PaneLayoutRules.h"
+#include "compare/ui/ChildDiffFrame.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "frame/model/ExplorerRouting.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/PaneLayoutRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -2,11 +2,11 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 
-#include "LostSessionHandler.h"
-#include "MainFrame.h"
-#include "MainFrameRules.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "frame/model/LostSessionHandler.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/model/MainFrameRules.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

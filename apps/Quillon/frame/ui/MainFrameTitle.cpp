@@ -1,7 +1,7 @@
 // CMainFrame: the window's title, which follows the active window and its protocol's working mode.
-#include "FrameTitle.h"
-#include "MainFrame.h"
-#include "WyvNetDoc.h"
+#include "frame/model/FrameTitle.h"
+#include "frame/ui/MainFrame.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/MdiArea.h"

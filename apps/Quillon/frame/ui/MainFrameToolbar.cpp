@@ -4,22 +4,22 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
-#include "CacheLimitUtils.h"
-#include "ClientErrorReport.h"
-#include "EditHint.h"
-#include "MainFrame.h"
-#include "ToolBarSetTransparency.h"
-#include "ToolbarRules.h"
-#include "UserPreferences.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "frame/model/CacheLimitUtils.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/controls/ui/EditHint.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/ToolBarSetTransparency.h"
+#include "frame/model/ToolbarRules.h"
+#include "shell/model/UserPreferences.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MdiArea.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
-#include "DocumentRunRules.h"
+#include "document/model/DocumentRunRules.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

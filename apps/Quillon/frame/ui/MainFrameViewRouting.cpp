@@ -1,6 +1,6 @@
 // CMainFrame: the frame's commands routed through the active protocol view first, and the view's keys.
-#include "MainFrame.h"
-#include "WyvNetView.h"
+#include "frame/ui/MainFrame.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"

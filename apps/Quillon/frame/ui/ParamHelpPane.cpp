@@ -1,21 +1,21 @@
 // CParamHelpPane and CPropertiesHelpView: the Help pane and its page.
-#include "ParamHelpPane.h"
+#include "frame/ui/ParamHelpPane.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
 
-#include "ComponentHelpUtils.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ProtocolNode.h"
-#include "WyvNetView.h"
-#include "PaneMessages.h"
-#include "PropertyGridItems.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "WyvNetApp.h"
-#include "WyvNetHtmlDoc.h"
+#include "browser/model/ComponentHelpUtils.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "view/ui/WyvNetView.h"
+#include "frame/ui/PaneMessages.h"
+#include "grids/ui/PropertyGridItems.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/ui/WyvNetApp.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "HtmlPane.h"
+#include "browser/ui/HtmlPane.h"
 #include "kestrel/BaseString.h"
 
 class CLinkNode;

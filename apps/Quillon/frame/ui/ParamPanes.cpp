@@ -1,5 +1,5 @@
 // The parameter panes.
-#include "ParamPanes.h"
+#include "frame/ui/ParamPanes.h"
 
 #include <algorithm>
 
@@ -8,15 +8,15 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeView>
 
-#include "DebugInfoPropertyGrids.h"
-#include "LinkGridNode.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ParamPaneRules.h"
-#include "ParamPropertyGrid.h"
-#include "PaneLayoutRules.h"
-#include "PropertyGridEditors.h"
-#include "RegistryKeys.h"
+#include "grids/ui/DebugInfoPropertyGrids.h"
+#include "grids/ui/LinkGridNode.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "grids/model/ParamPaneRules.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "frame/model/PaneLayoutRules.h"
+#include "grids/ui/PropertyGridEditors.h"
+#include "shell/model/RegistryKeys.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"

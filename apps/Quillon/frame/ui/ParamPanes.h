@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "PropertyGridBase.h"
-#include "WyvNetCaptionPane.h"
+#include "grids/ui/PropertyGridBase.h"
+#include "frame/ui/WyvNetCaptionPane.h"
 
 class CLinkGridNode;
 class CParamPropertyGridBase;

@@ -1,5 +1,5 @@
 // CTaskBarCtrl: the painted strip of the window tab bar.
-#include "TaskBarCtrl.h"
+#include "frame/ui/TaskBarCtrl.h"
 
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "ProtocolNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "kestrel/iComponentInfo.h"
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

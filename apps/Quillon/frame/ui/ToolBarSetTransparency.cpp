@@ -1,5 +1,5 @@
 // CToolBarSetTransparency: the main toolbar with keyed button images.
-#include "ToolBarSetTransparency.h"
+#include "frame/ui/ToolBarSetTransparency.h"
 
 #include <QtGui/QBitmap>
 #include <QtGui/QImage>

@@ -1,5 +1,5 @@
 // CValidationOutputPane and CValidationOutputView: the Validation pane and its list.
-#include "ValidationOutputPane.h"
+#include "frame/ui/ValidationOutputPane.h"
 
 #include <QtGui/QBrush>
 #include <QtGui/QFont>
@@ -8,13 +8,13 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ProtocolNode.h"
-#include "ValidationReport.h"
-#include "ValidationResults.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "frame/model/ValidationReport.h"
+#include "connection/model/ValidationResults.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/Text.h"

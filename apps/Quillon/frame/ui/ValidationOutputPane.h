@@ -9,7 +9,7 @@
 
 #include <QtCore/QStringList>
 
-#include "WyvNetCaptionPane.h"
+#include "frame/ui/WyvNetCaptionPane.h"
 #include "kestrel/BaseString.h"
 
 class CProtocolNode;

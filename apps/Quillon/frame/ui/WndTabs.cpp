@@ -1,16 +1,16 @@
 // CWndTabs: the main frame's window tab bar as the child frames report to it.
-#include "WndTabs.h"
+#include "frame/ui/WndTabs.h"
 
 #include <algorithm>
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
-#include "ProtocolNode.h"
-#include "TabToolTip.h"
-#include "TaskBarCtrl.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "frame/model/TabToolTip.h"
+#include "frame/ui/TaskBarCtrl.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/MdiArea.h"

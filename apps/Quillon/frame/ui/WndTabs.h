@@ -10,7 +10,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QMdiArea>
 
-#include "TaskBarModel.h"
+#include "frame/model/TaskBarModel.h"
 
 class CTaskBarCtrl;
 class QWidget;

@@ -1,12 +1,12 @@
 // iWyvNetCaptionPane and CPlaceholderPane: captioned program panes.
-#include "WyvNetCaptionPane.h"
+#include "frame/ui/WyvNetCaptionPane.h"
 
-#include "PaneMessages.h"
+#include "frame/ui/PaneMessages.h"
 
 #include <QtWidgets/QDockWidget>
 
-#include "LinkNode.h"
-#include "MainFrame.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

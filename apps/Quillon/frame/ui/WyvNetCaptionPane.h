@@ -5,7 +5,7 @@
 
 #include <QtCore/QString>
 
-#include "WyvNetPane.h"
+#include "frame/ui/WyvNetPane.h"
 
 class iWyvNetCaptionPane : public iWyvNetPane {
     Q_OBJECT

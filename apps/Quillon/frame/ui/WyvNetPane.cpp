@@ -1,10 +1,10 @@
 // iHelpProvider and iWyvNetPane: the help of panes and the program pane interface.
-#include "WyvNetPane.h"
+#include "frame/ui/WyvNetPane.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 
-#include "WyvNetPaneTable.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // CWyvNetPaneFactory: the program panes by id.
-#include "WyvNetPaneFactory.h"
+#include "frame/ui/WyvNetPaneFactory.h"
 
 #include <QtWidgets/QDockWidget>
 
-#include "DataWatchPane.h"
-#include "JobPane.h"
-#include "MainFrame.h"
-#include "ParamHelpPane.h"
-#include "ParamPanes.h"
-#include "ValidationOutputPane.h"
-#include "WyvNetCaptionPane.h"
+#include "nodes/ui/DataWatchPane.h"
+#include "jobs/ui/JobPane.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/ParamHelpPane.h"
+#include "frame/ui/ParamPanes.h"
+#include "frame/ui/ValidationOutputPane.h"
+#include "frame/ui/WyvNetCaptionPane.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,7 +1,7 @@
 // CWyvNetPaneFactory: makes every program pane of the designer by its id.
 #pragma once
 
-#include "WyvNetPaneTable.h"
+#include "frame/model/WyvNetPaneTable.h"
 
 class CMainFrame;
 class iWyvNetPane;

@@ -1,12 +1,12 @@
 // CCalculablePropertyCache: the names of the primary server's calculable properties, fetched once.
-#include "CalculablePropertyCache.h"
+#include "grids/model/CalculablePropertyCache.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "RemoteSoapHolder.h"
-#include "ServerList.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerList.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"

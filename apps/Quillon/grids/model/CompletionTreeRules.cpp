@@ -1,6 +1,6 @@
 // The arithmetic of the calculable-property completion tree: the partial word before the caret,
 // the categories listed, the match chosen and where the popup opens.
-#include "CompletionTreeRules.h"
+#include "grids/model/CompletionTreeRules.h"
 
 #include "kestrel/CText.h"
 

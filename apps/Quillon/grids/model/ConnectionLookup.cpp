@@ -1,9 +1,9 @@
 // FindConnectionInfo: a named database connection among the connection components of the
 // protocols around a node.
-#include "ConnectionLookup.h"
+#include "grids/model/ConnectionLookup.h"
 
-#include "GridNode.h"
-#include "ParameterPromotion.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/ParameterPromotion.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"

@@ -2,7 +2,7 @@
 // protocols around a node.
 #pragma once
 
-#include "ScriptEditorRules.h"
+#include "grids/model/ScriptEditorRules.h"
 
 class iGridNode;
 

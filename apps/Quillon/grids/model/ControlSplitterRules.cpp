@@ -1,5 +1,5 @@
 // CControlSplitterRules: the arithmetic of a splitter bar between dialog controls.
-#include "ControlSplitterRules.h"
+#include "grids/model/ControlSplitterRules.h"
 
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,7 +1,7 @@
 // What the debug parameter grid and the component information grid do to their collections.
-#include "DebugInfoGridRules.h"
+#include "grids/model/DebugInfoGridRules.h"
 
-#include "ParameterUtil.h"
+#include "grids/model/ParameterUtil.h"
 #include "kestrel/Array.h"
 #include "kestrel/CText.h"
 #include "kestrel/iParameter.h"

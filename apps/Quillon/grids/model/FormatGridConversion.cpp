@@ -1,7 +1,7 @@
 // CFormatGridDlg's services on stored format and filter values of older releases.
-#include "FormatGridConversion.h"
+#include "grids/model/FormatGridConversion.h"
 
-#include "CalculablePropertyCache.h"
+#include "grids/model/CalculablePropertyCache.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/NumberText.h"
 

@@ -1,5 +1,5 @@
 // The rules of the F4 name list.
-#include "GridCompletion.h"
+#include "grids/model/GridCompletion.h"
 
 #include <string>
 

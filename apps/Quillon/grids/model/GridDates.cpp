@@ -1,5 +1,5 @@
 // The dates of a date row.
-#include "GridDates.h"
+#include "grids/model/GridDates.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 // iGridDialogProvider: the dialogs that a parameter row's "..." button opens; until a dialog is
 // registered it is not shown.
-#include "GridDialogProvider.h"
+#include "grids/model/GridDialogProvider.h"
 
 namespace griddialogs {
 

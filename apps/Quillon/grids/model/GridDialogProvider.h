@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "RowHandlerRules.h"
+#include "grids/model/RowHandlerRules.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

@@ -1,5 +1,5 @@
 // iGridFrame: what the property grids ask of the main frame.
-#include "GridFrame.h"
+#include "grids/model/GridFrame.h"
 
 namespace {
 

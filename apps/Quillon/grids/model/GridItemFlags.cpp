@@ -1,5 +1,5 @@
 // The row flags of the designer's property grids and the rules that choose them.
-#include "GridItemFlags.h"
+#include "grids/model/GridItemFlags.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/iParameter.h"

@@ -1,7 +1,7 @@
 // iGridNode: the answers of a plain component node to what the parameter functions ask.
-#include "GridNode.h"
+#include "grids/model/GridNode.h"
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/iProperty.h"
 

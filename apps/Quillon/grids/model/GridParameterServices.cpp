@@ -1,5 +1,5 @@
 // iGridParameterServices: the parameter utilities that the grid base and its undo records call.
-#include "GridParameterServices.h"
+#include "grids/model/GridParameterServices.h"
 
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"

@@ -1,10 +1,10 @@
 // The choice of a grid row's tooltip text and where it is placed, and HasInvalidChildren.
-#include "GridTooltips.h"
+#include "grids/model/GridTooltips.h"
 
 #include <string>
 
-#include "GridNode.h"
-#include "GridParameterServices.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/GridParameterServices.h"
 #include "kestrel/CText.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"

@@ -1,7 +1,7 @@
 // CLinkParameterDlg: what the link parameter dialog writes into the parameter it edited.
-#include "LinkParameterDlg.h"
+#include "grids/model/LinkParameterDlg.h"
 
-#include "ParameterUtil.h"
+#include "grids/model/ParameterUtil.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"

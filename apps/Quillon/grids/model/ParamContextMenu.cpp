@@ -1,5 +1,5 @@
 // The context menus of the parameter grids and the decision which entries a right click keeps.
-#include "ParamContextMenu.h"
+#include "grids/model/ParamContextMenu.h"
 
 #include "kestrel/Array.h"
 #include "kestrel/CText.h"

@@ -1,5 +1,5 @@
 // The rules of the parameter panes.
-#include "ParamPaneRules.h"
+#include "grids/model/ParamPaneRules.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // ParamUndoCommand and ParamRevertHelper.
-#include "ParamUndo.h"
+#include "grids/model/ParamUndo.h"
 
-#include "GridNode.h"
-#include "GridParameterServices.h"
-#include "ShellUI.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/GridParameterServices.h"
+#include "shell/model/ShellUI.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"

@@ -1,10 +1,10 @@
 // ParameterUtil: the parameter clipboard and pasting from it.
-#include "ParameterClipboard.h"
+#include "grids/model/ParameterClipboard.h"
 
-#include "ParameterUtil.h"
-#include "ParameterUtilCatch.h"
-#include "ParameterUtilInternal.h"
-#include "ParameterUtilServices.h"
+#include "grids/model/ParameterUtil.h"
+#include "grids/model/ParameterUtilCatch.h"
+#include "grids/model/ParameterUtilInternal.h"
+#include "grids/model/ParameterUtilServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 

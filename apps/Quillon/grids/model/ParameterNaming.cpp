@@ -1,9 +1,9 @@
 // ParameterUtil: names of indexed, series and group parameters; copying, replacing and deleting.
-#include "ParameterNaming.h"
+#include "grids/model/ParameterNaming.h"
 
-#include "ParameterRunOptions.h"
-#include "ParameterUtil.h"
-#include "ParameterUtilInternal.h"
+#include "grids/model/ParameterRunOptions.h"
+#include "grids/model/ParameterUtil.h"
+#include "grids/model/ParameterUtilInternal.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/CatchProtocol.h"

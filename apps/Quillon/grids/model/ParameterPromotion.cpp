@@ -1,5 +1,5 @@
 // ParameterUtil: promotion marks, promotion as a link and its warnings, and following references.
-#include "ParameterPromotion.h"
+#include "grids/model/ParameterPromotion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <string>
 
-#include "ParameterUtil.h"
-#include "ParameterUtilCatch.h"
-#include "ParameterUtilInternal.h"
-#include "GridNode.h"
-#include "ParameterUtilServices.h"
-#include "UIText.h"
+#include "grids/model/ParameterUtil.h"
+#include "grids/model/ParameterUtilCatch.h"
+#include "grids/model/ParameterUtilInternal.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/ParameterUtilServices.h"
+#include "shell/model/UIText.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

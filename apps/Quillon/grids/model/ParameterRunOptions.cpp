@@ -1,11 +1,11 @@
 // ParameterUtil: run options, validity, file-path completion and stylesheets.
-#include "ParameterRunOptions.h"
+#include "grids/model/ParameterRunOptions.h"
 
 #include "Farwire2/RunnerSoap.h"
-#include "ParameterUtilCatch.h"
-#include "ParameterUtilInternal.h"
-#include "GridNode.h"
-#include "ParameterUtilServices.h"
+#include "grids/model/ParameterUtilCatch.h"
+#include "grids/model/ParameterUtilInternal.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/ParameterUtilServices.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Stylesheet.h"

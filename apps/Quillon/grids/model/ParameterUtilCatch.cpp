@@ -1,7 +1,7 @@
 // The four-line catch of the parameter functions, the shell's passing catch under their class name.
-#include "ParameterUtilCatch.h"
+#include "grids/model/ParameterUtilCatch.h"
 
-#include "ShellUI.h"
+#include "shell/model/ShellUI.h"
 
 namespace ParameterUtil {
 

@@ -1,8 +1,8 @@
 // ParameterUtilGridServices: the grid base's services over the parameter functions.
-#include "ParameterUtilGridServices.h"
+#include "grids/model/ParameterUtilGridServices.h"
 
-#include "ParameterRunOptions.h"
-#include "ParameterUtil.h"
+#include "grids/model/ParameterRunOptions.h"
+#include "grids/model/ParameterUtil.h"
 
 kestrel::WideString ParameterUtilGridServices::GetDisplayValue(CQNServerConnection* connection,
                                                                const kestrel::iProperty* property, int flag) {

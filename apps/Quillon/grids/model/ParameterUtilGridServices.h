@@ -1,7 +1,7 @@
 // ParameterUtilGridServices: the grid base's parameter services answered by the parameter functions.
 #pragma once
 
-#include "GridParameterServices.h"
+#include "grids/model/GridParameterServices.h"
 
 // What the program installs with InstallGridParameterServices once the designer's services of the
 // parameter functions (ParameterUtilServices) are in place: the display text, validity and enabled

@@ -1,10 +1,10 @@
 // The services of the parameter functions and their stand-ins over the application's own objects.
-#include "ParameterUtilServices.h"
+#include "grids/model/ParameterUtilServices.h"
 
 #include "Farwire2/FileSoap.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/iProperty.h"
 
 namespace ParameterUtil {

@@ -1,5 +1,5 @@
 // The choice of a parameter row's button handler by the parameter's type, in the grid's fixed order.
-#include "RowHandlerDispatch.h"
+#include "grids/model/RowHandlerDispatch.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 // The arithmetic of the row handlers: format and position pairing, series member names, start
 // locations, kept properties, connector names and the older SOAP inputs.
-#include "RowHandlerRules.h"
+#include "grids/model/RowHandlerRules.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"

@@ -1,6 +1,6 @@
 // The rules of the script, text and data-source editors of the parameter grids: the triples of
 // initial, main and final scripts, the script languages and the data-source connection texts.
-#include "ScriptEditorRules.h"
+#include "grids/model/ScriptEditorRules.h"
 
 #include <string>
 

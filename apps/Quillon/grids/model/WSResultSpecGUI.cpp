@@ -1,8 +1,8 @@
 // CWSResultSpecGUI: the result specification in a component's hidden parameters.
-#include "WSResultSpecGUI.h"
+#include "grids/model/WSResultSpecGUI.h"
 
-#include "ParameterUtilInternal.h"
-#include "GridNode.h"
+#include "grids/model/ParameterUtilInternal.h"
+#include "grids/model/GridNode.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"

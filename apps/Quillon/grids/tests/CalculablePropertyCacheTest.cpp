@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "CalculablePropertyCache.h"
-#include "ServerList.h"
-#include "StandInConnection.h"
+#include "grids/model/CalculablePropertyCache.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/StandInConnection.h"
 #include "kestrel/iProperty.h"
 
 namespace {

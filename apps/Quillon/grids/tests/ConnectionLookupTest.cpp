@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ConnectionLookup.h"
-#include "ParameterFixtures.h"
+#include "grids/model/ConnectionLookup.h"
+#include "grids/tests/ParameterFixtures.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 

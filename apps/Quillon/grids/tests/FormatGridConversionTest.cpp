@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "FormatGridConversion.h"
+#include "grids/model/FormatGridConversion.h"
 
 namespace {
 

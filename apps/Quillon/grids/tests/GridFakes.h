@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "GridNode.h"
-#include "GridParameterServices.h"
-#include "ServerConnection.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/GridParameterServices.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "ControlSplitterRules.h"
-#include "GridCompletion.h"
-#include "GridDates.h"
-#include "GridFakes.h"
-#include "GridItemFlags.h"
-#include "GridTooltips.h"
-#include "PropertyGridCore.h"
-#include "ServerList.h"
+#include "grids/model/ControlSplitterRules.h"
+#include "grids/model/GridCompletion.h"
+#include "grids/model/GridDates.h"
+#include "grids/tests/GridFakes.h"
+#include "grids/model/GridItemFlags.h"
+#include "grids/model/GridTooltips.h"
+#include "grids/model/PropertyGridCore.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

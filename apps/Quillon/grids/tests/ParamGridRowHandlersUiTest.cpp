@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "GridDialogProvider.h"
-#include "GridFakes.h"
-#include "ParameterFixtures.h"
-#include "ParameterUtilServices.h"
-#include "GridItemFlags.h"
-#include "ParamPropertyGrid.h"
-#include "PropertyGridEditors.h"
-#include "ServerList.h"
+#include "grids/model/GridDialogProvider.h"
+#include "grids/tests/GridFakes.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "grids/model/ParameterUtilServices.h"
+#include "grids/model/GridItemFlags.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "grids/ui/PropertyGridEditors.h"
+#include "shell/model/ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"

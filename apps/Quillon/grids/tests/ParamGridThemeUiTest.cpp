@@ -12,12 +12,12 @@
 #include <QtWidgets/QTreeView>
 #include <gtest/gtest.h>
 
-#include "GridFakes.h"
-#include "ParamPropertyGrid.h"
-#include "PropertyGridItems.h"
-#include "QNPropertyGridTheme.h"
-#include "QNVisualStyle.h"
-#include "ServerList.h"
+#include "grids/tests/GridFakes.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "grids/ui/PropertyGridItems.h"
+#include "dialogs/ui/QNPropertyGridTheme.h"
+#include "dialogs/model/QNVisualStyle.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/Constants.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GridFakes.h"
-#include "ParamUndo.h"
+#include "grids/tests/GridFakes.h"
+#include "grids/model/ParamUndo.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

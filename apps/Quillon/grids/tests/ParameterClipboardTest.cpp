@@ -2,8 +2,8 @@
 // collections.
 #include <gtest/gtest.h>
 
-#include "ParameterClipboard.h"
-#include "ParameterFixtures.h"
+#include "grids/model/ParameterClipboard.h"
+#include "grids/tests/ParameterFixtures.h"
 #include "kestrel/Constants.h"
 
 using gridtest::Collection;

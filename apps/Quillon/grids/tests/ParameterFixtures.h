@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "GridNode.h"
-#include "ParameterUtilServices.h"
-#include "ServerConnection.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/ParameterUtilServices.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ParameterFixtures.h"
-#include "ParameterNaming.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "grids/model/ParameterNaming.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 

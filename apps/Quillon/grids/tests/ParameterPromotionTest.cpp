@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "ParameterFixtures.h"
-#include "ParameterPromotion.h"
-#include "ParameterUtil.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "grids/model/ParameterPromotion.h"
+#include "grids/model/ParameterUtil.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Constants.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "Farwire2/RunnerSoap.h"
-#include "ParameterFixtures.h"
+#include "grids/tests/ParameterFixtures.h"
 #include "StandIn/StandIn.h"
-#include "ParameterRunOptions.h"
-#include "ParameterUtilGridServices.h"
+#include "grids/model/ParameterRunOptions.h"
+#include "grids/model/ParameterUtilGridServices.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 

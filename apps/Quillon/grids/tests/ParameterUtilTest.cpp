@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ParameterFixtures.h"
-#include "ParameterUtil.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "grids/model/ParameterUtil.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"

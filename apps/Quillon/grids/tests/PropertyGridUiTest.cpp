@@ -22,15 +22,15 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
 
-#include "ControlSplitter.h"
-#include "GridCompletion.h"
-#include "GridFakes.h"
-#include "GridItemFlags.h"
-#include "ParamPropertyGrid.h"
-#include "ServerList.h"
-#include "PropertyGridEditors.h"
-#include "PropertyGridItems.h"
-#include "PropertyGridView.h"
+#include "grids/ui/ControlSplitter.h"
+#include "grids/model/GridCompletion.h"
+#include "grids/tests/GridFakes.h"
+#include "grids/model/GridItemFlags.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "shell/model/ServerList.h"
+#include "grids/ui/PropertyGridEditors.h"
+#include "grids/ui/PropertyGridItems.h"
+#include "grids/ui/PropertyGridView.h"
 #include "grids/PropertyGridDatePopup.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CompletionTreeRules.h"
-#include "GridFakes.h"
-#include "RowHandlerDispatch.h"
-#include "RowHandlerRules.h"
-#include "ScriptEditorRules.h"
+#include "grids/model/CompletionTreeRules.h"
+#include "grids/tests/GridFakes.h"
+#include "grids/model/RowHandlerDispatch.h"
+#include "grids/model/RowHandlerRules.h"
+#include "grids/model/ScriptEditorRules.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "ParameterFixtures.h"
-#include "WSResultSpecGUI.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "grids/model/WSResultSpecGUI.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"

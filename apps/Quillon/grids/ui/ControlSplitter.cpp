@@ -1,5 +1,5 @@
 // CControlSplitter: a push button of a dialog turned into a splitter bar between its controls.
-#include "ControlSplitter.h"
+#include "grids/ui/ControlSplitter.h"
 
 #include <QtGui/QMouseEvent>
 

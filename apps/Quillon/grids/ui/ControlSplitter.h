@@ -3,7 +3,7 @@
 
 #include <QtWidgets/QPushButton>
 
-#include "ControlSplitterRules.h"
+#include "grids/model/ControlSplitterRules.h"
 
 // Dragging the bar moves it and the flagged edges of the listed controls on both sides by the same
 // distance, never within 30 pixels of the limits those controls give. The dialog lists its controls

@@ -2,7 +2,7 @@
 // panes.
 #pragma once
 
-#include "ParamPropertyGrid.h"
+#include "grids/ui/ParamPropertyGrid.h"
 
 // The two per-record port expressions of the selected component; the six port expressions are
 // declared on the component the first time.

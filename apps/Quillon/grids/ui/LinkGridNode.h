@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "GridNode.h"
+#include "grids/model/GridNode.h"
 
 class CLinkNode;
 class CProtocolNode;

@@ -1,15 +1,15 @@
 // The commands of the parameter grids' row menus: copy and paste of a name, a value or a whole
 // parameter, clearing a value, unpromoting, and the Initialize Using forms.
-#include "ParamPropertyGrid.h"
+#include "grids/ui/ParamPropertyGrid.h"
 
-#include "GridDialogProvider.h"
-#include "GridNode.h"
-#include "GridParameterServices.h"
-#include "ParameterClipboard.h"
-#include "ParameterGlyphs.h"
-#include "ParameterPromotion.h"
-#include "ParameterUtil.h"
-#include "WyvNetApp.h"
+#include "grids/model/GridDialogProvider.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/GridParameterServices.h"
+#include "grids/model/ParameterClipboard.h"
+#include "grids/ui/ParameterGlyphs.h"
+#include "grids/model/ParameterPromotion.h"
+#include "grids/model/ParameterUtil.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/CText.h"
@@ -24,8 +24,8 @@
 #include "zqParser/ExpressionParser.h"
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/Parameter.h"
-#include "ScriptEditorRules.h"
-#include "ServerConnection.h"
+#include "grids/model/ScriptEditorRules.h"
+#include "connection/model/ServerConnection.h"
 
 namespace {
 

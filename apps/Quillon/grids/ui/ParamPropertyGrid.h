@@ -7,11 +7,11 @@
 
 #include <functional>
 
-#include "ParamContextMenu.h"
-#include "ParamUndo.h"
-#include "RowHandlerDispatch.h"
-#include "RowHandlerRules.h"
-#include "PropertyGridBase.h"
+#include "grids/model/ParamContextMenu.h"
+#include "grids/model/ParamUndo.h"
+#include "grids/model/RowHandlerDispatch.h"
+#include "grids/model/RowHandlerRules.h"
+#include "grids/ui/PropertyGridBase.h"
 
 class CParameterCollection;
 class CPropertyGridInplaceList;

@@ -1,5 +1,5 @@
 // The glyphs of grid row buttons and the rows below a row.
-#include "ParameterGlyphs.h"
+#include "grids/ui/ParameterGlyphs.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>

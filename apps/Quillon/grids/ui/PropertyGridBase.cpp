@@ -1,17 +1,17 @@
 // CPropertyGridBase: the base of every property grid of the designer, on the grid kit.
-#include "PropertyGridBase.h"
+#include "grids/ui/PropertyGridBase.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeView>
 
-#include "GridItemFlags.h"
-#include "GridNode.h"
-#include "GridParameterServices.h"
-#include "GridThemeRules.h"
-#include "QNPropertyGridTheme.h"
-#include "ServerConnection.h"
-#include "PropertyGridItems.h"
-#include "PropertyGridView.h"
+#include "grids/model/GridItemFlags.h"
+#include "grids/model/GridNode.h"
+#include "grids/model/GridParameterServices.h"
+#include "dialogs/model/GridThemeRules.h"
+#include "dialogs/ui/QNPropertyGridTheme.h"
+#include "connection/model/ServerConnection.h"
+#include "grids/ui/PropertyGridItems.h"
+#include "grids/ui/PropertyGridView.h"
 #include "appframe/Text.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"

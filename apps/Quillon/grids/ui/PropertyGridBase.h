@@ -5,7 +5,7 @@
 
 #include <QtCore/QString>
 
-#include "PropertyGridCore.h"
+#include "grids/model/PropertyGridCore.h"
 #include "grids/PropertyGrid.h"
 
 class CPropertyGridBase;
@@ -125,7 +125,7 @@ private:
     int m_topIndex = -1;
 };
 
-#include "ShellUI.h"
+#include "shell/model/ShellUI.h"
 #include "kestrelCore/CatchProtocol.h"
 
 template <class Body>

@@ -1,12 +1,12 @@
 // CInplaceGridEdit and CPropertyGridInplaceList.
-#include "PropertyGridEditors.h"
+#include "grids/ui/PropertyGridEditors.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
-#include "GridCompletion.h"
-#include "ParamPropertyGrid.h"
-#include "PropertyGridItems.h"
+#include "grids/model/GridCompletion.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "grids/ui/PropertyGridItems.h"
 #include "appframe/Text.h"
 
 // ---- CInplaceGridEdit

@@ -1,5 +1,5 @@
 // The rows of the designer's property grids.
-#include "PropertyGridItems.h"
+#include "grids/ui/PropertyGridItems.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QPainter>
@@ -9,9 +9,9 @@
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTreeView>
 
-#include "GridFrame.h"
-#include "GridItemFlags.h"
-#include "PropertyGridBase.h"
+#include "grids/model/GridFrame.h"
+#include "grids/model/GridItemFlags.h"
+#include "grids/ui/PropertyGridBase.h"
 #include "appframe/Text.h"
 #include "grids/PropertyGrid.h"
 #include "grids/PropertyGridDatePopup.h"

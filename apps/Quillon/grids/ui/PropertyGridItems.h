@@ -6,7 +6,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QStringList>
 
-#include "GridDates.h"
+#include "grids/model/GridDates.h"
 #include "grids/PropertyGridItem.h"
 
 class CPropertyGridBase;

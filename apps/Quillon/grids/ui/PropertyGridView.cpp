@@ -1,5 +1,5 @@
 // CPropertyGridBaseView and CPropertyGridView: the designer's handling of a grid's view.
-#include "PropertyGridView.h"
+#include "grids/ui/PropertyGridView.h"
 
 #include <memory>
 #include <optional>
@@ -15,10 +15,10 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
 
-#include "GridFrame.h"
-#include "GridItemFlags.h"
-#include "GridTooltips.h"
-#include "PropertyGridBase.h"
+#include "grids/model/GridFrame.h"
+#include "grids/model/GridItemFlags.h"
+#include "grids/model/GridTooltips.h"
+#include "grids/ui/PropertyGridBase.h"
 #include "appframe/Text.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"

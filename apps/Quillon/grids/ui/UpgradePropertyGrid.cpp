@@ -1,13 +1,13 @@
 // CUpgradePropertyGrid: rows without editors, and the copy and paste of the manual upgrade.
-#include "UpgradePropertyGrid.h"
+#include "grids/ui/UpgradePropertyGrid.h"
 
 #include <vector>
 
-#include "GridParameterServices.h"
-#include "ParameterUtil.h"
-#include "PropertyGridItems.h"
-#include "RenameDlg.h"
-#include "ServerConnection.h"
+#include "grids/model/GridParameterServices.h"
+#include "grids/model/ParameterUtil.h"
+#include "grids/ui/PropertyGridItems.h"
+#include "dialogs/ui/RenameDlg.h"
+#include "connection/model/ServerConnection.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"

@@ -2,7 +2,7 @@
 // parameter from a source grid into the upgraded component's grid.
 #pragma once
 
-#include "PropertyGridBase.h"
+#include "grids/ui/PropertyGridBase.h"
 
 namespace kestrel {
 struct iParameterCollection;

@@ -1,9 +1,9 @@
 // CFlowStatusData: the run state of one protocol's last job under its lock.
-#include "FlowStatusData.h"
+#include "jobs/model/FlowStatusData.h"
 
 #include <utility>
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 

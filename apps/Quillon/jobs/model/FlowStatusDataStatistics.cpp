@@ -1,8 +1,8 @@
 // CFlowStatusData: the per-component statistics of the last run data (record counts, checkpoint
 // flags, process times summed and scaled per parent run).
-#include "FlowStatusData.h"
+#include "jobs/model/FlowStatusData.h"
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"

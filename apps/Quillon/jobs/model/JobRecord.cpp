@@ -1,9 +1,9 @@
 // CJobRecord: one row of the jobs pane.
-#include "JobRecord.h"
+#include "jobs/model/JobRecord.h"
 
 #include <utility>
 
-#include "QNVisualStyle.h"
+#include "dialogs/model/QNVisualStyle.h"
 #include "kestrel/iProperty.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // JobResultRows: the result rows of a finished job and the address a result link opens.
-#include "JobResultRows.h"
+#include "jobs/model/JobResultRows.h"
 
 #include "kestrel/CgiFileUrl.h"
 #include "kestrel/Constants.h"

@@ -1,6 +1,6 @@
 // Tests of the per-component statistics of the run status data: counts, marked component, checkpoint
 // flags and process times summed per parent run.
-#include "FlowStatusData.h"
+#include "jobs/model/FlowStatusData.h"
 
 #include <memory>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerArrayValue.h"
 #include "kestrel/StringArrayValue.h"

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "DocumentFixture.h"
-#include "JobPane.h"
-#include "MainFrame.h"
-#include "ServerList.h"
-#include "ShellOpenHelper.h"
-#include "ToolbarRules.h"
-#include "WyvNetDoc.h"
-#include "WyvNetPaneTable.h"
+#include "document/tests/DocumentFixture.h"
+#include "jobs/ui/JobPane.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellOpenHelper.h"
+#include "frame/model/ToolbarRules.h"
+#include "document/ui/WyvNetDoc.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "JobResultRows.h"
+#include "jobs/model/JobResultRows.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/StringValue.h"

@@ -1,5 +1,5 @@
 // CJobPane: the Jobs pane's rows of the open protocol windows' jobs and their results.
-#include "JobPane.h"
+#include "jobs/ui/JobPane.h"
 
 #include <algorithm>
 
@@ -9,15 +9,15 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "Farwire2/RunnerSoap.h"
-#include "FlowStatusData.h"
-#include "JobRecord.h"
-#include "JobResultRows.h"
-#include "MainFrame.h"
-#include "RemoteSoapHolder.h"
-#include "RunnerHostOnDispatcher.h"
-#include "ServerConnection.h"
-#include "ShellOpenHelper.h"
-#include "WyvNetDoc.h"
+#include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobRecord.h"
+#include "jobs/model/JobResultRows.h"
+#include "frame/ui/MainFrame.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/ui/RunnerHostOnDispatcher.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ShellOpenHelper.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/Application.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"

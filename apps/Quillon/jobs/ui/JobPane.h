@@ -6,7 +6,7 @@
 
 #include <QtCore/QStringList>
 
-#include "WyvNetCaptionPane.h"
+#include "frame/ui/WyvNetCaptionPane.h"
 #include "kestrel/BaseString.h"
 
 class CJobRecord;

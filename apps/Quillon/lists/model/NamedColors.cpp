@@ -1,5 +1,5 @@
 // CQN_NamedColors: the named colour table, built once, and its linear lookups.
-#include "NamedColors.h"
+#include "lists/model/NamedColors.h"
 
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,12 +1,12 @@
 // CTabbedColorDlg: the colour and its text kept in step with the picker.
-#include "TabbedColorDlg.h"
+#include "lists/ui/TabbedColorDlg.h"
 
 #include <vector>
 
 #include <QtWidgets/QLabel>
 
-#include "ClientErrorReport.h"
-#include "DialogUtils.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "shell/model/DialogUtils.h"
 #include "appframe/Text.h"
 #include "grids/ColorPicker.h"
 

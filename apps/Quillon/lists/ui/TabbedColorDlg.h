@@ -1,8 +1,8 @@
 // CTabbedColorDlg: the designer's colour dialog, "Colors", over the colour picker of the grids.
 #pragma once
 
-#include "NamedColors.h"
-#include "QuillonBaseDlg.h"
+#include "lists/model/NamedColors.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 class CQNServerConnection;
 class QLabel;

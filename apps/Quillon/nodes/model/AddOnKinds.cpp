@@ -1,5 +1,5 @@
 // CAddOnKinds and CPipeStarterRules: the images a node carries on its icon, and the pipe starter.
-#include "AddOnKinds.h"
+#include "nodes/model/AddOnKinds.h"
 
 #include "kestrelCore/Exception.h"
 

@@ -1,7 +1,7 @@
 // CCheckpointStateHolder: a diagram node's checkpoint and its stored form.
-#include "CheckpointStateHolder.h"
+#include "nodes/model/CheckpointStateHolder.h"
 
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
 #include "kestrel/StringArrayValue.h"

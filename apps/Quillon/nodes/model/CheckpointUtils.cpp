@@ -1,7 +1,7 @@
 // CCheckpointUtils: the checkpoint items of a node's context menu, and checkpoint values from text.
-#include "CheckpointUtils.h"
+#include "nodes/model/CheckpointUtils.h"
 
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"

@@ -1,7 +1,7 @@
 // CComponentNodeRefresh: how a diagram node reads and normalises its component's parameters.
-#include "ComponentNodeRefresh.h"
+#include "nodes/model/ComponentNodeRefresh.h"
 
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
 #include "kestrel/IntegerValue.h"

@@ -1,5 +1,5 @@
 // CDataWatchRules: the rules of the watch windows that need no window.
-#include "DataWatchRules.h"
+#include "nodes/model/DataWatchRules.h"
 
 #include <array>
 

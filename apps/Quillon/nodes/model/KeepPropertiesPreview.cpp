@@ -1,5 +1,5 @@
 // CKeepPropertiesPreview: the property names a component's data carries, if need be from a previewer.
-#include "KeepPropertiesPreview.h"
+#include "nodes/model/KeepPropertiesPreview.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "NodeText.h"
-#include "ParameterUtilServices.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
+#include "nodes/model/NodeText.h"
+#include "grids/model/ParameterUtilServices.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
 #include "Farwire2/RunnerSoap.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqbaseclient/PropertyCollection.h"

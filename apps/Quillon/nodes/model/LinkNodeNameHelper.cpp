@@ -1,7 +1,7 @@
 // CLinkNodeNameHelper: which parameters give a node its name, and the automatic display name.
-#include "LinkNodeNameHelper.h"
+#include "nodes/model/LinkNodeNameHelper.h"
 
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"

@@ -1,5 +1,5 @@
 // CPortKinds and CLinkRouting: the port kinds and the routing and labelling of pipes.
-#include "LinkRouting.h"
+#include "nodes/model/LinkRouting.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // CNodeRunQueries, CEditingStateCache and CNodeDiffState: the rules behind a node's run-state answers.
-#include "NodeRunQueries.h"
+#include "nodes/model/NodeRunQueries.h"
 
 #include "kestrelCore/UrlCoding.h"
 

@@ -1,5 +1,5 @@
 // NodeText: the text tests of the diagram nodes and their parameter helpers.
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"

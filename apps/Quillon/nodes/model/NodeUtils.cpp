@@ -1,11 +1,11 @@
 // CNodeUtils: retired identities through a lent GUID mapper client.
-#include "NodeUtils.h"
+#include "nodes/model/NodeUtils.h"
 
 #include <string>
 
-#include "GuidMapperDispenserMap.h"
-#include "NodeText.h"
-#include "ServerConnection.h"
+#include "shell/model/GuidMapperDispenserMap.h"
+#include "nodes/model/NodeText.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Array.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/NumberText.h"

@@ -1,5 +1,5 @@
 // CNodeUtils::DesignMode: the "RunInDesignMode" parameter of a protocol, read and written.
-#include "NodeUtilsDesignMode.h"
+#include "nodes/model/NodeUtilsDesignMode.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "NodeUtils.h"
+#include "nodes/model/NodeUtils.h"
 
 namespace kestrel {
 struct iComponentInfo;

@@ -1,9 +1,9 @@
 // CNodeUtils::LocalShortcut: local shortcut groups on the protocol model.
-#include "NodeUtilsLocalShortcut.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
 
 #include <set>
 
-#include "InternalShortcutSearches.h"
+#include "document/model/InternalShortcutSearches.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"

@@ -2,7 +2,7 @@
 // and turning a member back into a plain subprotocol.
 #pragma once
 
-#include "NodeUtils.h"
+#include "nodes/model/NodeUtils.h"
 #include "kestrel/Array.h"
 #include "kestrel/Ptr.h"
 

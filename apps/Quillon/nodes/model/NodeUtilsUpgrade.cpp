@@ -1,10 +1,10 @@
 // CNodeUtils: subprotocols that are shortcuts or carry retired GUIDs replaced by the database's
 // current versions.
-#include "NodeUtils.h"
+#include "nodes/model/NodeUtils.h"
 
-#include "ProtocolNodeProperties.h"
-#include "WyvNetDocServices.h"
-#include "WyvNetUtils.h"
+#include "nodes/model/ProtocolNodeProperties.h"
+#include "document/model/WyvNetDocServices.h"
+#include "document/model/WyvNetUtils.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ComponentList.h"
 #include "kestrel/Constants.h"

@@ -1,5 +1,5 @@
 // CProcessTimeText and CProcessDataPalette: the process-time label's texts and shading.
-#include "ProcessTimeText.h"
+#include "nodes/model/ProcessTimeText.h"
 
 #include "kestrelCore/NumberText.h"
 

@@ -1,6 +1,6 @@
 // CProtocolDesigner, CProtocolDesignImpl and CProtocolDesignerGuard: validation, the dispatch of
 // change codes, their handlers and the network analysis for the next run.
-#include "ProtocolDesigner.h"
+#include "nodes/model/ProtocolDesigner.h"
 
 #include <algorithm>
 

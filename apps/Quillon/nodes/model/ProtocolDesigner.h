@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kestrel/Array.h"
-#include "DesignModeTargets.h"
+#include "nodes/model/DesignModeTargets.h"
 
 namespace kestrel {
 struct CProtocolStateInfo;

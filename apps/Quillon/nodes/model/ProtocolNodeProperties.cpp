@@ -1,7 +1,7 @@
 // CProtocolNodeProperties: the protocol-level settings and subprotocol states in a component.
-#include "ProtocolNodeProperties.h"
+#include "nodes/model/ProtocolNodeProperties.h"
 
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/IntegerValue.h"

@@ -1,5 +1,5 @@
 // CStickyNoteGeometry: the layout rules of a sticky note and the corners of its connecting lines.
-#include "StickyNoteGeometry.h"
+#include "nodes/model/StickyNoteGeometry.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // with its text and which of its corners the two connecting lines start from.
 #pragma once
 
-#include "LinkRouting.h"
+#include "nodes/model/LinkRouting.h"
 
 // Diagram units with y growing upwards: "lower" is a smaller y. A note's rectangle is its top-left
 // corner and its size; the corner image ends at the note's bottom-right corner.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LinkRouting.h"
+#include "nodes/model/LinkRouting.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

@@ -1,5 +1,5 @@
 // SubprotocolBadge: the badge table of subprotocol nodes.
-#include "SubprotocolBadge.h"
+#include "nodes/model/SubprotocolBadge.h"
 
 SubprotocolBadge SubprotocolBadge::For(bool internalShortcut, bool shortcutLike, bool modified, bool highlighted) {
     SubprotocolBadge badge;

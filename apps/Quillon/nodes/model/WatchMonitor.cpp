@@ -1,7 +1,7 @@
 // CWatchMonitor: the watches of one document.
-#include "WatchMonitor.h"
+#include "nodes/model/WatchMonitor.h"
 
-#include "DataWatchRules.h"
+#include "nodes/model/DataWatchRules.h"
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,10 +1,10 @@
 // The checkpoint state holder, its stored form and the checkpoint menu rules.
 #include <gtest/gtest.h>
 
-#include "AddOnKinds.h"
-#include "CheckpointStateHolder.h"
-#include "CheckpointUtils.h"
-#include "NodeTestSupport.h"
+#include "nodes/model/AddOnKinds.h"
+#include "nodes/model/CheckpointStateHolder.h"
+#include "nodes/model/CheckpointUtils.h"
+#include "nodes/tests/NodeTestSupport.h"
 
 using nodetest::has;
 using nodetest::listOf;

@@ -1,8 +1,8 @@
 // The refresh of a node's component parameters, the clean-up of a written copy and run-time ids.
 #include <gtest/gtest.h>
 
-#include "ComponentNodeRefresh.h"
-#include "NodeTestSupport.h"
+#include "nodes/model/ComponentNodeRefresh.h"
+#include "nodes/tests/NodeTestSupport.h"
 #include "kestrel/IntegerArrayValue.h"
 
 using nodetest::has;

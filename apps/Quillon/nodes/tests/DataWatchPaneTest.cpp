@@ -9,13 +9,13 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <gtest/gtest.h>
 
-#include "DataHtmlView.h"
-#include "DataWatchPane.h"
-#include "LoggedOnPrimary.h"
-#include "MainFrame.h"
-#include "ServerList.h"
-#include "WyvNetApp.h"
-#include "WyvNetPaneTable.h"
+#include "nodes/ui/DataHtmlView.h"
+#include "nodes/ui/DataWatchPane.h"
+#include "shell/tests/LoggedOnPrimary.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/ServerList.h"
+#include "shell/ui/WyvNetApp.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"

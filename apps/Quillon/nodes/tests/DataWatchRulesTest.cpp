@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "DataWatchRules.h"
-#include "WatchMonitor.h"
+#include "nodes/model/DataWatchRules.h"
+#include "nodes/model/WatchMonitor.h"
 
 namespace {
 

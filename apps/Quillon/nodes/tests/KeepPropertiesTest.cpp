@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "KeepPropertiesPreview.h"
-#include "NodeTestSupport.h"
-#include "StandInConnection.h"
+#include "nodes/model/KeepPropertiesPreview.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "connection/tests/StandInConnection.h"
 #include "kestrel/BooleanValue.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "LinkNode.h"
-#include "NodeTestSupport.h"
-#include "ValidationResults.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "connection/model/ValidationResults.h"
 #include "diagram/GoDocument.h"
 
 TEST(LinkNodeQueries, TheCheckpointQueryNamesTheNodeItsPortsAndItsImageTag) {

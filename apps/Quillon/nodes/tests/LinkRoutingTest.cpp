@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "LinkRouting.h"
+#include "nodes/model/LinkRouting.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "NodeRunQueries.h"
-#include "NodeTestSupport.h"
+#include "nodes/model/NodeRunQueries.h"
+#include "nodes/tests/NodeTestSupport.h"
 
 using nodetest::text;
 

@@ -1,9 +1,9 @@
 // Automatic display names, process-time texts and the shading of the process-time label.
 #include <gtest/gtest.h>
 
-#include "LinkNodeNameHelper.h"
-#include "NodeTestSupport.h"
-#include "ProcessTimeText.h"
+#include "nodes/model/LinkNodeNameHelper.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "nodes/model/ProcessTimeText.h"
 
 using nodetest::text;
 

@@ -1,5 +1,5 @@
 // Tests of the local shortcut groups of a fetched protocol taking new GUIDs.
-#include "ShortcutFixture.h"
+#include "document/tests/ShortcutFixture.h"
 
 namespace shortcuttest {
 namespace {

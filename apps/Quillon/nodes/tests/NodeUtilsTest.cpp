@@ -2,9 +2,9 @@
 // ids read out of run-time ids.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
-#include "NodeUtils.h"
-#include "NodeUtilsDesignMode.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "nodes/model/NodeUtils.h"
+#include "nodes/model/NodeUtilsDesignMode.h"
 #include "kestrel/Constants.h"
 
 namespace {

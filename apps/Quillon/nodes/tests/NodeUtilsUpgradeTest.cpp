@@ -1,9 +1,9 @@
 // Tests of the upgrade of a protocol's subprotocols to the database's current versions, against the
 // stand-in.
-#include "DocumentFixture.h"
-#include "NodeUtils.h"
-#include "ProtocolNodeProperties.h"
-#include "RemoteSoapHolder.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/model/NodeUtils.h"
+#include "nodes/model/ProtocolNodeProperties.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "Farwire2/LocatorSoap.h"
 #include "kestrel/BooleanValue.h"
 

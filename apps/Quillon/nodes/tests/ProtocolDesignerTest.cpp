@@ -5,7 +5,7 @@
 
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
-#include "ProtocolDesigner.h"
+#include "nodes/model/ProtocolDesigner.h"
 
 namespace {
 

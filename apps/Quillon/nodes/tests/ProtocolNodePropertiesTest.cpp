@@ -2,9 +2,9 @@
 // component, and of the subprotocol badge table.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
-#include "ProtocolNodeProperties.h"
-#include "SubprotocolBadge.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "nodes/model/ProtocolNodeProperties.h"
+#include "nodes/model/SubprotocolBadge.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrelCore/Exception.h"

@@ -1,8 +1,8 @@
 // A subprotocol node made into an internal shortcut and restored, offscreen.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
-#include "ProtocolNode.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/iComponentInfo.h"
 

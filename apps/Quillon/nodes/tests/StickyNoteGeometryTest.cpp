@@ -1,7 +1,7 @@
 // A sticky note's layout rules and the corners of its connecting lines.
 #include <gtest/gtest.h>
 
-#include "StickyNoteGeometry.h"
+#include "nodes/model/StickyNoteGeometry.h"
 
 TEST(StickyNoteGeometry, TheTextSitsInsideTheNoteAndTheCornerEndsAtItsBottomRight) {
     EXPECT_EQ(CStickyNoteGeometry::TextPosition(NodePoint{100, 200}), (NodePoint{130, 170}));

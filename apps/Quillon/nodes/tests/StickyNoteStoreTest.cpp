@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "NodeTestSupport.h"
-#include "StickyNoteStore.h"
+#include "nodes/tests/NodeTestSupport.h"
+#include "nodes/model/StickyNoteStore.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 

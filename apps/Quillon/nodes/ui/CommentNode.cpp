@@ -1,5 +1,5 @@
 // CCommentNode, CEditText and CCommentOnOpenNode: a sticky note, its in-place text and the prompt panel.
-#include "CommentNode.h"
+#include "nodes/ui/CommentNode.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ClientErrorReport.h"
-#include "DiagramMenus.h"
-#include "LinkNode.h"
-#include "NodeBitmap.h"
-#include "NodeColor.h"
-#include "ProtocolNode.h"
-#include "StickyNoteGeometry.h"
-#include "UIText.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeBitmap.h"
+#include "nodes/ui/NodeColor.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "nodes/model/StickyNoteGeometry.h"
+#include "shell/model/UIText.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "StickyNoteStore.h"
+#include "nodes/model/StickyNoteStore.h"
 #include "diagram/GoArea.h"
 #include "diagram/GoText.h"
 #include "kestrel/Array.h"

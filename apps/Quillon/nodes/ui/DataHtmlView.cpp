@@ -1,10 +1,10 @@
 // CDataHtmlView: the record-view page of a watch pane.
-#include "DataHtmlView.h"
+#include "nodes/ui/DataHtmlView.h"
 
-#include "DataWatchPane.h"
-#include "DataWatchRules.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "nodes/ui/DataWatchPane.h"
+#include "nodes/model/DataWatchRules.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/UrlCoding.h"
 

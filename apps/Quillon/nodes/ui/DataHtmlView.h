@@ -2,7 +2,7 @@
 // page: a state message or a node's checkpoint data.
 #pragma once
 
-#include "HtmlPane.h"
+#include "browser/ui/HtmlPane.h"
 
 // The page is loaded from the server on first use and talked to through its page functions
 // afterwards. After a change of session (OnReloadURL) the next data always loads the page again;

@@ -1,18 +1,18 @@
 // CDataWatchMgr: the data-watch panes by id and the watched nodes they show.
-#include "DataWatchMgr.h"
+#include "nodes/ui/DataWatchMgr.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtWidgets/QDockWidget>
 
-#include "DataWatchRules.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "PaneMessages.h"
-#include "WatchMonitor.h"
-#include "WyvNetDoc.h"
-#include "WyvNetPane.h"
-#include "WyvNetUtils.h"
+#include "nodes/model/DataWatchRules.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/PaneMessages.h"
+#include "nodes/model/WatchMonitor.h"
+#include "document/ui/WyvNetDoc.h"
+#include "frame/ui/WyvNetPane.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Guard.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "HtmlPane.h"
+#include "browser/ui/HtmlPane.h"
 
 class CDataHtmlView;
 class CWyvNetDoc;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <map>
 
-#include "CheckpointStateHolder.h"
-#include "DesignModeTargets.h"
-#include "NodeRunQueries.h"
+#include "nodes/model/CheckpointStateHolder.h"
+#include "nodes/model/DesignModeTargets.h"
+#include "nodes/model/NodeRunQueries.h"
 #include "zqbaseclient/CacheDisplayAttr.h"
 #include "diagram/GoArea.h"
 #include "kestrel/Array.h"

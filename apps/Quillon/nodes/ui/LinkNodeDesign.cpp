@@ -1,11 +1,11 @@
 // CLinkNode: what design mode asks of a node: its document, the working-mode switch of its cache,
 // its checkpoint state from the last run, the nodes feeding it and the records it sent out.
-#include "LinkNode.h"
+#include "nodes/ui/LinkNode.h"
 
-#include "DiagramLinks.h"
-#include "FlowStatusData.h"
-#include "MainFrame.h"
-#include "WyvNetDoc.h"
+#include "view/ui/DiagramLinks.h"
+#include "jobs/model/FlowStatusData.h"
+#include "frame/ui/MainFrame.h"
+#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoLink.h"
 #include "kestrelCore/CatchProtocol.h"
 

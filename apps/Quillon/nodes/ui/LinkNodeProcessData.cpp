@@ -1,11 +1,11 @@
 // CLinkNodeProcessData: the process-time text, its placement, shading and fly-over text.
-#include "LinkNodeProcessData.h"
+#include "nodes/ui/LinkNodeProcessData.h"
 
-#include "FlowStatusData.h"
-#include "LinkNode.h"
-#include "NodeColor.h"
-#include "ProcessTimeText.h"
-#include "WyvNetDoc.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeColor.h"
+#include "nodes/model/ProcessTimeText.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
 #include "kestrelCore/CatchProtocol.h"

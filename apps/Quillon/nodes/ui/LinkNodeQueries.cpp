@@ -1,9 +1,9 @@
 // CLinkNode: the run-state answers of a node: may a run start here, the checkpoint data page's
 // query, the record counts, and the editors' per-parameter states.
-#include "LinkNode.h"
+#include "nodes/ui/LinkNode.h"
 
-#include "NodeText.h"
-#include "WyvNetDoc.h"
+#include "nodes/model/NodeText.h"
+#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

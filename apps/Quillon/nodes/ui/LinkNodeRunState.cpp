@@ -1,10 +1,10 @@
 // CLinkNode: the node's run marks: the reset at a run or a working-mode switch, the record-count
 // labels and the process-time text shown and cleared, and the checkpoint's design-mode cache mark.
-#include "LinkNode.h"
+#include "nodes/ui/LinkNode.h"
 
-#include "DiagramLinks.h"
-#include "LinkNodeProcessData.h"
-#include "WyvNetDoc.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNodeProcessData.h"
+#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,9 +1,9 @@
 // CLinkNode: what selecting a node, and a node going, tell the main frame.
 #include <QtWidgets/QWidget>
 
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "MainFrameGridLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFrameGridLinks.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
 #include "kestrelCore/CatchProtocol.h"

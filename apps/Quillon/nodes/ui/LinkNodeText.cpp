@@ -1,14 +1,14 @@
 // CLinkNodeText: the in-place rename of a node.
-#include "LinkNodeText.h"
+#include "nodes/ui/LinkNodeText.h"
 
-#include "ClientErrorReport.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "MainFrameGridLinks.h"
-#include "ProtocolNode.h"
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFrameGridLinks.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
 

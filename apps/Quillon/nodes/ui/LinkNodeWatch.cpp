@@ -1,7 +1,7 @@
 // CLinkNode: the node's data watch, the watch window it is bound to.
-#include "LinkNode.h"
-#include "WatchWindowGuard.h"
-#include "WyvNetDoc.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/WatchWindowGuard.h"
+#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // CLinkNode and CProtocolNode: the node's component written as component XML for a purpose.
 #include <vector>
 
-#include "ComponentNodeRefresh.h"
-#include "LinkNode.h"
-#include "ProtocolNode.h"
-#include "ProtocolValidator.h"
-#include "ServerConnection.h"
+#include "nodes/model/ComponentNodeRefresh.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/ServerConnection.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/Constants.h"
 #include "kestrel/OnFailure.h"

@@ -1,21 +1,21 @@
 // CNodeBitmap and CAddOnObject: a node's icon and the images it carries on top of it, and the
 // checkpoint image's click.
-#include "NodeBitmap.h"
+#include "nodes/ui/NodeBitmap.h"
 
 #include <QtGui/QGuiApplication>
 
-#include "AddOnKinds.h"
-#include "ClientErrorReport.h"
-#include "DiagramMenus.h"
-#include "LinkNode.h"
-#include "NodeMenuTrimmers.h"
-#include "ProtocolDesigner.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/model/AddOnKinds.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeMenuTrimmers.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

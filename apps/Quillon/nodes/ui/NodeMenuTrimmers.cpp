@@ -1,17 +1,17 @@
 // CNodeMenuTrimmers: trimming of the nodes' context menus.
-#include "NodeMenuTrimmers.h"
+#include "nodes/ui/NodeMenuTrimmers.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
-#include "CheckpointUtils.h"
-#include "DiagramLinks.h"
-#include "DiagramMenus.h"
-#include "ViewCommands.h"
-#include "LinkNode.h"
-#include "PipeStarter.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUiUtils.h"
+#include "nodes/model/CheckpointUtils.h"
+#include "view/ui/DiagramLinks.h"
+#include "view/ui/DiagramMenus.h"
+#include "view/ui/ViewCommands.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/PipeStarter.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
 #include "appframe/Text.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MenuTable.h"

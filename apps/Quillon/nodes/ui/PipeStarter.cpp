@@ -1,20 +1,20 @@
 // CPipeStarter: the pipe index marker of a node, its run click and its menu.
-#include "PipeStarter.h"
+#include "nodes/ui/PipeStarter.h"
 
 #include <algorithm>
 
 #include <QtWidgets/QMenu>
 
-#include "AddOnKinds.h"
-#include "ClientErrorReport.h"
-#include "DiagramMenus.h"
-#include "LinkNode.h"
-#include "NodeBitmap.h"
-#include "NodeColor.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUiUtils.h"
-#include "WyvNetView.h"
+#include "nodes/model/AddOnKinds.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeBitmap.h"
+#include "nodes/ui/NodeColor.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "diagram/GoDocument.h"

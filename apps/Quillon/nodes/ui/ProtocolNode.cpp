@@ -1,9 +1,9 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
-#include "ProtocolNode.h"
+#include "nodes/ui/ProtocolNode.h"
 
-#include "DiagramLinks.h"
-#include "NodeText.h"
-#include "WyvNetDoc.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/model/NodeText.h"
+#include "document/ui/WyvNetDoc.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Constants.h"

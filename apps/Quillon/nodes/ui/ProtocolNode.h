@@ -1,8 +1,8 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
 #pragma once
 
-#include "LinkNode.h"
-#include "ShortcutNode.h"
+#include "nodes/ui/LinkNode.h"
+#include "document/model/ShortcutNode.h"
 #include "kestrel/Array.h"
 
 class CCommentNode;

@@ -1,8 +1,8 @@
 // CProtocolNode: design mode, automatic design-mode runs and the cache limit of the protocol, and
 // the run marks of the nodes inside it.
-#include "NodeUtilsDesignMode.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
+#include "nodes/model/NodeUtilsDesignMode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
-#include "ClientErrorReport.h"
-#include "DiagramLinks.h"
-#include "DiagramMenus.h"
-#include "NodeMenuTrimmers.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUiUtils.h"
-#include "WyvNetView.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/DiagramLinks.h"
+#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/NodeMenuTrimmers.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"

@@ -2,8 +2,8 @@
 #include <set>
 #include <vector>
 
-#include "NodeUtilsLocalShortcut.h"
-#include "ProtocolNode.h"
+#include "nodes/model/NodeUtilsLocalShortcut.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"

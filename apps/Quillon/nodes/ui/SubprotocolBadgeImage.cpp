@@ -2,7 +2,7 @@
 // system; each state gets a small picture of its own that reads at 13 pixels: a shortcut arrow,
 // a copy's two sheets, the save mark of a changed copy and the looped arrow of an internal
 // shortcut, on white, or on yellow while the subprotocol is highlighted.
-#include "SubprotocolBadgeImage.h"
+#include "nodes/ui/SubprotocolBadgeImage.h"
 
 #include <map>
 

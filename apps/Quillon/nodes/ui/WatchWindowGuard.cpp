@@ -1,7 +1,7 @@
 // CWatchWindowGuard: the main frame's watch-update flag held for a scope.
-#include "WatchWindowGuard.h"
+#include "nodes/ui/WatchWindowGuard.h"
 
-#include "MainFrame.h"
+#include "frame/ui/MainFrame.h"
 #include "kestrelCore/CatchProtocol.h"
 
 CWatchWindowGuard::CWatchWindowGuard(bool leaveRunning, bool notifyAtEnd)

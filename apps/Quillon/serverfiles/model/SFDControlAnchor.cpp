@@ -1,5 +1,5 @@
 // CSFDControlAnchor, its left and right placement rules and CSFDAnchorList.
-#include "SFDControlAnchor.h"
+#include "serverfiles/model/SFDControlAnchor.h"
 
 void CSFDControlAnchor::Attach(iSFDAnchorWindow* window) {
     m_window = window;

@@ -2,7 +2,7 @@
 // left and right placement rules, and a window without a parent left where it is.
 #include <gtest/gtest.h>
 
-#include "SFDControlAnchor.h"
+#include "serverfiles/model/SFDControlAnchor.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QWidget>
 
-#include "SFDWidgets.h"
+#include "serverfiles/ui/SFDWidgets.h"
 
 namespace {
 

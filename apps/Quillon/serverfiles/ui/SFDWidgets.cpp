@@ -1,6 +1,6 @@
 // The server file dialog's widget side: anchored child windows, the light static control and the
 // dialog's toolbar.
-#include "SFDWidgets.h"
+#include "serverfiles/ui/SFDWidgets.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>

@@ -5,7 +5,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 
-#include "SFDControlAnchor.h"
+#include "serverfiles/model/SFDControlAnchor.h"
 
 class QToolBar;
 

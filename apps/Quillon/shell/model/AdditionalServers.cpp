@@ -1,13 +1,13 @@
 // CAdditionalServers: the further servers of the last run, added as placeholders and connected on a worker.
-#include "AdditionalServers.h"
+#include "shell/model/AdditionalServers.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "LoginUserInfo.h"
-#include "RegistryKeys.h"
-#include "ServerList.h"
-#include "UserPreferences.h"
+#include "connection/model/LoginUserInfo.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/UserPreferences.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/Ptr.h"

@@ -1,10 +1,10 @@
 // The rules of the application's commands: texts, the home page, the options' redraws, templates.
-#include "AppCommandRules.h"
+#include "shell/model/AppCommandRules.h"
 
 #include <string>
 
-#include "ComponentDefStruct.h"
-#include "QNTemplates.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/QNTemplates.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 using kestrel::WideString;

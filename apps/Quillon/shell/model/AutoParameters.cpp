@@ -1,11 +1,11 @@
 // The automatic parameters of the primary server and the components that receive them.
-#include "AutoParameters.h"
+#include "shell/model/AutoParameters.h"
 
 #include <utility>
 
-#include "ConnectionDataSource.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/Class.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/ParameterReferences.h"

@@ -1,11 +1,11 @@
 // ClientUpdateRules: the client update's decisions and texts.
-#include "ClientUpdateRules.h"
+#include "shell/model/ClientUpdateRules.h"
 
 #include <string>
 
-#include "ClientCompatibility.h"
-#include "RegistryKeys.h"
-#include "WyvNetUtils.h"
+#include "connection/model/ClientCompatibility.h"
+#include "shell/model/RegistryKeys.h"
+#include "document/model/WyvNetUtils.h"
 #include "zqcore/File.h"
 #include "zqcore/Registry.h"
 

@@ -1,8 +1,8 @@
 // CQNCollections: the package collections installed on the primary server.
-#include "Collections.h"
+#include "shell/model/Collections.h"
 
 #include "Farwire2/LocatorSoap.h"
-#include "RemoteSoapHolder.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"

@@ -1,5 +1,5 @@
 // CQNCommandLineInfo and QuillonCommandLine: the designer's command line.
-#include "CommandLine.h"
+#include "shell/model/CommandLine.h"
 
 #include <unistd.h>
 

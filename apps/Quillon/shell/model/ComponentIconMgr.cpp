@@ -1,11 +1,11 @@
 // CComponentIconMgr: built-in and server icons by name and id, loaded once per server.
-#include "ComponentIconMgr.h"
+#include "shell/model/ComponentIconMgr.h"
 
 #include <atomic>
 
 #include "Farwire2/XmldbSoap.h"
-#include "RemoteSoapHolder.h"
-#include "ServerList.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,5 +1,5 @@
 // CComponentInfoCaches: per-server caches of top-level component definitions.
-#include "ComponentInfoCaches.h"
+#include "shell/model/ComponentInfoCaches.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 // CComponentLookups: components read by name, retired identities followed, top-level definitions
 // cached per server.
-#include "ComponentLookups.h"
+#include "shell/model/ComponentLookups.h"
 
-#include "NodeUtils.h"
-#include "RemoteSoapHolder.h"
-#include "ServerList.h"
-#include "ShellUI.h"
+#include "nodes/model/NodeUtils.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellUI.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -4,7 +4,7 @@
 // members of the same names.
 #pragma once
 
-#include "ComponentInfoCaches.h"
+#include "shell/model/ComponentInfoCaches.h"
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;

@@ -1,9 +1,9 @@
 // Data objects read through the lent database client of a server connection.
-#include "ConnectionDataSource.h"
+#include "shell/model/ConnectionDataSource.h"
 
-#include "PrimaryServerData.h"
-#include "RemoteSoapHolder.h"
-#include "ServerList.h"
+#include "shell/model/PrimaryServerData.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerList.h"
 
 namespace {
 

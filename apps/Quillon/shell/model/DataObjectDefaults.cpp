@@ -1,10 +1,10 @@
 // GetDataObjectDefaults: the server's format and position rules, their cache and their matching.
-#include "DataObjectDefaults.h"
+#include "shell/model/DataObjectDefaults.h"
 
 #include <vector>
 
-#include "PrimaryServerData.h"
-#include "ShellUI.h"
+#include "shell/model/PrimaryServerData.h"
+#include "shell/model/ShellUI.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Value.h"

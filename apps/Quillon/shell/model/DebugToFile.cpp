@@ -1,5 +1,5 @@
 // debugToFile: one append per message.
-#include "DebugToFile.h"
+#include "shell/model/DebugToFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // DialogUtils: colour texts and the text of a list of legal values.
-#include "DialogUtils.h"
+#include "shell/model/DialogUtils.h"
 
 #include "kestrelCore/CatchProtocol.h"
 

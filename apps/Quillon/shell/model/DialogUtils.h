@@ -1,7 +1,7 @@
 // DialogUtils: the text forms of colours and of lists of legal values that dialogs show.
 #pragma once
 
-#include "NamedColors.h"
+#include "lists/model/NamedColors.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

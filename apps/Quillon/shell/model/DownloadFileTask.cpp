@@ -1,5 +1,5 @@
 // DownloadFileTask and DownloadFileThread: a server file copied on an owned worker, cancelled by status.
-#include "DownloadFileTask.h"
+#include "shell/model/DownloadFileTask.h"
 
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/File.h"

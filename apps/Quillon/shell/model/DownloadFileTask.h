@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Farwire2/FileSoap.h"
-#include "ThreadTask.h"
+#include "connection/model/ThreadTask.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrelCore/CriticalSection.h"

@@ -1,7 +1,7 @@
 // CDragItemRegistry: the records of dragged items by token.
-#include "DragItemRegistry.h"
+#include "shell/model/DragItemRegistry.h"
 
-#include "DragToken.h"
+#include "shell/model/DragToken.h"
 
 CDragItemRegistry& CDragItemRegistry::Instance() {
     static CDragItemRegistry registry;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ComponentDefStruct.h"
+#include "browser/model/ComponentDefStruct.h"
 #include "kestrel/BaseString.h"
 
 class CDragItemRegistry {

@@ -1,5 +1,5 @@
 // DragToken: formatting and strict reading of drag tokens.
-#include "DragToken.h"
+#include "shell/model/DragToken.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // CIntellisenseLists, the other editors: the VBScript, SQL, Perl, JavaScript and Python keyword and
 // member lists read from the server.
-#include "IntellisenseLists.h"
-#include "IntellisenseText.h"
-#include "ShellUI.h"
+#include "shell/model/IntellisenseLists.h"
+#include "shell/model/IntellisenseText.h"
+#include "shell/model/ShellUI.h"
 
 #include <algorithm>
 

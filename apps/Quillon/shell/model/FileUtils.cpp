@@ -1,5 +1,5 @@
 // CQNFileUtils: the file helpers of the comparison views' temporary text files.
-#include "FileUtils.h"
+#include "shell/model/FileUtils.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // CGuidMapperClient: the server's table of retired identifiers and the mapping of one key.
-#include "GuidMapperClient.h"
+#include "shell/model/GuidMapperClient.h"
 
-#include "ConnectionDataSource.h"
-#include "ServerConnection.h"
+#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

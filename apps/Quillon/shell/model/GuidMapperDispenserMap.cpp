@@ -1,7 +1,7 @@
 // GuidMapperDispenserMap: GUID mapper clients lent per server connection.
-#include "GuidMapperDispenserMap.h"
+#include "shell/model/GuidMapperDispenserMap.h"
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "GuidMapperClient.h"
-#include "PooledObjectDispenser.h"
+#include "shell/model/GuidMapperClient.h"
+#include "connection/model/PooledObjectDispenser.h"
 #include "kestrelCore/CriticalSection.h"
 
 class CQNServerConnection;

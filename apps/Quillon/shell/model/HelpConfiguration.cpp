@@ -1,14 +1,14 @@
 // CHelpConfiguration: help from the server's help server or the installed pages, and page links.
-#include "HelpConfiguration.h"
+#include "shell/model/HelpConfiguration.h"
 
 #include <string>
 
-#include "ConnectionDataSource.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "ShellOpenHelper.h"
-#include "ShellUI.h"
-#include "UserPreferences.h"
+#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellOpenHelper.h"
+#include "shell/model/ShellUI.h"
+#include "shell/model/UserPreferences.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "HelpServerProxy.h"
-#include "ServerDataSource.h"
+#include "editors/model/HelpServerProxy.h"
+#include "shell/model/ServerDataSource.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;

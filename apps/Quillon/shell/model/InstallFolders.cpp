@@ -1,5 +1,5 @@
 // InstallFolders: the public folder from the program path.
-#include "InstallFolders.h"
+#include "shell/model/InstallFolders.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The shared list rules of the editor word lists.
-#include "IntellisenseText.h"
+#include "shell/model/IntellisenseText.h"
 
 #include <algorithm>
 

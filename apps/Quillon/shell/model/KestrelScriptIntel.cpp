@@ -1,8 +1,8 @@
 // CIntellisenseLists, KestrelScript: the keywords, the functions of the four script types with
 // their descriptions, the reader extension map, and the server's function declarations.
-#include "IntellisenseLists.h"
-#include "IntellisenseText.h"
-#include "ShellUI.h"
+#include "shell/model/IntellisenseLists.h"
+#include "shell/model/IntellisenseText.h"
+#include "shell/model/ShellUI.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"

@@ -1,15 +1,15 @@
 // The log-on test mode.
-#include "LogOnTest.h"
+#include "shell/model/LogOnTest.h"
 
 #include <fstream>
 #include <ostream>
 
-#include "CommandLine.h"
+#include "shell/model/CommandLine.h"
 #include "Farwire2/LocatorSoap.h"
-#include "LoginUserInfo.h"
-#include "RegistryKeys.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
+#include "connection/model/LoginUserInfo.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iProperty.h"

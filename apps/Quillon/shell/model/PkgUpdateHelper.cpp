@@ -1,12 +1,12 @@
 // PkgUpdateHelper: which installed packages the user of the primary server may update.
-#include "PkgUpdateHelper.h"
+#include "shell/model/PkgUpdateHelper.h"
 
-#include "Collections.h"
+#include "shell/model/Collections.h"
 #include "Farwire2/XmldbSoap.h"
-#include "QNPackageUtils.h"
-#include "RegistryKeys.h"
-#include "RemoteSoapHolder.h"
-#include "ServerList.h"
+#include "document/model/QNPackageUtils.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,13 +1,13 @@
 // CQNTemplates: the templates folder's path rules, templates found in the protocol tree and loaded,
 // and the template used last.
-#include "QNTemplates.h"
+#include "shell/model/QNTemplates.h"
 
 #include <string>
 
-#include "ComponentLookups.h"
-#include "NodeUtils.h"
-#include "RegistryKeys.h"
-#include "RemoteSoapHolder.h"
+#include "shell/model/ComponentLookups.h"
+#include "nodes/model/NodeUtils.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"

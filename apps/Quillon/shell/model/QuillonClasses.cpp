@@ -1,11 +1,11 @@
 // QuillonClasses: the designer's classes that are made by their class tags.
-#include "QuillonClasses.h"
+#include "shell/model/QuillonClasses.h"
 
 #include <mutex>
 
-#include "ClientState.h"
-#include "ServerConnection.h"
-#include "ValidationResults.h"
+#include "document/model/ClientState.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ValidationResults.h"
 
 namespace QuillonClasses {
 

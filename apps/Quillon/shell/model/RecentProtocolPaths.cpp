@@ -1,5 +1,5 @@
 // The rules of the recent protocols: stored form, matching entry, menu text.
-#include "RecentProtocolPaths.h"
+#include "shell/model/RecentProtocolPaths.h"
 
 #include "zqcore/File.h"
 

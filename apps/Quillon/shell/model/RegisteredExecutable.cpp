@@ -1,5 +1,5 @@
 // The default application of protocol documents, found through xdg-mime and its desktop entry.
-#include "RegisteredExecutable.h"
+#include "shell/model/RegisteredExecutable.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // CQNRegistryKeys: the key paths, built once from the product version.
-#include "RegistryKeys.h"
+#include "shell/model/RegistryKeys.h"
 
 #include <string>
 

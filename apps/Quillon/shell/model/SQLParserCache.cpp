@@ -1,7 +1,7 @@
 // SQLParserCache: the SQL parsers of the data sources, kept per key and identity.
-#include "SQLParserCache.h"
+#include "shell/model/SQLParserCache.h"
 
-#include "SQLParser.h"
+#include "sqldesigner/model/SQLParser.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {

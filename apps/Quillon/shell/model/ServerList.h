@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "ServerConnection.h"
-#include "ServerListFrame.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerListFrame.h"
 #include "kestrel/Array.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/CriticalSection.h"

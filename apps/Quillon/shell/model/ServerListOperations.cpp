@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "ComponentIconMgr.h"
-#include "LoginUserInfo.h"
-#include "RegistryKeys.h"
-#include "ServerList.h"
-#include "ShellUI.h"
-#include "UserPreferences.h"
+#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/LoginUserInfo.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellUI.h"
+#include "shell/model/UserPreferences.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,5 +1,5 @@
 // ShellExtensions: the desktop entry and MIME type of protocol documents.
-#include "ShellExtensions.h"
+#include "shell/model/ShellExtensions.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "ClientTempFiles.h"
-#include "RegisteredExecutable.h"
+#include "shell/model/ClientTempFiles.h"
+#include "shell/model/RegisteredExecutable.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ShellOpenRules.h"
+#include "shell/model/ShellOpenRules.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;

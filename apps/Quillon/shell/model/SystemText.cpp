@@ -1,5 +1,5 @@
 // StandardizeForSystem: typed text turned into the form the system stores.
-#include "SystemText.h"
+#include "shell/model/SystemText.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // CQNTestUtils: the test settings, the profile log and the table of named timers.
-#include "TestUtils.h"
+#include "shell/model/TestUtils.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 
-#include "RegistryKeys.h"
+#include "shell/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"

@@ -1,5 +1,5 @@
 // The display form of texts.
-#include "UIText.h"
+#include "shell/model/UIText.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The start-up check of the per-user settings key and its registry services.
-#include "UserKeyCheck.h"
+#include "shell/model/UserKeyCheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "RegistryKeys.h"
-#include "ShellText.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/ShellText.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

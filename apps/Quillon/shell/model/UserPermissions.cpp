@@ -1,5 +1,5 @@
 // CQNUserPermissions: the roles of the logged-on user.
-#include "UserPermissions.h"
+#include "shell/model/UserPermissions.h"
 
 #include <ctime>
 

@@ -1,10 +1,10 @@
 // CQNUserPreferences: the options, loaded once from the settings store and written on each change.
-#include "UserPreferences.h"
+#include "shell/model/UserPreferences.h"
 
 #include <string>
 #include <utility>
 
-#include "RegistryKeys.h"
+#include "shell/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Registry.h"
 #include "zqcore/Settings.h"

@@ -1,10 +1,10 @@
 // CWyvNetDocShellServices: the protocol documents' services as the application gives them.
-#include "WyvNetDocShellServices.h"
+#include "shell/model/WyvNetDocShellServices.h"
 
-#include "AutoParameters.h"
-#include "ComponentLookups.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "shell/model/AutoParameters.h"
+#include "shell/model/ComponentLookups.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "AdditionalServers.h"
-#include "LoginUserInfo.h"
-#include "RegistryKeys.h"
-#include "ServerList.h"
-#include "ServerLoginMonitor.h"
-#include "StandInConnection.h"
+#include "shell/model/AdditionalServers.h"
+#include "connection/model/LoginUserInfo.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ServerLoginMonitor.h"
+#include "connection/tests/StandInConnection.h"
 #include "kestrel/Constants.h"
 #include "zqcore/Registry.h"
 

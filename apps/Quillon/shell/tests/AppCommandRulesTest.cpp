@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AppCommandRules.h"
-#include "ComponentDefStruct.h"
-#include "QNTemplates.h"
-#include "RegistryKeys.h"
-#include "SettingsFixture.h"
+#include "shell/model/AppCommandRules.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/QNTemplates.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "AutoParameters.h"
-#include "ConnectionDataSource.h"
-#include "ServerDataFixture.h"
-#include "ServerList.h"
-#include "StandInConnection.h"
+#include "shell/model/AutoParameters.h"
+#include "shell/model/ConnectionDataSource.h"
+#include "shell/tests/ServerDataFixture.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/StandInConnection.h"
 #include "kestrel/iComponentInfoProvider.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"

@@ -13,11 +13,11 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <gtest/gtest.h>
 
-#include "BrowserCookies.h"
+#include "shell/ui/BrowserCookies.h"
 #include "Farwire2/LocatorSoap.h"
-#include "QuillonClasses.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
+#include "shell/model/QuillonClasses.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "appframe/Text.h"
 #include "kestrel/Class.h"

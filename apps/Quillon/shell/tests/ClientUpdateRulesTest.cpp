@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientUpdateRules.h"
-#include "RegistryKeys.h"
-#include "SettingsFixture.h"
+#include "shell/model/ClientUpdateRules.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/tests/SettingsFixture.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
+#include "shell/model/CommandLine.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

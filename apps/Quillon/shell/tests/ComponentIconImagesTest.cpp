@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "BitmapHelper.h"
-#include "ComponentIconImages.h"
-#include "ComponentIconMgr.h"
-#include "LoggedOnPrimary.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "shell/ui/BitmapHelper.h"
+#include "shell/ui/ComponentIconImages.h"
+#include "shell/model/ComponentIconMgr.h"
+#include "shell/tests/LoggedOnPrimary.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "StandIn/StandIn.h"
 #include "appframe/Text.h"
 #include "kestrelCore/ByteCodecs.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ComponentIconMgr.h"
-#include "ServerList.h"
-#include "StandInConnection.h"
+#include "shell/model/ComponentIconMgr.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/StandInConnection.h"
 
 namespace QuillonConnectionTest {
 namespace {

@@ -2,9 +2,9 @@
 // the toggle buttons.
 #include <gtest/gtest.h>
 
-#include "DialogUtils.h"
-#include "NamedColors.h"
-#include "ToggleTooltipTable.h"
+#include "shell/model/DialogUtils.h"
+#include "lists/model/NamedColors.h"
+#include "shell/model/ToggleTooltipTable.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

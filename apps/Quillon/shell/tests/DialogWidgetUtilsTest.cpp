@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogWidgetUtils.h"
+#include "shell/ui/DialogWidgetUtils.h"
 #include "appframe/ImageList.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DownloadFileTask.h"
+#include "shell/model/DownloadFileTask.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "IntellisenseLists.h"
-#include "ServerDataFixture.h"
+#include "shell/model/IntellisenseLists.h"
+#include "shell/tests/ServerDataFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "FileUtils.h"
+#include "shell/model/FileUtils.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

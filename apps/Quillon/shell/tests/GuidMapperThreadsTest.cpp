@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "GuidMapperDispenserMap.h"
-#include "NodeUtils.h"
-#include "ServerDataFixture.h"
-#include "StandInConnection.h"
+#include "shell/model/GuidMapperDispenserMap.h"
+#include "nodes/model/NodeUtils.h"
+#include "shell/tests/ServerDataFixture.h"
+#include "connection/tests/StandInConnection.h"
 
 namespace {
 

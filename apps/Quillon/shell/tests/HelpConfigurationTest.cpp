@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "HelpConfiguration.h"
-#include "ServerConnection.h"
-#include "ServerDataFixture.h"
-#include "ServerList.h"
-#include "ShellOpenHelper.h"
+#include "shell/model/HelpConfiguration.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/tests/ServerDataFixture.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ShellOpenHelper.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "HtmlComponentDlg.h"
-#include "LoggedOnPrimary.h"
-#include "MainFrame.h"
-#include "ServerList.h"
-#include "WyvNetApp.h"
+#include "dialogs/ui/HtmlComponentDlg.h"
+#include "shell/tests/LoggedOnPrimary.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/model/ServerList.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "InstallFolders.h"
+#include "shell/model/InstallFolders.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "IntellisenseLists.h"
-#include "IntellisenseText.h"
-#include "ServerDataFixture.h"
+#include "shell/model/IntellisenseLists.h"
+#include "shell/model/IntellisenseText.h"
+#include "shell/tests/ServerDataFixture.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ExpressionParser.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "LogOnTest.h"
-#include "StandInConnection.h"
+#include "shell/model/CommandLine.h"
+#include "shell/model/LogOnTest.h"
+#include "connection/tests/StandInConnection.h"
 
 namespace QuillonConnectionTest {
 namespace {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "Farwire2/LocatorSoap.h"
-#include "QuillonClasses.h"
-#include "RegistryKeys.h"
-#include "RemoteSoapHolder.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
+#include "shell/model/QuillonClasses.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
 #include "StandIn/StandIn.h"
 #include "kestrel/Class.h"
 #include "zqcore/Registry.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Collections.h"
-#include "ComponentInfoCaches.h"
-#include "LoginUserInfo.h"
-#include "RegistryKeys.h"
-#include "ScriptedConnectionUi.h"
-#include "ServerDataFixture.h"
-#include "ServerList.h"
-#include "StandInConnection.h"
+#include "shell/model/Collections.h"
+#include "shell/model/ComponentInfoCaches.h"
+#include "connection/model/LoginUserInfo.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/tests/ScriptedConnectionUi.h"
+#include "shell/tests/ServerDataFixture.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/StandInConnection.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "zqParser/ParameterCollection.h"

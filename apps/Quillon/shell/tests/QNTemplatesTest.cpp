@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ComponentDefStruct.h"
-#include "QNTemplates.h"
-#include "RegistryKeys.h"
-#include "SettingsFixture.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "shell/model/QNTemplates.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/tests/SettingsFixture.h"
 #include "zqcore/Settings.h"
 
 namespace {

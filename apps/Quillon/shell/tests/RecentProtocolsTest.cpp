@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecentProtocolList.h"
-#include "RecentProtocols.h"
+#include "shell/ui/RecentProtocolList.h"
+#include "shell/ui/RecentProtocols.h"
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 

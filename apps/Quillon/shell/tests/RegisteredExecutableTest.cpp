@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RegisteredExecutable.h"
+#include "shell/model/RegisteredExecutable.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -1,10 +1,10 @@
 // Tests of the application's SQL parser cache: one parser per data source and user, made again
 // when the connection's user changed.
-#include "SQLParserCache.h"
+#include "shell/model/SQLParserCache.h"
 
 #include <gtest/gtest.h>
 
-#include "SQLParser.h"
+#include "sqldesigner/model/SQLParser.h"
 
 namespace {
 

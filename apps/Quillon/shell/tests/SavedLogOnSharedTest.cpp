@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Login.h"
-#include "ServerLoginMonitor.h"
-#include "SettingsFixture.h"
+#include "shell/model/ServerLoginMonitor.h"
+#include "shell/tests/SettingsFixture.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 
 namespace {

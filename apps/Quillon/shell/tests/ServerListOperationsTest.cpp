@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "LoginUserInfo.h"
-#include "RegistryKeys.h"
-#include "ScriptedConnectionUi.h"
-#include "ServerDataFixture.h"
-#include "ServerList.h"
-#include "StandInConnection.h"
-#include "UserPreferences.h"
+#include "connection/model/LoginUserInfo.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/tests/ScriptedConnectionUi.h"
+#include "shell/tests/ServerDataFixture.h"
+#include "shell/model/ServerList.h"
+#include "connection/tests/StandInConnection.h"
+#include "shell/model/UserPreferences.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"

@@ -1,8 +1,8 @@
 // CQNServerList: counted entries in order, entry 0 the primary, index errors outside the list.
 #include <gtest/gtest.h>
 
-#include "QuillonClasses.h"
-#include "ServerList.h"
+#include "shell/model/QuillonClasses.h"
+#include "shell/model/ServerList.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -1,12 +1,12 @@
 // Tests of the saved log-ons and the refused pairs of CQNServerLoginMonitor.
-#include "ServerLoginMonitor.h"
+#include "shell/model/ServerLoginMonitor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "SettingsFixture.h"
+#include "shell/tests/SettingsFixture.h"
 #include "zqbaseclient/SavedLogOn.h"
 #include "zqcore/Registry.h"
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
-#include "DataObjectDefaults.h"
+#include "shell/model/DataObjectDefaults.h"
 #include "Farwire2/SoapExceptions.h"
-#include "PrimaryServerData.h"
-#include "QNMetadata.h"
-#include "ServerDataFixture.h"
+#include "shell/model/PrimaryServerData.h"
+#include "shell/model/QNMetadata.h"
+#include "shell/tests/ServerDataFixture.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/PredefinedMetaData.h"
 #include "zqbaseclient/PropertyCollection.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientTempFiles.h"
-#include "ShellExtensions.h"
+#include "shell/model/ClientTempFiles.h"
+#include "shell/model/ShellExtensions.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ClientUpdateRules.h"
-#include "CommandLine.h"
-#include "RegistryKeys.h"
-#include "ScriptedConnectionUi.h"
-#include "ServerList.h"
-#include "ServerLoginMonitor.h"
-#include "StandInConnection.h"
-#include "StartupConnection.h"
+#include "shell/model/ClientUpdateRules.h"
+#include "shell/model/CommandLine.h"
+#include "shell/model/RegistryKeys.h"
+#include "connection/tests/ScriptedConnectionUi.h"
+#include "shell/model/ServerList.h"
+#include "shell/model/ServerLoginMonitor.h"
+#include "connection/tests/StandInConnection.h"
+#include "shell/model/StartupConnection.h"
 
 namespace QuillonConnectionTest {
 namespace {

@@ -10,8 +10,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "StartupSplash.h"
-#include "WyvNetApp.h"
+#include "shell/ui/StartupSplash.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/MessageBox.h"
 #include <QtWidgets/QAbstractButton>
 

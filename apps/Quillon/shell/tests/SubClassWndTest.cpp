@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SubClassWnd.h"
+#include "shell/ui/SubClassWnd.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "UIText.h"
+#include "shell/model/UIText.h"
 
 TEST(UIText, LineEndsBecomeOnePairAndTypographicCharactersPlainOnes) {
     struct Row {

@@ -1,14 +1,14 @@
 // Tests of the start-up check of the per-user settings key: layout reset, migration of an older
 // version's settings, the installer's hand-off file, the version order and the developer role.
-#include "UserKeyCheck.h"
+#include "shell/model/UserKeyCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "RegistryKeys.h"
-#include "SettingsFixture.h"
+#include "shell/model/RegistryKeys.h"
+#include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"
 

@@ -1,7 +1,7 @@
 // The application's commands as the user meets them: one spec each (id, name, text, keys, tooltip).
 #pragma once
 
-#include "AppCommandRules.h"
+#include "shell/model/AppCommandRules.h"
 #include "appframe/CommandSpec.h"
 
 namespace appspecs {

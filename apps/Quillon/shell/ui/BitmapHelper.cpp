@@ -1,9 +1,9 @@
 // CBitmapHelper: loading images, and the session header for the connection's own server only.
-#include "BitmapHelper.h"
+#include "shell/ui/BitmapHelper.h"
 
 #include <vector>
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/ByteCodecs.h"

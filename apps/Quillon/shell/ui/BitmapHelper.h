@@ -4,7 +4,7 @@
 #include <QtCore/QByteArray>
 #include <QtGui/QImage>
 
-#include "ServerOrigin.h"
+#include "connection/model/ServerOrigin.h"
 #include "kestrel/BaseString.h"
 #include "zqcore/Http.h"
 

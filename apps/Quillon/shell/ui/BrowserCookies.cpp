@@ -1,5 +1,5 @@
 // CBrowserCookies: the cookie refresh request, the cookies' browser form and their hand-over to the profile.
-#include "BrowserCookies.h"
+#include "shell/ui/BrowserCookies.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -8,7 +8,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 
-#include "ServerConnection.h"
+#include "connection/model/ServerConnection.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

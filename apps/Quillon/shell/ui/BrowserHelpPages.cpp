@@ -1,7 +1,7 @@
 // CBrowserHelpPages: help pages in the designer's browser window.
-#include "BrowserHelpPages.h"
+#include "shell/ui/BrowserHelpPages.h"
 
-#include "ShellOpenHelper.h"
+#include "shell/model/ShellOpenHelper.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WindowPlacement.h"

@@ -4,7 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
-#include "HelpServerProxy.h"
+#include "editors/model/HelpServerProxy.h"
 #include "webview/BrowserView.h"
 
 class QWidget;

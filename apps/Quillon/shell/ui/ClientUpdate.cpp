@@ -1,5 +1,5 @@
 // CClientUpdate: the client update's dialogs.
-#include "ClientUpdate.h"
+#include "shell/ui/ClientUpdate.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -7,8 +7,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "ClientUpdateRules.h"
-#include "RegistryKeys.h"
+#include "shell/model/ClientUpdateRules.h"
+#include "shell/model/RegistryKeys.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

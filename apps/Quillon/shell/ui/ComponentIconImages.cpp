@@ -1,5 +1,5 @@
 // CComponentIconImages: built-in images from the resources, server icons through CBitmapHelper.
-#include "ComponentIconImages.h"
+#include "shell/ui/ComponentIconImages.h"
 
 #include <QtCore/QString>
 

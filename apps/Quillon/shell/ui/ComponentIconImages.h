@@ -5,8 +5,8 @@
 
 #include <QtGui/QImage>
 
-#include "BitmapHelper.h"
-#include "ComponentIconMgr.h"
+#include "shell/ui/BitmapHelper.h"
+#include "shell/model/ComponentIconMgr.h"
 #include "appframe/ImageList.h"
 
 // The image sink of the icon catalogue on the widgets' side. The built-in images are drawings in

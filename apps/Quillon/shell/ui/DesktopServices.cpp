@@ -1,5 +1,5 @@
 // CDesktopServices: the MIME database, the desktop's open and the error box behind the shell open helper.
-#include "DesktopServices.h"
+#include "shell/ui/DesktopServices.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>

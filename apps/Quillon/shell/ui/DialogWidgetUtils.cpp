@@ -1,5 +1,5 @@
 // DialogUtils, the widgets' half: dialog sizes from their layouts, tool button icons.
-#include "DialogWidgetUtils.h"
+#include "shell/ui/DialogWidgetUtils.h"
 
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>

@@ -1,13 +1,13 @@
 // CGridDialogs: each request shown in its dialog over the active window.
-#include "GridDialogs.h"
+#include "shell/ui/GridDialogs.h"
 
 #include <QtWidgets/QApplication>
 
-#include "LinkDialogs.h"
-#include "MultiSelectDlg.h"
-#include "MultiValueDlg.h"
-#include "TabbedColorDlg.h"
-#include "TextDlg.h"
+#include "definitions/ui/LinkDialogs.h"
+#include "dialogs/ui/MultiSelectDlg.h"
+#include "dialogs/ui/MultiValueDlg.h"
+#include "lists/ui/TabbedColorDlg.h"
+#include "editors/ui/TextDlg.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 

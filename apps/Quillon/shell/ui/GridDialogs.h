@@ -1,7 +1,7 @@
 // CGridDialogs: the program's dialogs that a parameter row's "..." button opens.
 #pragma once
 
-#include "GridDialogProvider.h"
+#include "grids/model/GridDialogProvider.h"
 
 // Installed at start-up as the grids' dialog provider. A dialog kind not answered here is not
 // built yet; its row's button does nothing until the dialog is registered.

@@ -1,5 +1,5 @@
 // The images of publication endpoints read from their BMP bytes, and the button face they blend with.
-#include "PublicationIconImage.h"
+#include "shell/ui/PublicationIconImage.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>

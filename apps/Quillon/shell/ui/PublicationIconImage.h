@@ -4,7 +4,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
-#include "PublicationEndpoints.h"
+#include "connection/model/PublicationEndpoints.h"
 
 namespace publicationui {
 

@@ -8,11 +8,11 @@
 
 #include <QtWidgets/QApplication>
 
-#include "CommandLine.h"
-#include "LogOnTest.h"
-#include "QNBrowserEngine.h"
-#include "QuillonClasses.h"
-#include "WyvNetApp.h"
+#include "shell/model/CommandLine.h"
+#include "shell/model/LogOnTest.h"
+#include "browser/ui/QNBrowserEngine.h"
+#include "shell/model/QuillonClasses.h"
+#include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
 

@@ -1,7 +1,7 @@
 // CQuillonTestHook: the program's test hook: the answers to every question while nobody is there,
 // the report of what the windows show and the actions a test asks of the running program (drops,
 // keys, menus, clicks), done as the window system and the user would do them.
-#include "QuillonTestHook.h"
+#include "shell/ui/QuillonTestHook.h"
 
 #include <unistd.h>
 
@@ -38,42 +38,42 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
-#include "BrowserHelpPages.h"
-#include "HistoryComboBox.h"
-#include "HotStatusBar.h"
-#include "JobPane.h"
-#include "ValidationOutputPane.h"
+#include "shell/ui/BrowserHelpPages.h"
+#include "dialogs/controls/HistoryComboBox.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "jobs/ui/JobPane.h"
+#include "frame/ui/ValidationOutputPane.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
-#include "CommentNode.h"
-#include "ComponentDefStruct.h"
-#include "DiagramLinks.h"
-#include "DragFormats.h"
-#include "DragItemRegistry.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "WyvNetApp.h"
-#include "NewServerDlg.h"
-#include "ComponentIconMgr.h"
-#include "NodeBitmap.h"
-#include "ParamPanes.h"
-#include "ParamPropertyGrid.h"
+#include "nodes/ui/CommentNode.h"
+#include "browser/model/ComponentDefStruct.h"
+#include "view/ui/DiagramLinks.h"
+#include "document/model/DragFormats.h"
+#include "shell/model/DragItemRegistry.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/ui/WyvNetApp.h"
+#include "dialogs/ui/NewServerDlg.h"
+#include "shell/model/ComponentIconMgr.h"
+#include "nodes/ui/NodeBitmap.h"
+#include "frame/ui/ParamPanes.h"
+#include "grids/ui/ParamPropertyGrid.h"
 #include "grids/PropertyGridTheme.h"
-#include "WyvNetPaneTable.h"
-#include "ProgressReportDlg.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "ShowErrors.h"
-#include "ServerLoginDlg.h"
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
-#include "WyvNetDocServices.h"
-#include "WyvNetDocTemplate.h"
-#include "WyvNetView.h"
+#include "frame/model/WyvNetPaneTable.h"
+#include "dialogs/ui/ProgressReportDlg.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "dialogs/ui/ShowErrors.h"
+#include "dialogs/ui/ServerLoginDlg.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetDocServices.h"
+#include "document/ui/WyvNetDocTemplate.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MainMenu.h"

@@ -1,7 +1,7 @@
 // CRecentProtocolList: adding protocol paths and their menu texts.
-#include "RecentProtocolList.h"
+#include "shell/ui/RecentProtocolList.h"
 
-#include "RecentProtocolPaths.h"
+#include "shell/model/RecentProtocolPaths.h"
 
 CRecentProtocolList::CRecentProtocolList(appframe::CommandId firstCommand, const char16_t* profileKey,
                                          const char16_t* section, const char16_t* entryFormat, int size,

@@ -1,9 +1,9 @@
 // CRecentProtocols: the recent protocols of the primary server, through the list and the main frame.
-#include "RecentProtocols.h"
+#include "shell/ui/RecentProtocols.h"
 
 #include <vector>
 
-#include "RecentProtocolPaths.h"
+#include "shell/model/RecentProtocolPaths.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // CRecentProtocols: the application's recent protocols on the primary server: adding, listing and opening them.
 #pragma once
 
-#include "RecentProtocolList.h"
-#include "ShellUI.h"
+#include "shell/ui/RecentProtocolList.h"
+#include "shell/model/ShellUI.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

@@ -1,5 +1,5 @@
 // CStartupSplash: the start-up picture.
-#include "StartupSplash.h"
+#include "shell/ui/StartupSplash.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>

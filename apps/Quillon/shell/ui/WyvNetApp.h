@@ -8,9 +8,9 @@
 #include <functional>
 #include <thread>
 
-#include "CommandLine.h"
-#include "RecentProtocols.h"
-#include "ServerListFrame.h"
+#include "shell/model/CommandLine.h"
+#include "shell/ui/RecentProtocols.h"
+#include "shell/model/ServerListFrame.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

@@ -1,15 +1,15 @@
 // CWyvNetApp: the application utilities: standardised texts, the clipboard, resource bytes, the SQL
 // parsers of the data sources.
-#include "WyvNetApp.h"
+#include "shell/ui/WyvNetApp.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
-#include "SQLParser.h"
-#include "SQLParserCache.h"
-#include "ServerConnection.h"
-#include "UIText.h"
+#include "sqldesigner/model/SQLParser.h"
+#include "shell/model/SQLParserCache.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/UIText.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

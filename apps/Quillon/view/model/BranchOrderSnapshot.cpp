@@ -1,5 +1,5 @@
 // CBranchOrderSnapshot: the branching ports around moved components and their branch order.
-#include "BranchOrderSnapshot.h"
+#include "view/model/BranchOrderSnapshot.h"
 
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ComponentReferenceSet.h"

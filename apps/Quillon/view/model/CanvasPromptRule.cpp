@@ -1,5 +1,5 @@
 // CCanvasPromptRule: the placement of an empty diagram's prompt.
-#include "CanvasPromptRule.h"
+#include "view/model/CanvasPromptRule.h"
 
 bool CCanvasPromptRule::Place(int left, int top, int right, int bottom, int& x, int& y) {
     if (m_done) {

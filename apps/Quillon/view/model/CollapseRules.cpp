@@ -1,5 +1,5 @@
 // CCollapseRules: the border check of a collapse and the collapsed set's icon.
-#include "CollapseRules.h"
+#include "view/model/CollapseRules.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // CDeleteHealing: the pipes that replace a deleted node's pipes.
-#include "DeleteHealing.h"
+#include "view/model/DeleteHealing.h"
 
 bool CDeleteHealing::IsLoose(const bool hasPort[3], const int pipeCount[3]) {
     for (int kind = InputPort; kind <= FailPort; ++kind) {

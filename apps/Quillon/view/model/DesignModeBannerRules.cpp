@@ -1,5 +1,5 @@
 // CDesignModeBannerRules: banner geometry, measuring font and fly-over texts.
-#include "DesignModeBannerRules.h"
+#include "view/model/DesignModeBannerRules.h"
 
 BannerLayout CDesignModeBannerRules::LayoutChildren(const BannerRect& banner, int textWidth, int textHeight,
                                                     bool overlayShown) {

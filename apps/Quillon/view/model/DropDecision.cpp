@@ -1,5 +1,5 @@
 // CDropDecision: the neighbour search and the choices on a picked node or pipe.
-#include "DropDecision.h"
+#include "view/model/DropDecision.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // CDropEffectRules: the drop effect on entering a diagram view.
-#include "DropEffectRules.h"
+#include "view/model/DropEffectRules.h"
 
 int CDropEffectRules::EffectOnDragEnter(bool activeView, bool comparisonPane, const DragOffer& offer,
                                         const std::vector<ComponentDefStruct>* records) {

@@ -1,5 +1,5 @@
 // CEditingRules: pipes drawn by hand, key moves, the rubber band, move markers, double-clicks.
-#include "EditingRules.h"
+#include "view/model/EditingRules.h"
 
 #include <algorithm>
 

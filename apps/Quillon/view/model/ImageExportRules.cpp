@@ -1,5 +1,5 @@
 // CImageExportRules: the extent, format, size limit and folder of an exported diagram image.
-#include "ImageExportRules.h"
+#include "view/model/ImageExportRules.h"
 
 #include "kestrel/Throw.h"
 

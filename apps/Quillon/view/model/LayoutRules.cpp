@@ -1,5 +1,5 @@
 // CLayoutRules: the algorithm table, the grid and the pending clear-offsets question.
-#include "LayoutRules.h"
+#include "view/model/LayoutRules.h"
 
 namespace {
 

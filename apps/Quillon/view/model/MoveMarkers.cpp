@@ -1,5 +1,5 @@
 // CMoveMarkers: the move properties of a component in its parameter values.
-#include "MoveMarkers.h"
+#include "view/model/MoveMarkers.h"
 
 #include "kestrel/IntegerValue.h"
 #include "kestrel/iComponentInfo.h"

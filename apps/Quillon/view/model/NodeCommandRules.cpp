@@ -1,5 +1,5 @@
 // CNodeCommandRules: the node commands' undo steps, F10 stepping, port toggling and colours.
-#include "NodeCommandRules.h"
+#include "view/model/NodeCommandRules.h"
 
 namespace {
 

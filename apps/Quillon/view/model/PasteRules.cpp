@@ -1,5 +1,5 @@
 // CPasteRules: paste placement, the missing parent parameter warning and the dump commands.
-#include "PasteRules.h"
+#include "view/model/PasteRules.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // CViewCommandRules: the diagram view's command table and update rules.
-#include "ViewCommandRules.h"
+#include "view/model/ViewCommandRules.h"
 
 #include "kestrel/Constants.h"
 

@@ -1,5 +1,5 @@
 // CViewRules: the diagram view's rules without widgets.
-#include "ViewRules.h"
+#include "view/model/ViewRules.h"
 
 #include <string>
 

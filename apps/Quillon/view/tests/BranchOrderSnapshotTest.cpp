@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "BranchOrderSnapshot.h"
+#include "view/model/BranchOrderSnapshot.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 

@@ -1,7 +1,7 @@
 // Where an empty diagram shows its prompt, and when it never does.
 #include <gtest/gtest.h>
 
-#include "CanvasPromptRule.h"
+#include "view/model/CanvasPromptRule.h"
 
 TEST(CanvasPromptRule, TheBoxIsCentredAndASmallWindowNeverShowsIt) {
     CCanvasPromptRule rule;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DeleteHealing.h"
+#include "view/model/DeleteHealing.h"
 
 namespace {
 

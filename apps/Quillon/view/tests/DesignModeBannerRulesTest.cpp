@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DesignModeBannerRules.h"
+#include "view/model/DesignModeBannerRules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of the drop decision: neighbours found by distance, drops on nodes and pipes, feedback.
 #include <gtest/gtest.h>
 
-#include "DropDecision.h"
+#include "view/model/DropDecision.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Tests of the drop effect on entering a view and of the drag tokens that stand for dragged items.
 #include <gtest/gtest.h>
 
-#include "DragFormats.h"
-#include "DragItemRegistry.h"
-#include "DropEffectRules.h"
+#include "document/model/DragFormats.h"
+#include "shell/model/DragItemRegistry.h"
+#include "view/model/DropEffectRules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of the rules of editing the diagram by hand.
 #include <gtest/gtest.h>
 
-#include "EditingRules.h"
+#include "view/model/EditingRules.h"
 
 namespace {
 

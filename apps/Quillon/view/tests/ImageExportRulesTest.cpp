@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ImageExportRules.h"
+#include "view/model/ImageExportRules.h"
 #include "kestrelCore/Exception.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // collapse checks with the collapsed set's icon.
 #include <gtest/gtest.h>
 
-#include "CollapseRules.h"
-#include "LayoutRules.h"
+#include "view/model/CollapseRules.h"
+#include "view/model/LayoutRules.h"
 
 namespace {
 

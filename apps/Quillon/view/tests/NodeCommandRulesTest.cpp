@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NodeCommandRules.h"
+#include "view/model/NodeCommandRules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PasteRules.h"
+#include "view/model/PasteRules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewCommandRules.h"
+#include "view/model/ViewCommandRules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewRules.h"
+#include "view/model/ViewRules.h"
 
 namespace {
 

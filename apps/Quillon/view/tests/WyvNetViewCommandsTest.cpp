@@ -10,12 +10,12 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
-#include "DiagramLinks.h"
-#include "DocumentFixture.h"
-#include "LinkNode.h"
-#include "ProtocolHistory.h"
-#include "ViewCommandRules.h"
-#include "WyvNetUtils.h"
+#include "view/ui/DiagramLinks.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
+#include "document/ui/ProtocolHistory.h"
+#include "view/model/ViewCommandRules.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MainMenu.h"
 #include "appframe/MenuTable.h"

@@ -2,14 +2,14 @@
 // subprotocol's own comparison pane is asked for when its difference has one.
 #include <vector>
 
-#include "CompareFixtures.h"
-#include "DocumentFixture.h"
-#include "LinkNode.h"
-#include "ProtocolDiffHelper.h"
-#include "ProtocolNode.h"
-#include "ViewRules.h"
-#include "WyvNetDiffDoc.h"
-#include "WyvNetView.h"
+#include "compare/tests/CompareFixtures.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
+#include "compare/ui/ProtocolDiffHelper.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "view/model/ViewRules.h"
+#include "compare/ui/WyvNetDiffDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/OpenRequest.h"
 #include "kestrel/Constants.h"
 

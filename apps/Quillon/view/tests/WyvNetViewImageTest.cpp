@@ -16,12 +16,12 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 
-#include "CommentNode.h"
-#include "DocumentFixture.h"
-#include "ImageExportRules.h"
-#include "LinkNode.h"
-#include "RegistryKeys.h"
-#include "WyvNetUtils.h"
+#include "nodes/ui/CommentNode.h"
+#include "document/tests/DocumentFixture.h"
+#include "view/model/ImageExportRules.h"
+#include "nodes/ui/LinkNode.h"
+#include "shell/model/RegistryKeys.h"
+#include "document/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"
 #include "kestrelCore/Exception.h"

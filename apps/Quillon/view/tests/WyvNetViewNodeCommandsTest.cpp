@@ -1,11 +1,11 @@
 // Tests of the diagram view's node commands through its command table, offscreen: F10's stepping,
 // F7, toggling ports with their pipes and checkpoints, and the pipeline selections.
-#include "CommentNode.h"
-#include "DiagramLinks.h"
-#include "DocumentFixture.h"
-#include "LinkNode.h"
-#include "NodeCommandRules.h"
-#include "ProtocolNode.h"
+#include "nodes/ui/CommentNode.h"
+#include "view/ui/DiagramLinks.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
+#include "view/model/NodeCommandRules.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "diagram/GoSelection.h"

@@ -4,11 +4,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
-#include "DocumentFixture.h"
-#include "ImportExportHelper.h"
-#include "ProtocolNode.h"
-#include "RemoteSoapHolder.h"
-#include "WyvNetView.h"
+#include "document/tests/DocumentFixture.h"
+#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "view/ui/WyvNetView.h"
 #include "Xylem/ComponentIdentity.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"

@@ -1,8 +1,8 @@
 // Tests of the diagram view's tooltips, offscreen: a node icon's help, its comment, and nothing over
 // the background.
-#include "DocumentFixture.h"
-#include "LinkNode.h"
-#include "WyvNetView.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoBitmap.h"
 #include "kestrel/StringArrayValue.h"
 

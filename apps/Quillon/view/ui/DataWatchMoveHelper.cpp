@@ -1,10 +1,10 @@
 // CDataWatchMoveHelper: moving a watch between nodes of one view.
-#include "DataWatchMoveHelper.h"
+#include "view/ui/DataWatchMoveHelper.h"
 
-#include "DataWatchRules.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "WyvNetView.h"
+#include "nodes/model/DataWatchRules.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -1,13 +1,13 @@
 // CDesignModeBanner: placing, measuring, hovering and drawing the design-mode banner.
-#include "DesignModeBanner.h"
+#include "view/ui/DesignModeBanner.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
-#include "NodeColor.h"
-#include "WyvNetView.h"
+#include "nodes/ui/NodeColor.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "diagram/GoText.h"
 

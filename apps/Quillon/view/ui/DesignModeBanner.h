@@ -5,7 +5,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
 
-#include "DesignModeBannerRules.h"
+#include "view/model/DesignModeBannerRules.h"
 #include "diagram/GoCoordinates.h"
 #include "kestrel/BaseString.h"
 

@@ -1,14 +1,14 @@
 // CPort, CLink and CLinkText: the ports of a diagram node and the pipes between them.
-#include "DiagramLinks.h"
+#include "view/ui/DiagramLinks.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "LinkNode.h"
-#include "LinkRouting.h"
-#include "NodeColor.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/model/LinkRouting.h"
+#include "nodes/ui/NodeColor.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,12 +1,12 @@
 // DiagramMenus: the diagram's context menu tables and menu edits.
-#include "DiagramMenus.h"
+#include "view/ui/DiagramMenus.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
-#include "ViewCommands.h"
-#include "WyvNetUiUtils.h"
+#include "view/ui/ViewCommands.h"
+#include "document/ui/WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoView.h"
 

@@ -4,7 +4,7 @@
 // it runs.
 #pragma once
 
-#include "ViewCommandRules.h"
+#include "view/model/ViewCommandRules.h"
 #include "appframe/CommandSpec.h"
 
 namespace viewcommands {

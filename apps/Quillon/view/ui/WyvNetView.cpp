@@ -1,5 +1,5 @@
 // CWyvNetView: the view of a protocol document.
-#include "WyvNetView.h"
+#include "view/ui/WyvNetView.h"
 
 #include <map>
 #include <tuple>
@@ -11,13 +11,13 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "DesignModeBanner.h"
-#include "DiagramLinks.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "MainFrameGridLinks.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
+#include "view/ui/DesignModeBanner.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFrameGridLinks.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoText.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -8,12 +8,12 @@
 
 #include <QtCore/QPointer>
 
-#include "DataWatchMoveHelper.h"
+#include "view/ui/DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
 #include "kestrel/Array.h"
 #include "kestrel/HashMap.h"
-#include "CanvasPromptRule.h"
+#include "view/model/CanvasPromptRule.h"
 
 class CGoLink;
 struct ComponentDefStruct;

@@ -1,10 +1,10 @@
 // CWyvNetView: the auto-save timer, whose ticks ask the document for a recovery copy.
 #include <QtCore/QTimer>
 
-#include "UserPreferences.h"
-#include "ViewRules.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "shell/model/UserPreferences.h"
+#include "view/model/ViewRules.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "kestrelCore/Exception.h"
 
 int CWyvNetView::AutoSaveTimerInterval(int minutes) { return CViewRules::AutoSaveTimerInterval(minutes); }

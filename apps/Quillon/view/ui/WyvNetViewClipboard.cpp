@@ -3,13 +3,13 @@
 
 #include <QtWidgets/QGraphicsView>
 
-#include "DeleteHealing.h"
-#include "DiagramLinks.h"
-#include "LinkNode.h"
-#include "PasteRules.h"
-#include "ProtocolDesigner.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "view/model/DeleteHealing.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "view/model/PasteRules.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DiagramLinks.h"
-#include "DropDecision.h"
-#include "LinkNode.h"
-#include "ProtocolDesigner.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "view/ui/DiagramLinks.h"
+#include "view/model/DropDecision.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

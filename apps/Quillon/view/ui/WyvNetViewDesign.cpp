@@ -2,14 +2,14 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
 
-#include "DesignModeBanner.h"
-#include "DiagramLinks.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WatchWindowGuard.h"
-#include "WyvNetView.h"
+#include "view/ui/DesignModeBanner.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "nodes/ui/WatchWindowGuard.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,11 +1,11 @@
 // CWyvNetView: the nine protocol XML dumps to the system clipboard.
-#include "HotStatusBar.h"
-#include "MainFrame.h"
-#include "PasteRules.h"
-#include "ProtocolNode.h"
-#include "WyvNetApp.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "frame/ui/MainFrame.h"
+#include "view/model/PasteRules.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "shell/ui/WyvNetApp.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "kestrelCore/CatchProtocol.h"
 
 void CWyvNetView::OnDumpProtocolToClipboard(int command) {

@@ -1,11 +1,11 @@
 // CWyvNetView: the run-error command of the diagram and the test of a subprotocol's reference.
-#include "ExplorerRouting.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ServerConnection.h"
-#include "ServerList.h"
-#include "WyvNetApp.h"
-#include "WyvNetView.h"
+#include "frame/model/ExplorerRouting.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/ServerList.h"
+#include "shell/ui/WyvNetApp.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "kestrelCore/CatchProtocol.h"
 

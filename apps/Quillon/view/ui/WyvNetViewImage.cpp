@@ -10,11 +10,11 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 
-#include "ImageExportRules.h"
-#include "LinkNode.h"
-#include "RegistryKeys.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "view/model/ImageExportRules.h"
+#include "nodes/ui/LinkNode.h"
+#include "shell/model/RegistryKeys.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"
 #include "diagram/GoDocument.h"

@@ -1,10 +1,10 @@
 // CWyvNetView: the commands of the diagram's menus that act on the view itself: the process-time
 // display, the scale steps, the parent's window, the pipelines above or below the context point and
 // the save of the node a menu was opened on.
-#include "ProtocolNode.h"
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "diagram/GoSelection.h"

@@ -2,13 +2,13 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
-#include "DiagramMenus.h"
-#include "LinkNode.h"
-#include "NodeMenuTrimmers.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUiUtils.h"
-#include "WyvNetView.h"
+#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeMenuTrimmers.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"

@@ -9,14 +9,14 @@
 
 #include <vector>
 
-#include "CommentNode.h"
-#include "LinkNode.h"
-#include "NodeColor.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUiUtils.h"
-#include "WyvNetView.h"
-#include "StickyNoteStore.h"
+#include "nodes/ui/CommentNode.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/NodeColor.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "view/ui/WyvNetView.h"
+#include "nodes/model/StickyNoteStore.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "diagram/GoDocument.h"

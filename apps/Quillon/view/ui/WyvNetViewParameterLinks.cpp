@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "LinkNode.h"
-#include "WyvNetView.h"
+#include "nodes/ui/LinkNode.h"
+#include "view/ui/WyvNetView.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

@@ -1,10 +1,10 @@
 // CWyvNetView: the references of a drawn protocol: shortcuts made again from the database, retired
 // GUIDs drawn as their successors, and those that cannot be as the protocol's errors.
-#include "FlowStatusData.h"
-#include "NodeUtils.h"
-#include "ProtocolNode.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "jobs/model/FlowStatusData.h"
+#include "nodes/model/NodeUtils.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 

@@ -1,5 +1,5 @@
 // CWyvNetView: the view's own command table, through which the main frame routes its commands.
-#include "WyvNetView.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 
 appframe::CommandTable& CWyvNetView::GetViewCommands() {

@@ -1,12 +1,12 @@
 // CWyvNetView: the save commands: Save, Save As and Save as Template of the view's protocol.
 #include <QtWidgets/QApplication>
 
-#include "ClientErrorReport.h"
-#include "MainFrame.h"
-#include "ServerConnection.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
-#include "WyvNetView.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFrame.h"
+#include "connection/model/ServerConnection.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // CWyvNetView: the scale of the diagram, its steps and the bird's-eye view.
 #include <vector>
 
-#include "ProtocolNode.h"
-#include "ViewRules.h"
-#include "WyvNetDoc.h"
-#include "WyvNetView.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "view/model/ViewRules.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/Exception.h"
 

@@ -2,14 +2,14 @@
 // shortcuts.
 #include <QtWidgets/QGraphicsView>
 
-#include "ClientErrorReport.h"
-#include "MakeShortcutsLocalShortcuts.h"
-#include "ProtocolDesigner.h"
-#include "ProtocolNode.h"
-#include "ServerConnection.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
-#include "WyvNetView.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "document/model/MakeShortcutsLocalShortcuts.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "connection/model/ServerConnection.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"

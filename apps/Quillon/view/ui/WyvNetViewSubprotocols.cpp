@@ -4,17 +4,17 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
-#include "ClientErrorReport.h"
-#include "ImportExportHelper.h"
-#include "LinkNode.h"
-#include "MainFrame.h"
-#include "ProtocolNode.h"
-#include "ProtocolSearchResults.h"
-#include "ViewRules.h"
-#include "WndTabs.h"
-#include "WyvNetDoc.h"
-#include "WyvNetUtils.h"
-#include "WyvNetView.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/LinkNode.h"
+#include "frame/ui/MainFrame.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/ProtocolSearchResults.h"
+#include "view/model/ViewRules.h"
+#include "frame/ui/WndTabs.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/model/WyvNetUtils.h"
+#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"
@@ -25,7 +25,7 @@
 #include "kestrel/OnFailure.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "NodeText.h"
+#include "nodes/model/NodeText.h"
 
 namespace {
 

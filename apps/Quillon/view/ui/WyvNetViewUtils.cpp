@@ -1,14 +1,14 @@
 // CWyvNetViewUtils: lookups over the objects of a protocol diagram.
-#include "WyvNetViewUtils.h"
+#include "view/ui/WyvNetViewUtils.h"
 
-#include "AddOnKinds.h"
-#include "CommentNode.h"
-#include "DiagramLinks.h"
-#include "LinkNode.h"
-#include "LinkNodeProcessData.h"
-#include "LinkNodeText.h"
-#include "NodeBitmap.h"
-#include "PipeStarter.h"
+#include "nodes/model/AddOnKinds.h"
+#include "nodes/ui/CommentNode.h"
+#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/LinkNodeProcessData.h"
+#include "nodes/ui/LinkNodeText.h"
+#include "nodes/ui/NodeBitmap.h"
+#include "nodes/ui/PipeStarter.h"
 
 CLinkNode* CWyvNetViewUtils::GetRelatedNode(CGoObject* object, bool toSide) {
     if (object == nullptr) {

@@ -1,5 +1,5 @@
 // CheckComboText: checks and the lazily joined text.
-#include "CheckComboText.h"
+#include "dialogs/controls/model/CheckComboText.h"
 
 #include <algorithm>
 

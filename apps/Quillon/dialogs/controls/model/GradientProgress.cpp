@@ -1,5 +1,5 @@
 // GradientProgress: band count, band edges, band colours and the fill width of the gradient bar.
-#include "GradientProgress.h"
+#include "dialogs/controls/model/GradientProgress.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // HintEditState: the focus sequence of the hint and the range that Delete removes.
-#include "HintEditState.h"
+#include "dialogs/controls/model/HintEditState.h"
 
 void HintEditState::SetHint(const kestrel::WideString& hint) {
     if (IsHintShowing()) {

@@ -1,5 +1,5 @@
 // HotStatusPanes: records made on first use and the hovered hot pane.
-#include "HotStatusPanes.h"
+#include "dialogs/controls/model/HotStatusPanes.h"
 
 xxHotStatusBarPane* HotStatusPanes::Find(int paneIndex) {
     for (xxHotStatusBarPane& record : m_records) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GradientProgress.h"
+#include "dialogs/controls/model/GradientProgress.h"
 #include "kestrel/BaseString.h"
 
 // One record per pane that got a colour or a hot state; made on first use.

@@ -1,5 +1,5 @@
 // NumericSpin: integer positions, steps with tolerance and wrap, and the value's text.
-#include "NumericSpin.h"
+#include "dialogs/controls/model/NumericSpin.h"
 
 #include <algorithm>
 #include <charconv>

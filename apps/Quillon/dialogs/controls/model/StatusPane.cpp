@@ -1,5 +1,5 @@
 // xxStatusBarPaneState: defaults, texts, colours and the scroll offsets of one paint.
-#include "StatusPane.h"
+#include "dialogs/controls/model/StatusPane.h"
 
 
 

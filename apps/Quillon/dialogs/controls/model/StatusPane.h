@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "GradientProgress.h"
+#include "dialogs/controls/model/GradientProgress.h"
 #include "kestrel/BaseString.h"
 
 // Pane flags: the low 20 bits are the text format (for bitmaps only the alignment bits count); the

@@ -1,5 +1,5 @@
 // ToolTipLayout: trimming, line splitting and the window size of the tooltip.
-#include "ToolTipLayout.h"
+#include "dialogs/controls/model/ToolTipLayout.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // WindowListEntries: numbering the visible windows and cutting the list with "More Windows...".
-#include "WindowListEntries.h"
+#include "dialogs/controls/model/WindowListEntries.h"
 
 namespace {
 int g_maxWindows = 9;

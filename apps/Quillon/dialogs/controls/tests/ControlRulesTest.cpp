@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "CheckComboText.h"
-#include "GradientProgress.h"
-#include "HintEditState.h"
-#include "HotStatusPanes.h"
-#include "NumericSpin.h"
-#include "RecordViewAddress.h"
-#include "StatusPane.h"
-#include "ToolTipLayout.h"
-#include "WindowListEntries.h"
+#include "dialogs/controls/model/CheckComboText.h"
+#include "dialogs/controls/model/GradientProgress.h"
+#include "dialogs/controls/model/HintEditState.h"
+#include "dialogs/controls/model/HotStatusPanes.h"
+#include "dialogs/controls/model/NumericSpin.h"
+#include "dialogs/model/RecordViewAddress.h"
+#include "dialogs/controls/model/StatusPane.h"
+#include "dialogs/controls/model/ToolTipLayout.h"
+#include "dialogs/controls/model/WindowListEntries.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "CheckComboBox.h"
-#include "DialogDriver.h"
-#include "EditHint.h"
-#include "NumericSpinButton.h"
-#include "ToolTip2.h"
+#include "dialogs/controls/ui/CheckComboBox.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/controls/ui/EditHint.h"
+#include "dialogs/controls/ui/NumericSpinButton.h"
+#include "dialogs/controls/ui/ToolTip2.h"
 
 TEST(CCheckComboBox, AClickTogglesOneEntryAndTheListStaysOpen) {
     QWidget window;

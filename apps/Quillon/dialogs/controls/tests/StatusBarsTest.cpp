@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DialogDriver.h"
-#include "GradientProgressCtrl.h"
-#include "HotStatusBar.h"
-#include "StatusBar.h"
-#include "WindowList.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/controls/ui/GradientProgressCtrl.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "dialogs/controls/ui/StatusBar.h"
+#include "dialogs/controls/ui/WindowList.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
 #include "kestrelCore/ExceptionKinds.h"

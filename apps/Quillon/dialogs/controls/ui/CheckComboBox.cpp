@@ -1,5 +1,5 @@
 // CCheckComboBox: checks kept beside the entries, the list that stays open, and the joined text drawn in the closed field.
-#include "CheckComboBox.h"
+#include "dialogs/controls/ui/CheckComboBox.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>

@@ -3,7 +3,7 @@
 
 #include <QtWidgets/QComboBox>
 
-#include "CheckComboText.h"
+#include "dialogs/controls/model/CheckComboText.h"
 
 // The list stays open while the user checks entries: a click toggles the entry under it, Space the
 // current one, and closing the list never changes the combo box's own selection. Each change by the

@@ -1,5 +1,5 @@
 // CEditHint and CEditBoxButtonHint: the hint's focus sequence, its grey colour, and Delete.
-#include "EditHint.h"
+#include "dialogs/controls/ui/EditHint.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPalette>

@@ -3,7 +3,7 @@
 
 #include <QtWidgets/QLineEdit>
 
-#include "HintEditState.h"
+#include "dialogs/controls/model/HintEditState.h"
 #include "grids/ToolbarControls.h"
 
 // The hint is the window text while it shows (grey), so a typed text equal to the hint is the hint.

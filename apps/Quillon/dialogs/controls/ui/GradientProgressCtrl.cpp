@@ -1,5 +1,5 @@
 // xxGradientProgressCtrl: the bands, the background and the two-coloured text of one paint.
-#include "GradientProgressCtrl.h"
+#include "dialogs/controls/ui/GradientProgressCtrl.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>

@@ -4,7 +4,7 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
-#include "GradientProgress.h"
+#include "dialogs/controls/model/GradientProgress.h"
 
 class QFont;
 

@@ -1,5 +1,5 @@
 // xxHotStatusBar and xxStatusBarCmdUI: panes with tooltips, icons, colours and hot highlights, clicks into the command table.
-#include "HotStatusBar.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -9,7 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolTip>
 
-#include "GradientProgressCtrl.h"
+#include "dialogs/controls/ui/GradientProgressCtrl.h"
 #include "appframe/CommandTable.h"
 #include "appframe/IdlePass.h"
 #include "appframe/Text.h"

@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QStatusBar>
 
-#include "HotStatusPanes.h"
+#include "dialogs/controls/model/HotStatusPanes.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/StatusBarPanes.h"
 

@@ -1,5 +1,5 @@
 // CNumericSpinButton: steps on the buddy's value and the integer position behind the arrows.
-#include "NumericSpinButton.h"
+#include "dialogs/controls/ui/NumericSpinButton.h"
 
 #include <QtWidgets/QLineEdit>
 

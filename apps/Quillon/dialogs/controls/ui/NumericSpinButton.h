@@ -3,7 +3,7 @@
 
 #include <QtWidgets/QAbstractSpinBox>
 
-#include "NumericSpin.h"
+#include "dialogs/controls/model/NumericSpin.h"
 
 class QLineEdit;
 

@@ -1,5 +1,5 @@
 // xxStatusBar and xxStatusBarPane: panes, layout, painting of text, bitmap and progress panes, the animation timer.
-#include "StatusBar.h"
+#include "dialogs/controls/ui/StatusBar.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
@@ -9,7 +9,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 
-#include "GradientProgressCtrl.h"
+#include "dialogs/controls/ui/GradientProgressCtrl.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/ExceptionKinds.h"

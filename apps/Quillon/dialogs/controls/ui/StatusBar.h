@@ -9,7 +9,7 @@
 #include <QtCore/QRect>
 #include <QtWidgets/QWidget>
 
-#include "StatusPane.h"
+#include "dialogs/controls/model/StatusPane.h"
 #include "kestrel/BaseString.h"
 
 class QTimer;

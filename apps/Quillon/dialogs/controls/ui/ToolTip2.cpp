@@ -1,5 +1,5 @@
 // CToolTip2 and CToolTipListBox: layout and painting of the tip, and the hover that moves it from entry to entry.
-#include "ToolTip2.h"
+#include "dialogs/controls/ui/ToolTip2.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
@@ -8,7 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 
-#include "ToolTipLayout.h"
+#include "dialogs/controls/model/ToolTipLayout.h"
 #include "appframe/Text.h"
 
 // ---- CToolTip2 ----

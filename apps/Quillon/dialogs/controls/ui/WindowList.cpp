@@ -1,13 +1,13 @@
 // xxWindowList: rebuilding the Window menu's entries and acting on them.
-#include "WindowList.h"
+#include "dialogs/controls/ui/WindowList.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 
-#include "WinListDlg.h"
-#include "WindowListEntries.h"
+#include "dialogs/ui/WinListDlg.h"
+#include "dialogs/controls/model/WindowListEntries.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 
