@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "RatioReporter.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"

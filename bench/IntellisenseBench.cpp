@@ -14,7 +14,7 @@
 
 #include "shell/model/IntellisenseLists.h"
 #include "RatioReporter.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/PropertyCollection.h"

@@ -29,7 +29,7 @@
 #include <QtWidgets/QWidget>
 
 #include "BenchDocumentServices.h"
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "jobs/model/FlowStatusData.h"
 #include "jobs/model/JobRecord.h"
 #include "nodes/ui/LinkNode.h"

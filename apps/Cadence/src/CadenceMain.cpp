@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "CadenceText.h"
-#include "ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "CommandLine.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RemoteWrapperUI.h"

@@ -14,7 +14,7 @@
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"
 #include "shell/model/ShellOpenHelper.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

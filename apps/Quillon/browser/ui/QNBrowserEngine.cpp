@@ -7,7 +7,7 @@
 #include <string>
 
 #include "browser/model/QNCefApp.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/TestUtils.h"
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserEngine.h"

@@ -1,7 +1,7 @@
 // The enabling rules and texts of the comparison commands.
 #include "compare/model/ProtocolDiffCommandRules.h"
 
-#include "shell/model/ToggleTooltipTable.h"
+#include "core/model/ToggleTooltipTable.h"
 
 namespace diffcmd {
 

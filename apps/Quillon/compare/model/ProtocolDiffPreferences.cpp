@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "zqcore/Settings.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "connection/model/ClientComponentDispatcher.h"
 
 #include "connection/model/ClientComponentProperties.h"
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Xylem/XMLReaderFunctions.h"

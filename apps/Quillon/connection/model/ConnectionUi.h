@@ -1,7 +1,7 @@
 // iConnectionUi: what a server connection asks of the user and tells the main window.
 #pragma once
 
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 
 struct LoginUserInfo;
 

@@ -7,7 +7,7 @@
 #include "shell/model/PkgUpdateHelper.h"
 #include "document/model/QNPackageUtils.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

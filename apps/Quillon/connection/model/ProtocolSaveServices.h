@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

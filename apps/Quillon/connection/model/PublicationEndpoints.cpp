@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,7 +1,7 @@
 // CRunnerServerOnConnection: the protocol runner's server side over the status data's connection.
 #include "connection/model/RunnerServerOnConnection.h"
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "jobs/model/FlowStatusData.h"

@@ -9,7 +9,7 @@
 #include "connection/model/PooledObjectDispenser.h"
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/PublicationEndpoints.h"
-#include "shell/model/UserPermissions.h"
+#include "core/model/UserPermissions.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"

@@ -7,7 +7,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/XmldbSoap.h"
 #include "shell/model/PkgUpdateHelper.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"

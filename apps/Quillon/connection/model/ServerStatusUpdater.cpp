@@ -7,7 +7,7 @@
 
 #include "Farwire2/SoapBase.h"
 #include "connection/model/ServerStatusSchedule.h"
-#include "view/model/WaitCondition.h"
+#include "core/model/WaitCondition.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/File.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/RunnerSoap.h"
 #include "connection/model/ScriptComponentDispatcher.h"

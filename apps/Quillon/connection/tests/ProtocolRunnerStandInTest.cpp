@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "jobs/model/FlowStatusData.h"
 #include "jobs/model/JobRecord.h"
 #include "connection/model/ProtocolRunner.h"

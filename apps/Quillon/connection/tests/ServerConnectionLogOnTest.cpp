@@ -8,9 +8,9 @@
 
 #include "connection/model/LoginUserInfo.h"
 #include "connection/tests/ScriptedConnectionUi.h"
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 #include "connection/tests/StandInConnection.h"
-#include "shell/model/UserPermissions.h"
+#include "core/model/UserPermissions.h"
 #include "kestrel/iProperty.h"
 
 namespace QuillonConnectionTest {

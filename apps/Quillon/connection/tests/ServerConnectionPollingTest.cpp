@@ -10,7 +10,7 @@
 
 #include "connection/model/LoginUserInfo.h"
 #include "connection/tests/ScriptedConnectionUi.h"
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 #include "connection/model/ServerStatusUpdater.h"
 #include "StandIn/TlsMaterial.h"
 #include "connection/tests/StandInConnection.h"

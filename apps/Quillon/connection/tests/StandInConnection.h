@@ -12,7 +12,7 @@
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"
 #include "shell/model/QuillonClasses.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"

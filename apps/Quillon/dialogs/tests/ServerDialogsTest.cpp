@@ -23,7 +23,7 @@
 #include "connection/model/LoginUserInfo.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/OptionsDlg.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
 #include "dialogs/ui/ServerLoginDlg.h"
 #include "StandIn/StandIn.h"

@@ -2,7 +2,7 @@
 // the catch of every window handler.
 #pragma once
 
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrelCore/Exception.h"
 
 // Shows the exception's messages and leaves its stack empty; never throws. With a main window, the

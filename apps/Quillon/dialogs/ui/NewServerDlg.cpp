@@ -15,7 +15,7 @@
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
 #include "dialogs/ui/ServerTestNet.h"
 #include "dialogs/model/ServerTestParams.h"

@@ -15,7 +15,7 @@
 
 #include "connection/model/LoginUserInfo.h"
 #include "compare/model/ProtocolDiffPreferences.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "dialogs/model/ServerDialogRules.h"
 #include "shell/model/ServerList.h"
 #include "appframe/MessageBox.h"

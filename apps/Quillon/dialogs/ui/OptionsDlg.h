@@ -6,7 +6,7 @@
 
 #include "dialogs/model/OptionsRules.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,7 +7,7 @@
 
 #include "dialogs/model/DialogRules.h"
 #include "dialogs/ui/QNPropertyGridTheme.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "document/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"

@@ -13,7 +13,7 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/GridNode.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 #include "grids/ui/UpgradePropertyGrid.h"
 #include "document/model/WyvNetDocServices.h"
 #include "appframe/Text.h"

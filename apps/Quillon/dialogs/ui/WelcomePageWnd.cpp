@@ -10,7 +10,7 @@
 #include "browser/ui/QNCefClient.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "dialogs/model/WelcomePageRules.h"
 #include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDocTemplate.h"

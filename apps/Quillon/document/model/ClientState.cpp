@@ -3,9 +3,9 @@
 
 #include <ctime>
 
-#include "shell/model/ClientTempFiles.h"
-#include "shell/model/RegistryKeys.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/ClientTempFiles.h"
+#include "core/model/RegistryKeys.h"
+#include "core/model/UserPreferences.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -2,7 +2,7 @@
 #include "document/model/ProtocolSearchHistory.h"
 
 #include "document/model/ProtocolSearchText.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"
 

@@ -29,7 +29,7 @@
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "document/model/WyvNetUtils.h"
 #include "document/model/DocumentRunRules.h"

@@ -14,7 +14,7 @@
 #include "browser/model/ComponentDefStruct.h"
 #include "shell/model/QuillonClasses.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ToggleTooltipTable.h"
+#include "core/model/ToggleTooltipTable.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"

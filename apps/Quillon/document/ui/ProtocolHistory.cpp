@@ -6,12 +6,12 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "jobs/model/FlowStatusData.h"
 #include "document/model/InternalShortcutPropertyHelper.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"

@@ -10,7 +10,7 @@
 #include "document/model/ClientState.h"
 #include "document/model/ClientStateUtils.h"
 #include "document/model/SnapshotMembers.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"

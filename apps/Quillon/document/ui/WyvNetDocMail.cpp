@@ -3,7 +3,7 @@
 #include <QtCore/QDir>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "document/model/DocumentCommandRules.h"
 #include "Farwire2/XmldbSoap.h"
 #include "nodes/ui/LinkNode.h"

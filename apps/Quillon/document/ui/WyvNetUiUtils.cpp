@@ -13,7 +13,7 @@
 
 #include "browser/model/ComponentDefStruct.h"
 #include "document/ui/OverlayImages.h"
-#include "shell/model/ToggleTooltipTable.h"
+#include "core/model/ToggleTooltipTable.h"
 #include "document/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"

@@ -2,7 +2,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "dialogs/ui/MessageBoxWithCheck.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetUiUtils.h"
 
 bool CWyvNetUiUtils::UserConfirmClearCheckpoint() {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/model/IntellisenseText.h"
-#include "shell/model/ServerDataSource.h"
+#include "core/model/IntellisenseText.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"

@@ -3,7 +3,7 @@
 #include "frame/model/Favorites.h"
 
 #include "browser/model/ComponentDefStruct.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/model/DropFileRules.h"
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 #include "zqbaseclient/PropertyCollection.h"

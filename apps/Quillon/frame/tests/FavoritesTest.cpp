@@ -11,7 +11,7 @@
 #include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/model/PaneLayoutRules.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "frame/ui/TaskBarCtrl.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/ui/WyvNetCaptionPane.h"

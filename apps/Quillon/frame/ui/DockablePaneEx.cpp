@@ -5,7 +5,7 @@
 
 #include "frame/ui/MainFrame.h"
 #include "frame/model/PaneLayoutRules.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "appframe/DockingPanes.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"

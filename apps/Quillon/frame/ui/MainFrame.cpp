@@ -25,7 +25,7 @@
 #include "frame/model/FrameTitle.h"
 #include "frame/model/LostSessionHandler.h"
 #include "frame/ui/MainFrameGridLinks.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"
 #include "frame/ui/TaskBarCtrl.h"

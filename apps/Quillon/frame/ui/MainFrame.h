@@ -20,7 +20,7 @@
 #include "frame/model/MainFrameRules.h"
 #include "frame/model/MainStatusPanes.h"
 #include "frame/model/PaneLayoutRules.h"
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "frame/model/ToolbarRules.h"
 #include "frame/model/TooltipStore.h"
 #include "frame/ui/WndTabs.h"

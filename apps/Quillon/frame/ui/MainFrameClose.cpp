@@ -4,8 +4,8 @@
 
 #include "frame/ui/MainFrame.h"
 #include "frame/model/MainFrameRules.h"
-#include "shell/model/RegistryKeys.h"
-#include "view/model/WaitCondition.h"
+#include "core/model/RegistryKeys.h"
+#include "core/model/WaitCondition.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"
 #include "appframe/MdiArea.h"

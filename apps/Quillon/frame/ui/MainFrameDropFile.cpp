@@ -17,7 +17,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/model/WyvNetDocServices.h"
 #include "document/model/WyvNetUtils.h"

@@ -16,7 +16,7 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/RunRequest.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "view/ui/WyvNetView.h"

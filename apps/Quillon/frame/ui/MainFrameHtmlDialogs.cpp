@@ -4,7 +4,7 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/HtmlComponentDlg.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "appframe/Application.h"
 #include "appframe/UiDispatcher.h"
 #include "kestrel/Constants.h"

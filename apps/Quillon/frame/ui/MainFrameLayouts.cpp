@@ -2,7 +2,7 @@
 #include <QtWidgets/QDockWidget>
 
 #include "frame/ui/MainFrame.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"

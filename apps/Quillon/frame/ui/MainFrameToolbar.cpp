@@ -10,7 +10,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/model/ToolbarRules.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"

@@ -9,7 +9,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/PaneMessages.h"
 #include "compare/ui/SplittedProtocolView.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"

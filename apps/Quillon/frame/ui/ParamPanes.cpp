@@ -16,7 +16,7 @@
 #include "grids/ui/ParamPropertyGrid.h"
 #include "frame/model/PaneLayoutRules.h"
 #include "grids/ui/PropertyGridEditors.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"

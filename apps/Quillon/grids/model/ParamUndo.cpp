@@ -3,7 +3,7 @@
 
 #include "grids/model/GridNode.h"
 #include "grids/model/GridParameterServices.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"

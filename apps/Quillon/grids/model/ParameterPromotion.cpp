@@ -13,7 +13,7 @@
 #include "grids/model/ParameterUtilInternal.h"
 #include "grids/model/GridNode.h"
 #include "grids/model/ParameterUtilServices.h"
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

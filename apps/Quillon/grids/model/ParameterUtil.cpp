@@ -7,7 +7,7 @@
 #include "grids/model/ParameterUtilInternal.h"
 #include "grids/model/ParameterUtilServices.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,7 +1,7 @@
 // The four-line catch of the parameter functions, the shell's passing catch under their class name.
 #include "grids/model/ParameterUtilCatch.h"
 
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 
 namespace ParameterUtil {
 

@@ -7,7 +7,7 @@
 #include "grids/model/ParameterNaming.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "grids/ui/RowHandlerHelpers.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "grids/model/RowHandlerRules.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/UserKeyCheck.h"

@@ -125,7 +125,7 @@ private:
     int m_topIndex = -1;
 };
 
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrelCore/CatchProtocol.h"
 
 template <class Body>

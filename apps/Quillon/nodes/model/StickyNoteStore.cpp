@@ -1,7 +1,7 @@
 // CStickyNoteStore: reading and writing the stored text list of a node's sticky notes.
 #include "nodes/model/StickyNoteStore.h"
 
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NumberText.h"

@@ -29,7 +29,7 @@
 #include "nodes/tests/NodeTestSupport.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"

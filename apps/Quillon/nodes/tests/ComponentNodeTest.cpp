@@ -19,7 +19,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "shell/ui/WyvNetApp.h"
 #include "view/ui/WyvNetViewUtils.h"
 #include "nodes/ui/CommentNode.h"

@@ -16,7 +16,7 @@
 #include "nodes/ui/NodeColor.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/StickyNoteGeometry.h"
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"

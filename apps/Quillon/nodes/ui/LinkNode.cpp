@@ -36,7 +36,7 @@
 #include "kestrel/iParameter.h"
 #include "zqcore/MemoryByteStream.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "connection/model/ValidationResults.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/Ptr.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"

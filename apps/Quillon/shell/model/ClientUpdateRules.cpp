@@ -4,7 +4,7 @@
 #include <string>
 
 #include "connection/model/ClientCompatibility.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "document/model/WyvNetUtils.h"
 #include "zqcore/File.h"
 #include "zqcore/Registry.h"

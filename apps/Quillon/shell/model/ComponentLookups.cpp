@@ -5,7 +5,7 @@
 #include "nodes/model/NodeUtils.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

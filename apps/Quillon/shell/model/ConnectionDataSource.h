@@ -2,7 +2,7 @@
 // connection, and that of the primary server of the application's server list.
 #pragma once
 
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 
 class CQNServerConnection;
 class iShellUI;

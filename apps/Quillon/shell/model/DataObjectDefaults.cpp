@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shell/model/PrimaryServerData.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Value.h"

@@ -1,8 +1,8 @@
 // CIntellisenseLists, the other editors: the VBScript, SQL, Perl, JavaScript and Python keyword and
 // member lists read from the server.
 #include "shell/model/IntellisenseLists.h"
-#include "shell/model/IntellisenseText.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/IntellisenseText.h"
+#include "core/model/ShellUI.h"
 
 #include <algorithm>
 

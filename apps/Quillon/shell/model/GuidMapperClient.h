@@ -2,7 +2,7 @@
 // what replaces it, from the server's table of retired identifiers ("DeprecatedGuids").
 #pragma once
 
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Object.h"
 #include "kestrel/Ptr.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "editors/model/HelpServerProxy.h"
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"

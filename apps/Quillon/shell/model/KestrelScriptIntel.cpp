@@ -1,8 +1,8 @@
 // CIntellisenseLists, KestrelScript: the keywords, the functions of the four script types with
 // their descriptions, the reader extension map, and the server's function declarations.
 #include "shell/model/IntellisenseLists.h"
-#include "shell/model/IntellisenseText.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/IntellisenseText.h"
+#include "core/model/ShellUI.h"
 
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"

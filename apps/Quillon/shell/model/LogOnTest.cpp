@@ -7,7 +7,7 @@
 #include "shell/model/CommandLine.h"
 #include "Farwire2/LocatorSoap.h"
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"

@@ -4,7 +4,7 @@
 #include "shell/model/Collections.h"
 #include "Farwire2/XmldbSoap.h"
 #include "document/model/QNPackageUtils.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "shell/model/ServerList.h"
 #include "kestrel/CText.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 #include "kestrel/Object.h"
 #include "kestrel/Ptr.h"
 

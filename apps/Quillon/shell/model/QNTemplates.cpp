@@ -6,7 +6,7 @@
 
 #include "shell/model/ComponentLookups.h"
 #include "nodes/model/NodeUtils.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

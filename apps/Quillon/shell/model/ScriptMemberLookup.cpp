@@ -1,7 +1,7 @@
 // CIntellisenseLists, the look-ups of the editors: member lists by object name, function maps for
 // call tips, and JavaScript's member chains followed through the declared types of members.
 #include "shell/model/IntellisenseLists.h"
-#include "shell/model/IntellisenseText.h"
+#include "core/model/IntellisenseText.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // CQNServerList: changing the log-on user or the administrator mode of a server of the list.
 #include "shell/model/ComponentIconMgr.h"
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/ShellUI.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/ShellUI.h"
+#include "core/model/UserPreferences.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "shell/model/RegisteredExecutable.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -6,7 +6,7 @@
 #include "shell/model/CommandLine.h"
 #include "Farwire2/TestSoap.h"
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"
 #include "document/model/WyvNetUtils.h"

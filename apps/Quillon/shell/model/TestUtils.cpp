@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/RegistryKeys.h"
-#include "shell/model/ShellText.h"
+#include "core/model/RegistryKeys.h"
+#include "core/model/ShellText.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

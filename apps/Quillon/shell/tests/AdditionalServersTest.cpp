@@ -12,9 +12,9 @@
 
 #include "shell/model/AdditionalServers.h"
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 #include "connection/tests/StandInConnection.h"
 #include "kestrel/Constants.h"
 #include "zqcore/Registry.h"

@@ -8,7 +8,7 @@
 #include "shell/model/AppCommandRules.h"
 #include "browser/model/ComponentDefStruct.h"
 #include "shell/model/QNTemplates.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/ExceptionKinds.h"
 

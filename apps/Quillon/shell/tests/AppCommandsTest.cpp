@@ -29,7 +29,7 @@
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/model/QuillonClasses.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"

@@ -1,6 +1,6 @@
 // Tests of CClientTempFiles: the root's name, the start-up clean-up that keeps recovery folders and
 // the starting program's own files, links that are removed and never followed, and owners' folders.
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

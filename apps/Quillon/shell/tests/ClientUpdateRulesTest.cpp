@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/model/ClientUpdateRules.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"

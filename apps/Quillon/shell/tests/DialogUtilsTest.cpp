@@ -4,7 +4,7 @@
 
 #include "shell/model/DialogUtils.h"
 #include "lists/model/NamedColors.h"
-#include "shell/model/ToggleTooltipTable.h"
+#include "core/model/ToggleTooltipTable.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

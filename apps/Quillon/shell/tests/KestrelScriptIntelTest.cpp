@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/model/IntellisenseLists.h"
-#include "shell/model/IntellisenseText.h"
+#include "core/model/IntellisenseText.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/ExceptionKinds.h"

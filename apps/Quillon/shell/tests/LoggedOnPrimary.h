@@ -8,7 +8,7 @@
 
 #include "Farwire2/LocatorSoap.h"
 #include "shell/model/QuillonClasses.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/model/ServerList.h"

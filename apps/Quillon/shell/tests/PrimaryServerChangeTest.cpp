@@ -10,7 +10,7 @@
 #include "shell/model/Collections.h"
 #include "shell/model/ComponentInfoCaches.h"
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/tests/ScriptedConnectionUi.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "shell/model/ServerList.h"

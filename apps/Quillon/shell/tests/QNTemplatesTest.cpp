@@ -6,7 +6,7 @@
 
 #include "browser/model/ComponentDefStruct.h"
 #include "shell/model/QNTemplates.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"
 #include "zqcore/Settings.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Login.h"
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 #include "shell/tests/SettingsFixture.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 

@@ -10,8 +10,8 @@
 
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/XmldbSoap.h"
-#include "shell/model/ServerDataSource.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ServerDataSource.h"
+#include "core/model/ShellUI.h"
 #include "StandIn/StandIn.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "kestrelCoreTestSupport/TestSupport.h"

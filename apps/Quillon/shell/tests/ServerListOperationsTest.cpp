@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/tests/ScriptedConnectionUi.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "shell/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"

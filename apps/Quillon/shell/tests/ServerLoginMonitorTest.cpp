@@ -1,5 +1,5 @@
 // Tests of the saved log-ons and the refused pairs of CQNServerLoginMonitor.
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 #include "shell/model/ShellExtensions.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"

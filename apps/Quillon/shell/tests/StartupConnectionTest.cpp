@@ -11,10 +11,10 @@
 
 #include "shell/model/ClientUpdateRules.h"
 #include "shell/model/CommandLine.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/tests/ScriptedConnectionUi.h"
 #include "shell/model/ServerList.h"
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 #include "connection/tests/StandInConnection.h"
 #include "shell/model/StartupConnection.h"
 

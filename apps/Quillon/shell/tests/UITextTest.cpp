@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 
 TEST(UIText, LineEndsBecomeOnePairAndTypographicCharactersPlainOnes) {
     struct Row {

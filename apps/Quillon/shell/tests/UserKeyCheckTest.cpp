@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"

@@ -1,5 +1,5 @@
 // Tests of the user's options (CQNUserPreferences) and roles (CQNUserPermissions).
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"
-#include "shell/model/UserPermissions.h"
+#include "core/model/UserPermissions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "shell/model/ClientUpdateRules.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

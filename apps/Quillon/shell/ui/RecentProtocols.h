@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/ui/RecentProtocolList.h"
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

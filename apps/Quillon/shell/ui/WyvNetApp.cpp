@@ -36,7 +36,7 @@
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
 #include "shell/model/RegisteredExecutable.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
 #include "shell/model/TestUtils.h"
 #include "document/ui/WyvNetDocTemplate.h"

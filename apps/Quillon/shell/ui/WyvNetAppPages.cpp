@@ -6,7 +6,7 @@
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/HtmlTabsHelper.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"

@@ -12,7 +12,7 @@
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "shell/model/ServerList.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"

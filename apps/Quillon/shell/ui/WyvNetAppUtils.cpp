@@ -9,7 +9,7 @@
 #include "sqldesigner/model/SQLParser.h"
 #include "shell/model/SQLParserCache.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,5 +1,5 @@
 // Tests of WaitCondition: a remembered signal, wake without a signal, Reset, and a wait across threads.
-#include "view/model/WaitCondition.h"
+#include "core/model/WaitCondition.h"
 
 #include <gtest/gtest.h>
 

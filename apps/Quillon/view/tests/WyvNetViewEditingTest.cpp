@@ -26,7 +26,7 @@
 #include "view/model/MoveMarkers.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolHistory.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "view/model/ViewCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"

@@ -20,7 +20,7 @@
 #include "document/tests/DocumentFixture.h"
 #include "view/model/ImageExportRules.h"
 #include "nodes/ui/LinkNode.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "document/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"

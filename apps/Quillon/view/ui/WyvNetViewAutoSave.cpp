@@ -1,7 +1,7 @@
 // CWyvNetView: the auto-save timer, whose ticks ask the document for a recovery copy.
 #include <QtCore/QTimer>
 
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"

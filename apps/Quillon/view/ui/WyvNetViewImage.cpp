@@ -12,7 +12,7 @@
 
 #include "view/model/ImageExportRules.h"
 #include "nodes/ui/LinkNode.h"
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"

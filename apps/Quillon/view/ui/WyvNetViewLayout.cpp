@@ -12,7 +12,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "view/model/MoveMarkers.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"

@@ -1,5 +1,5 @@
 // CToggleTooltipTable: the texts of the toggle buttons, by command id.
-#include "shell/model/ToggleTooltipTable.h"
+#include "core/model/ToggleTooltipTable.h"
 
 #include "kestrelCore/CatchProtocol.h"
 

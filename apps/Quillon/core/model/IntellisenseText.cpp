@@ -1,5 +1,5 @@
 // The shared list rules of the editor word lists.
-#include "shell/model/IntellisenseText.h"
+#include "core/model/IntellisenseText.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // CQNUserPermissions: the roles of the logged-on user.
-#include "shell/model/UserPermissions.h"
+#include "core/model/UserPermissions.h"
 
 #include <ctime>
 

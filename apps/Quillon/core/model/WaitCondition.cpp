@@ -1,5 +1,5 @@
 // WaitCondition: a condition with its own lock and a remembered signal.
-#include "view/model/WaitCondition.h"
+#include "core/model/WaitCondition.h"
 
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

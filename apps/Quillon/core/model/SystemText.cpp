@@ -1,5 +1,5 @@
 // StandardizeForSystem: typed text turned into the form the system stores.
-#include "shell/model/SystemText.h"
+#include "core/model/SystemText.h"
 
 #include <string>
 

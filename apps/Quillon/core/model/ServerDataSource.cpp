@@ -1,5 +1,5 @@
 // CXmldbDataReader: data objects read through a protocol-database client; the XML of data objects.
-#include "shell/model/ServerDataSource.h"
+#include "core/model/ServerDataSource.h"
 
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/Class.h"

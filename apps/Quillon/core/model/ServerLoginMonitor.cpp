@@ -1,12 +1,12 @@
 // CQNServerLoginMonitor: saved log-ons in the settings store, refused pairs in memory.
-#include "shell/model/ServerLoginMonitor.h"
+#include "core/model/ServerLoginMonitor.h"
 
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "shell/model/RegistryKeys.h"
-#include "shell/model/ShellText.h"
+#include "core/model/RegistryKeys.h"
+#include "core/model/ShellText.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqbaseclient/SavedLogOn.h"

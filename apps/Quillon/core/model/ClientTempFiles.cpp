@@ -1,5 +1,5 @@
 // CClientTempFiles: the temporary root and its clean-up.
-#include "shell/model/ClientTempFiles.h"
+#include "core/model/ClientTempFiles.h"
 
 #include <sys/stat.h>
 #include <time.h>

@@ -1,10 +1,10 @@
 // CQNUserPreferences: the options, loaded once from the settings store and written on each change.
-#include "shell/model/UserPreferences.h"
+#include "core/model/UserPreferences.h"
 
 #include <string>
 #include <utility>
 
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Registry.h"
 #include "zqcore/Settings.h"

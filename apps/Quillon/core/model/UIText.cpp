@@ -1,5 +1,5 @@
 // The display form of texts.
-#include "shell/model/UIText.h"
+#include "core/model/UIText.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // CQNRegistryKeys: the key paths, built once from the product version.
-#include "shell/model/RegistryKeys.h"
+#include "core/model/RegistryKeys.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The catch of the shell's user-interface handlers: four kinds of failure, each with its line.
-#include "shell/model/ShellUI.h"
+#include "core/model/ShellUI.h"
 
 #include "Farwire2/SoapExceptions.h"
 #include "kestrelCore/ExceptionKinds.h"
