@@ -10,7 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "ExpatReference.h"
 #include "document/ui/ExplorerTreeWidgetSink.h"
 #include "document/model/GUIXMLTreeReader.h"

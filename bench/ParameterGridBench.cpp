@@ -15,7 +15,7 @@
 #include "grids/ui/PropertyGridEditors.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "grids/PropertyGridItem.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iParameter.h"

@@ -15,7 +15,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolSaveHelper.h"
 #include "RatioReporter.h"

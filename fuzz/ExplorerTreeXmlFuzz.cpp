@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "FuzzSupport.h"
 #include "document/model/GUIXMLTreeReader.h"
 

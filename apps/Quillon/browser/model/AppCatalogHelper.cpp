@@ -5,8 +5,8 @@
 
 #include "browser/model/HtmlUtil.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ServerList.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -9,7 +9,7 @@
 
 #include "browser/model/AppCatalogHelper.h"
 #include "browser/tests/BrowserFixture.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/model/QuillonClasses.h"
 #include "Farwire2/LocatorSoap.h"
 #include "connection/model/RemoteSoapHolder.h"

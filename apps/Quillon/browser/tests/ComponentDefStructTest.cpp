@@ -1,6 +1,6 @@
 // Tests of the record of a protocol-database item: its stored form in each version, refused and
 // truncated bytes, and the answers derived from it (kind, relative path, owner, lock, tooltip, WSDL).
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/SerialHelper.h"

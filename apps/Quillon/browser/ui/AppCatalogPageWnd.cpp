@@ -3,10 +3,10 @@
 
 #include "browser/model/AppCatalogHelper.h"
 #include "browser/model/AppCatalogPageRules.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/ui/ProtocolSearchHelper.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

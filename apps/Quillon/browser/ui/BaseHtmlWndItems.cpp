@@ -1,7 +1,7 @@
 // CBaseHtmlWnd: the link actions pages share on items of the protocol database and on help.
 #include "browser/ui/BaseHtmlWnd.h"
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/WyvNetApp.h"

@@ -4,7 +4,7 @@
 #include "browser/model/CefProxyExchange.h"
 #include "browser/model/CefProxyRules.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "webview/BrowserProfile.h"

@@ -2,10 +2,10 @@
 // XML, applying a new name, and the rollback of what the save changed when it failed.
 #include "connection/model/ProtocolSaveHelper.h"
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "Farwire2/SoapExceptions.h"
-#include "shell/model/PkgUpdateHelper.h"
-#include "document/model/QNPackageUtils.h"
+#include "connection/model/PkgUpdateHelper.h"
+#include "connection/model/QNPackageUtils.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/ShellUI.h"
 #include "kestrel/Constants.h"

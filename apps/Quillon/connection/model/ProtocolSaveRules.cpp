@@ -1,6 +1,6 @@
 // CProtocolSaveHelper's rules: whether a save needs the dialog, the dialog's configuration and loop,
 // and when an existing database item may be overwritten, with every message.
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ProtocolSaveHelper.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "browser/model/ComponentDefStruct.h"
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/UrlCoding.h"
 

@@ -9,7 +9,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ScriptComponentDispatcher.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"

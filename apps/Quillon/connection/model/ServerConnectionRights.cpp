@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/XmldbSoap.h"
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/PkgUpdateHelper.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/model/UserScheduledTasks.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrel/Class.h"

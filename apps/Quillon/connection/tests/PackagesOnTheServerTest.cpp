@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/Collections.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/Collections.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/PrimaryServer.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrelCore/ExceptionKinds.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/PkgUpdateHelper.h"
 #include "connection/tests/PrimaryServer.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Registry.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/Collections.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/Collections.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
 #include "document/model/WyvNetUtils.h"
 

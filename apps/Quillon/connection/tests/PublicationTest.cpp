@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/PublicationEndpoints.h"
 #include "connection/model/PublicationRequest.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/tests/ServerDataFixture.h"
-#include "shell/model/ServerList.h"
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ServerList.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ProtocolSaveServices.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/Exception.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/PkgUpdateHelper.h"
 #include "connection/tests/PrimaryServer.h"
 
 namespace QuillonConnectionTest {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/LoginUserInfo.h"
 #include "connection/tests/ScriptedConnectionUi.h"
 #include "connection/tests/StandInConnection.h"

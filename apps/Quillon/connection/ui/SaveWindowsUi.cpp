@@ -4,7 +4,7 @@
 #include <QtWidgets/QApplication>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/ui/MainFrame.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
 #include "dialogs/ui/SaveComponentDLG.h"

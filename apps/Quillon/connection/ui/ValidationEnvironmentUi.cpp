@@ -7,7 +7,7 @@
 #include "frame/ui/MainFrame.h"
 #include "dialogs/ui/ProgressReportDlg.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/model/ThreadTask.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "frame/model/WyvNetPaneTable.h"

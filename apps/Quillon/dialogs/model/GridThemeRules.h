@@ -1,7 +1,7 @@
 // GridThemeRules and iGridThemeOwner: the colour, font and caption rules of the property-grid theme.
 #pragma once
 
-#include "dialogs/model/QNVisualStyle.h"
+#include "core/model/QNVisualStyle.h"
 #include "kestrel/BaseString.h"
 
 namespace kestrel {

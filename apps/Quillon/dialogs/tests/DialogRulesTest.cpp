@@ -9,7 +9,7 @@
 #include "dialogs/model/MessageBoxGrowth.h"
 #include "dialogs/model/MultiValueRules.h"
 #include "dialogs/model/ProgressMapping.h"
-#include "dialogs/model/QNVisualStyle.h"
+#include "core/model/QNVisualStyle.h"
 #include "dialogs/model/RenameRules.h"
 
 namespace {

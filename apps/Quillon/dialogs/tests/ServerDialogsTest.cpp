@@ -24,7 +24,7 @@
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "dialogs/ui/ServerLoginDlg.h"
 #include "StandIn/StandIn.h"
 #include "dialogs/controls/StyledListCtrl.h"

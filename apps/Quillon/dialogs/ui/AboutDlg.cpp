@@ -9,7 +9,7 @@
 
 #include "Farwire2/LocatorSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "dialogs/model/ServerLoginRules.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

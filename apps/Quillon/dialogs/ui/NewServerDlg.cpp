@@ -16,7 +16,7 @@
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "dialogs/ui/ServerTestNet.h"
 #include "dialogs/model/ServerTestParams.h"
 #include "dialogs/controls/StyledListCtrl.h"

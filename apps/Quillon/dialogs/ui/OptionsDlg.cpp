@@ -17,7 +17,7 @@
 #include "compare/model/ProtocolDiffPreferences.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/model/ServerDialogRules.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/Throw.h"

@@ -1,7 +1,7 @@
 // CExplorerItemLookups: the icon catalogue and the display of authors for the tree reader.
 #include "document/model/ExplorerItemLookups.h"
 
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "document/model/WyvNetUtils.h"
 
 std::int32_t CExplorerItemLookups::GetIconIndex(const char16_t* iconName) { return m_icons.GetIconIndex(iconName); }

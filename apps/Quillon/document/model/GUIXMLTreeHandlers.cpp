@@ -1,7 +1,7 @@
 // The element handlers of the explorer's tree reader: folders and components become tree items.
 #include "document/model/GUIXMLTreeHandlers.h"
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/GUIXMLTreeReader.h"
 #include "kestrel/Constants.h"
 #include "kestrel/TimeText.h"

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <ctime>
 
-#include "shell/model/Collections.h"
+#include "connection/model/Collections.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Array.h"
 #include "kestrel/DateTimeValue.h"
 #include "kestrel/Ptr.h"

@@ -1,6 +1,6 @@
 // CWyvNetUtils: protocol file names, the filters of file dialogs, export formats and the order of
 // database items.
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,8 +1,8 @@
 // QNPackageUtils and the author display over the application's collections.
 #include <gtest/gtest.h>
 
-#include "shell/model/Collections.h"
-#include "document/model/QNPackageUtils.h"
+#include "connection/model/Collections.h"
+#include "connection/model/QNPackageUtils.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/ExplorerTreeSink.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -15,8 +15,8 @@
 #include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
 
-#include "shell/model/Collections.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/Collections.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "shell/ui/DialogAnchorLayout.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "document/tests/DocumentFixture.h"
@@ -25,7 +25,7 @@
 #include "jobs/model/JobRecord.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/PkgUpdateHelper.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
 #include "document/model/WyvNetUtils.h"
@@ -35,7 +35,7 @@
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "dialogs/ui/SaveComponentDLG.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/ui/ValidationEnvironmentUi.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/Application.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "shell/model/QuillonClasses.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/ToggleTooltipTable.h"

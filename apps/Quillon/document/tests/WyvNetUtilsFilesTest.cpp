@@ -2,7 +2,7 @@
 // items in lists.
 #include <gtest/gtest.h>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include <QtWidgets/QTreeWidget>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "appframe/ImageList.h"
 #include "appframe/Text.h"

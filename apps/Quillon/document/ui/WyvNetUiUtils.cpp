@@ -11,7 +11,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/ui/OverlayImages.h"
 #include "core/model/ToggleTooltipTable.h"
 #include "document/model/WyvNetUtils.h"

@@ -1,7 +1,7 @@
 // CHelpServerProxy: the help server's properties, its check, and its pages opened where they belong.
 #include "editors/model/HelpServerProxy.h"
 
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "nodes/model/NodeUtils.h"
 #include "frame/model/Favorites.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,7 +1,7 @@
 // CExplorerRouting: the main window's way to its five explorer panes.
 #include "frame/model/ExplorerRouting.h"
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 
 namespace {
 

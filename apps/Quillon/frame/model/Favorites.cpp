@@ -2,7 +2,7 @@
 // settings store and the services it looks items up through.
 #include "frame/model/Favorites.h"
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "core/model/RegistryKeys.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"

@@ -7,7 +7,7 @@
 
 #include "frame/model/ChildFrameRunDisplay.h"
 #include "jobs/model/JobRecord.h"
-#include "dialogs/model/QNVisualStyle.h"
+#include "core/model/QNVisualStyle.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 
 class ExplorerPaneDouble : public iExplorerPaneLink {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/Favorites.h"
 #include "shell/tests/SettingsFixture.h"
 #include "kestrelCore/ExceptionKinds.h"

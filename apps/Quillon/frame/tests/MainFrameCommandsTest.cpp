@@ -24,7 +24,7 @@
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "dialogs/ui/ShowErrors.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/UserPreferences.h"
 #include "core/model/WaitCondition.h"
 #include "appframe/Application.h"

@@ -11,7 +11,7 @@
 #include "frame/tests/ExplorerPaneDouble.h"
 #include "jobs/model/FlowStatusData.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "document/model/WyvNetUtils.h"

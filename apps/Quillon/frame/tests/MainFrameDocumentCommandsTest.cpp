@@ -31,7 +31,7 @@
 #include "connection/model/ProtocolRunner.h"
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "frame/model/ToolbarRules.h"
 #include "connection/ui/ValidationEnvironmentUi.h"
 #include "StandIn/StandIn.h"

@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
-#include "browser/model/ComponentDefStruct.h"
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "view/ui/DiagramLinks.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
@@ -26,7 +26,7 @@
 #include "frame/ui/ParamPanes.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "document/ui/ProtocolHistory.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"

@@ -15,7 +15,7 @@
 #include "nodes/ui/DataWatchPane.h"
 #include "document/tests/DocumentFixture.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/model/LostSessionHandler.h"
 #include "frame/model/MainFrameRules.h"

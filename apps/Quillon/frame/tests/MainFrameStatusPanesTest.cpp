@@ -11,7 +11,7 @@
 #include "frame/ui/MainFrame.h"
 #include "shell/model/QuillonClasses.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrel/Class.h"

@@ -19,7 +19,7 @@
 #include "view/ui/DataWatchMoveHelper.h"
 #include "frame/ui/MainFrame.h"
 #include "document/ui/ProtocolHistory.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "nodes/model/WatchMonitor.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "frame/model/WyvNetPaneTable.h"

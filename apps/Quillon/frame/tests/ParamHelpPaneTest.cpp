@@ -16,7 +16,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/PaneMessages.h"
 #include "frame/ui/ParamHelpPane.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"

@@ -17,7 +17,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/ui/ValidationEnvironmentUi.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "document/ui/WyvNetDoc.h"

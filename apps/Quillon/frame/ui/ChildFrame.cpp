@@ -8,7 +8,7 @@
 #include "jobs/model/FlowStatusData.h"
 #include "dialogs/controls/ui/GradientProgressCtrl.h"
 #include "jobs/model/JobRecord.h"
-#include "dialogs/model/QNVisualStyle.h"
+#include "core/model/QNVisualStyle.h"
 #include "dialogs/controls/ui/StatusBar.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"

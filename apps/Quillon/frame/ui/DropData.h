@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "kestrel/BaseString.h"
 
 // The files of a drag (server paths when a server file list is offered, else local files) and the

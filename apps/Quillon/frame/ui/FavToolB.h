@@ -7,7 +7,7 @@
 
 #include <QtWidgets/QToolBar>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/ui/FavFolderList.h"
 
 class QNFavorites;

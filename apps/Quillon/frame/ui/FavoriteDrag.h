@@ -6,7 +6,7 @@
 #include <QtGui/QIcon>
 #include <QtCore/QString>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 
 class QMimeData;
 class QWidget;

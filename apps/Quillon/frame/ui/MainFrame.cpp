@@ -27,7 +27,7 @@
 #include "frame/ui/MainFrameGridLinks.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "frame/ui/TaskBarCtrl.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/ui/WyvNetCaptionPane.h"

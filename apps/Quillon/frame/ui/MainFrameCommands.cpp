@@ -18,7 +18,7 @@
 #include "frame/model/MainFrameRules.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WinListDlg.h"

@@ -6,8 +6,8 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "shell/model/ComponentIconMgr.h"
-#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ComponentIconMgr.h"
+#include "connection/model/ConnectionDataSource.h"
 #include "shell/model/DownloadFileTask.h"
 #include "document/model/DragFormats.h"
 #include "document/ui/DragMimeData.h"

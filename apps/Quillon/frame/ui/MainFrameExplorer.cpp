@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 #include "Farwire2/XmldbSoap.h"
 #include "jobs/model/FlowStatusData.h"
@@ -15,7 +15,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/RunRequest.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"

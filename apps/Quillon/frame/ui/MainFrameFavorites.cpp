@@ -8,7 +8,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/model/Favorites.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/Application.h"
 #include "appframe/DocumentTemplate.h"

@@ -4,7 +4,7 @@
 
 #include <QtWidgets/QMdiSubWindow>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "grids/ui/LinkGridNode.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/PaneMessages.h"

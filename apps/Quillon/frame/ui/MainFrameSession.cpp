@@ -6,7 +6,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/model/MainFrameRules.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -14,7 +14,7 @@
 #include "dialogs/ui/OptionsDlg.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/model/ServerStatusUpdater.h"
 #include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetUiUtils.h"

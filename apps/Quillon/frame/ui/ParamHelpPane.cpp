@@ -13,7 +13,7 @@
 #include "frame/ui/PaneMessages.h"
 #include "grids/ui/PropertyGridItems.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/Application.h"

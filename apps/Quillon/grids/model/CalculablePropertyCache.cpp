@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"

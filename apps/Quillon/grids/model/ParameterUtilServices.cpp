@@ -4,7 +4,7 @@
 #include "Farwire2/FileSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/iProperty.h"
 
 namespace ParameterUtil {

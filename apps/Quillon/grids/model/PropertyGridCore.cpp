@@ -5,7 +5,7 @@
 #include "grids/model/GridNode.h"
 #include "grids/model/GridParameterServices.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "core/model/SystemText.h"
 #include "kestrel/StringArrayValue.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "grids/model/CalculablePropertyCache.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
 #include "kestrel/iProperty.h"
 

@@ -14,7 +14,7 @@
 #include "grids/model/GridItemFlags.h"
 #include "grids/model/GridTooltips.h"
 #include "grids/model/PropertyGridCore.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

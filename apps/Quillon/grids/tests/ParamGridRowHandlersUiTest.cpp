@@ -12,7 +12,7 @@
 #include "grids/model/GridItemFlags.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/PropertyGridEditors.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"

@@ -16,8 +16,8 @@
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/PropertyGridItems.h"
 #include "dialogs/ui/QNPropertyGridTheme.h"
-#include "dialogs/model/QNVisualStyle.h"
-#include "shell/model/ServerList.h"
+#include "core/model/QNVisualStyle.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Constants.h"
 
 namespace {

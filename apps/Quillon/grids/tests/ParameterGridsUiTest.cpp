@@ -29,7 +29,7 @@
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/ParameterGlyphs.h"
 #include "grids/model/ParamPaneRules.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/Text.h"
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"

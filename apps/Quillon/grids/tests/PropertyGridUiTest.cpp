@@ -27,7 +27,7 @@
 #include "grids/tests/GridFakes.h"
 #include "grids/model/GridItemFlags.h"
 #include "grids/ui/ParamPropertyGrid.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "grids/ui/PropertyGridEditors.h"
 #include "grids/ui/PropertyGridItems.h"
 #include "grids/ui/PropertyGridView.h"

@@ -13,7 +13,7 @@
 #include "grids/ui/PropertyGridEditors.h"
 #include "Farwire2/XmldbSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
 #include "kestrel/iComponentInfo.h"

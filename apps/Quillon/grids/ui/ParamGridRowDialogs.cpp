@@ -15,7 +15,7 @@
 #include "grids/ui/RowHandlerHelpers.h"
 #include "grids/model/RowHandlerRules.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"

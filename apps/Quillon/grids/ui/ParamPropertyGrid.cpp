@@ -24,7 +24,7 @@
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/model/ParameterUtil.h"
 #include "grids/model/ParameterValueWriter.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Throw.h"

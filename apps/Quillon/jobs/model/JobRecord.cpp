@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "dialogs/model/QNVisualStyle.h"
+#include "core/model/QNVisualStyle.h"
 #include "kestrel/iProperty.h"
 
 namespace {

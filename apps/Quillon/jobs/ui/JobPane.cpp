@@ -16,7 +16,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Application.h"
 #include "appframe/Document.h"

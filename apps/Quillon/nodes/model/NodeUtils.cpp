@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/model/GuidMapperDispenserMap.h"
+#include "connection/model/GuidMapperDispenserMap.h"
 #include "nodes/model/NodeText.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Array.h"

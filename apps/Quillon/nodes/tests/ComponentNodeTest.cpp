@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "nodes/model/AddOnKinds.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "view/ui/DiagramLinks.h"
 #include "frame/tests/ExplorerPaneDouble.h"
 #include "grids/ui/LinkGridNode.h"

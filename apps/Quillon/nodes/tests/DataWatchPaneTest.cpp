@@ -13,7 +13,7 @@
 #include "nodes/ui/DataWatchPane.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"

@@ -4,7 +4,7 @@
 #include "nodes/ui/DataWatchPane.h"
 #include "nodes/model/DataWatchRules.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/UrlCoding.h"
 

@@ -11,7 +11,7 @@
 #include "frame/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"

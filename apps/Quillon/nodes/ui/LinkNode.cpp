@@ -12,7 +12,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "nodes/model/AddOnKinds.h"
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "nodes/model/ComponentNodeRefresh.h"
 #include "nodes/model/KeepPropertiesPreview.h"
 #include "appframe/Application.h"
@@ -23,7 +23,7 @@
 #include "nodes/ui/LinkNodeText.h"
 #include "nodes/model/LinkRouting.h"
 #include "frame/ui/MainFrame.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/ui/NodeColor.h"
 #include "nodes/model/NodeText.h"

@@ -1,6 +1,6 @@
 // CLinkNode: the component's properties read and written as texts, its class, its upgrades and
 // whether the server explorer holds it.
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"

@@ -1,7 +1,7 @@
 // CProtocolNode: the protocol-level settings and the shortcut and copy states of a subprotocol node.
 #include <QtWidgets/QMessageBox>
 
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/PkgUpdateHelper.h"
 #include "nodes/model/NodeUtilsLocalShortcut.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/ProtocolNodeProperties.h"

@@ -6,7 +6,7 @@
 
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/UserPreferences.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"

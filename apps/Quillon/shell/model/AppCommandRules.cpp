@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "shell/model/QNTemplates.h"
 #include "kestrelCore/ExceptionKinds.h"
 

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ConnectionDataSource.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Class.h"
 #include "kestrel/ObjPtr.h"
 #include "kestrel/ParameterReferences.h"

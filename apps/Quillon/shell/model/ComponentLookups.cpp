@@ -4,7 +4,7 @@
 
 #include "nodes/model/NodeUtils.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/iComponentInfo.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shell/model/PrimaryServerData.h"
+#include "connection/model/PrimaryServerData.h"
 #include "core/model/ShellUI.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Throw.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "kestrel/BaseString.h"
 
 class CDragItemRegistry {

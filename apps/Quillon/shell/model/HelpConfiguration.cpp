@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ConnectionDataSource.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ServerList.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "core/model/ShellUI.h"
 #include "core/model/UserPreferences.h"
 #include "kestrel/Value.h"

@@ -1,9 +1,9 @@
 // CQNServerList: changing the primary server (by dialog, by endpoint, by promotion) and logging on to it again.
-#include "shell/model/Collections.h"
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/Collections.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "shell/model/ComponentInfoCaches.h"
 #include "connection/model/LoginUserInfo.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "core/model/UserPreferences.h"
 #include "kestrel/Guard.h"

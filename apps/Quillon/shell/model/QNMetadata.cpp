@@ -1,7 +1,7 @@
 // CQNMetadata: the predefined metadata of the primary server and its look-ups.
 #include "shell/model/QNMetadata.h"
 
-#include "shell/model/PrimaryServerData.h"
+#include "connection/model/PrimaryServerData.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqbaseclient/PredefinedMetaData.h"

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "core/model/UserPreferences.h"
 #include "kestrel/Constants.h"

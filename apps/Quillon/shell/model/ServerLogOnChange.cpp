@@ -1,8 +1,8 @@
 // CQNServerList: changing the log-on user or the administrator mode of a server of the list.
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "core/model/UserPreferences.h"
 #include "kestrel/Guard.h"

@@ -8,7 +8,7 @@
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "document/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"

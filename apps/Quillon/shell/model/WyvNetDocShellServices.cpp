@@ -4,7 +4,7 @@
 #include "shell/model/AutoParameters.h"
 #include "shell/model/ComponentLookups.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 

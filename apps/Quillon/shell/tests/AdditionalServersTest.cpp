@@ -13,7 +13,7 @@
 #include "shell/model/AdditionalServers.h"
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ServerLoginMonitor.h"
 #include "connection/tests/StandInConnection.h"
 #include "kestrel/Constants.h"

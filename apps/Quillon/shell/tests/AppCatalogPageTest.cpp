@@ -18,7 +18,7 @@
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/tests/PageScript.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/CommandTable.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/model/AppCommandRules.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "shell/model/QNTemplates.h"
 #include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"

@@ -32,7 +32,7 @@
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "StandIn/StandIn.h"
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/CommandTable.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "shell/model/AutoParameters.h"
-#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ConnectionDataSource.h"
 #include "shell/tests/ServerDataFixture.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
 #include "kestrel/iComponentInfoProvider.h"
 #include "kestrel/iParameter.h"

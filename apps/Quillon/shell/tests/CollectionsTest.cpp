@@ -1,7 +1,7 @@
 // CQNCollections: records made from the server's columns, and the look-ups by identifier and name.
 #include <gtest/gtest.h>
 
-#include "shell/model/Collections.h"
+#include "connection/model/Collections.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

@@ -14,10 +14,10 @@
 
 #include "shell/ui/BitmapHelper.h"
 #include "shell/ui/ComponentIconImages.h"
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "StandIn/StandIn.h"
 #include "appframe/Text.h"
 #include "kestrelCore/ByteCodecs.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/ComponentIconMgr.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ComponentIconMgr.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
 
 namespace QuillonConnectionTest {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/model/GuidMapperDispenserMap.h"
+#include "connection/model/GuidMapperDispenserMap.h"
 #include "nodes/model/NodeUtils.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "connection/tests/StandInConnection.h"

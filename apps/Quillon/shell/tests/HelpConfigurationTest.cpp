@@ -9,8 +9,8 @@
 #include "shell/model/HelpConfiguration.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/tests/ServerDataFixture.h"
-#include "shell/model/ServerList.h"
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ServerList.h"
+#include "connection/model/ShellOpenHelper.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "dialogs/ui/HtmlComponentDlg.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"

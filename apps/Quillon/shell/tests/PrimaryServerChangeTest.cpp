@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/Collections.h"
+#include "connection/model/Collections.h"
 #include "shell/model/ComponentInfoCaches.h"
 #include "connection/model/LoginUserInfo.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/tests/ScriptedConnectionUi.h"
 #include "shell/tests/ServerDataFixture.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "shell/model/QNTemplates.h"
 #include "core/model/RegistryKeys.h"
 #include "shell/tests/SettingsFixture.h"

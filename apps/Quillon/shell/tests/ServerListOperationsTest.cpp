@@ -10,7 +10,7 @@
 #include "core/model/RegistryKeys.h"
 #include "connection/tests/ScriptedConnectionUi.h"
 #include "shell/tests/ServerDataFixture.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
 #include "core/model/UserPreferences.h"
 #include "kestrel/Constants.h"

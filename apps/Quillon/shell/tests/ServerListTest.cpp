@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/model/QuillonClasses.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 

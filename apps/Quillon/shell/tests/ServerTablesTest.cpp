@@ -7,7 +7,7 @@
 
 #include "shell/model/DataObjectDefaults.h"
 #include "Farwire2/SoapExceptions.h"
-#include "shell/model/PrimaryServerData.h"
+#include "connection/model/PrimaryServerData.h"
 #include "shell/model/QNMetadata.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "kestrelCore/ExceptionKinds.h"

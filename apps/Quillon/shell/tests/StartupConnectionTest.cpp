@@ -13,7 +13,7 @@
 #include "shell/model/CommandLine.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/tests/ScriptedConnectionUi.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ServerLoginMonitor.h"
 #include "connection/tests/StandInConnection.h"
 #include "shell/model/StartupConnection.h"

@@ -13,7 +13,7 @@
 
 #include "shell/model/AppCommandRules.h"
 #include "browser/ui/BaseHtmlWnd.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "frame/model/ExplorerRouting.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/HtmlTabsHelper.h"
@@ -24,7 +24,7 @@
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "StandIn/StandIn.h"
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WelcomePageWnd.h"

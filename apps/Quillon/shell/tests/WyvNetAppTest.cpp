@@ -18,7 +18,7 @@
 #include "shell/ui/RecentProtocolList.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ServerLoginMonitor.h"
 #include "StandIn/StandIn.h"
 #include "shell/ui/WyvNetApp.h"

@@ -1,7 +1,7 @@
 // CBrowserHelpPages: help pages in the designer's browser window.
 #include "shell/ui/BrowserHelpPages.h"
 
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ShellOpenHelper.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WindowPlacement.h"

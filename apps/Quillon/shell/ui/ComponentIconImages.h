@@ -6,7 +6,7 @@
 #include <QtGui/QImage>
 
 #include "shell/ui/BitmapHelper.h"
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "appframe/ImageList.h"
 
 // The image sink of the icon catalogue on the widgets' side. The built-in images are drawings in

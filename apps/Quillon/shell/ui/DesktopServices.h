@@ -2,7 +2,7 @@
 // (xdg-open) and the error box.
 #pragma once
 
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ShellOpenHelper.h"
 
 // UI thread. Installed on the shell open helper for the program's life.
 class CDesktopServices : public iDesktopServices {

@@ -50,7 +50,7 @@
 #include <QtWidgets/QWidget>
 
 #include "nodes/ui/CommentNode.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "view/ui/DiagramLinks.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
@@ -58,7 +58,7 @@
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/WyvNetApp.h"
 #include "dialogs/ui/NewServerDlg.h"
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "frame/ui/ParamPanes.h"
 #include "grids/ui/ParamPropertyGrid.h"
@@ -66,7 +66,7 @@
 #include "frame/model/WyvNetPaneTable.h"
 #include "dialogs/ui/ProgressReportDlg.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "dialogs/ui/ShowErrors.h"
 #include "dialogs/ui/ServerLoginDlg.h"
 #include "frame/ui/WndTabs.h"

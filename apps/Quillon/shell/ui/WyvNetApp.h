@@ -10,7 +10,7 @@
 
 #include "shell/model/CommandLine.h"
 #include "shell/ui/RecentProtocols.h"
-#include "shell/model/ServerListFrame.h"
+#include "connection/model/ServerListFrame.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"

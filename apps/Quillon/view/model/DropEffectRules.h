@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "kestrel/BaseString.h"
 
 // Drop effects: none, copy, move, link.

@@ -1,6 +1,6 @@
 // CWyvNetView: a component added from the explorer by command, into the active protocol window (or
 // a new one), after the last node or below the diagram.
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "view/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"

@@ -2,7 +2,7 @@
 #include "compare/ui/ChildDiffFrame.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "frame/ui/ChildFrame.h"
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "compare/ui/ProtocolDiffHelper.h"

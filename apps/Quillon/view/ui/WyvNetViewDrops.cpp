@@ -6,7 +6,7 @@
 #include <QtCore/QMimeData>
 #include <QtWidgets/QMessageBox>
 
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/DragFormats.h"
 #include "document/ui/DragMimeData.h"
 #include "view/model/DropEffectRules.h"

@@ -3,7 +3,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/model/ShellOpenRules.h"
+#include "connection/model/ShellOpenRules.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;

@@ -1,5 +1,5 @@
 // GuidMapperDispenserMap: GUID mapper clients lent per server connection.
-#include "shell/model/GuidMapperDispenserMap.h"
+#include "connection/model/GuidMapperDispenserMap.h"
 
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Guard.h"

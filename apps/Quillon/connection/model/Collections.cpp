@@ -1,5 +1,5 @@
 // CQNCollections: the package collections installed on the primary server.
-#include "shell/model/Collections.h"
+#include "connection/model/Collections.h"
 
 #include "Farwire2/LocatorSoap.h"
 #include "connection/model/RemoteSoapHolder.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "shell/model/GuidMapperClient.h"
+#include "connection/model/GuidMapperClient.h"
 #include "connection/model/PooledObjectDispenser.h"
 #include "kestrelCore/CriticalSection.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerListFrame.h"
+#include "connection/model/ServerListFrame.h"
 #include "kestrel/Array.h"
 #include "kestrel/Ptr.h"
 #include "kestrelCore/CriticalSection.h"

@@ -1,11 +1,11 @@
 // CComponentIconMgr: built-in and server icons by name and id, loaded once per server.
-#include "shell/model/ComponentIconMgr.h"
+#include "connection/model/ComponentIconMgr.h"
 
 #include <atomic>
 
 #include "Farwire2/XmldbSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

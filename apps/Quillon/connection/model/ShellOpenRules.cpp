@@ -1,5 +1,5 @@
 // The rules of opening content: kinds, hosts, the re-authenticating address, origins, error texts.
-#include "shell/model/ShellOpenRules.h"
+#include "connection/model/ShellOpenRules.h"
 
 #include <string>
 

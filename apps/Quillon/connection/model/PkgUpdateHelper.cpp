@@ -1,12 +1,12 @@
 // PkgUpdateHelper: which installed packages the user of the primary server may update.
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/PkgUpdateHelper.h"
 
-#include "shell/model/Collections.h"
+#include "connection/model/Collections.h"
 #include "Farwire2/XmldbSoap.h"
-#include "document/model/QNPackageUtils.h"
+#include "connection/model/QNPackageUtils.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"

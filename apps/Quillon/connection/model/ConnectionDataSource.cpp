@@ -1,9 +1,9 @@
 // Data objects read through the lent database client of a server connection.
-#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ConnectionDataSource.h"
 
-#include "shell/model/PrimaryServerData.h"
+#include "connection/model/PrimaryServerData.h"
 #include "connection/model/RemoteSoapHolder.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // CShellOpenHelper: files and addresses handed to the desktop, with the session only where it belongs.
-#include "shell/model/ShellOpenHelper.h"
+#include "connection/model/ShellOpenHelper.h"
 
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrelCore/CatchProtocol.h"
 
 using kestrel::WideString;

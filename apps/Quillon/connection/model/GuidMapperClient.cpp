@@ -1,7 +1,7 @@
 // CGuidMapperClient: the server's table of retired identifiers and the mapping of one key.
-#include "shell/model/GuidMapperClient.h"
+#include "connection/model/GuidMapperClient.h"
 
-#include "shell/model/ConnectionDataSource.h"
+#include "connection/model/ConnectionDataSource.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"

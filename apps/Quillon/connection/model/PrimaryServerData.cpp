@@ -1,5 +1,5 @@
 // CPrimaryServerData: the installed way to the primary server.
-#include "shell/model/PrimaryServerData.h"
+#include "connection/model/PrimaryServerData.h"
 
 #include "kestrelCore/ExceptionKinds.h"
 

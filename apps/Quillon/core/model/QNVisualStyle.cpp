@@ -1,5 +1,5 @@
 // QNVisualStyle: the process-wide record, built at the first call.
-#include "dialogs/model/QNVisualStyle.h"
+#include "core/model/QNVisualStyle.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 // QNPackageUtils: package paths, display names and namespaces of the application's collections.
-#include "document/model/QNPackageUtils.h"
+#include "connection/model/QNPackageUtils.h"
 
-#include "shell/model/Collections.h"
+#include "connection/model/Collections.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,5 +1,5 @@
 // CQNServerList: the application's ordered list of server connections.
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 
 #include "kestrel/Guard.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,10 +1,10 @@
 // ComponentDefStruct: the stored form of the favourites' oldest records and the answers derived
 // from a record: its kind, relative path, owner rights, tooltip and web-service page.
-#include "browser/model/ComponentDefStruct.h"
+#include "connection/model/ComponentDefStruct.h"
 
-#include "shell/model/PkgUpdateHelper.h"
+#include "connection/model/PkgUpdateHelper.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/model/ServerList.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Throw.h"
 #include "kestrel/TimeText.h"
 #include "kestrelCore/CatchProtocol.h"
