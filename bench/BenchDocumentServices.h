@@ -7,7 +7,7 @@
 #include "shell/model/QuillonClasses.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/Class.h"
 #include "kestrel/iComponentInfo.h"

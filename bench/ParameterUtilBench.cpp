@@ -9,7 +9,7 @@
 #include <string>
 
 #include "grids/model/ParameterUtil.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "RatioReporter.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"

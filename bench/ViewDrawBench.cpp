@@ -18,7 +18,7 @@
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "view/ui/WyvNetView.h"
 #include "Xylem/ComponentInfo.h"

@@ -7,7 +7,7 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "connection/model/ShellOpenHelper.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -7,7 +7,7 @@
 #include "document/ui/ProtocolSearchHelper.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -3,7 +3,7 @@
 
 #include "compare/model/ProtocolDiffText.h"
 #include "connection/model/ServerConnection.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "XylemClient/ProtocolDiffing.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"

@@ -12,7 +12,7 @@
 #include "compare/model/ProtocolDiffPreferences.h"
 #include "shell/model/QuillonClasses.h"
 #include "shell/tests/SettingsFixture.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "Xylem/ComponentInfo.h"
 
 namespace {

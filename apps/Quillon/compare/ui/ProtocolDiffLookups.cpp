@@ -2,7 +2,7 @@
 #include "compare/ui/ChildDiffFrame.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetTiledView.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/MdiArea.h"
 

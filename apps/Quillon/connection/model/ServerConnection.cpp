@@ -11,7 +11,7 @@
 #include "Farwire2/XmldbSoap.h"
 #include "connection/model/ServerConnectionStatusView.h"
 #include "connection/model/ServerStatusUpdater.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"
 #include "kestrel/HostInfo.h"

@@ -12,7 +12,7 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "connection/model/UserScheduledTasks.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guard.h"

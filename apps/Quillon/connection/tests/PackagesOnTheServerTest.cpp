@@ -9,7 +9,7 @@
 #include "connection/model/Collections.h"
 #include "connection/model/ServerList.h"
 #include "connection/tests/PrimaryServer.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrelCore/ExceptionKinds.h"
 
 namespace QuillonConnectionTest {

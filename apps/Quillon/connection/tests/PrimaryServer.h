@@ -10,7 +10,7 @@
 #include "connection/model/Collections.h"
 #include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 
 namespace QuillonConnectionTest {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "connection/tests/RunnerDoubles.h"
 
 namespace {

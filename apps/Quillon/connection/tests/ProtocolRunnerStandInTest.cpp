@@ -13,9 +13,9 @@
 #include "core/model/ClientTempFiles.h"
 #include "jobs/model/FlowStatusData.h"
 #include "jobs/model/JobRecord.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "connection/tests/RunnerDoubles.h"
-#include "connection/model/RunnerServerOnConnection.h"
+#include "jobs/model/RunnerServerOnConnection.h"
 #include "connection/tests/StandInConnection.h"
 
 namespace {

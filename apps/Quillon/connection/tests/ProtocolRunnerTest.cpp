@@ -1,6 +1,6 @@
 // Tests of CProtocolRunner's workers on a scripted job and a fake clock: the launch (clear, reuse,
 // release, faults), the poll schedule and every end of polling, the clear-job worker and the halt.
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "Farwire2/SoapExceptions.h"
 #include "connection/model/PollSchedule.h"
 #include "connection/tests/RunnerDoubles.h"
-#include "connection/model/RunnerServerOnConnection.h"
+#include "jobs/model/RunnerServerOnConnection.h"
 
 namespace {
 

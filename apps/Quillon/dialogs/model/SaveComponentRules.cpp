@@ -1,7 +1,7 @@
 // CSaveComponentRules: the save dialog's refusals and its database path.
 #include "dialogs/model/SaveComponentRules.h"
 
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 
 const char16_t* const CSaveComponentRules::kNoFileName = u"No file name found";
 const char16_t* const CSaveComponentRules::kInvalidCharacter =

@@ -9,7 +9,7 @@
 #include "document/model/ClientStateUtils.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ValidationResults.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"

@@ -9,7 +9,7 @@
 #include "dialogs/model/RecordViewAddress.h"
 #include "dialogs/ui/ShowErrors.h"
 #include "connection/model/ServerConnection.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "webview/BrowserView.h"

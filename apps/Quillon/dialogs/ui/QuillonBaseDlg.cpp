@@ -8,7 +8,7 @@
 #include "dialogs/model/DialogRules.h"
 #include "dialogs/ui/QNPropertyGridTheme.h"
 #include "core/model/RegistryKeys.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"

@@ -15,7 +15,7 @@
 #include "connection/model/ServerConnection.h"
 #include "core/model/UIText.h"
 #include "grids/ui/UpgradePropertyGrid.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"

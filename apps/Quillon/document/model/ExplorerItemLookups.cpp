@@ -2,7 +2,7 @@
 #include "document/model/ExplorerItemLookups.h"
 
 #include "connection/model/ComponentIconMgr.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 
 std::int32_t CExplorerItemLookups::GetIconIndex(const char16_t* iconName) { return m_icons.GetIconIndex(iconName); }
 

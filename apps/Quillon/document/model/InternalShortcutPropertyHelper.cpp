@@ -2,7 +2,7 @@
 // edit, and the sticky notes of a member passed to the others.
 #include "document/model/InternalShortcutPropertyHelper.h"
 
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 #include "document/model/ShortcutNode.h"
 #include "document/model/ShortcutParameterText.h"
 #include "Xylem/ComponentIdentity.h"

@@ -4,7 +4,7 @@
 
 #include "nodes/model/NodeUtilsLocalShortcut.h"
 #include "connection/model/ServerConnection.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/iComponentInfo.h"

@@ -2,7 +2,7 @@
 // a diagram and of the open protocol documents, so that the rules stay apart from the widgets.
 #pragma once
 
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 

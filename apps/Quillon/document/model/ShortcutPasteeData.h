@@ -2,7 +2,7 @@
 // with the same-protocol repair that keeps pasted content from holding its own container.
 #pragma once
 
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 
 class iShortcutNode;
 

@@ -1,7 +1,7 @@
 // CWyvNetUtils: checkpoint properties of components, the pruning of checkpoint maps, component paths
 // and names, and the text of an action refused on a load-balanced server.
 #include "connection/model/ServerConnection.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"

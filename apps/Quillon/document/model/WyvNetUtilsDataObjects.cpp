@@ -1,5 +1,5 @@
 // CWyvNetUtils: named properties read from a data object of the server's protocol database.
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 
 #include "Farwire2/XmldbSoap.h"
 #include "kestrel/Class.h"

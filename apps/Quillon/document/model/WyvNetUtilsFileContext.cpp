@@ -1,7 +1,7 @@
 // CWyvNetUtils: the file context through which the designer reads server files.
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerOrigin.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Class.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"

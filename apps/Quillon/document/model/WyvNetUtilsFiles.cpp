@@ -1,7 +1,7 @@
 // CWyvNetUtils: protocol file names, the filters of file dialogs, export formats and the order of
 // database items.
 #include "connection/model/ComponentDefStruct.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/TextLists.h"

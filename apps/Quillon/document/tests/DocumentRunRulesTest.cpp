@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/model/UpstreamPropertySearch.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/InternalShortcutPropertyHelper.h"
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 #include "document/tests/ShortcutFixture.h"
 #include "document/model/ShortcutParameterText.h"
 

@@ -3,7 +3,7 @@
 
 #include "connection/model/Collections.h"
 #include "connection/model/QNPackageUtils.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNodeProcessData.h"
 #include "connection/model/RunRequest.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/StringArrayValue.h"

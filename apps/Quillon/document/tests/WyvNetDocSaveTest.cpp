@@ -28,7 +28,7 @@
 #include "connection/model/PkgUpdateHelper.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "nodes/model/NodeText.h"
 #include "nodes/model/NodeUtilsLocalShortcut.h"

@@ -3,7 +3,7 @@
 
 #include "document/tests/DocumentFixture.h"
 #include "document/ui/WyvNetLoadedView.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "document/ui/WyvnetMDIChildWnd.h"
 #include "appframe/MessageBox.h"
 

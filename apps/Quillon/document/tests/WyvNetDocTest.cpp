@@ -4,7 +4,7 @@
 
 #include "view/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"

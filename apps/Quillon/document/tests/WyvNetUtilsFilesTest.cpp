@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "connection/model/ComponentDefStruct.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

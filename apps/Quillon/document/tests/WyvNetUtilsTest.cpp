@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/SearchResultsData.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -12,7 +12,7 @@
 #include "document/model/SearchResultsData.h"
 #include "nodes/model/WatchMonitor.h"
 #include "connection/model/ServerConnection.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"

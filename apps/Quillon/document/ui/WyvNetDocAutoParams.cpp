@@ -2,7 +2,7 @@
 // once to the top-level protocol node.
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"

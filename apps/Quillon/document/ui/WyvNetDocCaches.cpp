@@ -4,7 +4,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/iComponentInfo.h"

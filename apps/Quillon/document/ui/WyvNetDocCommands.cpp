@@ -19,7 +19,7 @@
 #include "frame/ui/MenuGroups.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "view/ui/WyvNetView.h"

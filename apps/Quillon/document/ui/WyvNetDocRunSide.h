@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "jobs/model/JobRecord.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "connection/model/RunnerDocument.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
-#include "connection/model/RunnerServerOnConnection.h"
+#include "jobs/model/RunnerServerOnConnection.h"
 
 class CLinkNode;
 class CWyvNetDoc;

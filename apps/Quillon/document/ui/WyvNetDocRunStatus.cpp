@@ -1,6 +1,6 @@
 // CWyvNetDoc: the run status that the governing document's runner keeps, as the windows read it.
 #include "jobs/model/FlowStatusData.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "kestrelCore/Exception.h"

@@ -4,7 +4,7 @@
 #include <QtWidgets/QWidget>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolSaveHelper.h"
@@ -14,7 +14,7 @@
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/WaitCursor.h"
 #include "diagram/GoSelection.h"

@@ -6,7 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include "jobs/model/FlowStatusData.h"
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 #include "jobs/model/JobRecord.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"

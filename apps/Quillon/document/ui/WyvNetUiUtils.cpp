@@ -14,7 +14,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "document/ui/OverlayImages.h"
 #include "core/model/ToggleTooltipTable.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/ImageList.h"

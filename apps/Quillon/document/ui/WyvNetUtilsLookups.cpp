@@ -5,7 +5,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetLoadedView.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/Text.h"

@@ -4,7 +4,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "view/ui/WyvNetView.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"

@@ -14,7 +14,7 @@
 #include "connection/model/ServerList.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/ui/WyvNetCaptionPane.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "diagram/GoText.h"

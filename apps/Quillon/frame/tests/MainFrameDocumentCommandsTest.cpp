@@ -28,7 +28,7 @@
 #include "document/ui/ProtocolHistory.h"
 #include "document/model/ProtocolMailer.h"
 #include "dialogs/ui/ProgressReportDlg.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"

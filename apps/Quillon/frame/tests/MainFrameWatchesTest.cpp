@@ -26,7 +26,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "view/ui/WyvNetView.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MdiArea.h"

@@ -10,7 +10,7 @@
 #include "frame/ui/WyvNetPane.h"
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DockingPanes.h"

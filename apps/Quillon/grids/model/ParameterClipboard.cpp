@@ -4,7 +4,7 @@
 #include "grids/model/ParameterUtil.h"
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
 

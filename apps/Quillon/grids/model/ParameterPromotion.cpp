@@ -12,7 +12,7 @@
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
 #include "grids/model/GridNode.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "core/model/UIText.h"
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/Constants.h"

@@ -6,7 +6,7 @@
 #include "grids/model/GridParameterServices.h"
 #include "grids/model/ParameterUtil.h"
 #include "grids/model/ParameterUtilInternal.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "kestrel/CText.h"
 #include "kestrel/ParameterReferences.h"
 #include "kestrel/Value.h"

@@ -5,7 +5,7 @@
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
 #include "grids/model/GridNode.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Stylesheet.h"

@@ -5,7 +5,7 @@
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/UIText.h"
 #include "kestrel/Constants.h"

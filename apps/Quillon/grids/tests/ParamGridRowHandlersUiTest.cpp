@@ -8,7 +8,7 @@
 #include "grids/model/GridDialogProvider.h"
 #include "grids/tests/GridFakes.h"
 #include "grids/tests/ParameterFixtures.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "grids/model/GridItemFlags.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/PropertyGridEditors.h"

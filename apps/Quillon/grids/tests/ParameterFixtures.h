@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "grids/model/GridNode.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"

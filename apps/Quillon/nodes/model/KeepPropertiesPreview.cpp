@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "nodes/model/NodeText.h"
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "Farwire2/RunnerSoap.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"

@@ -3,8 +3,8 @@
 #include "nodes/model/NodeUtils.h"
 
 #include "nodes/model/ProtocolNodeProperties.h"
-#include "document/model/WyvNetDocServices.h"
-#include "document/model/WyvNetUtils.h"
+#include "core/model/WyvNetDocServices.h"
+#include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ComponentList.h"
 #include "kestrel/Constants.h"

@@ -31,7 +31,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"
 #include "appframe/CommandTable.h"

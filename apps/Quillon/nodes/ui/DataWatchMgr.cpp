@@ -12,7 +12,7 @@
 #include "nodes/model/WatchMonitor.h"
 #include "document/ui/WyvNetDoc.h"
 #include "frame/ui/WyvNetPane.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Guard.h"

@@ -13,7 +13,7 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/UiDispatcher.h"

@@ -9,7 +9,7 @@
 #include "nodes/model/SubprotocolBadge.h"
 #include "nodes/ui/SubprotocolBadgeImage.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

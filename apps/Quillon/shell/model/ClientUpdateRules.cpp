@@ -5,7 +5,7 @@
 
 #include "connection/model/ClientCompatibility.h"
 #include "core/model/RegistryKeys.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "zqcore/File.h"
 #include "zqcore/Registry.h"
 

@@ -9,7 +9,7 @@
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/Exception.h"

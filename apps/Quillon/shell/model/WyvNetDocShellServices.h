@@ -3,7 +3,7 @@
 // application's look-ups, and the primary server's automatic parameters.
 #pragma once
 
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 
 class CAutoParameters;
 class CComponentLookups;

@@ -71,7 +71,7 @@
 #include "dialogs/ui/ServerLoginDlg.h"
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"

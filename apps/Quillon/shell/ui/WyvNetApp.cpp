@@ -40,7 +40,7 @@
 #include "connection/model/ServerList.h"
 #include "shell/model/TestUtils.h"
 #include "document/ui/WyvNetDocTemplate.h"
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"
 #include "shell/ui/GridDialogs.h"
 #include "grids/model/GridParameterServices.h"

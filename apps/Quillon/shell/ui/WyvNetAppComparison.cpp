@@ -3,7 +3,7 @@
 #include "connection/model/ServerConnection.h"
 #include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/OpenRequest.h"
 #include "kestrel/ObjPtr.h"

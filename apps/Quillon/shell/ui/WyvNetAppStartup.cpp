@@ -55,7 +55,7 @@
 #include "browser/ui/QNCefProxyResourceHandler.h"
 #include "browser/ui/QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"

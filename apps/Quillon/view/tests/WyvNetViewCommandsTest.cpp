@@ -15,7 +15,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/ProtocolHistory.h"
 #include "view/model/ViewCommandRules.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MainMenu.h"
 #include "appframe/MenuTable.h"

@@ -16,7 +16,7 @@
 #include "view/model/NodeCommandRules.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "connection/model/RunRequest.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
 #include "appframe/Application.h"

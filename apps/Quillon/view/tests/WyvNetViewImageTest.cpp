@@ -21,7 +21,7 @@
 #include "view/model/ImageExportRules.h"
 #include "nodes/ui/LinkNode.h"
 #include "core/model/RegistryKeys.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"
 #include "kestrelCore/Exception.h"

@@ -19,7 +19,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "shell/tests/ServerDataFixture.h"
 #include "view/model/ViewRules.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"

@@ -17,7 +17,7 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "frame/ui/WndTabs.h"
 #include "view/ui/WyvNetView.h"

@@ -10,7 +10,7 @@
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetDiffDoc.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "frame/ui/WndTabs.h"
 #include "view/model/ViewRules.h"
 #include "view/ui/WyvNetView.h"

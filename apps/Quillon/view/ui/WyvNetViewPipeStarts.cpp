@@ -15,7 +15,7 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "view/model/ViewCommandRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"

@@ -8,7 +8,7 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "dialogs/ui/ReplaceComponentDlg.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "kestrel/iComponentInfo.h"

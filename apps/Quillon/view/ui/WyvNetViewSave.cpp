@@ -5,7 +5,7 @@
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 

@@ -3,7 +3,7 @@
 #include "document/ui/ProtocolSearchResults.h"
 #include "dialogs/ui/UISearchDlg.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"

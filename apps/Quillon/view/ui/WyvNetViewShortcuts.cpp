@@ -8,7 +8,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

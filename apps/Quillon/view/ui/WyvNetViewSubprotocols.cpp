@@ -13,7 +13,7 @@
 #include "view/model/ViewRules.h"
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"

@@ -1,5 +1,5 @@
 // The searches for internal shortcuts over a protocol model.
-#include "document/model/InternalShortcutSearches.h"
+#include "nodes/model/InternalShortcutSearches.h"
 
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"

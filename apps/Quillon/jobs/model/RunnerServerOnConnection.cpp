@@ -1,5 +1,5 @@
 // CRunnerServerOnConnection: the protocol runner's server side over the status data's connection.
-#include "connection/model/RunnerServerOnConnection.h"
+#include "jobs/model/RunnerServerOnConnection.h"
 
 #include "core/model/ClientTempFiles.h"
 #include "Farwire2/FileSoap.h"

@@ -6,7 +6,7 @@
 #include "jobs/model/JobRecord.h"
 #include "connection/model/LaunchOptions.h"
 #include "connection/model/PollSchedule.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "kestrel/Constants.h"
 #include "kestrel/RunnerUtils.h"
 #include "kestrel/Value.h"

@@ -3,7 +3,7 @@
 #include "jobs/model/FlowStatusData.h"
 #include "jobs/model/JobRecord.h"
 #include "connection/model/LaunchOptions.h"
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

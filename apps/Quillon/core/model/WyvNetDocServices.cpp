@@ -1,5 +1,5 @@
 // iWyvNetDocServices: the process-wide services of the protocol documents.
-#include "document/model/WyvNetDocServices.h"
+#include "core/model/WyvNetDocServices.h"
 
 #include "kestrelCore/Exception.h"
 

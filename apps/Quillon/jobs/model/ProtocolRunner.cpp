@@ -1,5 +1,5 @@
 // CProtocolRunner: the owned workers, the stop command, the launch worker and the next-run state.
-#include "connection/model/ProtocolRunner.h"
+#include "jobs/model/ProtocolRunner.h"
 
 #include <chrono>
 #include <thread>

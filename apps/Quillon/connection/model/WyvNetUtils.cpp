@@ -1,5 +1,5 @@
 // CWyvNetUtils: version texts, package versions, help availability and expiry delays.
-#include "document/model/WyvNetUtils.h"
+#include "connection/model/WyvNetUtils.h"
 
 #include <atomic>
 #include <ctime>

@@ -1,5 +1,5 @@
 // The services of the parameter functions and their stand-ins over the application's own objects.
-#include "grids/model/ParameterUtilServices.h"
+#include "nodes/model/ParameterUtilServices.h"
 
 #include "Farwire2/FileSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
