@@ -1,7 +1,7 @@
 // OptionsRules: list contents, OK checks and the change-identity report of the options dialog.
 #include "dialogs/model/OptionsRules.h"
 
-#include "frame/model/CacheLimitUtils.h"
+#include "core/model/CacheLimitUtils.h"
 
 namespace OptionsRules {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/model/CacheLimitUtils.h"
+#include "core/model/CacheLimitUtils.h"
 #include "dialogs/model/OptionsRules.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/model/CacheLimitUtils.h"
+#include "core/model/CacheLimitUtils.h"
 
 namespace {
 

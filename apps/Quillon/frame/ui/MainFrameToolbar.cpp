@@ -4,7 +4,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
-#include "frame/model/CacheLimitUtils.h"
+#include "core/model/CacheLimitUtils.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/controls/ui/EditHint.h"
 #include "frame/ui/MainFrame.h"

@@ -1,5 +1,5 @@
 // CCacheLimitUtils: cache limit texts and their check.
-#include "frame/model/CacheLimitUtils.h"
+#include "core/model/CacheLimitUtils.h"
 
 #include "kestrel/CText.h"
 
