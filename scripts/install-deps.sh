@@ -12,6 +12,7 @@ PACKAGES=(
   lld
   ccache
   pkg-config
+  python3
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# The designer's includes keep its layers (the check's own cases first).
+python3 scripts/check-layers-test
+python3 scripts/check-layers
+
 jobs=$(nproc)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
