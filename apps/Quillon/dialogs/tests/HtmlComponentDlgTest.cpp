@@ -8,7 +8,7 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "dialogs/ui/HtmlComponentDlg.h"
 #include "editors/ui/HtmlCtrl.h"
 #include "browser/ui/QNCefClient.h"

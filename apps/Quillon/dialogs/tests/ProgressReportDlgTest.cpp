@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/ui/ProgressReportDlg.h"
 

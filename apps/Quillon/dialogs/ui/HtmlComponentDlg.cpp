@@ -4,7 +4,7 @@
 #include <QtGui/QMoveEvent>
 #include <QtGui/QResizeEvent>
 
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"

@@ -6,7 +6,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "dialogs/model/ProgressMapping.h"
 #include "appframe/Text.h"
 

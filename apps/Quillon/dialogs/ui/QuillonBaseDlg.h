@@ -5,7 +5,7 @@
 
 #include <QtCore/QSize>
 
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "dialogs/model/DialogHelp.h"
 #include "appframe/BaseDialog.h"
 #include "kestrel/BaseString.h"

@@ -17,7 +17,7 @@
 
 #include "connection/model/Collections.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "document/tests/DocumentFixture.h"
 #include "frame/tests/ExplorerPaneDouble.h"

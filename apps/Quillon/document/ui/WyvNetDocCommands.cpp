@@ -16,7 +16,7 @@
 #include "document/ui/DocumentCommands.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MenuGroups.h"
+#include "core/model/MenuGroups.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"

@@ -5,7 +5,7 @@
 
 #include <QtWidgets/QMenu>
 
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "appframe/Text.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -2,7 +2,7 @@
 // only keys reach.
 #include "frame/ui/FrameCommands.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/MenuGroups.h"
+#include "core/model/MenuGroups.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"

@@ -10,7 +10,7 @@
 #include "shell/ui/DesktopServices.h"
 #include "shell/model/HelpConfiguration.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/MenuGroups.h"
+#include "core/model/MenuGroups.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "frame/ui/ParamHelpPane.h"
 #include "shell/ui/PublicationIconImage.h"

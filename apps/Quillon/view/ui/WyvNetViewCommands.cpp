@@ -9,7 +9,7 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "view/ui/DiagramMenus.h"
 #include "document/model/DocumentCommandRules.h"
-#include "frame/ui/MenuGroups.h"
+#include "core/model/MenuGroups.h"
 #include "compare/ui/ProtocolDiffCommands.h"
 #include "document/model/ProtocolMailer.h"
 #include "nodes/ui/ProtocolNode.h"

@@ -1,5 +1,5 @@
 // CDialogAnchorLayout and the dialog items' identifiers.
-#include "shell/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
