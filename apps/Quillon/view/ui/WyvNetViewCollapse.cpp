@@ -8,8 +8,10 @@
 
 #include "ClientErrorReport.h"
 #include "ClipboardContents.h"
+#include "CollapsePlan.h"
 #include "CollapseRules.h"
 #include "DataWatchRules.h"
+#include "DiagramEditGraph.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
@@ -90,30 +92,6 @@ bool drainsTopDown(const CLinkNode& node) {
     return kestrel::compareNoCase(orderText.c_str(), VLT_DrainTopDown) == 0;
 }
 
-// A port that feeds, or is fed by, several selected nodes gets one pipe to the new node.
-void addOnce(std::vector<CPort*>& ports, CPort* port) {
-    if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
-        ports.push_back(port);
-    }
-}
-
-CLinkNode* nodeAtEnd(CGoPort* port) {
-    auto* own = dynamic_cast<CPort*>(port);
-    return own != nullptr ? own->GetNode() : nullptr;
-}
-
-// The pipes across the border of the selection: the outside ports that feed it and that it feeds.
-struct Border {
-    std::vector<CPort*> passSources;
-    std::vector<CPort*> failSources;
-    std::vector<CPort*> passTargets;
-    std::vector<CPort*> failTargets;
-    // The selected nodes whose first outside node on the pass (fail) port drains top-down: their
-    // outputs are joined into one inside the new subprotocol.
-    std::vector<CLinkNode*> passCollect;
-    std::vector<CLinkNode*> failCollect;
-};
-
 }  // namespace
 
 namespace {
@@ -157,6 +135,16 @@ kestrel::WideString bestIconForCollapsedSet(const CWyvNetDoc& inside, bool& repo
         set.push_back(entry);
     }
     return CCollapseRules::GetBestIconForCollapsedSet(set, report);
+}
+
+std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
+    kestrel::Array<CLinkNode*> all;
+    doc.GetLinkNodes(all);
+    std::vector<CLinkNode*> nodes;
+    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+        nodes.push_back(all[i]);
+    }
+    return nodes;
 }
 
 bool hasOpenPort(const CLinkNode& node, int kind) {
@@ -332,50 +320,23 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
                                 const std::function<void(kestrel::iComponentInfo*)>& declare) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     CGoSelection& selection = *GetSelection();
-    Border border;
-    CLinkNode* anchor = nullptr;
+    const CDiagramEditGraph diagram(linkNodesOf(*doc));
+    std::vector<int> members;
+    for (CLinkNode* node : nodes) {
+        members.push_back(diagram.NumberOf(node));
+    }
+    const CollapsePlan plan = CCollapsePlan::Make(diagram.Graph(), members);
     for (CLinkNode* node : nodes) {
         // A watch window shows the data of this diagram's node: it does not follow the copy.
         if (CDataWatchRules::IsWatchID(node->GetWatchNumber())) {
             node->SetDataWatch(false, node->GetWatchNumber(), true);
         }
-        const CPort* input = node->GetPort(CPort::InputPort);
-        const bool fed = input != nullptr && !input->GetLinks().empty();
-        for (CGoLink* link : fed ? input->GetLinks() : std::vector<CGoLink*>{}) {
-            auto* from = dynamic_cast<CPort*>(link->GetFromPort());
-            CLinkNode* upstream = from != nullptr ? from->GetNode() : nullptr;
-            if (link->GetToPort() != input || upstream == nullptr) {
-                continue;
-            }
-            // Inner pipes travel with the copy; outer ones are remade to the new node.
-            if (selection.IsInSelection(upstream)) {
-                selection.ExtendSelection(link);
-            } else {
-                addOnce(from->GetPortType() == CPort::FailPort ? border.failSources : border.passSources, from);
-            }
-        }
-        if (!fed) {
-            anchor = node;
-        }
-        for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
-            const CPort* port = node->GetPort(kind);
-            CLinkNode* firstOutside = nullptr;
-            for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
-                auto* to = dynamic_cast<CPort*>(link->GetToPort());
-                CLinkNode* downstream = nodeAtEnd(link->GetToPort());
-                if (link->GetFromPort() == port && downstream != nullptr && !selection.IsInSelection(downstream)) {
-                    addOnce(kind == CPort::FailPort ? border.failTargets : border.passTargets, to);
-                    firstOutside = firstOutside != nullptr ? firstOutside : downstream;
-                }
-            }
-            if (firstOutside != nullptr && drainsTopDown(*firstOutside)) {
-                (kind == CPort::FailPort ? border.failCollect : border.passCollect).push_back(node);
-            }
-        }
-        if (anchor == nullptr) {
-            anchor = node;
-        }
     }
+    // Inner pipes travel with the copy; outer ones are remade to the new node.
+    for (int pipe : plan.innerPipes) {
+        selection.ExtendSelection(diagram.Link(pipe));
+    }
+    CLinkNode* anchor = diagram.Node(plan.anchor);
     // The collapsed components' caches go with them: they will run inside the new subprotocol.
     if (!doc->IsSubprotocolDocument() && doc->IsInDesignMode()) {
         kestrel::Array<CLinkNode*> caches;
@@ -395,11 +356,11 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     // The copies that the paste below puts inside stand for the collected nodes there.
     std::vector<CLinkNode*> passJoined;
     std::vector<CLinkNode*> failJoined;
-    for (CLinkNode* node : border.passCollect) {
-        passJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
+    for (int member : plan.passJoined) {
+        passJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(diagram.Node(member))));
     }
-    for (CLinkNode* node : border.failCollect) {
-        failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
+    for (int member : plan.failJoined) {
+        failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(diagram.Node(member))));
     }
 
     CProtocolNode* sub = inside.GetRootNode();
@@ -442,17 +403,17 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     sub->TurnOnPort(CPort::PassPort, needs[CPort::PassPort]);
     sub->TurnOnPort(CPort::FailPort, needs[CPort::FailPort]);
     sub->TurnOnPort(CPort::InputPort, needs[CPort::InputPort]);
-    for (CPort* source : border.passSources) {
-        MakeLink(source, sub->GetPort(CPort::InputPort));
+    for (const CollapsePlan::Source& source : plan.passSources) {
+        MakeLink(diagram.Node(source.component)->GetPort(source.port), sub->GetPort(CPort::InputPort));
     }
-    for (CPort* source : border.failSources) {
-        MakeLink(source, sub->GetPort(CPort::InputPort));
+    for (const CollapsePlan::Source& source : plan.failSources) {
+        MakeLink(diagram.Node(source.component)->GetPort(source.port), sub->GetPort(CPort::InputPort));
     }
-    for (CPort* target : border.passTargets) {
-        MakeLink(sub->GetPort(CPort::PassPort), target);
+    for (int target : plan.passTargets) {
+        MakeLink(sub->GetPort(CPort::PassPort), diagram.Node(target)->GetPort(CPort::InputPort));
     }
-    for (CPort* target : border.failTargets) {
-        MakeLink(sub->GetPort(CPort::FailPort), target);
+    for (int target : plan.failTargets) {
+        MakeLink(sub->GetPort(CPort::FailPort), diagram.Node(target)->GetPort(CPort::InputPort));
     }
     if (insideView != nullptr) {
         insideView->AutoLayoutObjects();
