@@ -12,6 +12,7 @@
 #include "CollapseRules.h"
 #include "DataWatchRules.h"
 #include "DiagramEditGraph.h"
+#include "UncollapsePlan.h"
 #include "DiagramLinks.h"
 #include "LinkNode.h"
 #include "MainFrame.h"
@@ -96,27 +97,6 @@ bool drainsTopDown(const CLinkNode& node) {
 
 namespace {
 
-// A node of the pasted group that starts a pipeline: nothing feeds it.
-bool startsPipeline(const CLinkNode& node) {
-    const CPort* input = node.GetPort(CPort::InputPort);
-    return input == nullptr || input->GetLinks().empty();
-}
-
-bool sameGuid(const kestrel::WideString& guid, const char16_t* wanted) {
-    return kestrel::compareNoCase(guid.c_str(), wanted) == 0;
-}
-
-// Whether the node is one of the components that a collapse puts on the border of the collapsed
-// set: a join with nothing after it, or a branch with nothing before it.
-bool isCollapseBoundary(const CLinkNode& node) {
-    const kestrel::WideString guid = node.GetGUID();
-    if (sameGuid(guid, CCollapseRules::BranchGuid)) {
-        return !node.HasLinks(CPort::InputPort);
-    }
-    return (sameGuid(guid, CCollapseRules::PassJoinGuid) || sameGuid(guid, CCollapseRules::FailJoinGuid)) &&
-           !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
-}
-
 // The icon of the subprotocol node that holds the collapsed set: a report's, a reader's or a
 // writer's when the set's ends say so.
 kestrel::WideString bestIconForCollapsedSet(const CWyvNetDoc& inside, bool& report) {
@@ -145,11 +125,6 @@ std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
         nodes.push_back(all[i]);
     }
     return nodes;
-}
-
-bool hasOpenPort(const CLinkNode& node, int kind) {
-    const CPort* port = node.GetPort(kind);
-    return port != nullptr && port->GetLinks().empty();
 }
 
 std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
@@ -520,38 +495,28 @@ void CWyvNetView::OnUnCollapse() {
                 pastedNodes.push_back(node);
             }
         }
-        std::vector<CLinkNode*> entries;
-        const std::vector<CLinkNode*> group = dissolveCollapseBoundary(*parent, pastedNodes, entries);
-
-        // The group's start node, its open ends and its extent.
-        CLinkNode* start = nullptr;
-        std::vector<CLinkNode*> openPass;
-        std::vector<CLinkNode*> openFail;
-        int topY = 0;
-        int rightX = 0;
-        bool first = true;
-        for (CLinkNode* node : group) {
-            topY = first ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
-            rightX = first ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
-            first = false;
-            if (startsPipeline(*node) && (start == nullptr || node->GetPort(CPort::InputPort) != nullptr)) {
-                start = node;
-            }
-            if (hasOpenPort(*node, CPort::PassPort)) {
-                openPass.push_back(node);
-            }
-            if (hasOpenPort(*node, CPort::FailPort)) {
-                openFail.push_back(node);
-            }
+        // Taken back out, the group loses the components its collapse put on its border, so that
+        // the pipes run as before: the ports that fed a join are open again, to be joined to the
+        // former targets, and the nodes a branch fed are the entries that take the former inputs.
+        const CDiagramEditGraph diagram(pastedNodes);
+        const UncollapsePlan plan = CUncollapsePlan::Make(diagram.Graph());
+        const UncollapseMove move = CUncollapsePlan::Move(diagram.Graph(), plan, anchor.x(), anchor.y());
+        std::vector<CLinkNode*> group;
+        for (int member : plan.group) {
+            group.push_back(diagram.Node(member));
+        }
+        for (int member : plan.removed) {
+            parent->DeleteObject(diagram.Node(member));
         }
         // An empty subprotocol leaves the diagram as it is.
-        if (start == nullptr) {
+        if (plan.start < 0) {
             parent->PostCheckPoint(UncollapseStep);
             return;
         }
-        const int width = std::abs(start->GetLocation().x() - rightX);
-        if (entries.empty()) {
-            entries.push_back(start);
+        CLinkNode* start = diagram.Node(plan.start);
+        std::vector<CLinkNode*> entries;
+        for (int member : plan.entries.empty() ? std::vector<int>{plan.start} : plan.entries) {
+            entries.push_back(diagram.Node(member));
         }
         for (CPort* source : farPorts(*sub, CPort::InputPort)) {
             for (CLinkNode* entry : entries) {
@@ -559,28 +524,25 @@ void CWyvNetView::OnUnCollapse() {
             }
         }
         for (CPort* target : farPorts(*sub, CPort::PassPort)) {
-            for (CLinkNode* end : openPass) {
-                parentView->MakeLink(end->GetPort(CPort::PassPort), target);
+            for (int end : plan.openPass) {
+                parentView->MakeLink(diagram.Node(end)->GetPort(CPort::PassPort), target);
             }
         }
         for (CPort* target : farPorts(*sub, CPort::FailPort)) {
-            for (CLinkNode* end : openFail) {
-                parentView->MakeLink(end->GetPort(CPort::FailPort), target);
+            for (int end : plan.openFail) {
+                parentView->MakeLink(diagram.Node(end)->GetPort(CPort::FailPort), target);
             }
         }
         // The group takes the node's place; what lay downstream of the node moves right by its width.
-        const QPoint startAt = start->GetLocation();
-        const int dx = std::abs(anchor.x() - startAt.x());
-        const int dy = std::abs(anchor.y() - startAt.y()) - std::abs(topY - startAt.y());
         kestrel::Array<CLinkNode*> downstream;
         parentView->GetNodesToTheRight(sub, downstream, true, false);
         for (CLinkNode* node : group) {
-            node->SetLocation(node->GetLocation() + QPoint(dx, dy));
+            node->SetLocation(node->GetLocation() + QPoint(move.dx, move.dy));
             node->SaveLocation();
         }
         for (std::uint32_t i = 0; i < downstream.getSize(); ++i) {
             if (downstream[i] != sub) {
-                downstream[i]->SetLocation(downstream[i]->GetLocation() + QPoint(width, 0));
+                downstream[i]->SetLocation(downstream[i]->GetLocation() + QPoint(move.width, 0));
                 downstream[i]->SaveLocation();
             }
         }
@@ -624,29 +586,6 @@ void CWyvNetView::OnUnCollapse() {
     } catch (...) {
         kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
     }
-}
-
-// Taken back out, the group loses the components its collapse put on its border, so that the pipes
-// run as before: the ports that fed a join are open again, to be joined to the former targets, and
-// the nodes a branch fed are the entries that take the former inputs.
-std::vector<CLinkNode*> CWyvNetView::dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
-                                                              std::vector<CLinkNode*>& entries) {
-    std::vector<CLinkNode*> kept;
-    for (CLinkNode* node : group) {
-        if (!isCollapseBoundary(*node)) {
-            kept.push_back(node);
-            continue;
-        }
-        if (sameGuid(node->GetGUID(), CCollapseRules::BranchGuid)) {
-            for (CPort* fed : farPorts(*node, CPort::PassPort)) {
-                if (std::find(entries.begin(), entries.end(), fed->GetNode()) == entries.end()) {
-                    entries.push_back(fed->GetNode());
-                }
-            }
-        }
-        doc.DeleteObject(node);
-    }
-    return kept;
 }
 
 CLinkNode* CWyvNetView::InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,
