@@ -732,8 +732,6 @@ private:
     // has no subprotocol definition.
     static CWyvNetDoc* newSubprotocolDocument(CWyvNetDoc& parent);
     static void closeDocumentWindow(CWyvNetDoc& doc);
-    static std::vector<CLinkNode*> dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
-                                                            std::vector<CLinkNode*>& entries);
     void collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc& inside,
                        const std::function<void(kestrel::iComponentInfo*)>& declare);
     int m_collapseCount = 0;

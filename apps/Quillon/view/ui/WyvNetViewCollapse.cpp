@@ -8,8 +8,11 @@
 
 #include "dialogs/ui/ClientErrorReport.h"
 #include "document/model/ClipboardContents.h"
+#include "view/model/CollapsePlan.h"
 #include "view/model/CollapseRules.h"
 #include "nodes/model/DataWatchRules.h"
+#include "view/ui/DiagramEditGraph.h"
+#include "view/model/UncollapsePlan.h"
 #include "view/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
@@ -90,54 +93,9 @@ bool drainsTopDown(const CLinkNode& node) {
     return kestrel::compareNoCase(orderText.c_str(), VLT_DrainTopDown) == 0;
 }
 
-// A port that feeds, or is fed by, several selected nodes gets one pipe to the new node.
-void addOnce(std::vector<CPort*>& ports, CPort* port) {
-    if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
-        ports.push_back(port);
-    }
-}
-
-CLinkNode* nodeAtEnd(CGoPort* port) {
-    auto* own = dynamic_cast<CPort*>(port);
-    return own != nullptr ? own->GetNode() : nullptr;
-}
-
-// The pipes across the border of the selection: the outside ports that feed it and that it feeds.
-struct Border {
-    std::vector<CPort*> passSources;
-    std::vector<CPort*> failSources;
-    std::vector<CPort*> passTargets;
-    std::vector<CPort*> failTargets;
-    // The selected nodes whose first outside node on the pass (fail) port drains top-down: their
-    // outputs are joined into one inside the new subprotocol.
-    std::vector<CLinkNode*> passCollect;
-    std::vector<CLinkNode*> failCollect;
-};
-
 }  // namespace
 
 namespace {
-
-// A node of the pasted group that starts a pipeline: nothing feeds it.
-bool startsPipeline(const CLinkNode& node) {
-    const CPort* input = node.GetPort(CPort::InputPort);
-    return input == nullptr || input->GetLinks().empty();
-}
-
-bool sameGuid(const kestrel::WideString& guid, const char16_t* wanted) {
-    return kestrel::compareNoCase(guid.c_str(), wanted) == 0;
-}
-
-// Whether the node is one of the components that a collapse puts on the border of the collapsed
-// set: a join with nothing after it, or a branch with nothing before it.
-bool isCollapseBoundary(const CLinkNode& node) {
-    const kestrel::WideString guid = node.GetGUID();
-    if (sameGuid(guid, CCollapseRules::BranchGuid)) {
-        return !node.HasLinks(CPort::InputPort);
-    }
-    return (sameGuid(guid, CCollapseRules::PassJoinGuid) || sameGuid(guid, CCollapseRules::FailJoinGuid)) &&
-           !node.HasLinks(CPort::PassPort) && !node.HasLinks(CPort::FailPort);
-}
 
 // The icon of the subprotocol node that holds the collapsed set: a report's, a reader's or a
 // writer's when the set's ends say so.
@@ -159,9 +117,14 @@ kestrel::WideString bestIconForCollapsedSet(const CWyvNetDoc& inside, bool& repo
     return CCollapseRules::GetBestIconForCollapsedSet(set, report);
 }
 
-bool hasOpenPort(const CLinkNode& node, int kind) {
-    const CPort* port = node.GetPort(kind);
-    return port != nullptr && port->GetLinks().empty();
+std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
+    kestrel::Array<CLinkNode*> all;
+    doc.GetLinkNodes(all);
+    std::vector<CLinkNode*> nodes;
+    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+        nodes.push_back(all[i]);
+    }
+    return nodes;
 }
 
 std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
@@ -332,50 +295,23 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
                                 const std::function<void(kestrel::iComponentInfo*)>& declare) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     CGoSelection& selection = *GetSelection();
-    Border border;
-    CLinkNode* anchor = nullptr;
+    const CDiagramEditGraph diagram(linkNodesOf(*doc));
+    std::vector<int> members;
+    for (CLinkNode* node : nodes) {
+        members.push_back(diagram.NumberOf(node));
+    }
+    const CollapsePlan plan = CCollapsePlan::Make(diagram.Graph(), members);
     for (CLinkNode* node : nodes) {
         // A watch window shows the data of this diagram's node: it does not follow the copy.
         if (CDataWatchRules::IsWatchID(node->GetWatchNumber())) {
             node->SetDataWatch(false, node->GetWatchNumber(), true);
         }
-        const CPort* input = node->GetPort(CPort::InputPort);
-        const bool fed = input != nullptr && !input->GetLinks().empty();
-        for (CGoLink* link : fed ? input->GetLinks() : std::vector<CGoLink*>{}) {
-            auto* from = dynamic_cast<CPort*>(link->GetFromPort());
-            CLinkNode* upstream = from != nullptr ? from->GetNode() : nullptr;
-            if (link->GetToPort() != input || upstream == nullptr) {
-                continue;
-            }
-            // Inner pipes travel with the copy; outer ones are remade to the new node.
-            if (selection.IsInSelection(upstream)) {
-                selection.ExtendSelection(link);
-            } else {
-                addOnce(from->GetPortType() == CPort::FailPort ? border.failSources : border.passSources, from);
-            }
-        }
-        if (!fed) {
-            anchor = node;
-        }
-        for (int kind = CPort::PassPort; kind <= CPort::FailPort; ++kind) {
-            const CPort* port = node->GetPort(kind);
-            CLinkNode* firstOutside = nullptr;
-            for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
-                auto* to = dynamic_cast<CPort*>(link->GetToPort());
-                CLinkNode* downstream = nodeAtEnd(link->GetToPort());
-                if (link->GetFromPort() == port && downstream != nullptr && !selection.IsInSelection(downstream)) {
-                    addOnce(kind == CPort::FailPort ? border.failTargets : border.passTargets, to);
-                    firstOutside = firstOutside != nullptr ? firstOutside : downstream;
-                }
-            }
-            if (firstOutside != nullptr && drainsTopDown(*firstOutside)) {
-                (kind == CPort::FailPort ? border.failCollect : border.passCollect).push_back(node);
-            }
-        }
-        if (anchor == nullptr) {
-            anchor = node;
-        }
     }
+    // Inner pipes travel with the copy; outer ones are remade to the new node.
+    for (int pipe : plan.innerPipes) {
+        selection.ExtendSelection(diagram.Link(pipe));
+    }
+    CLinkNode* anchor = diagram.Node(plan.anchor);
     // The collapsed components' caches go with them: they will run inside the new subprotocol.
     if (!doc->IsSubprotocolDocument() && doc->IsInDesignMode()) {
         kestrel::Array<CLinkNode*> caches;
@@ -395,11 +331,11 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     // The copies that the paste below puts inside stand for the collected nodes there.
     std::vector<CLinkNode*> passJoined;
     std::vector<CLinkNode*> failJoined;
-    for (CLinkNode* node : border.passCollect) {
-        passJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
+    for (int member : plan.passJoined) {
+        passJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(diagram.Node(member))));
     }
-    for (CLinkNode* node : border.failCollect) {
-        failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(node)));
+    for (int member : plan.failJoined) {
+        failJoined.push_back(dynamic_cast<CLinkNode*>(contents.FindCopy(diagram.Node(member))));
     }
 
     CProtocolNode* sub = inside.GetRootNode();
@@ -442,17 +378,17 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     sub->TurnOnPort(CPort::PassPort, needs[CPort::PassPort]);
     sub->TurnOnPort(CPort::FailPort, needs[CPort::FailPort]);
     sub->TurnOnPort(CPort::InputPort, needs[CPort::InputPort]);
-    for (CPort* source : border.passSources) {
-        MakeLink(source, sub->GetPort(CPort::InputPort));
+    for (const CollapsePlan::Source& source : plan.passSources) {
+        MakeLink(diagram.Node(source.component)->GetPort(source.port), sub->GetPort(CPort::InputPort));
     }
-    for (CPort* source : border.failSources) {
-        MakeLink(source, sub->GetPort(CPort::InputPort));
+    for (const CollapsePlan::Source& source : plan.failSources) {
+        MakeLink(diagram.Node(source.component)->GetPort(source.port), sub->GetPort(CPort::InputPort));
     }
-    for (CPort* target : border.passTargets) {
-        MakeLink(sub->GetPort(CPort::PassPort), target);
+    for (int target : plan.passTargets) {
+        MakeLink(sub->GetPort(CPort::PassPort), diagram.Node(target)->GetPort(CPort::InputPort));
     }
-    for (CPort* target : border.failTargets) {
-        MakeLink(sub->GetPort(CPort::FailPort), target);
+    for (int target : plan.failTargets) {
+        MakeLink(sub->GetPort(CPort::FailPort), diagram.Node(target)->GetPort(CPort::InputPort));
     }
     if (insideView != nullptr) {
         insideView->AutoLayoutObjects();
@@ -559,38 +495,28 @@ void CWyvNetView::OnUnCollapse() {
                 pastedNodes.push_back(node);
             }
         }
-        std::vector<CLinkNode*> entries;
-        const std::vector<CLinkNode*> group = dissolveCollapseBoundary(*parent, pastedNodes, entries);
-
-        // The group's start node, its open ends and its extent.
-        CLinkNode* start = nullptr;
-        std::vector<CLinkNode*> openPass;
-        std::vector<CLinkNode*> openFail;
-        int topY = 0;
-        int rightX = 0;
-        bool first = true;
-        for (CLinkNode* node : group) {
-            topY = first ? node->GetLocation().y() : std::max(topY, node->GetLocation().y());
-            rightX = first ? node->GetLocation().x() : std::max(rightX, node->GetLocation().x());
-            first = false;
-            if (startsPipeline(*node) && (start == nullptr || node->GetPort(CPort::InputPort) != nullptr)) {
-                start = node;
-            }
-            if (hasOpenPort(*node, CPort::PassPort)) {
-                openPass.push_back(node);
-            }
-            if (hasOpenPort(*node, CPort::FailPort)) {
-                openFail.push_back(node);
-            }
+        // Taken back out, the group loses the components its collapse put on its border, so that
+        // the pipes run as before: the ports that fed a join are open again, to be joined to the
+        // former targets, and the nodes a branch fed are the entries that take the former inputs.
+        const CDiagramEditGraph diagram(pastedNodes);
+        const UncollapsePlan plan = CUncollapsePlan::Make(diagram.Graph());
+        const UncollapseMove move = CUncollapsePlan::Move(diagram.Graph(), plan, anchor.x(), anchor.y());
+        std::vector<CLinkNode*> group;
+        for (int member : plan.group) {
+            group.push_back(diagram.Node(member));
+        }
+        for (int member : plan.removed) {
+            parent->DeleteObject(diagram.Node(member));
         }
         // An empty subprotocol leaves the diagram as it is.
-        if (start == nullptr) {
+        if (plan.start < 0) {
             parent->PostCheckPoint(UncollapseStep);
             return;
         }
-        const int width = std::abs(start->GetLocation().x() - rightX);
-        if (entries.empty()) {
-            entries.push_back(start);
+        CLinkNode* start = diagram.Node(plan.start);
+        std::vector<CLinkNode*> entries;
+        for (int member : plan.entries.empty() ? std::vector<int>{plan.start} : plan.entries) {
+            entries.push_back(diagram.Node(member));
         }
         for (CPort* source : farPorts(*sub, CPort::InputPort)) {
             for (CLinkNode* entry : entries) {
@@ -598,28 +524,25 @@ void CWyvNetView::OnUnCollapse() {
             }
         }
         for (CPort* target : farPorts(*sub, CPort::PassPort)) {
-            for (CLinkNode* end : openPass) {
-                parentView->MakeLink(end->GetPort(CPort::PassPort), target);
+            for (int end : plan.openPass) {
+                parentView->MakeLink(diagram.Node(end)->GetPort(CPort::PassPort), target);
             }
         }
         for (CPort* target : farPorts(*sub, CPort::FailPort)) {
-            for (CLinkNode* end : openFail) {
-                parentView->MakeLink(end->GetPort(CPort::FailPort), target);
+            for (int end : plan.openFail) {
+                parentView->MakeLink(diagram.Node(end)->GetPort(CPort::FailPort), target);
             }
         }
         // The group takes the node's place; what lay downstream of the node moves right by its width.
-        const QPoint startAt = start->GetLocation();
-        const int dx = std::abs(anchor.x() - startAt.x());
-        const int dy = std::abs(anchor.y() - startAt.y()) - std::abs(topY - startAt.y());
         kestrel::Array<CLinkNode*> downstream;
         parentView->GetNodesToTheRight(sub, downstream, true, false);
         for (CLinkNode* node : group) {
-            node->SetLocation(node->GetLocation() + QPoint(dx, dy));
+            node->SetLocation(node->GetLocation() + QPoint(move.dx, move.dy));
             node->SaveLocation();
         }
         for (std::uint32_t i = 0; i < downstream.getSize(); ++i) {
             if (downstream[i] != sub) {
-                downstream[i]->SetLocation(downstream[i]->GetLocation() + QPoint(width, 0));
+                downstream[i]->SetLocation(downstream[i]->GetLocation() + QPoint(move.width, 0));
                 downstream[i]->SaveLocation();
             }
         }
@@ -663,29 +586,6 @@ void CWyvNetView::OnUnCollapse() {
     } catch (...) {
         kestrel::Exception::catchSevereClass(kCollapseClass, u"OnUnCollapse");
     }
-}
-
-// Taken back out, the group loses the components its collapse put on its border, so that the pipes
-// run as before: the ports that fed a join are open again, to be joined to the former targets, and
-// the nodes a branch fed are the entries that take the former inputs.
-std::vector<CLinkNode*> CWyvNetView::dissolveCollapseBoundary(CWyvNetDoc& doc, const std::vector<CLinkNode*>& group,
-                                                              std::vector<CLinkNode*>& entries) {
-    std::vector<CLinkNode*> kept;
-    for (CLinkNode* node : group) {
-        if (!isCollapseBoundary(*node)) {
-            kept.push_back(node);
-            continue;
-        }
-        if (sameGuid(node->GetGUID(), CCollapseRules::BranchGuid)) {
-            for (CPort* fed : farPorts(*node, CPort::PassPort)) {
-                if (std::find(entries.begin(), entries.end(), fed->GetNode()) == entries.end()) {
-                    entries.push_back(fed->GetNode());
-                }
-            }
-        }
-        doc.DeleteObject(node);
-    }
-    return kept;
 }
 
 CLinkNode* CWyvNetView::InsertComponent(CWyvNetDoc& inside, const std::vector<CLinkNode*>& nodes, const char16_t* guid,

@@ -1,0 +1,27 @@
+// CDiagramEditGraph: the edit graph of some nodes of a diagram, with the nodes and pipes its
+// numbers stand for, so that a plan made over it can be applied to the diagram.
+#pragma once
+
+#include <vector>
+
+#include "view/model/EditGraph.h"
+
+class CGoLink;
+class CLinkNode;
+
+class CDiagramEditGraph {
+public:
+    // The nodes in the order given and the pipes between them; pipes to nodes not given are left out.
+    explicit CDiagramEditGraph(const std::vector<CLinkNode*>& nodes);
+
+    const CEditGraph& Graph() const { return m_graph; }
+    CLinkNode* Node(int number) const { return m_nodes[static_cast<std::size_t>(number)]; }
+    CGoLink* Link(int pipe) const { return m_links[static_cast<std::size_t>(pipe)]; }
+    // The number of the node, -1 when it is not in the graph.
+    int NumberOf(const CLinkNode* node) const;
+
+private:
+    std::vector<CLinkNode*> m_nodes;
+    std::vector<CGoLink*> m_links;
+    CEditGraph m_graph;
+};
