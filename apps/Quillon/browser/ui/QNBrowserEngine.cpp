@@ -8,7 +8,7 @@
 
 #include "browser/model/QNCefApp.h"
 #include "core/model/RegistryKeys.h"
-#include "shell/model/TestUtils.h"
+#include "core/model/TestUtils.h"
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserEngine.h"
 

@@ -9,7 +9,7 @@
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/model/Favorites.h"
-#include "shell/model/TestUtils.h"
+#include "core/model/TestUtils.h"
 #include "frame/model/ToolbarRules.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "document/ui/WyvNetDoc.h"

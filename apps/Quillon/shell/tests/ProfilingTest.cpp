@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/model/ProfilingTimer.h"
-#include "shell/model/TestUtils.h"
+#include "core/model/ProfilingTimer.h"
+#include "core/model/TestUtils.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Registry.h"

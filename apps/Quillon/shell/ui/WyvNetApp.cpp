@@ -38,7 +38,7 @@
 #include "shell/model/RegisteredExecutable.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerList.h"
-#include "shell/model/TestUtils.h"
+#include "core/model/TestUtils.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "core/model/WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"

@@ -43,7 +43,7 @@
 #include "shell/model/StartupConnection.h"
 #include "shell/ui/StartupSplash.h"
 #include "connection/ui/ValidationEnvironmentUi.h"
-#include "shell/model/TestUtils.h"
+#include "core/model/TestUtils.h"
 #include "shell/model/UserKeyCheck.h"
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WelcomeDlg.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/model/ProfilingTimer.h"
+#include "core/model/ProfilingTimer.h"
 #include "kestrel/BaseString.h"
 
 class CQNTestUtils {

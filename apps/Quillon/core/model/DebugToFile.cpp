@@ -1,5 +1,5 @@
 // debugToFile: one append per message.
-#include "shell/model/DebugToFile.h"
+#include "core/model/DebugToFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

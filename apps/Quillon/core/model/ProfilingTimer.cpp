@@ -1,5 +1,5 @@
 // ProfilingTimer: every operation under the timer's own lock, and nothing while it is inactive.
-#include "shell/model/ProfilingTimer.h"
+#include "core/model/ProfilingTimer.h"
 
 #include "kestrelCore/CatchProtocol.h"
 

@@ -1,5 +1,5 @@
 // CQNTestUtils: the test settings, the profile log and the table of named timers.
-#include "shell/model/TestUtils.h"
+#include "core/model/TestUtils.h"
 
 #include <sys/stat.h>
 

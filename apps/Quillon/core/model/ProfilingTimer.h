@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/model/DebugToFile.h"
+#include "core/model/DebugToFile.h"
 #include "kestrel/BaseString.h"
 
 // Start and end of the last interval on the monotonic clock.
