@@ -24,6 +24,8 @@ public:
         // Top-left; y grows upwards.
         int x = 0;
         int y = 0;
+        // As drawn; a protocol holds no widths, there it is 0.
+        int width = 0;
     };
     // From a pass or fail port of one component to the input of another.
     struct Pipe {

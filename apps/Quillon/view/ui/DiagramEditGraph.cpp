@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "view/ui/DiagramLinks.h"
+#include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/LinkNode.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
@@ -26,6 +27,16 @@ CLinkNode* nodeAt(CGoPort* port) {
     return own != nullptr ? own->GetNode() : nullptr;
 }
 
+std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
+    kestrel::Array<CLinkNode*> all;
+    doc.GetLinkNodes(all);
+    std::vector<CLinkNode*> nodes;
+    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+        nodes.push_back(all[i]);
+    }
+    return nodes;
+}
+
 }  // namespace
 
 CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_nodes(nodes) {
@@ -38,6 +49,7 @@ CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_n
         }
         component.x = node->GetLocation().x();
         component.y = node->GetLocation().y();
+        component.width = node->GetWidth();
         m_graph.Add(component);
     }
     for (std::size_t from = 0; from < m_nodes.size(); ++from) {
@@ -64,6 +76,13 @@ CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_n
         }
         m_graph.InputOrder(static_cast<int>(to), order);
     }
+}
+
+CDiagramEditGraph::CDiagramEditGraph(const CWyvNetDoc& doc) : CDiagramEditGraph(linkNodesOf(doc)) {}
+
+int CDiagramEditGraph::PipeNumberOf(const CGoLink* link) const {
+    const auto at = std::find(m_links.begin(), m_links.end(), link);
+    return link != nullptr && at != m_links.end() ? static_cast<int>(at - m_links.begin()) : -1;
 }
 
 int CDiagramEditGraph::NumberOf(const CLinkNode* node) const {

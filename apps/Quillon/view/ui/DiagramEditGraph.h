@@ -8,17 +8,22 @@
 
 class CGoLink;
 class CLinkNode;
+class CWyvNetDoc;
 
 class CDiagramEditGraph {
 public:
     // The nodes in the order given and the pipes between them; pipes to nodes not given are left out.
     explicit CDiagramEditGraph(const std::vector<CLinkNode*>& nodes);
+    // Every node of the document, in its order, and the pipes between them.
+    explicit CDiagramEditGraph(const CWyvNetDoc& doc);
 
     const CEditGraph& Graph() const { return m_graph; }
     CLinkNode* Node(int number) const { return m_nodes[static_cast<std::size_t>(number)]; }
     CGoLink* Link(int pipe) const { return m_links[static_cast<std::size_t>(pipe)]; }
     // The number of the node, -1 when it is not in the graph.
     int NumberOf(const CLinkNode* node) const;
+    // The number of the pipe, -1 when it is not in the graph.
+    int PipeNumberOf(const CGoLink* link) const;
 
 private:
     std::vector<CLinkNode*> m_nodes;

@@ -742,6 +742,10 @@ private:
     // their targets from the port of the same kind; with automatic layout off the targets move
     // right, or the copy is centred in the gap.
     void insertIntoPipes(CLinkNode* copy, const std::vector<CLink*>& pipes, bool autoLayout);
+    // The pasted group joined to the anchor: its port feeds the group's leftmost node; into a pipe
+    // aimed at, the group's end then feeds the pipe's target, which makes room with automatic layout
+    // off. A group left loose drops out of the way when dropsLoose.
+    void joinPastedGroup(const std::vector<CLinkNode*>& nodes, CLinkNode* anchor, CLink* pipe, bool autoLayout, bool dropsLoose);
     // Marks the held objects that would nest a local shortcut in itself in this window.
     void excludeRecursiveShortcuts(CClipboardContents& contents);
     void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);

@@ -117,16 +117,6 @@ kestrel::WideString bestIconForCollapsedSet(const CWyvNetDoc& inside, bool& repo
     return CCollapseRules::GetBestIconForCollapsedSet(set, report);
 }
 
-std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
-    kestrel::Array<CLinkNode*> all;
-    doc.GetLinkNodes(all);
-    std::vector<CLinkNode*> nodes;
-    for (std::uint32_t i = 0; i < all.getSize(); ++i) {
-        nodes.push_back(all[i]);
-    }
-    return nodes;
-}
-
 std::vector<CPort*> farPorts(const CLinkNode& node, int kind) {
     std::vector<CPort*> ports;
     const CPort* port = node.GetPort(kind);
@@ -295,7 +285,7 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
                                 const std::function<void(kestrel::iComponentInfo*)>& declare) {
     CWyvNetDoc* doc = GetWyvNetDoc();
     CGoSelection& selection = *GetSelection();
-    const CDiagramEditGraph diagram(linkNodesOf(*doc));
+    const CDiagramEditGraph diagram(*doc);
     std::vector<int> members;
     for (CLinkNode* node : nodes) {
         members.push_back(diagram.NumberOf(node));

@@ -1,6 +1,4 @@
 // CWyvNetView: copy, cut and paste of diagram objects over the designer's clipboard contents.
-#include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -8,10 +6,12 @@
 
 #include "dialogs/ui/ClientErrorReport.h"
 #include "document/model/ClipboardContents.h"
+#include "view/ui/DiagramEditGraph.h"
 #include "view/ui/DiagramLinks.h"
 #include "document/model/InternalShortcutPasteHelper.h"
 #include "nodes/ui/LinkNode.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
+#include "view/model/PastePlan.h"
 #include "view/model/PasteRules.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -49,15 +49,6 @@ void pasteCommandGuarded(const char16_t* method, Body&& body) {
     } catch (...) {
         kestrel::Exception::catchSevereClass(kPasteClass, method);
     }
-}
-
-bool listedNode(const kestrel::Array<CLinkNode*>& nodes, const CLinkNode* node) {
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (nodes[i] == node) {
-            return true;
-        }
-    }
-    return false;
 }
 
 CLinkNode* nodeOfPort(CGoPort* port) {
@@ -117,54 +108,22 @@ std::vector<kestrel::WideString> missingParentParameters(const kestrel::Array<CL
     return missing;
 }
 
-// What one selected object makes of the paste: the node the group joins, and for a pipe the node
-// it went to and whether it left the fail port.
+// What one selected object makes of the paste: the node the group joins, and the pipe out of it
+// when the object is a pipe.
 struct PasteAnchor {
     CLinkNode* node = nullptr;
-    CLinkNode* target = nullptr;
     CLink* pipe = nullptr;
-    bool fromFail = false;
 };
 
 PasteAnchor anchorOf(CGoObject* object) {
     PasteAnchor anchor;
     if (auto* pipe = dynamic_cast<CLink*>(object)) {
-        auto* from = dynamic_cast<CPort*>(pipe->GetFromPort());
-        anchor.node = from != nullptr ? from->GetNode() : nullptr;
-        anchor.target = nodeOfPort(pipe->GetToPort());
+        anchor.node = nodeOfPort(pipe->GetFromPort());
         anchor.pipe = pipe;
-        anchor.fromFail = from != nullptr && from->GetPortType() == CPort::FailPort;
     } else if (auto* node = dynamic_cast<CLinkNode*>(object)) {
         anchor.node = node;
     }
     return anchor;
-}
-
-CPort* outputPortOf(CLinkNode* node, bool preferFail) {
-    CPort* pass = node->GetPort(CPort::PassPort);
-    CPort* fail = node->GetPort(CPort::FailPort);
-    return (pass == nullptr || preferFail) && fail != nullptr ? fail : pass;
-}
-
-// The pasted node whose pipes lead to no other pasted node: the group's end; the last such one.
-CLinkNode* endNodeOf(const kestrel::Array<CLinkNode*>& nodes) {
-    CLinkNode* end = nullptr;
-    for (std::uint32_t n = 0; n < nodes.getSize(); ++n) {
-        bool feedsGroup = false;
-        for (int kind = CPort::PassPort; kind <= CPort::FailPort && !feedsGroup; ++kind) {
-            const CPort* port = nodes[n]->GetPort(kind);
-            for (CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>{}) {
-                CLinkNode* to = nodeOfPort(link->GetToPort());
-                for (std::uint32_t m = 0; m < nodes.getSize() && !feedsGroup; ++m) {
-                    feedsGroup = link->GetFromPort() == port && nodes[m] == to;
-                }
-            }
-        }
-        if (!feedsGroup) {
-            end = nodes[n];
-        }
-    }
-    return end;
 }
 
 }  // namespace
@@ -342,9 +301,7 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
         // The copies join the document as they are; the group is then moved as one.
         selection.ClearSelection();
         kestrel::Array<CLinkNode*> nodes;
-        int groupLeft = INT_MAX;
-        int groupTop = INT_MIN;
-        CLinkNode* leftmost = nullptr;
+        std::vector<CLinkNode*> pastedNodes;
         for (CClipboardContents::Position pos = contents.GetHeadPosition(); pos;) {
             CGoObject* object = contents.GetNextObject(pos);
             if (object == nullptr) {
@@ -362,14 +319,15 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
             node->UpdateIconAndPortsDisplay(false);
             doc->EnsureAutoParamsAdded(node);
             nodes.add(node);
-            groupTop = std::max(groupTop, node->GetLocation().y());
-            if (leftmost == nullptr || node->GetLocation().x() < groupLeft) {
-                groupLeft = node->GetLocation().x();
-                leftmost = node;
-            }
+            pastedNodes.push_back(node);
         }
+        std::vector<int> members;
+        for (std::size_t i = 0; i < pastedNodes.size(); ++i) {
+            members.push_back(static_cast<int>(i));
+        }
+        const PasteGroup group = CPastePlan::Group(CDiagramEditGraph(pastedNodes).Graph(), members);
         const bool cascade = CPasteRules::CascadesGroup(atSelection, static_cast<int>(selectionCount), atContextPoint);
-        const CPasteRules::Point offset = CPasteRules::GroupOffset(cascade, target, groupLeft, groupTop);
+        const CPasteRules::Point offset = CPasteRules::GroupOffset(cascade, target, group.left, group.top);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             CLinkNode* node = nodes[i];
             node->SetLocation(node->GetLocation() + QPoint(offset.x, offset.y));
@@ -411,44 +369,11 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
             }
         }
 
-        // Joined to the anchor: its pass port (or fail port) feeds the group's leftmost node; a
-        // selected pipe's target is fed by the group's end instead.
         const bool autoLayout = root != nullptr && root->GetAutoLayout();
         if (nodes.getSize() == 1 && pasted.getSize() == 1 && !selectedPipes.empty()) {
             insertIntoPipes(nodes[0], selectedPipes, autoLayout);
-        } else if (!cascade && atSelection && anchor.node != nullptr && leftmost != nullptr) {
-            CPort* from = outputPortOf(anchor.node, anchor.fromFail);
-            CPort* input = leftmost->GetPort(CPort::InputPort);
-            bool joined = from != nullptr && input != nullptr;
-            bool pipeReplaced = anchor.pipe == nullptr;
-            if (joined) {
-                MakeLink(from, input);
-                CLinkNode* end = endNodeOf(nodes);
-                CPort* endOut = end != nullptr ? outputPortOf(end, false) : nullptr;
-                CPort* targetInput = anchor.target != nullptr ? anchor.target->GetPort(CPort::InputPort) : nullptr;
-                if (anchor.pipe != nullptr && endOut != nullptr && targetInput != nullptr) {
-                    doc->DeleteObject(anchor.pipe);
-                    MakeLink(endOut, targetInput);
-                    pipeReplaced = true;
-                    if (!autoLayout) {
-                        const int shift = std::abs(leftmost->GetLocation().x() - end->GetSpotLocation(4).x());
-                        kestrel::Array<CLinkNode*> right;
-                        GetNodesToTheRight(anchor.target, right, false, false);
-                        anchor.target->SetLocation(anchor.target->GetLocation() + QPoint(shift, 0));
-                        for (std::uint32_t i = 0; i < right.getSize(); ++i) {
-                            if (right[i] != anchor.target) {
-                                right[i]->SetLocation(right[i]->GetLocation() + QPoint(shift, 0));
-                            }
-                        }
-                    }
-                }
-            }
-            if (!autoLayout && !atContextPoint && (!joined || !pipeReplaced)) {
-                for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-                    nodes[i]->SetLocation(nodes[i]->GetLocation() + QPoint(0, -CPasteRules::UnconnectedDrop));
-                    nodes[i]->SaveLocation();
-                }
-            }
+        } else if (!cascade && atSelection && anchor.node != nullptr && group.leftmost >= 0) {
+            joinPastedGroup(pastedNodes, anchor.node, anchor.pipe, autoLayout, !autoLayout && !atContextPoint);
         }
 
         AutoLayoutObjects();
@@ -461,63 +386,77 @@ kestrel::Array<CGoObject*> CWyvNetView::PasteObjects(CClipboardContents& content
     });
 }
 
-void CWyvNetView::insertIntoPipes(CLinkNode* copy, const std::vector<CLink*>& pipes, bool autoLayout) {
+void CWyvNetView::joinPastedGroup(const std::vector<CLinkNode*>& nodes, CLinkNode* anchor, CLink* pipe, bool autoLayout,
+                                  bool dropsLoose) {
     CWyvNetDoc* doc = GetWyvNetDoc();
-    CPort* input = copy->GetPort(CPort::InputPort);
-    if (doc == nullptr || input == nullptr || pipes.empty()) {
+    if (doc == nullptr) {
         return;
     }
-    CLinkNode* firstFrom = nodeOfPort(pipes.front()->GetFromPort());
-    CLinkNode* firstTo = nodeOfPort(pipes.front()->GetToPort());
-    bool allFromOne = true;
-    bool allIntoOne = true;
-    for (CLink* pipe : pipes) {
-        allFromOne = allFromOne && nodeOfPort(pipe->GetFromPort()) == firstFrom;
-        allIntoOne = allIntoOne && nodeOfPort(pipe->GetToPort()) == firstTo;
+    const CDiagramEditGraph diagram(*doc);
+    std::vector<int> members;
+    for (CLinkNode* node : nodes) {
+        members.push_back(diagram.NumberOf(node));
     }
-    const CPasteRules::Point at =
-        CPasteRules::PipeInsertLocation(allFromOne, {firstFrom->GetLocation().x(), firstFrom->GetLocation().y()},
-                                        {firstTo->GetLocation().x(), firstTo->GetLocation().y()});
-    copy->SetLocation(QPoint(at.x, at.y));
-    kestrel::Array<CLinkNode*> targets;
+    const PasteJoin join = CPastePlan::Join(diagram.Graph(), members, diagram.NumberOf(anchor), diagram.PipeNumberOf(pipe));
+    if (join.anchorPort >= 0) {
+        MakeLink(anchor->GetPort(join.anchorPort), diagram.Node(join.group.leftmost)->GetPort(CPort::InputPort));
+    }
+    if (join.replacedPipe >= 0) {
+        doc->DeleteObject(diagram.Link(join.replacedPipe));
+        MakeLink(diagram.Node(join.group.end)->GetPort(join.endPort), diagram.Node(join.target)->GetPort(CPort::InputPort));
+        for (int number : autoLayout ? std::vector<int>{} : join.shifted) {
+            CLinkNode* node = diagram.Node(number);
+            node->SetLocation(node->GetLocation() + QPoint(join.shift, 0));
+        }
+    }
+    if (dropsLoose && !join.complete) {
+        for (CLinkNode* node : nodes) {
+            node->SetLocation(node->GetLocation() + QPoint(0, -CPasteRules::UnconnectedDrop));
+            node->SaveLocation();
+        }
+    }
+}
+
+void CWyvNetView::insertIntoPipes(CLinkNode* copy, const std::vector<CLink*>& pipes, bool autoLayout) {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    if (doc == nullptr) {
+        return;
+    }
+    const CDiagramEditGraph diagram(*doc);
+    std::vector<int> numbers;
     for (CLink* pipe : pipes) {
-        auto* from = dynamic_cast<CPort*>(pipe->GetFromPort());
-        auto* to = dynamic_cast<CPort*>(pipe->GetToPort());
-        doc->DeleteObject(pipe);
-        if (from == nullptr || to == nullptr) {
-            continue;
+        if (diagram.PipeNumberOf(pipe) >= 0) {
+            numbers.push_back(diagram.PipeNumberOf(pipe));
         }
-        // Pipes from one port feed the copy once.
-        bool fed = false;
-        for (CGoLink* link : input->GetLinks()) {
-            fed = fed || link->GetFromPort() == from;
+    }
+    const PipeInsertion insertion = CPastePlan::IntoPipes(diagram.Graph(), diagram.NumberOf(copy), numbers);
+    if (insertion.steps.empty()) {
+        return;
+    }
+    CLinkNode* firstFrom = diagram.Node(insertion.firstFrom);
+    CLinkNode* firstTo = diagram.Node(insertion.firstTo);
+    copy->SetLocation(QPoint(insertion.location.x, insertion.location.y));
+    CPort* input = copy->GetPort(CPort::InputPort);
+    for (const PipeInsertion::Step& step : insertion.steps) {
+        const CEditGraph::Pipe& p = diagram.Graph().PipeAt(step.pipe);
+        doc->DeleteObject(diagram.Link(step.pipe));
+        if (step.feedsCopy) {
+            NewLinkNoCheckPt(diagram.Node(p.from)->GetPort(p.port), input);
         }
-        if (!fed) {
-            NewLinkNoCheckPt(from, input);
+        if (step.turnsOnPort) {
+            copy->TurnOnPort(p.port, true);
         }
-        if (copy->GetPort(from->GetPortType()) == nullptr) {
-            copy->TurnOnPort(from->GetPortType(), true);
-        }
-        NewLinkNoCheckPt(copy->GetPort(from->GetPortType()), to);
-        if (!listedNode(targets, to->GetNode())) {
-            targets.add(to->GetNode());
-        }
+        NewLinkNoCheckPt(copy->GetPort(p.port), diagram.Node(p.to)->GetPort(CPort::InputPort));
     }
     if (!autoLayout) {
         const GoRect icon = copy->GetIcon()->GetBoundingRect();
         const GoRect firstToIcon = firstTo->GetIcon()->GetBoundingRect();
         const int width = copy->GetWidth();
-        const int shift = CPasteRules::PipeInsertShift(allIntoOne, std::abs(firstToIcon.left - icon.left), width);
+        const int shift = CPasteRules::PipeInsertShift(insertion.allIntoOne, std::abs(firstToIcon.left - icon.left), width);
         if (shift > 0) {
-            kestrel::Array<CLinkNode*> moving;
-            for (std::uint32_t i = 0; i < targets.getSize(); ++i) {
-                if (!listedNode(moving, targets[i])) {
-                    moving.add(targets[i]);
-                }
-                GetNodesToTheRight(targets[i], moving, true, false);
-            }
-            for (std::uint32_t i = 0; i < moving.getSize(); ++i) {
-                moving[i]->SetLocation(moving[i]->GetLocation() + QPoint(shift, 0));
+            for (int number : insertion.shifted) {
+                CLinkNode* node = diagram.Node(number);
+                node->SetLocation(node->GetLocation() + QPoint(shift, 0));
             }
         } else {
             const GoRect fromIcon = firstFrom->GetIcon()->GetBoundingRect();
