@@ -1,0 +1,214 @@
+// The designer at the size its users keep: protocols of 1,000, 4,000 and 10,000 components (pipelines
+// of ten, each ending on the fail port of the one before the previous), each step timed on its own:
+// the file opened and drawn in a protocol window, the automatic layout of the whole diagram, and a
+// paint of the diagram into an image. Beside them, the reference: the same number of bare graphics
+// items (a rectangle and a text per component, a line per pipe) built and painted. Printed: each
+// step's time, its cost per component, and its growth (the cost per component at 10,000 over that
+// at 1,000; goal: within 1.5), and the three steps together at 10,000 (goal: under 1.5 s).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSimpleTextItem>
+
+#include "BenchDocumentServices.h"
+#include "RatioReporter.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocTemplate.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "view/ui/WyvNetView.h"
+#include "appframe/MdiArea.h"
+
+namespace {
+
+constexpr int kSizes[] = {1000, 4000, 10000};
+constexpr int kPipeline = 10;
+constexpr int kColumns = 40;
+constexpr int kStepX = 250;
+constexpr int kStepY = 200;
+
+// The text is written to a stream: g++ 12 at -O3 warns falsely about long chains of string sums.
+void writeProtocolFile(std::ostream& out, int members) {
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
+           "version=\"2\"/><vlt:protocol>\n";
+    for (int id = 0; id < members; ++id) {
+        out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" << id
+            << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
+               "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
+            << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">"
+            << 100 + (id % kColumns) * kStepX << " " << -100 - (id / kColumns) * kStepY
+            << "</vlt:propval></vlt:proplist></vlt:data>\n";
+    }
+    for (int id = 0; id < members; ++id) {
+        const int place = id % kPipeline;
+        if (place > 0 && place < kPipeline - 1) {
+            out << "<vlt:connectid from=\"" << id - 1 << "\" to=\"" << id << "\" type=\"true\"/>\n";
+        } else if (place == kPipeline - 1) {
+            out << "<vlt:connectid from=\"" << id - 2 << "\" to=\"" << id << "\" type=\"false\"/>\n";
+        }
+    }
+    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
+}
+
+struct Setting {
+    QTemporaryDir* folder = nullptr;
+    appframe::MdiArea* area = nullptr;
+};
+Setting g_setting;
+
+QString fileFor(int members) { return g_setting.folder->filePath(QStringLiteral("Large%1.qnxml").arg(members)); }
+
+CWyvNetDoc* open(CWyvNetDocTemplateFactory& factory, int members) {
+    return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(fileFor(members)), true));
+}
+
+// A factory of its own for each document: its templates close their documents when it goes.
+std::unique_ptr<CWyvNetDocTemplateFactory> newFactory() {
+    return std::make_unique<CWyvNetDocTemplateFactory>(*g_setting.area);
+}
+
+void Open(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto factory = newFactory();
+        state.ResumeTiming();
+        CWyvNetDoc* doc = open(*factory, members);
+        if (doc == nullptr || static_cast<int>(doc->GetNodeMap().getCount()) != members) {
+            state.SkipWithError("the protocol was not drawn whole");
+        }
+        state.PauseTiming();
+        factory.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Open)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Layout(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto factory = newFactory();
+        CWyvNetDoc* doc = open(*factory, members);
+        doc->GetRootNode()->SetAutoLayout(true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc->GetView()->AutoLayoutObjects());
+        state.PauseTiming();
+        factory.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Layout)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first paint shapes every text and loads every image, as a protocol's first showing does.
+void Paint(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    QImage image(2000, 1500, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto factory = newFactory();
+        CWyvNetDoc* doc = open(*factory, members);
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        {
+            QPainter painter(&image);
+            doc->scene().render(&painter);
+        }
+        state.PauseTiming();
+        factory.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Paint)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: bare graphics items for the same components and pipes, built and painted.
+void Bare(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    QImage image(2000, 1500, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto scene = std::make_unique<QGraphicsScene>();
+        std::vector<QPointF> places;
+        places.reserve(static_cast<std::size_t>(members));
+        for (int id = 0; id < members; ++id) {
+            const QPointF at(100 + (id % kColumns) * kStepX, 100 + (id / kColumns) * kStepY);
+            places.push_back(at);
+            scene->addRect(at.x(), at.y(), 48, 48, QPen(Qt::darkBlue), QBrush(Qt::blue));
+            scene->addSimpleText(QStringLiteral("C%1").arg(id))->setPos(at.x(), at.y() + 52);
+            const int place = id % kPipeline;
+            if (place > 0) {
+                const QPointF from = places[static_cast<std::size_t>(place == kPipeline - 1 ? id - 2 : id - 1)];
+                scene->addLine(from.x() + 48, from.y() + 24, at.x(), at.y() + 24, QPen(Qt::gray, 4));
+            }
+        }
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene->render(&painter);
+    }
+}
+BENCHMARK(Bare)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::optional<double> valueOf(const bench::RatioReporter& reporter, const char* step, int members) {
+    return reporter.value(std::string(step) + "/" + std::to_string(members) + "/real_time");
+}
+
+void printRatios(const bench::RatioReporter& reporter) {
+    std::printf("\nStep      components      time   per component   (growth: cost per component at 10,000 over 1,000)\n");
+    double total = 0;
+    for (const char* step : {"Open", "Layout", "Paint", "Bare"}) {
+        for (const int members : kSizes) {
+            if (const auto seconds = valueOf(reporter, step, members)) {
+                std::printf("%-8s %11d %9.1f ms %12.2f us\n", step, members, *seconds * 1000,
+                            *seconds * 1e6 / members);
+                if (members == kSizes[2] && std::string(step) != "Bare") {
+                    total += *seconds;
+                }
+            }
+        }
+        const auto small = valueOf(reporter, step, kSizes[0]);
+        const auto large = valueOf(reporter, step, kSizes[2]);
+        if (small && large) {
+            std::printf("%-8s growth %.2f (goal: within 1.5)\n", step,
+                        (*large / kSizes[2]) / (*small / kSizes[0]));
+        }
+    }
+    const auto bare = valueOf(reporter, "Bare", kSizes[2]);
+    if (total > 0 && bare) {
+        std::printf("Open, lay out and paint 10,000 components: %.1f ms (goal: under 1500 ms); bare items %.1f ms; "
+                    "ratio %.1f\n",
+                    total * 1000, *bare * 1000, total / *bare);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    g_setting.folder = &folder;
+    for (const int members : kSizes) {
+        std::ofstream out(fileFor(members).toStdString());
+        writeProtocolFile(out, members);
+    }
+    BenchDocumentServices services;
+    appframe::MdiArea area;
+    area.resize(1200, 900);
+    g_setting.area = &area;
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printRatios);
+}
