@@ -53,6 +53,10 @@ Exchange& exchangeOf(soap* context) { return *static_cast<Exchange*>(context->us
 void serveSoap(Exchange& exchange) {
     soap context;
     Farwire2::prepareMessageContext(&context);
+    // No answer holds data that two places point to, so answers are written as plain trees: the same
+    // bytes, without entering every pointer in the context's table to find the shared ones first, a
+    // look-up that costs about a minute on an array of a million values. Requests are read as before.
+    soap_set_omode(&context, SOAP_XML_TREE);
     context.user = &exchange;
     // The callbacks below do all of the I/O; the connection is only looked at before a fault is
     // written, to see that the client still waits for it.
