@@ -1,6 +1,9 @@
 // The explorer's tree reader: one folder listing of 5,000 components read into two trees, as the
 // explorer and the favourites read it, into plain record trees and into two real tree widgets,
-// beside a bare expat parse of the same bytes. Goal: under 0.5 s for the two tree widgets.
+// beside a bare expat parse of the same bytes. Goal: under 0.5 s for the two tree widgets. Then a
+// folder-state document of 50,000 components registered over many years (so that their times fall
+// on both sides of daylight saving changes) read into record trees, beside expat alone (goal:
+// within 3x).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,32 +25,57 @@
 namespace {
 
 constexpr int kComponents = 5000;
+constexpr int kLargeComponents = 50000;
 constexpr double kGoalSeconds = 0.5;
+constexpr double kLargeGoalRatio = 3.0;
 
-const std::string& listing() {
-    static const std::string text = [] {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tab>\n<Folder name=\"Components\">\n";
-        for (int i = 0; i < kComponents; ++i) {
-            const std::string n = std::to_string(i);
-            xml += "<Component name=\"Component " + n + "\"><isproto>" + (i % 3 == 0 ? "true" : "false") +
-                   "</isproto><comment>Reads rows and writes them sorted, number " + n +
-                   "</comment><icon>Sort</icon><guid>{6F1C2A40-0000-4000-8000-" + std::to_string(100000000000 + i) +
-                   "}</guid><ports>ComponentTakesInput,ComponentReturnsPass,ComponentReturnsFail</ports>"
-                   "<owneraccessonly>0</owneraccessonly><registrationdate>Tue Dec 15 01:23:45 2026</registrationdate>"
-                   "<registeredowner>user" + std::to_string(i % 20) + "</registeredowner><versionsummary>" +
-                   (i % 10 == 0 ? "5;4;user1;3" : "2;2;;2") + "</versionsummary></Component>\n";
-        }
-        xml += "</Folder>\n</Tab>\n";
-        return xml;
-    }();
+// One registration date for every record of the small listing; dates spread over 27 years in the
+// large one.
+std::string registrationDate(int i, bool spread) {
+    if (!spread) {
+        return "Tue Dec 15 01:23:45 2026";
+    }
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[40];
+    std::snprintf(text, sizeof text, "Mon %s %02d %02d:%02d:%02d %d", months[(i / 7) % 12], 1 + (i / 3) % 28,
+                  (i * 7) % 24, i % 60, (i * 13) % 60, 2000 + (i / 84) % 27);
     return text;
 }
 
-kestrel::Array<unsigned char> listingBytes() {
+std::string makeListing(int components, bool spread) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tab>\n<Folder name=\"Components\">\n";
+    for (int i = 0; i < components; ++i) {
+        const std::string n = std::to_string(i);
+        xml += "<Component name=\"Component " + n + "\"><isproto>" + (i % 3 == 0 ? "true" : "false") +
+               "</isproto><comment>Reads rows and writes them sorted, number " + n +
+               "</comment><icon>Sort</icon><guid>{6F1C2A40-0000-4000-8000-" + std::to_string(100000000000 + i) +
+               "}</guid><ports>ComponentTakesInput,ComponentReturnsPass,ComponentReturnsFail</ports>"
+               "<owneraccessonly>0</owneraccessonly><registrationdate>" + registrationDate(i, spread) + "</registrationdate>"
+               "<registeredowner>user" + std::to_string(i % 20) + "</registeredowner><versionsummary>" +
+               (i % 10 == 0 ? "5;4;user1;3" : "2;2;;2") + "</versionsummary></Component>\n";
+    }
+    xml += "</Folder>\n</Tab>\n";
+    return xml;
+}
+
+const std::string& listing() {
+    static const std::string text = makeListing(kComponents, false);
+    return text;
+}
+
+const std::string& largeListing() {
+    static const std::string text = makeListing(kLargeComponents, true);
+    return text;
+}
+
+kestrel::Array<unsigned char> bytesOf(const std::string& text) {
     kestrel::Array<unsigned char> bytes;
-    bytes.append(reinterpret_cast<const unsigned char*>(listing().data()), static_cast<std::uint32_t>(listing().size()));
+    bytes.append(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
     return bytes;
 }
+
+kestrel::Array<unsigned char> listingBytes() { return bytesOf(listing()); }
 
 class BenchLookups : public iExplorerItemLookups {
 public:
@@ -59,7 +87,7 @@ public:
 // A tree of records alone, without widgets.
 class RecordTree : public iExplorerTreeSink {
 public:
-    RecordTree() { m_items.reserve(kComponents + 16); }
+    explicit RecordTree(int components = kComponents) { m_items.reserve(static_cast<std::size_t>(components) + 16); }
     Item InsertItem(Item parent, const kestrel::WideString&, std::int32_t, std::int32_t,
                     std::unique_ptr<ComponentDefStruct> record) override {
         m_items.push_back({static_cast<Entry*>(parent), std::move(record)});
@@ -99,6 +127,26 @@ void BM_ReadIntoTwoRecordTrees(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadIntoTwoRecordTrees)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeIntoTwoRecordTrees(benchmark::State& state) {
+    const kestrel::Array<unsigned char> bytes = bytesOf(largeListing());
+    BenchLookups lookups;
+    for (auto _ : state) {
+        RecordTree first(kLargeComponents);
+        RecordTree second(kLargeComponents);
+        GUIXMLTreeBuildContext context;
+        context.firstTree = &first;
+        context.firstTreePath = u"Favorites";
+        context.secondTree = &second;
+        context.secondTreePath = u"Protocols";
+        GUIXMLTreeReader reader(lookups);
+        if (!reader.BuildTreeFromXML(context, bytes) || second.size() != kLargeComponents + 1) {
+            state.SkipWithError("the large listing did not read whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadLargeIntoTwoRecordTrees)->Unit(benchmark::kMillisecond);
 
 // The connection whose user holds some of the items' private versions, for their lock overlays.
 kestrel::Ptr<CQNServerConnection> benchConnection() {
@@ -148,6 +196,17 @@ void BM_ExpatParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
 
+void BM_ExpatParseLarge(benchmark::State& state) {
+    const std::string& bytes = largeListing();
+    for (auto _ : state) {
+        if (!bench::expatParses(bytes.data(), bytes.size())) {
+            state.SkipWithError("the large listing does not parse");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ExpatParseLarge)->Unit(benchmark::kMillisecond);
+
 void printRatios(const bench::RatioReporter& reporter) {
     const auto records = reporter.value("BM_ReadIntoTwoRecordTrees");
     const auto widgets = reporter.value("BM_ReadIntoTwoTreeWidgets");
@@ -159,6 +218,14 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (widgets && parse) {
         std::printf("two tree widgets take %.2f times a bare expat parse; %.3f s against the goal of %.1f s: %s\n",
                     *widgets / *parse, *widgets, kGoalSeconds, *widgets < kGoalSeconds ? "met" : "missed");
+    }
+    const auto large = reporter.value("BM_ReadLargeIntoTwoRecordTrees");
+    const auto largeParse = reporter.value("BM_ExpatParseLarge");
+    if (large && largeParse && *largeParse > 0) {
+        std::printf("folder-state document of %d components (%zu bytes): two record trees %.1f ms, expat alone %.1f ms: "
+                    "%.2f times (goal: within %.0fx, %s)\n",
+                    kLargeComponents, largeListing().size(), *large * 1e3, *largeParse * 1e3, *large / *largeParse,
+                    kLargeGoalRatio, *large < kLargeGoalRatio * *largeParse ? "met" : "missed");
     }
 }
 

@@ -2,13 +2,17 @@
 // of twenty members, a queue name, a series and plain rows), beside the reference: the same 300
 // captions and texts put into the bare kit grid. Its main prints our model time against the goal of
 // 50 ms and the number of server calls the two operations made: the queue names are the
-// connection's, read once at log-on, so the rows ask the server nothing.
+// connection's, read once at log-on, so the rows ask the server nothing. Then LoadGrid of a component
+// of 2,000 parameters (ninety groups of twenty members and plain rows) beside a bare QTreeView over a
+// standard item model given the same rows (goal: within 2x).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeView>
 
 #include "grids/model/GridNode.h"
 #include "grids/ui/ParamPropertyGrid.h"
@@ -28,14 +32,16 @@ namespace {
 constexpr int kGroups = 10;
 constexpr int kMembers = 20;
 constexpr int kParameters = 300;
+constexpr int kLargeGroups = 90;
+constexpr int kLargeParameters = 2000;
 
 // A node over the generated collection that counts what it is asked of the server.
 class BenchNode : public iGridNode {
 public:
-    BenchNode() : parameters(CParameterCollection::newInstance()) {
+    explicit BenchNode(int groups = kGroups, int total = kParameters) : parameters(CParameterCollection::newInstance()) {
         auto* declare = static_cast<kestrel::iParameterCollection*>(parameters.get());
         int made = 0;
-        for (int g = 0; g < kGroups; ++g) {
+        for (int g = 0; g < groups; ++g) {
             kestrel::WideString group;
             group.format(u"Group %d", g);
             CParameter* groupParameter = static_cast<CParameter*>(declare->declare(group.c_str())->getAs(CParameter::Tag()));
@@ -56,7 +62,7 @@ public:
         static_cast<kestrel::iParameter*>(parameters->find(u"Series")->getAs(kestrel::iParameter::Tag()))
             ->setFlags(CParameter::FLAG_VISIBLE | 4);
         made += 2;
-        for (int i = made; i < kParameters; ++i) {
+        for (int i = made; i < total; ++i) {
             kestrel::WideString name;
             name.format(u"Plain %d", i);
             text(declare, name.c_str(), i % 2 == 0 ? u"ExpressionType" : u"LongType");
@@ -86,7 +92,7 @@ private:
 };
 
 struct Fixture {
-    Fixture() {
+    explicit Fixture(int groups = kGroups, int total = kParameters) : node(groups, total) {
         CQNServerList::GetInstance().Append(primary.get());
         grid.SetLinkNode(&node);
     }
@@ -117,8 +123,47 @@ void BM_LoadAndUpdateReference(benchmark::State& state) {
     }
 }
 
+void BM_Load2000Ours(benchmark::State& state) {
+    Fixture fixture(kLargeGroups, kLargeParameters);
+    for (auto _ : state) {
+        fixture.grid.LoadGrid();
+    }
+}
+
+// The same rows in a bare tree view: the category, each group with its members below it, the
+// other rows; captions and shown values.
+void BM_Load2000BareTreeView(benchmark::State& state) {
+    BenchNode node(kLargeGroups, kLargeParameters);
+    kestrel::iPropertyCollection* collection = node.parameters.get();
+    QStandardItemModel model;
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&model);
+    for (auto _ : state) {
+        model.clear();
+        auto* category = new QStandardItem(QStringLiteral("Standard Parameters"));
+        model.appendRow(category);
+        QStandardItem* group = nullptr;
+        for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
+            kestrel::iProperty* property = collection->get(i);
+            const QString caption = QString::fromUtf16(property->getName());
+            auto* row = new QStandardItem(caption);
+            const QList<QStandardItem*> cells{row, new QStandardItem(QStringLiteral("value"))};
+            if (caption.startsWith(QLatin1String("Group ")) && caption.contains(QLatin1String(" Member "))) {
+                group->appendRow(cells);
+            } else {
+                category->appendRow(cells);
+                group = caption.startsWith(QLatin1String("Group ")) ? row : nullptr;
+            }
+        }
+        view.expand(model.index(0, 0));
+    }
+}
+
 BENCHMARK(BM_LoadAndUpdateOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndUpdateReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load2000Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load2000BareTreeView)->Unit(benchmark::kMillisecond);
 
 void printRatios(const bench::RatioReporter& reporter) {
     const auto ours = reporter.value("BM_LoadAndUpdateOurs");
@@ -127,6 +172,13 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\nLoadGrid and UpdateItemFlags of %d parameters: %.3f ms (goal: under 50 ms), server calls: 0; "
                     "%.2f times the bare grid filled with as many rows\n",
                     kParameters, *ours * 1e3, *ours / *reference);
+    }
+    const auto large = reporter.value("BM_Load2000Ours");
+    const auto bare = reporter.value("BM_Load2000BareTreeView");
+    if (large && bare && *bare > 0) {
+        std::printf("LoadGrid of %d parameters: %.3f ms, a bare QTreeView with the same rows %.3f ms: %.2f times "
+                    "(goal: within 2x, %s)\n",
+                    kLargeParameters, *large * 1e3, *bare * 1e3, *large / *bare, *large < 2 * *bare ? "met" : "missed");
     }
 }
 

@@ -1,6 +1,7 @@
 // Following running jobs: twenty protocol windows' runners polling their jobs at once against a
 // stand-in (in a process of its own) that takes 1 ms over every answer, for a few seconds of the
-// real poll schedule: the client's CPU time per poll cycle and the UI thread's time for the posts
+// real poll schedule: the client's CPU time per poll (one window's status and statistics, against
+// the goal of 0.3 ms a poll) and the UI thread's time for the posts
 // the workers send. Then one window of 1,000 pipes whose record-count labels are brought up to date
 // from the statistics and repainted, while another thread writes new statistics every 10 ms, fifty
 // times as often as the polls do (goal: under 50 ms a repaint).
@@ -53,6 +54,7 @@ namespace {
 
 constexpr int kWindows = 20;
 constexpr auto kPolling = std::chrono::seconds(6);
+constexpr double kPollGoalMs = 0.3;
 constexpr auto kAnswerCost = std::chrono::milliseconds(1);
 constexpr int kLabels = 1000;
 constexpr int kRepaints = 20;
@@ -112,7 +114,7 @@ pid_t startServer(int& port) {
     }
 }
 
-// The machine's clock, counting the waits: one a poll cycle.
+// The machine's clock, counting the waits: a runner waits once after each of its polls.
 class CountingClock : public iRunnerClock {
 public:
     std::uint32_t Now() override { return System().Now(); }
@@ -183,11 +185,12 @@ void pollTwentyWindows(int port) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-    const long cycles = clock.waits.load();
-    std::printf("%d windows polling for %.1f s (the server 1 ms an answer): %ld poll cycles, client CPU %.3f s, "
-                "%.3f ms a cycle; UI thread %.3f ms for %ld refresh posts (%.3f ms a cycle)\n",
-                kWindows, seconds, cycles, cpu, cycles > 0 ? cpu * 1000 / static_cast<double>(cycles) : 0.0,
-                uiSeconds * 1000, refreshes, cycles > 0 ? uiSeconds * 1000 / static_cast<double>(cycles) : 0.0);
+    const long polls = clock.waits.load();
+    const double cpuPerPoll = polls > 0 ? cpu * 1000 / static_cast<double>(polls) : 0.0;
+    std::printf("%d windows polling for %.1f s (the server 1 ms an answer): %ld polls, client CPU %.3f s, "
+                "%.3f ms a poll (goal: under %.1f ms, %s); UI thread %.3f ms for %ld refresh posts (%.3f ms a poll)\n",
+                kWindows, seconds, polls, cpu, cpuPerPoll, kPollGoalMs, cpuPerPoll < kPollGoalMs ? "met" : "missed",
+                uiSeconds * 1000, refreshes, polls > 0 ? uiSeconds * 1000 / static_cast<double>(polls) : 0.0);
     windows.clear();
     dispatcher.shutDown();
 }

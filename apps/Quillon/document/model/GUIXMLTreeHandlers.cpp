@@ -240,7 +240,7 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->lockedBy = m_versionText;
     record->lockValue = m_version4;
     record->ownerAccessOnly = m_ownerAccessOnly == u"1";
-    record->registrationTime = kestrel::util::ConvertTime(m_registrationDate.c_str());
+    record->registrationTime = m_times.convert(m_registrationDate.c_str());
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), record->owner);
     record->iconName = m_icon;
     record->isSubprotocol = !m_icon.isEmpty() &&

@@ -7,6 +7,7 @@
 #include "document/model/ExplorerTreeSink.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/TimeText.h"
 
 struct GUIXMLTreeBuildContext;
 
@@ -43,6 +44,8 @@ private:
                 const GUIXMLTreeBuildContext& context);
 
     iExplorerItemLookups& m_lookups;
+    // The registration times of a document's records: the time zone read once, not per record.
+    kestrel::util::LocalTimeConverter m_times;
     bool m_protocol = false;
     kestrel::WideString m_text;
     kestrel::WideString m_name;

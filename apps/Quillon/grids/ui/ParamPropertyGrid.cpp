@@ -275,11 +275,28 @@ grids::PropertyGridItem* CParamPropertyGridBase::FindAncestor(kestrel::iParamete
             return nullptr;
         }
         if (!skipHidden || !ParameterUtil::IsHidden(group)) {
-            return findItem(appframe::toQString(groups[0]));
+            return rowOf(appframe::toQString(groups[0]));
         }
         current = group;
     }
     return nullptr;
+}
+
+CParamPropertyGridBase::RowIndexScope::RowIndexScope(CParamPropertyGridBase& grid, grids::PropertyGridItem* category)
+    : m_grid(grid) {
+    m_rows.insert(category->caption(), category);
+    m_grid.m_rowIndex = &m_rows;
+}
+
+CParamPropertyGridBase::RowIndexScope::~RowIndexScope() { m_grid.m_rowIndex = nullptr; }
+
+grids::PropertyGridItem* CParamPropertyGridBase::rowOf(const QString& caption) const {
+    if (m_rowIndex == nullptr) {
+        return findItem(caption);
+    }
+    // The rows of a load are added depth first in order, one per parameter name: the first row of
+    // a caption is the one the grid would find.
+    return m_rowIndex->value(caption, nullptr);
 }
 
 grids::PropertyGridItem* CParamPropertyGridBase::AddParameterItem(kestrel::iParameter* parameter,
@@ -301,6 +318,9 @@ grids::PropertyGridItem* CParamPropertyGridBase::AddParameterItem(kestrel::iPara
         return nullptr;
     }
     grids::PropertyGridItem* added = target->addChildItem(std::unique_ptr<grids::PropertyGridItem>(row));
+    if (m_rowIndex != nullptr && !m_rowIndex->contains(added->caption())) {
+        m_rowIndex->insert(added->caption(), added);
+    }
     RestoreExpandState(target);
     return added;
 }
@@ -377,6 +397,7 @@ void CParamPropertyGrid::LoadGrid() {
         // selection of rows that are gone.
         kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
+        const RowIndexScope rowIndex(*this, category);
         const unsigned filter = paramrows::TabModeFilterFlags(m_tabMode);
         const bool debug = m_tabMode == 2 && kestrel::Exception::isDebugTargetActive(VLT_RuntimeTabDebugTarget);
         std::vector<kestrel::iParameter*> deferred;

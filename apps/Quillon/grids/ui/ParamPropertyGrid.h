@@ -2,6 +2,7 @@
 // far as the grid base, its rows and its undo records need them.
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
@@ -212,8 +213,25 @@ public:
     // the edit keeps its text, caret and selection.
     void SetRowFlagsKeepingEdit(grids::PropertyGridItem* row, unsigned flags);
 
+protected:
+    // While a load fills the grid, the rows it has added by caption (the category first), so that
+    // a member finds its group's row without walking the grid; outside a load, the grid is asked.
+    class RowIndexScope {
+    public:
+        RowIndexScope(CParamPropertyGridBase& grid, grids::PropertyGridItem* category);
+        ~RowIndexScope();
+        RowIndexScope(const RowIndexScope&) = delete;
+        RowIndexScope& operator=(const RowIndexScope&) = delete;
+
+    private:
+        CParamPropertyGridBase& m_grid;
+        QHash<QString, grids::PropertyGridItem*> m_rows;
+    };
+
 private:
     class WriteView;
+    grids::PropertyGridItem* rowOf(const QString& caption) const;
+    QHash<QString, grids::PropertyGridItem*>* m_rowIndex = nullptr;
     bool RunRowHandler(grids::PropertyGridItem* item, const rowhandlers::Choice& choice, const char16_t* type);
     kestrel::WideString DialogTitle(const kestrel::WideString& item) const;
     int SeriesTabMode(kestrel::iParameter* parameter) const;
