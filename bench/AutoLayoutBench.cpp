@@ -1,9 +1,11 @@
 // The diagram's layout after one edit (a node moved by hand), under automatic layout, on protocols
-// of 200 and 1,000 components in pipelines of ten with a fail branch each, beside the protocol
-// layout engine alone on the same model. The time per layout and the ratio of the view's layout to
-// the engine's are printed (goal: under 100 ms at 200 components).
+// of 200 to 10,000 components in pipelines of ten with a fail branch each, beside the protocol
+// layout engine alone on the same model. The time per layout, the ratio of the view's layout to the
+// engine's and the growth of each one's cost per component against its cost at 1,000 are printed
+// (goal: under 100 ms at 200 components; a layout that grows with the protocol stays near 1).
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -83,7 +85,15 @@ void viewLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(view->AutoLayoutObjects());
     }
 }
-BENCHMARK(viewLayout)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int kSizes[] = {200, 1000, 2000, 4000, 8000, 10000};
+
+void sizes(benchmark::internal::Benchmark* bench) {
+    for (const int members : kSizes) {
+        bench->Arg(members);
+    }
+}
+
+BENCHMARK(viewLayout)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void engineLayout(benchmark::State& state) {
     const auto protocol = makeProtocol(static_cast<int>(state.range(0)));
@@ -95,10 +105,24 @@ void engineLayout(benchmark::State& state) {
         engine.LayoutProtocol(model, nullptr, changed, notesChanged);
     }
 }
-BENCHMARK(engineLayout)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engineLayout)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cost per component of that run against its cost at 1,000 components.
+std::optional<double> growth(const bench::RatioReporter& reporter, const char* name, int members) {
+    char at[64];
+    char base[64];
+    std::snprintf(at, sizeof at, "%s/%d/real_time", name, members);
+    std::snprintf(base, sizeof base, "%s/1000/real_time", name);
+    const auto value = reporter.value(at);
+    const auto reference = reporter.value(base);
+    if (!value || !reference) {
+        return std::nullopt;
+    }
+    return (*value / members) / (*reference / 1000);
+}
 
 void printRatios(const bench::RatioReporter& reporter) {
-    for (const int members : {200, 1000}) {
+    for (const int members : kSizes) {
         char viewName[64];
         char engineName[64];
         std::snprintf(viewName, sizeof viewName, "viewLayout/%d/real_time", members);
@@ -109,6 +133,12 @@ void printRatios(const bench::RatioReporter& reporter) {
             std::printf("\nAutoLayoutObjects after one edit on %d components: %.2f ms (goal at 200: under 100 ms); "
                         "the layout engine alone %.2f ms; ratio %.2f\n",
                         members, *view * 1000, *engine * 1000, *view / *engine);
+        }
+        const auto viewGrowth = growth(reporter, "viewLayout", members);
+        const auto engineGrowth = growth(reporter, "engineLayout", members);
+        if (members > 1000 && viewGrowth && engineGrowth) {
+            std::printf("  cost per component against 1,000: view %.2fx, engine %.2fx (goal at 10,000: within 1.5x)\n",
+                        *viewGrowth, *engineGrowth);
         }
     }
 }

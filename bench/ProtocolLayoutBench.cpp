@@ -1,11 +1,14 @@
-// The automatic layout of protocols of 100, 1,000 and 2,000 components: blocks of ten components,
-// each a network with a fan-out, a diamond, a straight run and a fail branch, scattered before the
-// layout. No outside library lays protocols out; beside the layout runs the load of the same
-// protocol alone, which every layout starts with, to show what the layout's own phases add.
+// The automatic layout of protocols of 100 to 10,000 components: blocks of ten components, each a
+// network with a fan-out, a diamond, a straight run and a fail branch, scattered before the layout.
+// No outside library lays protocols out; beside the layout runs the load of the same protocol
+// alone, which every layout starts with, to show what the layout's own phases add. The growth of
+// each one's cost per component against its cost at 1,000 is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "RatioReporter.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/Class.h"
@@ -118,8 +121,41 @@ void LayoutProtocolAgain(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * components);
 }
 
+constexpr int kSizes[] = {100, 1000, 2000, 4000, 8000, 10000};
+
+void sizes(benchmark::internal::Benchmark* bench) {
+    for (const int components : kSizes) {
+        bench->Arg(components);
+    }
+}
+
+void printGrowth(const bench::RatioReporter& reporter) {
+    std::printf("\n");
+    for (const char* name : {"LoadOnly", "LayoutProtocol", "LayoutProtocolAgain"}) {
+        char base[64];
+        std::snprintf(base, sizeof base, "%s/1000", name);
+        const auto reference = reporter.value(base);
+        for (const int components : kSizes) {
+            char at[64];
+            std::snprintf(at, sizeof at, "%s/%d", name, components);
+            const auto value = reporter.value(at);
+            if (!value || !reference || components <= 1000) {
+                continue;
+            }
+            std::printf("%s on %d components: %.2f ms; cost per component against 1,000: %.2fx "
+                        "(goal at 10,000: within 1.5x)\n",
+                        name, components, *value * 1000, (*value / components) / (*reference / 1000));
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK(LoadOnly)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayoutProtocol)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayoutProtocolAgain)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadOnly)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutProtocol)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutProtocolAgain)->Apply(sizes)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    bench::RatioReporter reporter;
+    return bench::runWithRatios(argc, argv, reporter, printGrowth);
+}

@@ -27,17 +27,15 @@ const iComponentInfo& dereference(const Ptr<iComponentInfo>& member) {
     return *member;
 }
 
-// Whether a belongs after b; a failing comparison is logged and the pair left as it is.
-bool belongsAfter(const iComponentInfo* a, const iComponentInfo* b, bool descending) {
-    bool after = false;
-    guardedCatch(kClass, descending ? u"SortComponentByLocationDesc" : u"SortComponentByLocationAsc", [&] {
-        if (a == nullptr || b == nullptr) {
+// A member's location metric, read once for a sort; a member whose metric cannot be read is logged
+// and answers nothing.
+bool readMetric(const iComponentInfo* member, bool descending, std::int64_t& metric) {
+    return guardedCatch(kClass, descending ? u"SortComponentByLocationDesc" : u"SortComponentByLocationAsc", [&] {
+        if (member == nullptr) {
             throwNullDereference();
         }
-        after = descending ? a->getLocationMetric() < b->getLocationMetric()
-                           : a->getLocationMetric() > b->getLocationMetric();
+        metric = member->getLocationMetric();
     });
-    return after;
 }
 
 }  // namespace
@@ -258,18 +256,38 @@ void CComponentList::sortComponents(std::uint32_t flags) {
             return;
         }
         const bool descending = (flags & kSortDescending) != 0;
-        // Insertion sort: in place, and it ends even when a failed comparison answers inconsistently.
+        // Each metric is read once and the members are placed by a stable sort of their indices: the
+        // order of equal metrics stays the list's own. A member whose metric cannot be read keeps its
+        // place and no member passes it; the stretches between such members are sorted each alone.
         const std::uint32_t count = m_components.getSize();
-        for (std::uint32_t i = 1; i < count; ++i) {
-            for (std::uint32_t j = i; j > 0; --j) {
-                if (!belongsAfter(m_components[j - 1].get(), m_components[j].get(), descending)) {
-                    break;
-                }
-                Ptr<iComponentInfo> moved = m_components[j];
-                m_components[j] = m_components[j - 1];
-                m_components[j - 1] = moved;
-            }
+        struct Keyed {
+            std::int64_t metric;
+            std::uint32_t index;
+        };
+        std::vector<Keyed> keyed(count);
+        std::vector<bool> unreadable(count, false);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            keyed[i] = Keyed{0, i};
+            unreadable[i] = !readMetric(m_components[i].get(), descending, keyed[i].metric);
         }
+        const auto before = [descending](const Keyed& a, const Keyed& b) {
+            return descending ? a.metric > b.metric : a.metric < b.metric;
+        };
+        std::uint32_t begin = 0;
+        while (begin < count) {
+            std::uint32_t end = begin;
+            while (end < count && !unreadable[end]) {
+                ++end;
+            }
+            std::stable_sort(keyed.begin() + begin, keyed.begin() + end, before);
+            begin = end + 1;
+        }
+        Array<Ptr<iComponentInfo>> sorted;
+        sorted.reserve(count);
+        for (const Keyed& entry : keyed) {
+            sorted.add(m_components[entry.index]);
+        }
+        m_components = std::move(sorted);
         MarkComponentIDMappingClean(false);
     });
 }

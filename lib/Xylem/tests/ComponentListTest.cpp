@@ -249,6 +249,31 @@ TEST(ComponentList, SortsByLocationOnlyWhenAsked) {
     }
 }
 
+TEST(ComponentList, SortKeepsTheListsOrderOfEqualLocations) {
+    struct Case {
+        std::uint32_t flags;
+        std::vector<std::u16string> expected;
+    };
+    // Two members at x 20 and two at x 10, and one without a position (metric -1), first.
+    const Case cases[] = {
+        {0x40, {u"c4", u"c1", u"c3", u"c0", u"c2"}},
+        {0x41, {u"c0", u"c2", u"c1", u"c3", u"c4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const Ptr<CComponentList> list = listWithIds({-1, -1, -1, -1, -1});
+        const char16_t* points[] = {u"20,0", u"10,0", u"20,0", u"10,0"};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            list->getComponentByIndex(i)->getParameterValues()->define(u"ComponentPoint", points[i], 0);
+        }
+        list->sortComponents(c.flags);
+        EXPECT_EQ(namesOf(*list), c.expected);
+        list->sortComponents(c.flags);
+        EXPECT_EQ(namesOf(*list), c.expected) << "a sorted list sorts to itself";
+        expectLookupsAgree(*list);
+    }
+}
+
 TEST(ComponentList, AssignAndCloneMakeClonesWithTheirIds) {
     const Ptr<CComponentList> source = listWithIds({2, 0, 9});
     const Ptr<CComponentList> target = listWithIds({1});

@@ -2,6 +2,7 @@
 // the queries over connections, subsets and positions.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kestrel/CText.h"
 #include "EditingCommon.h"
@@ -78,6 +79,16 @@ void CProtocolUtils::PerceiveAdjacency() {
     m_connectionByKey.clear();
     m_hasLoopConnections = false;
     InitBitset(m_loopConnections, c, false);
+    // The same neighbours as lists, ascending and each once, for the walks below: a walk over a
+    // component's neighbours then costs its connections, not the number of components.
+    std::vector<std::vector<std::uint32_t>> neighboursOf[kAdjacentKinds];
+    for (auto& kind : neighboursOf) {
+        kind.resize(n);
+    }
+    const auto link = [&](Adjacent kind, std::uint32_t at, std::uint32_t other) {
+        m_adjacent[kind][at].setOn(other);
+        neighboursOf[kind][at].push_back(other);
+    };
 
     for (std::uint32_t i = 0; i < c; ++i) {
         const int a = GetComponentIndexByLocalID(m_connectionSources[i]);
@@ -111,22 +122,28 @@ void CProtocolUtils::PerceiveAdjacency() {
         } else {
             m_connectionByKey.put(key, i);
         }
-        m_adjacent[AdjacentAll][to].setOn(from);
-        m_adjacent[AdjacentAll][from].setOn(to);
-        m_adjacent[AdjacentInput][to].setOn(from);
-        m_adjacent[AdjacentPassOrFail][from].setOn(to);
+        link(AdjacentAll, to, from);
+        link(AdjacentAll, from, to);
+        link(AdjacentInput, to, from);
+        link(AdjacentPassOrFail, from, to);
         if (m_connectionTypes[i] == kPass) {
-            m_adjacent[AdjacentInputFromPass][to].setOn(from);
-            m_adjacent[AdjacentPass][from].setOn(to);
+            link(AdjacentInputFromPass, to, from);
+            link(AdjacentPass, from, to);
         } else if (m_connectionTypes[i] == kFail) {
-            m_adjacent[AdjacentInputFromFail][to].setOn(from);
-            m_adjacent[AdjacentFail][from].setOn(to);
+            link(AdjacentInputFromFail, to, from);
+            link(AdjacentFail, from, to);
         }
         m_componentConnections[from].setOn(i);
         m_componentConnections[to].setOn(i);
         m_connectionsOfComponent[from].items.add(i);
         if (to != from) {
             m_connectionsOfComponent[to].items.add(i);
+        }
+    }
+    for (auto& kind : neighboursOf) {
+        for (std::vector<std::uint32_t>& list : kind) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
         }
     }
 
@@ -162,7 +179,9 @@ void CProtocolUtils::PerceiveAdjacency() {
             open.add(component);
             onStack[component] = true;
             const std::uint32_t begin = neighbours.getSize();
-            forEachMember(m_adjacent[kind][component], [&](std::uint32_t d) { neighbours.add(d); });
+            for (const std::uint32_t d : neighboursOf[kind][component]) {
+                neighbours.add(d);
+            }
             stack.add(Frame{component, begin, begin, neighbours.getSize()});
         };
         // Pops the group whose first component is root and gives all its members one closure.
@@ -176,11 +195,11 @@ void CProtocolUtils::PerceiveAdjacency() {
             for (std::uint32_t k = first; k < open.getSize(); ++k) {
                 const std::uint32_t member = open[k];
                 reach |= m_adjacent[kind][member];
-                forEachMember(m_adjacent[kind][member], [&](std::uint32_t d) {
+                for (const std::uint32_t d : neighboursOf[kind][member]) {
                     if (!onStack[d]) {
                         reach |= closure[d];
                     }
-                });
+                }
             }
             for (std::uint32_t k = first; k < open.getSize(); ++k) {
                 onStack[open[k]] = false;
@@ -225,7 +244,7 @@ void CProtocolUtils::PerceiveAdjacency() {
     // Siblings: of the components one component feeds, each must lie above the next.
     for (std::uint32_t a = 0; a < n; ++a) {
         int previous = -1;
-        forEachMember(m_adjacent[AdjacentPassOrFail][a], [&](std::uint32_t q) {
+        for (const std::uint32_t q : neighboursOf[AdjacentPassOrFail][a]) {
             if (previous >= 0) {
                 const auto p = static_cast<std::uint32_t>(previous);
                 m_mustBeBelow[p].setOn(q);
@@ -236,7 +255,7 @@ void CProtocolUtils::PerceiveAdjacency() {
                 }
             }
             previous = static_cast<int>(q);
-        });
+        }
     }
     if (traceAdjacency()) {
         for (std::uint32_t a = 0; a < n; ++a) {
@@ -258,8 +277,18 @@ void CProtocolUtils::PerceiveStartNodes() {
     InitBitset(m_startNodes, n, false);
     m_numStartNodes = 0;
     int previous = -1;
+    // A component without inputs: none of its connections ends at it.
+    const auto hasInput = [&](std::uint32_t q) {
+        const Array<std::uint32_t>& connections = m_connectionsOfComponent[q].items;
+        for (std::uint32_t k = 0; k < connections.getSize(); ++k) {
+            if (static_cast<std::uint32_t>(m_connectionDestinationIndex[connections[k]]) == q) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (std::uint32_t q = 0; q < n; ++q) {
-        if (!m_adjacent[AdjacentInput][q].isEmpty()) {
+        if (hasInput(q)) {
             continue;
         }
         m_startNodes.setOn(q);

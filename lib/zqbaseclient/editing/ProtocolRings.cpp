@@ -1,5 +1,8 @@
 // CProtocolUtils: chains and rings of the snapshot, its assemblies with their relative positions,
 // and every component's distance from the start nodes with the connections that close loops.
+#include <algorithm>
+#include <vector>
+
 #include "kestrel/Throw.h"
 #include "EditingCommon.h"
 #include "kestrelCore/Exception.h"
@@ -45,42 +48,69 @@ void CProtocolUtils::PerceiveRings() {
          {&m_chainConnections, &m_ringConnections, &m_chainRingConnections, &m_chainChainConnections}) {
         InitBitset(*set, c, false);
     }
-    BitsetValue candidates(n);
+    // A component is peeled into the chains while at most one of its neighbours is not a chain
+    // component, unless that one neighbour is joined to it both ways. Peeling only lowers the
+    // neighbours' counts, so the chains come out the same in whatever order they are peeled: a
+    // work list peels each component once and looks again only at the neighbours of one peeled.
+    std::vector<std::vector<std::uint32_t>> neighbours(n);
+    std::vector<std::uint32_t> open(n, 0);
+    std::vector<std::uint32_t> work;
     for (std::uint32_t x = 0; x < n; ++x) {
-        if (m_adjacent[AdjacentAll][x].isEmpty()) {
+        const Array<std::uint32_t>& connections = m_connectionsOfComponent[x].items;
+        if (connections.getSize() == 0) {
             m_unconnectedComponents.setOn(x);
-        } else {
-            candidates.setOn(x);
+            continue;
         }
+        for (std::uint32_t t = 0; t < connections.getSize(); ++t) {
+            const std::uint32_t k = connections[t];
+            const auto source = static_cast<std::uint32_t>(m_connectionSourceIndex[k]);
+            neighbours[x].push_back(source == x ? static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) : source);
+        }
+        std::sort(neighbours[x].begin(), neighbours[x].end());
+        neighbours[x].erase(std::unique(neighbours[x].begin(), neighbours[x].end()), neighbours[x].end());
+        open[x] = static_cast<std::uint32_t>(neighbours[x].size());
+        work.push_back(x);
     }
-    bool peeled = true;
-    while (peeled) {
-        peeled = false;
-        forEachMember(candidates, [&](std::uint32_t x) {
-            BitsetValue rest = m_adjacent[AdjacentAll][x];
-            rest.andNot(m_chainComponents);
-            const std::uint32_t count = rest.getNumBitsOn();
-            if (count >= 2) {
-                return;
+    // The connections between x and y, both ways and duplicates included (all of x's when y is x).
+    const auto between = [&](std::uint32_t x, std::uint32_t y, auto&& visit) {
+        const Array<std::uint32_t>& connections = m_connectionsOfComponent[x].items;
+        for (std::uint32_t t = 0; t < connections.getSize(); ++t) {
+            const std::uint32_t k = connections[t];
+            if (y == x || static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == y ||
+                static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) == y) {
+                visit(k);
             }
-            if (count == 1) {
-                const auto y = static_cast<std::uint32_t>(lowestMember(rest));
-                // Every connection between the two, duplicates included, goes with x.
-                const BitsetValue between = m_componentConnections[x] & m_componentConnections[y];
-                bool forward = false;
-                bool backward = false;
-                forEachMember(between, [&](std::uint32_t k) {
-                    (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == x ? forward : backward) = true;
-                });
-                if (forward && backward) {
-                    return;
+        }
+    };
+    for (std::size_t next = 0; next < work.size(); ++next) {
+        const std::uint32_t x = work[next];
+        if (m_chainComponents.isOn(x) || open[x] >= 2) {
+            continue;
+        }
+        if (open[x] == 1) {
+            std::uint32_t y = x;
+            for (const std::uint32_t z : neighbours[x]) {
+                if (!m_chainComponents.isOn(z)) {
+                    y = z;
                 }
-                m_chainConnections |= between;
             }
-            m_chainComponents.setOn(x);
-            candidates.setOff(x);
-            peeled = true;
-        });
+            bool forward = false;
+            bool backward = false;
+            between(x, y, [&](std::uint32_t k) {
+                (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == x ? forward : backward) = true;
+            });
+            if (forward && backward) {
+                continue;
+            }
+            between(x, y, [&](std::uint32_t k) { m_chainConnections.setOn(k); });
+        }
+        m_chainComponents.setOn(x);
+        for (const std::uint32_t z : neighbours[x]) {
+            --open[z];
+            if (!m_chainComponents.isOn(z)) {
+                work.push_back(z);
+            }
+        }
     }
     m_ringComponents = m_chainComponents;
     m_ringComponents.flipAll();

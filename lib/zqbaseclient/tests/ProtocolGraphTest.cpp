@@ -92,6 +92,36 @@ TEST(ProtocolGraph, RingsAssembliesDistancesAndLoops) {
     }
 }
 
+TEST(ProtocolGraph, ChainsArePeeledFromTheirEndsUntilOnlyLoopsRemain) {
+    struct Case {
+        const char* what;
+        const char* members;
+        const char* pipes;
+        const char* chain;
+        const char* ring;
+        const char* chainPipes;
+        const char* chainRing;
+    };
+    const Case cases[] = {
+        {"a fork is peeled only once both of its branches are", "a@0,0 b@0,10 c@0,20 d@10,20", "a>b b>c b>d",
+         "a b c d", "", "a>b b>c b>d", ""},
+        {"a two-way pair at the end of a chain holds the component it hangs from", "a@0,0 b@0,10 c@0,20",
+         "a>b b>c c>b", "a", "b c", "a>b", "a>b"},
+        {"a tail on either side of a loop", "s@0,0 a@0,10 b@0,20 c@10,20 t@10,30", "s>a a>b b>c c>a c>t",
+         "s t", "a b c", "s>a c>t", "s>a c>t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net net(c.members, c.pipes);
+        Snapshot snapshot;
+        snapshot.LoadProtocolComponents(net.protocol());
+        EXPECT_EQ(snapshot.names(snapshot.m_chainComponents), c.chain);
+        EXPECT_EQ(snapshot.names(snapshot.m_ringComponents), c.ring);
+        EXPECT_EQ(snapshot.pipes(snapshot.m_chainConnections), c.chainPipes);
+        EXPECT_EQ(snapshot.pipes(snapshot.m_chainRingConnections), c.chainRing);
+    }
+}
+
 TEST(ProtocolGraph, StartNodesAndSiblingsMustLieInOrder) {
     // Numbers: s1 0, m 1, k 2, s2 3, s3 4.
     Net net("s1@0,0 m@0,10 k@10,10 s2@0,20 s3@10,20", "s1>m s1!k");

@@ -110,6 +110,7 @@ class Snapshot : public CProtocolUtils {
 public:
     using CProtocolUtils::m_assemblies;
     using CProtocolUtils::m_chainComponents;
+    using CProtocolUtils::m_chainConnections;
     using CProtocolUtils::m_chainRingConnections;
     using CProtocolUtils::m_componentNotes;
     using CProtocolUtils::m_componentsAtDistance;
