@@ -1,10 +1,14 @@
-// The drop decision and the pipes an insert would cut, per mouse move of a drag over a diagram of
-// 1,000 nodes and 1,500 pipes, beside the reference: one bare pass over the same nodes that finds
-// the nearest one. Its main prints the time per move against the 8 ms goal and the ratio.
+// The drop decision and the pipes an insert would cut, per mouse move of a drag over diagrams of
+// 1,500, 5,000 and 10,000 pipes, beside the reference: one bare pass over the same nodes that finds
+// the nearest one. Its main prints the time per move at each size against the 1 ms goal, the ratio
+// and the growth from the smallest size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "view/model/DropDecision.h"
@@ -12,16 +16,20 @@
 
 namespace {
 
-constexpr int kNodes = 1000;
-constexpr int kPipes = 1500;
+// The sizes measured: pipes, and the nodes that carry them.
+struct FeedbackSize {
+    int pipes;
+    int nodes;
+};
+constexpr FeedbackSize kSizes[] = {{1500, 1020}, {5000, 3400}, {10000, 6800}};
 constexpr int kColumns = 40;
 constexpr int kMoves = 64;
 
 // Rows of 40 nodes, 200 apart across and 150 down; each node feeds its right neighbour, and every
 // second one also the node below it.
-DropScene benchScene() {
+DropScene benchScene(const FeedbackSize& size) {
     DropScene scene;
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < size.nodes; ++i) {
         DropNode node;
         const int x = 100 + (i % kColumns) * 200;
         const int y = -100 - (i / kColumns) * 150;
@@ -29,11 +37,11 @@ DropScene benchScene() {
         node.hasInput = node.hasPass = true;
         scene.nodes.push_back(node);
     }
-    for (int i = 0; i + 1 < kNodes && static_cast<int>(scene.pipes.size()) < kPipes; ++i) {
+    for (int i = 0; i + 1 < size.nodes && static_cast<int>(scene.pipes.size()) < size.pipes; ++i) {
         if ((i + 1) % kColumns != 0) {
             scene.pipes.push_back(DropPipe{i, i + 1, 1, false});
         }
-        if (i % 2 == 0 && i + kColumns < kNodes && static_cast<int>(scene.pipes.size()) < kPipes) {
+        if (i % 2 == 0 && i + kColumns < size.nodes && static_cast<int>(scene.pipes.size()) < size.pipes) {
             scene.pipes.push_back(DropPipe{i, i + kColumns, 1, false});
         }
     }
@@ -50,7 +58,7 @@ std::vector<std::pair<int, int>> benchMoves() {
 }
 
 void BM_DropFeedback(benchmark::State& state) {
-    const DropScene scene = benchScene();
+    const DropScene scene = benchScene(kSizes[state.range(0)]);
     const auto moves = benchMoves();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -59,10 +67,10 @@ void BM_DropFeedback(benchmark::State& state) {
         benchmark::DoNotOptimize(CDropDecision::PipesToHighlight(scene, decision, DropPick{}));
     }
 }
-BENCHMARK(BM_DropFeedback);
+BENCHMARK(BM_DropFeedback)->DenseRange(0, 2);
 
 void BM_NearestNodeReference(benchmark::State& state) {
-    const DropScene scene = benchScene();
+    const DropScene scene = benchScene(kSizes[state.range(0)]);
     const auto moves = benchMoves();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -80,15 +88,24 @@ void BM_NearestNodeReference(benchmark::State& state) {
         benchmark::DoNotOptimize(best);
     }
 }
-BENCHMARK(BM_NearestNodeReference);
+BENCHMARK(BM_NearestNodeReference)->DenseRange(0, 2);
 
 void printRatios(const bench::RatioReporter& reporter) {
-    const auto ours = reporter.value("BM_DropFeedback");
-    const auto reference = reporter.value("BM_NearestNodeReference");
-    if (ours && reference && *reference > 0) {
-        std::printf("\ndrop feedback over %d nodes and %d pipes: %.4f ms a move (goal 8 ms), %.2f times a bare "
-                    "nearest-node pass\n",
-                    kNodes, kPipes, *ours * 1000.0, *ours / *reference);
+    std::printf("\n");
+    std::optional<double> smallest;
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+        const auto ours = reporter.value("BM_DropFeedback/" + std::to_string(i));
+        const auto reference = reporter.value("BM_NearestNodeReference/" + std::to_string(i));
+        if (!ours || !reference || *reference <= 0) {
+            continue;
+        }
+        if (!smallest) {
+            smallest = ours;
+        }
+        std::printf("drop feedback over %d nodes and %d pipes: %.4f ms a move (goal 1 ms), %.2f times a bare "
+                    "nearest-node pass; growth from %d pipes %.2f\n",
+                    kSizes[i].nodes, kSizes[i].pipes, *ours * 1000.0, *ours / *reference, kSizes[0].pipes,
+                    *ours / *smallest);
     }
 }
 

@@ -1,9 +1,13 @@
-// The drop feedback of a node dragged over a diagram of 1,000 nodes and 1,500 pipes, per mouse
-// move through the view (the scene read from the diagram, the decision, the pipes highlighted),
-// beside the drop decision alone on a scene built once. The time per move and the ratio are printed
-// (goal: under 8 ms a move).
+// The drop feedback of a node dragged over diagrams of 1,500, 5,000 and 10,000 pipes, per mouse
+// move of a left drag through the view's mouse handling (the node moved, the object under the
+// pointer picked, the decision, the pipes highlighted), beside the drop decision alone on a
+// scene built once. The time per move at each size, its growth from the smallest to the largest and
+// the ratio to the decision are printed (goal: under 1 ms a move at 10,000 pipes, flat in the pipes).
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -16,6 +20,8 @@
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "view/ui/WyvNetView.h"
+#include "diagram/GoBitmap.h"
+#include "diagram/GoSelection.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
 #include "appframe/MdiArea.h"
@@ -25,24 +31,30 @@
 
 namespace {
 
-constexpr int kNodes = 1000;
 constexpr int kColumns = 25;
 constexpr int kSpacingX = 250;
 constexpr int kSpacingY = 250;
+
+// The sizes measured: pipes, and the nodes that carry them.
+struct DragSize {
+    int pipes;
+    int nodes;
+};
+constexpr DragSize kSizes[] = {{1500, 1040}, {5000, 3450}, {10000, 6900}};
 
 void setText(kestrel::iComponentInfo* c, const char16_t* name, const char16_t* value) {
     c->setParameter(name, VLT_StringType, 0, u"", u"");
     c->getParameterValues()->find(name)->setValue(value);
 }
 
-// Rows of 25 nodes, each fed by its left neighbour, and every other one also by the node above it:
-// 960 + 540 = 1,500 pipes.
-kestrel::Ptr<kestrel::iComponentInfo> makeProtocol() {
+// Rows of 25 nodes, each fed by its left neighbour, and every other one also by the node above it,
+// until the size's pipes are laid.
+kestrel::Ptr<kestrel::iComponentInfo> makeProtocol(const DragSize& size) {
     kestrel::Ptr<kestrel::CProtocolInfo> made(kestrel::CProtocolInfo::newInstance());
     kestrel::Ptr<kestrel::iComponentInfo> protocol(static_cast<kestrel::iComponentInfo*>(made.get()));
     auto* model = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
     int pipes = 0;
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < size.nodes; ++i) {
         kestrel::Ptr<kestrel::CComponentInfo> component(kestrel::CComponentInfo::newInstance());
         component->setName(u"Filter");
         component->setLocalID(i);
@@ -50,11 +62,11 @@ kestrel::Ptr<kestrel::iComponentInfo> makeProtocol() {
         point.format(u"%d %d", 50 + (i % kColumns) * kSpacingX, -50 - (i / kColumns) * kSpacingY);
         setText(component.get(), VLT_ComponentPoint, point.c_str());
         model->addComponent(component.get(), false);
-        if (i % kColumns > 0) {
+        if (i % kColumns > 0 && pipes < size.pipes) {
             model->connectComponents(i - 1, i, 1);
             ++pipes;
         }
-        if (i >= kColumns && i % 2 == 0 && pipes < 1500) {
+        if (i >= kColumns && i % 2 == 0 && pipes < size.pipes) {
             model->connectComponents(i - kColumns, i, 2);
             ++pipes;
         }
@@ -62,74 +74,104 @@ kestrel::Ptr<kestrel::iComponentInfo> makeProtocol() {
     return protocol;
 }
 
+// Along the pipes of the middle rows, where the decision has most to weigh.
+QPoint movePoint(int step) {
+    return QPoint(60 + (step * 37) % (kColumns * kSpacingX), -125 - ((step / 40) % 10 + 15) * kSpacingY);
+}
+
 BenchDocumentServices* g_services = nullptr;
 appframe::MdiArea* g_area = nullptr;
 
 void viewFeedback(benchmark::State& state) {
+    const DragSize& size = kSizes[state.range(0)];
     CWyvNetDocTemplateFactory factory(*g_area);
     auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile({}, true));
-    const auto protocol = makeProtocol();
+    const auto protocol = makeProtocol(size);
     doc->SetProtocolNode(protocol.get(), g_services->connection.get());
     doc->GetRootNode()->SetAutoLayout(false);
     CWyvNetView* view = doc->GetView();
     view->DrawProtocol(true, false);
+    // As every layout of the program does: the paper grows to cover the nodes, and with it the
+    // scene that indexes them.
+    doc->ReorderNodeObjects();
     CLinkNode* dragged = doc->NewItem(g_services->connection.get(), u"Components\\Dragged", false, 0, QPoint(50, 500), 0);
     if (dragged == nullptr) {
         state.SkipWithError("no dragged node");
         return;
     }
+    // A left drag of the node, as the user makes it: pressed on its icon, moved past the drag
+    // distance, then moved over the diagram.
+    const GoRect icon = dragged->GetIcon()->GetBoundingRect();
+    const QPoint grab((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+    const QPoint client(400, 300);
+    view->GetSelection()->ClearSelection();
+    view->DoLButtonDown(GoMouseLeft, client, grab);
+    view->DoMouseMove(GoMouseLeft, client + QPoint(40, 40), grab + QPoint(40, -40));
+    if (view->GetGestureState() != GoGestureMoving) {
+        state.SkipWithError("no drag");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
-        // Along the pipes of the middle rows, where the decision has most to weigh.
-        const QPoint point(60 + (step * 37) % (kColumns * kSpacingX), -125 - ((step / 40) % 10 + 15) * kSpacingY);
-        ++step;
-        CGoObject* dropObject = doc->PickObjectNearestMe(dragged, point, false, false);
-        int feedback = 0;
-        bool changed = false;
-        view->SetVisualFeedbackForDropOff(1, dropObject, point, true, true, dragged, feedback, changed);
-        benchmark::DoNotOptimize(feedback);
+        view->DoMouseMove(GoMouseLeft, client + QPoint(40, 40), movePoint(step++));
+        benchmark::DoNotOptimize(view->GetDropFeedback().feedback);
     }
+    view->EndGesture();
+    view->ClearDropFeedback();
+    state.counters["pipes"] = size.pipes;
 }
-BENCHMARK(viewFeedback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(viewFeedback)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-DropScene g_scene;
+DropScene g_scenes[std::size(kSizes)];
 
 void decisionAlone(benchmark::State& state) {
+    const DropScene& scene = g_scenes[state.range(0)];
     int step = 0;
     for (auto _ : state) {
-        const int x = 60 + (step * 37) % (kColumns * kSpacingX);
-        const int y = -125 - ((step / 40) % 10 + 15) * kSpacingY;
-        ++step;
-        const DropDecision decision = CDropDecision::Decide(g_scene, -1, DropPick{}, x, y, true, true);
+        const QPoint point = movePoint(step++);
+        const DropDecision decision = CDropDecision::Decide(scene, -1, DropPick{}, point.x(), point.y(), true, true);
         benchmark::DoNotOptimize(decision.kind);
     }
 }
-BENCHMARK(decisionAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decisionAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void printRatios(const bench::RatioReporter& reporter) {
-    const auto view = reporter.value("viewFeedback/real_time");
-    const auto alone = reporter.value("decisionAlone/real_time");
-    if (view && alone) {
-        std::printf("\nDrag feedback over %d nodes and 1,500 pipes: %.3f ms a mouse move (goal: under 8 ms); the "
-                    "decision alone on a built scene %.4f ms; ratio %.1f\n",
-                    kNodes, *view * 1000, *alone * 1000, *view / *alone);
+    std::printf("\n");
+    std::optional<double> smallest;
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+        const auto view = reporter.value("viewFeedback/" + std::to_string(i) + "/real_time");
+        const auto alone = reporter.value("decisionAlone/" + std::to_string(i) + "/real_time");
+        if (!view || !alone) {
+            continue;
+        }
+        if (!smallest) {
+            smallest = view;
+        }
+        std::printf("Drag feedback over %d nodes and %d pipes: %.4f ms a mouse move (goal: under 1 ms); the "
+                    "decision alone on a built scene %.4f ms; ratio %.1f; growth from %d pipes %.2f\n",
+                    kSizes[i].nodes, kSizes[i].pipes, *view * 1000, *alone * 1000, *view / *alone, kSizes[0].pipes,
+                    *view / *smallest);
     }
 }
 
-// The same diagram as the decision sees it: icons of 60 x 52 at the stored points.
-void buildScene() {
-    for (int i = 0; i < kNodes; ++i) {
-        const int left = 50 + (i % kColumns) * kSpacingX;
-        const int top = -50 - (i / kColumns) * kSpacingY;
-        DropNode node;
-        node.icon = DropRect{left, top, left + 60, top - 52};
-        node.hasInput = node.hasPass = node.hasFail = true;
-        g_scene.nodes.push_back(node);
-        if (i % kColumns > 0) {
-            g_scene.pipes.push_back(DropPipe{i - 1, i, 1, false});
-        }
-        if (i >= kColumns && i % 2 == 0 && g_scene.pipes.size() < 1500) {
-            g_scene.pipes.push_back(DropPipe{i - kColumns, i, 2, false});
+// The same diagrams as the decision sees them: icons of 60 x 52 at the stored points.
+void buildScenes() {
+    for (std::size_t s = 0; s < std::size(kSizes); ++s) {
+        DropScene& scene = g_scenes[s];
+        for (int i = 0; i < kSizes[s].nodes; ++i) {
+            const int left = 50 + (i % kColumns) * kSpacingX;
+            const int top = -50 - (i / kColumns) * kSpacingY;
+            DropNode node;
+            node.icon = DropRect{left, top, left + 60, top - 52};
+            node.hasInput = node.hasPass = node.hasFail = true;
+            scene.nodes.push_back(node);
+            const auto pipes = static_cast<int>(scene.pipes.size());
+            if (i % kColumns > 0 && pipes < kSizes[s].pipes) {
+                scene.pipes.push_back(DropPipe{i - 1, i, 1, false});
+            }
+            if (i >= kColumns && i % 2 == 0 && static_cast<int>(scene.pipes.size()) < kSizes[s].pipes) {
+                scene.pipes.push_back(DropPipe{i - kColumns, i, 2, false});
+            }
         }
     }
 }
@@ -155,7 +197,7 @@ int main(int argc, char** argv) {
     appframe::MdiArea area;
     area.resize(1200, 900);
     g_area = &area;
-    buildScene();
+    buildScenes();
     bench::RatioReporter reporter;
     return bench::runWithRatios(argc, argv, reporter, printRatios);
 }

@@ -135,6 +135,10 @@ public:
                                QPoint location, int options);
     void AddNodeComponentToProtocol(CLinkNode* node);
     CGoObject* PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput);
+    // The same pick among candidates: top-level objects in document order, of which those far from
+    // the point may be left out (a drag asks the scene's index for those near the pointer).
+    CGoObject* PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput,
+                                   const std::vector<CGoObject*>& candidates);
     CGoObject* GetPickedObjectInDocument(QPoint point, bool withMarks) const;
     void ReorderNodeObjects();
     void ReorderObjects(CLinkNode* node);

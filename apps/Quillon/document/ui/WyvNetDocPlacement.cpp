@@ -116,10 +116,19 @@ void CWyvNetDoc::AddNodeComponentToProtocol(CLinkNode* node) {
 }
 
 CGoObject* CWyvNetDoc::PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput) {
+    std::vector<CGoObject*> all;
+    all.reserve(GetNumObjects());
+    for (GoPosition pos = GetFirstObjectPos(); pos;) {
+        all.push_back(GetNextObjectAtTop(pos));
+    }
+    return PickObjectNearestMe(exclude, point, needSource, needFreeInput, all);
+}
+
+CGoObject* CWyvNetDoc::PickObjectNearestMe(CLinkNode* exclude, QPoint point, bool needSource, bool needFreeInput,
+                                           const std::vector<CGoObject*>& candidates) {
     try {
         std::vector<CGoObject*> under;
-        for (GoPosition pos = GetFirstObjectPos(); pos;) {
-            CGoObject* object = GetNextObjectAtTop(pos);
+        for (CGoObject* object : candidates) {
             if (auto* node = dynamic_cast<CLinkNode*>(object)) {
                 if (node != exclude && node->IsPtOnIcon(point, false)) {
                     under.push_back(node);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "view/ui/DesignModeBanner.h"
+#include "view/ui/DragDropScene.h"
 #include "view/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"

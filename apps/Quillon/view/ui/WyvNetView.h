@@ -24,6 +24,7 @@ class CClipboardContents;
 class CCommentNode;
 class CAddOnObject;
 class CDesignModeBanner;
+class CDragDropScene;
 class CLink;
 class CLinkNode;
 class CPort;
@@ -523,6 +524,9 @@ public:
                                      CLinkNode* node, int& feedback, bool& changed);
     // Exactly these pipes bright, every other one plain.
     void HighlightDropAction(const std::vector<CLink*>& links, bool& changed);
+    // Reads the drop scene that the feedback of every move of one drag shares (a drag's first move
+    // does it); ClearDropFeedback lets it go. Without one each feedback reads the diagram afresh.
+    void BeginDropFeedback();
     void ClearDropFeedback();
     struct DropFeedbackShown {
         int feedback = 0;
@@ -759,6 +763,8 @@ private:
     int m_layoutRule = 1;
     bool m_layoutAlternate = true;
     void drawDropFeedback(QPainter& painter);
+    void highlightDragPipes(const std::vector<CLink*>& links, bool& changed);
+    void forgetDropScene();
     bool insertDroppedItem(const ComponentDefStruct& record, QPoint point);
 
     DropFeedbackShown m_dropFeedback;
@@ -783,6 +789,9 @@ private:
     std::vector<CGoObject*> nodesAffectedByDelete();
     std::unique_ptr<CDesignModeBanner> m_banner;
     std::unique_ptr<CDataWatchMoveHelper> m_watchMover;
+    // The drop scene of the drag under way, and the pipes its feedback made bright; null between drags.
+    std::unique_ptr<CDragDropScene> m_dragScene;
+    std::vector<CLink*> m_dragBright;
     // The pressed watch glass's node (by its serial number), window id and client point.
     struct WatchPress {
         CLinkNode* node = nullptr;

@@ -2,10 +2,11 @@
 // dragged, and the wiring that puts it there.
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "view/ui/DiagramLinks.h"
+#include "view/ui/DragDropScene.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"
@@ -24,79 +25,9 @@ constexpr const char16_t* kAutoConnectStep = u"Auto Connect";
 // The gap kept above a node placed beside a neighbour that already feeds others.
 constexpr int kStackGap = 10;
 
-// The diagram as the drop decision sees it, with the objects behind its indexes.
-struct ConnectScene {
-    DropScene scene;
-    std::vector<CLinkNode*> nodes;
-    std::vector<CLink*> pipes;
-    // Looked up at every pipe of every mouse move: hashed, not searched.
-    std::unordered_map<const CGoObject*, int> nodeIndex;
-    std::unordered_map<const CGoObject*, int> pipeIndex;
-
-    int indexOfNode(const CGoObject* node) const {
-        const auto at = nodeIndex.find(node);
-        return at == nodeIndex.end() ? -1 : at->second;
-    }
-    int indexOfPipe(const CGoObject* pipe) const {
-        const auto at = pipeIndex.find(pipe);
-        return at == pipeIndex.end() ? -1 : at->second;
-    }
-};
-
 DropRect connectIconRect(const CLinkNode& node) {
     const GoRect box = node.GetIcon() != nullptr ? node.GetIcon()->GetBoundingRect() : node.GetBoundingRect();
     return DropRect{box.left, box.top, box.right, box.bottom};
-}
-
-ConnectScene connectSceneOf(CWyvNetDoc& doc, QPoint point) {
-    ConnectScene made;
-    kestrel::Array<CLinkNode*> nodes;
-    doc.GetLinkNodes(nodes);
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        CLinkNode* node = nodes[i];
-        made.nodeIndex.emplace(node, static_cast<int>(made.nodes.size()));
-        made.nodes.push_back(node);
-        DropNode entry;
-        entry.icon = connectIconRect(*node);
-        entry.hasInput = node->GetPort(CPort::InputPort) != nullptr;
-        entry.hasPass = node->GetPort(CPort::PassPort) != nullptr;
-        entry.hasFail = node->GetPort(CPort::FailPort) != nullptr;
-        made.scene.nodes.push_back(entry);
-    }
-    for (std::size_t from = 0; from < made.nodes.size(); ++from) {
-        for (int type = CPort::PassPort; type <= CPort::FailPort; ++type) {
-            const CPort* port = made.nodes[from]->GetPort(type);
-            if (port == nullptr) {
-                continue;
-            }
-            for (CGoLink* goLink : port->GetLinks()) {
-                auto* link = dynamic_cast<CLink*>(goLink);
-                const auto* to = link != nullptr ? dynamic_cast<const CPort*>(link->GetToPort()) : nullptr;
-                const int target = to != nullptr ? made.indexOfNode(to->GetNode()) : -1;
-                if (link == nullptr || link->GetFromPort() != port || target < 0) {
-                    continue;
-                }
-                made.pipeIndex.emplace(link, static_cast<int>(made.pipes.size()));
-                made.pipes.push_back(link);
-                made.scene.pipes.push_back(
-                    DropPipe{static_cast<int>(from), target, type, link->DoesDropPointIntersectLink(point)});
-            }
-        }
-    }
-    return made;
-}
-
-DropPick connectPickOf(const ConnectScene& scene, const CGoObject* dropObject) {
-    if (dropObject == nullptr) {
-        return DropPick{};
-    }
-    if (const int pipe = scene.indexOfPipe(dropObject); pipe >= 0) {
-        return DropPick{DropPick::Pipe, pipe};
-    }
-    if (const int node = scene.indexOfNode(dropObject); node >= 0) {
-        return DropPick{DropPick::Node, node};
-    }
-    return DropPick{};
 }
 
 // The pipe from one port of the source to the target's input, or null.
@@ -121,10 +52,11 @@ void CWyvNetView::FindBestLeftRightObjectsAndAction(CLinkNode* node, CGoObject* 
         if (doc == nullptr) {
             return;
         }
-        const ConnectScene scene = connectSceneOf(*doc, point);
-        const DropDecision decision = CDropDecision::Decide(scene.scene, scene.indexOfNode(node),
-                                                            connectPickOf(scene, dropObject), point.x(), point.y(),
-                                                            hasInput, hasOutput);
+        CDragDropScene scene(*doc);
+        scene.markPipesNear(point);
+        const DropDecision decision = CDropDecision::Decide(scene.scene(), scene.indexOfNode(node),
+                                                            scene.pickOf(dropObject), point.x(), point.y(), hasInput,
+                                                            hasOutput);
         if (decision.scrolledToNode && node != nullptr) {
             ScrollToObject(node);
             SnapObject(node);
@@ -133,10 +65,10 @@ void CWyvNetView::FindBestLeftRightObjectsAndAction(CLinkNode* node, CGoObject* 
             m_statusTextSink(decision.statusText);
         }
         for (const int index : decision.left) {
-            left.add(scene.nodes[static_cast<std::size_t>(index)]);
+            left.add(scene.node(index));
         }
         for (const int index : decision.right) {
-            right.add(scene.nodes[static_cast<std::size_t>(index)]);
+            right.add(scene.node(index));
         }
         dropKind = decision.kind;
     });
@@ -151,9 +83,20 @@ void CWyvNetView::SetVisualFeedbackForDropOff(int mode, CGoObject* dropObject, Q
         if (doc == nullptr) {
             return;
         }
-        const ConnectScene scene = connectSceneOf(*doc, point);
-        const DropPick pick = connectPickOf(scene, dropObject);
-        const DropDecision decision = CDropDecision::Decide(scene.scene, scene.indexOfNode(node), pick, point.x(),
+        // Within a drag its scene is read once (again when the diagram changed under it); outside
+        // one, afresh.
+        if (m_dragScene != nullptr && !m_dragScene->isOf(*doc)) {
+            BeginDropFeedback();
+        }
+        std::unique_ptr<CDragDropScene> fresh;
+        if (m_dragScene == nullptr) {
+            fresh = std::make_unique<CDragDropScene>(*doc);
+        }
+        CDragDropScene& scene = fresh != nullptr ? *fresh : *m_dragScene;
+        scene.readIconAgain(scene.indexOfNode(node));
+        scene.markPipesNear(point);
+        const DropPick pick = scene.pickOf(dropObject);
+        const DropDecision decision = CDropDecision::Decide(scene.scene(), scene.indexOfNode(node), pick, point.x(),
                                                             point.y(), hasInput, hasOutput);
         if (decision.statusText != nullptr && m_statusTextSink) {
             m_statusTextSink(decision.statusText);
@@ -163,10 +106,14 @@ void CWyvNetView::SetVisualFeedbackForDropOff(int mode, CGoObject* dropObject, Q
         m_dropFeedback.cursor = mode == 1 ? CDropDecision::CursorOf(feedback) : 0;
         m_dropFeedback.point = point;
         std::vector<CLink*> cut;
-        for (const int index : CDropDecision::PipesToHighlight(scene.scene, decision, pick)) {
-            cut.push_back(scene.pipes[static_cast<std::size_t>(index)]);
+        for (const int index : CDropDecision::PipesToHighlight(scene.scene(), decision, pick)) {
+            cut.push_back(scene.pipe(index));
         }
-        HighlightDropAction(cut, changed);
+        if (fresh == nullptr) {
+            highlightDragPipes(cut, changed);
+        } else {
+            HighlightDropAction(cut, changed);
+        }
     });
 }
 
@@ -188,7 +135,44 @@ void CWyvNetView::HighlightDropAction(const std::vector<CLink*>& links, bool& ch
     }
 }
 
+// Within a drag only its own feedback makes pipes bright: those it made bright last time go plain,
+// and the walk over every object of the diagram is needed once, when the drag's scene was read.
+void CWyvNetView::highlightDragPipes(const std::vector<CLink*>& links, bool& changed) {
+    for (CLink* link : m_dragBright) {
+        if (std::find(links.begin(), links.end(), link) == links.end() && link->IsBright()) {
+            link->SetBrightColor(false, true);
+            changed = true;
+        }
+    }
+    for (CLink* link : links) {
+        if (!link->IsBright()) {
+            link->SetBrightColor(true, true);
+            changed = true;
+        }
+    }
+    m_dragBright = links;
+}
+
+void CWyvNetView::BeginDropFeedback() {
+    kestrel::guarded(kConnectClass, u"BeginDropFeedback", [&] {
+        forgetDropScene();
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr) {
+            return;
+        }
+        bool changed = false;
+        HighlightDropAction({}, changed);
+        m_dragScene = std::make_unique<CDragDropScene>(*doc);
+    });
+}
+
+void CWyvNetView::forgetDropScene() {
+    m_dragScene.reset();
+    m_dragBright.clear();
+}
+
 void CWyvNetView::ClearDropFeedback() {
+    forgetDropScene();
     bool changed = false;
     HighlightDropAction({}, changed);
     m_dropFeedback = DropFeedbackShown{};

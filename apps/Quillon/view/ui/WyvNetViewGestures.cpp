@@ -21,6 +21,7 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
+#include "view/ui/DragDropScene.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
@@ -179,7 +180,13 @@ void CWyvNetView::DoMoveSelection(QPoint client, QPoint document, int event, int
                 if (node->HasConnectedPorts()) {
                     mode = 0;
                 }
-                CGoObject* dropObject = doc->PickObjectNearestMe(node, document, false, false);
+                if (m_dragScene == nullptr || !m_dragScene->isOf(*doc)) {
+                    BeginDropFeedback();
+                }
+                CGoObject* dropObject =
+                    m_dragScene != nullptr
+                        ? doc->PickObjectNearestMe(node, document, false, false, m_dragScene->objectsNear(document))
+                        : doc->PickObjectNearestMe(node, document, false, false);
                 int feedback = 0;
                 bool changed = false;
                 SetVisualFeedbackForDropOff(mode, dropObject, document, node->GetPort(CPort::InputPort) != nullptr,
@@ -244,11 +251,14 @@ bool CWyvNetView::DoLButtonUp(int flags, QPoint client, QPoint document) {
     if (m_dropFeedback.feedback != 0 || m_dropFeedback.cursor != 0) {
         ClearDropFeedback();
     }
+    forgetDropScene();
     return handled;
 }
 
 bool CWyvNetView::DoRButtonDown(int flags, QPoint client, QPoint document) {
     SetHookedNode(nullptr);
+    // Every drag reads its own scene.
+    forgetDropScene();
     if (GetGestureState() == GoGestureNone) {
         // A drag that ended without its handling ended its step too.
         closeMoveStep();

@@ -171,6 +171,8 @@ CAddOnObject* CWyvNetView::MovableWatchAt(QPoint document) {
 }
 
 bool CWyvNetView::DoLButtonDown(int flags, QPoint client, QPoint document) {
+    // Every drag reads its own scene.
+    forgetDropScene();
     if (GetGestureState() == GoGestureNone) {
         // A drag that ended without its handling ended its step too.
         closeMoveStep();
