@@ -11,7 +11,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/SearchResultsData.h"
-#include "document/ui/ProtocolHistory.h"
 #include "nodes/model/WatchMonitor.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/WyvNetDocServices.h"
