@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/model/DocumentRules.h"
+#include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
