@@ -1,9 +1,12 @@
-// Undo snapshots and autosave states of large protocols: PreCheckPoint and Undo (of no change, of
-// one node moved and of every node moved) on protocol windows of 500 and 2,000 components, and the
+// Undo snapshots and autosave states of large protocols: PreCheckPoint, Undo and Redo (of no change,
+// of one node moved and of every node moved) on protocol windows of 500, 2,000 and 10,000
+// components, and the
 // UI thread's part of one autosave (the state built in memory) of 2,000 components, into a new
 // state and into the room of the state written before it, as the autosave's writer hands that
 // room on. Beside each, the reference: the protocol model serialised alone, read back alone and
-// written as XML alone. The times, the goal (under 100 ms each) and the ratios are printed.
+// written as XML alone. The times, the goals (under 200 ms each at 10,000 components, under 10 ms for
+// a step that changes nothing) and the ratios are printed, with each row's growth per component
+// from 500 to 10,000.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +92,10 @@ void settle(CWyvNetDoc* doc) {
 void PreCheckPoint_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        // Each step follows an edit: the state recorded is a new one, written whole.
+        state.PauseTiming();
+        doc->PostCheckPoint(u"edit");
+        state.ResumeTiming();
         doc->PreCheckPoint(u"edit", false);
     }
     if (doc->GetProtocolHistory()->GetUndoCount() == 0) {
@@ -96,7 +103,7 @@ void PreCheckPoint_Document(benchmark::State& state) {
     }
     doc->ClearHistory();
 }
-BENCHMARK(PreCheckPoint_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PreCheckPoint_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PreCheckPoint_SerialiseOnly(benchmark::State& state) {
     kestrel::iComponentInfo* model = modelOf(static_cast<int>(state.range(0)));
@@ -110,7 +117,7 @@ void PreCheckPoint_SerialiseOnly(benchmark::State& state) {
     // Past HistoryStruct::MemoryLimit a step's snapshot lives in its "undostack" file.
     state.counters["snapshot_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(PreCheckPoint_SerialiseOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PreCheckPoint_SerialiseOnly)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Undo_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
@@ -123,7 +130,7 @@ void Undo_Document(benchmark::State& state) {
     }
     doc->ClearHistory();
 }
-BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The edits an undo takes back: none (the step recorded and undone at once), one node moved, every
 // node moved. An undo reads back and draws again only the members whose bytes changed beyond their
@@ -152,10 +159,39 @@ void undoAnEdit(benchmark::State& state, bool every) {
 }
 
 void Undo_OneNodeMoved(benchmark::State& state) { undoAnEdit(state, false); }
-BENCHMARK(Undo_OneNodeMoved)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_OneNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Undo_EveryNodeMoved(benchmark::State& state) { undoAnEdit(state, true); }
-BENCHMARK(Undo_EveryNodeMoved)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_EveryNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The step undone is done again: the redo of no change, of one node moved and of every node moved.
+void redoAnEdit(benchmark::State& state, int moved) {
+    CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle(doc);
+        doc->PreCheckPoint(u"edit", false);
+        if (moved > 0) {
+            moveNodes(doc, moved > 1);
+            doc->PostCheckPoint(u"edit");
+        }
+        settle(doc);
+        doc->GetProtocolHistory()->Undo();
+        settle(doc);
+        state.ResumeTiming();
+        doc->GetProtocolHistory()->Redo();
+    }
+    doc->ClearHistory();
+}
+
+void Redo_Document(benchmark::State& state) { redoAnEdit(state, 0); }
+BENCHMARK(Redo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Redo_OneNodeMoved(benchmark::State& state) { redoAnEdit(state, 1); }
+BENCHMARK(Redo_OneNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Redo_EveryNodeMoved(benchmark::State& state) { redoAnEdit(state, 2); }
+BENCHMARK(Redo_EveryNodeMoved)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Undo_ReadModelOnly(benchmark::State& state) {
     zqMemoryByteOutputStream out;
@@ -167,7 +203,7 @@ void Undo_ReadModelOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(model.get());
     }
 }
-BENCHMARK(Undo_ReadModelOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Undo_ReadModelOnly)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void AutoSaveState_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(2000);
@@ -205,33 +241,63 @@ void AutoSaveState_XmlOnly(benchmark::State& state) {
 }
 BENCHMARK(AutoSaveState_XmlOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void printPair(const bench::RatioReporter& reporter, const char* what, const std::string& ours,
-               const std::string& reference, const char* referenceText) {
+void printPair(const bench::RatioReporter& reporter, const std::string& what, const std::string& ours,
+               const std::string& reference, const char* referenceText, const char* goal) {
     const auto a = reporter.value(ours + "/real_time");
     const auto b = reporter.value(reference + "/real_time");
     if (a && b) {
-        std::printf("%s: %.1f ms (goal: under 100 ms); %s %.1f ms; ratio %.1f\n", what, *a * 1000, referenceText,
-                    *b * 1000, *a / *b);
+        std::printf("%s: %.2f ms (goal: %s); %s %.2f ms; ratio %.1f\n", what.c_str(), *a * 1000, goal,
+                    referenceText, *b * 1000, *a / *b);
     }
 }
 
+// The cost per component at 10,000 against that at 500.
+void printGrowth(const bench::RatioReporter& reporter, const std::string& what, const std::string& ours) {
+    const auto small = reporter.value(ours + "/500/real_time");
+    const auto large = reporter.value(ours + "/10000/real_time");
+    if (small && large && *small > 0) {
+        std::printf("%s: growth per component from 500 to 10000: %.2fx\n", what.c_str(),
+                    (*large / 10000) / (*small / 500));
+    }
+}
+
+struct Row {
+    const char* what;
+    const char* benchmark;
+    const char* reference;
+    const char* referenceText;
+    bool changesNothing;
+};
+
 void printRatios(const bench::RatioReporter& reporter) {
+    static const Row rows[] = {
+        {"PreCheckPoint", "PreCheckPoint_Document", "PreCheckPoint_SerialiseOnly", "serialising the model alone", false},
+        {"Undo of no change", "Undo_Document", "Undo_ReadModelOnly", "reading the model back alone", true},
+        {"Undo of one node moved", "Undo_OneNodeMoved", "Undo_ReadModelOnly", "reading the model back alone", false},
+        {"Undo of every node moved", "Undo_EveryNodeMoved", "Undo_ReadModelOnly", "reading the model back alone",
+         false},
+        {"Redo of no change", "Redo_Document", "Undo_ReadModelOnly", "reading the model back alone", true},
+        {"Redo of one node moved", "Redo_OneNodeMoved", "Undo_ReadModelOnly", "reading the model back alone", false},
+        {"Redo of every node moved", "Redo_EveryNodeMoved", "Undo_ReadModelOnly", "reading the model back alone",
+         false},
+    };
     std::printf("\n");
-    for (const char* n : {"500", "2000"}) {
+    for (const char* n : {"500", "2000", "10000"}) {
         const std::string size(n);
-        printPair(reporter, ("PreCheckPoint, " + size + " components").c_str(), "PreCheckPoint_Document/" + size,
-                  "PreCheckPoint_SerialiseOnly/" + size, "serialising the model alone");
-        printPair(reporter, ("Undo of no change, " + size + " components").c_str(), "Undo_Document/" + size,
-                  "Undo_ReadModelOnly/" + size, "reading the model back alone");
-        printPair(reporter, ("Undo of one node moved, " + size + " components").c_str(), "Undo_OneNodeMoved/" + size,
-                  "Undo_ReadModelOnly/" + size, "reading the model back alone");
-        printPair(reporter, ("Undo of every node moved, " + size + " components").c_str(),
-                  "Undo_EveryNodeMoved/" + size, "Undo_ReadModelOnly/" + size, "reading the model back alone");
+        for (const Row& row : rows) {
+            const char* goal = row.changesNothing ? "under 10 ms" : size == "10000" ? "under 200 ms" : "under 100 ms";
+            printPair(reporter, std::string(row.what) + ", " + size + " components",
+                      std::string(row.benchmark) + "/" + size, std::string(row.reference) + "/" + size,
+                      row.referenceText, goal);
+        }
+    }
+    for (const Row& row : rows) {
+        printGrowth(reporter, row.what, row.benchmark);
     }
     printPair(reporter, "Autosave state on the UI thread, 2000 components", "AutoSaveState_Document",
-              "AutoSaveState_XmlOnly", "writing the XML alone");
+              "AutoSaveState_XmlOnly", "writing the XML alone", "under 100 ms");
     printPair(reporter, "Autosave state on the UI thread in the kept room, 2000 components",
-              "AutoSaveState_DocumentInKeptRoom", "AutoSaveState_XmlOnly", "writing the XML alone");
+              "AutoSaveState_DocumentInKeptRoom", "AutoSaveState_XmlOnly", "writing the XML alone", "under 100 ms");
 }
 
 }  // namespace
@@ -241,7 +307,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTemporaryDir folder;
     ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
-    for (const int members : {500, 2000}) {
+    for (const int members : {500, 2000, 10000}) {
         const QString file = folder.filePath(QStringLiteral("Large%1.qnxml").arg(members));
         std::ofstream out(file.toStdString());
         writeProtocolFile(out, members);

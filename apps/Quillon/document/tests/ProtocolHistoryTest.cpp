@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QMdiSubWindow>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -378,6 +379,108 @@ TEST_F(ProtocolHistoryTest, KeepingUnchangedNodesGivesTheDiagramOfAWholeRedraw) 
         }
         kept->OnCloseDocument();
         whole->SetRunStatusData(nullptr);
+    }
+}
+
+// The serial of every node of the diagram, in document order.
+std::vector<std::uint64_t> serialsOf(CWyvNetDoc* doc) {
+    std::vector<std::uint64_t> serials;
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        serials.push_back(nodes[i]->GetLiveSerial());
+    }
+    return serials;
+}
+
+// A step recorded and undone (or redone) with nothing changed in between leaves the diagram as it
+// was shown, every node standing and in its order, with the selection gone; its objects are those a
+// whole redraw gives (the second window: a run's data leaves no node standing). The step still moves
+// to the other stack.
+TEST_F(ProtocolHistoryTest, AStepThatChangesNothingKeepsEveryNodeAndStillMovesToTheOtherStack) {
+    CFlowStatusData runData;
+    CWyvNetDoc* kept = openFile("Demo.qnxml");
+    CWyvNetDoc* whole = openFile("Demo.qnxml");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(whole, nullptr);
+    whole->SetRunStatusData(&runData);
+    const std::vector<unsigned char> before = modelBytes(kept);
+    const std::vector<std::uint64_t> serials = serialsOf(kept);
+    const std::vector<std::string> shown = diagramOf(kept);
+    for (CWyvNetDoc* doc : {kept, whole}) {
+        ASSERT_TRUE(doc->PreCheckPoint(u"nothing", false));
+        doc->GetView()->GetSelection()->SelectObject(nodeNamed(doc, u"Filter"));
+    }
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        ASSERT_TRUE(redo ? kept->GetProtocolHistory()->Redo() : kept->GetProtocolHistory()->Undo());
+        ASSERT_TRUE(redo ? whole->GetProtocolHistory()->Redo() : whole->GetProtocolHistory()->Undo());
+        EXPECT_EQ(modelBytes(kept), before);
+        EXPECT_EQ(serialsOf(kept), serials) << "no node is drawn again";
+        EXPECT_EQ(diagramOf(kept), shown);
+        std::vector<std::string> keptObjects = diagramOf(kept);
+        std::vector<std::string> redrawnObjects = diagramOf(whole);
+        std::sort(keptObjects.begin(), keptObjects.end());
+        std::sort(redrawnObjects.begin(), redrawnObjects.end());
+        EXPECT_EQ(keptObjects, redrawnObjects);
+        EXPECT_EQ(topName(kept, !redo), "nothing");
+        EXPECT_EQ(kept->GetProtocolHistory()->GetUndoCount(), redo ? 1u : 0u);
+        EXPECT_EQ(kept->GetProtocolHistory()->GetRedoCount(), redo ? 0u : 1u);
+    }
+    whole->SetRunStatusData(nullptr);
+}
+
+// Undo and redo through edits with their steps (e), steps with no edit after them (n), changes made
+// without a step (c: a node moved and the document marked modified), undo (u) and redo (r): after
+// each action the model is the state the stacks say it is, also where a step reuses the form of the
+// state it holds instead of writing the model again.
+TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
+    const char* const rows[] = {"eurururu", "nunrnu", "eucr", "eucuur", "eeuuerrr", "neuecuuurrr", "eunuur"};
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        CWyvNetDoc* doc = openFile("Demo.qnxml");
+        ASSERT_NE(doc, nullptr);
+        std::vector<std::vector<unsigned char>> undo;
+        std::vector<std::vector<unsigned char>> redo;
+        std::vector<unsigned char> current = modelBytes(doc);
+        int made = 0;
+        for (const char* action = row; *action != 0; ++action) {
+            switch (*action) {
+            case 'e':
+                addComponent(doc, (u"Extra" + std::u16string(1, char16_t(u'A' + made))).c_str(), 900 + 100 * made);
+                ++made;
+                undo.push_back(current);
+                redo.clear();
+                current = modelBytes(doc);
+                break;
+            case 'n':
+                ASSERT_TRUE(doc->PreCheckPoint(u"nothing", false));
+                undo.push_back(current);
+                redo.clear();
+                break;
+            case 'c':
+                moveNode(doc, u"Read", QPoint(30, 0));
+                doc->SetModifiedFlag(true);
+                current = modelBytes(doc);
+                break;
+            default: {
+                const bool back = *action == 'u';
+                std::vector<std::vector<unsigned char>>& from = back ? undo : redo;
+                std::vector<std::vector<unsigned char>>& to = back ? redo : undo;
+                ASSERT_TRUE(back ? doc->GetProtocolHistory()->Undo() : doc->GetProtocolHistory()->Redo());
+                if (!from.empty()) {
+                    to.push_back(current);
+                    current = from.back();
+                    from.pop_back();
+                }
+                break;
+            }
+            }
+            EXPECT_EQ(modelBytes(doc), current) << "after action " << (action - row + 1);
+            EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), undo.size());
+            EXPECT_EQ(doc->GetProtocolHistory()->GetRedoCount(), redo.size());
+        }
+        doc->OnCloseDocument();
     }
 }
 

@@ -42,10 +42,14 @@ kestrel::WideString HistoryStruct::UndoStackFolder() {
 }
 
 HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name)
-    : m_cache(MemoryLimit, UndoStackFolder().c_str()), m_name(name), m_document(document) {
+    : m_form(std::make_shared<HistoryForm>(MemoryLimit, UndoStackFolder().c_str())), m_name(name),
+      m_document(document) {
     // The folder lies in the per-user temporary root; a step that outgrows memory makes its file there.
     zqFile::MakeDirectory(UndoStackFolder().c_str(), 0700);
 }
+
+HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name, std::shared_ptr<HistoryForm> form)
+    : m_form(std::move(form)), m_name(name), m_document(document) {}
 
 HistoryStruct::~HistoryStruct() = default;
 
@@ -92,9 +96,13 @@ void CProtocolHistory::ClearStack(bool redo) {
 void CProtocolHistory::Clear() {
     ClearStack(true);
     ClearStack(false);
+    m_form = nullptr;
 }
 
 void CProtocolHistory::ForgetDocument(const CWyvNetDoc* document) {
+    if (m_formDocument == document) {
+        m_form = nullptr;
+    }
     for (kestrel::Array<HistoryStruct*>* stack : {&m_undo, &m_redo}) {
         for (std::uint32_t i = stack->getSize(); i-- > 0;) {
             if ((*stack)[i]->Mentions(document)) {
@@ -131,10 +139,28 @@ void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideStr
         target.add(entry.get());
         entry.release();
         if (clearRedo) {
-            // A new edit follows: what it makes is a state of its own.
+            // A new edit follows: what it makes is a state of its own. Until it is made, the state
+            // shown is still the one just written.
             NoteChanged();
+            holdCurrentForm(*target[target.getSize() - 1], m_current);
         }
     });
+}
+
+std::shared_ptr<HistoryForm> CProtocolHistory::currentForm(const CWyvNetDoc* document) const {
+    if (m_form == nullptr || m_formDocument != document || m_formState != m_current ||
+        document->GetRootNode() == nullptr || document->GetRootNode()->GetComponentInfo() != m_formModel) {
+        return nullptr;
+    }
+    return m_form;
+}
+
+void CProtocolHistory::holdCurrentForm(const HistoryStruct& entry, std::uint64_t state) {
+    CProtocolNode* root = entry.GetDocument() != nullptr ? entry.GetDocument()->GetRootNode() : nullptr;
+    m_form = root != nullptr ? entry.GetForm() : nullptr;
+    m_formDocument = entry.GetDocument();
+    m_formModel = root != nullptr ? root->GetComponentInfo() : nullptr;
+    m_formState = state;
 }
 
 HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name) {
@@ -142,8 +168,16 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         if (document == nullptr) {
             return nullptr;
         }
-        document->UpdateProtocol();
         CProtocolNode* root = document->GetRootNode();
+        if (std::shared_ptr<HistoryForm> form = currentForm(document); form != nullptr && root != nullptr) {
+            // Nothing has changed since the form was written or read back: the diagram and the model
+            // are that state still.
+            auto entry = std::make_unique<HistoryStruct>(document, name, std::move(form));
+            finishEntry(*entry);
+            return entry.release();
+        }
+        document->UpdateProtocol();
+        root = document->GetRootNode();
         if (root == nullptr || root->GetComponentInfo() == nullptr) {
             return nullptr;
         }
@@ -162,14 +196,18 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         if (out.getSize() > 0) {
             entry->GetCache().Write(&out.getBytes()[0], out.getSize());
         }
-        // Read without making a runner: a tree that has none has no statistics to keep (and a window
-        // without the application could not make one).
-        if (const CFlowStatusData* statistics = m_owner->GetRunStatusData()) {
-            entry->SetRunStatistics(*statistics);
-        }
-        SaveOpenDocStates(*entry, m_owner);
+        finishEntry(*entry);
         return entry.release();
     });
+}
+
+void CProtocolHistory::finishEntry(HistoryStruct& entry) {
+    // Read without making a runner: a tree that has none has no statistics to keep (and a window
+    // without the application could not make one).
+    if (const CFlowStatusData* statistics = m_owner->GetRunStatusData()) {
+        entry.SetRunStatistics(*statistics);
+    }
+    SaveOpenDocStates(entry, m_owner);
 }
 
 void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) {
@@ -215,6 +253,7 @@ bool CProtocolHistory::step(bool undo) {
         HistoryStruct* current = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
         RestoreHistory(*top, current != before ? current : nullptr);
         m_current = top->GetState();
+        holdRestoredForm(*top);
         if (from.getSize() > 0 && from[from.getSize() - 1] == top) {
             deleteEntry(from, from.getSize() - 1);
         }
@@ -241,7 +280,9 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
         std::vector<CWyvNetDoc*> openNow;
         collectOpenDocuments(m_owner, openNow);
         // Without subprotocol windows, whose roots are nodes of the diagram, the nodes of unchanged
-        // components stay and only the others are read back and drawn again.
+        // components stay and only the others are read back and drawn again; a step of the state
+        // shown now leaves the diagram as it is.
+        m_form = nullptr;
         if (current != nullptr && openNow.empty() && document == m_owner) {
             document->RedrawChangedFromSnapshot(entry, *current);
         } else {
@@ -286,6 +327,20 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
             }
         }
     });
+}
+
+// After a restore the model is what the step's form reads back to, unless the restore put the
+// parameters of internal shortcuts into it or drew subprotocol windows.
+void CProtocolHistory::holdRestoredForm(const HistoryStruct& entry) {
+    CWyvNetDoc* document = entry.GetDocument();
+    std::vector<CWyvNetDoc*> open;
+    if (document != m_owner || document->GetRootNode() == nullptr || document->GetRootNode()->IsInternalShortcut()) {
+        return;
+    }
+    collectOpenDocuments(m_owner, open);
+    if (open.empty()) {
+        holdCurrentForm(entry, m_current);
+    }
 }
 
 // The step's statistics go back into the tree's runner, when both exist; whether a job is being

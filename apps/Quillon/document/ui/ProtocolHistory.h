@@ -16,9 +16,17 @@
 class CFlowStatusData;
 class CWyvNetDoc;
 
+// The binary form of one state of a document's protocol model and where its members lie in it.
+// Written once, then only read: steps that hold the same state share one form.
+struct HistoryForm {
+    HistoryForm(std::size_t memoryLimit, const char16_t* folder) : cache(memoryLimit, folder) {}
+    zqByteStreamCache cache;
+    CMemberSpans spans;
+};
+
 // One step: the binary form of a document's protocol model taken just before an edit, with the
 // nodes of every window of the tree open at that moment and the run statistics of the tree's runner. The bytes stay in memory up to 500000 and
-// beyond that go to a file of the "undostack" folder, which goes with the step.
+// beyond that go to a file of the "undostack" folder, which goes with the last step that holds them.
 class HistoryStruct {
 public:
     static constexpr std::size_t MemoryLimit = 500000;
@@ -31,14 +39,17 @@ public:
     using NodeStates = kestrel::HashMap<int, NodeState>;
 
     HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
+    // A step of a state whose form is held already.
+    HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name, std::shared_ptr<HistoryForm> form);
     ~HistoryStruct();
     HistoryStruct(const HistoryStruct&) = delete;
     HistoryStruct& operator=(const HistoryStruct&) = delete;
 
-    zqByteStreamCache& GetCache() { return m_cache; }
+    zqByteStreamCache& GetCache() { return m_form->cache; }
     // Where each member's bytes lie in the cache's bytes; none when the model was written whole.
-    CMemberSpans& GetMemberSpans() { return m_spans; }
-    const CMemberSpans& GetMemberSpans() const { return m_spans; }
+    CMemberSpans& GetMemberSpans() { return m_form->spans; }
+    const CMemberSpans& GetMemberSpans() const { return m_form->spans; }
+    const std::shared_ptr<HistoryForm>& GetForm() const { return m_form; }
     const kestrel::WideString& GetCommandName() const { return m_name; }
     CWyvNetDoc* GetDocument() const { return m_document; }
     // The node states of a window of the tree, made when missing; null when the window was not
@@ -58,8 +69,7 @@ public:
     static kestrel::WideString UndoStackFolder();
 
 private:
-    zqByteStreamCache m_cache;
-    CMemberSpans m_spans;
+    std::shared_ptr<HistoryForm> m_form;
     kestrel::WideString m_name;
     CWyvNetDoc* m_document;
     std::map<CWyvNetDoc*, std::unique_ptr<NodeStates>> m_openDocs;
@@ -107,6 +117,13 @@ public:
 private:
     bool step(bool undo);
     HistoryStruct* CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
+    // The form of the state shown now, when one is held for the document: the state has not changed
+    // since the form was written or read back.
+    std::shared_ptr<HistoryForm> currentForm(const CWyvNetDoc* document) const;
+    void holdCurrentForm(const HistoryStruct& entry, std::uint64_t state);
+    void holdRestoredForm(const HistoryStruct& entry);
+    // The run statistics and the open windows' node states of a new step.
+    void finishEntry(HistoryStruct& entry);
     void SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
     // current: the step just recorded of the state the restore replaces, or null.
     void RestoreHistory(HistoryStruct& entry, HistoryStruct* current);
@@ -124,4 +141,11 @@ private:
     std::uint64_t m_current = 0;
     std::uint64_t m_saved = 0;
     std::uint64_t m_lastState = 0;
+    // The form of state m_formState of m_formDocument's protocol: a step recorded while that state
+    // is shown shares it instead of writing the model again.
+    std::shared_ptr<HistoryForm> m_form;
+    const CWyvNetDoc* m_formDocument = nullptr;
+    // The root model the form was taken of or read into: a model put in place since is another state.
+    const void* m_formModel = nullptr;
+    std::uint64_t m_formState = 0;
 };

@@ -127,8 +127,17 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
             ClearAndRedrawProtocolStream(false, snapshot.GetCache(), false, false, false);
             return;
         }
+        // A step of the state shown now changes nothing: the model and its nodes stay.
+        if (snapshot.GetForm() == current.GetForm()) {
+            view->KeepDrawnProtocol();
+            return;
+        }
         const std::vector<unsigned char> bytes = snapshotBytes(snapshot.GetCache());
         const std::vector<unsigned char> currentBytes = snapshotBytes(current.GetCache());
+        if (bytes == currentBytes && snapshot.GetMemberSpans().starts == current.GetMemberSpans().starts) {
+            view->KeepDrawnProtocol();
+            return;
+        }
         CSnapshotMembers same(bytes.data(), snapshot.GetMemberSpans(), currentBytes.data(), current.GetMemberSpans(),
                               now->getComponents());
         kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());

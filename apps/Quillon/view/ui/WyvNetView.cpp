@@ -198,6 +198,30 @@ void CWyvNetView::DrawChangedProtocol(const std::vector<const kestrel::iComponen
     });
 }
 
+void CWyvNetView::KeepDrawnProtocol() {
+    kestrel::guarded(kClass, u"KeepDrawnProtocol", [&] {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (doc == nullptr || doc->GetRootNode() == nullptr) {
+            return;
+        }
+        CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            CLinkNode* node = nodes[i];
+            if (node->GetWatchNumber() > 0) {
+                node->SetDataWatch(false, node->GetWatchNumber(), false);
+            }
+            if (frame != nullptr && frame->GetLinkNode() == node) {
+                frame->SetLinkNode(nullptr);
+            }
+        }
+        GetSelection()->ClearSelection();
+        widget()->update();
+        update();
+    });
+}
+
 // The nodes whose components the model still holds stay, as they would be drawn again: at their
 // components' points (the nodes of moved members go there, and their ports' pipes follow; the
 // others stand there already), without a watch (the restore gives back the watches it recorded) and

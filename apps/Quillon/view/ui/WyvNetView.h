@@ -84,6 +84,9 @@ public:
     // still have, and only the rest is made again. The nodes of the moved members go to their
     // components' points, and their pipes with them. Objects end in the order DrawProtocol gives.
     void DrawChangedProtocol(const std::vector<const kestrel::iComponentInfo*>& moved);
+    // What DrawChangedProtocol leaves where the restored model is the one shown: every node stays
+    // where it is, without a watch and out of the main frame's panes, and nothing is selected.
+    void KeepDrawnProtocol();
     // Whether an empty diagram shows the prompt.
     virtual bool ShowsEmptyViewPrompt() const { return true; }
     virtual int GetContextMenuId() const { return ContextMenuId; }
