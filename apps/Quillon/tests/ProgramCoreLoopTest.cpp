@@ -52,17 +52,10 @@ std::vector<std::string> componentsBeside(standin::StandIn& server, const std::v
 // end with a value and a result file: one job template serves both, as the stand-in launches every
 // job from it.
 void scriptValidationAndRuns(standin::StandIn& server) {
-    std::lock_guard<std::mutex> guard(server.stateLock());
-    standin::Scenario& s = server.scenario();
-    s.methods += ";GetJobResults2;GetJobStatistics2";
-    s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
-    s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
-    s.database.dataObjects["xmldb/Objects/AppValidations"] =
-        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
-        "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
-    s.database.components["Protocols/Admin/Engine"].guid = "{E}";
-    s.database.components["Protocols/Admin/Engine"].protocol = true;
-    s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().methods += ";GetJobStatistics2";
+    }
     standin::Job job;
     job.id = "template";
     job.statuses = {0, 2, 6};
@@ -73,7 +66,7 @@ void scriptValidationAndRuns(standin::StandIn& server) {
                    {"Severities", {"Warning"}},
                    {"Locations", {"0"}},
                    {"ResultFiles", {"http://results.invalid/jobs/JOB-2/rows.csv"}}};
-    s.launch = job;
+    scriptValidation(server, job);
 }
 
 TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProtocol) {

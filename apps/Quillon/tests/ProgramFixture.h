@@ -88,6 +88,24 @@ inline std::filesystem::path waitForAutoSave(const std::filesystem::path& folder
     return {};
 }
 
+// The administrator's validation as the server configures it: its engine and rules protocols, the
+// validation of every save, and the job that every launch (the validation's and the user's runs)
+// is made from. Called before the program starts.
+inline void scriptValidation(standin::StandIn& server, const standin::Job& launch) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Scenario& s = server.scenario();
+    s.methods += ";GetJobResults2";
+    s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
+    s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
+    s.database.dataObjects["xmldb/Objects/AppValidations"] =
+        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+        "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
+    s.database.components["Protocols/Admin/Engine"].guid = "{E}";
+    s.database.components["Protocols/Admin/Engine"].protocol = true;
+    s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+    s.launch = launch;
+}
+
 // A stored protocol document with the members given; a document the database registered carries
 // the GUID it was given.
 inline std::string protocolXml(const std::string& name, const std::string& members, const std::string& guid = "") {

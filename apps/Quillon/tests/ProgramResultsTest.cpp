@@ -7,18 +7,7 @@ namespace {
 
 // The administrator's validation job denies the action and says three things about Demo's members
 // (Read 0, Filter 1, Write 2, Sub 3 holding Inner Filter 0), out of the order the pane sorts them in.
-void scriptValidation(standin::StandIn& server) {
-    std::lock_guard<std::mutex> guard(server.stateLock());
-    standin::Scenario& s = server.scenario();
-    s.methods += ";GetJobResults2";
-    s.settings.push_back({"ProtocolValidationEngine", "Protocols/Admin/Engine"});
-    s.settings.push_back({"ProtocolValidationRules", "Protocols/Admin/Rules"});
-    s.database.dataObjects["xmldb/Objects/AppValidations"] =
-        "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
-        "<vlt:propval name=\"Save\">Yes</vlt:propval></vlt:proplist></vlt:data>";
-    s.database.components["Protocols/Admin/Engine"].guid = "{E}";
-    s.database.components["Protocols/Admin/Engine"].protocol = true;
-    s.database.components["Protocols/Admin/Rules"].guid = "{R}";
+void scriptDeniedValidation(standin::StandIn& server) {
     standin::Job launch;
     launch.id = "template";
     launch.statuses = {6};
@@ -26,11 +15,11 @@ void scriptValidation(standin::StandIn& server) {
                       {"Messages", {"The protocol has no owner", "Read reads slowly", "No <rows> at all"}},
                       {"Severities", {"Info", "Warning", "Error"}},
                       {"Locations", {"protocol", "0", "3:0"}}};
-    s.launch = launch;
+    scriptValidation(server, launch);
 }
 
 TEST_F(QuillonProgram, ValidatingAProtocolListsItsMessagesInTheValidationPane) {
-    scriptValidation(*server);
+    scriptDeniedValidation(*server);
     saveLogOn();
     hideStartUpPage();
     start({"-server", serverText()});

@@ -193,6 +193,21 @@ void clickNode(CWyvNetView& view, CLinkNode& node, Qt::KeyboardModifiers modifie
     QApplication::processEvents();
 }
 
+// A drag as the window system delivers it: the press, moves on the way with the button held and the
+// release at the end.
+void dragWith(QWidget* viewport, Qt::MouseButton button, QPoint from, QPoint to) {
+    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), pressed, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, button, button);
+    for (int step = 1; step <= 4; ++step) {
+        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, button);
+    }
+    send(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+    QApplication::processEvents();
+}
+
 // A drag with the right button from one node's icon onto another's, as the window system delivers
 // it: the press, moves on the way and the release over the target.
 void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
@@ -201,18 +216,7 @@ void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
         const CGoObject* icon = node.GetIcon() != nullptr ? static_cast<const CGoObject*>(node.GetIcon()) : &node;
         return view.DocToClient(icon->GetBoundingRect()).center();
     };
-    const QPoint from = iconCentre(dragged);
-    const QPoint to = iconCentre(target);
-    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
-    for (int step = 1; step <= 4; ++step) {
-        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::RightButton);
-    }
-    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
-    QApplication::processEvents();
+    dragWith(viewport, Qt::RightButton, iconCentre(dragged), iconCentre(target));
 }
 
 // A pipe drawn as a user draws it: a left press on the first node's pass port, moves on the way and
@@ -223,19 +227,10 @@ bool drawPipe(CWyvNetView& view, CLinkNode& from, CLinkNode& to) {
     QWidget* viewport = view.canvas().viewport();
     const QPoint start = view.DocToClient(from.GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter));
     const QPoint end = view.DocToClient(to.GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter));
-    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
     if (!viewport->rect().contains(start) || !viewport->rect().contains(end)) {
         return false;  // a user scrolls or zooms first; the test says where it stands
     }
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    for (int step = 1; step <= 4; ++step) {
-        send(QEvent::MouseMove, start + (end - start) * step / 4, Qt::NoButton, Qt::LeftButton);
-    }
-    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
+    dragWith(viewport, Qt::LeftButton, start, end);
     return true;
 }
 
