@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CadenceText.h"
 #include "core/model/ClientTempFiles.h"
@@ -177,7 +178,7 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
     const bool succeeded =
         cadence::RunThatProtocol(locator, holder.runner(), gui, protocol, options, errors, errorDetails, holder.jobId,
                                  settings.pollTime, settings.user, settings.exitAfterLaunch,
-                                 cadence::UnreachableLimit(), &out);
+                                 cadence::UnreachableLimit(), cadence::UnreachablePauseLimit(), &out);
     if (errors.getSize() > 0) {
         out << "ERRORS\n";
         for (std::uint32_t i = 0; i < errors.getSize(); ++i) {
@@ -190,7 +191,7 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
         if (settings.results && errors.getSize() == 0) {
             try {
                 cadence::WriteResults(out, holder.runner(), holder.jobId, settings.protocolName,
-                                      settings.resultsPath);
+                                      settings.resultsPath, std::cerr);
             } catch (kestrel::Exception& e) {
                 // Releasing the job would lose its results: it stays on the server, where they can
                 // still be fetched.
@@ -212,13 +213,19 @@ int run(cadence::RunSettings& settings, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First: a password given on the command line is readable by every user of the machine in the
+    // process's command line until it is blanked there.
+    const std::vector<std::string> arguments = cadence::TakeArguments(argc, argv);
     std::ostream& out = std::cout;
     ::unsetenv("PERL5LIB");
     CRemoteWrapperUIForConsole console;
     cadence::RunSettings settings;
     try {
-        const cadence::CParseCmdLine line(argc, argv);
-        cadence::BlankPasswordArguments(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments) {
+            pointers.push_back(argument.c_str());
+        }
+        const cadence::CParseCmdLine line(static_cast<int>(pointers.size()), pointers.data());
         if (!cadence::ApplyOptions(line, settings, out)) {
             return 1;
         }
@@ -233,18 +240,25 @@ int main(int argc, char** argv) {
     kestrel::Ptr<InProcMonitor> monitor;
     InProcMonitor::GetMonitor(monitor);
     int code = 1;
+    // A failure that unwinds an interrupted run is the interruption's doing (its own unwind, or a
+    // call that the signal cut short): the console names the interruption alone.
     try {
         code = run(settings, out);
     } catch (kestrel::Exception& e) {
-        printException(out, e);
+        if (cadence::Interruption() == 0) {
+            printException(out, e);
+        }
         code = 1;
     } catch (...) {
-        out << "ERROR: Unhandled Exception in Main\n";
+        if (cadence::Interruption() == 0) {
+            out << "ERROR: Unhandled Exception in Main\n";
+        }
         code = 1;
     }
     kestrel::Class::clearAllClassPools();
     kestrel::iServerConfigAndDBCache::ClearCache();
     if (const int signal = cadence::Interruption(); signal != 0) {
+        out << cadence::InterruptionText(signal) << "\n";
         cadence::EndAsInterrupted(signal);
     }
     return code;

@@ -235,4 +235,10 @@ void BlankPasswordArguments(int argc, char** argv) {
     }
 }
 
+std::vector<std::string> TakeArguments(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    BlankPasswordArguments(argc, argv);
+    return arguments;
+}
+
 }  // namespace cadence

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -61,5 +62,8 @@ bool ApplyOptions(const CParseCmdLine& line, RunSettings& settings, std::ostream
 // Overwrites the value of every -password argument in place with zero bytes, so that other users
 // of the machine cannot read it from the process's command line once it has been parsed.
 void BlankPasswordArguments(int argc, char** argv);
+// The arguments, copied for the parse, with the passwords then blanked in the process's own
+// command line: the first step of the program, before anything else can run.
+std::vector<std::string> TakeArguments(int argc, char** argv);
 
 }  // namespace cadence

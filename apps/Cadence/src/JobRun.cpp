@@ -14,6 +14,7 @@
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
+#include "PollSchedule.h"
 #include "Results.h"
 #include "connection/model/ScriptComponentDispatcher.h"
 #include "kestrel/Constants.h"
@@ -85,7 +86,7 @@ void pauseUnlessInterrupted(std::chrono::milliseconds pause) {
 
 void throwIfInterrupted() {
     if (Interruption() != 0) {
-        throw kestrel::Exception(u"Interrupted by signal %d", static_cast<int>(Interruption()));
+        throw kestrel::Exception(kestrel::PlainText(InterruptionText(Interruption()).c_str()));
     }
 }
 
@@ -103,47 +104,64 @@ void WatchInterruptions() {
 
 int Interruption() { return static_cast<int>(g_interruption); }
 
+std::string InterruptionText(int signal) { return "Interrupted by signal " + std::to_string(signal); }
+
 void EndAsInterrupted(int signal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     std::_Exit(128 + signal);
 }
 
-std::chrono::milliseconds UnreachableLimit() {
+namespace {
+
+// A number setting of the runner above 0, or the fallback.
+std::int64_t positiveSetting(const char16_t* name, std::int64_t fallback) {
     zqSettingValue value;
-    std::int64_t minutes = 30;
     try {
-        if (zqSettings::GetValue(u"Software\\Veltrane\\Cadence", u"UnreachableLimitMinutes", value) &&
+        if (zqSettings::GetValue(u"Software\\Veltrane\\Cadence", name, value) &&
             value.type != zqSettingValue::Type::Text && value.type != zqSettingValue::Type::Binary && value.number > 0) {
-            minutes = value.number;
+            return value.number;
         }
     } catch (kestrel::Exception& e) {
-        e.catchMessage(u"UnreachableLimit");
+        e.catchMessage(name);
     }
-    return std::chrono::minutes(minutes);
+    return fallback;
+}
+
+}  // namespace
+
+std::chrono::milliseconds UnreachableLimit() {
+    return std::chrono::minutes(positiveSetting(u"UnreachableLimitMinutes", 30));
+}
+
+std::chrono::milliseconds UnreachablePauseLimit() {
+    return std::chrono::seconds(positiveSetting(u"UnreachablePauseLimitSeconds", 30));
 }
 
 bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
                      const kestrel::Array<unsigned char>& protocol, const kestrel::Array<unsigned char>& options,
                      kestrel::Array<kestrel::WideString>& errors, kestrel::Array<kestrel::WideString>& errorDetails,
                      kestrel::WideString& jobId, int pollTime, const kestrel::WideString& user, bool exitAfterLaunch,
-                     std::chrono::milliseconds unreachableLimit, std::ostream* out) {
+                     std::chrono::milliseconds unreachableLimit, std::chrono::milliseconds longestPause,
+                     std::ostream* out) {
     return kestrel::guarded(u"RunThatProtocol", [&] {
         errors.resize(0);
         errorDetails.resize(0);
         CVBScriptComponentDispatcher dispatcher;
         runner.LaunchJobFromXML(nullptr, protocol, options, jobId, 0);
-        if (exitAfterLaunch) {
-            return true;
-        }
+        // Shown before anything else can fail, and when leaving at once: the id is how the user
+        // finds the job again.
         if (out != nullptr) {
             *out << "Job ID: " << utf8(jobId) << "\n";
             out->flush();
         }
+        if (exitAfterLaunch) {
+            return true;
+        }
         throwIfInterrupted();
         runner.SetJobId(jobId.c_str());
         dispatcher.SetSession(locator.GetSessionID(), serverAddressOf(runner).c_str());
-        const auto pause = std::max(std::chrono::milliseconds(pollTime), kShortestPause);
+        PollSchedule schedule(std::max(std::chrono::milliseconds(pollTime), kShortestPause), longestPause);
         std::chrono::steady_clock::time_point unreachableSince{};
         bool unreachable = false;
         int status = 0;
@@ -161,6 +179,7 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
             if (status == kUnreachable) {
                 // A server out of reach is asked again, but not for ever.
                 const auto now = std::chrono::steady_clock::now();
+                schedule.noteFailure();
                 if (!unreachable) {
                     unreachable = true;
                     unreachableSince = now;
@@ -172,6 +191,7 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
                 }
             } else {
                 unreachable = false;
+                schedule.noteAnswer();
             }
             if (status == kClientComponentRequest && !gui) {
                 kestrel::WideString error(u"A non-GUI client is being requested to execute a component.\n");
@@ -193,7 +213,7 @@ bool RunThatProtocol(CLocatorSoap& locator, CRunnerSoap& runner, bool gui,
                 return false;
             }
             if (!kestrel::util::isDone(static_cast<kestrel::JobStatus>(status))) {
-                pauseUnlessInterrupted(pause);
+                pauseUnlessInterrupted(schedule.nextPause());
                 throwIfInterrupted();
             }
         }
@@ -223,12 +243,13 @@ void PrintJobInfo(std::ostream& out, CRunnerSoap& runner, const kestrel::WideStr
 }
 
 void WriteResults(std::ostream& out, CRunnerSoap& runner, const kestrel::WideString& jobId,
-                  const kestrel::WideString& protocolName, const kestrel::WideString& resultsPath) {
+                  const kestrel::WideString& protocolName, const kestrel::WideString& resultsPath,
+                  std::ostream& notices) {
     runner.SetJobId(jobId.c_str());
     kestrel::Ptr<kestrel::iPropertyCollection> results(CPropertyCollection::newInstance());
     runner.GetJobResults(jobId.c_str(), results.get());
     if (!resultsPath.isEmpty()) {
-        WriteResultsFile(resultsPath.c_str(), protocolName.c_str(), jobId.c_str(), *results);
+        WriteResultsFile(resultsPath.c_str(), protocolName.c_str(), jobId.c_str(), *results, notices);
     } else {
         PrintResults(out, *results);
     }

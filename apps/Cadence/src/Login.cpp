@@ -28,6 +28,8 @@ const char16_t* const kCadenceSettingsKey = u"Software\\Veltrane\\Cadence";
 const char16_t* const kAnonymousUserSetting = u"AnonymousUser";
 const char16_t* const kAnonymousPasswordSetting = u"AnonymousPassword";
 const char16_t* const kDefaultAnonymousPassword = u"_pyxolmerbsquidwa";
+const char16_t* const kSettingsUnreadable = u"Unable to read the server's settings.";
+const char16_t* const kNoPasswordGiven = u"No password was given.";
 
 namespace {
 
@@ -48,6 +50,17 @@ bool sameUser(const kestrel::WideString& given, const kestrel::WideString& saved
     qualified += u"\\";
     qualified += saved;
     return !domain.isEmpty() && kestrel::compareNoCase(given.c_str(), qualified.c_str()) == 0;
+}
+
+// The reason the settings load gave, under a line that says what could not be done. The load
+// happened when the locator was made; it is not asked again, which would only repeat the failure.
+kestrel::WideString settingsFailure(const CLocatorSoap& locator) {
+    kestrel::WideString text(kSettingsUnreadable);
+    if (const char16_t* reason = locator.GetSettings().GetLastConfigError()) {
+        text += u"\n";
+        text += reason;
+    }
+    return text;
 }
 
 // The length of the last UTF-8 character of the bytes.
@@ -212,6 +225,12 @@ bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideS
            kestrel::WideString& error, std::ostream& out, int inputFd) {
     error = u"";
     try {
+        // The settings say whether the server asks for a password: without them the log-on cannot
+        // know, and it must not guess with a password the user never gave.
+        if (!locator.GetSettings().IsInitialized()) {
+            error = settingsFailure(locator);
+            return false;
+        }
         const bool authenticate = locator.GetAuthenticate();
         const kestrel::WideString endpoint(locator.GetLocatorEndPoint());
         kestrel::WideString machine;
@@ -264,6 +283,10 @@ bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideS
                 }
                 if (password.isEmpty() && locator.AllowSPNEGO()) {
                     return LoginSPNEGO(locator, user, userInfo, error);
+                }
+                if (password.isEmpty()) {
+                    error = kNoPasswordGiven;
+                    return false;
                 }
             }
         }

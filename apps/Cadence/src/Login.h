@@ -20,6 +20,11 @@ extern const char16_t* const kAnonymousPasswordSetting;   // "AnonymousPassword"
 // The password that the servers know for anonymous log-ons, unless the setting names another.
 extern const char16_t* const kDefaultAnonymousPassword;
 
+// The log-on's own reasons for not logging on: the server's settings could not be read (followed
+// by the load's reason), and an empty password typed at the prompt of a server that needs one.
+extern const char16_t* const kSettingsUnreadable;
+extern const char16_t* const kNoPasswordGiven;
+
 // "Software\Veltrane\Quillon_20_1_0\UserInfo\" followed by the host and port of the endpoint: the
 // key of the log-on the designer saved for that server.
 kestrel::WideString GetUserInfoKey(const char16_t* endpoint);
@@ -47,7 +52,8 @@ private:
     std::ostream& m_out;
 };
 
-// Obtains a session on the locator; true on success. Never throws: a failure is false, with the
+// Obtains a session on the locator; true on success. Nothing is sent when the locator's settings
+// could not be read, nor for an empty password typed at the prompt. Never throws: a failure is false, with the
 // server's or the runner's reason in error (possibly empty after an unexpected failure, which is
 // recorded as caught).
 bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideString& user,

@@ -49,8 +49,13 @@ std::string ResultsXml(const char16_t* protocolName, const char16_t* jobId,
 }
 
 void WriteResultsFile(const char16_t* path, const char16_t* protocolName, const char16_t* jobId,
-                      const kestrel::iPropertyCollection& results) {
+                      const kestrel::iPropertyCollection& results, std::ostream& notices) {
     const std::string xml = ResultsXml(protocolName, jobId, results);
+    struct stat info {};
+    if (::stat(utf8(kestrel::WideString(path)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        notices << "Replacing the existing results file " << utf8(kestrel::WideString(path)) << "\n";
+        notices.flush();
+    }
     zqFile file;
     file.Open(path, zqFile::ModeWrite, zqFile::EncodingUTF8, true);
     const auto written = file.Write(xml.data(), static_cast<std::uint32_t>(xml.size()));

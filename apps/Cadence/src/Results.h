@@ -16,9 +16,10 @@ namespace cadence {
 // escaped so that the file stays well-formed whatever the results hold.
 std::string ResultsXml(const char16_t* protocolName, const char16_t* jobId,
                        const kestrel::iPropertyCollection& results);
-// Writes the results document to the path, replacing any file there; failures throw.
+// Writes the results document to the path; failures throw. A file already there is replaced, and
+// the notices say so first ("Replacing the existing results file <path>").
 void WriteResultsFile(const char16_t* path, const char16_t* protocolName, const char16_t* jobId,
-                      const kestrel::iPropertyCollection& results);
+                      const kestrel::iPropertyCollection& results, std::ostream& notices);
 // Throws, with the reason, when a results file could not be made at the path (a missing folder, one
 // without write permission, a folder at the path, a path under a file): asked before the launch, so
 // that no job runs whose results would be lost.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -203,6 +204,30 @@ TEST(CadenceOptions, PasswordArgumentsAreBlankedInPlace) {
     EXPECT_EQ(secret.size(), 6u);
     EXPECT_EQ(std::string(second.c_str()), "");
     EXPECT_EQ(std::string(last.c_str()), "-password");
+}
+
+// The arguments as the kernel lays them out, one block of texts each ended by a zero byte, which is
+// what other users read in /proc/<pid>/cmdline: after the program's first step the passwords are
+// gone from the block, and the copy it parses keeps them.
+TEST(CadenceOptions, TakingTheArgumentsBlanksThePasswordsInTheProcesssOwnBlock) {
+    const std::vector<std::string> texts = {"cadence", "Demo.xml", "-password", "s3cret", "-pwd:hunter2x", "-user", "ann"};
+    std::string block;
+    for (const std::string& t : texts) {
+        block += t;
+        block += '\0';
+    }
+    std::vector<char*> argv;
+    for (std::size_t at = 0; at < block.size(); at += std::strlen(&block[at]) + 1) {
+        argv.push_back(&block[at]);
+    }
+    const std::size_t size = block.size();
+    const std::vector<std::string> taken = cadence::TakeArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(taken, texts);
+    EXPECT_EQ(block.size(), size);
+    EXPECT_EQ(block.find("s3cret"), std::string::npos);
+    EXPECT_EQ(block.find("hunter2x"), std::string::npos);
+    EXPECT_NE(block.find("-pwd:"), std::string::npos);
+    EXPECT_NE(block.find("ann"), std::string::npos);
 }
 
 // Every allocation of parsing a command line may fail: each pass ends in a clean error and keeps

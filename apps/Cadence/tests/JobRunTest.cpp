@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -100,6 +101,37 @@ TEST_F(CadenceJobRun, EndsThatFail) {
 TEST_F(CadenceJobRun, AServerBackInTimeGoesOn) {
     serve("[13, 13, 12, 13, 6]");
     EXPECT_TRUE(run(1, std::chrono::minutes(1)));
+}
+
+// A server out of reach is asked less and less often: over a limit of 1.2 s with a poll time of
+// 100 ms, the growing pauses (0.2, 0.4 and 0.8 s) leave room for four requests where a steady poll
+// time would make some twelve. Machine load only spaces them further apart.
+TEST_F(CadenceJobRun, AServerOutOfReachIsAskedLessOften) {
+    using standin::Fault;
+    const struct {
+        const char* name;
+        const char* statuses;
+        std::optional<Fault> fault;
+    } cases[] = {
+        {"the server says the job's server is out of reach", "[13]", std::nullopt},
+        {"every poll meets HTTP 503", "[2]", Fault::httpError(503).on("GetJobStatus")},
+        {"every poll's connection is dropped", "[2]", Fault::of(Fault::Kind::drop).on("GetJobStatus")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.statuses);
+        if (c.fault) {
+            server->inject(*c.fault, 1000);
+        }
+        EXPECT_FALSE(cadence::RunThatProtocol(*locator, holder->runner(), false, protocol, options, errors, details,
+                                              holder->jobId, 100, kestrel::WideString(u"ann"), false,
+                                              std::chrono::milliseconds(1200), std::chrono::seconds(30)));
+        ASSERT_EQ(errors.getSize(), 1u);
+        EXPECT_EQ(utf8(errors[0]), "Unable to contact the server");
+        EXPECT_LE(count("GetJobStatus"), 4u);
+        EXPECT_GE(count("GetJobStatus"), 2u);
+        holder.reset();
+    }
 }
 
 // After giving up on a server out of reach, the release that closes the run waits only briefly for a

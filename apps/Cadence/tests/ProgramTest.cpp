@@ -404,7 +404,7 @@ TEST_F(CadenceProgram, LeavingAfterTheLaunchLeavesTheJobToTheServer) {
     const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-exitAfterLaunch",
                        "-results"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) + "\n");
+    EXPECT_EQ(r.output, "Sending job to 127.0.0.1:" + std::to_string(server->port()) + "\nJob ID: JOB-1\n");
     const auto launches = calls("LaunchJobFromXML");
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(propertiesOf(launches[0].payloads[1]), "Application=Cadence;NoUI=false;__ReleaseJob=10;");
@@ -690,8 +690,8 @@ TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
         int seconds;  // the wall-time bound
         std::vector<std::string> launches;  // LaunchJobFromXML and ReleaseJob requests seen
     } cases[] = {
-        // Two calls wait out their time-out (the settings and the log-on), none is sent again:
-        // within three time-outs and the poll interval, with room for a loaded machine.
+        // The settings' call waits out its time-out and is not sent again, and no log-on follows
+        // settings that could not be read: within three time-outs, with room for a loaded machine.
         {"never answers", [](standin::StandIn& s) { s.inject(Fault::of(Kind::silent), 100); }, {}, 1,
          "No reply from the server within 3 seconds", 9 + 6, {}},
         {"untrusted certificate", [&](standin::StandIn& s) { s.useTls(material.untrusted()); }, {}, 1,
@@ -749,9 +749,10 @@ TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
             }
         }
         EXPECT_EQ(launches, c.launches) << r.output;
-        // TLS that failed is not tried again: one connection for the settings, one for the log-on.
+        // TLS that failed is not tried again, and no log-on follows settings that could not be
+        // read: the one connection of the settings.
         if (std::string(c.name).find("certificate") != std::string::npos) {
-            EXPECT_EQ(server->connections(), 2) << r.output;
+            EXPECT_EQ(server->connections(), 1) << r.output;
         }
     }
 }
@@ -806,9 +807,74 @@ TEST_F(CadenceUnderFaults, AnInterruptionReleasesTheShownJob) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << output;
+    // The interruption alone, not as a failure of the run.
+    EXPECT_EQ(output.substr(output.find("Job ID: ")), "Job ID: " + id + "\nInterrupted by signal 2\n");
     const auto released = calls("ReleaseJob");
     ASSERT_EQ(released.size(), 1u) << output;
     EXPECT_NE(released[0].body.find("<jobID>" + id + "</jobID>"), std::string::npos) << released[0].body;
+}
+
+// Settings that the server fails to give on every attempt: the run stops with that failure and
+// never logs on, where it used to send the log-on without asking for the password (without the
+// settings, the server seemed to need none).
+TEST_F(CadenceUnderFaults, SettingsThatCannotBeReadStopTheRunBeforeTheLogOn) {
+    using standin::Fault;
+    const struct {
+        const char* name;
+        Fault fault;
+        std::string reason;
+    } cases[] = {
+        {"HTTP 503", Fault::httpError(503), "503"},
+        {"a server fault", Fault::serverFault("Configuration store offline"), "Configuration store offline"},
+        {"a reply that is not XML", Fault::of(Fault::Kind::notXml), "soap_call_vlt__GetConfigurationSettings() failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve();
+        server->inject(c.fault.on("GetConfigurationSettings"), 100);
+        const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann"}, "pw\n");
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_EQ(r.output.rfind("Failed to login as user ann to the server at " + serverText() +
+                                     "/veltrane/locator\nUnable to read the server's settings.\n",
+                                 0),
+                  0u)
+            << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Please enter a password"), std::string::npos) << r.output;
+        EXPECT_TRUE(calls("Login").empty()) << r.output;
+        EXPECT_FALSE(calls("GetConfigurationSettings").empty());
+    }
+}
+
+// An empty password typed at the prompt of a server that needs one is refused before anything is
+// sent.
+TEST_F(CadenceUnderFaults, AnEmptyPasswordAtThePromptIsRefused) {
+    serve();
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann"}, "\n");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("Please enter a password for user ann > "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Failed to login as user ann to the server at " + serverText() +
+                            "/veltrane/locator\nNo password was given.\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(calls("Login").empty());
+}
+
+// A password given on the command line is blanked there by the program's first step: the process's
+// command line, as other users read it, is copied by a preloaded probe at the step that follows.
+TEST_F(CadenceUnderFaults, ThePasswordIsBlankedBeforeTheProgramDoesAnythingElse) {
+    std::string sanitizer = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS"); given != nullptr && given[0] != '\0') {
+        sanitizer = std::string(given) + ":" + sanitizer;
+    }
+    const std::string copied = (folder / "cmdline").string();
+    const Finished r = run({"Demo.xml", "-password", "hunter2x", "-h"}, "",
+                           {std::string("LD_PRELOAD=") + CADENCE_ARGUMENT_PROBE, "ASAN_OPTIONS=" + sanitizer,
+                            "ARGUMENT_PROBE_OUTPUT=" + copied});
+    EXPECT_EQ(r.code, 1) << r.output;
+    const std::string seen = contentOf(copied);
+    EXPECT_NE(seen.find(std::string("Demo.xml\0-password\0", 19)), std::string::npos) << "the probe saw the program";
+    EXPECT_EQ(seen.find("hunter2x"), std::string::npos);
 }
 
 // A damaged settings file is moved aside, the run goes on with the defaults, and the user is told

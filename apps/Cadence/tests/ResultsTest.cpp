@@ -39,12 +39,20 @@ TEST(CadenceResults, TheDocumentMatchesTheGoldenFileByteForByte) {
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "out.xml").string();
     std::ofstream(path) << "an older, longer file that must be replaced entirely ......................................";
-    cadence::WriteResultsFile(cadence::wide(path).c_str(), u"Demo & <x>.xml", u"JOB-1", *results);
+    std::ostringstream notices;
+    cadence::WriteResultsFile(cadence::wide(path).c_str(), u"Demo & <x>.xml", u"JOB-1", *results, notices);
     EXPECT_EQ(contentOf(path), golden);
+    // The replaced file is told of; a new one is not.
+    EXPECT_EQ(notices.str(), "Replacing the existing results file " + path + "\n");
+    std::filesystem::remove(path);
+    notices.str("");
+    cadence::WriteResultsFile(cadence::wide(path).c_str(), u"Demo & <x>.xml", u"JOB-1", *results, notices);
+    EXPECT_EQ(contentOf(path), golden);
+    EXPECT_EQ(notices.str(), "");
     // A folder that does not exist fails with an exception, not silently.
     EXPECT_NE(kestrel::test::raised([&] {
                   cadence::WriteResultsFile(cadence::wide((folder / "none" / "out.xml").string()).c_str(), u"P", u"J",
-                                            *results);
+                                            *results, notices);
               }),
               "");
     std::filesystem::remove_all(folder);

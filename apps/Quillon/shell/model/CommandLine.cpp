@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -293,4 +294,14 @@ kestrel::WideString QuillonCommandLine::BuildUsageText(const char16_t* option) {
     text += u"    -passport <passport Hostname> -castgc <CASTGC cookie value>:  Authenticate to the Quillon server via Trivault using the provided CASTGC value\n";
     text += u"              requires that the Quillon server is configured for Trivault authentication.\n";
     return text;
+}
+
+std::vector<std::string> TakeProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-password") == 0) {
+            std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
+        }
+    }
+    return arguments;
 }

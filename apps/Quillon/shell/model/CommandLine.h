@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ private:
     bool m_lastWasOption = false;
     bool m_fromLink = false;
 };
+
+// The program's arguments (its name first), copied for the rest of the start, with the value after
+// every "-password" then overwritten in place with zero bytes: every user of the machine can read
+// a process's arguments, so the designer's first step removes the log-on test's password there.
+std::vector<std::string> TakeProgramArguments(int argc, char** argv);
 
 // What the command line asks of the designer, read in order: "authenztest" ends the reading at
 // once (the log-on test reads the pairs itself); "server" (a host with an optional ":port", or a

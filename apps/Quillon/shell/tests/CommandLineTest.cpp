@@ -1,4 +1,5 @@
 // Tests of the designer's command line: option/value pairs, the server option and the usage errors.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,4 +177,29 @@ TEST(QuillonCommandLine, ALinkDecodesItsArgumentsButMayNotRunTheTestOrRegister) 
               "Invalid option: 'authenztest'\n");
     // given plainly, they are taken
     EXPECT_FALSE(CQNCommandLineInfo::Parse(args({u"-register"})).IsFromLink());
+}
+
+// The arguments as the kernel lays them out, one block of texts each ended by a zero byte, which is
+// what other users read in /proc/<pid>/cmdline: the password is gone from the block, every other
+// byte stays, and the copy the designer goes on with keeps everything.
+TEST(QuillonCommandLine, TakingTheArgumentsBlanksThePasswordInTheProcesssOwnBlock) {
+    const std::vector<std::string> texts = {"quillon", "-authenztest", "-password", "s3cret",    "-user",
+                                            "u",       "-password",    "",          "-password"};
+    std::string block;
+    for (const std::string& t : texts) {
+        block += t;
+        block += '\0';
+    }
+    std::vector<char*> argv;
+    for (std::size_t at = 0; at < block.size(); at += std::strlen(&block[at]) + 1) {
+        argv.push_back(&block[at]);
+    }
+    const std::string before = block;
+    const std::vector<std::string> taken = TakeProgramArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(taken, texts);
+    EXPECT_EQ(block.find("s3cret"), std::string::npos);
+    ASSERT_EQ(block.size(), before.size());
+    std::string expected = before;
+    expected.replace(before.find("s3cret"), 6, std::string(6, '\0'));
+    EXPECT_EQ(block, expected) << "only the password's bytes change; the last -password has no value to blank";
 }

@@ -1,6 +1,5 @@
 // quillon, the designer: reads its command line, then runs the application object.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -17,8 +16,11 @@
 #include "kestrelCore/Exception.h"
 
 int main(int argc, char** argv) {
+    // First: a password given to the log-on test is readable in the process's arguments, which
+    // every user of the machine can list, until it is blanked there.
+    const std::vector<std::string> given = TakeProgramArguments(argc, argv);
     // Started as one of the browser engine's renderers, the designer refuses to run.
-    if (CQNBrowserEngine::RefusesProcess(std::vector<std::string>(argv + 1, argv + argc))) {
+    if (CQNBrowserEngine::RefusesProcess(std::vector<std::string>(given.begin() + 1, given.end()))) {
         return 1;
     }
     QuillonClasses::Bind();
@@ -26,18 +28,11 @@ int main(int argc, char** argv) {
     // reason and the usage, exit code 2.
     std::vector<kestrel::WideString> arguments;
     QStringList argumentList;
-    for (int i = 0; i < argc; ++i) {
-        const QString argument = QString::fromUtf8(argv[i]);
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const QString argument = QString::fromStdString(given[i]);
         argumentList << argument;
         if (i > 0) {
             arguments.push_back(appframe::toWideString(argument));
-        }
-    }
-    // A password given to the log-on test is not left readable in the process's arguments, which
-    // every user of the machine can list.
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-password") == 0) {
-            std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
         }
     }
     QuillonCommandLine commandLine;
