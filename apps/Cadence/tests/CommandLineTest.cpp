@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "CommandLine.h"
 #include "SettingOptions.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/ArgumentBlock.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "TestFiles.h"
@@ -211,23 +211,15 @@ TEST(CadenceOptions, PasswordArgumentsAreBlankedInPlace) {
 // gone from the block, and the copy it parses keeps them.
 TEST(CadenceOptions, TakingTheArgumentsBlanksThePasswordsInTheProcesssOwnBlock) {
     const std::vector<std::string> texts = {"cadence", "Demo.xml", "-password", "s3cret", "-pwd:hunter2x", "-user", "ann"};
-    std::string block;
-    for (const std::string& t : texts) {
-        block += t;
-        block += '\0';
-    }
-    std::vector<char*> argv;
-    for (std::size_t at = 0; at < block.size(); at += std::strlen(&block[at]) + 1) {
-        argv.push_back(&block[at]);
-    }
-    const std::size_t size = block.size();
-    const std::vector<std::string> taken = cadence::TakeArguments(static_cast<int>(argv.size()), argv.data());
+    kestrel::test::ArgumentBlock block(texts);
+    const std::size_t size = block.bytes().size();
+    const std::vector<std::string> taken = cadence::TakeArguments(block.argc(), block.argv());
     EXPECT_EQ(taken, texts);
-    EXPECT_EQ(block.size(), size);
-    EXPECT_EQ(block.find("s3cret"), std::string::npos);
-    EXPECT_EQ(block.find("hunter2x"), std::string::npos);
-    EXPECT_NE(block.find("-pwd:"), std::string::npos);
-    EXPECT_NE(block.find("ann"), std::string::npos);
+    EXPECT_EQ(block.bytes().size(), size);
+    EXPECT_EQ(block.bytes().find("s3cret"), std::string::npos);
+    EXPECT_EQ(block.bytes().find("hunter2x"), std::string::npos);
+    EXPECT_NE(block.bytes().find("-pwd:"), std::string::npos);
+    EXPECT_NE(block.bytes().find("ann"), std::string::npos);
 }
 
 // Every allocation of parsing a command line may fail: each pass ends in a clean error and keeps

@@ -1,5 +1,4 @@
 // Tests of the designer's command line: option/value pairs, the server option and the usage errors.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +6,7 @@
 
 #include "shell/model/CommandLine.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/ArgumentBlock.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -185,21 +185,10 @@ TEST(QuillonCommandLine, ALinkDecodesItsArgumentsButMayNotRunTheTestOrRegister) 
 TEST(QuillonCommandLine, TakingTheArgumentsBlanksThePasswordInTheProcesssOwnBlock) {
     const std::vector<std::string> texts = {"quillon", "-authenztest", "-password", "s3cret",    "-user",
                                             "u",       "-password",    "",          "-password"};
-    std::string block;
-    for (const std::string& t : texts) {
-        block += t;
-        block += '\0';
-    }
-    std::vector<char*> argv;
-    for (std::size_t at = 0; at < block.size(); at += std::strlen(&block[at]) + 1) {
-        argv.push_back(&block[at]);
-    }
-    const std::string before = block;
-    const std::vector<std::string> taken = TakeProgramArguments(static_cast<int>(argv.size()), argv.data());
+    kestrel::test::ArgumentBlock block(texts);
+    std::string expected = block.bytes();
+    expected.replace(expected.find("s3cret"), 6, std::string(6, '\0'));
+    const std::vector<std::string> taken = TakeProgramArguments(block.argc(), block.argv());
     EXPECT_EQ(taken, texts);
-    EXPECT_EQ(block.find("s3cret"), std::string::npos);
-    ASSERT_EQ(block.size(), before.size());
-    std::string expected = before;
-    expected.replace(before.find("s3cret"), 6, std::string(6, '\0'));
-    EXPECT_EQ(block, expected) << "only the password's bytes change; the last -password has no value to blank";
+    EXPECT_EQ(block.bytes(), expected) << "only the password's bytes change; the last -password has no value to blank";
 }
