@@ -53,9 +53,9 @@ private:
 };
 
 // Obtains a session on the locator; true on success. Nothing is sent when the locator's settings
-// could not be read, nor for an empty password typed at the prompt. Never throws: a failure is false, with the
-// server's or the runner's reason in error (possibly empty after an unexpected failure, which is
-// recorded as caught).
+// could not be read, nor for an empty password typed at the prompt. Never throws: a failure is
+// false, with the server's or the runner's reason in error (possibly empty after an unexpected
+// failure, which is recorded as caught).
 bool Login(CLocatorSoap& locator, kestrel::WideString& sessionId, kestrel::WideString& user,
            kestrel::WideString& password, bool anonymous, bool integrated, kestrel::WideString& userInfo,
            kestrel::WideString& error, std::ostream& out, int inputFd = 0);
