@@ -115,6 +115,43 @@ TEST(CheckpointUtils, AWatchedCheckpointOffersRemoveWatchInstead) {
     EXPECT_EQ(submenu.ids.getSize(), 3u);
 }
 
+// With none or one node selected the menu offers the watch and, at a set checkpoint that can run
+// from here, the run from the node and its debugging form; several selected nodes offer none of them.
+TEST(CheckpointUtils, TheRunAndWatchItemsFollowTheSelection) {
+    struct Case {
+        bool checkpointSet;
+        int selected;
+        bool offered;
+    };
+    const Case cases[] = {{true, 0, true},  {true, 1, true},  {true, 2, false},  {true, 3, false},
+                          {false, 0, true}, {false, 1, true}, {false, 2, false}, {false, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.checkpointSet ? "set, " : "none, ") << c.selected << " selected");
+        CheckpointMenuFacts node;
+        node.isSet = c.checkpointSet;
+        node.isUserCheckpoint = c.checkpointSet;
+        node.state = c.checkpointSet ? 13 : 0;
+        node.canRunFromHere = true;
+        CheckpointMenuModel submenu;
+        submenu.ids.add(CCheckpointUtils::DeleteId);
+        submenu.ids.add(CCheckpointUtils::CadenceFromHereId);
+        submenu.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
+        CheckpointMenuModel menu;
+        menu.ids.add(CCheckpointUtils::SetCheckpointId);
+        menu.ids.add(CCheckpointUtils::AddWatchId);
+        CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, c.selected);
+        EXPECT_EQ(menu.Has(CCheckpointUtils::AddWatchId), c.offered);
+        if (c.checkpointSet) {
+            EXPECT_EQ(submenu.Has(CCheckpointUtils::CadenceFromHereId), c.offered);
+            EXPECT_EQ(submenu.Has(CCheckpointUtils::CadenceWithDebuggingId), c.offered);
+            EXPECT_TRUE(submenu.Has(CCheckpointUtils::DeleteId));
+        } else {
+            EXPECT_TRUE(menu.Has(CCheckpointUtils::SetCheckpointId));
+            EXPECT_TRUE(menu.popupCaption.isEmpty()) << "no checkpoint: no checkpoint popup";
+        }
+    }
+}
+
 TEST(AddOnKinds, MarkersLoadTheirImagesByKind) {
     const AddOnResource disabled = CAddOnKinds::GetAddOnObjResource(CAddOnKinds::Disabled, 3, false);
     EXPECT_EQ(disabled.resourceId, 503);  // flag 1 wins
