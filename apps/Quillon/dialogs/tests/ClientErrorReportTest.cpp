@@ -133,9 +133,8 @@ TEST_F(ReportFixture, AForeignExceptionIsShownAsASevereOne) {
         dialog.done(QDialog::Accepted);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    // Without a dialog the answer's timer runs here, within this test.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(seen) << "the error list was shown";
+    // Without a dialog the answer's timer runs while this waits, within this test.
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen; }, 1000)) << "the error list was shown";
 }
 
 TEST_F(ReportFixture, AMissingInterfaceNamesIt) {
@@ -153,9 +152,8 @@ TEST_F(ReportFixture, AMissingInterfaceNamesIt) {
         dialog.done(QDialog::Accepted);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    // Without a dialog the answer's timer runs here, within this test.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(seen) << "the error list was shown";
+    // Without a dialog the answer's timer runs while this waits, within this test.
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen; }, 1000)) << "the error list was shown";
 }
 
 TEST(ClientErrorReport, WithoutAMainWindowAMessageBoxShowsTheInnermostMessageOnly) {
