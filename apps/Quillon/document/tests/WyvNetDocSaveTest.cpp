@@ -134,6 +134,21 @@ protected:
         CMainFrame frame;
         std::array<ExplorerPaneDouble, 3> panes;
     };
+    // The window of the named subprotocol that a user's double click on its node opens; null when
+    // none opened.
+    CWyvNetDoc* openSubprotocolWindow(CWyvNetDoc* parent, const char16_t* name) {
+        CWyvNetView* view = parent->GetView();
+        area.show();
+        view->canvas().resize(900, 700);
+        auto* sub = dynamic_cast<CProtocolNode*>(node(parent, name));
+        if (sub == nullptr) {
+            return nullptr;
+        }
+        QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
+        QCoreApplication::processEvents();
+        return sub->GetOpenSubprotocolDocument();
+    }
     const standin::Component* stored(const std::string& path) {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         const auto& components = services.server.scenario().database.components;
@@ -350,15 +365,7 @@ TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocol
 TEST_F(WyvNetDocSave, AnUnchangedCopyInAnOpenSubprotocolWindowIsSavedAsAShortcut) {
     CWyvNetDoc* parent = openFile("Demo.qnxml");
     ASSERT_NE(parent, nullptr);
-    CWyvNetView* view = parent->GetView();
-    area.show();
-    view->canvas().resize(900, 700);
-    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
-    ASSERT_NE(sub, nullptr);
-    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
-                       view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
-    QCoreApplication::processEvents();
-    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    CWyvNetDoc* inside = openSubprotocolWindow(parent, u"Sub");
     ASSERT_NE(inside, nullptr) << "the double click opened the subprotocol's window";
     kestrel::Ptr<kestrel::iComponentInfo> steps = newProtocol(u"Shared Steps", u"SubProtocolNode");
     auto* copy = dynamic_cast<CProtocolNode*>(inside->NewItem(steps.get(), QPoint(400, 0), false));
@@ -448,14 +455,7 @@ TEST_F(WyvNetDocSave, AnOpenSubprotocolWindowStaysInTheTreeThroughAnUndoInItsPro
     CWyvNetDoc* parent = openFile("Demo.qnxml");
     ASSERT_NE(parent, nullptr);
     CWyvNetView* view = parent->GetView();
-    area.show();
-    view->canvas().resize(900, 700);
-    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
-    ASSERT_NE(sub, nullptr);
-    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
-                       view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
-    QCoreApplication::processEvents();
-    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    CWyvNetDoc* inside = openSubprotocolWindow(parent, u"Sub");
     ASSERT_NE(inside, nullptr) << "the double click opened the subprotocol's window";
     const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
 

@@ -10,6 +10,26 @@ using nodetest::has;
 using nodetest::listOf;
 using nodetest::text;
 
+namespace {
+
+// The checkpoint popup and the node's context menu with the items the rules trim.
+CheckpointMenuModel checkpointPopup() {
+    CheckpointMenuModel popup;
+    popup.ids.add(CCheckpointUtils::DeleteId);
+    popup.ids.add(CCheckpointUtils::CadenceFromHereId);
+    popup.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
+    return popup;
+}
+
+CheckpointMenuModel nodeMenu() {
+    CheckpointMenuModel menu;
+    menu.ids.add(CCheckpointUtils::SetCheckpointId);
+    menu.ids.add(CCheckpointUtils::AddWatchId);
+    return menu;
+}
+
+}  // namespace
+
 TEST(CheckpointStateHolder, AUserCheckpointIsStoredAndRemovedKeepingItsIdentifier) {
     auto c = nodetest::component(u"Checked");
     CCheckpointStateHolder holder;
@@ -81,13 +101,8 @@ TEST(CheckpointUtils, ValuesAreReadFromTheirTextForm) {
 TEST(CheckpointUtils, InDesignModeANodeWithoutCheckpointShowsTheDataCacheWithoutDebugging) {
     CheckpointMenuFacts node;
     node.designMode = true;
-    CheckpointMenuModel submenu;
-    submenu.ids.add(CCheckpointUtils::DeleteId);
-    submenu.ids.add(CCheckpointUtils::CadenceFromHereId);
-    submenu.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
-    CheckpointMenuModel menu;
-    menu.ids.add(CCheckpointUtils::SetCheckpointId);
-    menu.ids.add(CCheckpointUtils::AddWatchId);
+    CheckpointMenuModel submenu = checkpointPopup();
+    CheckpointMenuModel menu = nodeMenu();
     CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, 1);
     EXPECT_EQ(text(menu.popupCaption), u"Data Cache");
     EXPECT_FALSE(submenu.Has(CCheckpointUtils::CadenceWithDebuggingId));
@@ -101,13 +116,8 @@ TEST(CheckpointUtils, AWatchedCheckpointOffersRemoveWatchInstead) {
     node.state = 9;
     node.canRunFromHere = true;
     node.watchNumber = 2;
-    CheckpointMenuModel submenu;
-    submenu.ids.add(CCheckpointUtils::DeleteId);
-    submenu.ids.add(CCheckpointUtils::CadenceFromHereId);
-    submenu.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
-    CheckpointMenuModel menu;
-    menu.ids.add(CCheckpointUtils::SetCheckpointId);
-    menu.ids.add(CCheckpointUtils::AddWatchId);
+    CheckpointMenuModel submenu = checkpointPopup();
+    CheckpointMenuModel menu = nodeMenu();
     CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, 1);
     EXPECT_FALSE(menu.Has(CCheckpointUtils::SetCheckpointId));
     EXPECT_TRUE(menu.Has(CCheckpointUtils::RemoveWatchId));
@@ -132,13 +142,8 @@ TEST(CheckpointUtils, TheRunAndWatchItemsFollowTheSelection) {
         node.isUserCheckpoint = c.checkpointSet;
         node.state = c.checkpointSet ? 13 : 0;
         node.canRunFromHere = true;
-        CheckpointMenuModel submenu;
-        submenu.ids.add(CCheckpointUtils::DeleteId);
-        submenu.ids.add(CCheckpointUtils::CadenceFromHereId);
-        submenu.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
-        CheckpointMenuModel menu;
-        menu.ids.add(CCheckpointUtils::SetCheckpointId);
-        menu.ids.add(CCheckpointUtils::AddWatchId);
+        CheckpointMenuModel submenu = checkpointPopup();
+        CheckpointMenuModel menu = nodeMenu();
         CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, c.selected);
         EXPECT_EQ(menu.Has(CCheckpointUtils::AddWatchId), c.offered);
         if (c.checkpointSet) {
