@@ -26,7 +26,8 @@ void addRecoveredProtocol(standin::StandIn& server) {
 // A parameter value typed into the protocol opened from the database; the auto-save (every minute,
 // the shortest setting) keeps the protocol's database path, version and modified mark; killed, the
 // program leaves it, and the next start recovers it when the user says Yes: modified, titled by its
-// path, auto-saved at once into the new session, and saved with Ctrl+S back to its own path.
+// path, auto-saved at once into the new session and by its timer after the next edit, and saved with
+// Ctrl+S back to its own path.
 TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBackToItsOwnPath) {
     addRecoveredProtocol(*server);
     saveLogOn();
@@ -65,6 +66,19 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
     ASSERT_FALSE(again.empty()) << "the recovered protocol was not auto-saved into the new session";
     EXPECT_EQ(contentOf(again), expectedStats);
 
+    // That copy was forced by the recovery; an edit after it reaches the folder only by the timer of
+    // the recovered protocol's view.
+    ASSERT_EQ(act({"click Counter", "param Count=9", "row Count"}),
+              "click Counter: clicked\nparam Count=9: typed\nrow Count: 9\n")
+        << messages();
+    const fs::path againXml = fs::path(again).replace_extension(".xml");
+    const auto until = Clock::now() + std::chrono::seconds(150);
+    while (contentOf(againXml).find("<vlt:value>9</vlt:value>") == std::string::npos && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(contentOf(againXml).find("<vlt:value>9</vlt:value>"), std::string::npos)
+        << "the timer did not auto-save the recovered protocol\n" << output();
+
     EXPECT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n") << messages();
     ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
     {
@@ -73,7 +87,7 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
         const auto stored = database.components.find(kRecoveredPath);
         ASSERT_NE(stored, database.components.end());
         ASSERT_EQ(stored->second.versions.size(), 2u) << "a new version at the protocol's own path";
-        EXPECT_NE(stored->second.versions.rbegin()->second.find("<vlt:value>7</vlt:value>"), std::string::npos)
+        EXPECT_NE(stored->second.versions.rbegin()->second.find("<vlt:value>9</vlt:value>"), std::string::npos)
             << stored->second.versions.rbegin()->second;
         for (const auto& [path, component] : database.components) {
             EXPECT_EQ(path.rfind("u/", 0), std::string::npos) << "nothing went into the user's folder: " << path;

@@ -106,6 +106,21 @@ TEST_F(SaveFixture, AnOwnerOnlyProtocolOfAnotherUserAsksWhetherToSaveElsewhereAn
     EXPECT_TRUE(database.calls.empty());
 }
 
+TEST_F(SaveFixture, AnOwnerOnlyProtocolOfAnotherUserIsSavedThroughTheDialogOnYes) {
+    ComponentDefStruct item = protocolItem(u"X", u"Protocols\\Shared\\X", u"bob");
+    item.ownerAccessOnly = true;
+    windows.itemsByPath[u"X"] = item;
+    windows.itemsByPath[u"Protocols\\Shared\\X"] = item;
+    windows.answers = {true};
+    chooseInDialog(u"jsmith\\Work\\Mine", u"Mine");
+    EXPECT_TRUE(save(u"X", 0));
+    ASSERT_EQ(windows.questions.size(), 1u);
+    ASSERT_EQ(windows.dialogs.size(), 1u) << "Yes opens the Save dialog";
+    EXPECT_EQ(database.calls, (std::vector<std::u16string>{u"RegisterComponent jsmith\\Work xml"}))
+        << "nothing goes under the refused name";
+    EXPECT_EQ(subject.name, u"Mine");
+}
+
 TEST_F(SaveFixture, ANewerVersionInTheDatabaseIsWarnedOfThroughTheDialogOnly) {
     ComponentDefStruct item = protocolItem(u"X", u"Protocols\\Shared\\X", u"jsmith");
     item.lockLimit = 7;
@@ -153,6 +168,13 @@ TEST_F(SaveFixture, TheRulesOfAnExistingItem) {
              item.lockValue = 2;
              item.lockLimit = 3;
              item.lockedBy = u"JSMITH";
+             s.version = 3;
+         },
+         u"", true, u"", u""},
+        {"publicIsTheLatestVersion",
+         [](ComponentDefStruct& item, ScriptedSaveSubject& s, CProtocolSaveHelper&) {
+             item.lockValue = 3;
+             item.lockLimit = 3;
              s.version = 3;
          },
          u"", true, u"", u""},
@@ -220,7 +242,8 @@ TEST_F(SaveFixture, TheDialogStartsWithoutTheVersionAndWithoutTheDefaultHelp) {
     EXPECT_FALSE(helper().GetSaveDialogConfig(u"Save As", u"", 0, false, plain));
     EXPECT_EQ(u16(plain.title), u"Save Component");
     EXPECT_EQ(u16(plain.initialName), u"X");
-    EXPECT_EQ(u16(config.texts[2]), u"");
+    EXPECT_EQ(u16(plain.texts[2]), u"Mine") << "the help the user wrote is kept";
+    EXPECT_EQ(u16(plain.texts[3]), u"Also mine");
 
     subject.help = {u"X", u"only one"};
     EXPECT_THROW(helper().GetSaveDialogConfig(u"A", u"", 0, true, plain), kestrel::InvalidIndexException);

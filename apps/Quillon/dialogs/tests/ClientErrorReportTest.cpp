@@ -124,13 +124,17 @@ TEST_F(ReportFixture, AReportEmptiesTheStackOfTheException) {
 
 TEST_F(ReportFixture, AForeignExceptionIsShownAsASevereOne) {
     onClick([] { throw std::runtime_error("not ours"); });
-    dialogtest::whenModal([](QDialog& dialog) {
+    bool seen = false;
+    dialogtest::whenModal([&seen](QDialog& dialog) {
         auto* errors = dynamic_cast<CShowErrors*>(&dialog);
         ASSERT_NE(errors, nullptr);
+        seen = true;
         EXPECT_EQ(errors->GetLastErrorText(), QStringLiteral("CX::OnY: Severe Exception Caught"));
         dialog.done(QDialog::Accepted);
     });
     QTest::mouseClick(button, Qt::LeftButton);
+    // Without a dialog the answer's timer runs while this waits, within this test.
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen; }, 1000)) << "the error list was shown";
 }
 
 TEST_F(ReportFixture, AMissingInterfaceNamesIt) {
@@ -139,13 +143,17 @@ TEST_F(ReportFixture, AMissingInterfaceNamesIt) {
         Plain plain;
         plain.getAs(kestrel::ClassTag(u"Veltrane.iMissing"));
     });
-    dialogtest::whenModal([](QDialog& dialog) {
+    bool seen = false;
+    dialogtest::whenModal([&seen](QDialog& dialog) {
         auto* errors = dynamic_cast<CShowErrors*>(&dialog);
         ASSERT_NE(errors, nullptr);
+        seen = true;
         EXPECT_NE(errors->GetErrorStackText().indexOf(QStringLiteral("CX::OnY: Unsupported interface: ")), -1);
         dialog.done(QDialog::Accepted);
     });
     QTest::mouseClick(button, Qt::LeftButton);
+    // Without a dialog the answer's timer runs while this waits, within this test.
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen; }, 1000)) << "the error list was shown";
 }
 
 TEST(ClientErrorReport, WithoutAMainWindowAMessageBoxShowsTheInnermostMessageOnly) {

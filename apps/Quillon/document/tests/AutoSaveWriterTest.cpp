@@ -59,6 +59,26 @@ TEST_F(AutoSaveWriter, FiveMinutesAfterTheTimerFirstSeesADocumentThenEveryFive) 
     EXPECT_EQ(doc.constructed, 2);
 }
 
+// A forced save that built no state leaves the document due: the next tick of the timer saves it
+// rather than waiting a whole interval.
+TEST_F(AutoSaveWriter, AForcedSaveThatBuiltNothingIsTriedAgainAtTheNextTick) {
+    auto state = makeState(5);
+    state->CreateSessionDirectory();
+    FakeDocument doc("1_P", "<p/>");
+    doc.fail = true;
+    state->AutoSave(doc, true);
+    EXPECT_EQ(doc.constructed, 1);
+    doc.fail = false;
+    now += 1;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 2);
+    EXPECT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.xml"); }));
+    // Saved once, it waits its interval again.
+    now += 299;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 2);
+}
+
 TEST_F(AutoSaveWriter, ClosingWritesAPendingStateFirstThenDeletesBoth) {
     auto state = makeState(1);
     state->CreateSessionDirectory();

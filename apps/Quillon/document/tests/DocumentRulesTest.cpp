@@ -63,6 +63,12 @@ TEST(DocumentRules, ShownTitles) {
     // A 120-character title (a long parent's and the child's) is cut at its first delimiter.
     const std::u16string parent = std::u16string(108, u'p') + u"\\Mid";
     EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(u"Child", true, parent.c_str(), false)), u"...\\Mid\\Child");
+    // Exactly 90 characters are shown whole; one more is cut.
+    const std::u16string parent84 = std::u16string(80, u'p') + u"\\Mid";
+    const std::u16string shown90 = parent84 + u"\\Child";
+    ASSERT_EQ(shown90.size(), 90u);
+    EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(u"Child", true, parent84.c_str(), false)), shown90);
+    EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(u"Child", true, (u"q" + parent84).c_str(), false)), u"...\\Mid\\Child");
     // Without a delimiter nothing is cut.
     const std::u16string plain120(120, u'x');
     EXPECT_EQ(text(CWyvNetDocRules::ShownTitle(plain120.c_str(), false, nullptr, false)), plain120);

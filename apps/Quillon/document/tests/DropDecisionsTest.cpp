@@ -53,6 +53,12 @@ TEST(DropDecisions, TheExplorerTakesDropsOnFoldersAndTheRootsOfItsTab) {
         {"a server as top-level item", files(),
          [](ExplorerPlace& p) { p.hit = ExplorerPlace::ON_ITEM; p.itemIsFolder = true; p.serversAreTopLevel = true; p.itemIsServerFolder = true; },
          DROP_NONE, HIGHLIGHT_NONE},
+        {"a folder among servers", files(),
+         [](ExplorerPlace& p) { p.hit = ExplorerPlace::ON_ITEM; p.itemIsFolder = true; p.serversAreTopLevel = true; },
+         DROP_COPY, HIGHLIGHT_ITEM},
+        {"a server folder under one server's roots", files(),
+         [](ExplorerPlace& p) { p.hit = ExplorerPlace::ON_ITEM; p.itemIsFolder = true; p.itemIsServerFolder = true; },
+         DROP_COPY, HIGHLIGHT_ITEM},
         {"empty space of Components", files(), [](ExplorerPlace& p) { p.tabName = kestrel::WideString(u"Components"); }, DROP_COPY, HIGHLIGHT_NONE},
         {"empty space of All", files(), [](ExplorerPlace& p) { p.tabName = kestrel::WideString(u"aLL"); }, DROP_NONE, HIGHLIGHT_NONE},
         {"empty space among servers", files(), [](ExplorerPlace& p) { p.serversAreTopLevel = true; }, DROP_NONE, HIGHLIGHT_NONE},
@@ -92,14 +98,14 @@ TEST(DropDecisions, DroppedPathsAreImportedUntilAValidationIsCancelled) {
     EXPECT_EQ(done, (std::vector<std::string>{"folder dirA", "File /p/a.txt is not a supported file format. Unable to import.",
                                               "file a.xml", "file b.xml"}));
 
+    steps.validate = [&](const kestrel::WideString&) { const std::int32_t a = answers.front(); answers.erase(answers.begin()); return a; };
     done.clear();
-    steps.validate = [&](const kestrel::WideString&) { return std::int32_t{2}; };  // the first is cancelled
+    answers = {2, 0};  // the first is cancelled: the second, which would pass, is not imported
     ImportDroppedPaths({kestrel::WideString(u"a.xml"), kestrel::WideString(u"b.xml")}, steps);
     EXPECT_TRUE(done.empty());
 
     done.clear();
     answers = {1, 0};
-    steps.validate = [&](const kestrel::WideString&) { const std::int32_t a = answers.front(); answers.erase(answers.begin()); return a; };
     EXPECT_FALSE(ImportDroppedPaths({kestrel::WideString(u"a.xml"), kestrel::WideString(u"stale.xml")}, steps));
     EXPECT_EQ(done, std::vector<std::string>{"file stale.xml"});
 }

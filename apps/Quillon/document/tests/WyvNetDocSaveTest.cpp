@@ -134,6 +134,21 @@ protected:
         CMainFrame frame;
         std::array<ExplorerPaneDouble, 3> panes;
     };
+    // The window of the named subprotocol that a user's double click on its node opens; null when
+    // none opened.
+    CWyvNetDoc* openSubprotocolWindow(CWyvNetDoc* parent, const char16_t* name) {
+        CWyvNetView* view = parent->GetView();
+        area.show();
+        view->canvas().resize(900, 700);
+        auto* sub = dynamic_cast<CProtocolNode*>(node(parent, name));
+        if (sub == nullptr) {
+            return nullptr;
+        }
+        QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
+        QCoreApplication::processEvents();
+        return sub->GetOpenSubprotocolDocument();
+    }
     const standin::Component* stored(const std::string& path) {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         const auto& components = services.server.scenario().database.components;
@@ -345,6 +360,37 @@ TEST_F(WyvNetDocSave, AFailedSaveStillTurnsAnUnchangedCopyOfADatabaseSubprotocol
     EXPECT_FALSE(doc->IsSavedSinceOpen());
 }
 
+// The same inside a subprotocol whose window is open: the unchanged copy there is saved as the
+// shortcut it was made from, not as an embedded copy.
+TEST_F(WyvNetDocSave, AnUnchangedCopyInAnOpenSubprotocolWindowIsSavedAsAShortcut) {
+    CWyvNetDoc* parent = openFile("Demo.qnxml");
+    ASSERT_NE(parent, nullptr);
+    CWyvNetDoc* inside = openSubprotocolWindow(parent, u"Sub");
+    ASSERT_NE(inside, nullptr) << "the double click opened the subprotocol's window";
+    kestrel::Ptr<kestrel::iComponentInfo> steps = newProtocol(u"Shared Steps", u"SubProtocolNode");
+    auto* copy = dynamic_cast<CProtocolNode*>(inside->NewItem(steps.get(), QPoint(400, 0), false));
+    ASSERT_NE(copy, nullptr);
+    copy->SetMadeLinkIntoCopy(true);
+    ASSERT_TRUE(copy->CanSaveAsCopy());
+    parent->SetModifiedFlag(true);
+
+    answerSaveDialog({"Protocols/Shared", "Nested Copy", ""});
+    ASSERT_TRUE(parent->SaveDocument(parent->GetTitle().c_str(), 0));
+
+    EXPECT_TRUE(copy->IsByRef());
+    EXPECT_FALSE(copy->MadeLinkIntoCopy());
+    const standin::Component* component = stored("Protocols/Shared/Nested Copy");
+    ASSERT_NE(component, nullptr);
+    ASSERT_FALSE(component->versions.empty());
+    const std::string& xml = component->versions.rbegin()->second;
+    const std::size_t at = xml.find("<vlt:component name=\"Shared Steps\"");
+    ASSERT_NE(at, std::string::npos) << xml;
+    const std::string saved = xml.substr(at, xml.find("</vlt:component>", at) - at);
+    const std::size_t byReference = saved.find("name=\"ByReference\"");
+    ASSERT_NE(byReference, std::string::npos) << "stored as a shortcut: " << saved;
+    EXPECT_EQ(saved.substr(saved.find("<vlt:value>", byReference), 24), "<vlt:value>1</vlt:value>") << saved;
+}
+
 // Saving one member of a local shortcut group stores it as a protocol of its own, and every member
 // of the group becomes a database shortcut to it: the stored protocol's GUID and "ByReference" 1.
 TEST_F(WyvNetDocSave, SavingAMemberOfALocalShortcutGroupMakesEveryMemberADatabaseShortcut) {
@@ -409,14 +455,7 @@ TEST_F(WyvNetDocSave, AnOpenSubprotocolWindowStaysInTheTreeThroughAnUndoInItsPro
     CWyvNetDoc* parent = openFile("Demo.qnxml");
     ASSERT_NE(parent, nullptr);
     CWyvNetView* view = parent->GetView();
-    area.show();
-    view->canvas().resize(900, 700);
-    auto* sub = dynamic_cast<CProtocolNode*>(node(parent, u"Sub"));
-    ASSERT_NE(sub, nullptr);
-    QTest::mouseDClick(view->canvas().viewport(), Qt::LeftButton, Qt::NoModifier,
-                       view->DocToClient(sub->GetIcon()->GetBoundingRect()).center());
-    QCoreApplication::processEvents();
-    CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
+    CWyvNetDoc* inside = openSubprotocolWindow(parent, u"Sub");
     ASSERT_NE(inside, nullptr) << "the double click opened the subprotocol's window";
     const QPointer<QWidget> insideFrame = inside->GetView()->parentWidget();
 

@@ -1,6 +1,10 @@
 // The parameter grids on the kit: rows by tab and group, the write path through a row, the debug
 // and information grids, the parameter panes and the row glyphs.
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
@@ -39,6 +43,11 @@
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+std::string errorLog() {
+    std::ifstream in(kestrel::Exception::ErrorLogLocation);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A component's parameters in a grid of a tab, with the primary server the display values ask for.
 class ParameterRows : public ::testing::Test {
@@ -147,13 +156,19 @@ TEST_F(ParameterRows, AReloadKeepsTheSelectedAndExpandedRows) {
 TEST_F(ParameterRows, DebugLinesOnlyOnTheRunTimeTab) {
     add(u"RunToCompletion", 0);
     kestrel::Exception::setDebugTarget(VLT_RuntimeTabDebugTarget, true);
+    // The lines go to the error log: what each tab's load added to it.
+    std::map<int, std::string> written;
     for (int tab : {0, 2}) {
+        const std::size_t before = errorLog().size();
         CParamPropertyGrid grid(tab);
         grid.SetLinkNode(&node);
-        grid.LoadGrid();  // the lines themselves go to the debug output
+        grid.LoadGrid();
+        written[tab] = errorLog().substr(before);
     }
     kestrel::Exception::setDebugTarget(VLT_RuntimeTabDebugTarget, false);
-    SUCCEED();
+    EXPECT_EQ(written[0].find("CParamPropertyGrid::LoadGrid"), std::string::npos) << written[0];
+    EXPECT_NE(written[2].find("CParamPropertyGrid::LoadGrid: Adding param RunToCompletion"), std::string::npos)
+        << written[2];
 }
 
 TEST_F(ParameterRows, ATypedValueIsOneUndoStepAndUpdatesTheRow) {

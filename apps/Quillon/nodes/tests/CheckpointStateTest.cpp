@@ -10,6 +10,26 @@ using nodetest::has;
 using nodetest::listOf;
 using nodetest::text;
 
+namespace {
+
+// The checkpoint popup and the node's context menu with the items the rules trim.
+CheckpointMenuModel checkpointPopup() {
+    CheckpointMenuModel popup;
+    popup.ids.add(CCheckpointUtils::DeleteId);
+    popup.ids.add(CCheckpointUtils::CadenceFromHereId);
+    popup.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
+    return popup;
+}
+
+CheckpointMenuModel nodeMenu() {
+    CheckpointMenuModel menu;
+    menu.ids.add(CCheckpointUtils::SetCheckpointId);
+    menu.ids.add(CCheckpointUtils::AddWatchId);
+    return menu;
+}
+
+}  // namespace
+
 TEST(CheckpointStateHolder, AUserCheckpointIsStoredAndRemovedKeepingItsIdentifier) {
     auto c = nodetest::component(u"Checked");
     CCheckpointStateHolder holder;
@@ -81,13 +101,8 @@ TEST(CheckpointUtils, ValuesAreReadFromTheirTextForm) {
 TEST(CheckpointUtils, InDesignModeANodeWithoutCheckpointShowsTheDataCacheWithoutDebugging) {
     CheckpointMenuFacts node;
     node.designMode = true;
-    CheckpointMenuModel submenu;
-    submenu.ids.add(CCheckpointUtils::DeleteId);
-    submenu.ids.add(CCheckpointUtils::CadenceFromHereId);
-    submenu.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
-    CheckpointMenuModel menu;
-    menu.ids.add(CCheckpointUtils::SetCheckpointId);
-    menu.ids.add(CCheckpointUtils::AddWatchId);
+    CheckpointMenuModel submenu = checkpointPopup();
+    CheckpointMenuModel menu = nodeMenu();
     CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, 1);
     EXPECT_EQ(text(menu.popupCaption), u"Data Cache");
     EXPECT_FALSE(submenu.Has(CCheckpointUtils::CadenceWithDebuggingId));
@@ -101,18 +116,45 @@ TEST(CheckpointUtils, AWatchedCheckpointOffersRemoveWatchInstead) {
     node.state = 9;
     node.canRunFromHere = true;
     node.watchNumber = 2;
-    CheckpointMenuModel submenu;
-    submenu.ids.add(CCheckpointUtils::DeleteId);
-    submenu.ids.add(CCheckpointUtils::CadenceFromHereId);
-    submenu.ids.add(CCheckpointUtils::CadenceWithDebuggingId);
-    CheckpointMenuModel menu;
-    menu.ids.add(CCheckpointUtils::SetCheckpointId);
-    menu.ids.add(CCheckpointUtils::AddWatchId);
+    CheckpointMenuModel submenu = checkpointPopup();
+    CheckpointMenuModel menu = nodeMenu();
     CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, 1);
     EXPECT_FALSE(menu.Has(CCheckpointUtils::SetCheckpointId));
     EXPECT_TRUE(menu.Has(CCheckpointUtils::RemoveWatchId));
     EXPECT_FALSE(menu.Has(CCheckpointUtils::AddWatchId));
     EXPECT_EQ(submenu.ids.getSize(), 3u);
+}
+
+// With none or one node selected the menu offers the watch and, at a set checkpoint that can run
+// from here, the run from the node and its debugging form; several selected nodes offer none of them.
+TEST(CheckpointUtils, TheRunAndWatchItemsFollowTheSelection) {
+    struct Case {
+        bool checkpointSet;
+        int selected;
+        bool offered;
+    };
+    const Case cases[] = {{true, 0, true},  {true, 1, true},  {true, 2, false},  {true, 3, false},
+                          {false, 0, true}, {false, 1, true}, {false, 2, false}, {false, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.checkpointSet ? "set, " : "none, ") << c.selected << " selected");
+        CheckpointMenuFacts node;
+        node.isSet = c.checkpointSet;
+        node.isUserCheckpoint = c.checkpointSet;
+        node.state = c.checkpointSet ? 13 : 0;
+        node.canRunFromHere = true;
+        CheckpointMenuModel submenu = checkpointPopup();
+        CheckpointMenuModel menu = nodeMenu();
+        CCheckpointUtils::UpdateCheckpointMenu(node, submenu, &menu, c.selected);
+        EXPECT_EQ(menu.Has(CCheckpointUtils::AddWatchId), c.offered);
+        if (c.checkpointSet) {
+            EXPECT_EQ(submenu.Has(CCheckpointUtils::CadenceFromHereId), c.offered);
+            EXPECT_EQ(submenu.Has(CCheckpointUtils::CadenceWithDebuggingId), c.offered);
+            EXPECT_TRUE(submenu.Has(CCheckpointUtils::DeleteId));
+        } else {
+            EXPECT_TRUE(menu.Has(CCheckpointUtils::SetCheckpointId));
+            EXPECT_TRUE(menu.popupCaption.isEmpty()) << "no checkpoint: no checkpoint popup";
+        }
+    }
 }
 
 TEST(AddOnKinds, MarkersLoadTheirImagesByKind) {

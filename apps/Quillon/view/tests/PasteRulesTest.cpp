@@ -67,6 +67,8 @@ TEST(PasteRules, OneComponentIntoPipes) {
     EXPECT_EQ(at.x, 500) << "pipes from several nodes: at the first to-node";
     EXPECT_EQ(PR::PipeInsertShift(true, 500, 60), 90) << "all into one node: one and a half widths";
     EXPECT_EQ(PR::PipeInsertShift(false, 40, 60), 60) << "too close: one width";
+    EXPECT_EQ(PR::PipeInsertShift(false, 59, 60), 60) << "just under one width";
+    EXPECT_EQ(PR::PipeInsertShift(false, 60, 60), 0) << "exactly one width is room enough";
     EXPECT_EQ(PR::PipeInsertShift(false, 200, 60), 0) << "room enough: nothing moves";
     EXPECT_EQ(PR::PipeInsertCentredLeft(400, 600, 60), 400 + 100 - 30);
 }

@@ -1,7 +1,12 @@
 // Tests of the diagram view, offscreen: scale, drawing with references, subprotocol states and
 // badges against the stand-in, subprotocol windows and their navigation, copy titles, menus and
 // the hooked node.
+#include <atomic>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
@@ -9,6 +14,8 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 
+#include "core/model/UserPreferences.h"
+#include "document/model/ClientState.h"
 #include "view/ui/DiagramLinks.h"
 #include "view/ui/DiagramMenus.h"
 #include "document/model/DocumentErrorRules.h"
@@ -24,6 +31,7 @@
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
+#include "appframe/Text.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/IntegerValue.h"
@@ -604,6 +612,82 @@ TEST_F(WyvNetViewTest, MenusOfTwoSelectedNodesAndOfAnEmptySubprotocol) {
     }
     EXPECT_EQ(DiagramMenus::FindPopup(&canvas, u"Select"), nullptr);
     EXPECT_NE(DiagramMenus::FindCommand(&canvas, commands, 32817), nullptr) << "a subprotocol brings its parent up";
+}
+
+// Disable > Pipeline is offered for the node right-clicked alone (or with nothing selected) when it
+// has pipes; a node without pipes or several selected nodes do not offer it.
+TEST_F(WyvNetViewTest, DisablePipelineFollowsTheSelectionAndThePipes) {
+    auto protocol = newProtocol(u"Menus", VLT_ProtocolNode);
+    addMember(protocol.get(), newComponent(u"A"), 0);
+    addMember(protocol.get(), newComponent(u"B"), 1);
+    addMember(protocol.get(), newComponent(u"Alone"), 2);
+    protocolOf(protocol.get())->connectComponents(0, 1, 1);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    struct Case {
+        int node;
+        int selected;
+        bool offered;
+    };
+    const Case cases[] = {{0, 0, true},  {0, 1, true},  {0, 2, false}, {1, 1, true},
+                          {2, 0, false}, {2, 1, false}, {2, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "node " << c.node << ", " << c.selected << " selected");
+        QMenu built;
+        DiagramMenus::Build(commands, built, DiagramMenus::ComponentMenu);
+        QMenu* menu = built.actions().front()->menu();
+        ASSERT_NE(menu, nullptr);
+        CNodeMenuTrimmers::UpdateEnableAndDisableMenu(byId(doc, c.node), menu, commands, c.selected, 0);
+        QMenu* disable = DiagramMenus::FindPopup(menu, u"Disable");
+        ASSERT_NE(disable, nullptr);
+        EXPECT_EQ(DiagramMenus::FindCommand(disable, commands, 33908) != nullptr, c.offered);
+        EXPECT_NE(DiagramMenus::FindCommand(disable, commands, 32934), nullptr) << "the node itself can always be disabled";
+    }
+}
+
+// A protocol's view runs the auto-save timer by itself: its ticks write the recovery copy of the
+// protocol into the session's folder once the interval has passed, with no save forced.
+TEST_F(WyvNetViewTest, TheViewsTimerWritesTheRecoveryCopy) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::atomic<std::int64_t> clock{1000000};
+    QNClientState::Settings settings;
+    settings.root = appframe::toWideString(folder.filePath(QStringLiteral("recovery")));
+    settings.autoSaveMinutes = [] { return 1; };
+    settings.clock = [&clock] { return clock += 60; };  // each reading a minute after the last
+    settings.pollMilliseconds = 20;
+    QNClientState state(settings);
+    state.CreateSessionDirectory();
+    QNClientState::Install(&state);
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const struct Back {
+        CQNUserPreferences& preferences;
+        int minutes;
+        ~Back() {
+            preferences.autoSaveMinutes = minutes;
+            QNClientState::Install(nullptr);
+        }
+    } back{preferences, preferences.autoSaveMinutes};
+    preferences.autoSaveMinutes = 1;
+
+    auto protocol = newProtocol(u"Kept", VLT_ProtocolNode);
+    addMember(protocol.get(), newComponent(u"Reader"), 0);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    bool ticking = false;
+    for (const QTimer* timer : doc->GetView()->findChildren<QTimer*>()) {
+        ticking = ticking || (timer->isActive() && timer->interval() == CViewRules::AutoSaveTimerInterval(1));
+    }
+    EXPECT_TRUE(ticking) << "the view started its auto-save timer";
+
+    kestrel::Array<kestrel::WideString> copies;
+    const bool written = QTest::qWaitFor(
+        [&] {
+            copies.resize(0);
+            state.GetSession().FindProtocolFiles(QNClientState::Session::KindAutoSave, copies);
+            return copies.getSize() == 1;
+        },
+        10000);
+    ASSERT_TRUE(written) << "no recovery copy was written";
+    EXPECT_TRUE(appframe::toQString(copies[0]).contains(QStringLiteral("Kept"))) << appframe::toQString(copies[0]).toStdString();
 }
 
 TEST_F(WyvNetViewTest, TheSubprotocolMenuOfTwoSelectedNodesLosesItsSingleNodeItems) {
