@@ -9,9 +9,15 @@
 // Also reading a protocol document of about 1 MB declared in encodings that expat does not know
 // (windows-1252, Shift_JIS) against the same document in UTF-8: the reader then describes the
 // encoding to expat itself, and the ratio shows what that costs.
+// Also reading protocol files of a few members that hold one 20 MB token, a comment or an attribute
+// value, from the file as a designer's open does, against a bare expat parse of the same file read
+// whole: a token many reads long must not cost more than a few parses of it.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -233,6 +239,91 @@ void BM_ReadShiftJisDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadShiftJisDocument)->Unit(benchmark::kMillisecond);
 
+// ---- Protocol files holding one long token
+
+constexpr std::size_t kLongToken = 20u << 20;
+
+// A file in the temporary folder that is removed at the end of the run.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::string& name, const std::string& text)
+        : m_path("/tmp/" + name + "-" + std::to_string(::getpid()) + ".xml") {
+        std::ofstream(m_path, std::ios::binary) << text;
+    }
+    ~TemporaryFile() { std::remove(m_path.c_str()); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& smallDocument() {
+    static const std::string bytes = writeProtocol(*makeProtocol(10, "Component "));
+    return bytes;
+}
+
+// The small protocol with a 20 MB comment after its declaration.
+const TemporaryFile& longCommentFile() {
+    static const TemporaryFile file("ProtocolXmlBench-comment", [] {
+        std::string text = smallDocument();
+        text.insert(text.find("?>") + 2, "\n<!--" + std::string(kLongToken, 'c') + "-->");
+        return text;
+    }());
+    return file;
+}
+
+// The small protocol whose first member's name is 20 MB long.
+const TemporaryFile& longAttributeFile() {
+    static const TemporaryFile file("ProtocolXmlBench-attribute", [] {
+        std::string text = smallDocument();
+        const std::string name = "name=\"Component 0\"";
+        text.replace(text.find(name), name.size(), "name=\"" + std::string(kLongToken, 'a') + "\"");
+        return text;
+    }());
+    return file;
+}
+
+void readFile(benchmark::State& state, const TemporaryFile& file) {
+    const std::u16string path = wide(file.path());
+    kestrel::CXMLReaderFunctions reader;
+    reader.SetReferenceResolutionHandling(0, nullptr);
+    for (auto _ : state) {
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader.ReadXMLFromFile(path.c_str(), object, false);
+        if (object.get() == nullptr) {
+            state.SkipWithError("the file did not read");
+            break;
+        }
+    }
+}
+
+void parseFile(benchmark::State& state, const TemporaryFile& file) {
+    for (auto _ : state) {
+        std::ifstream in(file.path(), std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!bench::expatParses(bytes.data(), bytes.size())) {
+            state.SkipWithError("the file does not parse");
+            break;
+        }
+    }
+}
+
+void BM_ReadFileWithLongComment(benchmark::State& state) { readFile(state, longCommentFile()); }
+BENCHMARK(BM_ReadFileWithLongComment)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatParseFileWithLongComment(benchmark::State& state) { parseFile(state, longCommentFile()); }
+BENCHMARK(BM_ExpatParseFileWithLongComment)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFileWithLongAttribute(benchmark::State& state) { readFile(state, longAttributeFile()); }
+BENCHMARK(BM_ReadFileWithLongAttribute)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatParseFileWithLongAttribute(benchmark::State& state) { parseFile(state, longAttributeFile()); }
+BENCHMARK(BM_ExpatParseFileWithLongAttribute)->Unit(benchmark::kMillisecond);
+
 void printRatios(const bench::RatioReporter& reporter) {
     const auto write = reporter.value("BM_WriteProtocol");
     const auto read = reporter.value("BM_ReadProtocol");
@@ -266,6 +357,15 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (utf8 && shiftJis) {
         std::printf("reading it in Shift_JIS takes %.2f times reading it in UTF-8 (goal: at most 2)\n",
                     *shiftJis / *utf8);
+    }
+    for (const char* token : {"Comment", "Attribute"}) {
+        const auto fileRead = reporter.value(std::string("BM_ReadFileWithLong") + token);
+        const auto fileParse = reporter.value(std::string("BM_ExpatParseFileWithLong") + token);
+        if (fileRead && fileParse) {
+            std::printf("a protocol file with a %zu MB %s reads in %.2f times a bare expat parse of it "
+                        "(goal: at most 3)\n",
+                        kLongToken >> 20, token[0] == 'C' ? "comment" : "attribute value", *fileRead / *fileParse);
+        }
     }
 }
 

@@ -39,8 +39,6 @@ int elementBit(const char* name) {
     return 0;
 }
 
-constexpr int kReadSize = 1024;
-
 bool isRegularFile(const char* path) {
     struct stat status {};
     return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
@@ -181,13 +179,15 @@ bool CClassRegistryFile::ReadFile(const NarrowString& path) {
         return false;
     }
     bool parsed = true;
+    ExpatBlocks blocks;
     for (;;) {
-        void* buffer = GetBuffer(kReadSize);
+        const int size = blocks.next();
+        void* buffer = GetBuffer(size);
         if (buffer == nullptr) {
             parsed = false;
             break;
         }
-        const ssize_t count = readSome(fd, buffer, kReadSize);
+        const ssize_t count = readSome(fd, buffer, static_cast<std::size_t>(size));
         if (count < 0) {
             ::close(fd);
             Destroy();
@@ -197,7 +197,7 @@ bool CClassRegistryFile::ReadFile(const NarrowString& path) {
         if (count == 0) {
             break;
         }
-        if (!ParseBuffer(static_cast<int>(count), false)) {
+        if (!ParseBlock(blocks, static_cast<int>(count), false)) {
             parsed = false;
             break;
         }

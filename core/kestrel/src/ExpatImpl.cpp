@@ -67,6 +67,16 @@ bool CExpatImpl::ParseBuffer(int length, bool isFinal) {
     return m_parser != nullptr && XML_ParseBuffer(m_parser, length, isFinal ? XML_TRUE : XML_FALSE) != XML_STATUS_ERROR;
 }
 
+bool CExpatImpl::ParseBlock(ExpatBlocks& blocks, int length, bool isFinal) {
+    if (!ParseBuffer(length, isFinal)) {
+        return false;
+    }
+    if (!isFinal) {
+        blocks.stepped(length, XML_GetCurrentByteIndex(m_parser));
+    }
+    return true;
+}
+
 void* CExpatImpl::GetBuffer(int length) { return m_parser != nullptr ? XML_GetBuffer(m_parser, length) : nullptr; }
 
 // ---- Switches

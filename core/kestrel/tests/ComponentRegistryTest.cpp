@@ -226,6 +226,9 @@ TEST_F(RegistryFolderTest, ReaderTakesTextsOnlyWhereTheyBelong) {
          false, "an unfinished document is not an error: the last piece is never final"},
         {"<vlt:class><vlt:server>/l/d.so</vlt:progid></vlt:class>", false, "", "", false,
          "mismatched tags stop the read"},
+        {"<vlt:class><!--" + std::string(2u << 20, 'c') + "--><vlt:progid>L</vlt:progid>"
+             "<vlt:server>/l/e.so</vlt:server></vlt:class>",
+         true, "L", "/l/e.so", false, "a comment of 2 MB before the texts"},
     };
     fs::create_directory(m_classes);
     for (const Case& c : cases) {

@@ -21,6 +21,7 @@
 #include "Xylem/XMLVeltraneDataEventHandler.h"
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Constants.h"
+#include "kestrel/ExpatBlocks.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
@@ -309,6 +310,7 @@ void CXMLReaderFunctions::Reset() {
         m_repeatDepth = 0;
         m_depth = 0;
         m_failure = nullptr;
+        m_bytesHanded = 0;
         if (m_parser != nullptr) {
             if (XML_ParserReset(m_parser, nullptr) != XML_TRUE) {
                 XML_ParserFree(m_parser);
@@ -382,11 +384,18 @@ void CXMLReaderFunctions::ReadXML(const ByteSource& source, const char16_t* sour
         // as long as the parse's own; after the last it counts only as far as a failure's place,
         // when asked. A final read of known size is therefore one step, its last.
         if (final && wholeSize > 0 && wholeSize <= kWholeStepLimit) {
-            parseStep(source, static_cast<int>(wholeSize), true, sourceName);
+            m_bytesHanded += parseStep(source, static_cast<int>(wholeSize), true, sourceName);
             return;
         }
         // Until the source is exhausted; a final read's last step is the empty one that finds that.
-        while (parseStep(source, kReadSize, false, sourceName, final) > 0) {
+        ExpatBlocks blocks(m_bytesHanded);
+        for (;;) {
+            const int count = parseStep(source, blocks.next(), false, sourceName, final);
+            if (count == 0) {
+                break;
+            }
+            m_bytesHanded += count;
+            blocks.stepped(count, XML_GetCurrentByteIndex(m_parser));
         }
     });
 }

@@ -2,10 +2,8 @@
 #include "Xylem/XMLTinyParser.h"
 #include "XylemCommon.h"
 
-#include <string.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "kestrelCore/CatchProtocol.h"
@@ -28,7 +26,6 @@ constexpr const char* kNameAttribute = "name";
 constexpr const char* kEncryptAttribute = "encrypt";
 constexpr const char* kBlowfishEncryption = "bf_1";
 constexpr int kAttempts = 1000;
-constexpr int kPieceSize = 512;
 
 char folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -105,20 +102,17 @@ bool CXMLTinyParser::DoParse(const char16_t* path, const char16_t* name,
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
-            // A failed parse has said so in the error log; what was read before it stays.
-            char piece[kPieceSize];
-            int length = 0;
-            bool parsing = true;
-            while (parsing && file.ReadString(piece, kPieceSize, length) != nullptr) {
-                if (length < 0) {
-                    length = static_cast<int>(std::strlen(piece));
-                }
-                void* buffer = GetBuffer(length);
+            // A failed parse has said so in the error log; what was read before it stays. The file
+            // is read straight into expat's buffer; the last step is the empty one at the end.
+            kestrel::ExpatBlocks blocks;
+            for (bool parsing = true; parsing;) {
+                const int size = blocks.next();
+                void* buffer = GetBuffer(size);
                 if (buffer == nullptr) {
                     break;
                 }
-                std::memcpy(buffer, piece, static_cast<std::size_t>(length));
-                parsing = ParseBuffer(length, file.AtEOF());
+                const auto count = static_cast<int>(file.Read(buffer, static_cast<std::uint32_t>(size)));
+                parsing = ParseBlock(blocks, count, count == 0) && count > 0;
             }
             file.Close();
             break;

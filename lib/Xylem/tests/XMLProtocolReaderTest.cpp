@@ -1,6 +1,7 @@
 // The protocol XML reader and the reader entry object's protocol reads: members, pipes in both
 // forms, versions, internal shortcuts shared or copied, refusals with their exact texts, the top
-// level of protocol documents, compressed and encrypted documents, and failing allocations.
+// level of protocol documents, compressed and encrypted documents, files holding one long token,
+// and failing allocations.
 #include "Xylem/XMLProtocolEventHandler.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "XmlReadSupport.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
+#include "Xylem/XMLCompressedStream.h"
+#include "Xylem/XMLStream.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
@@ -355,6 +358,56 @@ TEST(XMLProtocolReader, TheOlderLayoutIsRead) {
     const iProtocolInfo* protocol = protocolOf(object);
     EXPECT_EQ(network(protocol), "A B C | 0>1 1!2 0>2");
     EXPECT_EQ(narrow(static_cast<const iComponentInfo*>(protocol->getAs(iComponentInfo::Tag()))->getName()), "Older");
+}
+
+// The fixture with one token 2 MB long: a comment before the document element or between two
+// members, or the first member's name. A file is read in blocks, and expat scans a token it has not
+// seen the end of again at every block; whatever the blocks, such a file reads as the same text held
+// whole does, plain or through the inflating layer.
+TEST(XMLReaderEntry, FilesWithOneLongTokenReadAsWritten) {
+    const std::string fixture = fileText("Protocol.xml");
+    const std::string longText(2u << 20, 'x');
+    const std::string secondMember = "\t\t\t<vlt:data object=\"Veltrane.Protocol.1\">";
+    const std::string firstName = "name=\"A\"";
+    struct Case {
+        std::string file;
+        std::string expected;
+        const char* proves;
+    };
+    std::string betweenMembers = fixture;
+    betweenMembers.insert(betweenMembers.find(secondMember), "<!--" + longText + "-->\n");
+    std::string longName = fixture;
+    longName.replace(longName.find(firstName), firstName.size(), "name=\"" + longText + "\"");
+    const Case cases[] = {
+        {std::string(fixture).insert(fixture.find("?>") + 2, "\n<!--" + longText + "-->"), fixture,
+         "a comment before the document element"},
+        {betweenMembers, fixture, "a comment between two members"},
+        {longName, longName, "an attribute value"},
+    };
+    kestrel::test::TempFolder folder;
+    for (const Case& k : cases) {
+        const std::string plain = folder.pathOf("long.xml");
+        std::ofstream(plain, std::ios::binary) << k.file;
+        const std::string compressed = folder.pathOf("long.xml.gz");
+        {
+            CXMLFileWriteAdaptor target(kestrel::test::widen(compressed).c_str(), true);
+            CXMLCompressAdaptor deflating(&target, false);
+            deflating.Write(reinterpret_cast<const unsigned char*>(k.file.data()), static_cast<int>(k.file.size()));
+            deflating.Finish();
+            target.Commit();
+        }
+        for (const bool isCompressed : {false, true}) {
+            auto reader = plainReader();
+            Ptr<CountedObject> object;
+            const std::string failure = kestrel::test::raised([&] {
+                reader->ReadXMLFromFile(kestrel::test::widen(isCompressed ? compressed : plain).c_str(), object,
+                                        isCompressed);
+            });
+            ASSERT_EQ(failure, "") << k.proves;
+            ASSERT_NE(object.get(), nullptr) << k.proves;
+            EXPECT_TRUE(written(object.get()) == k.expected) << k.proves << (isCompressed ? ", compressed" : "");
+        }
+    }
 }
 
 // ---- Compressed and encrypted documents, and the top level of protocol documents

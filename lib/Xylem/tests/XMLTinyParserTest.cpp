@@ -94,6 +94,9 @@ TEST(XMLTinyParser, ReadsPropertiesIntoTheMap) {
          u"x", {true, "", "a=1/0;"}, "entity expansion beyond expat's limit is refused (the name was seen)"},
         {"<!DOCTYPE r [<!ENTITY ext SYSTEM \"/etc/passwd\">]><r><vlt:propval name=\"x\">&ext;</vlt:propval></r>", u"x",
          {true, "", "x=/0;"}, "external entities are never loaded"},
+        {"<r><vlt:propval name=\"a\">1</vlt:propval><!--" + std::string(2u << 20, 'c') +
+             "--><vlt:propval name=\"b\">2</vlt:propval></r>",
+         u"b", {true, "2", "a=1/0;b=2/0;"}, "a comment of one 2 MB line between two properties"},
     };
     for (const auto& row : rows) {
         const Parsed parsed = parse(row.document, row.wanted);

@@ -162,6 +162,19 @@ TEST(WsdlDocument, AFileOfExactlyOnePieceIsReadWhole) {
     EXPECT_EQ(parser.xmlParser.rawText.getSize(), 2048u);
 }
 
+// A file is read in blocks; one token much longer than a block, a comment or an attribute value,
+// reads as it does in a short file, and the kept bytes are the file's.
+TEST(WsdlDocument, AFileWithOneLongTokenIsReadWhole) {
+    TempFolder folder;
+    const std::string longText(2u << 20, 'x');
+    const std::string text = "<a><!--" + longText + "--><b c=\"" + longText + "\"/></a>";
+    const std::u16string path = wide(wsdltest::writeFile(folder, "long.wsdl", text));
+    CWsdlParser parser;
+    parser.Parse(path.c_str());
+    EXPECT_TRUE(treeText(parser.root.get()) == "a\n  b c=\"" + longText + "\"\n");
+    EXPECT_EQ(parser.xmlParser.rawText.getSize(), text.size());
+}
+
 TEST(WsdlDocument, TheZippedWsdlGivesTheSameTreeAgain) {
     const std::u16string path = wide(wsdltest::fixture("RpcEncodedArray.wsdl"));
     CWsdlParser parser;

@@ -23,8 +23,6 @@ using wsdl::kWsdlClass;
 namespace {
 
 constexpr const char16_t* kParserClass = u"CWsdlParser::XMLParser";
-// Files are read in pieces of this size straight into expat's buffers.
-constexpr int kPiece = 2048;
 // The compressor's settings for the kept WSDL: fast, gzip-framed.
 constexpr int kZipLevel = 1;
 constexpr std::uint32_t kZipPiece = 16384;
@@ -117,8 +115,8 @@ void CWsdlParser::XMLParser::prepare() {
     m_pending = nullptr;
 }
 
-void CWsdlParser::XMLParser::parsePiece(int length, bool isFinal) {
-    if (ParseBuffer(length, isFinal)) {
+void CWsdlParser::XMLParser::parsePiece(int length, bool isFinal, kestrel::ExpatBlocks* blocks) {
+    if (blocks != nullptr ? ParseBlock(*blocks, length, isFinal) : ParseBuffer(length, isFinal)) {
         return;
     }
     if (m_pending) {
@@ -140,13 +138,15 @@ CWsdlParser::NodeRef CWsdlParser::XMLParser::parse(const char16_t* path) {
         zqFile file;
         file.Open(path, zqFile::ModeRead, zqFile::EncodingUTF8, true);
         std::uint64_t total = 0;
+        kestrel::ExpatBlocks blocks;
         for (bool isFinal = false; !isFinal;) {
-            void* buffer = GetBuffer(kPiece);
+            const int block = blocks.next();
+            void* buffer = GetBuffer(block);
             if (buffer == nullptr) {
                 parsePiece(0, false);
-                throw kestrel::MemoryException(1, kPiece);
+                throw kestrel::MemoryException(1, block);
             }
-            const std::uint32_t count = file.Read(buffer, kPiece);
+            const std::uint32_t count = file.Read(buffer, static_cast<std::uint32_t>(block));
             isFinal = count == 0;
             total += count;
             // The file may grow while it is read.
@@ -154,7 +154,7 @@ CWsdlParser::NodeRef CWsdlParser::XMLParser::parse(const char16_t* path) {
                 tooLarge(path);
             }
             appendBytes(rawText, buffer, count);
-            parsePiece(static_cast<int>(count), isFinal);
+            parsePiece(static_cast<int>(count), isFinal, &blocks);
         }
         file.Close();
         return root;

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr const char16_t* kClass = u"GUIXMLTreeReader";
-// expat is fed pieces of this size, straight into its own buffer.
-constexpr int kTreeReadSize = 2048;
 
 void treeTextFromUtf8(const char* text, kestrel::WideString& wide) {
     kestrel::util::ConvertUTF8toString(wide, text, -1, true, false);
@@ -41,16 +39,19 @@ bool GUIXMLTreeReader::Parse(const GUIXMLTreeBuildContext& context, CXMLRead& in
     return kestrel::guarded(kClass, u"Parse", [&] {
         CreateParser();
         m_context = context;
+        // expat is fed blocks straight into its own buffer.
+        kestrel::ExpatBlocks blocks;
         for (;;) {
-            void* buffer = GetBuffer(kTreeReadSize);
+            const int size = blocks.next();
+            void* buffer = GetBuffer(size);
             if (buffer == nullptr) {
                 if (m_failure) {
                     std::rethrow_exception(std::exchange(m_failure, nullptr));
                 }
                 throw kestrel::Exception(u"XML_GetBuffer is NULL");
             }
-            const int count = input.Read(static_cast<unsigned char*>(buffer), kTreeReadSize);
-            if (!ParseBuffer(count, count == 0)) {
+            const int count = input.Read(static_cast<unsigned char*>(buffer), size);
+            if (!ParseBlock(blocks, count, count == 0)) {
                 if (m_failure) {
                     // The handler's own failure is what stopped the parse.
                     std::rethrow_exception(std::exchange(m_failure, nullptr));

@@ -80,6 +80,14 @@ TEST_F(TreeReader, BothTreesGetTheirOwnItemsAndPaths) {
     EXPECT_EQ(first.items.size(), second.items.size());
 }
 
+// The bytes go to the parser in blocks; a comment and a name far longer than one are read whole.
+TEST_F(TreeReader, OneLongTokenIsReadWhole) {
+    const std::string name(2u << 20, 'n');
+    ASSERT_TRUE(read(bytesOf("<tab><!--" + std::string(2u << 20, 'c') + "--><Component name='" + name + "'/></tab>")));
+    ASSERT_EQ(second.items.size(), 1u);
+    EXPECT_TRUE(second.top[0]->text == std::u16string(name.begin(), name.end()));
+}
+
 TEST_F(TreeReader, TheRootMustBeTabInAnyCase) {
     EXPECT_TRUE(read(bytesOf("<tab><Component name='X'/></tab>")));
     EXPECT_EQ(second.items.size(), 1u);

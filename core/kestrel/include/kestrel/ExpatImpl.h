@@ -4,6 +4,8 @@
 
 #include <expat.h>
 
+#include "kestrel/ExpatBlocks.h"
+
 namespace kestrel {
 
 // The owner makes the parser with Create, which calls OnPostCreate: there the derived class
@@ -41,6 +43,10 @@ public:
     bool ParseBuffer(int length, bool isFinal);
     // A buffer of `length` bytes to read into, or null (no parser, no memory, parsing stopped).
     void* GetBuffer(int length);
+    // ParseBuffer of a document read from a stream in blocks of blocks.next() bytes: after a step
+    // that is not the last, the blocks learn where the parse stands, so that a long token does not
+    // cost time quadratic in its length.
+    bool ParseBlock(ExpatBlocks& blocks, int length, bool isFinal);
 
     // ---- The callbacks switched on and off (each switch installs or removes its callbacks)
     void EnableElementHandler(bool enable = true);

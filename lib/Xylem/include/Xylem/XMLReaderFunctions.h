@@ -34,8 +34,6 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     KESTREL_CLASS(CXMLReaderFunctions, kNoPool)
 
     static constexpr std::uint32_t kMaxNestingDepth = 1024;
-    // Bytes handed to the parser at a time.
-    static constexpr int kReadSize = 2048;
     // The largest source parsed in one step: expat's buffer for it doubles up to the next power of
     // two, which must stay an int.
     static constexpr std::uint32_t kWholeStepLimit = 1u << 29;
@@ -102,9 +100,10 @@ class CXMLReaderFunctions : public iXMLReaderFunctions, public CXMLUnknownEncodi
     bool HaveErrorMessage() const { return !m_errorMessage.isEmpty(); }
 
 protected:
-    // Parses what the source gives, in steps of kReadSize bytes, or, for a final read of a source
-    // known to hold wholeSize bytes (0: not known), in one step of that size up to
-    // kWholeStepLimit; the name (or null) names the source in parse errors.
+    // Parses what the source gives, in steps whose size grows with the longest token left
+    // unfinished (see ExpatBlocks), or, for a final read of a source known to hold wholeSize bytes
+    // (0: not known), in one step of that size up to kWholeStepLimit; the name (or null) names the
+    // source in parse errors.
     void ReadXML(const ByteSource& source, const char16_t* sourceName, bool final, std::uint32_t wholeSize = 0);
     void Clear();
     void GetObjectForReturn(Ptr<CountedObject>& object);
@@ -171,6 +170,8 @@ private:
     WideString m_missingValueText;
     WideString m_errorMessage;
     std::uint32_t m_depth = 0;
+    // Bytes handed to the parser since its reset: where a document fed over several calls stands.
+    std::int64_t m_bytesHanded = 0;
     std::exception_ptr m_failure;
     Ptr<iFileContext> m_fileContext;
 };

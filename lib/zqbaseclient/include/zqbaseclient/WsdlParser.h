@@ -308,8 +308,9 @@ public:
 
     private:
         void prepare();
-        // Parses one piece; an error of a handler passes on as itself, expat's as "Parse error".
-        void parsePiece(int length, bool isFinal);
+        // Parses one piece, of a stream fed in those blocks when given; an error of a handler passes
+        // on as itself, expat's as "Parse error".
+        void parsePiece(int length, bool isFinal, kestrel::ExpatBlocks* blocks = nullptr);
 
         std::uint32_t m_depth = 0;
         // An error met inside a handler, passed on once expat returns.
