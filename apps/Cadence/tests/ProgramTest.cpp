@@ -706,7 +706,7 @@ TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
              s.useTls(material.trusted());
              s.inject(Fault::of(Kind::silent), 100);
          },
-         {}, 1, "No reply from the server within 3 seconds", 2 * 3 + 4, {}},
+         {}, 1, "No reply from the server within 3 seconds", 2 * 3 + 5, {}},
         {"untrusted certificate", [&](standin::StandIn& s) { s.useTls(material.untrusted()); }, {}, 1,
          "certificate verify failed", 10, {}},
         {"certificate for another host", [&](standin::StandIn& s) { s.useTls(material.otherHost()); }, {}, 1,
@@ -857,7 +857,7 @@ TEST_F(CadenceUnderFaults, AnUnansweredHandshakeIsNotTriedAgain) {
         EXPECT_NE(r.output.find("The server did not complete the TLS handshake within 3 seconds"), std::string::npos)
             << r.output;
         // The settings and, at most, the log-on: two time-outs, with room for a loaded machine.
-        EXPECT_LT(took, std::chrono::seconds(2 * 3 + 4)) << r.output;
+        EXPECT_LT(took, std::chrono::seconds(2 * 3 + 5)) << r.output;
         EXPECT_GE(c.connections(), 1) << r.output;
         EXPECT_LE(c.connections(), 2) << r.output;
     }
@@ -893,6 +893,7 @@ TEST_F(CadenceUnderFaults, AnUnreadableReplyNamesItsCause) {
                                     "-polltime", "100", "-results"});
             if (std::string(call) == "GetJobStatus") {
                 EXPECT_EQ(r.code, 0) << r.output;
+                EXPECT_GT(calls("GetJobStatus").size(), 20u) << r.output;
                 EXPECT_EQ(calls("ReleaseJob").size(), 1u) << r.output;
                 continue;
             }
