@@ -3,14 +3,18 @@
 // launch, a processor fault, and the log-on roads (session, saved log-on, prompt on a terminal, the
 // password kept out of the process's command line).
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -20,6 +24,7 @@
 #include <sstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CadenceText.h"
@@ -694,6 +699,14 @@ TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
         // settings that could not be read: within three time-outs, with room for a loaded machine.
         {"never answers", [](standin::StandIn& s) { s.inject(Fault::of(Kind::silent), 100); }, {}, 1,
          "No reply from the server within 3 seconds", 9 + 6, {}},
+        // Over TLS the connection that timed out is closed at once, without waiting for the server's
+        // close: two time-outs, with room for a loaded machine.
+        {"never answers over TLS",
+         [&](standin::StandIn& s) {
+             s.useTls(material.trusted());
+             s.inject(Fault::of(Kind::silent), 100);
+         },
+         {}, 1, "No reply from the server within 3 seconds", 2 * 3 + 5, {}},
         {"untrusted certificate", [&](standin::StandIn& s) { s.useTls(material.untrusted()); }, {}, 1,
          "certificate verify failed", 10, {}},
         {"certificate for another host", [&](standin::StandIn& s) { s.useTls(material.otherHost()); }, {}, 1,
@@ -767,6 +780,129 @@ TEST_F(CadenceUnderFaults, ARefusingServerNamesTheRefusal) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("Connection refused"), std::string::npos) << r.output;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << r.output;
+}
+
+// A socket on 127.0.0.1 that accepts connections, counts them and never sends a byte.
+class MuteListener {
+public:
+    MuteListener() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_socket, 16), 0);
+        EXPECT_EQ(::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { acceptUntilStopped(); });
+    }
+    ~MuteListener() {
+        m_stop = true;
+        m_thread.join();
+        for (const int connection : m_accepted) {
+            ::close(connection);
+        }
+        ::close(m_socket);
+    }
+    MuteListener(const MuteListener&) = delete;
+    MuteListener& operator=(const MuteListener&) = delete;
+
+    int port() const { return m_port; }
+    int accepted() const { return m_count; }
+
+private:
+    void acceptUntilStopped() {
+        while (!m_stop) {
+            pollfd waiting{m_socket, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) > 0) {
+                const int connection = ::accept(m_socket, nullptr, nullptr);
+                if (connection >= 0) {
+                    m_accepted.push_back(connection);
+                    ++m_count;
+                }
+            }
+        }
+    }
+
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_count{0};
+    std::vector<int> m_accepted;  // the accepting thread's own until it is joined
+    std::thread m_thread;
+};
+
+// A TLS handshake that never gets an answer (a server that accepts and stays silent, or https given
+// for a plain port) is not tried again: each call opens one connection and waits one time-out, and
+// the run ends with the reason.
+TEST_F(CadenceUnderFaults, AnUnansweredHandshakeIsNotTriedAgain) {
+    serve();
+    const MuteListener mute;
+    const struct Case {
+        const char* name;
+        std::string server;
+        std::function<int()> connections;
+    } cases[] = {
+        {"a socket that never speaks", "https://127.0.0.1:" + std::to_string(mute.port()),
+         [&] { return mute.accepted(); }},
+        {"https to the plain stand-in", "https://127.0.0.1:" + std::to_string(server->port()),
+         [&] { return server->connections(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const Finished r = run({"Demo.xml", "-server", c.server, "-user", "ann", "-password", "pw"});
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find("The server did not complete the TLS handshake within 3 seconds"), std::string::npos)
+            << r.output;
+        // The settings and, at most, the log-on: two time-outs, with room for a loaded machine.
+        EXPECT_LT(took, std::chrono::seconds(2 * 3 + 5)) << r.output;
+        EXPECT_GE(c.connections(), 1) << r.output;
+        EXPECT_LE(c.connections(), 2) << r.output;
+    }
+    EXPECT_TRUE(server->requests().empty());
+}
+
+// A reply that cannot be read as the answer, at the log-on, the launch or the results, ends the
+// run with what was wrong with it; the same at a poll is a server out of reach for that poll.
+TEST_F(CadenceUnderFaults, AnUnreadableReplyNamesItsCause) {
+    using standin::Fault;
+    using Kind = Fault::Kind;
+    const std::string cut = "The server's reply was cut off";
+    const std::string notHttp = "The server did not answer with HTTP";
+    const std::string wrongShape = "The server's reply was not the expected message";
+    const Fault other = Fault::reply("<vlt:SomethingElseResponse><x>1</x></vlt:SomethingElseResponse>");
+    const struct Case {
+        Fault fault;
+        std::string shown;
+    } faults[] = {
+        {Fault::of(Kind::truncated), cut},
+        {Fault::of(Kind::notXml), cut},
+        {Fault::of(Kind::notHttp), notHttp},
+        {other, wrongShape},
+    };
+    for (const char* call : {"Login", "LaunchJobFromXML", "GetJobResults2", "GetJobStatus"}) {
+        for (const Case& c : faults) {
+            SCOPED_TRACE(std::string(call) + ": " + c.shown + " (" + std::to_string(static_cast<int>(c.fault.kind)) +
+                         ")");
+            serve();
+            // Enough for every attempt of a call that is tried again.
+            server->inject(c.fault.on(call), 20);
+            const Finished r = run({"Demo.xml", "-server", server->url(), "-user", "ann", "-password", "pw",
+                                    "-polltime", "100", "-results"});
+            if (std::string(call) == "GetJobStatus") {
+                EXPECT_EQ(r.code, 0) << r.output;
+                EXPECT_GT(calls("GetJobStatus").size(), 20u) << r.output;
+                EXPECT_EQ(calls("ReleaseJob").size(), 1u) << r.output;
+                continue;
+            }
+            EXPECT_EQ(r.code, 1) << r.output;
+            EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("SOAP Error code"), std::string::npos) << r.output;
+        }
+    }
 }
 
 // A misspelt password option shows its name, never its value, on the console or in the process's

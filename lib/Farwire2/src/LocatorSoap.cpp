@@ -67,8 +67,9 @@ void callWithShortRetries(soap* context, const char16_t* failure, Call&& call) {
 }
 
 // Every question to the settings loads them again while a load fails; a load that cannot succeed
-// on a second try (a silent server, TLS refused) answers the questions of the next minute with its
-// failure, instead of waiting out another receive time-out or handshake for each of them.
+// on a second try (a silent server, a TLS handshake refused or never answered) answers the
+// questions of the next minute with its failure, instead of waiting out another receive time-out
+// or handshake for each of them.
 constexpr std::chrono::seconds kFinalFailureKept{60};
 struct FinalFailures {
     std::mutex lock;

@@ -3,6 +3,7 @@
 #include "Farwire2/RunnerSoap.h"
 #include "RunnerSupport.h"
 #include "ClientSupport.h"
+#include "SoapTransport.h"
 
 #include <chrono>
 #include <string>
@@ -32,11 +33,13 @@ using Farwire2::utf8;
 
 // A status call that got no answer it could read counts as a server out of reach for this call, as a
 // lost connection does, and the next call may be answered: no connection or a time-out, a reply cut
-// short or not XML (the library names it by its HTTP status, 200), an HTTP server error without a
-// SOAP fault. A SOAP fault is the server's answer and stands.
-bool unanswered(int error) {
+// short or not XML (the library names it by its HTTP status, 200), a reply of another shape than the
+// answer, an HTTP server error without a SOAP fault. A SOAP fault is the server's answer and stands.
+bool unanswered(const soap* context) {
+    const int error = context != nullptr ? context->error : SOAP_OK;
     return error == SOAP_TCP_ERROR || error == SOAP_EOF || error == SOAP_SYNTAX_ERROR || error == SOAP_NO_TAG ||
-           (error >= 200 && error < 300) || (error >= 500 && error < 600);
+           (error >= 200 && error < 300) || (error >= 500 && error < 600) ||
+           Farwire2::replyFaultOf(context) == Farwire2::ReplyFault::unexpected;
 }
 
 // Endpoints compare without regard to the case of A to Z; every other byte must be equal.
@@ -301,8 +304,7 @@ void CRunnerSoap::GetJobStatus(const char16_t* jobId, int& status) {
                 status = answer;
                 return;
             }
-            const int error = m_soapStruct->m_soap != nullptr ? m_soapStruct->m_soap->error : SOAP_OK;
-            if (unanswered(error)) {
+            if (unanswered(m_soapStruct->m_soap)) {
                 status = kUnreachable;
                 return;
             }
@@ -331,8 +333,7 @@ int CRunnerSoap::SetJobStatus(const char16_t* jobId, int status) {
         if (answered) {
             return status;
         }
-        const int error = m_soapStruct->m_soap != nullptr ? m_soapStruct->m_soap->error : SOAP_OK;
-        if (unanswered(error)) {
+        if (unanswered(m_soapStruct->m_soap)) {
             return kUnreachable;
         }
         throw SoapException(u"soap_call_vlt__SetJobStatus() failed", m_soapStruct->m_soap);

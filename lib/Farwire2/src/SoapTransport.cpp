@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -69,6 +70,13 @@ struct TransportState {
     // The last read of the socket road waited out the receive time-out: the server has the request
     // and did not answer, which a second sending of it would not change.
     bool timedOut = false;
+    // The last TLS handshake of the socket road waited out its time-out: a server that accepts and
+    // does not speak TLS (or answers nothing at all) will not finish it on a second try either.
+    bool handshakeTimedOut = false;
+    // The bytes of the reply to the last request received so far, and whether the first of them
+    // were no HTTP status line.
+    std::size_t replyBytes = 0;
+    bool replyNotHttp = false;
     // The stop of the wrapper's calls, or null.
     Farwire2::CallStop* stop = nullptr;
 };
@@ -302,11 +310,31 @@ void trace(soap* context, const char* format, const char* bytes, std::size_t len
 
 // ---- The socket road
 
+// The library ends a TLS handshake that waited out its time-out with a transport error and this
+// detail; a handshake refused by either side is a TLS error instead.
+bool handshakeTimedOut(const soap* context) {
+    if (context->error != SOAP_TCP_ERROR) {
+        return false;
+    }
+    kestrel::Array<kestrel::WideString> lines;
+    Farwire2::faultDetailLines(context, lines);
+    return lines.getSize() > 0 && lines[0] == u"SSL_connect() failed in tcp_connect()";
+}
+
+// The library waits for each step of a handshake as long as the longest of the context's
+// time-outs.
+int handshakeWaitSeconds(const soap* context) {
+    return std::max({context->connect_timeout, context->recv_timeout, context->send_timeout, 0});
+}
+
 SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, int port) {
     TransportState& state = stateOf(context);
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_connect: endpoint = %hs, host = %hs, port = %i",
                               endpoint, host, port);
     state.timedOut = false;
+    state.handshakeTimedOut = false;
+    state.replyBytes = 0;
+    state.replyNotHttp = false;
     if (stopRequested(state)) {
         return refuseStoppedCall(context);
     }
@@ -324,6 +352,10 @@ SOAP_SOCKET socketOpen(soap* context, const char* endpoint, const char* host, in
             }
             return socket;
         }
+        if (handshakeTimedOut(context)) {
+            state.handshakeTimedOut = true;
+            return socket;
+        }
         if (context->errnum != EADDRINUSE) {
             return socket;
         }
@@ -338,8 +370,11 @@ int socketSend(soap* context, const char* bytes, std::size_t length) {
     if (debugOn(kProxyDebug)) {
         trace(context, "stdsoap2::fsend: starting, sending %hs", bytes, length, -1, true);
     }
-    stateOf(context).timedOut = false;
-    return stateOf(context).librarySend(context, bytes, length);
+    TransportState& state = stateOf(context);
+    state.timedOut = false;
+    state.replyBytes = 0;
+    state.replyNotHttp = false;
+    return state.librarySend(context, bytes, length);
 }
 
 std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
@@ -350,6 +385,12 @@ std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
                                                      : "stdsoap2::frecv: recv() returning %i: %hs";
         trace(context, format, buffer, count, static_cast<int>(count), false);
     }
+    if (count > 0 && state.replyBytes == 0) {
+        static constexpr char kStatusLineStart[] = "HTTP/";
+        const std::size_t compared = std::min(count, sizeof kStatusLineStart - 1);
+        state.replyNotHttp = std::memcmp(buffer, kStatusLineStart, compared) != 0;
+    }
+    state.replyBytes += count;
     if (count == 0 && context->recv_timeout > 0 && soap_valid_socket(context->socket)) {
         // The library ends a read the same way for a closed connection and for a silent one; a
         // socket with nothing to read, not even the end of the connection, was silent.
@@ -361,6 +402,11 @@ std::size_t socketReceive(soap* context, char* buffer, std::size_t size) {
 
 int socketClose(soap* context) {
     kestrel::Exception::debug(kProxyDebug, "stdsoap2::tcp_disconnect starting");
+    // A TLS close waits up to five seconds for the peer's own close; a server that let the read time
+    // out will not send it, so the connection is dropped without the exchange.
+    if (context->ssl != nullptr && stateOf(context).timedOut) {
+        SSL_set_quiet_shutdown(context->ssl, 1);
+    }
     const int result = stateOf(context).libraryClose(context);
     keepSession(context);
     return result;
@@ -677,7 +723,7 @@ bool failureIsFinal(const soap* context) {
         return true;
     }
     const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(const_cast<soap*>(context), kPluginId));
-    if (state != nullptr && (state->timedOut || stopRequested(*state))) {
+    if (state != nullptr && (state->timedOut || state->handshakeTimedOut || stopRequested(*state))) {
         return true;
     }
     // A host name that does not resolve now will not resolve 200 ms later.
@@ -706,7 +752,55 @@ void nameTransportFailure(soap* context) {
                                    " seconds: the request timed out";
         soap_set_receiver_error(context, "Timed out", soap_strdup(context, detail.c_str()), context->error);
         *soap_faultcode(context) = "SOAP-ENV:Server";
+        return;
     }
+    if (state != nullptr && state->handshakeTimedOut) {
+        const std::string detail = std::string(kHandshakeTimedOutNarrowText) + " " +
+                                   std::to_string(handshakeWaitSeconds(context)) + " seconds";
+        soap_set_receiver_error(context, "Timed out", soap_strdup(context, detail.c_str()), context->error);
+        *soap_faultcode(context) = "SOAP-ENV:Server";
+        return;
+    }
+    const char* reason = nullptr;
+    switch (replyFaultOf(context)) {
+        case ReplyFault::none:
+            return;
+        case ReplyFault::notHttp:
+            reason = "The server did not answer with HTTP";
+            break;
+        case ReplyFault::cutOff:
+            reason = "The server's reply was cut off";
+            break;
+        case ReplyFault::unexpected:
+            reason = "The server's reply was not the expected message";
+            break;
+    }
+    soap_set_receiver_error(context, "Unreadable reply", reason, context->error);
+    *soap_faultcode(context) = "SOAP-ENV:Server";
+}
+
+ReplyFault replyFaultOf(const soap* context) {
+    if (context == nullptr || context->error == SOAP_OK) {
+        return ReplyFault::none;
+    }
+    const auto* state = static_cast<const TransportState*>(soap_lookup_plugin(const_cast<soap*>(context), kPluginId));
+    if (state != nullptr && state->replyNotHttp) {
+        return ReplyFault::notHttp;
+    }
+    // A reply that ends before its message does, or whose body is no XML, the library names by its
+    // HTTP status alone; a reply that ends within its header, by the end of input.
+    if ((context->error >= 200 && context->error < 300) ||
+        (context->error == SOAP_EOF && state != nullptr && state->replyBytes > 0)) {
+        return ReplyFault::cutOff;
+    }
+    // Well-formed XML of another shape than the operation's answer, under a success status.
+    const int error = context->error;
+    const bool shapeError = error == SOAP_TAG_MISMATCH || error == SOAP_NO_TAG || error == SOAP_TYPE ||
+                            error == SOAP_OCCURS || error == SOAP_NULL || error == SOAP_NAMESPACE;
+    if (shapeError && context->status >= 200 && context->status < 300) {
+        return ReplyFault::unexpected;
+    }
+    return ReplyFault::none;
 }
 
 void limitReceiveTimeout(soap* context, int seconds) {

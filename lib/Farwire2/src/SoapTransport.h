@@ -29,17 +29,24 @@ int receiveTimeoutSeconds();
 void resetTransportTimeouts();
 // Whether the context's failure would only fail again if the call were sent again: TLS that
 // failed (an untrusted certificate, one for another host, a server that does not speak TLS), a
-// server that did not answer within the receive time-out, a host name that does not resolve, a call
+// TLS handshake or a reply that did not come within its time-out, a host name that does not resolve, a call
 // that was stopped.
 bool failureIsFinal(const soap* context);
 // The start of the detail line of a call that timed out.
 inline constexpr const char* kTimedOutNarrowText = "No reply from the server within";
 inline constexpr const char16_t* kTimedOutText = u"No reply from the server within";
+// The start of the detail line of a call whose TLS handshake timed out.
+inline constexpr const char* kHandshakeTimedOutNarrowText = "The server did not complete the TLS handshake within";
 // The detail line of a call that was stopped.
 inline constexpr const char* kStoppedNarrowText = "The call was stopped before the server answered";
 // Names, in the context's fault, a cause of failure that the library leaves unnamed (a time-out, a
-// stop).
+// stop, a reply that could not be read).
 void nameTransportFailure(soap* context);
+// What was wrong with a reply that could not be read as the call's answer: bytes that are no HTTP
+// reply, a reply cut short (or a body that is no XML), well-formed XML of another shape than the
+// answer; none for a failure of another kind (the server's own fault among them).
+enum class ReplyFault { none, notHttp, cutOff, unexpected };
+ReplyFault replyFaultOf(const soap* context);
 // Shortens the context's receive and send time-outs to at most the given seconds.
 void limitReceiveTimeout(soap* context, int seconds);
 

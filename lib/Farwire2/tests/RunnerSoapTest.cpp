@@ -308,6 +308,35 @@ TEST_F(RunnerSoapTest, StatusOfAServerThatCannotBeReachedIsThirteen) {
     EXPECT_EQ(r->SetJobStatus(u"J1", 5), 13);
 }
 
+// A status reply that cannot be read as the answer is a server out of reach for that call, whatever
+// was wrong with it; the next call is answered.
+TEST_F(RunnerSoapTest, AnUnreadableStatusReplyIsThirteen) {
+    using Kind = standin::Fault::Kind;
+    addJob("J1", {2});
+    scenario.replies["SetJobStatus"] = "<vlt:EmptyResponse/>";
+    auto r = runner();
+    int status = -1;
+    r->GetJobStatus(u"J1", status);  // the settings are read while the server answers
+    const standin::Fault faults[] = {
+        standin::Fault::of(Kind::truncated),
+        standin::Fault::of(Kind::notXml),
+        standin::Fault::of(Kind::notHttp),
+        standin::Fault::reply("<vlt:SomethingElseResponse><x>1</x></vlt:SomethingElseResponse>"),
+        standin::Fault::httpError(503),
+    };
+    for (const standin::Fault& fault : faults) {
+        SCOPED_TRACE(static_cast<int>(fault.kind));
+        server->inject(fault);
+        status = -1;
+        EXPECT_NO_THROW(r->GetJobStatus(u"J1", status));
+        EXPECT_EQ(status, 13);
+        server->inject(fault);
+        EXPECT_EQ(r->SetJobStatus(u"J1", 5), 13);
+        r->GetJobStatus(u"J1", status);
+        EXPECT_EQ(status, 2);
+    }
+}
+
 TEST_F(RunnerSoapTest, StatusOfAServerMarkedNotConnectedIsThirteenWithoutACall) {
     addJob("J1", {2});
     scenario.replies["SetJobStatus"] = "<vlt:EmptyResponse/>";

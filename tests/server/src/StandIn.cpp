@@ -325,6 +325,9 @@ bool StandIn::answer(Channel& channel, int connection, int number, HttpRequest& 
             case Fault::Kind::notXml:
                 response = httpResponse({200, "this is not XML"});
                 break;
+            case Fault::Kind::notHttp:
+                channel.sendAll("SSH-2.0-not-a-web-server\r\n\r\nProtocol mismatch.\r\n");
+                return false;
             case Fault::Kind::delay:
                 pause(fault->delay);
                 break;

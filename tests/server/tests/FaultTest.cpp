@@ -38,6 +38,7 @@ TEST(StandInFaults, EachFaultGivesItsErrorCode) {
         {"HTTP 503 page", Fault::httpError(503), 503},
         {"truncated", Fault::of(Fault::Kind::truncated), 0},
         {"not XML", Fault::of(Fault::Kind::notXml), 0},
+        {"not HTTP", Fault::of(Fault::Kind::notHttp), 0},
     };
     for (const Case& c : cases) {
         standin::StandIn server(settingsScenario());

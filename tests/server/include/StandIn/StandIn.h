@@ -45,6 +45,7 @@ struct Fault {
         scripted,    // the given content of "SOAP-ENV:Body" instead of the true answer
         envelope,    // the given envelope as the whole answer, with the given HTTP status
         silent,      // no answer at all: the connection is held until the client closes it
+        notHttp,     // a line that is no HTTP status line, then the connection closes
     };
     Kind kind = Kind::drop;
     std::string detail;                    // soapFault: the detail text; scripted: the body content;
