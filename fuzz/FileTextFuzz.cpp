@@ -6,7 +6,8 @@
 //
 // Option bytes: 1: bits 0-2 the buffer's size (2, 3, 16, 17, 18, 19, 40, 4096 units), bit 3 the
 // bytes placed after lines of ASCII that end byte 2's count of bytes before the end of the file's
-// first block (its stream's buffer of 65536 bytes), so that they cross into the next one; bit 4
+// first block (its stream's buffer of 65536 bytes), so that they cross into the next one (the
+// lines but the last two read a line at a time, the rest through the chosen buffer); bit 4
 // the rest written as well, as units of two bytes (low byte first) after as many ASCII units as
 // those lines have bytes: bit 5 clear as texts ending at each zero unit, set unit by unit, bit 6
 // through the file's interface rather than its class. The rest is the bytes.
