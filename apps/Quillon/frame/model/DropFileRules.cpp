@@ -66,7 +66,7 @@ kestrel::WideString CDropFileRules::DroppedParameterValue(const kestrel::WideStr
 namespace {
 
 // Every high surrogate followed by a low one, and no low surrogate alone.
-bool WholeUtf16(const char16_t* text) {
+bool wholeUtf16(const char16_t* text) {
     for (const char16_t* at = text; *at != 0; ++at) {
         if (*at >= 0xD800 && *at <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
             ++at;
@@ -88,7 +88,7 @@ std::vector<kestrel::WideString> CDropFileRules::ServerFileListPaths(const unsig
     kestrel::WideString text;
     if (size > static_cast<std::size_t>(INT_MAX) || std::memchr(bytes, 0, size) != nullptr ||
         !kestrel::util::ConvertUTF8toString(text, bytes, static_cast<int>(size), false, false) ||
-        !WholeUtf16(text.c_str() != nullptr ? text.c_str() : u"")) {
+        !wholeUtf16(text.c_str() != nullptr ? text.c_str() : u"")) {
         throw kestrel::Exception(kestrel::PlainText(IllFormedServerFileListText));
     }
     const std::u16string all(text.c_str() != nullptr ? text.c_str() : u"");
