@@ -6,7 +6,8 @@
 //
 // Option bytes: 1: bits 0-2 the buffer's size (2, 3, 16, 17, 18, 19, 40, 4096 units), bit 3 the
 // bytes placed after lines of ASCII that end byte 2's count of bytes before the end of the file's
-// first block (its stream's buffer of 65536 bytes), so that they cross into the next one; bit 4
+// first block (its stream's buffer of 65536 bytes), so that they cross into the next one (the
+// lines but the last two read a line at a time, the rest through the chosen buffer); bit 4
 // the rest written as well, as units of two bytes (low byte first) after as many ASCII units as
 // those lines have bytes: bit 5 clear as texts ending at each zero unit, set unit by unit, bit 6
 // through the file's interface rather than its class. The rest is the bytes.
@@ -66,6 +67,28 @@ void checkWrites(unsigned char mode, std::size_t lineBytes, const std::uint8_t* 
     }
 }
 
+// Lines of 60 ASCII letters and their line feeds, a whole block of them, made once: every input
+// with bit 3 begins with a part of it, which a byte at a time would cost more than the reading.
+const std::string& asciiLines() {
+    static const std::string lines = [] {
+        std::string text(kStreamBlock, 'x');
+        for (std::size_t at = 60; at < text.size(); at += 61) {
+            text[at] = '\n';
+        }
+        return text;
+    }();
+    return lines;
+}
+
+constexpr std::size_t kLineBufferSize = 4096;
+
+// The end of the last line of asciiLines() that leaves two more before `lineBytes`: where reading a
+// line at a time gives way to the chosen buffer (0 when there are no lines).
+std::size_t lineReadsEndFor(std::size_t lineBytes) {
+    constexpr std::size_t kLine = 61;
+    return lineBytes < 3 * kLine ? 0 : (lineBytes / kLine - 2) * kLine;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,28 +98,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int bufferSize = kSizes[mode & 7];
     std::string bytes;
     if ((mode & 8) != 0) {
-        while (bytes.size() < kStreamBlock - before) {
-            bytes += bytes.size() % 61 == 60 ? '\n' : 'x';
-        }
+        bytes.assign(asciiLines(), 0, kStreamBlock - before);
     }
     bytes.append(reinterpret_cast<const char*>(input.rest()), input.restSize());
 
-    const std::vector<std::u16string> plain =
-        zqcore::test::linePieces(zqcore::test::plainUtf8Decoding(bytes), bufferSize);
-    std::vector<std::u16string> read;
+    // Each piece read is held against the next piece of the plain decoding as it comes: 64 KB read
+    // two units at a time would otherwise make tens of thousands of strings on each side. The ASCII
+    // lines in front are read a line at a time up to the last two before the input's bytes: a line
+    // feed ends every piece, so from there on the pieces are those of the chosen size, and reading
+    // 64 KB of lines through a small buffer would cost a hundred times what the bytes after them do.
+    const std::u16string plain = zqcore::test::plainUtf8Decoding(bytes);
+    const std::size_t lineReadsEnd = lineReadsEndFor((mode & 8) != 0 ? kStreamBlock - before : 0);
+    std::size_t matched = 0;
     vltfuzz::refusedIsFine([&] {
         zqFile file;
         file.OpenMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        std::vector<char16_t> buffer(static_cast<std::size_t>(bufferSize));
+        std::vector<char16_t> lineBuffer(kLineBufferSize);
+        std::vector<char16_t> chosen(static_cast<std::size_t>(bufferSize));
         int length = 0;
-        while (!file.AtEOF() && file.ReadString(buffer.data(), bufferSize, length) != nullptr) {
-            if (buffer[static_cast<std::size_t>(length)] != 0) {
+        while (!file.AtEOF()) {
+            const bool byLine = matched < lineReadsEnd;
+            const int room = byLine ? static_cast<int>(kLineBufferSize) : bufferSize;
+            char16_t* buffer = byLine ? lineBuffer.data() : chosen.data();
+            if (file.ReadString(buffer, room, length) == nullptr) {
+                break;
+            }
+            if (buffer[length] != 0) {
                 std::abort();
             }
-            read.emplace_back(buffer.data(), static_cast<std::size_t>(length));
+            const std::size_t end = matched < plain.size() ? zqcore::test::linePieceEnd(plain, matched, room) : matched;
+            if (end - matched != static_cast<std::size_t>(length) ||
+                std::memcmp(plain.data() + matched, buffer, (end - matched) * sizeof(char16_t)) != 0) {
+                std::abort();
+            }
+            matched = end;
         }
     });
-    if (read != plain) {
+    // Nothing of the plain decoding is left unread.
+    if (matched != plain.size()) {
         std::abort();
     }
     if ((mode & 16) != 0) {

@@ -1,6 +1,8 @@
 // CQNCefProxyExchange: one forwarded page request through the designer's HTTP client.
 #include "browser/model/CefProxyExchange.h"
 
+#include <utility>
+
 #include "browser/model/CefByteReplacement.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -34,10 +36,25 @@ void traceHeader(const char* what, int index, const std::string& name, const std
                               name.c_str(), QNCefProxyRules::TraceHeaderValue(name, value).c_str());
 }
 
-void readAnswer(CHttp& http, CQNProxyResponse& response) {
-    CHttpHeaderFields fields;
-    http.GetAllHeaderFields(fields);
-    response.status = http.GetStatus();
+}  // namespace
+
+bool CQNCefProxyExchange::CanForwardMethod(const char* method) {
+    return method != nullptr && sameToken(method, "GET");
+}
+
+QNCefProxyRules::HeaderList CQNCefProxyExchange::OutgoingHeaders(QNCefProxyRules::HeaderList headers,
+                                                                 const std::string& sessionId) {
+    // The engine's own session header (or a page's) gives way to the connection's.
+    std::erase_if(headers, [](const auto& header) { return sameToken(header.first.c_str(), kSessionHeader); });
+    if (!sessionId.empty()) {
+        headers.emplace_back(kSessionHeader, sessionId);
+    }
+    QNCefProxyRules::KeepUniqueHeaders(headers);
+    return headers;
+}
+
+void CQNCefProxyExchange::ReadAnswer(long status, const CHttpHeaderFields& fields, CQNProxyResponse& response) {
+    response.status = status;
     for (const CHttpHeaderFields::Field& field : fields.Fields()) {
         if (field.first == CHttpHeaderFields::kStatusLineName) {
             response.statusText = field.second.empty() ? std::string() : reasonOf(field.second.front());
@@ -72,12 +89,6 @@ void readAnswer(CHttp& http, CQNProxyResponse& response) {
     }
 }
 
-}  // namespace
-
-bool CQNCefProxyExchange::CanForwardMethod(const char* method) {
-    return method != nullptr && sameToken(method, "GET");
-}
-
 void CQNCefProxyExchange::Run(const kestrel::WideString& url, const char* method, QNCefProxyRules::HeaderList headers,
                               const std::string& sessionId, std::uint32_t connectTimeoutMs, CQNProxyResponse& response) {
     kestrel::guarded(u"CQNCefProxyResourceHandler", u"InternalRunURLRequest", [&] {
@@ -85,12 +96,7 @@ void CQNCefProxyExchange::Run(const kestrel::WideString& url, const char* method
         if (!CanForwardMethod(method)) {
             throw kestrel::Exception(u"Unable to forward the request to %ls", url.c_str());
         }
-        // The engine's own session header (or a page's) gives way to the connection's.
-        std::erase_if(headers, [](const auto& header) { return sameToken(header.first.c_str(), kSessionHeader); });
-        if (!sessionId.empty()) {
-            headers.emplace_back(kSessionHeader, sessionId);
-        }
-        QNCefProxyRules::KeepUniqueHeaders(headers);
+        headers = OutgoingHeaders(std::move(headers), sessionId);
         kestrel::Exception::debug(QNCefProxyRules::kDebugTarget, u"CQNCefProxyResourceHandler: %hs %ls", method, url.c_str());
         for (std::size_t i = 0; i < headers.size(); ++i) {
             traceHeader("Original", static_cast<int>(i), headers[i].first, headers[i].second);
@@ -105,7 +111,9 @@ void CQNCefProxyExchange::Run(const kestrel::WideString& url, const char* method
         if (!http.OpenEx(url.c_str(), CHttp::VerbGet, nullptr, 0)) {
             throw kestrel::Exception(u"Unable to forward the request to %ls", url.c_str());
         }
-        readAnswer(http, response);
+        CHttpHeaderFields fields;
+        http.GetAllHeaderFields(fields);
+        ReadAnswer(http.GetStatus(), fields, response);
         CQNCefByteReplacement matcher;
         char buffer[4096];
         for (int got = 0; (got = http.Read(buffer, sizeof buffer)) > 0;) {

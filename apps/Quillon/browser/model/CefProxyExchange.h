@@ -10,6 +10,8 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
+class CHttpHeaderFields;
+
 // What the page gets: the status and its text, the MIME type from "Content-Type" (cut before ";"),
 // the answer's headers one entry per value, the Location of a 3xx answer as the redirect, and the
 // whole body, rewritten.
@@ -31,6 +33,12 @@ class CQNCefProxyExchange {
 public:
     // Whether a method can be forwarded (GET, A-Z folded).
     static bool CanForwardMethod(const char* method);
+
+    // The headers the request goes out with: the page's, with the connection's session header (when
+    // there is one) in place of any the page or the engine gave, each exact pair once.
+    static QNCefProxyRules::HeaderList OutgoingHeaders(QNCefProxyRules::HeaderList headers, const std::string& sessionId);
+    // The answer as the page gets it, from its status and header fields; the body is left alone.
+    static void ReadAnswer(long status, const CHttpHeaderFields& fields, CQNProxyResponse& response);
 
     // Runs the exchange on the calling thread (a worker, never the UI thread). A server that cannot
     // be reached, a refused method and the stop all fail: "Unable to forward the request to %ls".

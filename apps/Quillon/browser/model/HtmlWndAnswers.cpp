@@ -207,8 +207,9 @@ kestrel::Value* Made(Arguments... arguments) {
 // A bare number in an array: the bridge writes arrays of numbers only without the typed form.
 kestrel::Value* ConvertBareNumber(const JsonNode& node) {
     const double value = WordNumber(node);
-    const bool whole = node.kind == JsonNode::Kind::Number && value == static_cast<double>(static_cast<std::int64_t>(value)) &&
-                       value >= -2147483648.0 && value <= 2147483647.0;
+    // The range first: converting a double outside int's range (or NaN) is undefined.
+    const bool whole = node.kind == JsonNode::Kind::Number && value >= -2147483648.0 && value <= 2147483647.0 &&
+                       value == static_cast<double>(static_cast<int>(value));
     if (whole) {
         return Made<kestrel::IntegerValue>(static_cast<int>(value));
     }

@@ -18,6 +18,16 @@ bool schemeIs(const CQNUrlParts& parts, const char16_t* scheme) {
     return parts.scheme.equalsNoCase(scheme);
 }
 
+// The encoding of the address leaves control characters as they are, which no address may hold.
+bool holdsControl(const kestrel::WideString& text) {
+    for (const char16_t* at = text.c_str(); at != nullptr && *at != 0; ++at) {
+        if (*at < 0x20 || *at == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SplitLink(const char16_t* linkText, kestrel::WideString& kind, kestrel::WideString& value) {
@@ -84,7 +94,7 @@ void ConvertURLwithSessionID(const char16_t* addressText, const char16_t* sessio
         const kestrel::WideString address(addressText != nullptr ? addressText : u"");
         const kestrel::WideString sessionId(sessionText != nullptr ? sessionText : u"");
         result = address;
-        if (address.isEmpty() || sessionId.isEmpty()) {
+        if (address.isEmpty() || sessionId.isEmpty() || holdsControl(address) || holdsControl(sessionId)) {
             return;
         }
         const kestrel::WideString root = QNCefProxyRules::GetServerRootFromURL(address.c_str());

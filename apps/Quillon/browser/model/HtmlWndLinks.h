@@ -29,7 +29,8 @@ bool ExtractTargetUrlHost(const char16_t* address, kestrel::WideString& host);
 // The address through the server's re-authentication page:
 // "<scheme>://<host>/veltrane/recookie?$session=<session>&redir=<address>", both encoded, when the
 // address and the session are not empty and the address's server root (scheme, host, port) is the
-// root of one of the connected servers; otherwise the address unchanged, so that the session never
+// root of one of the connected servers and neither holds a control character (U+0000-U+001F,
+// U+007F), which would make no address; otherwise the address unchanged, so that the session never
 // goes to another host.
 void ConvertURLwithSessionID(const char16_t* addressText, const char16_t* sessionText,
                              const std::vector<kestrel::WideString>& serverRoots, kestrel::WideString& result);

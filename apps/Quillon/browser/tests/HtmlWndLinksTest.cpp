@@ -43,10 +43,12 @@ TEST(HtmlWndLinks, TheSessionGoesOnlyToAConnectedServer) {
     EXPECT_EQ(narrow(result.c_str()),
               "https://srv.example:9943/veltrane/recookie?$session=a%20b&redir=https%3A%2F%2Fsrv.example%3A9943%2Fp%3Fq%3D1");
     for (const char16_t* other : {u"https://evil.example:9943/p", u"https://srv.example/p", u"http://srv.example:9943/p",
-                                  u"ftp://srv.example:9943/p"}) {
+                                  u"ftp://srv.example:9943/p", u"https://srv.example:9943/p\nq", u"https://srv.example:9943/\x7F"}) {
         HtmlWndLinks::ConvertURLwithSessionID(other, u"a b", roots, result);
         EXPECT_EQ(narrow(result.c_str()), narrow(other)) << "unchanged";
     }
+    HtmlWndLinks::ConvertURLwithSessionID(u"https://srv.example:9943/p", u"a\tb", roots, result);
+    EXPECT_EQ(narrow(result.c_str()), "https://srv.example:9943/p") << "a session that cannot be in an address";
     HtmlWndLinks::ConvertURLwithSessionID(u"https://srv.example:9943/p", u"", roots, result);
     EXPECT_EQ(narrow(result.c_str()), "https://srv.example:9943/p") << "no session";
 

@@ -10,6 +10,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 
 void CReaderExtensionMap::Load(iServerDataReader& reader) {
@@ -62,12 +63,33 @@ kestrel::WideString CDropFileRules::DroppedParameterValue(const kestrel::WideStr
     return value;
 }
 
+namespace {
+
+// Every high surrogate followed by a low one, and no low surrogate alone.
+bool wholeUtf16(const char16_t* text) {
+    for (const char16_t* at = text; *at != 0; ++at) {
+        if (*at >= 0xD800 && *at <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
+            ++at;
+        } else if (*at >= 0xD800 && *at <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<kestrel::WideString> CDropFileRules::ServerFileListPaths(const unsigned char* bytes, std::size_t size) {
     std::vector<kestrel::WideString> paths;
-    kestrel::WideString text;
-    if (bytes == nullptr || size > static_cast<std::size_t>(INT_MAX) || std::memchr(bytes, 0, size) != nullptr ||
-        !kestrel::util::ConvertUTF8toString(text, bytes, static_cast<int>(size), false, false)) {
+    if (bytes == nullptr || size == 0) {
         return paths;
+    }
+    // The decoder lets an encoded surrogate through as its own unit, so whole UTF-16 is checked after it.
+    kestrel::WideString text;
+    if (size > static_cast<std::size_t>(INT_MAX) || std::memchr(bytes, 0, size) != nullptr ||
+        !kestrel::util::ConvertUTF8toString(text, bytes, static_cast<int>(size), false, false) ||
+        !wholeUtf16(text.c_str() != nullptr ? text.c_str() : u"")) {
+        throw kestrel::Exception(kestrel::PlainText(IllFormedServerFileListText));
     }
     const std::u16string all(text.c_str() != nullptr ? text.c_str() : u"");
     const char16_t* const blank = u" \t\r";

@@ -42,9 +42,12 @@ public:
     // list when the node was under the drop and already has one, else the file alone.
     static kestrel::WideString DroppedParameterValue(const kestrel::WideString& present, const kestrel::WideString& added,
                                                      bool append);
+    static constexpr const char16_t* IllFormedServerFileListText =
+        u"The dropped list of server files is not UTF-8 text: no file was opened.";
     // The paths of a server file list: UTF-8, one a line (LF or CR LF), blank lines and the white
-    // space around a path left out. Bytes that are not UTF-8 text (a 0 byte among them) give none:
-    // a path cut short at a bad byte would name another file.
+    // space around a path left out. Bytes that are not whole text (a bad sequence, an encoded lone
+    // surrogate, a 0 byte) are refused with IllFormedServerFileListText, and no path is given: a path
+    // cut short at a bad byte would name another file, and a lone surrogate names none.
     static std::vector<kestrel::WideString> ServerFileListPaths(const unsigned char* bytes, std::size_t size);
     // Uploaded server paths joined with ",".
     static kestrel::WideString JoinPaths(const std::vector<kestrel::WideString>& paths);

@@ -9,6 +9,7 @@
 #include "core/model/ServerDataSource.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringValue.h"
+#include "kestrelCore/Exception.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 namespace {
@@ -97,18 +98,31 @@ TEST(DropFileRules, TheReaderMapIsReadFromTheServerAndFoldsLetterCase) {
 TEST(DropFileRules, AServerFileListIsReadOnlyWhenItIsWholeUtf8Text) {
     struct Row {
         std::string bytes;
-        std::vector<std::u16string> expected;
+        std::vector<std::u16string> expected;  // none with a refused list
+        bool refused;
     };
     const Row rows[] = {
-        {"/srv/a.csv\r\n\n  /srv/b c.csv \n", {u"/srv/a.csv", u"/srv/b c.csv"}},  // CR LF, a blank line, spaces around
-        {"/srv/\xC3\xA9t\xC3\xA9.csv", {u"/srv/\u00E9t\u00E9.csv"}},                 // UTF-8 letters, no line end
-        {"/srv/a.csv\n/srv/\xC3\x28.csv", {}},                                      // a bad sequence: nothing, not a cut path
-        {std::string("/srv/a.csv\0/etc/passwd", 22), {}},                              // a 0 byte
-        {"", {}},
+        {"/srv/a.csv\r\n\n  /srv/b c.csv \n", {u"/srv/a.csv", u"/srv/b c.csv"}, false},  // CR LF, a blank line, spaces around
+        {"/srv/\xC3\xA9t\xC3\xA9.csv", {u"/srv/\u00E9t\u00E9.csv"}, false},                // UTF-8 letters, no line end
+        {"/srv/\xF0\x9F\x98\x80.csv", {u"/srv/\U0001F600.csv"}, false},                  // a pair of surrogates is whole
+        {"", {}, false},
+        {"/srv/a.csv\n/srv/\xC3\x28.csv", {}, true},            // a bad sequence: nothing, not a cut path
+        {std::string("/srv/a.csv\0/etc/passwd", 22), {}, true},   // a 0 byte
+        {"/srv/a\xED\xB7\x90.csv", {}, true},                    // an encoded lone low surrogate
+        {"/srv/a.csv\n/srv/\xED\xA0\x80", {}, true},            // a lone high surrogate at the end
     };
     for (const Row& row : rows) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(row.bytes.data());
-        EXPECT_EQ(dropRuleTexts(CDropFileRules::ServerFileListPaths(bytes, row.bytes.size())), row.expected) << row.bytes;
+        std::vector<kestrel::WideString> paths;
+        bool refused = false;
+        try {
+            paths = CDropFileRules::ServerFileListPaths(bytes, row.bytes.size());
+        } catch (kestrel::Exception& e) {
+            refused = true;
+            EXPECT_EQ(std::u16string(e.getErrorMessageBlock(u"\n")), CDropFileRules::IllFormedServerFileListText);
+        }
+        EXPECT_EQ(refused, row.refused) << row.bytes;
+        EXPECT_EQ(dropRuleTexts(paths), row.expected) << row.bytes;
     }
 }
 

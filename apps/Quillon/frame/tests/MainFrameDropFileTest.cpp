@@ -22,6 +22,7 @@
 #include "shell/model/DownloadFileTask.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
+#include "frame/model/DropFileRules.h"
 #include "view/model/DropEffectRules.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
@@ -326,6 +327,31 @@ TEST_F(MainFrameDropFile, AServerFileListThatComesWithFilesNamesTheServersFiles)
     ASSERT_NE(made, nullptr);
     ASSERT_EQ(nodesOf(made).size(), 1u);
     EXPECT_EQ(droppedSource(nodesOf(made)[0]), "/srv/in/orders.csv");
+}
+
+TEST_F(MainFrameDropFile, AServerFileListThatIsNotWholeTextOpensNothingAndSaysWhy) {
+    // An encoded lone surrogate before a good line: neither path is taken, on the frame or on a node.
+    const QByteArray list("/srv/in/a\xED\xB7\x90.csv\n/srv/in/orders.csv\n");
+    const std::vector<std::string> refused{narrow(kestrel::WideString(CDropFileRules::IllFormedServerFileListText))};
+    auto data = localFiles({"/home/user/local-copy.csv"});
+    data->setData(appframe::toQString(dragformats::ServerFileListType()), list);
+    EXPECT_EQ(frame.OpenDroppedFiles(*data), 0);
+    EXPECT_EQ(boxes, refused);
+    EXPECT_TRUE(frame.GetMdiArea().subWindowList().isEmpty());
+
+    frame.show();
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* target = addNode(doc, dropTargetComponent(u"Target", VLT_URLType), QPoint(50, -50));
+    frame.GetMdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetView()->parentWidget()));
+    QCoreApplication::processEvents();
+    CWyvNetView* view = doc->GetView();
+    ASSERT_EQ(frame.GetActiveProtocolView(), view);
+    boxes.clear();
+    QMimeData serverFiles;
+    serverFiles.setData(appframe::toQString(dragformats::ServerFileListType()), list);
+    dropOnCanvas(view, serverFiles, view->DocToClient(onIcon(target)));
+    EXPECT_EQ(boxes, refused);
+    EXPECT_EQ(droppedSource(target), "");
 }
 
 TEST_F(MainFrameDropFile, AServersProtocolFileIsReadThroughTheServerNeverFromTheLocalDisk) {

@@ -117,7 +117,16 @@ bool CMainFrame::GetDropData(const QMimeData& dropped, DropData& out) {
             out.items = *all;
         }
         out.serverFiles = dropped.hasFormat(appframe::toQString(dragformats::ServerFileListType()));
-        out.files = out.serverFiles ? dragformats::ServerFilePaths(dropped) : dragformats::LocalFilePaths(dropped);
+        if (!out.serverFiles) {
+            out.files = dragformats::LocalFilePaths(dropped);
+        } else {
+            try {
+                out.files = dragformats::ServerFilePaths(dropped);
+            } catch (kestrel::Exception& e) {
+                // A list that is not whole text opens none of its files; the explorer items still drop.
+                showDropMessage(this, kestrel::WideString(e.getErrorMessageBlock(u"\n")));
+            }
+        }
         // Files offered only by their contents (file group descriptors) have no form here.
         return !out.items.empty() || !out.files.empty();
     } catch (kestrel::Exception& e) {

@@ -32,7 +32,7 @@ void DownloadFileTask::DownloadStatus::notifyCanceled() {
 // ---- DownloadFileTask
 
 DownloadFileTask::DownloadFileTask(iServerFileAdapter* owner)
-    : m_owner(owner), m_worker(std::make_unique<DownloadFileThread>(owner)) {}
+    : m_worker(std::make_unique<DownloadFileThread>(owner)) {}
 
 DownloadFileTask::~DownloadFileTask() {
     kestrel::guardedDestructor(kTask, [&] {

@@ -79,7 +79,6 @@ public:
 private:
     void start(const char16_t* source, const char16_t* target, bool associatedProgram);
 
-    iServerFileAdapter* m_owner;
     std::unique_ptr<DownloadFileThread> m_worker;
     int m_state = Idle;
     DownloadStatus m_status;

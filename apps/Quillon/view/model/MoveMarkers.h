@@ -5,7 +5,7 @@
 #include "kestrel/BaseString.h"
 
 namespace kestrel {
-class iComponentInfo;
+struct iComponentInfo;
 }
 
 struct MoveMarkerValues {

@@ -117,7 +117,14 @@ bool CWyvNetView::OnDrop(const QMimeData& mime, Qt::DropAction, QPoint client) {
         const QPoint point = ClientToDoc(client);
         const DragOffer offer = dropOfferOf(mime);
         if (offer.serverFileList || offer.files) {
-            for (const kestrel::WideString& path : dropPathsOf(mime, offer)) {
+            std::vector<kestrel::WideString> paths;
+            try {
+                paths = dropPathsOf(mime, offer);
+            } catch (kestrel::Exception& e) {
+                // A server file list that is not whole text drops none of its files.
+                dropShow(this, appframe::toQString(kestrel::WideString(e.getErrorMessageBlock(u"\n"))));
+            }
+            for (const kestrel::WideString& path : paths) {
                 if (dropFileSink()) {
                     dropFileSink()(path, offer.serverFileList, point);
                 }

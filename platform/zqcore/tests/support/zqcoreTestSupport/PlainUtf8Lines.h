@@ -55,22 +55,27 @@ inline std::u16string plainUtf8Decoding(const std::string& text) {
     return decoded;
 }
 
-// The pieces that reads into a buffer of `size` units hand out of the text: each ends after a line
-// feed or holds size - 1 units (a pair that does not fit is split between two pieces), the last
-// one what is left.
-inline std::vector<std::u16string> linePieces(const std::u16string& text, int size) {
-    std::vector<std::u16string> pieces;
+// Where the piece that starts at `start` ends (one past its last unit): after a line feed, after
+// size - 1 units (a pair that does not fit is split between two pieces), or at the end of the text.
+inline std::size_t linePieceEnd(const std::u16string& text, std::size_t start, int size) {
     const char16_t* units = text.data();
     const std::size_t full = static_cast<std::size_t>(size - 1);
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = start; at < text.size(); ++at) {
         if (units[at] == u'\n' || at + 1 - start == full) {
-            pieces.emplace_back(units + start, at + 1 - start);
-            start = at + 1;
+            return at + 1;
         }
     }
-    if (start < text.size()) {
-        pieces.emplace_back(units + start, text.size() - start);
+    return text.size();
+}
+
+// The pieces that reads into a buffer of `size` units hand out of the text, one after the other as
+// linePieceEnd cuts them, the last one what is left.
+inline std::vector<std::u16string> linePieces(const std::u16string& text, int size) {
+    std::vector<std::u16string> pieces;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = linePieceEnd(text, start, size);
+        pieces.emplace_back(text.data() + start, end - start);
+        start = end;
     }
     return pieces;
 }
