@@ -104,8 +104,8 @@ protected:
         kestrel::Array<unsigned char> secret;
         zqBlowFish::Encrypt(zqSavedLogOn::DefaultPassPhrase, kPassword, secret);
         zqSettings::SetValue(key.c_str(), u"UserName", zqSettingValue::ofText(u"keeper"));
-        zqSettings::SetValue(key.c_str(), u"Password",
-                             zqSettingValue::ofBinary(std::vector<unsigned char>(&secret[0], &secret[0] + secret.getSize())));
+        const std::vector<unsigned char> bytes(&secret[0], &secret[0] + secret.getSize());
+        zqSettings::SetValue(key.c_str(), u"Password", zqSettingValue::ofBinary(bytes));
         ASSERT_EQ(filesWithThePassword().size(), 1u) << "the old form is in the settings";
     }
 };

@@ -74,7 +74,8 @@ std::vector<pid_t> renderers() {
     std::vector<pid_t> found;
     for (const pid_t pid : helpers) {
         const bool zygote = parentOf(pid) == ::getpid();
-        const bool parent = std::any_of(helpers.begin(), helpers.end(), [&](pid_t other) { return parentOf(other) == pid; });
+        const bool parent =
+            std::any_of(helpers.begin(), helpers.end(), [&](pid_t other) { return parentOf(other) == pid; });
         if (!zygote && !parent) {
             found.push_back(pid);
         }

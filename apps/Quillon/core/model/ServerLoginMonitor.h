@@ -9,10 +9,11 @@ class zqRegistry;
 
 // A saved log-on lives in the UserInfo key, "\", the server key (the host and port of the server's
 // locator endpoint), with its password in the desktop's secret store, as zqSavedLogOn describes,
-// which the runner reads too; a password of the old form moves to the store when it is read. Pairs a server refused are remembered for the life of the process (user
-// A-Z folded, password exact), and each refusal also overwrites the saved password with the
-// marker, so that the next process does not send it either. A missing key, a value that does not
-// read or a password that does not decrypt is no failure: the output stays empty. Other failures
+// which the runner reads too; a password of the old form moves to the store when it is read. Pairs
+// a server refused are remembered for the life of the process (user A-Z folded, password exact),
+// and each refusal also overwrites the saved password with the marker, so that the next process
+// does not send it either. A missing key, a value that does not read, a password that does not
+// decrypt or a store that does not answer is no failure: the output stays empty. Other failures
 // pass on with "CQNServerLoginMonitor" and the operation added. Nothing here logs a password.
 class CQNServerLoginMonitor {
 public:
