@@ -38,6 +38,11 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb
   xauth
+  libsecret-1-dev
+  # The tests' secret store: a private session bus with a keyring daemon (scripts/with-secret-store.sh).
+  dbus-daemon
+  dbus-bin
+  gnome-keyring
 )
 
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends

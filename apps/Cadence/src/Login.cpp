@@ -17,6 +17,7 @@
 #include "kestrelCore/Exception.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 #include "zqbaseclient/SavedLogOn.h"
+#include "zqbaseclient/SecretStore.h"
 #include "zqcore/ProcessContextAdapter.h"
 #include "zqcore/Registry.h"
 #include "zqcore/Settings.h"
@@ -100,9 +101,11 @@ void ReadSavedLogOn(const char16_t* endpoint, kestrel::WideString& user, kestrel
     if (!user.isEmpty() && !sameUser(user, savedUser, domain)) {
         return;
     }
-    std::vector<unsigned char> stored;
+    kestrel::WideString hostAndPort;
+    LocatorEndpointIdentity::EndPointToHostAndPort(endpoint, hostAndPort);
     kestrel::WideString saved;
-    if (registry.GetValue(u"Password", stored) && zqSavedLogOn::DecryptPassword(stored, saved) &&
+    if (!savedUser.isEmpty() &&
+        zqSavedLogOn::ReadPassword(zqSecretStore::Desktop(), key.c_str(), hostAndPort, savedUser, saved) &&
         !(saved == zqSavedLogOn::BadPasswordMarker)) {
         password = saved;
     }

@@ -29,8 +29,8 @@ extern const char16_t* const kNoPasswordGiven;
 // key of the log-on the designer saved for that server.
 kestrel::WideString GetUserInfoKey(const char16_t* endpoint);
 
-// The log-on the designer saved for the server of the endpoint (zqSavedLogOn): fills the user and
-// password when they are missing. A record of another user than the one given is not used, so that
+// The log-on the designer saved for the server of the endpoint (zqSavedLogOn, the password from the
+// desktop's secret store): fills the user and password when they are missing. A record of another user than the one given is not used, so that
 // a saved password never goes out under a name it does not belong to, and a password the designer
 // marked as refused is never taken. Creates the server's key when it is missing, as the designer
 // does.

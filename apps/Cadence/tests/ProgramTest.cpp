@@ -37,6 +37,7 @@
 #include "kestrel/Ptr.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "zqbaseclient/PropertyCollection.h"
 #include "zqbaseclient/SavedLogOn.h"
 #include "zqcore/BlowFish.h"
@@ -503,8 +504,10 @@ TEST_F(CadenceProgram, AnAnonymousRunUsesTheAnonymousSettings) {
 }
 
 // The designer's saved log-on for the server is used: its password decodes as UTF-8, and a record
-// of another user than the one named on the command line is left alone.
+// of another user than the one named on the command line is left alone. The password, saved in the
+// old encrypted form, moves to the secret store at the first run, which later runs read it from.
 TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
+    ASSERT_TRUE(kestrel::test::OnPrivateSessionBus()) << "run through scripts/with-secret-store.sh, as ctest does";
     serve();
     zqRegistry registry;
     ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser));
@@ -526,7 +529,11 @@ TEST_F(CadenceProgram, ASavedLogOnIsUsedForItsOwnUser) {
     const auto logOns = calls("Login");
     ASSERT_EQ(logOns.size(), 3u);
     EXPECT_NE(logOns[0].body.find("<name>bob</name>"), std::string::npos) << logOns[0].body;
+    EXPECT_NE(logOns[1].body.find("p\xC3\xA4sswort"), std::string::npos) << "from the store";
     EXPECT_NE(logOns[2].body.find("<name>ann</name>"), std::string::npos) << logOns[2].body;
+    const std::string settings = contentOf(folder / "config" / "Veltrane" / "settings.txt");
+    EXPECT_EQ(settings.find("\tPassword\t"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("int32\tPasswordSaved\t1\n"), std::string::npos) << settings;
 }
 
 // A saved password that the designer marked as refused (four carriage returns) is never sent: the

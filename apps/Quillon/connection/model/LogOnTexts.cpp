@@ -65,4 +65,9 @@ kestrel::WideString NoPermissionText(const kestrel::WideString& user) {
     return text;
 }
 
+const char16_t* PasswordNotSavedText() {
+    return u"The password cannot be saved: no secret store of the desktop answers (the Secret Service "
+           u"on the session bus). You will be asked for it at the next log-on.";
+}
+
 }  // namespace LogOnTexts

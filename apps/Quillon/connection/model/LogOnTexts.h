@@ -16,4 +16,7 @@ kestrel::WideString ServerReason(const kestrel::WideString& errorText);
 // A session record without its "permission" list: the user may do nothing on that server.
 kestrel::WideString NoPermissionText(const kestrel::WideString& user);
 
+// A password the user asked to save that no secret store took.
+const char16_t* PasswordNotSavedText();
+
 }  // namespace LogOnTexts

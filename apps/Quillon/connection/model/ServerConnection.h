@@ -142,6 +142,8 @@ class CQNServerConnection : public kestrel::iComponentInfoProvider {
     std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& errorText);
     // Fills an empty request from the connection and the saved log-on of the server.
     void GetLoginUserInfo(LoginUserInfo& request, bool& promptNeeded);
+    // Tells the user, the first time in the process, that a password could not be saved.
+    static void TellPasswordNotSaved();
     // Logged on: the server's settings, the globals, the time-zone difference, the publication
     // endpoints and whether there is a publication server.
     void UpdateServerVarsAfterAuth();

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <vector>
 
 #include "connection/model/ClientCompatibility.h"
@@ -181,6 +182,18 @@ std::int32_t CQNServerConnection::SetUpServerVars(WideString& errorText, LoginUs
         errorText = m_lastError;
     }
     return m_state;
+}
+
+// Without a secret store a password to be saved is kept nowhere; the user hears it once in the
+// process, not at every log-on to every server.
+void CQNServerConnection::TellPasswordNotSaved() {
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) {
+        return;
+    }
+    if (iConnectionUi* ui = iConnectionUi::Get()) {
+        ui->ShowMessage(LogOnTexts::PasswordNotSavedText());
+    }
 }
 
 void CQNServerConnection::GetLoginUserInfo(LoginUserInfo& request, bool& promptNeeded) {
@@ -394,10 +407,13 @@ std::int32_t CQNServerConnection::Authenticate(LoginUserInfo& request, WideStrin
             // when the user asked for it (an empty one removes the saved one).
             // A name typed with an at sign that the server knows by another name is kept as typed.
             const bool keepTyped = !fullUser.equalsNoCase(request.userName) && fullUser.find(u"@") != WideString::npos;
-            CQNServerLoginMonitor::SaveUserInfoRegistry(request.server.c_str(),
-                                                        keepTyped ? fullUser.c_str() : request.userName.c_str(),
-                                                        request.savePassword ? request.password.c_str() : u"",
-                                                        request.domain.c_str());
+            const bool kept = CQNServerLoginMonitor::SaveUserInfoRegistry(
+                request.server.c_str(), keepTyped ? fullUser.c_str() : request.userName.c_str(),
+                request.savePassword ? request.password.c_str() : u"", request.domain.c_str());
+            // Levels 0 and 1 show nothing, as for a failure.
+            if (!kept && request.interactionLevel >= 2) {
+                TellPasswordNotSaved();
+            }
         }
         CQNUserPreferences::GetInstance().SetSavePassword(request.savePassword);
 

@@ -10,6 +10,7 @@
 #include "kestrel/CText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqbaseclient/SavedLogOn.h"
+#include "zqbaseclient/SecretStore.h"
 #include "zqcore/Registry.h"
 
 namespace {
@@ -30,12 +31,12 @@ BadLogins& badLogins() {
     return logins;
 }
 
-void writePassword(zqRegistry& registry, const kestrel::WideString& password) {
-    if (password.isEmpty()) {
-        registry.DeleteValue(u"Password");
-    } else {
-        registry.SetValue(u"Password", zqSavedLogOn::EncryptPassword(password));
-    }
+zqSavedLogOn::Saving writePassword(const char16_t* server, const kestrel::WideString& user,
+                                   const kestrel::WideString& password) {
+    kestrel::WideString key;
+    CQNServerLoginMonitor::GetLoginInfoKey(server, key);
+    return zqSavedLogOn::SavePassword(zqSecretStore::Desktop(), key.c_str(), kestrel::WideString(server), user,
+                                      password);
 }
 
 }  // namespace
@@ -120,15 +121,17 @@ bool CQNServerLoginMonitor::GetRegisteredUserInfo(const char16_t* server, kestre
             user = savedUser;
             password = u"";
             domain = u"";
-            std::vector<unsigned char> stored;
+            registry.GetValue(u"Domain", domain);
+            kestrel::WideString key;
+            GetLoginInfoKey(server, key);
             kestrel::WideString saved;
-            if (registry.GetValue(u"Password", stored) && zqSavedLogOn::DecryptPassword(stored, saved)) {
+            if (zqSavedLogOn::ReadPassword(zqSecretStore::Desktop(), key.c_str(), kestrel::WideString(server), user,
+                                           saved)) {
                 password = saved;
             }
-            registry.GetValue(u"Domain", domain);
             if (IsBadLoginInfo(user.c_str(), password.c_str())) {
                 password = zqSavedLogOn::BadPasswordMarker;
-                writePassword(registry, password);
+                writePassword(server, user, password);
             }
         }
         return true;
@@ -142,16 +145,19 @@ void CQNServerLoginMonitor::CreateUserInfoRegistry(const char16_t* server) {
     });
 }
 
-void CQNServerLoginMonitor::SaveUserInfoRegistry(const char16_t* server, const char16_t* user,
+bool CQNServerLoginMonitor::SaveUserInfoRegistry(const char16_t* server, const char16_t* user,
                                                  const char16_t* password, const char16_t* domain) {
-    kestrel::guarded(kClass, u"SaveUserInfoRegistry", [&] {
+    return kestrel::guarded(kClass, u"SaveUserInfoRegistry", [&] {
         zqRegistry registry;
         if (isEmpty(server) || !GetUserInfoRegistry(server, registry, true)) {
-            return;
+            return true;
         }
-        writePassword(registry, kestrel::WideString(password != nullptr ? password : u""));
-        registry.SetValue(u"UserName", user != nullptr ? user : u"");
+        const kestrel::WideString name(user != nullptr ? user : u"");
+        const zqSavedLogOn::Saving saving =
+            writePassword(server, name, kestrel::WideString(password != nullptr ? password : u""));
+        registry.SetValue(u"UserName", name.c_str());
         registry.SetValue(u"Domain", domain != nullptr ? domain : u"");
+        return saving != zqSavedLogOn::Saving::notSaved;
     });
 }
 
@@ -161,7 +167,7 @@ void CQNServerLoginMonitor::DeleteUserInfoRegistry(const char16_t* server) {
         if (isEmpty(server) || !GetUserInfoRegistry(server, registry, false)) {
             return;
         }
-        registry.DeleteValue(u"Password");
+        writePassword(server, kestrel::WideString(), kestrel::WideString());
         registry.DeleteValue(u"UserName");
         registry.DeleteValue(u"Domain");
     });
@@ -173,6 +179,9 @@ void CQNServerLoginMonitor::InvalidatePasswordRegistry(const char16_t* server, c
         if (isEmpty(server) || !GetUserInfoRegistry(server, registry, false)) {
             return;
         }
-        writePassword(registry, kestrel::WideString(zqSavedLogOn::BadPasswordMarker));
+        // The marker is saved for the user the key names, whose password it replaces.
+        kestrel::WideString savedUser;
+        registry.GetValue(u"UserName", savedUser);
+        writePassword(server, savedUser, kestrel::WideString(zqSavedLogOn::BadPasswordMarker));
     });
 }

@@ -12,6 +12,9 @@ using kestrel::WideString;
 
 class SavedLogOnShared : public SettingsFixture {
 protected:
+    void SetUp() override {
+        ASSERT_TRUE(kestrel::test::OnPrivateSessionBus()) << "run through scripts/with-secret-store.sh, as ctest does";
+    }
     static WideString serverKey() {
         WideString hostAndPort;
         LocatorEndpointIdentity::EndPointToHostAndPort(kEndpoint, hostAndPort);

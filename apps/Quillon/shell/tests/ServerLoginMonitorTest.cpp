@@ -8,6 +8,7 @@
 
 #include "shell/tests/SettingsFixture.h"
 #include "zqbaseclient/SavedLogOn.h"
+#include "zqbaseclient/SecretStore.h"
 #include "zqcore/Registry.h"
 
 namespace {
@@ -15,12 +16,19 @@ namespace {
 using kestrel::WideString;
 using Monitor = CQNServerLoginMonitor;
 
-class ServerLoginMonitor : public SettingsFixture {};
+// Saved passwords go to the keyring of the test's own session bus.
+class ServerLoginMonitor : public SettingsFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kestrel::test::OnPrivateSessionBus()) << "run through scripts/with-secret-store.sh, as ctest does";
+        ASSERT_EQ(zqSecretStore::Desktop().Clear("srv:9943"), zqSecretStore::Answer::done);
+    }
+};
 
 const char16_t* const kServer = u"srv:9943";
 const char16_t* const kPassword = u"p\u00e4sswort";
 
-TEST_F(ServerLoginMonitor, ASavedLogOnComesBackAndItsPasswordIsNeverStoredInTheClear) {
+TEST_F(ServerLoginMonitor, ASavedLogOnComesBackAndItsPasswordIsNeverStoredInTheSettings) {
     Monitor::SaveUserInfoRegistry(kServer, u"user", kPassword, u"CORP");
     WideString user, password, domain;
     bool found = false;
@@ -31,7 +39,8 @@ TEST_F(ServerLoginMonitor, ASavedLogOnComesBackAndItsPasswordIsNeverStoredInTheC
     EXPECT_TRUE(domain == u"CORP");
     const std::string file = settingsText();
     EXPECT_EQ(file.find("p\xc3\xa4sswort"), std::string::npos);
-    EXPECT_NE(file.find("binary\tPassword\t"), std::string::npos);
+    EXPECT_EQ(file.find("\tPassword\t"), std::string::npos);
+    EXPECT_NE(file.find("int32\tPasswordSaved\t1\n"), std::string::npos) << file;
 
     // An empty password deletes the saved one and keeps the rest; the fixture shows what is left.
     Monitor::SaveUserInfoRegistry(kServer, u"user", u"", u"CORP");
@@ -81,11 +90,9 @@ TEST_F(ServerLoginMonitor, ARefusedPairIsMarkedInTheStoreAndRememberedForTheProc
     ASSERT_TRUE(Monitor::GetRegisteredUserInfo(kServer, user, password, domain, found));
     EXPECT_TRUE(password == zqSavedLogOn::BadPasswordMarker);
     EXPECT_TRUE(Monitor::IsInvalidPassword(password.c_str()));
-    zqSettingValue stored;
-    ASSERT_TRUE(zqSettings::GetValue(u"Software\\Veltrane\\Quillon_20_1_0\\UserInfo\\srv:9943", u"Password", stored));
-    WideString decrypted;
-    ASSERT_TRUE(zqSavedLogOn::DecryptPassword(stored.bytes, decrypted));
-    EXPECT_TRUE(decrypted == u"\r\r\r\r") << "the next process does not send it either";
+    std::string stored;
+    ASSERT_EQ(zqSecretStore::Desktop().Lookup("srv:9943", "Refused", stored), zqSecretStore::Answer::done);
+    EXPECT_EQ(stored, "\r\r\r\r") << "the next process does not send it either";
 
     struct Case {
         const char16_t* user;

@@ -17,6 +17,7 @@ class SettingsFixture : public testing::Test {
 protected:
     SettingsFixture() : m_config("XDG_CONFIG_HOME", m_temp.path().c_str()) {
         std::filesystem::create_directories(zqSettings::GetFolder());
+        kestrel::test::OnPrivateSessionBus();
     }
 
     static std::string readFile(const std::string& path) {

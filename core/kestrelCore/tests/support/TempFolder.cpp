@@ -45,4 +45,12 @@ void ScopedEnv::set(const char* value) {
     ::tzset();
 }
 
+bool OnPrivateSessionBus() {
+    if (std::getenv("VLT_PRIVATE_SECRET_STORE") != nullptr) {
+        return true;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vlt-no-session-bus", 1);
+    return false;
+}
+
 }  // namespace kestrel::test

@@ -41,4 +41,9 @@ private:
     std::optional<std::string> m_old;
 };
 
+// True when the process runs on the private session bus of scripts/with-secret-store.sh (ctest
+// runs the tests that save passwords there). Otherwise the session bus is pointed at nowhere for the
+// rest of the process, so that a test run by hand never reaches the user's own keyring, and false.
+bool OnPrivateSessionBus();
+
 }  // namespace kestrel::test
