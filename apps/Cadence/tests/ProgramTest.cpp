@@ -895,13 +895,16 @@ TEST_F(CadenceUnderFaults, AnUnreadableReplyNamesItsCause) {
             SCOPED_TRACE(std::string(call) + ": " + c.shown + " (" + std::to_string(static_cast<int>(c.fault.kind)) +
                          ")");
             serve();
-            // Enough for every attempt of a call that is tried again.
-            server->inject(c.fault.on(call), 20);
+            // Enough for every attempt of a call that is tried again. A poll is not tried again but
+            // waits longer after each failure, so three failed polls in a row show it well enough.
+            const bool poll = std::string(call) == "GetJobStatus";
+            const int count = poll ? 3 : 20;
+            server->inject(c.fault.on(call), count);
             const Finished r = run({"Demo.xml", "-server", server->url(), "-user", "ann", "-password", "pw",
                                     "-polltime", "100", "-results"});
-            if (std::string(call) == "GetJobStatus") {
+            if (poll) {
                 EXPECT_EQ(r.code, 0) << r.output;
-                EXPECT_GT(calls("GetJobStatus").size(), 20u) << r.output;
+                EXPECT_GT(calls("GetJobStatus").size(), static_cast<std::size_t>(count)) << r.output;
                 EXPECT_EQ(calls("ReleaseJob").size(), 1u) << r.output;
                 continue;
             }
