@@ -212,10 +212,11 @@ void CWyvNetDoc::ReorderNodeObjects() {
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             BringObjectToFront(nodes[i]);
         }
+        const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             for (int type = 0; type < 3; ++type) {
                 if (CPort* port = nodes[i]->GetPort(type)) {
-                    ReorderLinks(this, port, nodes);
+                    ReorderLinks(this, port, placeOf);
                 }
             }
         }
