@@ -95,7 +95,7 @@ public:
         };
         std::vector<Entry> stack;
         for (std::uint32_t start = 0; start < n; ++start) {
-            if (!m_adjacent[AdjacentInput][start].isEmpty()) {
+            if (!m_adjacent[AdjacentInput].isEmpty(start)) {
                 continue;
             }
             std::fill(local.begin(), local.end(), -1);
@@ -108,9 +108,7 @@ public:
                 if (improved) {
                     local[top.component] = top.distance;
                 }
-                int next = -1;
-                while (m_adjacent[AdjacentPassOrFail][top.component].getNext(next)) {
-                    const auto e = static_cast<std::uint32_t>(next);
+                for (const std::uint32_t e : m_adjacent[AdjacentPassOrFail].of(top.component)) {
                     if (!top.path.isOn(e) && improved) {
                         stack.push_back(Entry{e, top.distance + 1, top.path});
                     }

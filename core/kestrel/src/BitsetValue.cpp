@@ -3,6 +3,7 @@
 #include "kestrel/BitsetValue.h"
 #include "BitsetTexts.h"
 
+#include <bit>
 #include <cstring>
 
 #include "kestrel/BitsetArrayValue.h"
@@ -218,14 +219,26 @@ bool BitsetValue::getNext(int& pos) const {
     });
 }
 
+// Skips whole empty words: the layout asks sets of thousands of bits for their few members.
 bool BitsetValue::getNextNoCheck(int& pos) const {
-    for (std::uint32_t p = static_cast<std::uint32_t>(pos) + 1; p < m_numBits; ++p) {
-        if (isOn(p)) {
-            pos = static_cast<int>(p);
-            return true;
-        }
+    const std::uint32_t start = static_cast<std::uint32_t>(pos) + 1;
+    if (start >= m_numBits) {
+        return false;
     }
-    return false;
+    std::uint32_t w = start / kBitsPerWord;
+    unsigned int bits = m_words[w] & (~0u << (start % kBitsPerWord));
+    while (bits == 0) {
+        if (++w >= m_words.getSize()) {
+            return false;
+        }
+        bits = m_words[w];
+    }
+    const std::uint32_t found = w * kBitsPerWord + static_cast<std::uint32_t>(std::countr_zero(bits));
+    if (found >= m_numBits) {
+        return false;
+    }
+    pos = static_cast<int>(found);
+    return true;
 }
 
 bool BitsetValue::getPrevious(int& pos) const {

@@ -283,6 +283,33 @@ TEST(BitsetAlgebra, ShiftsFlipsAndCounts) {
     EXPECT_TRUE(clear.isEmpty());
 }
 
+TEST(BitsetIteration, NextFindsMembersAcrossWordEdges) {
+    const struct {
+        std::uint32_t bits;
+        std::vector<std::uint32_t> members;
+    } rows[] = {
+        {32, {31}},
+        {33, {0, 32}},
+        {96, {31, 32, 63, 64, 95}},
+        {100, {99}},         // the last bit of a part-filled word
+        {1000, {5, 700}},    // many empty words between
+        {64, {}},
+    };
+    for (const auto& row : rows) {
+        BitsetValue set(row.bits);
+        for (const std::uint32_t p : row.members) {
+            set.setOn(p);
+        }
+        EXPECT_EQ(positionsOf(set), row.members) << row.bits << " bits";
+        // From just before each member the next is that member.
+        for (const std::uint32_t p : row.members) {
+            int pos = static_cast<int>(p) - 1;
+            ASSERT_TRUE(set.getNext(pos));
+            EXPECT_EQ(pos, static_cast<int>(p));
+        }
+    }
+}
+
 TEST(BitsetIteration, ForwardAndBackwardFromAnyStart) {
     BitsetValue none(10);
     int pos = -1;

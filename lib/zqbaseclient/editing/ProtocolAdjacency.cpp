@@ -1,8 +1,6 @@
-// CProtocolUtils: neighbours, closures, start nodes and must-be-above rules of the snapshot, and
-// the queries over connections, subsets and positions.
-#include <algorithm>
+// CProtocolUtils: neighbours, start nodes and must-be-above rules of the snapshot, and the queries
+// over connections, subsets and positions.
 #include <cmath>
-#include <vector>
 
 #include "kestrel/CText.h"
 #include "EditingCommon.h"
@@ -59,35 +57,20 @@ void CProtocolUtils::PerceiveAdjacency() {
         kestrel::Exception::debug(u"PerceiveAdjacency", u"Num connections %d", static_cast<int>(c));
     }
     for (auto& kind : m_adjacent) {
-        kind.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            InitBitset(kind[i], n, false);
-        }
+        kind.reset(n);
     }
-    m_downstreamClosure.resize(n);
-    m_upstreamClosure.resize(n);
-    m_componentConnections.resize(n);
     m_connectionsOfComponent.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         m_connectionsOfComponent[i].items.resize(0);
-        InitBitset(m_downstreamClosure[i], n, false);
-        InitBitset(m_upstreamClosure[i], n, false);
-        InitBitset(m_componentConnections[i], c, false);
     }
     m_connectionSourceIndex.resize(c);
     m_connectionDestinationIndex.resize(c);
     m_connectionByKey.clear();
     m_hasLoopConnections = false;
     InitBitset(m_loopConnections, c, false);
-    // The same neighbours as lists, ascending and each once, for the walks below: a walk over a
-    // component's neighbours then costs its connections, not the number of components.
-    std::vector<std::vector<std::uint32_t>> neighboursOf[kAdjacentKinds];
-    for (auto& kind : neighboursOf) {
-        kind.resize(n);
-    }
+    // Each list sorted and without repeats once all are in.
     const auto link = [&](Adjacent kind, std::uint32_t at, std::uint32_t other) {
-        m_adjacent[kind][at].setOn(other);
-        neighboursOf[kind][at].push_back(other);
+        m_adjacent[kind].append(at, other);
     };
 
     for (std::uint32_t i = 0; i < c; ++i) {
@@ -133,122 +116,23 @@ void CProtocolUtils::PerceiveAdjacency() {
             link(AdjacentInputFromFail, to, from);
             link(AdjacentFail, from, to);
         }
-        m_componentConnections[from].setOn(i);
-        m_componentConnections[to].setOn(i);
         m_connectionsOfComponent[from].items.add(i);
         if (to != from) {
             m_connectionsOfComponent[to].items.add(i);
         }
     }
-    for (auto& kind : neighboursOf) {
-        for (std::vector<std::uint32_t>& list : kind) {
-            std::sort(list.begin(), list.end());
-            list.erase(std::unique(list.begin(), list.end()), list.end());
-        }
+    for (auto& kind : m_adjacent) {
+        kind.finish();
     }
-
-    // Closures over the strongly connected groups of components (an iterative Tarjan walk): a
-    // group is finished only after every group it reaches, so its closure is the union of its
-    // members' neighbours and of the finished closures beyond it. A walk that took the closure of a
-    // neighbour still being explored would leave components of a loop out of each other's
-    // closures (in a>b>c>a, c would not reach itself).
-    Array<int> order;
-    Array<int> lowest;
-    Array<bool> onStack;
-    order.resize(n);
-    lowest.resize(n);
-    onStack.resize(n);
-    const auto closeOver = [&](Array<BitsetValue>& closure, Adjacent kind) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            order[i] = -1;
-            onStack[i] = false;
-        }
-        int counter = 0;
-        // Each frame walks its stretch of the neighbour buffer, ascending.
-        struct Frame {
-            std::uint32_t component;
-            std::uint32_t begin;
-            std::uint32_t next;
-            std::uint32_t end;
-        };
-        Array<Frame> stack;
-        Array<std::uint32_t> neighbours;
-        Array<std::uint32_t> open;
-        const auto enter = [&](std::uint32_t component) {
-            order[component] = lowest[component] = counter++;
-            open.add(component);
-            onStack[component] = true;
-            const std::uint32_t begin = neighbours.getSize();
-            for (const std::uint32_t d : neighboursOf[kind][component]) {
-                neighbours.add(d);
-            }
-            stack.add(Frame{component, begin, begin, neighbours.getSize()});
-        };
-        // Pops the group whose first component is root and gives all its members one closure.
-        const auto finishGroup = [&](std::uint32_t root) {
-            std::uint32_t first = open.getSize();
-            do {
-                --first;
-            } while (open[first] != root);
-            BitsetValue& reach = closure[root];
-            reach = m_adjacent[kind][root];
-            for (std::uint32_t k = first; k < open.getSize(); ++k) {
-                const std::uint32_t member = open[k];
-                reach |= m_adjacent[kind][member];
-                for (const std::uint32_t d : neighboursOf[kind][member]) {
-                    if (!onStack[d]) {
-                        reach |= closure[d];
-                    }
-                }
-            }
-            for (std::uint32_t k = first; k < open.getSize(); ++k) {
-                onStack[open[k]] = false;
-                if (open[k] != root) {
-                    closure[open[k]] = reach;
-                }
-            }
-            open.resize(first);
-        };
-        for (std::uint32_t start = 0; start < n; ++start) {
-            if (order[start] >= 0) {
-                continue;
-            }
-            enter(start);
-            while (stack.getSize() > 0) {
-                Frame& top = stack[stack.getSize() - 1];
-                const std::uint32_t a = top.component;
-                if (top.next == top.end) {
-                    neighbours.resize(top.begin);
-                    stack.resize(stack.getSize() - 1);
-                    if (lowest[a] == order[a]) {
-                        finishGroup(a);
-                    }
-                    if (stack.getSize() > 0) {
-                        const std::uint32_t parent = stack[stack.getSize() - 1].component;
-                        lowest[parent] = std::min(lowest[parent], lowest[a]);
-                    }
-                    continue;
-                }
-                const std::uint32_t d = neighbours[top.next++];
-                if (order[d] < 0) {
-                    enter(d);
-                } else if (onStack[d]) {
-                    lowest[a] = std::min(lowest[a], order[d]);
-                }
-            }
-        }
-    };
-    closeOver(m_downstreamClosure, AdjacentPassOrFail);
-    closeOver(m_upstreamClosure, AdjacentInput);
 
     // Siblings: of the components one component feeds, each must lie above the next.
     for (std::uint32_t a = 0; a < n; ++a) {
         int previous = -1;
-        for (const std::uint32_t q : neighboursOf[AdjacentPassOrFail][a]) {
+        for (const std::uint32_t q : m_adjacent[AdjacentPassOrFail].of(a)) {
             if (previous >= 0) {
                 const auto p = static_cast<std::uint32_t>(previous);
-                m_mustBeBelow[p].setOn(q);
-                m_mustBeAbove[q].setOn(p);
+                m_mustBeBelow.insert(p, q);
+                m_mustBeAbove.insert(q, p);
                 if (traceMustBeAbove()) {
                     kestrel::Exception::debug(u"LayoutMustBeAbove", u"ADJ: \"%ls\" must be above \"%ls\"",
                                               m_displayNames[p].c_str(), m_displayNames[q].c_str());
@@ -295,8 +179,8 @@ void CProtocolUtils::PerceiveStartNodes() {
         ++m_numStartNodes;
         if (previous >= 0) {
             const auto p = static_cast<std::uint32_t>(previous);
-            m_mustBeBelow[p].setOn(q);
-            m_mustBeAbove[q].setOn(p);
+            m_mustBeBelow.insert(p, q);
+            m_mustBeAbove.insert(q, p);
             if (traceMustBeAbove()) {
                 kestrel::Exception::debug(u"LayoutMustBeAbove", u"SN: \"%ls\" must be above \"%ls\"",
                                           m_displayNames[p].c_str(), m_displayNames[q].c_str());
@@ -312,8 +196,8 @@ void CProtocolUtils::PerceiveStartNodes() {
 
 // ---- Queries
 
-const BitsetValue& CProtocolUtils::GetAdjacent(std::uint32_t number, Adjacent kind) const {
-    return guarded(kClass, u"GetAdjacent", [&]() -> const BitsetValue& {
+BitsetValue CProtocolUtils::GetAdjacent(std::uint32_t number, Adjacent kind) const {
+    return guarded(kClass, u"GetAdjacent", [&] {
         if (kind < 0 || static_cast<std::uint32_t>(kind) >= kAdjacentKinds) {
             throw kestrel::Exception(u"Unrecognized adjacent flag");
         }
@@ -365,7 +249,7 @@ void CProtocolUtils::GetInputComponents(BitsetValue& out) const {
 void CProtocolUtils::GetOutputPassComponents(BitsetValue& out) const {
     InitBitset(out, m_numComponents, false);
     for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-        if ((m_ports[i] & PortPass) != 0 && m_adjacent[AdjacentPass][i].isEmpty()) {
+        if ((m_ports[i] & PortPass) != 0 && m_adjacent[AdjacentPass].isEmpty(i)) {
             out.setOn(i);
         }
     }
@@ -374,7 +258,7 @@ void CProtocolUtils::GetOutputPassComponents(BitsetValue& out) const {
 void CProtocolUtils::GetOutputFailComponents(BitsetValue& out) const {
     InitBitset(out, m_numComponents, false);
     for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-        if ((m_ports[i] & PortFail) != 0 && m_adjacent[AdjacentFail][i].isEmpty()) {
+        if ((m_ports[i] & PortFail) != 0 && m_adjacent[AdjacentFail].isEmpty(i)) {
             out.setOn(i);
         }
     }
@@ -401,16 +285,16 @@ void CProtocolUtils::GetSubsetInputsAndOutputs(const BitsetValue& subset, Bitset
         }
         forEachMember(subset, [&](std::uint32_t member) {
             CheckNumber(member);
-            forEachMember(m_adjacent[AdjacentInputFromPass][member], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[AdjacentInputFromPass].of(member), [&](std::uint32_t other) {
                 if (!subset.isOn(other)) fromPass.setOn(other);
             });
-            forEachMember(m_adjacent[AdjacentInputFromFail][member], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[AdjacentInputFromFail].of(member), [&](std::uint32_t other) {
                 if (!subset.isOn(other)) fromFail.setOn(other);
             });
-            forEachMember(m_adjacent[AdjacentPass][member], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[AdjacentPass].of(member), [&](std::uint32_t other) {
                 if (!subset.isOn(other)) toPass.setOn(other);
             });
-            forEachMember(m_adjacent[AdjacentFail][member], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[AdjacentFail].of(member), [&](std::uint32_t other) {
                 if (!subset.isOn(other)) toFail.setOn(other);
             });
         });
@@ -468,7 +352,7 @@ bool CProtocolUtils::IsConnected(const BitsetValue& set) const {
             work.setOff(member);
             reached.setOn(member);
             CheckNumber(member);
-            forEachMember(m_adjacent[AdjacentAll][member], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[AdjacentAll].of(member), [&](std::uint32_t other) {
                 if (other < set.getNumBits() && set.isOn(other) && !reached.isOn(other)) {
                     work.setOn(other);
                 }
@@ -487,10 +371,10 @@ bool CProtocolUtils::IsSeparableUpstream(std::uint32_t number, BitsetValue& out)
             const auto u = static_cast<std::uint32_t>(next);
             out.setOn(u);
             work.setOff(u);
-            if (!m_adjacent[AdjacentInput][number].isOn(u) && m_adjacent[AdjacentAll][number].isOn(u)) {
+            if (!m_adjacent[AdjacentInput].contains(number, u) && m_adjacent[AdjacentAll].contains(number, u)) {
                 return false;
             }
-            forEachMember(m_adjacent[AdjacentAll][u], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[AdjacentAll].of(u), [&](std::uint32_t other) {
                 if (!out.isOn(other)) {
                     work.setOn(other);
                 }

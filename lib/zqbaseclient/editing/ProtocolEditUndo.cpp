@@ -34,10 +34,8 @@ void ProtocolEditUndo::SaveParameters(iComponentInfo* component) {
         if (component == nullptr) {
             kestrel::throwNullDereference();
         }
-        for (const Parameters& saved : m_parameters) {
-            if (saved.component.get() == component) {
-                return;
-            }
+        if (m_recorded.count(component) != 0) {
+            return;
         }
         Parameters record;
         record.component = component;
@@ -50,6 +48,7 @@ void ProtocolEditUndo::SaveParameters(iComponentInfo* component) {
         record.localID = component->getLocalID(false);
         record.runtimeID = component->getRuntimeID();
         m_parameters.push_back(record);
+        m_recorded.insert(component);
     });
 }
 

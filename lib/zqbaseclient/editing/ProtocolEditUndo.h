@@ -2,6 +2,7 @@
 // so that an edit that fails half way can put everything back.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -46,4 +47,6 @@ private:
 
     std::vector<Network> m_networks;
     std::vector<Parameters> m_parameters;
+    // The components in m_parameters: a layout records thousands of them.
+    std::unordered_set<const kestrel::iComponentInfo*> m_recorded;
 };

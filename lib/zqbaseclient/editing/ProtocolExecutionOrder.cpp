@@ -124,7 +124,7 @@ bool CProtocolUtils::OffsetChangesExecutionOrder(std::uint32_t k, const Array<in
             note(u"found StartNode");
             BitsetValue starts(m_numComponents);
             for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-                if (m_adjacent[AdjacentInput][i].isEmpty()) {
+                if (m_adjacent[AdjacentInput].isEmpty(i)) {
                     starts.setOn(i);
                 }
             }
@@ -133,16 +133,22 @@ bool CProtocolUtils::OffsetChangesExecutionOrder(std::uint32_t k, const Array<in
             return changed;
         }
         note(u"found non-StartNode");
-        int u = -1;
-        while (m_adjacent[AdjacentInput][k].getNext(u)) {
-            if (OffsetChangesExecutionOrder(k, m_adjacent[AdjacentPassOrFail][static_cast<std::uint32_t>(u)], dx, dy)) {
+        // The siblings of k: what its feeders feed, and what feeds what it feeds.
+        const auto orderChangesAmong = [&](const ComponentLists::List& members) {
+            Array<std::uint32_t> list;
+            for (const std::uint32_t member : members) {
+                list.add(member);
+            }
+            return OrderChanges(k, list, dx, dy);
+        };
+        for (const std::uint32_t u : m_adjacent[AdjacentInput].of(k)) {
+            if (orderChangesAmong(m_adjacent[AdjacentPassOrFail].of(u))) {
                 note(u"execution order CHANGED downstream");
                 return true;
             }
         }
-        int d = -1;
-        while (m_adjacent[AdjacentPassOrFail][k].getNext(d)) {
-            if (OffsetChangesExecutionOrder(k, m_adjacent[AdjacentInput][static_cast<std::uint32_t>(d)], dx, dy)) {
+        for (const std::uint32_t d : m_adjacent[AdjacentPassOrFail].of(k)) {
+            if (orderChangesAmong(m_adjacent[AdjacentInput].of(d))) {
                 note(u"execution order CHANGED upstream");
                 return true;
             }

@@ -200,14 +200,14 @@ void CProtocolLayoutUtils::GetDownstreamAndDownstreamUpstream(const Network& net
                                                               BitsetValue& group, BitsetValue& feeders) const {
     InitBitset(group, m_numComponents, false);
     InitBitset(feeders, m_numComponents, false);
-    const int next = network.stackOfComponent[component] + 1;
-    forEachMember(m_adjacent[AdjacentPassOrFail][component], [&](std::uint32_t d) {
-        if (network.stackOfComponent[d] == next) {
+    const int next = network.stackOf(component) + 1;
+    forEachMember(m_adjacent[AdjacentPassOrFail].of(component), [&](std::uint32_t d) {
+        if (network.stackOf(d) == next) {
             group.setOn(d);
         }
     });
     forEachMember(group, [&](std::uint32_t d) {
-        forEachMember(m_adjacent[AdjacentInput][d], [&](std::uint32_t u) {
+        forEachMember(m_adjacent[AdjacentInput].of(d), [&](std::uint32_t u) {
             if (!(m_hasLoopConnections && IsLoopConnection(u, d))) {
                 feeders.setOn(u);
             }
@@ -246,7 +246,7 @@ bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(const BitsetValue& feeders, c
     feeders.getNext(f1);
     int f2 = f1;
     feeders.getNext(f2);
-    return m_adjacent[AdjacentInput][static_cast<std::uint32_t>(f2)].isOn(static_cast<std::uint32_t>(f1));
+    return m_adjacent[AdjacentInput].contains(static_cast<std::uint32_t>(f2), static_cast<std::uint32_t>(f1));
 }
 
 void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const BitsetValue& set, int dy,
@@ -276,7 +276,7 @@ bool CProtocolLayoutUtils::NeedToMoveDown(const BitsetValue& set, int& dy) const
     bool noted = false;
     int largest = 0;
     forEachMember(set, [&](std::uint32_t c) {
-        forEachMember(m_mustBeAbove[c], [&](std::uint32_t a) {
+        forEachMember(m_mustBeAbove.of(c), [&](std::uint32_t a) {
             if (m_points[a].y >= m_points[c].y) {
                 const int gap = m_points[a].y - m_points[c].y;
                 largest = noted ? std::max(largest, gap) : gap;
@@ -299,11 +299,11 @@ void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t comp
     group.getNext(found);
     const auto d = static_cast<std::uint32_t>(found);
     const Point& c = m_points[component];
-    if (!m_adjacent[AdjacentFail][component].isOn(d) || m_adjacent[AdjacentPass][component].isOn(d) ||
+    if (!m_adjacent[AdjacentFail].contains(component, d) || m_adjacent[AdjacentPass].contains(component, d) ||
         m_points[d].y != c.y || std::abs(static_cast<std::int64_t>(c.x) - m_points[d].x) > m_columnWidth) {
         return;
     }
-    m_points[d].y += m_adjacent[AdjacentPass][component].isEmpty() ? m_failOnlyOffset : m_rowHeight / 2;
+    m_points[d].y += m_adjacent[AdjacentPass].isEmpty(component) ? m_failOnlyOffset : m_rowHeight / 2;
 }
 
 bool CProtocolLayoutUtils::DisambiguateLinearConnections(const BitsetValue& set, int& dy) const {
@@ -311,7 +311,7 @@ bool CProtocolLayoutUtils::DisambiguateLinearConnections(const BitsetValue& set,
     forEachMember(set, [&](std::uint32_t d) {
         std::uint32_t first = 0;
         std::uint32_t second = 0;
-        if (!found && HasSameYValues(d, m_adjacent[AdjacentInput][d], first, second)) {
+        if (!found && HasSameYValues(d, m_adjacent[AdjacentInput].of(d), first, second)) {
             found = true;
         }
     });
@@ -319,7 +319,7 @@ bool CProtocolLayoutUtils::DisambiguateLinearConnections(const BitsetValue& set,
     return found;
 }
 
-bool CProtocolLayoutUtils::HasSameYValues(std::uint32_t component, const BitsetValue& set, std::uint32_t& first,
+bool CProtocolLayoutUtils::HasSameYValues(std::uint32_t component, const ComponentLists::List& set, std::uint32_t& first,
                                           std::uint32_t& second) const {
     bool haveFirst = false;
     bool haveSecond = false;
@@ -428,7 +428,7 @@ void CProtocolLayoutUtils::WidenStackSeparation(const Network& network) {
             bool widen = false;
             for (std::uint32_t k = 0; k < before.getSize() && !widen; ++k) {
                 const std::uint32_t d = before[k];
-                if (!m_adjacent[AdjacentPassOrFail][d].isEmpty() || (m_ports[d] & (PortPass | PortFail)) == 0) {
+                if (!m_adjacent[AdjacentPassOrFail].isEmpty(d) || (m_ports[d] & (PortPass | PortFail)) == 0) {
                     continue;
                 }
                 for (std::uint32_t e = 0; e < here.getSize() && !widen; ++e) {

@@ -23,6 +23,64 @@ std::uint32_t rank(const CProtocolLayoutUtils::Network& network, std::uint32_t m
     return static_cast<std::uint32_t>(network.rankOf(member));
 }
 
+// Groups of start nodes, numbered in execution order; a group's root is its first start node.
+class StartNodeGroups {
+public:
+    explicit StartNodeGroups(std::uint32_t count) {
+        m_parent.resize(count);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            m_parent[k] = k;
+        }
+    }
+    std::uint32_t find(std::uint32_t k) {
+        while (m_parent[k] != k) {
+            m_parent[k] = m_parent[m_parent[k]];
+            k = m_parent[k];
+        }
+        return k;
+    }
+    void unite(std::uint32_t a, std::uint32_t b) {
+        a = find(a);
+        b = find(b);
+        if (a < b) {
+            m_parent[b] = a;
+        } else if (b < a) {
+            m_parent[a] = b;
+        }
+    }
+
+private:
+    Array<std::uint32_t> m_parent;
+};
+
+// Merges the groups whose spans of start nodes (first to last, in execution order) overlap, and
+// again while merged spans overlap further groups. The roots come in the order of their first start
+// node, so one sweep finds every chain of overlapping spans.
+void mergeInterleavingGroups(StartNodeGroups& groups, const Array<std::uint32_t>& startNumbers) {
+    const std::uint32_t starts = startNumbers.getSize();
+    Array<std::uint32_t> lastOf;
+    lastOf.resize(starts);
+    for (std::uint32_t k = 0; k < starts; ++k) {
+        lastOf[groups.find(k)] = startNumbers[k];
+    }
+    bool open = false;
+    std::uint32_t openRoot = 0;
+    std::uint32_t openLast = 0;
+    for (std::uint32_t k = 0; k < starts; ++k) {
+        if (groups.find(k) != k) {
+            continue;
+        }
+        if (open && startNumbers[k] <= openLast) {
+            groups.unite(openRoot, k);
+            openLast = std::max(openLast, lastOf[k]);
+        } else {
+            open = true;
+            openRoot = k;
+            openLast = lastOf[k];
+        }
+    }
+}
+
 }  // namespace
 
 int CProtocolLayoutUtils::Network::rankOf(std::uint32_t component) const {
@@ -30,6 +88,11 @@ int CProtocolLayoutUtils::Network::rankOf(std::uint32_t component) const {
     const std::uint32_t* last = first + memberList.getSize();
     const std::uint32_t* found = std::lower_bound(first, last, component);
     return found != last && *found == component ? static_cast<int>(found - first) : -1;
+}
+
+int CProtocolLayoutUtils::Network::stackOf(std::uint32_t component) const {
+    const int r = rankOf(component);
+    return r < 0 ? -1 : stackOfMember[static_cast<std::uint32_t>(r)];
 }
 
 void CProtocolLayoutUtils::DefineFixedComponents(const char16_t* text) {
@@ -46,8 +109,9 @@ void CProtocolLayoutUtils::DefineFixedComponents(const char16_t* text) {
             throw kestrel::Exception(u"Did not find component %ls", text);
         }
         // Only what lies downstream of the named component is laid out.
+        const BitsetValue downstream = m_downstreamClosure[static_cast<std::uint32_t>(named)];
         for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-            m_fixed[i] = !m_downstreamClosure[static_cast<std::uint32_t>(named)].isOn(i);
+            m_fixed[i] = !downstream.isOn(i);
         }
     });
 }
@@ -105,43 +169,43 @@ void CProtocolLayoutUtils::LoadNetworks() {
                 }
             }
         }
-        // Reaches that share a component form one network.
-        for (bool merged = starts > 0; merged;) {
-            merged = false;
-            for (std::uint32_t i = 0; i < starts; ++i) {
-                for (std::uint32_t j = i + 1; j < starts; ++j) {
-                    if (m_startNodeReach[i] != m_startNodeReach[j] && !m_startNodeReach[i].isAndEmpty(m_startNodeReach[j])) {
-                        m_startNodeReach[i] |= m_startNodeReach[j];
-                        m_startNodeReach[j] = m_startNodeReach[i];
-                        merged = true;
-                    }
+        // Reaches that share a component form one network, and so do networks whose start nodes
+        // interleave in execution order. Both are closures over the start nodes, found with one pass
+        // each over a union-find rather than by comparing every pair of reaches until none merges.
+        StartNodeGroups groups(starts);
+        Array<int> firstReach;
+        firstReach.resize(m_numComponents);
+        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+            firstReach[i] = -1;
+        }
+        for (std::uint32_t k = 0; k < starts; ++k) {
+            forEachMember(m_startNodeReach[k], [&](std::uint32_t c) {
+                if (firstReach[c] < 0) {
+                    firstReach[c] = static_cast<int>(k);
+                } else {
+                    groups.unite(static_cast<std::uint32_t>(firstReach[c]), k);
                 }
+            });
+        }
+        mergeInterleavingGroups(groups, startNumbers);
+        // The members of each group, given to each of its start nodes' reaches.
+        Array<int> unionOf;
+        unionOf.resize(starts);
+        for (std::uint32_t k = 0; k < starts; ++k) {
+            unionOf[k] = -1;
+        }
+        Array<BitsetValue> unions;
+        for (std::uint32_t k = 0; k < starts; ++k) {
+            const std::uint32_t root = groups.find(k);
+            if (unionOf[root] < 0) {
+                unionOf[root] = static_cast<int>(unions.getSize());
+                unions.add(m_startNodeReach[k]);
+            } else {
+                unions[static_cast<std::uint32_t>(unionOf[root])] |= m_startNodeReach[k];
             }
         }
-        // So do reaches whose start nodes interleave in execution order.
-        for (bool merged = starts > 0; merged;) {
-            merged = false;
-            for (std::uint32_t i = 0; i < starts; ++i) {
-                std::uint32_t fi = 0;
-                std::uint32_t li = 0;
-                if (!GetFirstAndLastStartNodes(m_startNodeReach[i], fi, li)) {
-                    continue;
-                }
-                for (std::uint32_t j = i + 1; j < starts; ++j) {
-                    std::uint32_t fj = 0;
-                    std::uint32_t lj = 0;
-                    if (m_startNodeReach[j] == m_startNodeReach[i] ||
-                        !GetFirstAndLastStartNodes(m_startNodeReach[j], fj, lj)) {
-                        continue;
-                    }
-                    if (fj <= li && fi <= lj) {
-                        m_startNodeReach[i] |= m_startNodeReach[j];
-                        m_startNodeReach[j] = m_startNodeReach[i];
-                        GetFirstAndLastStartNodes(m_startNodeReach[i], fi, li);
-                        merged = true;
-                    }
-                }
-            }
+        for (std::uint32_t k = 0; k < starts; ++k) {
+            m_startNodeReach[k] = unions[static_cast<std::uint32_t>(unionOf[groups.find(k)])];
         }
         if (trace) {
             kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: final sets");
@@ -154,12 +218,9 @@ void CProtocolLayoutUtils::LoadNetworks() {
         for (std::uint32_t i = 0; i < m_numComponents; ++i) {
             m_componentNetwork[i] = -1;
         }
+        // A network for each group, in the order of its first start node.
         for (std::uint32_t k = 0; k < starts; ++k) {
-            bool seen = false;
-            for (std::uint32_t e = 0; e < k && !seen; ++e) {
-                seen = m_startNodeReach[e] == m_startNodeReach[k];
-            }
-            if (seen) {
+            if (groups.find(k) != k) {
                 continue;
             }
             Network network;
@@ -190,9 +251,9 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
             return;
         }
         const bool trace = layout_trace::componentsInStack();
-        network.stackOfComponent.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            network.stackOfComponent[i] = -1;
+        network.stackOfMember.resize(network.memberList.getSize());
+        for (std::uint32_t r = 0; r < network.memberList.getSize(); ++r) {
+            network.stackOfMember[r] = -1;
         }
         network.stacks.resize(0);
         if (rule == RelativeDistanceBetweenNodes) {
@@ -221,7 +282,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
                                               m_displayNames[c].c_str(), static_cast<int>(stack));
                 }
                 network.stacks[stack].items.add(c);
-                network.stackOfComponent[c] = static_cast<int>(stack);
+                network.stackOfMember[rank(network, c)] = static_cast<int>(stack);
             });
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 SortInExecutionOrder(network.stacks[s].items);
@@ -241,7 +302,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
                     kestrel::Exception::debug(u"LayoutComponentsInStack", u"adding \"%ls\" to stack %d",
                                               m_displayNames[stack[k]].c_str(), static_cast<int>(s));
                 }
-                network.stackOfComponent[stack[k]] = static_cast<int>(s);
+                network.stackOfMember[rank(network, stack[k])] = static_cast<int>(s);
             }
         }
     });
@@ -306,7 +367,7 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
                     const std::uint32_t c = stack[k];
                     BitsetValue& own = network.moveWith[rank(network, c)];
                     // A feeder outside the network has nothing that moves with it.
-                    forEachMember(m_adjacent[AdjacentInput][c], [&](std::uint32_t u) {
+                    forEachMember(m_adjacent[AdjacentInput].of(c), [&](std::uint32_t u) {
                         const int feeder = network.rankOf(u);
                         if (feeder >= 0) {
                             own |= network.moveWith[static_cast<std::uint32_t>(feeder)];

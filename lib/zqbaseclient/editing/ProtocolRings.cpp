@@ -174,7 +174,7 @@ void CProtocolUtils::PerceiveAssemblies() {
         }
         const std::uint32_t candidate = m_chainComponents.isOn(s) ? s : d;
         // A second connection of the same pair does not make a second assembly.
-        if (m_adjacent[AdjacentAll][candidate].getNumBitsOn() != 1 || m_assemblyOfComponent[candidate] >= 0) {
+        if (m_adjacent[AdjacentAll].count(candidate) != 1 || m_assemblyOfComponent[candidate] >= 0) {
             return;
         }
         if (traceAssemblies()) {
@@ -322,7 +322,7 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
         work.resize(work.getSize() - 1);
         const int p = m_relativePosition[s];
         const auto define = [&](Adjacent kind, int value) {
-            forEachMember(m_adjacent[kind][s], [&](std::uint32_t other) {
+            forEachMember(m_adjacent[kind].of(s), [&](std::uint32_t other) {
                 if (a.components.isOn(other) && m_relativePosition[other] == kUndefinedPosition) {
                     m_relativePosition[other] = value;
                     work.add(other);
@@ -495,7 +495,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
     const auto enter = [&](std::uint32_t component) {
         colour[component] = 1;
         const std::uint32_t begin = neighbours.getSize();
-        forEachMember(m_adjacent[AdjacentPassOrFail][component], [&](std::uint32_t to) {
+        forEachMember(m_adjacent[AdjacentPassOrFail].of(component), [&](std::uint32_t to) {
             if (remaining.isOn(to)) {
                 neighbours.add(to);
             }
@@ -506,7 +506,7 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
     while (!remaining.isEmpty()) {
         starts.setAll(false);
         forEachMember(remaining, [&](std::uint32_t i) {
-            if (m_adjacent[AdjacentInput][i].isAndEmpty(remaining)) {
+            if (m_adjacent[AdjacentInput].noneIn(i, remaining)) {
                 starts.setOn(i);
             }
         });

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "kestrel/BitsetValue.h"
 
@@ -18,6 +19,14 @@ void forEachMember(const kestrel::BitsetValue& set, Visit&& visit) {
         for (unsigned int bits = words[w]; bits != 0; bits &= bits - 1) {
             visit(w * 32 + static_cast<std::uint32_t>(std::countr_zero(bits)));
         }
+    }
+}
+
+// The same over a sorted list of positions.
+template <class Visit>
+void forEachMember(const std::vector<std::uint32_t>& members, Visit&& visit) {
+    for (const std::uint32_t member : members) {
+        visit(member);
     }
 }
 

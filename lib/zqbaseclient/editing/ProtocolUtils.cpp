@@ -107,12 +107,9 @@ void CProtocolUtils::ClearProtocolState() {
     m_componentNetwork.resize(0);
     m_ports.resize(0);
     for (auto& kind : m_adjacent) {
-        kind.resize(0);
+        kind.reset(0);
     }
-    m_componentConnections.resize(0);
     m_connectionsOfComponent.resize(0);
-    m_downstreamClosure.resize(0);
-    m_upstreamClosure.resize(0);
     m_distanceFromStart.resize(0);
     m_numConnections = 0;
     m_connectionSources.resize(0);
@@ -139,8 +136,8 @@ void CProtocolUtils::ClearProtocolState() {
     m_relativePosition.resize(0);
     m_stickyNotes.resize(0);
     m_protocolNotes.resize(0);
-    m_mustBeBelow.resize(0);
-    m_mustBeAbove.resize(0);
+    m_mustBeBelow.reset(0);
+    m_mustBeAbove.reset(0);
     m_indexByComponent.clear();
     m_indexByComponentBuilt = false;
 }
@@ -191,8 +188,8 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
     m_displayNames.resize(n);
     m_componentNotes.resize(n);
     m_ports.resize(n);
-    m_mustBeBelow.resize(n);
-    m_mustBeAbove.resize(n);
+    m_mustBeBelow.reset(n);
+    m_mustBeAbove.reset(n);
     m_indexByLocalID.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         iComponentInfo* component = entries[i].component;
@@ -211,8 +208,6 @@ void CProtocolUtils::PerceiveComponentsAndPoints() {
         m_loadedPoints[i] = entries[i].point;
         m_offsets[i] = entries[i].offset;
         GetStickyNotes(component->getParameterValues(), static_cast<int>(i));
-        InitBitset(m_mustBeBelow[i], n, false);
-        InitBitset(m_mustBeAbove[i], n, false);
     }
 }
 

@@ -448,6 +448,39 @@ TEST(ProtocolLayout, StartNodesThatInterleaveMakeOneNetwork) {
     }
 }
 
+TEST(ProtocolLayout, NetworksGatherChainsOfSharedReachesAndOfOverlappingSpans) {
+    struct Row {
+        const char* members;
+        const char* pipes;
+        const char* networks;  // members in number order, networks in the order of their first start node
+    };
+    const Row rows[] = {
+        // s0 and s2 share nothing, but each shares a component with s1.
+        {"s0@0,0 x@300,0 s1@0,100 y@300,100 s2@0,200 s3@0,300 z@300,300", "s0>x s1>x s1>y s2>y s3>z",
+         "s0 x s1 y s2 | s3 z"},
+        // s3 lies only within the span of s1..s4, which overlaps that of s0..s2.
+        {"s0@0,0 a@300,50 s1@0,100 b@300,150 s2@0,200 s3@0,300 c@300,350 s4@0,400 s5@0,500 d@300,550",
+         "s0>a s2>a s1>b s4>b s3>c s5>d", "s0 a s1 b s2 s3 c s4 | s5 d"},
+        // Each start node alone.
+        {"s0@0,0 a@300,0 s1@0,100 b@300,100", "s0>a s1>b", "s0 a | s1 b"},
+    };
+    for (const Row& row : rows) {
+        Net net(row.members, row.pipes);
+        Layout layout;
+        layout.run(net.protocol());
+        std::string seen;
+        for (std::uint32_t i = 0; i < layout.GetNumNetworks(); ++i) {
+            seen += i > 0 ? " |" : "";
+            const BitsetValue& members = layout.GetNetwork(i).members;
+            for (int position = -1; members.getNext(position);) {
+                seen += (seen.empty() ? "" : " ") +
+                        kestrel::test::narrow(layout.GetDisplayName(static_cast<std::uint32_t>(position)).c_str());
+            }
+        }
+        EXPECT_EQ(seen, row.networks) << row.members;
+    }
+}
+
 TEST(ProtocolLayout, MovesWithoutAutomaticLayoutAreNotRecorded) {
     Net net("a@0,0 b@300,0", "a>b");
     Layout layout;

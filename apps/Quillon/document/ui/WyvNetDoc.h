@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -148,6 +149,11 @@ public:
     // Puts the port's links into the reading order of their target nodes (ordered: every node of
     // the diagram in reading order), at the end of the document's objects.
     static void ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Array<CLinkNode*>& ordered);
+    // The same with each node's place in that order looked up (a node not listed counts as first).
+    using ReadingPlaces = std::unordered_map<const CLinkNode*, int>;
+    static void ReorderLinks(CGoDocument* doc, CGoPort* port, const ReadingPlaces& placeOf);
+    // Each node's place in ordered; a node listed twice takes its last place.
+    static ReadingPlaces ReadingPlacesOf(const kestrel::Array<CLinkNode*>& ordered);
     // The node when it lies in the document's diagram or in that of an open subprotocol document
     // below it; null otherwise.
     static CProtocolNode* ReallyFindProtocolNode(CGoDocument* doc, CLinkNode* node);

@@ -1,6 +1,7 @@
 // CWyvNetDoc: placing nodes in the diagram, picking what lies under a point, and keeping the
 // kit's object order equal to the diagram's reading order.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "view/ui/DiagramLinks.h"
@@ -22,13 +23,19 @@ constexpr const char16_t* kClass = u"CWyvNetDoc";
 // The design-mode change of a node added inside an internal shortcut: its protocol was edited.
 constexpr int kNewNodeDesignerChange = 6;
 
+// Each node's place is read once, not at every comparison: it is worked out from the scene.
 void sortInReadingOrder(kestrel::Array<CLinkNode*>& nodes) {
-    CLinkNode** first = nodes.getSize() == 0 ? nullptr : &nodes[0];
-    std::sort(first, first + nodes.getSize(), [](const CLinkNode* a, const CLinkNode* b) {
-        const QPoint pa = a->GetIconLocation();
-        const QPoint pb = b->GetIconLocation();
-        return CWyvNetDocRules::ReadsBefore(pa.x(), pa.y(), pb.x(), pb.y());
+    std::vector<std::pair<QPoint, CLinkNode*>> placed;
+    placed.reserve(nodes.getSize());
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        placed.emplace_back(nodes[i]->GetIconLocation(), nodes[i]);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return CWyvNetDocRules::ReadsBefore(a.first.x(), a.first.y(), b.first.x(), b.first.y());
     });
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        nodes[i] = placed[i].second;
+    }
 }
 
 bool isOwnLink(const CLinkNode* node, const CGoObject* object) {
@@ -212,10 +219,11 @@ void CWyvNetDoc::ReorderNodeObjects() {
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             BringObjectToFront(nodes[i]);
         }
+        const ReadingPlaces placeOf = ReadingPlacesOf(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             for (int type = 0; type < 3; ++type) {
                 if (CPort* port = nodes[i]->GetPort(type)) {
-                    ReorderLinks(this, port, nodes);
+                    ReorderLinks(this, port, placeOf);
                 }
             }
         }

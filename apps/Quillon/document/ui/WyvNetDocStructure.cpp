@@ -51,7 +51,20 @@ CProtocolNode* findIn(CGoDocument* doc, CLinkNode* node, int depth) {
 
 }  // namespace
 
+CWyvNetDoc::ReadingPlaces CWyvNetDoc::ReadingPlacesOf(const kestrel::Array<CLinkNode*>& ordered) {
+    ReadingPlaces placeOf;
+    placeOf.reserve(ordered.getSize());
+    for (std::uint32_t j = 0; j < ordered.getSize(); ++j) {
+        placeOf[ordered[j]] = static_cast<int>(j);
+    }
+    return placeOf;
+}
+
 void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Array<CLinkNode*>& ordered) {
+    ReorderLinks(doc, port, ReadingPlacesOf(ordered));
+}
+
+void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const ReadingPlaces& placeOf) {
     kestrel::guarded(u"CWyvNetDoc::ReorderLinks", [&] {
         if (doc == nullptr || port == nullptr) {
             return;
@@ -63,10 +76,8 @@ void CWyvNetDoc::ReorderLinks(CGoDocument* doc, CGoPort* port, const kestrel::Ar
             const CLinkNode* target = toPort != nullptr ? toPort->GetNode() : nullptr;
             CWyvNetDocRules::LinkPlace place;
             place.link = static_cast<int>(i);
-            for (std::uint32_t j = 0; j < ordered.getSize(); ++j) {
-                if (ordered[j] == target) {
-                    place.position = static_cast<int>(j);
-                }
+            if (const auto found = placeOf.find(target); found != placeOf.end()) {
+                place.position = found->second;
             }
             places.add(place);
         }

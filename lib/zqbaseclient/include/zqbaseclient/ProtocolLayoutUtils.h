@@ -30,18 +30,20 @@ public:
         kestrel::Array<NumberList> membersAtDistance;
         // Column number -> its members in execution order, top first.
         kestrel::Array<NumberList> stacks;
-        // -1 for components outside the network.
-        kestrel::Array<int> stackOfComponent;
-        // The members in ascending number. The move-with sets below have one entry per member in
-        // this order (a set of n bits each), not one per component: with many networks, n sets for
-        // each would take memory and time quadratic in the protocol for sets that stay empty.
+        // The members in ascending number. The stack numbers and move-with sets below have one
+        // entry per member in this order, not one per component: with many networks, entries for
+        // every component in each would take memory and time quadratic in the protocol.
         kestrel::Array<std::uint32_t> memberList;
+        // Per member: its stack.
+        kestrel::Array<int> stackOfMember;
         // Per member: the member and everything below it in its stack.
         kestrel::Array<kestrel::BitsetValue> stackMoveWith;
         // Per member: stackMoveWith widened by what moves with the upstream feeders.
         kestrel::Array<kestrel::BitsetValue> moveWith;
         // The entry of a member in the member-ordered arrays; -1 for a component outside.
         int rankOf(std::uint32_t component) const;
+        // The stack of a member; -1 for a component outside.
+        int stackOf(std::uint32_t component) const;
         friend void resetSlot(Network& slot) { slot = Network(); }
     };
 
@@ -110,7 +112,7 @@ protected:
     bool NeedToMoveDown(const kestrel::BitsetValue& set, int& dy) const;
     void ClearFailComponentAwayFromPassPort(std::uint32_t component, const kestrel::BitsetValue& group);
     bool DisambiguateLinearConnections(const kestrel::BitsetValue& set, int& dy) const;
-    bool HasSameYValues(std::uint32_t component, const kestrel::BitsetValue& set, std::uint32_t& first,
+    bool HasSameYValues(std::uint32_t component, const ComponentLists::List& set, std::uint32_t& first,
                         std::uint32_t& second) const;
     bool IsLoopConnection(std::uint32_t from, std::uint32_t to) const;
     bool EveryoneFixed(const kestrel::BitsetValue& set) const;

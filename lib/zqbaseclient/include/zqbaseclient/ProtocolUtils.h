@@ -9,6 +9,7 @@
 #include "kestrel/BitsetValue.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
+#include "zqbaseclient/ComponentLists.h"
 
 namespace kestrel {
 struct iComponentInfo;
@@ -23,7 +24,8 @@ struct iProtocolInfo;
 // every per-component fact (local id, display name, position, offset, ports, neighbours, start-node
 // status, rings, distance from the start nodes, sticky notes) cached under that number. Sets of
 // components are bit sets of n bits indexed by component number, sets of connections bit sets
-// indexed by connection number.
+// indexed by connection number; what each component has of its own (its neighbours, the components
+// it must lie above) is a short list, so that the snapshot grows with the protocol, not its square.
 //
 // Loading reads the protocol and never changes it: stored positions and offsets stay as they are,
 // and the snapshot keeps the positions with their offsets taken out. The snapshot does not follow
@@ -182,7 +184,8 @@ public:
                                  kestrel::iConnectionList* removedConnections);
 
     // ---- Adjacency and connection queries over the snapshot
-    const kestrel::BitsetValue& GetAdjacent(std::uint32_t number, Adjacent kind) const;
+    // A copy as a set of n bits.
+    kestrel::BitsetValue GetAdjacent(std::uint32_t number, Adjacent kind) const;
     static const char16_t* GetAdjacencyName(Adjacent kind);
     int GetConnectionKey(std::uint32_t a, std::uint32_t b, int type) const;
     int FindConnection(std::uint32_t a, std::uint32_t b, int type) const;
@@ -291,12 +294,12 @@ protected:
     kestrel::Array<NumberList> m_componentNotes;
     kestrel::Array<int> m_componentNetwork;
     kestrel::Array<int> m_ports;
-    kestrel::Array<kestrel::BitsetValue> m_adjacent[kAdjacentKinds];
-    kestrel::Array<kestrel::BitsetValue> m_componentConnections;
-    // The same as lists, for the walks that visit a component's few connections many times.
+    ComponentLists m_adjacent[kAdjacentKinds];
+    // The connections that start or end at each component.
     kestrel::Array<NumberList> m_connectionsOfComponent;
-    kestrel::Array<kestrel::BitsetValue> m_downstreamClosure;
-    kestrel::Array<kestrel::BitsetValue> m_upstreamClosure;
+    // What each component feeds, directly or not, and what feeds it.
+    ComponentReach m_downstreamClosure{m_adjacent[AdjacentPassOrFail]};
+    ComponentReach m_upstreamClosure{m_adjacent[AdjacentInput]};
     kestrel::Array<int> m_distanceFromStart;
     std::uint32_t m_numConnections = 0;
     kestrel::Array<int> m_connectionSources;
@@ -323,8 +326,8 @@ protected:
     kestrel::Array<int> m_relativePosition;
     kestrel::Array<StickyNote> m_stickyNotes;
     kestrel::Array<std::uint32_t> m_protocolNotes;
-    kestrel::Array<kestrel::BitsetValue> m_mustBeBelow;
-    kestrel::Array<kestrel::BitsetValue> m_mustBeAbove;
+    ComponentLists m_mustBeBelow;
+    ComponentLists m_mustBeAbove;
     kestrel::iContext* m_context = nullptr;
     bool m_wantFurthest = true;
     XPositionRule m_xPositionRule = RelativeDistanceBetweenNodes;
