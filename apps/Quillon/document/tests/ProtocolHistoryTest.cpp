@@ -435,7 +435,11 @@ TEST_F(ProtocolHistoryTest, AStepThatChangesNothingKeepsEveryNodeAndStillMovesTo
 // each action the model is the state the stacks say it is, also where a step reuses the form of the
 // state it holds instead of writing the model again.
 TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
-    const char* const rows[] = {"eurururu", "nunrnu", "eucr", "eucuur", "eeuuerrr", "neuecuuurrr", "eunuur"};
+    // The last rows hold more states than the history keeps in memory at once, so that forms are
+    // read back from their steps again.
+    const char* const rows[] = {"eurururu",     "nunrnu",       "eucr",      "eucuur",
+                                "eeuuerrr",     "neuecuuurrr",  "eunuur",    "eeeuuurrruuu",
+                                "eeeeuurruuuu", "eeuueeuurr"};
     for (const char* row : rows) {
         SCOPED_TRACE(row);
         CWyvNetDoc* doc = openFile("Demo.qnxml");
