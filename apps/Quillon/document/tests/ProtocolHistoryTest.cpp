@@ -12,6 +12,7 @@
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "document/ui/ProtocolHistory.h"
+#include "core/model/ShellUI.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrel/iProperty.h"
@@ -486,6 +487,34 @@ TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
         }
         doc->OnCloseDocument();
     }
+}
+
+// The error reports of failed handlers, counted.
+class CountedReports : public iShellUI {
+public:
+    void ShowExceptionDialog(kestrel::Exception&) override { ++shown; }
+    void PostLostSession() override {}
+    int shown = 0;
+};
+
+// An edit that recorded its step and failed in its window handler before it made its change known
+// is undone all the same, with what it changed before it failed.
+TEST_F(ProtocolHistoryTest, AnEditThatFailsPartWayIsUndoneWithWhatItChanged) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    const std::vector<unsigned char> before = modelBytes(doc);
+    CountedReports reports;
+    const bool done = shellui::catchForUI(reports, u"Test", u"edit", [&] {
+        ASSERT_TRUE(doc->PreCheckPoint(u"move", false));
+        moveNode(doc, u"Read", QPoint(30, 0));
+        throw kestrel::Exception(u"failed part-way");
+    });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(reports.shown, 1);
+    ASSERT_NE(modelBytes(doc), before);
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(modelBytes(doc), before);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetRedoCount(), 1u);
 }
 
 // A run as its statistics report it: the job, its status and the records Read sent on.

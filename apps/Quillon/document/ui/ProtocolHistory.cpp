@@ -170,6 +170,7 @@ void CProtocolHistory::Clear() {
     ClearStack(true);
     ClearStack(false);
     m_form = nullptr;
+    m_editOpen = false;
     m_rooms.Release();
 }
 
@@ -217,6 +218,7 @@ void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideStr
             // shown is still the one just written.
             NoteChanged();
             holdCurrentForm(*target[target.getSize() - 1], m_current);
+            m_editOpen = true;
         }
     });
 }
@@ -315,6 +317,7 @@ bool CProtocolHistory::Redo() { return step(false); }
 
 bool CProtocolHistory::step(bool undo) {
     kestrel::Array<HistoryStruct*>& from = undo ? m_undo : m_redo;
+    m_editOpen = false;
     try {
         if (from.getSize() == 0) {
             return true;

@@ -150,7 +150,18 @@ public:
     // Each state of the tree that an edit makes has a number of its own, which its step keeps: an
     // undo or redo shows a state again, and the document is unmodified exactly when that state is
     // the one that was saved. A change made outside the steps makes a new state too.
-    void NoteChanged() { m_current = ++m_lastState; }
+    void NoteChanged() {
+        m_current = ++m_lastState;
+        m_editOpen = false;
+    }
+    // A handler failed: when it was an edit that recorded its step and made no change known since,
+    // what it changed before it failed is unknown, so the state shown is taken for a new one (the
+    // next step writes the model again instead of sharing the form of the step before the edit).
+    void NoteHandlerFailed() {
+        if (m_editOpen) {
+            NoteChanged();
+        }
+    }
     void NoteSaved() { m_saved = m_current; }
     bool IsAtSavedState() const { return m_current == m_saved; }
 
@@ -192,6 +203,8 @@ private:
     // The root model the form was taken of or read into: a model put in place since is another state.
     const void* m_formModel = nullptr;
     std::uint64_t m_formState = 0;
+    // A step was recorded for an edit, and no change has been made known since.
+    bool m_editOpen = false;
     // Forms are written into, and read back into, memory kept between steps.
     HistoryRooms m_rooms;
     // While an undo or redo records the state it replaces: the form it is about to restore.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/ui/ClientStateDocuments.h"
+#include "core/model/ShellUI.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/ClientState.h"
@@ -45,6 +46,13 @@ std::vector<unsigned char> snapshotBytes(const zqByteStreamCache& cache) {
     return bytes;
 }
 
+// A window handler that failed may have left an edit made part-way.
+void noteHandlerFailed() {
+    for (CProtocolHistory* history : liveHistories()) {
+        history->NoteHandlerFailed();
+    }
+}
+
 bool sameBytes(const HistoryRooms::Bytes& a, const HistoryRooms::Bytes& b) {
     return a.size == b.size && (a.size == 0 || std::memcmp(a.data, b.data, a.size) == 0);
 }
@@ -63,6 +71,7 @@ CProtocolHistory* CWyvNetDoc::GetProtocolHistory() {
     if (governing->m_history.history == nullptr) {
         governing->m_history.history = new CProtocolHistory(governing);
         liveHistories().insert(governing->m_history.history);
+        shellui::SetFailureHook(&noteHandlerFailed);
     }
     return governing->m_history.history;
 }
