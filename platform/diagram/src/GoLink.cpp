@@ -18,6 +18,7 @@ CGoLink::CGoLink(CGoPort* from, CGoPort* to) {
 }
 
 CGoLink::~CGoLink() {
+    CGoLinkStrokeBatch::forget(this);
     if (m_fromPort != nullptr) {
         m_fromPort->detach(this);
     }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include <QtGui/QPainter>
 
@@ -90,8 +92,66 @@ bool CGoPort::ValidSourcePort() const { return m_userCreatedLinks; }
 
 bool CGoPort::ValidDestinationPort() const { return true; }
 
+namespace {
+
+// The links a batch strokes when it ends, in the order they were first asked for, and the depth of
+// the batches alive.
+struct PendingStrokes {
+    int depth = 0;
+    std::vector<CGoLink*> order;
+    std::unordered_set<const CGoLink*> links;
+};
+
+PendingStrokes& pendingStrokes() {
+    static PendingStrokes pending;
+    return pending;
+}
+
+}  // namespace
+
+CGoLinkStrokeBatch::CGoLinkStrokeBatch() { ++pendingStrokes().depth; }
+
+// A link stroked may delete others (through its owner's reactions), so each is looked up before it
+// is stroked.
+CGoLinkStrokeBatch::~CGoLinkStrokeBatch() {
+    PendingStrokes& pending = pendingStrokes();
+    if (--pending.depth > 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < pending.order.size(); ++i) {
+        CGoLink* link = pending.order[i];
+        if (pending.links.erase(link) != 0) {
+            link->AutoStroke();
+        }
+    }
+    pending.order.clear();
+    pending.links.clear();
+}
+
+bool CGoLinkStrokeBatch::active() { return pendingStrokes().depth > 0; }
+
+void CGoLinkStrokeBatch::add(CGoLink* link) {
+    PendingStrokes& pending = pendingStrokes();
+    if (pending.links.insert(link).second) {
+        pending.order.push_back(link);
+    }
+}
+
+void CGoLinkStrokeBatch::forget(const CGoLink* link) {
+    PendingStrokes& pending = pendingStrokes();
+    if (!pending.links.empty()) {
+        pending.links.erase(link);
+    }
+}
+
 // A link may be deleted while others are stroked or released, so the ends are walked from a copy.
 void CGoPort::strokeLinks() {
+    if (CGoLinkStrokeBatch::active()) {
+        for (CGoLink* link : m_ends) {
+            CGoLinkStrokeBatch::add(link);
+        }
+        return;
+    }
     const std::vector<CGoLink*> links = m_ends;
     for (CGoLink* link : links) {
         if (holds(m_ends, link)) {

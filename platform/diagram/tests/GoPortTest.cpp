@@ -258,3 +258,37 @@ TEST_F(GoPortLinks, DeletingASelectedNodeWithItsSelectedLinkDeletesEachOnce) {
     EXPECT_EQ(doc.GetNumObjects(), 1u);
     EXPECT_EQ(in->GetNumLinks(), 0u);
 }
+
+// Inside a batch the link keeps its stroke while both its nodes move; when the outermost batch ends
+// it is stroked once, exactly as a stroke from the places the nodes ended at.
+TEST_F(GoPortLinks, ABatchStrokesTheLinkOnceWhenItEndsFromWhereItsPortsAre) {
+    link->AutoStroke();
+    const std::vector<QPoint> before = link->GetPoints();
+    {
+        CGoLinkStrokeBatch outer;
+        {
+            CGoLinkStrokeBatch inner;
+            left->SetLocation(QPoint(0, 300));
+        }
+        EXPECT_EQ(link->GetPoints(), before) << "an inner batch that ends strokes nothing";
+        right->SetLocation(QPoint(350, 250));
+        EXPECT_EQ(link->GetPoints(), before);
+    }
+    const std::vector<QPoint> batched = link->GetPoints();
+    EXPECT_NE(batched, before);
+    link->AutoStroke();
+    EXPECT_EQ(batched, link->GetPoints());
+
+    left->SetLocation(QPoint(0, 0));
+    EXPECT_NE(link->GetPoints(), batched) << "without a batch a move strokes at once";
+}
+
+TEST_F(GoPortLinks, ALinkDeletedInsideABatchIsNotStrokedWhenItEnds) {
+    {
+        CGoLinkStrokeBatch batch;
+        left->SetLocation(QPoint(0, 300));
+        doc.DeleteObject(link);
+        EXPECT_EQ(CountedLink::alive, 0);
+    }
+    EXPECT_EQ(out->GetNumLinks(), 0u);
+}

@@ -6,7 +6,21 @@
 
 namespace shellui {
 
+namespace {
+
+FailureHook& failureHook() {
+    static FailureHook hook = nullptr;
+    return hook;
+}
+
+}  // namespace
+
+void SetFailureHook(FailureHook hook) { failureHook() = hook; }
+
 void reportCurrentException(iShellUI& ui, const char16_t* cls, const char16_t* method) {
+    if (FailureHook hook = failureHook()) {
+        hook();
+    }
     try {
         throw;
     } catch (SoapInvalidSessionException& e) {

@@ -30,8 +30,14 @@ namespace shellui {
 template <class Body>
 bool catchForUI(iShellUI& ui, const char16_t* cls, const char16_t* method, Body&& body);
 
-// The four clauses, applied to the exception being handled (call inside a catch block only).
+// The four clauses, applied to the exception being handled (call inside a catch block only). The
+// failure hook, when one is installed, hears of the failure first.
 void reportCurrentException(iShellUI& ui, const char16_t* cls, const char16_t* method);
+
+// A handler that fails may leave an edit made part-way. What an upper area must do about that (the
+// undo histories take the state shown as a new one) is installed here; null removes it. UI thread.
+using FailureHook = void (*)();
+void SetFailureHook(FailureHook hook);
 
 // The same four lines for a function whose caller reports: the exception being handled gets its
 // line and passes on (a lost session "Invalid Session exception caught", a failed interface lookup

@@ -95,12 +95,6 @@ CSnapshotMembers::CSnapshotMembers(const unsigned char* snapshot, const CMemberS
     if (currentSpans.Count() != current.getSize()) {
         kestrel::throwError(u"The current form does not match the model's members.");
     }
-    m_current.reserve(current.getSize());
-    for (std::uint32_t i = 0; i < current.getSize(); ++i) {
-        if (isPlain(spanOf(currentForm, currentSpans, i)) && current[i].get() != nullptr) {
-            m_current.emplace(spanOf(currentForm, currentSpans, i), i);
-        }
-    }
     // A moved member is found by its local id: only by one that a single member of each form holds.
     if (currentSpans.localIds.size() != current.getSize() || snapshotSpans.localIds.size() != snapshotSpans.Count()) {
         return;
@@ -131,6 +125,41 @@ std::string_view CSnapshotMembers::spanOf(const unsigned char* form, const CMemb
     return {reinterpret_cast<const char*>(form) + spans.starts[index], spans.starts[index + 1] - spans.starts[index]};
 }
 
+void CSnapshotMembers::fillTable() {
+    if (m_tableFilled) {
+        return;
+    }
+    m_tableFilled = true;
+    m_current.reserve(m_members.getSize());
+    for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
+        if (isPlain(spanOf(m_currentForm, m_currentSpans, i)) && m_members[i].get() != nullptr) {
+            m_current.emplace(spanOf(m_currentForm, m_currentSpans, i), i);
+        }
+    }
+}
+
+bool CSnapshotMembers::untakenOfId(std::uint32_t index, std::uint32_t& current) const {
+    if (m_currentById.empty() || index >= m_snapshotSpans.localIds.size()) {
+        return false;
+    }
+    const auto byId = m_currentById.find(m_snapshotSpans.localIds[index]);
+    if (byId == m_currentById.end() || m_takenMembers[byId->second]) {
+        return false;
+    }
+    current = byId->second;
+    return true;
+}
+
+kestrel::iComponentInfo* CSnapshotMembers::sameMemberOfId(std::uint32_t index, std::string_view bytes) {
+    std::uint32_t current = 0;
+    if (!untakenOfId(index, current) || m_members[current].get() == nullptr ||
+        spanOf(m_currentForm, m_currentSpans, current) != bytes) {
+        return nullptr;
+    }
+    take(current);
+    return m_members[current].get();
+}
+
 void CSnapshotMembers::take(std::uint32_t current) {
     m_takenMembers[current] = true;
     ++m_taken;
@@ -141,16 +170,22 @@ kestrel::iComponentInfo* CSnapshotMembers::reusableMember(std::uint32_t index, s
     if (!isPlain(bytes)) {
         return nullptr;
     }
-    kestrel::iComponentInfo* member = nullptr;
-    const auto same = m_current.equal_range(bytes);
-    for (auto it = same.first; it != same.second && member == nullptr; ++it) {
-        if (!m_takenMembers[it->second]) {
-            take(it->second);
-            member = m_members[it->second].get();
-        }
-    }
+    // The current member of its local id first, the same or only moved, found without hashing any
+    // bytes; the table of every member's bytes only for a member that is neither. (Another member
+    // with the very same bytes, taken instead, would give the same form read back.)
+    kestrel::iComponentInfo* member = sameMemberOfId(index, bytes);
     if (member == nullptr) {
         member = movedMember(index, bytes);
+    }
+    if (member == nullptr) {
+        fillTable();
+        const auto same = m_current.equal_range(bytes);
+        for (auto it = same.first; it != same.second && member == nullptr; ++it) {
+            if (!m_takenMembers[it->second]) {
+                take(it->second);
+                member = m_members[it->second].get();
+            }
+        }
     }
     if (member != nullptr) {
         length = static_cast<std::uint32_t>(bytes.size());
@@ -162,14 +197,10 @@ kestrel::iComponentInfo* CSnapshotMembers::reusableMember(std::uint32_t index, s
 // bytes of the point parameter. The member's own parameter reads the snapshot's bytes only in
 // PlaceMovedMembers, as a copy of it did here.
 kestrel::iComponentInfo* CSnapshotMembers::movedMember(std::uint32_t index, std::string_view bytes) {
-    if (m_currentById.empty() || index >= m_snapshotSpans.localIds.size()) {
+    std::uint32_t current = 0;
+    if (!untakenOfId(index, current)) {
         return nullptr;
     }
-    const auto byId = m_currentById.find(m_snapshotSpans.localIds[index]);
-    if (byId == m_currentById.end() || m_takenMembers[byId->second]) {
-        return nullptr;
-    }
-    const std::uint32_t current = byId->second;
     kestrel::iComponentInfo* member = m_members[current].get();
     kestrel::iPropertyCollection* parameters = member != nullptr ? member->getParameterValues() : nullptr;
     kestrel::iProperty* point = parameters != nullptr ? parameters->find(VLT_ComponentPoint) : nullptr;

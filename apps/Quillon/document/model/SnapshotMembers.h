@@ -68,6 +68,12 @@ private:
 
     std::string_view spanOf(const unsigned char* form, const CMemberSpans& spans, std::uint32_t index) const;
     void take(std::uint32_t current);
+    // The table of the current members by their bytes, made when first needed.
+    void fillTable();
+    // The current member of the snapshot member's local id, when it is not taken yet.
+    bool untakenOfId(std::uint32_t index, std::uint32_t& current) const;
+    // That member, taken, when its bytes are the snapshot member's.
+    kestrel::iComponentInfo* sameMemberOfId(std::uint32_t index, std::string_view bytes);
     // The current member of the snapshot member's local id, when the two differ only within its
     // point parameter; the move is noted.
     kestrel::iComponentInfo* movedMember(std::uint32_t index, std::string_view bytes);
@@ -78,8 +84,9 @@ private:
     const CMemberSpans& m_currentSpans;
     const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>& m_members;
     // The plain component members of the current form by their bytes, each with its index; those
-    // taken are marked in m_takenMembers.
+    // taken are marked in m_takenMembers. Filled only for a member that its local id does not find.
     std::unordered_multimap<std::string_view, std::uint32_t> m_current;
+    bool m_tableFilled = false;
     // The plain current members by local id, for ids that one member of each form holds.
     std::unordered_map<int, std::uint32_t> m_currentById;
     std::vector<bool> m_takenMembers;

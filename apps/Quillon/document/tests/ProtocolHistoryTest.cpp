@@ -12,6 +12,7 @@
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "document/ui/ProtocolHistory.h"
+#include "core/model/ShellUI.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrel/iProperty.h"
@@ -435,7 +436,11 @@ TEST_F(ProtocolHistoryTest, AStepThatChangesNothingKeepsEveryNodeAndStillMovesTo
 // each action the model is the state the stacks say it is, also where a step reuses the form of the
 // state it holds instead of writing the model again.
 TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
-    const char* const rows[] = {"eurururu", "nunrnu", "eucr", "eucuur", "eeuuerrr", "neuecuuurrr", "eunuur"};
+    // The last rows hold more states than the history keeps in memory at once, so that forms are
+    // read back from their steps again.
+    const char* const rows[] = {"eurururu",     "nunrnu",       "eucr",      "eucuur",
+                                "eeuuerrr",     "neuecuuurrr",  "eunuur",    "eeeuuurrruuu",
+                                "eeeeuurruuuu", "eeuueeuurr"};
     for (const char* row : rows) {
         SCOPED_TRACE(row);
         CWyvNetDoc* doc = openFile("Demo.qnxml");
@@ -482,6 +487,34 @@ TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
         }
         doc->OnCloseDocument();
     }
+}
+
+// The error reports of failed handlers, counted.
+class CountedReports : public iShellUI {
+public:
+    void ShowExceptionDialog(kestrel::Exception&) override { ++shown; }
+    void PostLostSession() override {}
+    int shown = 0;
+};
+
+// An edit that recorded its step and failed in its window handler before it made its change known
+// is undone all the same, with what it changed before it failed.
+TEST_F(ProtocolHistoryTest, AnEditThatFailsPartWayIsUndoneWithWhatItChanged) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    const std::vector<unsigned char> before = modelBytes(doc);
+    CountedReports reports;
+    const bool done = shellui::catchForUI(reports, u"Test", u"edit", [&] {
+        ASSERT_TRUE(doc->PreCheckPoint(u"move", false));
+        moveNode(doc, u"Read", QPoint(30, 0));
+        throw kestrel::Exception(u"failed part-way");
+    });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(reports.shown, 1);
+    ASSERT_NE(modelBytes(doc), before);
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(modelBytes(doc), before);
+    EXPECT_EQ(doc->GetProtocolHistory()->GetRedoCount(), 1u);
 }
 
 // A run as its statistics report it: the job, its status and the records Read sent on.

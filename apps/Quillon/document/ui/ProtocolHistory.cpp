@@ -30,6 +30,79 @@ constexpr const char16_t* kClass = u"CProtocolHistory";
 
 }  // namespace
 
+// ---- HistoryRooms
+
+bool HistoryRooms::holds(const Room& room, const HistoryForm* form) const {
+    const std::shared_ptr<HistoryForm> held = room.form.lock();
+    return form != nullptr && held.get() == form;
+}
+
+HistoryRooms::Room& HistoryRooms::leastRecent(const HistoryForm* keep) {
+    Room& first = m_rooms[0];
+    Room& second = m_rooms[1];
+    if (unused(first) || unused(second)) {
+        return unused(first) ? first : second;
+    }
+    if (holds(first, keep)) {
+        return second;
+    }
+    if (holds(second, keep)) {
+        return first;
+    }
+    return first.lastUse <= second.lastUse ? first : second;
+}
+
+kestrel::Array<unsigned char>& HistoryRooms::RoomToWrite(const HistoryForm* keep) {
+    Room& room = leastRecent(keep);
+    room.form.reset();
+    // Emptied, keeping its room: the stream writing into it appends from its start.
+    room.bytes.resize(0);
+    touch(room);
+    m_writing = &room;
+    return room.bytes;
+}
+
+void HistoryRooms::NoteWritten(const std::shared_ptr<HistoryForm>& form) {
+    if (m_writing != nullptr) {
+        m_writing->form = form;
+        m_writing = nullptr;
+    }
+}
+
+HistoryRooms::Bytes HistoryRooms::BytesOf(const std::shared_ptr<HistoryForm>& form, const HistoryForm* keep) {
+    m_writing = nullptr;
+    for (Room& room : m_rooms) {
+        if (holds(room, form.get())) {
+            touch(room);
+            return {room.bytes.getSize() == 0 ? nullptr : &room.bytes[0], room.bytes.getSize()};
+        }
+    }
+    const std::uint64_t length = form->cache.GetLength();
+    if (length > UINT32_MAX) {
+        kestrel::throwError(u"The undo snapshot is too large to read back.");
+    }
+    Room& room = leastRecent(keep);
+    room.form.reset();
+    const auto size = static_cast<std::uint32_t>(length);
+    // The slots are read over at once: taken as they are, not cleared first.
+    room.bytes.resize(0);
+    room.bytes.reserve(size);
+    unsigned char* into = size == 0 ? nullptr : room.bytes.appendInPlace(size);
+    const std::size_t read = into == nullptr ? 0 : form->cache.Read(0, into, size);
+    room.bytes.resize(static_cast<std::uint32_t>(read));
+    room.form = form;
+    touch(room);
+    return {room.bytes.getSize() == 0 ? nullptr : &room.bytes[0], room.bytes.getSize()};
+}
+
+void HistoryRooms::Release() {
+    for (Room& room : m_rooms) {
+        room.bytes.deallocate();
+        room.form.reset();
+    }
+    m_writing = nullptr;
+}
+
 // ---- HistoryStruct
 
 kestrel::WideString HistoryStruct::UndoStackFolder() {
@@ -97,6 +170,8 @@ void CProtocolHistory::Clear() {
     ClearStack(true);
     ClearStack(false);
     m_form = nullptr;
+    m_editOpen = false;
+    m_rooms.Release();
 }
 
 void CProtocolHistory::ForgetDocument(const CWyvNetDoc* document) {
@@ -143,6 +218,7 @@ void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideStr
             // shown is still the one just written.
             NoteChanged();
             holdCurrentForm(*target[target.getSize() - 1], m_current);
+            m_editOpen = true;
         }
     });
 }
@@ -184,7 +260,7 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         auto entry = std::make_unique<HistoryStruct>(document, name);
         // Serialised in memory, where the codings write straight into the array, and handed to the
         // cache in one piece: one past the memory limit goes to its file whole.
-        zqMemoryByteOutputStream out;
+        zqMemoryByteOutputStream out(m_rooms.RoomToWrite(m_restoring));
         // With the members' places recorded, an undo reads back only the members that changed.
         if (const auto* protocol = dynamic_cast<const kestrel::CProtocolInfo*>(root->GetComponentInfo())) {
             CMemberSpanRecorder marks(out.getBytes(), entry->GetMemberSpans());
@@ -196,6 +272,7 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         if (out.getSize() > 0) {
             entry->GetCache().Write(&out.getBytes()[0], out.getSize());
         }
+        m_rooms.NoteWritten(entry->GetForm());
         finishEntry(*entry);
         return entry.release();
     });
@@ -240,6 +317,7 @@ bool CProtocolHistory::Redo() { return step(false); }
 
 bool CProtocolHistory::step(bool undo) {
     kestrel::Array<HistoryStruct*>& from = undo ? m_undo : m_redo;
+    m_editOpen = false;
     try {
         if (from.getSize() == 0) {
             return true;
@@ -249,7 +327,9 @@ bool CProtocolHistory::step(bool undo) {
         const HistoryStruct* before = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
         // The current state goes onto the other stack under the same name; only steps of other
         // documents and the other stack change, so top stays the newest entry of its stack.
+        m_restoring = top->GetForm().get();
         AddToHistory(top->GetDocument(), top->GetCommandName(), !undo, false);
+        m_restoring = nullptr;
         HistoryStruct* current = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
         RestoreHistory(*top, current != before ? current : nullptr);
         m_current = top->GetState();
@@ -284,7 +364,7 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
         // shown now leaves the diagram as it is.
         m_form = nullptr;
         if (current != nullptr && openNow.empty() && document == m_owner) {
-            document->RedrawChangedFromSnapshot(entry, *current);
+            document->RedrawChangedFromSnapshot(entry, *current, m_rooms);
         } else {
             document->ClearAndRedrawProtocolStream(false, entry.GetCache(), false, false, false);
         }

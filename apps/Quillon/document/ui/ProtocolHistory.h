@@ -1,5 +1,6 @@
 // CProtocolHistory and HistoryStruct: the undo and redo steps of one protocol window tree, each a
-// whole snapshot of one document's protocol model.
+// whole snapshot of one document's protocol model; HistoryRooms: the memory their forms are written
+// and read in.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,49 @@ struct HistoryForm {
     HistoryForm(std::size_t memoryLimit, const char16_t* folder) : cache(memoryLimit, folder) {}
     zqByteStreamCache cache;
     CMemberSpans spans;
+};
+
+// A form of tens of megabytes written into a new block, or read back into one, spends about as long
+// having the block's pages made as it spends on the bytes. Two rooms are kept: a form is written
+// into the one used least recently, and the form an undo restores and the one it replaces are then
+// usually both still in memory (the one recorded before the edit and the one recorded by the undo),
+// so that neither is read back from its overflow file. Each room remembers whose bytes it holds; a
+// form's own cache stays the one record of its bytes.
+class HistoryRooms {
+public:
+    // Plain bytes of one form, valid until the next call that writes or reads a form.
+    struct Bytes {
+        const unsigned char* data = nullptr;
+        std::uint32_t size = 0;
+    };
+
+    // The room to write the next form into, emptied; its bytes belong to no form until NoteWritten.
+    // A room whose form is gone is taken first, then one that does not hold keep's bytes (the form
+    // about to be restored), then the one used least recently.
+    kestrel::Array<unsigned char>& RoomToWrite(const HistoryForm* keep);
+    // The room just handed out holds the form's bytes.
+    void NoteWritten(const std::shared_ptr<HistoryForm>& form);
+    // The form's bytes: from the room that holds them, else read from the form's cache into a room
+    // that does not hold keep's bytes. Throws when the form is too large to read back at once.
+    Bytes BytesOf(const std::shared_ptr<HistoryForm>& form, const HistoryForm* keep);
+    // Gives back the memory; the rooms hold nothing.
+    void Release();
+
+private:
+    struct Room {
+        kestrel::Array<unsigned char> bytes;
+        std::weak_ptr<HistoryForm> form;
+        std::uint64_t lastUse = 0;
+    };
+
+    bool holds(const Room& room, const HistoryForm* form) const;
+    Room& leastRecent(const HistoryForm* keep);
+    static bool unused(const Room& room) { return room.form.expired(); }
+    void touch(Room& room) { room.lastUse = ++m_uses; }
+
+    Room m_rooms[2];
+    Room* m_writing = nullptr;
+    std::uint64_t m_uses = 0;
 };
 
 // One step: the binary form of a document's protocol model taken just before an edit, with the
@@ -106,7 +150,18 @@ public:
     // Each state of the tree that an edit makes has a number of its own, which its step keeps: an
     // undo or redo shows a state again, and the document is unmodified exactly when that state is
     // the one that was saved. A change made outside the steps makes a new state too.
-    void NoteChanged() { m_current = ++m_lastState; }
+    void NoteChanged() {
+        m_current = ++m_lastState;
+        m_editOpen = false;
+    }
+    // A handler failed: when it was an edit that recorded its step and made no change known since,
+    // what it changed before it failed is unknown, so the state shown is taken for a new one (the
+    // next step writes the model again instead of sharing the form of the step before the edit).
+    void NoteHandlerFailed() {
+        if (m_editOpen) {
+            NoteChanged();
+        }
+    }
     void NoteSaved() { m_saved = m_current; }
     bool IsAtSavedState() const { return m_current == m_saved; }
 
@@ -148,4 +203,10 @@ private:
     // The root model the form was taken of or read into: a model put in place since is another state.
     const void* m_formModel = nullptr;
     std::uint64_t m_formState = 0;
+    // A step was recorded for an edit, and no change has been made known since.
+    bool m_editOpen = false;
+    // Forms are written into, and read back into, memory kept between steps.
+    HistoryRooms m_rooms;
+    // While an undo or redo records the state it replaces: the form it is about to restore.
+    const HistoryForm* m_restoring = nullptr;
 };

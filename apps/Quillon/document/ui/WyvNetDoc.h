@@ -29,6 +29,7 @@ class CLinkNode;
 class CModelessShowErrors;
 class CProtocolHistory;
 class HistoryStruct;
+class HistoryRooms;
 class CProtocolDesigner;
 class CProtocolNode;
 class CProtocolRunner;
@@ -243,8 +244,9 @@ public:
     // the step just recorded of the model as it stands: the nodes of components whose bytes are the
     // same in both stay, and only the other members are read back and drawn. Where nodes may show
     // more than their components (the marks of a run), or either step lacks its member spans, the
-    // whole diagram is drawn again.
-    void RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current);
+    // whole diagram is drawn again. The forms' bytes are taken from the history's rooms, which read
+    // a form back from its step only when neither holds it.
+    void RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current, HistoryRooms& rooms);
     // The view's auto-save timer: hands a state of a top-level protocol to the autosave writer
     // when it is due. Never throws.
     void AutoSave();

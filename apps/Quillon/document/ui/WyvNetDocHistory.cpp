@@ -1,10 +1,12 @@
 // CWyvNetDoc: its undo history on the governing document, snapshots redrawn, and the autosave of
 // its recoverable state.
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "document/ui/ClientStateDocuments.h"
+#include "core/model/ShellUI.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/ClientState.h"
@@ -44,6 +46,17 @@ std::vector<unsigned char> snapshotBytes(const zqByteStreamCache& cache) {
     return bytes;
 }
 
+// A window handler that failed may have left an edit made part-way.
+void noteHandlerFailed() {
+    for (CProtocolHistory* history : liveHistories()) {
+        history->NoteHandlerFailed();
+    }
+}
+
+bool sameBytes(const HistoryRooms::Bytes& a, const HistoryRooms::Bytes& b) {
+    return a.size == b.size && (a.size == 0 || std::memcmp(a.data, b.data, a.size) == 0);
+}
+
 }  // namespace
 
 CWyvNetDoc::HistoryHolder::~HistoryHolder() {
@@ -58,6 +71,7 @@ CProtocolHistory* CWyvNetDoc::GetProtocolHistory() {
     if (governing->m_history.history == nullptr) {
         governing->m_history.history = new CProtocolHistory(governing);
         liveHistories().insert(governing->m_history.history);
+        shellui::SetFailureHook(&noteHandlerFailed);
     }
     return governing->m_history.history;
 }
@@ -113,7 +127,7 @@ void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCa
     });
 }
 
-void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current) {
+void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruct& current, HistoryRooms& rooms) {
     kestrel::guarded(kClass, u"RedrawChangedFromSnapshot", [&] {
         if (m_root == nullptr) {
             kestrel::throwNullDereference();
@@ -132,16 +146,17 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
             view->KeepDrawnProtocol();
             return;
         }
-        const std::vector<unsigned char> bytes = snapshotBytes(snapshot.GetCache());
-        const std::vector<unsigned char> currentBytes = snapshotBytes(current.GetCache());
-        if (bytes == currentBytes && snapshot.GetMemberSpans().starts == current.GetMemberSpans().starts) {
+        // Both forms at once: the second is never read into the room of the first.
+        const HistoryRooms::Bytes bytes = rooms.BytesOf(snapshot.GetForm(), current.GetForm().get());
+        const HistoryRooms::Bytes currentBytes = rooms.BytesOf(current.GetForm(), snapshot.GetForm().get());
+        if (sameBytes(bytes, currentBytes) && snapshot.GetMemberSpans().starts == current.GetMemberSpans().starts) {
             view->KeepDrawnProtocol();
             return;
         }
-        CSnapshotMembers same(bytes.data(), snapshot.GetMemberSpans(), currentBytes.data(), current.GetMemberSpans(),
+        CSnapshotMembers same(bytes.data, snapshot.GetMemberSpans(), currentBytes.data, current.GetMemberSpans(),
                               now->getComponents());
         kestrel::Ptr<kestrel::CProtocolInfo> model(kestrel::CProtocolInfo::newInstance());
-        zqMemoryByteInputStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        zqMemoryByteInputStream in(bytes.data, bytes.size);
         model->deserializeReusing(in, same);
         const std::vector<const kestrel::iComponentInfo*> moved = same.PlaceMovedMembers();
         m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));

@@ -2,6 +2,7 @@
 #include "view/ui/WyvNetView.h"
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,7 @@
 #include "frame/ui/MainFrameGridLinks.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
+#include "diagram/GoPort.h"
 #include "diagram/GoText.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -239,6 +241,8 @@ void CWyvNetView::keepUnchangedNodes(const std::vector<const kestrel::iComponent
         held.insert((*members)[i].get());
     }
     const std::unordered_set<const kestrel::iComponentInfo*> placed(moved.begin(), moved.end());
+    // A pipe between two nodes that both go back to their points is stroked once, after both.
+    std::optional<CGoLinkStrokeBatch> strokes(std::in_place);
     GoPosition pos = doc->GetFirstObjectPos();
     while (CGoObject* object = doc->GetNextObjectAtTop(pos)) {
         auto* node = dynamic_cast<CLinkNode*>(object);
@@ -258,6 +262,7 @@ void CWyvNetView::keepUnchangedNodes(const std::vector<const kestrel::iComponent
             going.push_back(object);
         }
     }
+    strokes.reset();
     for (CGoObject* object : going) {
         doc->DeleteObject(object);
     }

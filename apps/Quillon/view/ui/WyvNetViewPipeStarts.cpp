@@ -129,13 +129,13 @@ void CWyvNetView::RenumberPipeIndexes() {
         }
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);
+        // Each starter is given its number once: one taken away and given back would be hidden and
+        // shown again, its text written twice.
         int next = 1;
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             CLinkNode* node = nodes[i];
-            node->SetPipeIndex(-1);
-            if (node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort)) {
-                node->SetPipeIndex(next++);
-            }
+            const bool starts = node->GetPort(CPort::InputPort) == nullptr || !node->HasLinks(CPort::InputPort);
+            node->SetPipeIndex(starts ? next++ : -1);
         }
     });
 }

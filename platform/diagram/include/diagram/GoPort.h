@@ -91,6 +91,7 @@ private:
     void detach(const CGoLink* link);
     void strokeLinks();
     void movedWithArea() override;
+    friend class CGoLinkStrokeBatch;
     // Deletes the links that lie in a document; the others lose this end when forget is set.
     void releaseLinks(bool forget);
 
@@ -100,4 +101,24 @@ private:
     int m_direction = AutomaticDirection;
     int m_minXOffset = 10;
     bool m_userCreatedLinks = false;
+};
+
+// While one lives (they nest), a port that moves does not stroke its links at once: each link is
+// stroked once when the outermost goes, from where its ports are then. Many nodes moved together
+// (an undo putting a whole diagram back) stroke a link between two of them once, not once per end.
+// A link destroyed meanwhile is not stroked. UI thread only.
+class CGoLinkStrokeBatch {
+public:
+    CGoLinkStrokeBatch();
+    ~CGoLinkStrokeBatch();
+    CGoLinkStrokeBatch(const CGoLinkStrokeBatch&) = delete;
+    CGoLinkStrokeBatch& operator=(const CGoLinkStrokeBatch&) = delete;
+
+private:
+    friend class CGoPort;
+    friend class CGoLink;
+
+    static bool active();
+    static void add(CGoLink* link);
+    static void forget(const CGoLink* link);
 };
