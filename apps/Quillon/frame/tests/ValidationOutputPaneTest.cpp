@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "document/model/DocumentCommandRules.h"
@@ -167,6 +168,73 @@ TEST_F(ValidationOutputPaneTest, ValidatingListsTheResultsAndAClickOnALabelShows
 
     // The protocol's own message names no component: its label is no link.
     EXPECT_FALSE(clickLink("Demo"));
+}
+
+// What the report shows by action, status, count and openness of the protocols, and its verdict's
+// colour; after the page has loaded and before any results, the notice.
+TEST_F(ValidationOutputPaneTest, TheReportShowsTheActionTheNoteTheLinksAndTheVerdictColour) {
+    frame.show();
+    auto* made = dynamic_cast<CValidationOutputPane*>(frame.GetWyvNetPane(WyvNetPanes::Validation, WyvNetPanes::PaneCreate));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->GetView()->Create(profile, application.dispatcher()));
+    EXPECT_TRUE(linesAre(QStringList{QStringLiteral("There are no validation results to display.")}))
+        << lines().join(QLatin1Char('\n')).toStdString();
+
+    const QString one = QStringLiteral("Note: The validated protocol is not open. To save the validation results, "
+                                       "please print them or copy them to another document.");
+    const QString two = QStringLiteral("Note: The validated protocols are not open. To save the validation results, "
+                                       "please print them or copy them to another document.");
+    const struct {
+        const char* what;
+        const char16_t* action;
+        int runs;
+        bool open;
+        bool cancelled;
+        std::int32_t status;
+        QStringList expected;
+        const char* verdictColour;
+    } cases[] = {
+        {"a save that may go on", u"Save", 1, false, false, 3,
+         {QStringLiteral("Action: Save"), one, QStringLiteral("Name: <P0>"), QStringLiteral("Error | Read | <m>"),
+          QStringLiteral("Result: Continue action with validation failures")},
+         "orange"},
+        {"two protocols not open", u"Export", 2, false, false, 0,
+         {QStringLiteral("Action: Export"), two, QStringLiteral("Name: <P0>"), QStringLiteral("Error | Read | <m>"),
+          QStringLiteral("Result: Action allowed"), QStringLiteral("Name: <P1>"), QStringLiteral("Error | Read | <m>"),
+          QStringLiteral("Result: Action allowed")},
+         "green"},
+        {"an open protocol: links and no note", u"Validate", 1, true, false, 1,
+         {QStringLiteral("Action: Validate"), QStringLiteral("Name: <P0>"), QStringLiteral("Error | Read* | <m>"),
+          QStringLiteral("Result: Validation failed")},
+         "red"},
+        {"cancelled", u"Save", 0, false, true, 0, {QStringLiteral("Action was cancelled by user")}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValidationResults results;
+        results.SetActionName(c.action);
+        results.SetFromOpenProtocol(c.open);
+        for (int i = 0; i < c.runs; ++i) {
+            const std::u16string name = u"<P" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u">";
+            ValidationRun& run = results.AddValidation(name.c_str(), nullptr);
+            run.status = c.status;
+            run.AddItem(u"<m>", 0, u"0", u"Read");
+        }
+        if (c.cancelled) {
+            results.Cancel();
+        }
+        made->DisplayResults(results);
+        EXPECT_TRUE(linesAre(c.expected)) << lines().join(QLatin1Char('\n')).toStdString();
+        if (c.runs > 0) {
+            webview::BrowserView* view = made->GetView()->GetClient()->GetBrowser();
+            auto colour = std::make_shared<std::optional<QString>>();
+            view->page()->runJavaScript(
+                QStringLiteral("document.querySelector('#AllTable table tr:last-child span').style.color"),
+                [colour](const QVariant& value) { *colour = value.toString(); });
+            ASSERT_TRUE(QTest::qWaitFor([colour] { return colour->has_value(); }, kValidationPageWaitMs));
+            EXPECT_EQ(colour->value().toStdString(), c.verdictColour);
+        }
+    }
 }
 
 }  // namespace
