@@ -15,6 +15,8 @@
 #include <utility>
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -1278,6 +1280,39 @@ QString CQuillonTestHook::Pane(const QString& id) {
     return (pane->isVisible() ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) + lines.join(QStringLiteral(" / "));
 }
 
+// A click on the link of an HTML pane's page whose text is the text given, as the page's own
+// handler gets it: "clicked", or "no link".
+QString CQuillonTestHook::PageLink(const QString& spec) {
+    const int bar = spec.indexOf(QLatin1Char('|'));
+    auto* pane = dynamic_cast<CHtmlPane*>(frame() != nullptr ? frame()->GetWyvNetPane(spec.left(bar).toInt(), 0) : nullptr);
+    CBaseHtmlWnd* window = pane != nullptr ? pane->GetHtmlWnd() : nullptr;
+    webview::BrowserView* view = window != nullptr && window->GetClient() != nullptr ? window->GetClient()->GetBrowser() : nullptr;
+    if (bar < 0 || view == nullptr) {
+        return QStringLiteral("no page");
+    }
+    // The text goes into the script as a JSON string, so that no text can change the script.
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{spec.mid(bar + 1)}).toJson(QJsonDocument::Compact));
+    auto found = std::make_shared<std::optional<bool>>();
+    view->page()->runJavaScript(
+        QStringLiteral("(function(t) { var a = Array.from(document.querySelectorAll('a')).find(function(l) {"
+                       " return l.textContent.trim() == t; }); if (a) { a.click(); } return !!a; })(%1[0])")
+            .arg(text),
+        [found](const QVariant& value) { *found = value.toBool(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (!found->has_value() && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (!found->value_or(false)) {
+        return QStringLiteral("no link");
+    }
+    // The link reaches the designer through the page's bridge, later.
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return QStringLiteral("clicked");
+}
+
 QString CQuillonTestHook::RaisePane(const QString& id) {
     QDockWidget* dock = frame() != nullptr ? frame()->GetDockablePane(id.toInt()) : nullptr;
     if (dock == nullptr || dock->isHidden()) {
@@ -1357,6 +1392,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"pane", "<id>: a line in the log: whether the pane is shown, and the lines it lists (for a pane that shows a "
                  "page, the lines of the page's visible text)",
          &CQuillonTestHook::Pane},
+        {"pagelink", "<id>|<text>: clicks the link of the text in the page of pane <id>", &CQuillonTestHook::PageLink},
         {"raise", "<id>: the docked pane brought to the front of its group, as a click on its tab does",
          &CQuillonTestHook::RaisePane},
         {"helpwindow", ": a line in the log: the Help Center window's page title and whether the window lies wholly "

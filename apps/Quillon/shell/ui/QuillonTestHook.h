@@ -93,6 +93,7 @@ private:
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
+    QString PageLink(const QString& spec);
     static QStringList PageLines(CHtmlPane* pane);
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
