@@ -37,6 +37,16 @@ TEST_F(QuillonProgram, ValidatingAProtocolListsItsMessagesInTheValidationPane) {
               "Result: Validation failed\n")
         << messages();
     keepPicture("mainwindow-validation.png");
+
+    // A click on a component's label in the report selects that component in its diagram.
+    EXPECT_EQ(act({"click Write", "selection"}), "click Write: clicked\nselection: Write\n");
+    EXPECT_EQ(act({"pagelink 35504|Read"}), "pagelink 35504|Read: clicked\n");
+    std::string selected;
+    for (const auto until = Clock::now() + std::chrono::seconds(10); selected != "selection: Read\n" && Clock::now() < until;) {
+        selected = act({"selection"});
+    }
+    EXPECT_EQ(selected, "selection: Read\n") << messages();
+    EXPECT_EQ(act({"pagelink 35504|Demo"}), "pagelink 35504|Demo: no link\n") << "the protocol itself is no link";
     stop();
 }
 

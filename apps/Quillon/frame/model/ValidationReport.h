@@ -47,4 +47,13 @@ struct Report {
 bool IsLinkable(const kestrel::WideString& componentId);
 Report Build(const CValidationResults& results);
 
+// The page's report table of one protocol: its name row, a row per message and its verdict row,
+// without white space between the parts; names, labels and messages written as text.
+kestrel::WideString SerializeInfoToTableText(const Table& table);
+// One message row: the severity cell, the component cell (the label, a link to the page's
+// DoLink with the component id when the message has one) and the message cell.
+kestrel::WideString SerializeInfoItemToTableText(const Message& message);
+// The colour's name as the page's styles name it.
+const char16_t* ColourName(Colour colour);
+
 }  // namespace validationreport

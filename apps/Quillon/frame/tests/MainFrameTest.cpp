@@ -387,19 +387,21 @@ TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {
     EXPECT_EQ(asked[0].first, 2);
     EXPECT_EQ(asked[0].second, "user\\ui\\task_panes\\help_window.htm");
 
+    // A pane that has a tab and no page of its own yet answers the menu request it gets.
+    frame.ShowPane(P::ProtocolComparison, false);
     QTabBar* tabs = nullptr;
-    int webServiceTab = -1;
+    int comparisonTab = -1;
     for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
         for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == "Web Service" && bar->isVisible()) {
+            if (bar->tabText(i) == "Protocol Comparison" && bar->isVisible()) {
                 tabs = bar;
-                webServiceTab = i;
+                comparisonTab = i;
             }
         }
     }
     ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(webServiceTab).center());
-    EXPECT_EQ(placeholder(frame, P::WebService)->GetContextMenuRequests(), 1);
+    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(comparisonTab).center());
+    EXPECT_EQ(placeholder(frame, P::ProtocolComparison)->GetContextMenuRequests(), 1);
     EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetContextMenuRequests(), 0) << "another pane";
 }
 

@@ -32,6 +32,8 @@
 #include "appframe/MdiArea.h"
 #include "kestrelCore/Exception.h"
 #include "diagram/GoSelection.h"
+#include "nodes/ui/DataHtmlView.h"
+#include "webview/BrowserProfile.h"
 
 namespace {
 
@@ -80,6 +82,9 @@ protected:
 
     DocumentTest::FakeServices services;
     appframe::Application application;
+    // The pages of the watch windows that a test makes (the main window has no designer
+    // application to make them).
+    webview::BrowserProfile profile;
     CMainFrame frame;
     CWyvNetDocTemplateFactory factory;
 };
@@ -363,6 +368,40 @@ TEST_F(MainFrameWatches, AWatchWindowReloadsForNewDisplayAttributesOrANewerCache
     EXPECT_EQ(CWyvNetUtils::GetActiveWyvNetDoc(), doc) << "the node's window came to the front";
     EXPECT_TRUE(doc->GetView()->GetSelection()->IsInSelection(filter));
     EXPECT_EQ(doc->GetView()->GetSelection()->GetCount(), 1U);
+}
+
+// The record-view page is asked for the node's data with one query field per value, whatever the
+// user's name holds.
+TEST_F(MainFrameWatches, TheRecordViewPageIsAskedWithEachQueryValueEncoded) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    ASSERT_NE(filter, nullptr);
+    watch(doc, filter, true, 35511);
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    auto* pane = dynamic_cast<CDataWatchPane*>(frame.FindDataWatchPane(35511));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->GetView()->Create(profile, application.dispatcher()));
+    struct PrimaryForTheTest {
+        explicit PrimaryForTheTest(CQNServerConnection* connection) { CQNServerList::GetInstance().Append(connection); }
+        ~PrimaryForTheTest() { CQNServerList::GetInstance().Clear(); }
+    } primary(services.connection.get());
+    services.connection->SetUserName(u"ann&co");
+
+    pane->ShowLinkNode(filter);
+    auto asked = [&] {
+        for (const standin::HttpRequest& request : services.server.requests()) {
+            if (request.path == "/checkpt/recview.htm" && request.query.find("runtimeid=") != std::string::npos) {
+                return request;
+            }
+        }
+        return standin::HttpRequest{};
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked().path.empty(); }, 15000)) << "the page was asked for the data";
+    const standin::HttpRequest request = asked();
+    EXPECT_NE(request.query.find("user=ann%26co&"), std::string::npos) << request.query;
+    EXPECT_EQ(request.queryValue("user"), "ann&co");
+    EXPECT_NE(request.query.find("&cacheid="), std::string::npos) << request.query;
 }
 
 TEST_F(MainFrameWatches, TheWatchWindowsCarryTheirIconsAndAutoWatchItsHelp) {

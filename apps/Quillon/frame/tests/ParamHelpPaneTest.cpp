@@ -21,6 +21,7 @@
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
 #include "kestrel/iParameter.h"
+#include "kestrel/StringArrayValue.h"
 #include "webview/BrowserProfile.h"
 #include "webview/BrowserView.h"
 
@@ -145,6 +146,44 @@ TEST_F(HelpPane, EditHelpTextIsOfferedForAComponentsHelpAndGoesToTheActiveView) 
 
     pane()->SetLinkNode(nullptr);
     EXPECT_FALSE(entries().contains(QStringLiteral("Edit Help Text...")));
+}
+
+// A component's help is written by its author and shown in a page with the designer's bridge:
+// nothing in it runs, its other markup is shown, and the page's own edit link still works.
+TEST_F(HelpPane, AComponentsHelpRunsNoScriptAndKeepsItsMarkupAndTheEditLink) {
+    ASSERT_NE(pane(), nullptr);
+    ASSERT_NE(pane()->GetView(), nullptr);
+    application.GetMainFrame()->GetDocking().activatePane(WyvNetPanes::Help);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.title") == "Help Pane"; }, kPageWaitMs));
+    kestrel::Ptr<kestrel::iComponentInfo> shown = DocumentTest::newComponent(u"Marked");
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry :
+         {u"ComponentHelp", u"Marked",
+          u"<p id=\"kept\">Kept <b>bold</b></p><script>window.ran = 1;</script>"
+          u"<img id=\"pic\" src=\"x\" onerror=\"window.ran = 2\">"
+          u"<a id=\"bad\" href=\"javascript:window.ran = 3\">bad</a> "
+          u"<a id=\"edit\" href=\"javascript:DoEdit()\">Edit Help Text...</a>"}) {
+        help.add(kestrel::WideString(entry));
+    }
+    shown->getParameterValues()->define(u"ComponentHelp", kestrel::StringArrayValue(help), 0);
+    auto node = std::make_unique<CLinkNode>(nullptr, shown.get());
+    pane()->SetLinkNode(node.get());
+
+    ASSERT_TRUE(bodyShows("Kept bold"));
+    EXPECT_EQ(evaluate("document.getElementById('kept').innerHTML"), "Kept <b>bold</b>");
+    EXPECT_EQ(evaluate("document.body.querySelectorAll('script, iframe').length"), "0");
+    // The broken image has given up loading by the time its error would have been handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("String(document.getElementById('pic').complete)") == "true"; },
+                                kPageWaitMs));
+    evaluate("document.getElementById('bad').click()");
+    QTest::qWait(200);
+    EXPECT_EQ(evaluate("String(window.ran)"), "undefined");
+    EXPECT_EQ(evaluate("document.getElementById('bad').hasAttribute('href')"), "false");
+
+    // The edit link calls the page's own function.
+    evaluate("var pageEdit = DoEdit; DoEdit = function() { window.edited = 1; pageEdit(); }");
+    evaluate("document.getElementById('edit').click()");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("String(window.edited)") == "1"; }, kPageWaitMs));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The Validation pane against the real validator and the stand-in, offscreen: the validate command
-// runs the administrator's validation job, the pane comes up with its messages in the worker's
-// order, follows the main window's node, and a double click on a component's message shows that
-// component in its diagram.
+// runs the administrator's validation job, the pane comes up with its report in the worker's order,
+// follows the main window's node, and a click on a component's label shows that component in its
+// diagram.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWebEngineCore/QWebEnginePage>
 #include <QtWidgets/QDockWidget>
-#include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "document/model/DocumentCommandRules.h"
@@ -28,8 +30,13 @@
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "diagram/GoSelection.h"
 #include "Farwire2/LocatorSoap.h"
+#include "browser/ui/QNCefClient.h"
+#include "webview/BrowserProfile.h"
+#include "webview/BrowserView.h"
 
 namespace {
+
+constexpr int kValidationPageWaitMs = 15000;
 
 class ValidationOutputPaneTest : public testing::Test {
 protected:
@@ -85,22 +92,36 @@ protected:
     CValidationOutputPane* pane() {
         return dynamic_cast<CValidationOutputPane*>(frame.GetWyvNetPane(WyvNetPanes::Validation, 0));
     }
-    // A user's double click on a row's component: the window system's click, then its double click.
-    static void doubleClick(QTreeWidget* table, QTreeWidgetItem* item) {
-        const QPoint at(table->columnViewportPosition(CValidationOutputView::ComponentColumn) + 4,
-                        table->visualItemRect(item).center().y());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // A user's click on the page's link of that label, as the page's own handler gets it.
+    bool clickLink(const char* label) {
+        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
+        auto done = std::make_shared<bool>(false);
+        auto found = std::make_shared<bool>(false);
+        view->page()->runJavaScript(
+            QStringLiteral("(function() { var links = Array.from(document.querySelectorAll('#AllTable a'));"
+                           " var link = links.find(function(a) { return a.textContent == '%1'; });"
+                           " if (link) { link.click(); } return !!link; })()")
+                .arg(QString::fromUtf8(label).replace(QLatin1String("\\"), QLatin1String("\\\\"))),
+            [done, found](const QVariant& value) {
+                *found = value.toBool();
+                *done = true;
+            });
+        EXPECT_TRUE(QTest::qWaitFor([done] { return *done; }, kValidationPageWaitMs));
+        return *found;
     }
     QStringList lines() { return pane() != nullptr ? pane()->GetView()->Lines() : QStringList{QStringLiteral("<no pane>")}; }
+    bool linesAre(const QStringList& expected) {
+        return QTest::qWaitFor([&] { return lines() == expected; }, kValidationPageWaitMs);
+    }
 
     appframe::Application application{QStringList{QStringLiteral("test")}};
+    webview::BrowserProfile profile;
     DocumentTest::FakeServices services;
     CMainFrame frame;
     CWyvNetDocTemplateFactory factory;
 };
 
-TEST_F(ValidationOutputPaneTest, ValidatingListsTheResultsAndADoubleClickShowsTheComponent) {
+TEST_F(ValidationOutputPaneTest, ValidatingListsTheResultsAndAClickOnALabelShowsTheComponent) {
     frame.show();
     CWyvNetDoc* demo = openDemo();
     ASSERT_NE(demo, nullptr);
@@ -113,6 +134,9 @@ TEST_F(ValidationOutputPaneTest, ValidatingListsTheResultsAndADoubleClickShowsTh
 
     ASSERT_NE(pane(), nullptr) << "the results made the pane";
     EXPECT_FALSE(frame.IsPaneClosed(WyvNetPanes::Validation)) << "and showed it";
+    // The results came before the pane had its page (this main window has no designer application
+    // to make it): the page shows them once it has loaded.
+    ASSERT_TRUE(pane()->GetView()->Create(profile, application.dispatcher()));
     const QStringList expected = {
         QStringLiteral("Action: Validate"),
         QStringLiteral("Name: Demo"),
@@ -121,34 +145,96 @@ TEST_F(ValidationOutputPaneTest, ValidatingListsTheResultsAndADoubleClickShowsTh
         QStringLiteral("Info | Demo | The protocol has no owner"),
         QStringLiteral("Result: Validation failed"),
     };
-    EXPECT_EQ(lines(), expected) << lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(linesAre(expected)) << lines().join(QLatin1Char('\n')).toStdString();
 
     // The pane follows the main window's node: none clears it, any node of the protocol shows the
     // results its protocol holds.
     frame.SetLinkNode(nullptr);
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("There are no validation results to display.")});
+    EXPECT_TRUE(linesAre(QStringList{QStringLiteral("There are no validation results to display.")}))
+        << lines().join(QLatin1Char('\n')).toStdString();
     frame.SetLinkNode(named(demo, u"Write"));
-    EXPECT_EQ(lines(), expected);
+    EXPECT_TRUE(linesAre(expected)) << lines().join(QLatin1Char('\n')).toStdString();
 
-    // A double click on the inner component's message opens the subprotocol's window and selects it.
-    QTreeWidget* table = pane()->GetView()->GetTable();
-    ASSERT_EQ(table->topLevelItemCount(), 1);
-    QTreeWidgetItem* inner = table->topLevelItem(0)->child(0);
-    ASSERT_FALSE(table->visualItemRect(inner).isEmpty()) << "the message row is shown";
-    doubleClick(table, inner);
+    // A click on the inner component's label opens the subprotocol's window and selects it.
     auto* sub = dynamic_cast<CProtocolNode*>(named(demo, u"Sub"));
     ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(clickLink("Sub\\Inner Filter"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sub->GetOpenSubprotocolDocument() != nullptr; }, kValidationPageWaitMs))
+        << "the subprotocol's window was opened";
     CWyvNetDoc* inside = sub->GetOpenSubprotocolDocument();
-    ASSERT_NE(inside, nullptr) << "the subprotocol's window was opened";
     CLinkNode* innerFilter = named(inside, u"Inner Filter");
     ASSERT_NE(innerFilter, nullptr);
     EXPECT_TRUE(inside->GetView()->GetSelection()->IsInSelection(innerFilter));
 
-    // The protocol's own message names no component: a double click there does nothing.
-    const int windows = frame.GetMdiArea().subWindowList().size();
-    QTreeWidgetItem* own = table->topLevelItem(0)->child(2);
-    doubleClick(table, own);
-    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), windows);
+    // The protocol's own message names no component: its label is no link.
+    EXPECT_FALSE(clickLink("Demo"));
+}
+
+// What the report shows by action, status, count and openness of the protocols, and its verdict's
+// colour; after the page has loaded and before any results, the notice.
+TEST_F(ValidationOutputPaneTest, TheReportShowsTheActionTheNoteTheLinksAndTheVerdictColour) {
+    frame.show();
+    auto* made = dynamic_cast<CValidationOutputPane*>(frame.GetWyvNetPane(WyvNetPanes::Validation, WyvNetPanes::PaneCreate));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->GetView()->Create(profile, application.dispatcher()));
+    EXPECT_TRUE(linesAre(QStringList{QStringLiteral("There are no validation results to display.")}))
+        << lines().join(QLatin1Char('\n')).toStdString();
+
+    const QString one = QStringLiteral("Note: The validated protocol is not open. To save the validation results, "
+                                       "please print them or copy them to another document.");
+    const QString two = QStringLiteral("Note: The validated protocols are not open. To save the validation results, "
+                                       "please print them or copy them to another document.");
+    const struct {
+        const char* what;
+        const char16_t* action;
+        int runs;
+        bool open;
+        bool cancelled;
+        std::int32_t status;
+        QStringList expected;
+        const char* verdictColour;
+    } cases[] = {
+        {"a save that may go on", u"Save", 1, false, false, 3,
+         {QStringLiteral("Action: Save"), one, QStringLiteral("Name: <P0>"), QStringLiteral("Error | Read | <m>"),
+          QStringLiteral("Result: Continue action with validation failures")},
+         "orange"},
+        {"two protocols not open", u"Export", 2, false, false, 0,
+         {QStringLiteral("Action: Export"), two, QStringLiteral("Name: <P0>"), QStringLiteral("Error | Read | <m>"),
+          QStringLiteral("Result: Action allowed"), QStringLiteral("Name: <P1>"), QStringLiteral("Error | Read | <m>"),
+          QStringLiteral("Result: Action allowed")},
+         "green"},
+        {"an open protocol: links and no note", u"Validate", 1, true, false, 1,
+         {QStringLiteral("Action: Validate"), QStringLiteral("Name: <P0>"), QStringLiteral("Error | Read* | <m>"),
+          QStringLiteral("Result: Validation failed")},
+         "red"},
+        {"cancelled", u"Save", 0, false, true, 0, {QStringLiteral("Action was cancelled by user")}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValidationResults results;
+        results.SetActionName(c.action);
+        results.SetFromOpenProtocol(c.open);
+        for (int i = 0; i < c.runs; ++i) {
+            const std::u16string name = u"<P" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u">";
+            ValidationRun& run = results.AddValidation(name.c_str(), nullptr);
+            run.status = c.status;
+            run.AddItem(u"<m>", 0, u"0", u"Read");
+        }
+        if (c.cancelled) {
+            results.Cancel();
+        }
+        made->DisplayResults(results);
+        EXPECT_TRUE(linesAre(c.expected)) << lines().join(QLatin1Char('\n')).toStdString();
+        if (c.runs > 0) {
+            webview::BrowserView* view = made->GetView()->GetClient()->GetBrowser();
+            auto colour = std::make_shared<std::optional<QString>>();
+            view->page()->runJavaScript(
+                QStringLiteral("document.querySelector('#AllTable table tr:last-child span').style.color"),
+                [colour](const QVariant& value) { *colour = value.toString(); });
+            ASSERT_TRUE(QTest::qWaitFor([colour] { return colour->has_value(); }, kValidationPageWaitMs));
+            EXPECT_EQ(colour->value().toStdString(), c.verdictColour);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // their components.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "frame/model/ValidationReport.h"
@@ -124,6 +126,63 @@ TEST(ValidationReport, MessagesKeepTheirOrderAndOnlyComponentsOfAnOpenProtocolAr
             EXPECT_EQ(reportText(message.link), open ? cases[i].link : u"");
             EXPECT_EQ(reportText(message.text), u"message");
         }
+    }
+}
+
+// The page's table of one protocol, byte for byte: every severity, a link, the ids that name no
+// component, and a name and a message whose markup is text.
+TEST(ValidationReport, TheTableOfOneProtocolIsWrittenAsTheGoldenFile) {
+    CValidationResults results;
+    results.SetActionName(u"Validate");
+    results.SetFromOpenProtocol(true);
+    ValidationRun& run = results.AddValidation(u"<b>Demo</b>", nullptr);
+    run.status = 1;
+    run.AddItem(u"No <rows> at all", 0, u"3:0", u"Sub\\Inner Filter");
+    run.AddItem(u"Reads slowly & late", 1, u"0", u"<b>");
+    run.AddItem(u"Not placed", 2, u"-1", u"Unknown");
+    run.AddItem(u"The protocol has no owner", 2, u"protocol", u"Demo");
+    const validationreport::Report report = validationreport::Build(results);
+    ASSERT_EQ(report.tables.size(), 1u);
+    const kestrel::WideString html = validationreport::SerializeInfoToTableText(report.tables[0]);
+
+    std::ifstream in(std::string(QUILLON_FRAME_TEST_DATA) + "/validation-report-one-protocol.html", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ostringstream golden;
+    golden << in.rdbuf();
+    std::string expected = golden.str();
+    while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) {
+        expected.pop_back();
+    }
+    std::string written;
+    for (const char16_t* at = html.c_str(); at != nullptr && *at != 0; ++at) {
+        written += static_cast<char>(*at);
+    }
+    EXPECT_EQ(written, expected);
+}
+
+// No component id can end the link's script string or its attribute.
+TEST(ValidationReport, AComponentIdStaysInsideItsLink) {
+    const struct {
+        const char16_t* id;
+        const char* href;
+    } rows[] = {
+        {u"3:0", "javascript:DoLink('3:0')"},
+        {u"a'b\\c", "javascript:DoLink('a\\'b\\\\c')"},
+        {u"x\"onclick=\"y", "javascript:DoLink('x&quot;onclick=&quot;y')"},
+        {u"%27);alert(1)//", "javascript:DoLink('%2527);alert(1)//')"},
+    };
+    for (const auto& row : rows) {
+        validationreport::Message message;
+        message.severity = u"Error";
+        message.label = u"L";
+        message.link = row.id;
+        message.text = u"m";
+        const kestrel::WideString html = validationreport::SerializeInfoItemToTableText(message);
+        std::string written;
+        for (const char16_t* at = html.c_str(); *at != 0; ++at) {
+            written += static_cast<char>(*at);
+        }
+        EXPECT_NE(written.find(std::string("<a href=\"") + row.href + "\">L</a>"), std::string::npos) << written;
     }
 }
 

@@ -6,6 +6,7 @@
 
 
 #include "browser/model/ComponentHelpUtils.h"
+#include "frame/model/HelpHtmlFilter.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -47,7 +48,11 @@ bool CPropertiesHelpView::GetInitialResourceId(int& id) {
 
 void CPropertiesHelpView::WriteBufferToWindow() {
     // A page that is not ready keeps what it shows; the text is written again once it has loaded.
-    kestrel::guardedCatch(kViewClass, u"WriteBufferToWindow", [this] { CallJSScript(kestrel::WideString(u"win_setText"), m_helpText); });
+    // Help is written by component authors and the page has the designer's bridge: nothing in it
+    // may run.
+    kestrel::guardedCatch(kViewClass, u"WriteBufferToWindow", [this] {
+        CallJSScript(kestrel::WideString(u"win_setText"), HelpHtmlFilter::Filter(m_helpText));
+    });
 }
 
 void CPropertiesHelpView::LoadParameterHelp(const char16_t* serverRoot, const kestrel::iProperty* property, bool component) {

@@ -1,179 +1,190 @@
-// CValidationOutputPane and CValidationOutputView: the Validation pane and its list.
+// CValidationOutputPane and CValidationOutputView: the Validation pane and its page.
 #include "frame/ui/ValidationOutputPane.h"
 
-#include <QtGui/QBrush>
-#include <QtGui/QFont>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QTreeWidget>
-#include <QtWidgets/QVBoxLayout>
+#include <memory>
+
+#include <QtCore/QElapsedTimer>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWidgets/QApplication>
 
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "frame/model/ValidationReport.h"
 #include "connection/model/ValidationResults.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "browser/ui/QNCefClient.h"
+#include "webview/BrowserView.h"
+#include "appframe/Application.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
-#include "appframe/Text.h"
+#include "appframe/UiDispatcher.h"
+#include "kestrel/TextEscaping.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
 constexpr const char16_t* kValidationPaneClass = u"CValidationOutputPane";
 constexpr const char16_t* kValidationViewClass = u"CValidationOutputView";
+constexpr int kValidationLinesWaitMs = 10000;
 
-QColor reportColour(validationreport::Colour colour) {
-    switch (colour) {
-        case validationreport::Colour::Red:
-            return QColor(255, 0, 0);
-        case validationreport::Colour::Orange:
-            return QColor(255, 165, 0);
-        case validationreport::Colour::Green:
-            return QColor(0, 128, 0);
-        default:
-            return QColor(0, 0, 0);
+kestrel::WideString pageText(const kestrel::WideString& text) {
+    kestrel::WideString out(text.isEmpty() ? u"" : text.c_str());
+    kestrel::util::HTMLValueEncode(out);
+    return out;
+}
+
+// The report as the page shows it, read back in the form Lines gives.
+constexpr const char* kLinesScript = R"((function() {
+  var lines = [];
+  if (!document.getElementById('AllTable')) { return 'not loaded'; }
+  ['Message', 'ActionName', 'Warning'].forEach(function(id) {
+    var e = document.getElementById(id);
+    if (e && getComputedStyle(e).display != 'none' && e.innerText.trim() != '') { lines.push(e.innerText.trim()); }
+  });
+  var tables = document.querySelectorAll('#AllTable table');
+  for (var t = 0; t < tables.length; t++) {
+    var rows = tables[t].rows;
+    for (var r = 0; r < rows.length; r++) {
+      var cells = Array.from(rows[r].cells).map(function(c, i) {
+        return c.innerText.trim() + (i == 1 && c.querySelector('a') ? '*' : '');
+      });
+      lines.push(cells.join(cells.length == 3 ? ' | ' : ' '));
     }
-}
-
-QLabel* reportLabel(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+  }
+  return lines.join('\n');
+})())";
 
 }  // namespace
 
 // ---- CValidationOutputView
 
-CValidationOutputView::CValidationOutputView(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    m_message = reportLabel("Message", this);
-    m_action = reportLabel("ActionName", this);
-    m_warning = reportLabel("Warning", this);
-    m_table = new QTreeWidget(this);
-    m_table->setObjectName(QStringLiteral("AllTable"));
-    m_table->setColumnCount(3);
-    m_table->setHeaderLabels({QStringLiteral("Severity"), QStringLiteral("Component"), QStringLiteral("Message")});
-    m_table->header()->setStretchLastSection(true);
-    m_table->setRootIsDecorated(true);
-    m_table->setExpandsOnDoubleClick(false);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(m_message);
-    layout->addWidget(m_action);
-    layout->addWidget(m_warning);
-    layout->addWidget(m_table, 1);
-    m_warning->hide();
-    // A double click activates the row, as Enter does.
-    connect(m_table, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) { OnDoubleClick(item); });
-    Clear();
+CValidationOutputView::CValidationOutputView(QWidget* parent) : CMessageHtmlView(parent) {}
+
+bool CValidationOutputView::GetInitialResourceId(int& id) {
+    id = kPageResource;
+    return true;
 }
 
 void CValidationOutputView::Clear() {
     kestrel::guarded(kValidationViewClass, u"Clear", [&] {
-        m_action->clear();
-        m_table->clear();
-        m_warning->hide();
-        SetMessage(validationreport::kNoResults);
+        m_shown.reset();
+        CallJSScript(kestrel::WideString(u"win_clearItem"), kestrel::WideString(u"ActionName"));
+        ClearTable();
+        CallJSScript(kestrel::WideString(u"win_setDisplay"),
+                     std::vector<kestrel::WideString>{kestrel::WideString(u"Warning"), kestrel::WideString(u"none")});
+        SetMessage(MessageNotice::Plain, validationreport::kNoResults, nullptr);
     });
 }
 
-void CValidationOutputView::SetMessage(const char16_t* text) {
-    m_message->setText(appframe::toQString(text));
-    m_message->show();
+void CValidationOutputView::SetMessage(int kind, const char16_t* text, const char16_t*) {
+    kestrel::guarded(kValidationViewClass, u"SetMessage", [&] {
+        CallJSScript(kestrel::WideString(u"win_setText"),
+                     std::vector<kestrel::WideString>{kestrel::WideString(u"Message"), MessageNotice::Build(kind, text, nullptr)});
+        CallJSScript(kestrel::WideString(u"win_setDisplay"),
+                     std::vector<kestrel::WideString>{kestrel::WideString(u"Message"), kestrel::WideString(u"block")});
+    });
 }
 
-void CValidationOutputView::HideMessage() { m_message->hide(); }
+void CValidationOutputView::HideMessage() {
+    kestrel::guarded(kValidationViewClass, u"SetMessage", [&] {
+        CallJSScript(kestrel::WideString(u"win_setDisplay"),
+                     std::vector<kestrel::WideString>{kestrel::WideString(u"Message"), kestrel::WideString(u"none")});
+    });
+}
+
+void CValidationOutputView::ClearTable() {
+    kestrel::guarded(kValidationViewClass, u"ClearTable",
+                     [&] { CallJSScript(kestrel::WideString(u"win_clearTable"), kestrel::WideString(u"AllTable")); });
+}
+
+void CValidationOutputView::AddRowToTable(const kestrel::WideString& text) {
+    kestrel::guarded(kValidationViewClass, u"AddRowToTable", [&] {
+        CallJSScript(kestrel::WideString(u"win_addRowToTable"),
+                     std::vector<kestrel::WideString>{kestrel::WideString(u"AllTable"), text});
+    });
+}
 
 void CValidationOutputView::Display(const CValidationResults& results) {
     kestrel::guarded(kValidationViewClass, u"Display", [&] {
-        HideMessage();
         const validationreport::Report report = validationreport::Build(results);
-        m_action->setText(appframe::toQString(report.action));
-        m_warning->setText(appframe::toQString(report.note));
-        m_warning->setVisible(report.showNote);
-        m_table->clear();
-        for (const validationreport::Table& table : report.tables) {
-            auto* top = new QTreeWidgetItem(m_table);
-            top->setText(SeverityColumn, QStringLiteral("Name:"));
-            top->setText(ComponentColumn, appframe::toQString(table.name));
-            for (const validationreport::Message& message : table.messages) {
-                auto* row = new QTreeWidgetItem(top);
-                row->setText(SeverityColumn, appframe::toQString(message.severity));
-                row->setForeground(SeverityColumn, QBrush(reportColour(message.colour)));
-                row->setText(ComponentColumn, appframe::toQString(message.label));
-                row->setText(MessageColumn, appframe::toQString(message.text));
-                row->setForeground(MessageColumn, QBrush(reportColour(message.colour)));
-                if (!message.link.isEmpty()) {
-                    row->setData(ComponentColumn, LinkRole, appframe::toQString(message.link));
-                    QFont font = row->font(ComponentColumn);
-                    font.setUnderline(true);
-                    row->setFont(ComponentColumn, font);
-                    row->setForeground(ComponentColumn, m_table->palette().link());
-                }
-            }
-            auto* verdict = new QTreeWidgetItem(top);
-            verdict->setText(SeverityColumn, QStringLiteral("Result:"));
-            verdict->setText(ComponentColumn, appframe::toQString(table.verdict));
-            verdict->setForeground(ComponentColumn, QBrush(reportColour(table.verdictColour)));
-            top->setExpanded(true);
-        }
-        m_table->resizeColumnToContents(SeverityColumn);
-        m_table->resizeColumnToContents(ComponentColumn);
+        Write(report);
+        m_shown = report;
     });
 }
 
-void CValidationOutputView::OnDoubleClick(QTreeWidgetItem* item) {
+void CValidationOutputView::Write(const validationreport::Report& report) {
+    HideMessage();
+    CallJSScript(kestrel::WideString(u"win_setText"),
+                 std::vector<kestrel::WideString>{kestrel::WideString(u"ActionName"), pageText(report.action)});
+    CallJSScript(kestrel::WideString(u"win_setText"),
+                 std::vector<kestrel::WideString>{kestrel::WideString(u"Warning"), pageText(report.note)});
+    CallJSScript(kestrel::WideString(u"win_setDisplay"),
+                 std::vector<kestrel::WideString>{kestrel::WideString(u"Warning"),
+                                                  kestrel::WideString(report.showNote ? u"block" : u"none")});
+    ClearTable();
+    for (const validationreport::Table& table : report.tables) {
+        AddRowToTable(validationreport::SerializeInfoToTableText(table));
+    }
+}
+
+void CValidationOutputView::OnDocumentComplete(const kestrel::WideString& url) {
+    kestrel::guardedCatch(kValidationViewClass, u"OnDocumentComplete", [&] {
+        CMessageHtmlView::OnDocumentComplete(url);
+        // Results that came before the page was ready are shown now; else the notice.
+        const std::optional<validationreport::Report> shown = m_shown;
+        Clear();
+        if (shown.has_value()) {
+            Write(*shown);
+            m_shown = shown;
+        }
+    });
+}
+
+bool CValidationOutputView::DoLink(const kestrel::WideString& link) {
     kestrel::guardedCatch(kValidationViewClass, u"DoLink", [&] {
-        const QString link = item != nullptr ? item->data(ComponentColumn, LinkRole).toString() : QString();
-        if (!link.isEmpty() && m_onLink) {
-            m_onLink(appframe::toWideString(link));
+        if (CHtmlPane* pane = GetPane()) {
+            PaneMessages::Send(pane, CValidationOutputPane::LinkMessage{link});
         }
     });
+    return true;
 }
 
-QStringList CValidationOutputView::Lines() const {
-    QStringList lines;
-    for (const QLabel* label : {m_message, m_action, m_warning}) {
-        if (!label->isHidden() && !label->text().isEmpty()) {
-            lines << label->text();
-        }
+QStringList CValidationOutputView::Lines() {
+    webview::BrowserView* view = GetClient() != nullptr ? GetClient()->GetBrowser() : nullptr;
+    if (view == nullptr) {
+        return {QStringLiteral("no page")};
     }
-    for (int i = 0; i < m_table->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* top = m_table->topLevelItem(i);
-        lines << top->text(SeverityColumn) + QLatin1Char(' ') + top->text(ComponentColumn);
-        for (int j = 0; j < top->childCount(); ++j) {
-            const QTreeWidgetItem* row = top->child(j);
-            if (j + 1 == top->childCount()) {
-                lines << row->text(SeverityColumn) + QLatin1Char(' ') + row->text(ComponentColumn);
-                continue;
-            }
-            const bool link = !row->data(ComponentColumn, LinkRole).toString().isEmpty();
-            lines << row->text(SeverityColumn) + QStringLiteral(" | ") + row->text(ComponentColumn) +
-                         (link ? QStringLiteral("*") : QString()) + QStringLiteral(" | ") + row->text(MessageColumn);
+    // A page still loading is asked again until it has loaded.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kValidationLinesWaitMs) {
+        auto text = std::make_shared<std::optional<QString>>();
+        view->page()->runJavaScript(QString::fromUtf8(kLinesScript), [text](const QVariant& value) { *text = value.toString(); });
+        while (!text->has_value() && waited.elapsed() < kValidationLinesWaitMs) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+        if (!text->has_value()) {
+            break;
+        }
+        if (text->value() == QLatin1String("not loaded")) {
+            QApplication::processEvents(QEventLoop::AllEvents, 100);
+            continue;
+        }
+        return text->value().isEmpty() ? QStringList() : text->value().split(QLatin1Char('\n'));
     }
-    return lines;
+    return {QStringLiteral("no answer")};
 }
 
 // ---- CValidationOutputPane
 
 CValidationOutputPane::CValidationOutputPane(kestrel::WideString helpTopic)
-    : iWyvNetCaptionPane(35504, 0, std::move(helpTopic)) {
+    : CHtmlPane(35504, [](QWidget* parent) { return new CValidationOutputView(parent); }, 0, std::move(helpTopic)) {
     setObjectName(QStringLiteral("CValidationOutputPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new CValidationOutputView(this);
-    layout->addWidget(m_view);
-    m_view->SetLinkHandler([this](const kestrel::WideString& link) {
-        kestrel::guardedCatch(kValidationPaneClass, u"OnDoLink", [&] { OnDoLink(link); });
-    });
 }
+
+CValidationOutputView* CValidationOutputPane::GetView() const { return dynamic_cast<CValidationOutputView*>(GetHtmlWnd()); }
 
 void CValidationOutputPane::OnInitialUpdate() {
     kestrel::guardedCatch(kValidationPaneClass, u"OnInitialUpdate", [this] {
@@ -181,6 +192,12 @@ void CValidationOutputPane::OnInitialUpdate() {
             return;
         }
         m_initialized = true;
+        OnCreate();
+        if (appframe::Application* application = appframe::Application::instance()) {
+            application->dispatcher().onPost<LinkMessage>(this, [this](LinkMessage& message) {
+                kestrel::guardedCatch(kValidationPaneClass, u"OnDoLink", [&] { OnDoLink(message.link); });
+            });
+        }
         SetLinkNode(GetMainFrame() != nullptr ? GetMainFrame()->GetLinkNode() : nullptr);
     });
 }
@@ -191,12 +208,16 @@ CLinkNode* CValidationOutputPane::GetCurrentNode() const {
 
 bool CValidationOutputPane::SetLinkNode(CLinkNode* node) {
     kestrel::guarded(kValidationPaneClass, u"SetLinkNode", [&] {
-        m_view->Clear();
+        CValidationOutputView* view = GetView();
+        if (view == nullptr) {
+            return;
+        }
+        view->Clear();
         m_node = node;
         m_nodeSerial = node != nullptr ? node->GetLiveSerial() : 0;
         CProtocolNode* top = GetTopProtocolNode(node);
         if (top != nullptr && top->GetValidationResults() != nullptr) {
-            m_view->Display(*top->GetValidationResults());
+            view->Display(*top->GetValidationResults());
         }
     });
     return true;
@@ -216,9 +237,17 @@ void CValidationOutputPane::SetVisible(bool show) {
     });
 }
 
-void CValidationOutputPane::DisplayResults(const CValidationResults& results) { m_view->Display(results); }
+void CValidationOutputPane::DisplayResults(const CValidationResults& results) {
+    if (CValidationOutputView* view = GetView()) {
+        view->Display(results);
+    }
+}
 
-void CValidationOutputPane::ClearResults() { m_view->Clear(); }
+void CValidationOutputPane::ClearResults() {
+    if (CValidationOutputView* view = GetView()) {
+        view->Clear();
+    }
+}
 
 CProtocolNode* CValidationOutputPane::GetTopProtocolNode(CLinkNode* node) {
     return kestrel::guarded(kValidationPaneClass, u"GetTopProtocolNode", [&]() -> CProtocolNode* {

@@ -1,60 +1,57 @@
-// CValidationOutputPane and CValidationOutputView: the Validation pane, which lists what the last
-// validation said: the action, a note when the validated protocols are not open, and per protocol
-// its messages and its verdict; a double click on a component's message shows that component in
-// its diagram.
+// CValidationOutputPane and CValidationOutputView: the Validation pane, which shows what the last
+// validation said as a report in its page: the action, a note when the validated protocols are not
+// open, and per protocol a table of its messages and its verdict; a click on a component's label
+// shows that component in its diagram.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 
 #include <QtCore/QStringList>
 
-#include "frame/ui/WyvNetCaptionPane.h"
+#include "frame/model/ValidationReport.h"
+#include "frame/ui/MessageHtmlView.h"
 #include "kestrel/BaseString.h"
 
+class CLinkNode;
 class CProtocolNode;
 class CValidationResults;
 class CWyvNetView;
-class QLabel;
-class QTreeWidget;
-class QTreeWidgetItem;
 
-// The list of the report (ValidationReport): one top row per validated protocol with its name,
-// its messages below it (severity, component, message) and its verdict last. What it shows comes
-// from the report alone, so that a page can take its place. UI thread.
-class CValidationOutputView : public QWidget {
+// The pane's page (the program's page 781). The report last shown is kept, so that a page that
+// loads after the results came shows them all the same. UI thread.
+class CValidationOutputView : public CMessageHtmlView {
     Q_OBJECT
 
 public:
-    // The columns of the list.
-    enum Column { SeverityColumn = 0, ComponentColumn = 1, MessageColumn = 2 };
-    // The role of a message row's item that holds the component id its label leads to.
-    static constexpr int LinkRole = Qt::UserRole + 1;
+    static constexpr int kPageResource = 781;
 
     explicit CValidationOutputView(QWidget* parent = nullptr);
 
-    // Nothing listed, and the message that there is nothing.
+    // No action, no note, no tables, and the notice that there are no results.
     void Clear();
     void Display(const CValidationResults& results);
-    void SetMessage(const char16_t* text);
-    void HideMessage();
+    // The notice goes into the page's "Message" element, which is shown; the class is not used.
+    void SetMessage(int kind, const char16_t* text, const char16_t* cssClass) override;
+    virtual void HideMessage();
+    void ClearTable();
+    void AddRowToTable(const kestrel::WideString& text);
 
-    // Where a double click on a message whose label leads to its component goes, with the id.
-    void SetLinkHandler(std::function<void(const kestrel::WideString&)> handler) { m_onLink = std::move(handler); }
-    QTreeWidget* GetTable() const { return m_table; }
-    // What the pane shows, a line per text in order (the message, the action, the note, then per
-    // protocol its name, its messages as "<severity> | <label> | <message>", a "*" after a label
-    // that leads to its component, and "Result: <verdict>"); hidden texts are left out.
-    QStringList Lines() const;
+    bool GetInitialResourceId(int& id) override;
+    void OnDocumentComplete(const kestrel::WideString& url) override;
+    // A component id from a label: to the owning pane as its message 32897.
+    bool DoLink(const kestrel::WideString& link) override;
+
+    // What the page shows, a line per text in order (the notice, the action, the note, then per
+    // protocol "Name: <name>", its messages as "<severity> | <label> | <message>" with a "*" after
+    // a label that is a link, and "Result: <verdict>"); hidden texts are left out. Asks the page
+    // and waits for its answer (for the test hook and tests).
+    QStringList Lines();
 
 private:
-    void OnDoubleClick(QTreeWidgetItem* item);
+    void Write(const validationreport::Report& report);
 
-    QLabel* m_message = nullptr;
-    QLabel* m_action = nullptr;
-    QLabel* m_warning = nullptr;
-    QTreeWidget* m_table = nullptr;
-    std::function<void(const kestrel::WideString&)> m_onLink;
+    std::optional<validationreport::Report> m_shown;
 };
 
 // Pane 35504. The validator shows it (SetVisible), hands it the validated node and then the
@@ -62,15 +59,20 @@ private:
 // its component in the diagram of the node's top protocol, after taking the marks off the diagram
 // that showed the last one. The nodes are kept with their live marks, so that a node that went is
 // never reached. UI thread.
-class CValidationOutputPane : public iWyvNetCaptionPane {
+class CValidationOutputPane : public CHtmlPane {
     Q_OBJECT
 
 public:
+    // Message 32897: a link of the page, the component id it names.
+    struct LinkMessage {
+        kestrel::WideString link;
+    };
+
     explicit CValidationOutputPane(kestrel::WideString helpTopic);
 
     void OnInitialUpdate() override;
-    // The list is cleared; the node becomes the pane's, and the results its top protocol node holds
-    // are listed. True.
+    // The report is cleared; the node becomes the pane's, and the results its top protocol node
+    // holds are shown. True.
     bool SetLinkNode(CLinkNode* node) override;
     // Shown and activated with true; with false hidden.
     void SetVisible(bool show) override;
@@ -84,11 +86,10 @@ public:
     static CProtocolNode* GetTopProtocolNode(CLinkNode* node);
     // The view of the open protocol document whose root node is the node; null when none is open.
     CWyvNetView* GetProtocolView(CProtocolNode* node) const;
-    CValidationOutputView* GetView() const { return m_view; }
+    CValidationOutputView* GetView() const;
     CLinkNode* GetCurrentNode() const;
 
 private:
-    CValidationOutputView* m_view = nullptr;
     bool m_initialized = false;
     CLinkNode* m_node = nullptr;
     std::uint64_t m_nodeSerial = 0;

@@ -9,6 +9,7 @@
 #include "frame/ui/ParamHelpPane.h"
 #include "frame/ui/ParamPanes.h"
 #include "frame/ui/ValidationOutputPane.h"
+#include "frame/ui/WebServicePane.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -49,6 +50,9 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         }
         if (pane == nullptr && id == WyvNetPanes::Validation) {
             pane = new CValidationOutputPane(kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::WebService) {
+            pane = new CWebServicePane(kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr && id == WyvNetPanes::AutoWatch) {
             pane = new CAutoWatchPane(kestrel::WideString(paneClass->helpTopic));

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "dialogs/model/RecordViewAddress.h"
+
 namespace {
 
 using Text = kestrel::WideString;
@@ -57,14 +59,15 @@ Text CDataWatchRules::BuildUrl(const Text& serverApp, const Text& kind, const Te
 
 Text CDataWatchRules::BuildQuery(const Text& user, const Text& jobId, const Text& cacheId, const Text& runtimeId,
                                  const Text& checkpointQuery) {
+    // Each value is one field's value: a user "ann&co" must not add a field to the query.
     Text query(u"?user=");
-    query += user;
+    query += RecordViewAddress::Encode(user);
     query += u"&jobid=";
-    query += jobId;
+    query += RecordViewAddress::Encode(jobId);
     query += u"&cacheid=";
-    query += cacheId;
+    query += RecordViewAddress::Encode(cacheId);
     query += u"&runtimeid=";
-    query += runtimeId;
+    query += RecordViewAddress::Encode(runtimeId);
     query += checkpointQuery;
     return query;
 }

@@ -83,8 +83,8 @@ public:
     // ends it.
     static kestrel::WideString BuildUrl(const kestrel::WideString& serverApp, const kestrel::WideString& kind,
                                         const kestrel::WideString& text);
-    // "?user=" user "&jobid=" job "&cacheid=" cache "&runtimeid=" runtime, then the node's own
-    // checkpoint query.
+    // "?user=" user "&jobid=" job "&cacheid=" cache "&runtimeid=" runtime, each value
+    // percent-encoded, then the node's own checkpoint query as it is.
     static kestrel::WideString BuildQuery(const kestrel::WideString& user, const kestrel::WideString& jobId,
                                           const kestrel::WideString& cacheId, const kestrel::WideString& runtimeId,
                                           const kestrel::WideString& checkpointQuery);

@@ -50,8 +50,23 @@ TEST(DataWatchRules, TheRecordViewAddressCarriesTheMessageOrTheQuery) {
               u"http://host:81/app/checkpt/recview.htm?&message=msg_info;x&clientbuild=finalrelease");
     EXPECT_EQ(str(CDataWatchRules::BuildUrl(Text(u"http://h/a"), Text(), Text(u"?user=u"))),
               u"http://h/a/checkpt/recview.htm?user=u&clientbuild=finalrelease");
-    EXPECT_EQ(str(CDataWatchRules::BuildQuery(Text(u"ann"), Text(u"42"), Text(u"C1"), Text(u"R7"), Text(u"&compattr=R7;6;1:2;t"))),
-              u"?user=ann&jobid=42&cacheid=C1&runtimeid=R7&compattr=R7;6;1:2;t");
+    // Each value stays one field's value, whatever it holds; the checkpoint query is the node's own.
+    const struct {
+        const char16_t* user;
+        const char16_t* job;
+        const char16_t* cache;
+        const char16_t* runtime;
+        const char16_t* query;
+    } rows[] = {
+        {u"ann", u"42", u"C1", u"R7", u"?user=ann&jobid=42&cacheid=C1&runtimeid=R7&compattr=R7;6;1:2;t"},
+        {u"ann&co", u"4#2", u"C 1", u"R\u00e9", u"?user=ann%26co&jobid=4%232&cacheid=C%201&runtimeid=R%C3%A9&compattr=R7;6;1:2;t"},
+        {u"a=b", u"1?x", u"+", u"%", u"?user=a%3Db&jobid=1%3Fx&cacheid=%2B&runtimeid=%25&compattr=R7;6;1:2;t"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(str(CDataWatchRules::BuildQuery(Text(row.user), Text(row.job), Text(row.cache), Text(row.runtime),
+                                                  Text(u"&compattr=R7;6;1:2;t"))),
+                  row.query);
+    }
 }
 
 TEST(DataWatchRules, LinkMessagesSplitAtTheFirstColonAndSaveCarriesTheDisplayAttributes) {
