@@ -741,7 +741,11 @@ bool CParameter::listingGroupsInOrder(const char16_t* name, kestrel::Array<const
     if (!owner->findListingGroups(CParameterCollection::memberHash(name), found)) {
         return false;
     }
-    if (found.empty()) {
+    if (found.size() <= 1) {
+        // Most names are listed by one group or by none: nothing to order.
+        for (const CParameter* group : found) {
+            listing.add(group);
+        }
         return true;
     }
     // A group listed twice is asked once, as a walk over the groups asks it.
