@@ -185,11 +185,12 @@ void GUIXMLComponentHandler::OnEnd(GUIXMLTreeBuildContext& context, const kestre
     } else if (name == u"versionsummary") {
         readVersionSummary();
     } else if (name == u"Component") {
+        const Derived derived = derive();
         if (context.firstTree != nullptr) {
-            insert(*context.firstTree, context.firstTreePath, context.firstTreeItem, context);
+            insert(*context.firstTree, context.firstTreePath, context.firstTreeItem, context, derived);
         }
         if (context.secondTree != nullptr) {
-            insert(*context.secondTree, context.secondTreePath, context.secondTreeItem, context);
+            insert(*context.secondTree, context.secondTreePath, context.secondTreeItem, context, derived);
         }
     }
     m_text = u"";
@@ -217,13 +218,32 @@ void GUIXMLComponentHandler::readVersionSummary() {
     m_version4 = versionPart(count > 3 ? &parts[3] : nullptr, -1);
 }
 
+GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
+    Derived derived;
+    derived.registrationTime = m_times.convert(m_registrationDate.c_str());
+    kestrel::Array<kestrel::WideString> ports;
+    kestrel::util::singleStringToMultipleStrings(m_ports.c_str(), u",", ports, false);
+    for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
+        if (ports[i].equalsNoCase(VLT_ComponentReturnsFail)) {
+            derived.returnsFail = true;
+        } else if (ports[i].equalsNoCase(VLT_ComponentReturnsPass)) {
+            derived.returnsPass = true;
+        } else if (ports[i].equalsNoCase(VLT_ComponentTakesInput)) {
+            derived.takesInput = true;
+        }
+    }
+    return derived;
+}
+
 void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath,
-                                    iExplorerTreeSink::Item parent, const GUIXMLTreeBuildContext& context) {
+                                    iExplorerTreeSink::Item parent, const GUIXMLTreeBuildContext& context,
+                                    const Derived& derived) {
     const kestrel::WideString iconName = m_protocol ? protocolIconName(m_icon) : m_icon;
     const std::int32_t image = m_lookups.GetIconIndex(iconName.c_str() != nullptr ? iconName.c_str() : u"");
 
     auto record = std::make_unique<ComponentDefStruct>();
     record->name = m_name;
+    record->path.reserve(treePath.getLength() + 1 + m_name.getLength());
     record->path = treePath;
     record->path += u"\\";
     record->path += m_name;
@@ -240,23 +260,15 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->lockedBy = m_versionText;
     record->lockValue = m_version4;
     record->ownerAccessOnly = m_ownerAccessOnly == u"1";
-    record->registrationTime = m_times.convert(m_registrationDate.c_str());
+    record->registrationTime = derived.registrationTime;
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), record->owner);
     record->iconName = m_icon;
     record->isSubprotocol = !m_icon.isEmpty() &&
                             (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
                              m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
-    kestrel::Array<kestrel::WideString> ports;
-    kestrel::util::singleStringToMultipleStrings(m_ports.c_str(), u",", ports, false);
-    for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
-        if (ports[i].equalsNoCase(VLT_ComponentReturnsFail)) {
-            record->returnsFail = true;
-        } else if (ports[i].equalsNoCase(VLT_ComponentReturnsPass)) {
-            record->returnsPass = true;
-        } else if (ports[i].equalsNoCase(VLT_ComponentTakesInput)) {
-            record->takesInput = true;
-        }
-    }
+    record->returnsPass = derived.returnsPass;
+    record->returnsFail = derived.returnsFail;
+    record->takesInput = derived.takesInput;
     const bool packageItem = record->FindSlash();
     const bool showsLock = !m_versionText.isEmpty();
     iExplorerTreeSink::Item item = tree.InsertItem(parent, m_name, image, image, std::move(record));
