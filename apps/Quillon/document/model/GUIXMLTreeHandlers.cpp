@@ -3,6 +3,9 @@
 
 #include "connection/model/ComponentDefStruct.h"
 #include "document/model/GUIXMLTreeReader.h"
+#include <string_view>
+
+#include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/TimeText.h"
 #include "kestrelCore/NumberText.h"
@@ -18,6 +21,16 @@ const kestrel::WideString* treeAttribute(const GUIXMLTexts& names, const GUIXMLT
         }
     }
     return nullptr;
+}
+
+// Whether the units from begin to end are the name, letters of either case alike.
+bool isName(const char16_t* begin, const char16_t* end, const char16_t* name) {
+    for (; begin != end; ++begin, ++name) {
+        if (*name == 0 || kestrel::foldAscii(*begin) != kestrel::foldAscii(*name)) {
+            return false;
+        }
+    }
+    return *name == 0;
 }
 
 // A part of the version summary as a number; the fallback when it is missing or empty.
@@ -221,16 +234,36 @@ void GUIXMLComponentHandler::readVersionSummary() {
 GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
     Derived derived;
     derived.registrationTime = m_times.convert(m_registrationDate.c_str());
-    kestrel::Array<kestrel::WideString> ports;
-    kestrel::util::singleStringToMultipleStrings(m_ports.c_str(), u",", ports, false);
-    for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
-        if (ports[i].equalsNoCase(VLT_ComponentReturnsFail)) {
+    const auto mark = [&](const char16_t* begin, const char16_t* end) {
+        if (isName(begin, end, VLT_ComponentReturnsFail)) {
             derived.returnsFail = true;
-        } else if (ports[i].equalsNoCase(VLT_ComponentReturnsPass)) {
+        } else if (isName(begin, end, VLT_ComponentReturnsPass)) {
             derived.returnsPass = true;
-        } else if (ports[i].equalsNoCase(VLT_ComponentTakesInput)) {
+        } else if (isName(begin, end, VLT_ComponentTakesInput)) {
             derived.takesInput = true;
         }
+    };
+    const char16_t* text = m_ports.c_str();
+    if (text == nullptr) {
+        return derived;
+    }
+    if (std::u16string_view(text).find(u'"') == std::u16string_view::npos) {
+        // Without quotes the list is its text cut at every comma: read in place.
+        for (const char16_t* begin = text; *begin != 0;) {
+            const char16_t* end = begin;
+            while (*end != 0 && *end != u',') {
+                ++end;
+            }
+            mark(begin, end);
+            begin = *end != 0 ? end + 1 : end;
+        }
+        return derived;
+    }
+    kestrel::Array<kestrel::WideString> ports;
+    kestrel::util::singleStringToMultipleStrings(text, u",", ports, false);
+    for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
+        const char16_t* port = ports[i].c_str() != nullptr ? ports[i].c_str() : u"";
+        mark(port, port + ports[i].getLength());
     }
     return derived;
 }

@@ -185,6 +185,41 @@ TEST_F(TreeReader, AFolderNameWithASlashLeavesTheNextFolderItsPath) {
     EXPECT_EQ(pathOf(u"B/Y"), u"Protocols\\B\\Y");
 }
 
+// The ports list names the ports in any case, whole, comma-separated, a quoted name among them;
+// both trees' records take the same ports.
+TEST_F(TreeReader, ThePortsListSetsThePortsItNamesWhole) {
+    struct Case {
+        const char* ports;
+        bool takesInput;
+        bool returnsPass;
+        bool returnsFail;
+    };
+    const Case cases[] = {
+        {"ComponentTakesInput", true, false, false},
+        {"COMPONENTRETURNSPASS,componentReturnsFail", false, true, true},
+        {",ComponentReturnsFail,", false, false, true},
+        {"ComponentReturnsFailure,ComponentTakes,ComponentReturnsPas", false, false, false},
+        {"\"ComponentReturnsPass\",ComponentTakesInput", true, true, false},
+        {" ComponentTakesInput,ComponentReturnsPass ", false, false, false},
+        {"", false, false, false},
+    };
+    std::string xml = "<Tab>";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        xml += "<Component name='C" + std::to_string(i) + "'><ports>" + cases[i].ports + "</ports></Component>";
+    }
+    ASSERT_TRUE(read(bytesOf(xml + "</Tab>"), true));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "C" + std::to_string(i);
+        for (RecordingTreeSink* tree : {&first, &second}) {
+            const RecordedItem* item = tree->find(std::u16string(name.begin(), name.end()));
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item->record->takesInput, cases[i].takesInput) << cases[i].ports;
+            EXPECT_EQ(item->record->returnsPass, cases[i].returnsPass) << cases[i].ports;
+            EXPECT_EQ(item->record->returnsFail, cases[i].returnsFail) << cases[i].ports;
+        }
+    }
+}
+
 TEST(TreeReaderAllocations, EveryFailingAllocationEndsInFalseAndKeepsNothing) {
     const kestrel::Array<unsigned char> bytes = fixture("tree-components.xml");
     const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {
