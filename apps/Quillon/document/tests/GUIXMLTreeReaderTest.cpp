@@ -185,6 +185,27 @@ TEST_F(TreeReader, AFolderNameWithASlashLeavesTheNextFolderItsPath) {
     EXPECT_EQ(pathOf(u"B/Y"), u"Protocols\\B\\Y");
 }
 
+// Names and texts outside ASCII read as the characters their UTF-8 bytes encode, beside ASCII ones
+// of every length.
+TEST_F(TreeReader, NamesReadAsTheirCharacters) {
+    const std::u16string names[] = {u"A", u"Caf\u00e9 Sort", u"\u6f22\u5b57", u"Plain name of some length", u"x\U0001F600y"};
+    std::string xml = "<Tab><Folder name='F\xc3\xbcr'>";
+    for (const char* name : {"A", "Caf\xc3\xa9 Sort", "\xe6\xbc\xa2\xe5\xad\x97", "Plain name of some length",
+                             "x\xf0\x9f\x98\x80y"}) {
+        xml += std::string("<Component name='") + name + "'><comment>" + name + "</comment></Component>";
+    }
+    ASSERT_TRUE(read(bytesOf(xml + "</Folder></Tab>")));
+    ASSERT_EQ(second.top.size(), 1u);
+    EXPECT_EQ(second.top[0]->text, u"F\u00fcr");
+    ASSERT_EQ(second.top[0]->children.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const RecordedItem& item = *second.top[0]->children[i];
+        EXPECT_EQ(item.text, names[i]) << i;
+        EXPECT_EQ(standardText(item.record->comment), names[i]) << i;
+        EXPECT_EQ(standardText(item.record->path), u"Protocols\\F\u00fcr\\" + names[i]) << i;
+    }
+}
+
 // The ports list names the ports in any case, whole, comma-separated, a quoted name among them;
 // both trees' records take the same ports.
 TEST_F(TreeReader, ThePortsListSetsThePortsItNamesWhole) {
