@@ -211,19 +211,14 @@ void GUIXMLComponentHandler::OnEnd(GUIXMLTreeBuildContext& context, const kestre
 
 // "latest;working;holder;public": at most four parts, the last one taking the rest.
 void GUIXMLComponentHandler::readVersionSummary() {
-    // The parts' buffers are kept from component to component; only the ones read are written.
-    kestrel::WideString* parts = m_versionParts;
+    kestrel::WideString parts[4];
     std::uint32_t count = 0;
     std::uint32_t start = 0;
     const std::uint32_t length = m_text.getLength();
     while (count < 4) {
         const std::uint32_t found = count < 3 ? m_text.find(u";", start) : kestrel::WideString::npos;
         const std::uint32_t end = found == kestrel::WideString::npos ? length : found;
-        if (start >= length || end == start) {
-            parts[count] = static_cast<const char16_t*>(nullptr);  // an empty part is none, as mid makes it
-        } else {
-            m_text.mid(start, end - start, parts[count]);
-        }
+        m_text.mid(start, end - start, parts[count]);
         ++count;
         if (end == length) {
             break;
@@ -276,11 +271,7 @@ GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
 void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath,
                                     iExplorerTreeSink::Item parent, const GUIXMLTreeBuildContext& context,
                                     const Derived& derived) {
-    kestrel::WideString protocolIcon;
-    if (m_protocol) {
-        protocolIcon = protocolIconName(m_icon);
-    }
-    const kestrel::WideString& iconName = m_protocol ? protocolIcon : m_icon;
+    const kestrel::WideString iconName = m_protocol ? protocolIconName(m_icon) : m_icon;
     const std::int32_t image = m_lookups.GetIconIndex(iconName.c_str() != nullptr ? iconName.c_str() : u"");
 
     auto record = std::make_unique<ComponentDefStruct>();

@@ -72,7 +72,6 @@ private:
     std::int32_t m_version2 = 0;
     std::int32_t m_version4 = 0;
     kestrel::WideString m_versionText;
-    kestrel::WideString m_versionParts[4];
 };
 
 // A folder, nested folders included (one object for all levels).

@@ -11,21 +11,6 @@ namespace {
 constexpr const char16_t* kClass = u"GUIXMLTreeReader";
 
 void treeTextFromUtf8(const char* text, kestrel::WideString& wide) {
-    // Element and attribute names are ASCII nearly always: their bytes are their units.
-    const char* end = text;
-    while (*end != 0 && static_cast<unsigned char>(*end) < 0x80) {
-        ++end;
-    }
-    const auto length = static_cast<std::uint32_t>(end - text);
-    if (*end == 0 && length > 0) {
-        wide.reserve(length, true);
-        char16_t* units = wide.getBuffer();
-        for (std::uint32_t i = 0; i < length; ++i) {
-            units[i] = static_cast<char16_t>(text[i]);
-        }
-        wide.setLength(length);
-        return;
-    }
     kestrel::util::ConvertUTF8toString(wide, text, -1, true, false);
 }
 
