@@ -112,7 +112,17 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                     throw SoapException(u"soap_call_vlt__GetJobStatistics2() failed", m_soapStruct->m_soap);
                 }
                 if (document.getSize() > 0) {
-                    Farwire2::MadeByTag<kestrel::iXMLReaderFunctions> reader(VLT_XMLReaderFunctionsTag);
+                    if (m_statisticsReader.get() == nullptr) {
+                        m_statisticsReader = kestrel::newInstance(VLT_XMLReaderFunctionsTag);
+                    }
+                    auto* reader = m_statisticsReader.get() != nullptr
+                                       ? static_cast<kestrel::iXMLReaderFunctions*>(
+                                             m_statisticsReader->findAs(kestrel::iXMLReaderFunctions::Tag()))
+                                       : nullptr;
+                    if (reader == nullptr) {
+                        throw kestrel::Exception("Class %hs does not answer the interface it is made for",
+                                                 VLT_XMLReaderFunctionsTag);
+                    }
                     kestrel::Ptr<kestrel::iPropertyCollection> read;
                     reader->ReadXMLFromBuffer(document, read, true, true);
                     statistics = read;

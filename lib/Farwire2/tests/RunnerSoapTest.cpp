@@ -646,6 +646,26 @@ TEST_F(RunnerSoapTest, AnEmptyStatisticsDocumentReadsAsUnreachableInTheArrayForm
     EXPECT_EQ(port1.getSize(), 0u);
 }
 
+// One client polls a job again and again: every poll reads the statistics of its own answer, and
+// what an earlier poll read stays as it was.
+TEST_F(RunnerSoapTest, EachPollReadsItsOwnStatistics) {
+    addJob("J1", {0, 2, 3});
+    scenario.jobs["J1"].statusStatistics = true;
+    auto r = runner();
+    std::vector<kestrel::Ptr<kestrel::iPropertyCollection>> polls(3);
+    for (kestrel::Ptr<kestrel::iPropertyCollection>& statistics : polls) {
+        r->GetJobStatistics(u"J1", nullptr, 0, statistics);
+        ASSERT_NE(statistics.get(), nullptr);
+    }
+    const int statuses[] = {0, 2, 3};
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(polls[i]->getSize(), 2u);
+        EXPECT_EQ(polls[i]->find(VLT_JobInfoStatus)->getValue().getInteger(), statuses[i]);
+        EXPECT_EQ(polls[i]->find(VLT_JobInfoElapsedTime)->getValue().getInteger(), static_cast<int>(i + 1) * 100);
+    }
+}
+
 TEST_F(RunnerSoapTest, ErrorsAndResultsOfAJob) {
     addJob("J1", {7}, {"first", "second"});
     scenario.jobs["J1"].results = {{"out", {"1", "2"}}, {"empty", {}}};

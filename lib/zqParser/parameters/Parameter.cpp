@@ -715,8 +715,18 @@ void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
 }
 
 std::uint32_t CParameter::FindMember(const char16_t* name) const {
+    // Members of a group mostly share a long prefix: a stored length shorter than the name, or the
+    // same length with another last unit, tells a different name without the walk. (A stored text
+    // may hold a zero before its length, so a longer one is always compared.)
+    const std::uint32_t length = static_cast<std::uint32_t>(folded::viewOf(name).size());
     for (std::uint32_t i = 0; i < m_members.getSize(); ++i) {
-        if (sameNameNoCase(m_members[i].c_str(), name)) {
+        const WideString& member = m_members[i];
+        const std::uint32_t stored = member.getLength();
+        if (stored < length ||
+            (stored == length && length > 0 && folded::foldAZ(member.c_str()[length - 1]) != folded::foldAZ(name[length - 1]))) {
+            continue;
+        }
+        if (sameNameNoCase(member.c_str(), name)) {
             return i;
         }
     }
@@ -741,7 +751,11 @@ bool CParameter::listingGroupsInOrder(const char16_t* name, kestrel::Array<const
     if (!owner->findListingGroups(CParameterCollection::memberHash(name), found)) {
         return false;
     }
-    if (found.empty()) {
+    if (found.size() <= 1) {
+        // Most names are listed by one group or by none: nothing to order.
+        for (const CParameter* group : found) {
+            listing.add(group);
+        }
         return true;
     }
     // A group listed twice is asked once, as a walk over the groups asks it.

@@ -197,3 +197,27 @@ TEST(ParameterGroups, ADamagedRevertRecordFailsAndLeavesTheParameterAlone) {
     EXPECT_EQ(shownText(parameter->getType()), u"LongType");
     EXPECT_EQ(valueText(parameter->getRawValue()), u"kept");
 }
+
+// Member names are found whatever their case, and only whole: names that share a long prefix,
+// differ in the last unit only, or are a prefix of a member are told apart.
+TEST(ParameterGroups, AMemberIsFoundByItsWholeNameWhateverItsCase) {
+    Ptr<CParameter> group(CParameter::newInstance());
+    for (const char16_t* name : {u"Group 1 Member 1", u"Group 1 Member 10", u"Group 1 Member 2", u"Rate A"}) {
+        group->addMember(name);
+    }
+    struct Case {
+        const char16_t* name;
+        bool member;
+    };
+    const Case cases[] = {
+        {u"Group 1 Member 1", true},   {u"group 1 member 10", true}, {u"GROUP 1 MEMBER 2", true},
+        {u"rate a", true},             {u"Rate B", false},           {u"Group 1 Member 3", false},
+        {u"Group 1 Member", false},    {u"Group 1 Member 100", false}, {u"Rate", false},
+        {u"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(group->isMember(c.name), c.member) << "case " << (&c - cases);
+    }
+    group->removeMember(u"group 1 member 10");
+    EXPECT_EQ(joined(group->getStoredMembers()), u"Group 1 Member 1,Group 1 Member 2,Rate A");
+}

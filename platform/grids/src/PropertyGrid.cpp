@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -167,7 +168,11 @@ void PropertyGrid::endStructureChange() {
     }
     rebuildShown(m_root.get());
     m_model->endReset();
-    applyExpansion(m_root.get());
+    {
+        // The caption column is measured once, below, after the last row the view expands.
+        const QScopedValueRollback<bool> applying(m_applyingExpansion, true);
+        applyExpansion(m_root.get());
+    }
     if (m_selectedBeforeChange != nullptr && contains(*m_root, m_selectedBeforeChange)) {
         setSelectedItem(m_selectedBeforeChange);
     }
@@ -208,6 +213,16 @@ QModelIndex PropertyGrid::indexOf(PropertyGridItem* item, int column) const {
     return m_model->index(item->m_shownRow, column, indexOf(item->m_parent == m_root.get() ? nullptr : item->m_parent));
 }
 
+void PropertyGrid::applyExpansionFittingOnce(PropertyGridItem* item) {
+    // Every row the view expands would measure the caption column again; one measure after the
+    // last of them sees the same rows.
+    {
+        const QScopedValueRollback<bool> applying(m_applyingExpansion, true);
+        applyExpansion(item);
+    }
+    fitCaptionColumn();
+}
+
 void PropertyGrid::applyExpansion(PropertyGridItem* item) {
     if (m_view == nullptr || m_structureDepth > 0) {
         return;
@@ -231,7 +246,9 @@ void PropertyGrid::viewExpandedChanged(const QModelIndex& index, bool expanded) 
         item->m_expanded = expanded;
         notify(ItemExpandChanged, item);
     }
-    fitCaptionColumn();
+    if (!m_applyingExpansion) {
+        fitCaptionColumn();
+    }
 }
 
 void PropertyGrid::itemChanged(PropertyGridItem* item) {

@@ -131,7 +131,7 @@ void PropertyGridItem::setExpanded(bool expanded) {
     }
     m_expanded = expanded;
     if (m_grid != nullptr) {
-        m_grid->applyExpansion(this);
+        m_grid->applyExpansionFittingOnce(this);
         m_grid->notify(ItemExpandChanged, this);
     }
 }

@@ -470,3 +470,32 @@ TEST(PropertyGridCaptions, TheCaptionColumnFitsItsWidestShownCaption) {
     EXPECT_GE(view->columnWidth(0), measure->sizeHintForColumn(0));
     EXPECT_EQ(view->columnWidth(0), view->viewport()->width() / 2) << "short captions leave the values half";
 }
+
+// Rows rebuilt in an update bracket come back with their groups open, and the caption column is
+// fitted to the members those groups show once the bracket ends.
+TEST(PropertyGridCaptions, RowsRebuiltWithOpenGroupsFitTheCaptionColumnToTheirMembers) {
+    PropertyGrid grid;
+    grid.resize(300, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.addCategory("Main")->addChildItem(std::make_unique<PropertyGridItem>("Count", "5"));
+    QTreeView* view = grid.view();
+    const QAbstractItemView* measure = view;
+    const int half = view->viewport()->width() / 2;
+    ASSERT_EQ(view->columnWidth(0), half) << "short captions leave the values half";
+
+    grid.beginUpdate();
+    PropertyGridItem* category = grid.addCategory("Main");
+    for (int g = 0; g < 3; ++g) {
+        PropertyGridItem* group = category->addChildItem(std::make_unique<PropertyGridItem>(QString("Group %1").arg(g), ""));
+        group->addChildItem(std::make_unique<PropertyGridItem>(QString("Threshold For Each Record %1").arg(g), "10"));
+        group->expand();
+    }
+    grid.endUpdate();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(view->isExpanded(view->model()->index(2, 0, view->model()->index(0, 0)))) << "the last group is open";
+    const int opened = measure->sizeHintForColumn(0);
+    EXPECT_GT(opened, half) << "the indented members need more than half";
+    EXPECT_GE(view->columnWidth(0), std::min(opened, view->viewport()->width() * 2 / 3));
+}

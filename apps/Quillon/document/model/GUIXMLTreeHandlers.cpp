@@ -3,6 +3,9 @@
 
 #include "connection/model/ComponentDefStruct.h"
 #include "document/model/GUIXMLTreeReader.h"
+#include <string_view>
+
+#include "kestrel/CText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/TimeText.h"
 #include "kestrelCore/NumberText.h"
@@ -18,6 +21,16 @@ const kestrel::WideString* treeAttribute(const GUIXMLTexts& names, const GUIXMLT
         }
     }
     return nullptr;
+}
+
+// Whether the units from begin to end are the name, letters of either case alike.
+bool isName(const char16_t* begin, const char16_t* end, const char16_t* name) {
+    for (; begin != end; ++begin, ++name) {
+        if (*name == 0 || kestrel::foldAscii(*begin) != kestrel::foldAscii(*name)) {
+            return false;
+        }
+    }
+    return *name == 0;
 }
 
 // A part of the version summary as a number; the fallback when it is missing or empty.
@@ -185,11 +198,12 @@ void GUIXMLComponentHandler::OnEnd(GUIXMLTreeBuildContext& context, const kestre
     } else if (name == u"versionsummary") {
         readVersionSummary();
     } else if (name == u"Component") {
+        const Derived derived = derive();
         if (context.firstTree != nullptr) {
-            insert(*context.firstTree, context.firstTreePath, context.firstTreeItem, context);
+            insert(*context.firstTree, context.firstTreePath, context.firstTreeItem, context, derived);
         }
         if (context.secondTree != nullptr) {
-            insert(*context.secondTree, context.secondTreePath, context.secondTreeItem, context);
+            insert(*context.secondTree, context.secondTreePath, context.secondTreeItem, context, derived);
         }
     }
     m_text = u"";
@@ -217,13 +231,52 @@ void GUIXMLComponentHandler::readVersionSummary() {
     m_version4 = versionPart(count > 3 ? &parts[3] : nullptr, -1);
 }
 
+GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
+    Derived derived;
+    derived.registrationTime = m_times.convert(m_registrationDate.c_str());
+    const auto mark = [&](const char16_t* begin, const char16_t* end) {
+        if (isName(begin, end, VLT_ComponentReturnsFail)) {
+            derived.returnsFail = true;
+        } else if (isName(begin, end, VLT_ComponentReturnsPass)) {
+            derived.returnsPass = true;
+        } else if (isName(begin, end, VLT_ComponentTakesInput)) {
+            derived.takesInput = true;
+        }
+    };
+    const char16_t* text = m_ports.c_str();
+    if (text == nullptr) {
+        return derived;
+    }
+    if (std::u16string_view(text).find(u'"') == std::u16string_view::npos) {
+        // Without quotes the list is its text cut at every comma: read in place.
+        for (const char16_t* begin = text; *begin != 0;) {
+            const char16_t* end = begin;
+            while (*end != 0 && *end != u',') {
+                ++end;
+            }
+            mark(begin, end);
+            begin = *end != 0 ? end + 1 : end;
+        }
+        return derived;
+    }
+    kestrel::Array<kestrel::WideString> ports;
+    kestrel::util::singleStringToMultipleStrings(text, u",", ports, false);
+    for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
+        const char16_t* port = ports[i].c_str() != nullptr ? ports[i].c_str() : u"";
+        mark(port, port + ports[i].getLength());
+    }
+    return derived;
+}
+
 void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath,
-                                    iExplorerTreeSink::Item parent, const GUIXMLTreeBuildContext& context) {
+                                    iExplorerTreeSink::Item parent, const GUIXMLTreeBuildContext& context,
+                                    const Derived& derived) {
     const kestrel::WideString iconName = m_protocol ? protocolIconName(m_icon) : m_icon;
     const std::int32_t image = m_lookups.GetIconIndex(iconName.c_str() != nullptr ? iconName.c_str() : u"");
 
     auto record = std::make_unique<ComponentDefStruct>();
     record->name = m_name;
+    record->path.reserve(treePath.getLength() + 1 + m_name.getLength());
     record->path = treePath;
     record->path += u"\\";
     record->path += m_name;
@@ -240,23 +293,15 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->lockedBy = m_versionText;
     record->lockValue = m_version4;
     record->ownerAccessOnly = m_ownerAccessOnly == u"1";
-    record->registrationTime = m_times.convert(m_registrationDate.c_str());
+    record->registrationTime = derived.registrationTime;
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), record->owner);
     record->iconName = m_icon;
     record->isSubprotocol = !m_icon.isEmpty() &&
                             (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
                              m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
-    kestrel::Array<kestrel::WideString> ports;
-    kestrel::util::singleStringToMultipleStrings(m_ports.c_str(), u",", ports, false);
-    for (std::uint32_t i = 0; i < ports.getSize(); ++i) {
-        if (ports[i].equalsNoCase(VLT_ComponentReturnsFail)) {
-            record->returnsFail = true;
-        } else if (ports[i].equalsNoCase(VLT_ComponentReturnsPass)) {
-            record->returnsPass = true;
-        } else if (ports[i].equalsNoCase(VLT_ComponentTakesInput)) {
-            record->takesInput = true;
-        }
-    }
+    record->returnsPass = derived.returnsPass;
+    record->returnsFail = derived.returnsFail;
+    record->takesInput = derived.takesInput;
     const bool packageItem = record->FindSlash();
     const bool showsLock = !m_versionText.isEmpty();
     iExplorerTreeSink::Item item = tree.InsertItem(parent, m_name, image, image, std::move(record));

@@ -39,9 +39,18 @@ public:
                                const GUIXMLTexts& values) override;
 
 private:
+    // What a component's records in both trees take from its fields alike, worked out once.
+    struct Derived {
+        bool returnsPass = false;
+        bool returnsFail = false;
+        bool takesInput = false;
+        std::int64_t registrationTime = -1;
+    };
+
     void readVersionSummary();
+    Derived derive();
     void insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath, iExplorerTreeSink::Item parent,
-                const GUIXMLTreeBuildContext& context);
+                const GUIXMLTreeBuildContext& context, const Derived& derived);
 
     iExplorerItemLookups& m_lookups;
     // The registration times of a document's records: the time zone read once, not per record.

@@ -185,6 +185,62 @@ TEST_F(TreeReader, AFolderNameWithASlashLeavesTheNextFolderItsPath) {
     EXPECT_EQ(pathOf(u"B/Y"), u"Protocols\\B\\Y");
 }
 
+// Names and texts outside ASCII read as the characters their UTF-8 bytes encode, beside ASCII ones
+// of every length.
+TEST_F(TreeReader, NamesReadAsTheirCharacters) {
+    const std::u16string names[] = {u"A", u"Caf\u00e9 Sort", u"\u6f22\u5b57", u"Plain name of some length", u"x\U0001F600y"};
+    std::string xml = "<Tab><Folder name='F\xc3\xbcr'>";
+    for (const char* name : {"A", "Caf\xc3\xa9 Sort", "\xe6\xbc\xa2\xe5\xad\x97", "Plain name of some length",
+                             "x\xf0\x9f\x98\x80y"}) {
+        xml += std::string("<Component name='") + name + "'><comment>" + name + "</comment></Component>";
+    }
+    ASSERT_TRUE(read(bytesOf(xml + "</Folder></Tab>")));
+    ASSERT_EQ(second.top.size(), 1u);
+    EXPECT_EQ(second.top[0]->text, u"F\u00fcr");
+    ASSERT_EQ(second.top[0]->children.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const RecordedItem& item = *second.top[0]->children[i];
+        EXPECT_EQ(item.text, names[i]) << i;
+        EXPECT_EQ(standardText(item.record->comment), names[i]) << i;
+        EXPECT_EQ(standardText(item.record->path), u"Protocols\\F\u00fcr\\" + names[i]) << i;
+    }
+}
+
+// The ports list names the ports in any case, whole, comma-separated, a quoted name among them;
+// both trees' records take the same ports.
+TEST_F(TreeReader, ThePortsListSetsThePortsItNamesWhole) {
+    struct Case {
+        const char* ports;
+        bool takesInput;
+        bool returnsPass;
+        bool returnsFail;
+    };
+    const Case cases[] = {
+        {"ComponentTakesInput", true, false, false},
+        {"COMPONENTRETURNSPASS,componentReturnsFail", false, true, true},
+        {",ComponentReturnsFail,", false, false, true},
+        {"ComponentReturnsFailure,ComponentTakes,ComponentReturnsPas", false, false, false},
+        {"\"ComponentReturnsPass\",ComponentTakesInput", true, true, false},
+        {" ComponentTakesInput,ComponentReturnsPass ", false, false, false},
+        {"", false, false, false},
+    };
+    std::string xml = "<Tab>";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        xml += "<Component name='C" + std::to_string(i) + "'><ports>" + cases[i].ports + "</ports></Component>";
+    }
+    ASSERT_TRUE(read(bytesOf(xml + "</Tab>"), true));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "C" + std::to_string(i);
+        for (RecordingTreeSink* tree : {&first, &second}) {
+            const RecordedItem* item = tree->find(std::u16string(name.begin(), name.end()));
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item->record->takesInput, cases[i].takesInput) << cases[i].ports;
+            EXPECT_EQ(item->record->returnsPass, cases[i].returnsPass) << cases[i].ports;
+            EXPECT_EQ(item->record->returnsFail, cases[i].returnsFail) << cases[i].ports;
+        }
+    }
+}
+
 TEST(TreeReaderAllocations, EveryFailingAllocationEndsInFalseAndKeepsNothing) {
     const kestrel::Array<unsigned char> bytes = fixture("tree-components.xml");
     const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {

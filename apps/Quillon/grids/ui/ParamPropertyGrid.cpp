@@ -30,10 +30,20 @@
 #include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "zqParser/Parameter.h"
 
 namespace {
 
 constexpr int kHiddenFlag = 8;
+
+// The parameter's own property. The grid's parameters are nearly all of the parser's class, whose
+// property is reached without the search of a cross cast.
+kestrel::iProperty* propertyOf(kestrel::iParameter* parameter) {
+    if (parameter != nullptr && parameter->getClassTag() == CParameter::Tag()) {
+        return static_cast<CParameter*>(parameter);
+    }
+    return dynamic_cast<kestrel::iProperty*>(parameter);
+}
 
 }  // namespace
 
@@ -184,7 +194,7 @@ void CParamPropertyGridBase::ShowParameterHelp(kestrel::iProperty* property, iGr
 
 grids::PropertyGridItem* CParamPropertyGridBase::CreateParameterItem(kestrel::iParameter* parameter,
                                                                      grids::PropertyGridItem* row) {
-    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+    kestrel::iProperty* property = propertyOf(parameter);
     if (property == nullptr) {
         return row;
     }
@@ -301,7 +311,7 @@ grids::PropertyGridItem* CParamPropertyGridBase::rowOf(const QString& caption) c
 
 grids::PropertyGridItem* CParamPropertyGridBase::AddParameterItem(kestrel::iParameter* parameter,
                                                                   grids::PropertyGridItem* parent, bool useParent) {
-    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+    kestrel::iProperty* property = propertyOf(parameter);
     if (property == nullptr || parent == nullptr) {
         return nullptr;
     }

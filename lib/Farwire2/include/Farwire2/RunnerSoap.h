@@ -8,6 +8,7 @@
 #include "Farwire2/SoapBase.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iProperty.h"
 #include "kestrel/iSoap.h"
@@ -178,4 +179,7 @@ private:
     kestrel::AutoCriticalSection m_locatorLock;
     kestrel::Ptr<CLocatorSoap> m_locator;
     Farwire2::TickClock* m_clock = nullptr;
+    // The reader of the statistics documents, made at the first poll and kept for the next: the
+    // client is lent to one thread at a time, and every read starts afresh.
+    kestrel::ObjPtr<kestrel::Object> m_statisticsReader;
 };

@@ -122,6 +122,7 @@ private:
     void rebuildShown(PropertyGridItem* item);
     QModelIndex indexOf(PropertyGridItem* item, int column = 0) const;
     void applyExpansion(PropertyGridItem* item);
+    void applyExpansionFittingOnce(PropertyGridItem* item);
     void keepState(PropertyGridItem* item);
     void restoreState(PropertyGridItem* item);
     void viewExpandedChanged(const QModelIndex& index, bool expanded);
@@ -134,6 +135,7 @@ private:
     PropertySort m_sort = PropertySort::Categorized;
     int m_updateDepth = 0;
     int m_structureDepth = 0;
+    bool m_applyingExpansion = false;
     PropertyGridItem* m_selectedBeforeChange = nullptr;
     QString m_keptSelection;
     QHash<QString, bool> m_keptExpansion;
