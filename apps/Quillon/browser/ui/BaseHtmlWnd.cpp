@@ -2,6 +2,7 @@
 #include "browser/ui/BaseHtmlWnd.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QResizeEvent>
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWidgets/QMenu>
@@ -398,7 +399,23 @@ kestrel::WideString CBaseHtmlWnd::GetProgramPageText(int id) {
     if (!page.open(QIODevice::ReadOnly)) {
         return kestrel::WideString(u"");
     }
-    return appframe::toWideString(QString::fromUtf8(page.readAll()));
+    QString text = QString::fromUtf8(page.readAll());
+    // A program page is loaded as text, so the program's scripts it includes are written into it:
+    // the page then needs no address of its own to fetch them from.
+    static const QRegularExpression include(QStringLiteral("<script src=\"([A-Za-z0-9_]+\\.JS)\"></script>"));
+    QRegularExpressionMatch match;
+    qsizetype from = 0;
+    while ((match = include.match(text, from)).hasMatch()) {
+        QFile script(QStringLiteral(":/quillon/HTML/") + match.captured(1));
+        if (!script.open(QIODevice::ReadOnly)) {
+            from = match.capturedEnd();
+            continue;
+        }
+        const QString inlined = QStringLiteral("<script>\n") + QString::fromUtf8(script.readAll()) + QStringLiteral("</script>");
+        text.replace(match.capturedStart(), match.capturedLength(), inlined);
+        from = match.capturedStart() + inlined.size();
+    }
+    return appframe::toWideString(text);
 }
 
 const kestrel::WideString& CBaseHtmlWnd::GetItemNotFoundError(const kestrel::WideString& item, kestrel::WideString& error) {
