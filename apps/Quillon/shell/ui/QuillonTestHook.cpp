@@ -15,6 +15,7 @@
 #include <utility>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
@@ -43,6 +44,9 @@
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "jobs/ui/JobPane.h"
 #include "frame/ui/ValidationOutputPane.h"
+#include "browser/ui/HtmlPane.h"
+#include "browser/ui/QNCefClient.h"
+#include "webview/BrowserView.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -1231,6 +1235,34 @@ QString CQuillonTestHook::MenuKeys(const QString&) {
 }
 
 // What a pane that lists rows shows: "shown" or "hidden", then its lines joined by " / ".
+// The visible text of an HTML pane's page, a line per line of text, blank lines left out; the
+// page answers its script later, so the events go on until it has answered.
+QStringList CQuillonTestHook::PageLines(CHtmlPane* pane) {
+    CBaseHtmlWnd* window = pane->GetHtmlWnd();
+    webview::BrowserView* view = window != nullptr && window->GetClient() != nullptr ? window->GetClient()->GetBrowser() : nullptr;
+    if (view == nullptr) {
+        return {QStringLiteral("no page")};
+    }
+    auto text = std::make_shared<std::optional<QString>>();
+    view->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                                [text](const QVariant& value) { *text = value.toString(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (!text->has_value() && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (!text->has_value()) {
+        return {QStringLiteral("no answer")};
+    }
+    QStringList lines;
+    for (const QString& line : text->value().split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            lines << line.trimmed();
+        }
+    }
+    return lines;
+}
+
 QString CQuillonTestHook::Pane(const QString& id) {
     iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(id.toInt(), 0) : nullptr;
     QStringList lines;
@@ -1238,6 +1270,8 @@ QString CQuillonTestHook::Pane(const QString& id) {
         lines = jobs->Lines();
     } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
         lines = validation->GetView()->Lines();
+    } else if (auto* html = dynamic_cast<CHtmlPane*>(pane)) {
+        lines = PageLines(html);
     } else {
         return QStringLiteral("no pane");
     }
@@ -1320,7 +1354,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::KeyTable},
         {"menukeys", ": a line in the log: every menu item that shows a key, beside the keys bound to its command",
          &CQuillonTestHook::MenuKeys},
-        {"pane", "<id>: a line in the log: whether the jobs or validation pane is shown, and the lines it lists",
+        {"pane", "<id>: a line in the log: whether the pane is shown, and the lines it lists (for a pane that shows a "
+                 "page, the lines of the page's visible text)",
          &CQuillonTestHook::Pane},
         {"raise", "<id>: the docked pane brought to the front of its group, as a click on its tab does",
          &CQuillonTestHook::RaisePane},

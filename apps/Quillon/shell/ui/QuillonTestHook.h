@@ -7,7 +7,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
+class CHtmlPane;
 class CMainFrame;
 class CWyvNetApp;
 class CWyvNetDoc;
@@ -91,6 +93,7 @@ private:
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
+    static QStringList PageLines(CHtmlPane* pane);
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
 
