@@ -188,6 +188,14 @@ TEST_F(ConsolePane, TheConsoleShowsItsLinesInFileOrderAndTheSelectionFiltersThem
         pane()->grab().save(QDir(folder).filePath("console-pane.png"));
     }
 
+    // Another protocol window, without a run, empties the pane.
+    CWyvNetDoc* running = application.GetMainFrame()->GetActiveProtocolDocument();
+    application.OnFileNew();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return application.GetMainFrame()->GetActiveProtocolDocument() != running; }, kConsoleWaitMs));
+    pane()->SetLinkNode(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerHTML") == empty; }, kConsoleWaitMs));
+    EXPECT_EQ(pane()->GetJobId(), kestrel::WideString(u""));
+
     // A run that starts empties the pane and reads its console from the start again.
     application.dispatcher().post(application.dispatcher().targetOf(pane()), CRunnerHostOnDispatcher::ConsoleClear{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerHTML") == empty; }, kConsoleWaitMs));

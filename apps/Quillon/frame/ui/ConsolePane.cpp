@@ -59,6 +59,7 @@ bool CConsoleHtmlView::GetInitialResourceId(int& id) {
 void CConsoleHtmlView::OnDocumentComplete(const kestrel::WideString& url) {
     kestrel::guardedCatch(kViewClass, u"OnDocumentComplete", [&] {
         CMessageHtmlView::OnDocumentComplete(url);
+        m_noticeShown = -1;
         if (auto* pane = dynamic_cast<CConsolePane*>(GetPane())) {
             pane->SetLinkNode(nullptr);
         }
@@ -98,7 +99,12 @@ void CConsoleHtmlView::ApplyVisibility(const kestrel::WideString& source, bool v
 
 void CConsoleHtmlView::UpdateSelectionMessage() {
     kestrel::guarded(kViewClass, u"UpdateSelectionMessage", [&] {
-        ApplyVisibility(kestrel::WideString(ConsoleRules::kEmptySelection), m_hasMessages && !m_anyVisible);
+        const bool shown = m_hasMessages && !m_anyVisible;
+        if (m_noticeShown == (shown ? 1 : 0)) {
+            return;
+        }
+        ApplyVisibility(kestrel::WideString(ConsoleRules::kEmptySelection), shown);
+        m_noticeShown = shown ? 1 : 0;
     });
 }
 
@@ -295,11 +301,12 @@ bool CConsolePane::SetLinkNode(CLinkNode* /*node*/) {
         kestrel::WideString activeJob;
         int activeStatus = 0;
         if (!ActiveJob(activeJob, activeStatus)) {
-            if (!m_jobId.isEmpty()) {
-                m_jobId = u"";
-                Clear();
-            }
-        } else if (!activeJob.isEmpty() && !activeJob.equalsNoCase(m_jobId)) {
+            activeJob = u"";
+        }
+        if (activeJob.isEmpty() && !m_jobId.isEmpty()) {
+            m_jobId = u"";
+            Clear();
+        } else if (!activeJob.isEmpty() && (m_jobId.isEmpty() || !activeJob.equalsNoCase(m_jobId))) {
             Update(activeJob, activeStatus);
         }
         view->ClearFilter();

@@ -53,6 +53,9 @@ private:
     std::vector<kestrel::WideString> m_filters;
     bool m_hasMessages = false;
     bool m_anyVisible = false;
+    // What the page's notice rule was last set to (-1: not known, as after a load), so that a line
+    // that changes nothing about it costs no call.
+    int m_noticeShown = -1;
 };
 
 // Pane 35500. It takes the posts of the runners' workers (CRunnerHostOnDispatcher): new bytes of a
