@@ -148,10 +148,7 @@ void CConsoleHtmlView::ShowSelectionMessage() {
 
 CConsolePane::CConsolePane(kestrel::WideString helpTopic)
     : CHtmlPane(WyvNetPanes::DebugMessages, [](QWidget* parent) { return new CConsoleHtmlView(parent); }, 0,
-                std::move(helpTopic)) {
-    // The view shows the empty notice once its page has loaded.
-    m_showSelectionNotice = true;
-}
+                std::move(helpTopic)) {}
 
 CConsolePane::~CConsolePane() {
     kestrel::guardedDestructor(kPaneClass, [this] {

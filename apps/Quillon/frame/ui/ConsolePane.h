@@ -97,7 +97,8 @@ private:
     bool m_initialized = false;
     std::int64_t m_readPosition = 0;
     std::int64_t m_lastBreakPosition = 0;
-    bool m_showSelectionNotice = false;
+    // Set while the view shows the empty notice (as it does once its page has loaded).
+    bool m_showSelectionNotice = true;
     kestrel::WideString m_jobId;
     CDebugResumeDialog* m_resumeDialog = nullptr;
     kestrel::WideString m_breakText;
