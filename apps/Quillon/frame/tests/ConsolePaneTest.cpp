@@ -2,6 +2,7 @@
 // stand-in: a debug job's console downloaded in pieces into its local copy, shown as coloured lines
 // in file order, filtered by the selected components, its break opening one "Debug Break" window
 // that resumes the job, and a run's start emptying the pane.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "shell/tests/LoggedOnPrimary.h"
 #include "connection/model/ServerList.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
+#include "core/model/ClientTempFiles.h"
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/ConsoleRules.h"
 #include "frame/model/MessageNotice.h"
@@ -67,6 +69,9 @@ protected:
         job.statuses = {11};
         // Pieces that cut entries in the middle: the local copy is whole only at the end.
         job.consolePiece = 45;
+        // A job id that would climb out of the user's folder as a path.
+        s.jobs["../x"] = job;
+        s.jobs["../x"].console = consoleEntry("1:1", nullptr, "climbing");
         job.console = consoleEntry("12:3", "Error", "first <red> line") + consoleEntry("12:3", nullptr, "second line") +
                       consoleEntry("12:34", nullptr, "other component") + consoleEntry("1}x\"{", nullptr, "odd id") +
                       consoleEntry("12:3", "Break", "Stopped at Filter");
@@ -240,6 +245,23 @@ TEST_F(ConsolePane, TheBreakOpensOneDebugBreakWindowThatResumesTheJob) {
     stopped();
     QCoreApplication::processEvents();
     EXPECT_EQ(pane()->GetResumeDialog(), nullptr);
+}
+
+TEST_F(ConsolePane, AJobIdIsOneFolderOfTheLocalCopyThatNeverClimbsOutOfIt) {
+    CFlowStatusData& run = activeRun();
+    std::uint64_t offset = 0;
+    runner->UpdateConsoleWindow(run, u"../x", 2, offset);
+    EXPECT_GT(offset, 0u);
+    const std::filesystem::path copy = appframe::toQString(CRunnerHostOnDispatcher::ConsoleFilePath(u"../x")).toStdString();
+    kestrel::WideString temporary;
+    CClientTempFiles::GetTemporaryFilePath(temporary);
+    const std::filesystem::path root = appframe::toQString(temporary).toStdString();
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(copy.parent_path().parent_path().parent_path(), root) << copy;
+    EXPECT_EQ(copy.parent_path().filename(), ".._x");
+    EXPECT_EQ(std::filesystem::status(copy.parent_path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << "the job's folder is the user's alone";
 }
 
 }  // namespace
