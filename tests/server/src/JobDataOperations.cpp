@@ -73,6 +73,9 @@ int vlt__SetJobStatus(soap* soap, char* sessionID, char* jobID, int status, vlt_
         standin::Exchange& exchange = exchangeOf(soap);
         std::lock_guard<std::mutex> guard(*exchange.stateLock);
         exchange.scenario->statusChanges.push_back({textOf(jobID), status});
+        if (const auto held = exchange.scenario->jobs.find(textOf(jobID)); held != exchange.scenario->jobs.end() && status == 2) {
+            held->second.resume();
+        }
         if (exchange.scenario->jobs.count(textOf(jobID)) == 0 && exchange.scenario->replies.count("SetJobStatus") == 0) {
             return standin::senderFault(soap, "Invalid job ID", jobID);
         }

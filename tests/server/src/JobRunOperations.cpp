@@ -22,8 +22,7 @@ using standin::textOf;
 }  // namespace
 
 std::string standin::statusStatistics(Job& job) {
-    const int status = job.statuses.empty() ? 2 : job.statuses[std::min(job.polls, job.statuses.size() - 1)];
-    ++job.polls;
+    const int status = job.poll();
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"

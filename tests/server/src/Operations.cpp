@@ -215,6 +215,37 @@ int vlt__DownloadFileZipped(soap* soap, char* sessionID, char* sourcePath, xsd__
     return SOAP_OK;
 }
 
+// A job's console file from the start position on, at most the job's piece of it; a canned reply
+// answers instead when the scenario has one.
+int vlt__DownloadPartialFileZipped(soap* soap, char* sessionID, char* sourcePath, char* jobID, LONG64 startPosition,
+                                   xsd__base64Binary* zippedData) {
+    if (standinRecord_DownloadPartialFileZipped(soap, sessionID, sourcePath, jobID, startPosition) != SOAP_OK ||
+        standin::answerCanned(soap, "DownloadPartialFileZipped")) {
+        return soap->error;
+    }
+    Exchange& exchange = exchangeOf(soap);
+    std::lock_guard<std::mutex> guard(*exchange.stateLock);
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job == exchange.scenario->jobs.end()) {
+        return standin::senderFault(soap, "Invalid job ID", jobID);
+    }
+    if (textOf(sourcePath) != "DebugInformation/VeltraneConsoleFile.console") {
+        return standin::senderFault(soap, "File not found", sourcePath);
+    }
+    const std::string& console = job->second.console;
+    const std::size_t start = startPosition < 0 ? 0 : std::min(console.size(), static_cast<std::size_t>(startPosition));
+    const std::size_t piece = job->second.consolePiece == 0 ? std::string::npos : job->second.consolePiece;
+    const std::string part = console.substr(start, piece);
+    // Nothing new is an empty answer: there is nothing to compress.
+    if (part.empty()) {
+        zippedData->__ptr = nullptr;
+        zippedData->__size = 0;
+        return SOAP_OK;
+    }
+    bytes(soap, standin::zipped(part), *zippedData);
+    return SOAP_OK;
+}
+
 namespace {
 
 // Starts a copy of the scenario's launch job; an echo job answers, as its results, the parameter
@@ -360,9 +391,7 @@ int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
     if (job == exchange.scenario->jobs.end() || job->second.statuses.empty()) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
-    standin::Job& scripted = job->second;
-    status = scripted.statuses[std::min(scripted.polls, scripted.statuses.size() - 1)];
-    ++scripted.polls;
+    status = job->second.poll();
     return SOAP_OK;
 }
 

@@ -195,6 +195,12 @@ Job readJob(const Value& value) {
             job.errorLocations = texts(item, name);
         } else if (name == "launchId") {
             job.launchId = text(item, name);
+        } else if (name == "console") {
+            job.console = text(item, name);
+        } else if (name == "consolePiece") {
+            job.consolePiece = static_cast<std::size_t>(wholeNumber(item, name, 0, std::numeric_limits<int>::max()));
+        } else if (name == "holdAtBreak") {
+            job.holdAtBreak = flag(item, name);
         } else if (name == "transfers") {
             for (const auto& [file, content] : textPairs(item, name)) {
                 job.transfers[file] = content;
@@ -357,6 +363,20 @@ Scenario readScenarioFile(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return readScenario(text.str());
+}
+
+int Job::poll() {
+    const int status = statuses.empty() ? 2 : statuses[std::min(polls, statuses.size() - 1)];
+    if (!(status == 11 && holdAtBreak)) {
+        ++polls;
+    }
+    return status;
+}
+
+void Job::resume() {
+    if (holdAtBreak && !statuses.empty() && statuses[std::min(polls, statuses.size() - 1)] == 11) {
+        ++polls;
+    }
 }
 
 }  // namespace standin

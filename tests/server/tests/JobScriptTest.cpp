@@ -66,6 +66,54 @@ TEST(StandInJobs, FollowTheirScriptUntilReleased) {
     EXPECT_NE(log[0].connection, log[1].connection);
 }
 
+// A job's console file comes from the start position on in pieces of the scripted size; a job held
+// at a break stays at status 11 until SetJobStatus (job, 2), then goes on with its script.
+TEST(StandInJobs, TheConsoleComesInPiecesAndABreakHoldsUntilResumed) {
+    standin::Scenario scenario;
+    standin::Job job;
+    job.id = "J1";
+    job.statuses = {2, 11, 6};
+    job.holdAtBreak = true;
+    job.console = "0123456789";
+    job.consolePiece = 4;
+    scenario.jobs["J1"] = job;
+    standin::StandIn server(withSession(scenario));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+
+    struct Case {
+        LONG64 start;
+        const char* bytes;
+    };
+    const Case cases[] = {{0, "0123"}, {8, "89"}, {10, ""}, {99, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        xsd__base64Binary piece;
+        ASSERT_EQ(soap_call_vlt__DownloadPartialFileZipped(&client.context, endpoint, "", text("S1"),
+                                                           text("DebugInformation/VeltraneConsoleFile.console"),
+                                                           text("J1"), c.start, &piece),
+                  SOAP_OK);
+        const std::string received = piece.__size > 0 ? std::string(reinterpret_cast<char*>(piece.__ptr), piece.__size) : "";
+        EXPECT_EQ(received.empty() ? "" : standin::StandIn::inflate(received), c.bytes);
+    }
+    xsd__base64Binary none;
+    EXPECT_EQ(soap_call_vlt__DownloadPartialFileZipped(&client.context, endpoint, "", text("S1"), text("other/file"),
+                                                       text("J1"), 0, &none),
+              SOAP_CLI_FAULT);
+
+    const auto poll = [&] {
+        int status = -1;
+        EXPECT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), status), SOAP_OK);
+        return status;
+    };
+    EXPECT_EQ(poll(), 2);
+    EXPECT_EQ(poll(), 11);
+    EXPECT_EQ(poll(), 11) << "held at the break";
+    vlt__EmptyResponse done;
+    ASSERT_EQ(soap_call_vlt__SetJobStatus(&client.context, endpoint, "", text("S1"), text("J1"), 2, done), SOAP_OK);
+    EXPECT_EQ(poll(), 6);
+}
+
 // A launched echo job answers the parameter values it was launched with.
 TEST(StandInJobs, AnEchoJobAnswersTheParametersOfItsLaunch) {
     standin::StandIn server(withSession(standin::readScenario(

@@ -34,6 +34,8 @@ struct RunnerHostFixture : ::testing::Test {
             seen.push_back("33934");
         });
     }
+    // The console target is the process's: the next test starts without one.
+    ~RunnerHostFixture() override { CRunnerHostOnDispatcher::SetConsoleTarget(0); }
     // Runs work on a worker while the UI thread answers; false when it did not end in 10 s.
     bool onWorker(std::function<void()> work) {
         std::future<void> done = std::async(std::launch::async, std::move(work));

@@ -33,6 +33,8 @@ public:
     void OnCancel() override;
     // Throws when the runner cannot be told.
     void ResumeJob();
+    // The owner goes before the dialog: it is told nothing when the dialog closes.
+    void ForgetOwner() { m_owner = nullptr; }
 
 protected:
     bool OnInitDialog() override;

@@ -15,6 +15,7 @@
 #include "nodes/ui/DataWatchPane.h"
 #include "document/tests/DocumentFixture.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/ui/PaneMessages.h"
 #include "connection/model/ServerList.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "frame/model/WyvNetPaneTable.h"
@@ -59,24 +60,27 @@ public:
 }  // namespace
 
 TEST_F(MainFramePanes, ARunTellsTheConsoleAndShowsItOnlyWhenAsked) {
-    CPlaceholderPane* console = placeholder(P::DebugMessages);
+    QWidget* console = frame.GetDockablePane(P::DebugMessages)->widget();
     ASSERT_NE(console, nullptr);
     ASSERT_TRUE(frame.IsPaneClosed(P::DebugMessages)) << "hidden at start";
+    // The console's own answer (it empties) is its test's; here the posts that reach it are counted.
+    int updates = 0;
+    application.dispatcher().onPost<PaneMessages::ConsoleUpdate>(console, [&](PaneMessages::ConsoleUpdate&) { ++updates; });
 
     frame.UpdatePanes(0, 0x10);  // made when missing, told, not shown
     deliverPosts();
-    EXPECT_EQ(console->GetConsoleUpdates(), 1);
+    EXPECT_EQ(updates, 1);
     EXPECT_TRUE(frame.IsPaneClosed(P::DebugMessages));
 
     frame.UpdatePanes(0, 0x1);  // shown, then told
     deliverPosts();
-    EXPECT_EQ(console->GetConsoleUpdates(), 2);
+    EXPECT_EQ(updates, 2);
     EXPECT_FALSE(frame.IsPaneClosed(P::DebugMessages));
 
     frame.UpdatePanes(0, 0);  // no flag
     frame.UpdatePanes(7, 0x11);  // no such what
     deliverPosts();
-    EXPECT_EQ(console->GetConsoleUpdates(), 2);
+    EXPECT_EQ(updates, 2);
 }
 
 TEST_F(MainFramePanes, AChangeOfSessionAsksTheWatchPanesToReloadAndTheAutoWatchPaneOnlyInFront) {

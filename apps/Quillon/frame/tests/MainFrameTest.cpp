@@ -348,7 +348,7 @@ TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     EXPECT_EQ(autoWatch->GetLastShowNotice(), 1) << "only at the next idle pass";
     frame.OnMainFrameIdle();
     EXPECT_EQ(autoWatch->GetLastShowNotice(), 0);
-    EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetLastShowNotice(), -1) << "panes not followed never hear";
+    EXPECT_EQ(placeholder(frame, P::ProtocolComparison)->GetLastShowNotice(), -1) << "panes not followed never hear";
 
     QApplication::setActiveWindow(&frame);
     frame.GetExplorerPane(1)->GetDock()->raise();
@@ -402,7 +402,7 @@ TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(comparisonTab).center());
     EXPECT_EQ(placeholder(frame, P::ProtocolComparison)->GetContextMenuRequests(), 1);
-    EXPECT_EQ(placeholder(frame, P::DebugMessages)->GetContextMenuRequests(), 0) << "another pane";
+    EXPECT_EQ(placeholder(frame, P::Network)->GetContextMenuRequests(), 0) << "another pane";
 }
 
 TEST_F(MainFrame, ClosingTheLastTabOpensANewProtocolUnlessCloseAllClearedTheFlag) {

@@ -10,6 +10,8 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
+#include "frame/tests/PageScript.h"
+
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "shell/tests/LoggedOnPrimary.h"
@@ -49,21 +51,7 @@ protected:
     CParamHelpPane* pane() {
         return dynamic_cast<CParamHelpPane*>(application.GetMainFrame()->GetWyvNetPane(WyvNetPanes::Help, 0));
     }
-    std::string evaluate(const QString& script) {
-        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
-        // Shared with the callback, which may come after the wait has given up.
-        struct Answer {
-            QString text;
-            bool done = false;
-        };
-        const auto answer = std::make_shared<Answer>();
-        view->page()->runJavaScript(script, [answer](const QVariant& value) {
-            answer->text = value.toString();
-            answer->done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, kPageWaitMs)) << script.toStdString();
-        return answer->text.toStdString();
-    }
+    std::string evaluate(const QString& script) { return frametest::evaluateInPage(*pane()->GetView(), script); }
     bool bodyShows(const char* text) {
         return QTest::qWaitFor([&] { return evaluate("document.body.innerText").find(text) != std::string::npos; },
                                kPageWaitMs);

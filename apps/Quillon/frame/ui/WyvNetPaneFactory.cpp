@@ -5,6 +5,7 @@
 
 #include "nodes/ui/DataWatchPane.h"
 #include "jobs/ui/JobPane.h"
+#include "frame/ui/ConsolePane.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
 #include "frame/ui/ParamPanes.h"
@@ -47,6 +48,9 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         }
         if (pane == nullptr && id == WyvNetPanes::Jobs) {
             pane = new CJobPane(kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::DebugMessages) {
+            pane = new CConsolePane(kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr && id == WyvNetPanes::Validation) {
             pane = new CValidationOutputPane(kestrel::WideString(paneClass->helpTopic));

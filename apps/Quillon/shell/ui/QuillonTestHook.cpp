@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,10 +16,10 @@
 #include <utility>
 
 #include <QtCore/QDir>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -33,6 +34,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -501,6 +503,36 @@ QString typeIntoRow(CParamPropertyGridBase& grid, const QString& caption, const 
     return QStringLiteral("typed");
 }
 
+// A modeless dialog that opened is recorded once, with its title and the texts of its fields; one
+// named among the accepted is answered with OK, as a modal one is. Others stay open, as the program
+// keeps them beside its windows.
+void answerModeless(const std::function<void(const QString&)>& record, const QStringList& accepted,
+                    QList<QPointer<QDialog>>& answered) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog == nullptr || !dialog->isVisible() || dialog->isModal() || qobject_cast<QMessageBox*>(dialog) != nullptr ||
+            answered.contains(QPointer<QDialog>(dialog))) {
+            continue;
+        }
+        answered.append(QPointer<QDialog>(dialog));
+        const QString name = QString::fromUtf8(dialog->metaObject()->className());
+        QStringList fields{dialog->windowTitle()};
+        for (const QTextEdit* edit : dialog->findChildren<QTextEdit*>()) {
+            fields << edit->toPlainText();
+        }
+        for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+            fields << edit->text();
+        }
+        record(name + QStringLiteral(" (modeless): ") + fields.join(QStringLiteral(" | ")));
+        if (accepted.contains(name)) {
+            if (QAbstractButton* ok = okButtonOf(dialog)) {
+                ok->click();
+            }
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
@@ -563,6 +595,7 @@ void CQuillonTestHook::InstallAnswers() {
     connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
+            answerModeless(record, accepted, *answered);
             return;
         }
         const QString name = QString::fromUtf8(dialog->metaObject()->className());

@@ -93,6 +93,19 @@ struct Job {
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;
+    // The job's debug console file (DebugInformation/VeltraneConsoleFile.console) as bytes: what
+    // DownloadPartialFile answers from its start position on, at most consolePiece bytes a call
+    // (0: all that is left).
+    std::string console;
+    std::size_t consolePiece = 0;
+    // A status 11 (stopped at a debug break) stays the job's status until SetJobStatus (job, 2)
+    // lets it go on with its next statuses, as a job held by the debugger.
+    bool holdAtBreak = false;
+
+    // The status of this poll; the next poll gets the next one, unless the job is held at a break.
+    int poll();
+    // SetJobStatus (job, 2) of a job held at a break: the next poll gets the status after it.
+    void resume();
 };
 
 // A component or protocol of the component database, stored under "folder/name".
@@ -219,7 +232,8 @@ struct Scenario {
 //    "jobs": [{"id": "J1", "statuses": [12, 2, 2, 6], "results": {"out": ["1"]}, "errors": ["e"],
 //              "errorLocations": ["J1:0"], "launchId": "{...}", "statistics": "...", "data": "...", "info": "...", "host": "{self}/vlt/runner",
 //              "transfers": {"Component": "<vlt:data ...>"}, "statusStatistics": true,
-//              "componentStatistics": "<vlt:propval .../>", "blockingAnswerAfter": 2}],
+//              "componentStatistics": "<vlt:propval .../>", "blockingAnswerAfter": 2,
+//              "console": "<Entry>...", "consolePiece": 64, "holdAtBreak": true}],
 //    "addresses": {"/files/a.txt": "text"},
 //    "launch": {"id": "template", "statuses": [12, 2, 6], "echo": true},
 //    "checkSessions": false,
