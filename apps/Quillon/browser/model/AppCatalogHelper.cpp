@@ -45,13 +45,13 @@ iAppCatalogPages*& pages() {
 void CAppCatalogHelper::SetPages(iAppCatalogPages* installed) { pages() = installed; }
 
 CAppCatalogHelper& CAppCatalogHelper::GetInstance() {
-    // A first use that fails (no server) leaves no helper, so the next use asks again.
-    static const std::unique_ptr<CAppCatalogHelper> helper = [] {
-        auto made = std::make_unique<CAppCatalogHelper>();
-        made->CheckAppCatalogReadiness(CQNServerList::GetInstance().GetServerConnection(0).get());
-        return made;
-    }();
-    return *helper;
+    static CAppCatalogHelper helper;
+    // Until a primary server is listed nobody is asked; the first use that finds one asks it.
+    CQNServerList& list = CQNServerList::GetInstance();
+    if (helper.m_lastAsked == nullptr && list.GetCount() > 0) {
+        helper.CheckAppCatalogReadiness(list.GetServerConnection(0).get());
+    }
+    return helper;
 }
 
 CAppCatalogHelper::~CAppCatalogHelper() = default;
@@ -114,10 +114,11 @@ void CAppCatalogHelper::CheckAppCatalogReadiness(CQNServerConnection* connection
 
 void CAppCatalogHelper::UpdatePane(int change) {
     kestrel::guarded(kClass, u"UpdatePane", [&] {
-        if (change != kSessionChanged) {
+        CQNServerList& list = CQNServerList::GetInstance();
+        if (change != kSessionChanged || list.GetCount() == 0) {
             return;
         }
-        CheckAppCatalogReadiness(CQNServerList::GetInstance().GetServerConnection(0).get());
+        CheckAppCatalogReadiness(list.GetServerConnection(0).get());
         if (pages() != nullptr && pages()->HasSearchPage()) {
             pages()->ReloadSearchPage();
         }

@@ -37,8 +37,8 @@ public:
     // The change of session after which the primary server is asked again.
     static constexpr int kSessionChanged = 3;
 
-    // The helper; made on first use, when the primary server is asked (no server: an index error,
-    // and the next use tries again).
+    // The helper; the primary server is asked on the first use that finds one listed (before
+    // that the catalog is not available).
     static CAppCatalogHelper& GetInstance();
 
     CAppCatalogHelper() = default;
@@ -52,7 +52,8 @@ public:
     // Asks the connection's server whether it offers the catalog, once per connection: network and
     // server failures leave the catalog unavailable (traced), never thrown.
     void CheckAppCatalogReadiness(CQNServerConnection* connection);
-    // Change code 3: the primary server is asked (when it is another one) and a shown page reloads.
+    // Change code 3: the primary server is asked (when it is another one) and a shown page reloads;
+    // nothing with no server listed.
     void UpdatePane(int change);
     // The search address through the server's re-authentication page with the session of the
     // connection last asked; empty when the catalog is not available.

@@ -176,11 +176,13 @@ TEST_F(AppCatalog, TheSessionHeaderIsReplacedNotAdded) {
     EXPECT_EQ(headers, (std::vector<std::string>{"Accept: text/plain", "X-Kestrel-Session: S-1"}));
 }
 
-TEST(AppCatalogWithoutServer, TheFirstUseNeedsAPrimaryServer) {
+TEST(AppCatalogWithoutServer, NoServerListedAsksNobodyAndThrowsNothing) {
     CQNServerList::GetInstance().Clear();
-    EXPECT_THROW(CAppCatalogHelper::GetInstance(), kestrel::InvalidIndexException);
+    EXPECT_NO_THROW(CAppCatalogHelper::GetInstance().UpdatePane(CAppCatalogHelper::kSessionChanged));
+    EXPECT_FALSE(CAppCatalogHelper::GetInstance().IsAvailable());
     CAppCatalogHelper helper;
-    EXPECT_THROW(helper.UpdatePane(CAppCatalogHelper::kSessionChanged), kestrel::InvalidIndexException);
+    EXPECT_NO_THROW(helper.UpdatePane(CAppCatalogHelper::kSessionChanged));
+    EXPECT_FALSE(helper.IsAvailable());
 }
 
 TEST(AppCatalogPageTexts, TheSearchServerAndTheHighlightText) {
