@@ -1,7 +1,11 @@
 // CAppCatalogHelper: the app catalog of the primary server and its "Search" page.
 #include "browser/model/AppCatalogHelper.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "browser/model/HtmlUtil.h"
 #include "connection/model/ServerConnection.h"
@@ -40,18 +44,25 @@ iAppCatalogPages*& pages() {
     return installed;
 }
 
+CAppCatalogHelper::UiPoster& poster() {
+    static CAppCatalogHelper::UiPoster installed;
+    return installed;
+}
+
 }  // namespace
 
 void CAppCatalogHelper::SetPages(iAppCatalogPages* installed) { pages() = installed; }
 
+void CAppCatalogHelper::SetUiPoster(UiPoster installed) { poster() = std::move(installed); }
+
 CAppCatalogHelper& CAppCatalogHelper::GetInstance() {
-    // A first use that fails (no server) leaves no helper, so the next use asks again.
-    static const std::unique_ptr<CAppCatalogHelper> helper = [] {
-        auto made = std::make_unique<CAppCatalogHelper>();
-        made->CheckAppCatalogReadiness(CQNServerList::GetInstance().GetServerConnection(0).get());
-        return made;
-    }();
-    return *helper;
+    static CAppCatalogHelper helper;
+    // Until a primary server is listed nobody is asked; the first use that finds one asks it.
+    CQNServerList& list = CQNServerList::GetInstance();
+    if (helper.m_lastAsked == nullptr && list.GetCount() > 0) {
+        helper.CheckAppCatalogReadiness(list.GetServerConnection(0).get());
+    }
+    return helper;
 }
 
 CAppCatalogHelper::~CAppCatalogHelper() = default;
@@ -72,20 +83,60 @@ CQNServerConnection* CAppCatalogHelper::FindLastAsked() const {
     return nullptr;
 }
 
-bool CAppCatalogHelper::AskStatus(CQNServerConnection& connection, const kestrel::WideString& root) {
+CAppCatalogHelper::Answer CAppCatalogHelper::AskStatus(const std::shared_ptr<CHttp>& request,
+                                                       const kestrel::WideString& root, int limitMs,
+                                                       std::stop_token stop) {
+    Answer answer;
     kestrel::WideString status;
     status.format(kStatusAddress, root.c_str());
-    CHttp request;
-    // The status address lies on the connection's own server, the only host given the session.
-    CHtmlUtil::SetSessionIDInHeader(request, &connection);
-    bool available = false;
-    if (request.Open(status.c_str())) {
-        kestrel::Array<unsigned char> body;
-        request.ReadAll(body);
-        available = SaysAvailable(body);
+    request->SetConnectTimeout(static_cast<std::uint32_t>(limitMs));
+    // The header and the body have no limit of their own: the request is stopped when the limit
+    // has passed or the helper stops the worker. A stop meets only a request that is open, so it is
+    // repeated until the work has ended.
+    std::jthread stopper([request, limitMs, stop](std::stop_token done) {
+        constexpr std::chrono::milliseconds kStep(20);
+        std::mutex lock;
+        std::condition_variable_any wake;
+        std::unique_lock<std::mutex> held(lock);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!done.stop_requested() && !stop.stop_requested() && std::chrono::steady_clock::now() < end) {
+            wake.wait_for(held, done, kStep, [] { return false; });
+        }
+        while (!done.stop_requested()) {
+            request->requestStop();
+            wake.wait_for(held, done, kStep, [] { return false; });
+        }
+    });
+    if (stop.stop_requested()) {
+        return answer;
     }
-    request.Close();
-    return available;
+    try {
+        if (request->Open(status.c_str())) {
+            kestrel::Array<unsigned char> body;
+            request->ReadAll(body);
+            answer.available = SaysAvailable(body);
+        }
+        request->Close();
+    } catch (kestrel::Exception& failure) {
+        answer.failure = kestrel::WideString(failure.getErrorMessage(0));
+    } catch (...) {
+        answer.unknownFailure = true;
+    }
+    stopper.request_stop();
+    return answer;
+}
+
+void CAppCatalogHelper::ApplyAnswer(const kestrel::WideString& root, const Answer& answer) {
+    if (answer.available) {
+        m_searchEndpoint.format(kSearchAddress, root.c_str());
+    }
+    if (!answer.failure.isEmpty()) {
+        kestrel::Exception::trace(u"Failed to get Omnicor Catalog information on server %ls bacause: \n\t%ls",
+                                  root.c_str(), answer.failure.c_str());
+    } else if (answer.unknownFailure) {
+        kestrel::Exception::trace(u"Failed to get Omnicor Catalog information on server %ls for unknown reason.",
+                                  root.c_str());
+    }
 }
 
 void CAppCatalogHelper::CheckAppCatalogReadiness(CQNServerConnection* connection) {
@@ -95,29 +146,45 @@ void CAppCatalogHelper::CheckAppCatalogReadiness(CQNServerConnection* connection
         }
         m_searchEndpoint = u"";
         const kestrel::WideString root = connection->GetRootAddress();
-        try {
-            if (AskStatus(*connection, root)) {
-                m_searchEndpoint.format(kSearchAddress, root.c_str());
-            }
-        } catch (kestrel::Exception& failure) {
-            const kestrel::WideString reason(failure.getErrorMessage(0));
-            kestrel::Exception::trace(u"Failed to get Omnicor Catalog information on server %ls bacause: \n\t%ls",
-                                      root.c_str(), reason.c_str());
-        } catch (...) {
-            kestrel::Exception::trace(u"Failed to get Omnicor Catalog information on server %ls for unknown reason.",
-                                      root.c_str());
-        }
         m_lastAsked = connection;
         m_lastAskedRoot = root;
+        const std::uint64_t ask = ++m_askCount;
+        // The session is read here: the worker never touches the connection, which may go.
+        auto request = std::make_shared<CHttp>();
+        // The status address lies on the connection's own server, the only host given the session.
+        CHtmlUtil::SetSessionIDInHeader(*request, connection);
+        const int limit = m_timeLimitMs;
+        if (!poster()) {
+            ApplyAnswer(root, AskStatus(request, root, limit, std::stop_token()));
+            return;
+        }
+        const std::weak_ptr<bool> alive = m_alive;
+        const UiPoster post = poster();
+        m_worker = std::jthread([this, request, root, limit, ask, alive, post](std::stop_token stop) {
+            const Answer answer = AskStatus(request, root, limit, stop);
+            if (stop.stop_requested()) {
+                return;
+            }
+            post([this, alive, ask, root, answer] {
+                if (alive.expired() || ask != m_askCount) {
+                    return;
+                }
+                ApplyAnswer(root, answer);
+                if (pages() != nullptr && pages()->HasSearchPage()) {
+                    pages()->ReloadSearchPage();
+                }
+            });
+        });
     });
 }
 
 void CAppCatalogHelper::UpdatePane(int change) {
     kestrel::guarded(kClass, u"UpdatePane", [&] {
-        if (change != kSessionChanged) {
+        CQNServerList& list = CQNServerList::GetInstance();
+        if (change != kSessionChanged || list.GetCount() == 0) {
             return;
         }
-        CheckAppCatalogReadiness(CQNServerList::GetInstance().GetServerConnection(0).get());
+        CheckAppCatalogReadiness(list.GetServerConnection(0).get());
         if (pages() != nullptr && pages()->HasSearchPage()) {
             pages()->ReloadSearchPage();
         }

@@ -2,8 +2,14 @@
 // search address, and the "Search" page among the window tabs that shows it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
 #include "kestrel/BaseString.h"
 
+class CHttp;
 class CQNServerConnection;
 
 // What the helper asks of the window tabs and the application; the designer's widgets implement it
@@ -25,9 +31,16 @@ public:
     virtual void OpenHelp(int kind, const char16_t* topic) = 0;
 };
 
-// One per process. The status request is made synchronously on the UI thread.
+// One per process. With a UI poster installed the status request runs on the helper's own worker
+// thread, joined when the helper goes, and its answer comes back through the poster; until then the
+// catalog counts as not available. Without one the request runs on the caller's thread. Either way
+// connect, header and body together take at most the time limit.
 class CAppCatalogHelper {
 public:
+    static constexpr int kDefaultTimeLimitMs = 5000;
+    // Runs a task on the UI thread later.
+    using UiPoster = std::function<void(std::function<void()>)>;
+
     static constexpr const char16_t* kStatusAddress = u"%ls/catalog/status";
     static constexpr const char16_t* kSearchAddress = u"%ls/catalog/search";
     static constexpr const char16_t* kAvailable = u"available";
@@ -37,8 +50,8 @@ public:
     // The change of session after which the primary server is asked again.
     static constexpr int kSessionChanged = 3;
 
-    // The helper; made on first use, when the primary server is asked (no server: an index error,
-    // and the next use tries again).
+    // The helper; the primary server is asked on the first use that finds one listed (before
+    // that the catalog is not available).
     static CAppCatalogHelper& GetInstance();
 
     CAppCatalogHelper() = default;
@@ -48,11 +61,17 @@ public:
 
     // The pages the helper shows (null: the page operations do nothing); they outlive their use.
     static void SetPages(iAppCatalogPages* pages);
+    // How answers reach the UI thread (empty: the status is asked on the caller's thread).
+    static void SetUiPoster(UiPoster poster);
+    // The longest a status request may take, connect, header and body together.
+    void SetTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
 
     // Asks the connection's server whether it offers the catalog, once per connection: network and
-    // server failures leave the catalog unavailable (traced), never thrown.
+    // server failures and a request over the time limit leave the catalog unavailable (traced),
+    // never thrown. A shown "Search" page reloads when an answer comes from the worker.
     void CheckAppCatalogReadiness(CQNServerConnection* connection);
-    // Change code 3: the primary server is asked (when it is another one) and a shown page reloads.
+    // Change code 3: the primary server is asked (when it is another one) and a shown page reloads;
+    // nothing with no server listed.
     void UpdatePane(int change);
     // The search address through the server's re-authentication page with the session of the
     // connection last asked; empty when the catalog is not available.
@@ -67,12 +86,26 @@ public:
 private:
     bool IsLastAsked(CQNServerConnection* connection) const;
     CQNServerConnection* FindLastAsked() const;
-    // The answer of the status address: "available" or not; failures pass on.
-    static bool AskStatus(CQNServerConnection& connection, const kestrel::WideString& root);
+    struct Answer {
+        bool available = false;
+        kestrel::WideString failure;  // empty when the server answered
+        bool unknownFailure = false;
+    };
+    // The answer of the status address within the limit; a stop ends the request at once.
+    static Answer AskStatus(const std::shared_ptr<CHttp>& request, const kestrel::WideString& root, int limitMs,
+                            std::stop_token stop);
+    void ApplyAnswer(const kestrel::WideString& root, const Answer& answer);
 
     kestrel::WideString m_searchEndpoint;
     // The connection last asked, compared only, never followed: it may be gone. Its root address
     // tells it from a later connection made at the same place.
     CQNServerConnection* m_lastAsked = nullptr;
     kestrel::WideString m_lastAskedRoot;
+    int m_timeLimitMs = kDefaultTimeLimitMs;
+    // Which ask an answer belongs to: a later ask makes the earlier answer stale.
+    std::uint64_t m_askCount = 0;
+    // Posted answers hold it weakly, so that none reaches a helper that is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last: stopped and joined before anything it uses goes.
+    std::jthread m_worker;
 };

@@ -3,8 +3,11 @@
 // re-authentication page, and the "Search" page it shows and searches on.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/model/AppCatalogHelper.h"
@@ -176,11 +179,95 @@ TEST_F(AppCatalog, TheSessionHeaderIsReplacedNotAdded) {
     EXPECT_EQ(headers, (std::vector<std::string>{"Accept: text/plain", "X-Kestrel-Session: S-1"}));
 }
 
-TEST(AppCatalogWithoutServer, TheFirstUseNeedsAPrimaryServer) {
+// The UI thread as the helper sees it: posted tasks wait here until the test, standing for the UI
+// thread's event loop, runs them.
+class PostedTasks {
+public:
+    PostedTasks() {
+        CAppCatalogHelper::SetUiPoster([this](std::function<void()> task) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_tasks.push_back(std::move(task));
+        });
+    }
+    ~PostedTasks() { CAppCatalogHelper::SetUiPoster(nullptr); }
+    // Waits (generously) for one posted task and runs it here; false when none came.
+    bool runOne() {
+        for (int i = 0; i < 1000; ++i) {
+            std::function<void()> task;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (!m_tasks.empty()) {
+                    task = std::move(m_tasks.front());
+                    m_tasks.erase(m_tasks.begin());
+                }
+            }
+            if (task) {
+                task();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    bool empty() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_tasks.empty();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::function<void()>> m_tasks;
+};
+
+TEST_F(AppCatalog, WithAUiPosterTheAnswerArrivesLaterAndTheShownPageReloads) {
+    const struct {
+        const char* what;
+        bool held;
+        bool available;
+    } cases[] = {
+        {"answered within the limit", false, true},
+        {"held past the limit", true, false},
+    };
+    for (const auto& c : cases) {
+        setStatus(200, "available");
+        if (c.held) {
+            server.inject(standin::Fault::of(standin::Fault::Kind::silent).on("/catalog/status"));
+        }
+        PostedTasks ui;
+        const std::size_t asked = statusSessions().size();
+        pages.calls.clear();
+        pages.page = true;
+        CAppCatalogHelper helper;
+        helper.SetTimeLimit(300);
+        helper.CheckAppCatalogReadiness(connection.get());
+        // The caller is back before any answer has been applied: until then nothing is available.
+        EXPECT_FALSE(helper.IsAvailable()) << c.what;
+        EXPECT_TRUE(pages.calls.empty()) << c.what;
+        ASSERT_TRUE(ui.runOne()) << c.what << ": the worker posts its answer, also when the limit ends it";
+        EXPECT_EQ(helper.IsAvailable(), c.available) << c.what;
+        EXPECT_EQ(pages.calls, std::vector<std::string>{"reload"}) << c.what;
+        EXPECT_EQ(statusSessions().size(), asked + 1) << c.what;
+    }
+}
+
+TEST_F(AppCatalog, AHelperThatGoesStopsItsRequestAndTakesNoLateAnswer) {
+    server.inject(standin::Fault::of(standin::Fault::Kind::silent).on("/catalog/status"));
+    PostedTasks ui;
+    {
+        CAppCatalogHelper helper;  // the limit is far off: only the helper's end stops the request
+        helper.SetTimeLimit(60000);
+        helper.CheckAppCatalogReadiness(connection.get());
+    }
+    EXPECT_TRUE(ui.empty()) << "a stopped worker posts nothing";
+}
+
+TEST(AppCatalogWithoutServer, NoServerListedAsksNobodyAndThrowsNothing) {
     CQNServerList::GetInstance().Clear();
-    EXPECT_THROW(CAppCatalogHelper::GetInstance(), kestrel::InvalidIndexException);
+    EXPECT_NO_THROW(CAppCatalogHelper::GetInstance().UpdatePane(CAppCatalogHelper::kSessionChanged));
+    EXPECT_FALSE(CAppCatalogHelper::GetInstance().IsAvailable());
     CAppCatalogHelper helper;
-    EXPECT_THROW(helper.UpdatePane(CAppCatalogHelper::kSessionChanged), kestrel::InvalidIndexException);
+    EXPECT_NO_THROW(helper.UpdatePane(CAppCatalogHelper::kSessionChanged));
+    EXPECT_FALSE(helper.IsAvailable());
 }
 
 TEST(AppCatalogPageTexts, TheSearchServerAndTheHighlightText) {

@@ -315,6 +315,10 @@ void ComponentReference::Serialize(kestrel::Array<unsigned char>& bytes) const {
             }
             return;
         }
+        // An entry without GUID could never be looked up again; it is not written.
+        if (m_guid.isEmpty()) {
+            return;
+        }
         zqSerialHelper::AddLong(bytes, TagWithFolder);
         zqSerialHelper::AddString(bytes, m_guid.c_str());
         zqSerialHelper::AddString(bytes, m_name.c_str());

@@ -84,8 +84,10 @@ public:
     static ComponentDefStruct* FindItemInXMLDBByGuid(const char16_t* guid);
 
     // ---- Stored form
+    // A folder writes its children; a reference without GUID writes nothing.
     void Serialize(kestrel::Array<unsigned char>& bytes) const;
-    // False for a tag other than 50 and 60 (nothing more is read) or for bytes that end early.
+    // False for a tag other than 50 and 60 (nothing more is read) or for bytes that end early. An
+    // entry read whole with an empty GUID gives true: the store drops it and reads on.
     bool Deserialize(const kestrel::Array<unsigned char>& bytes, std::uint32_t& position);
 
     void FlagServerChange();

@@ -19,7 +19,7 @@ constexpr std::int32_t kEntriesVersion = 200;
 // The entries a reference writes: a folder one per child (recursively), anything else one.
 int storedEntryCount(const ComponentReference& reference) {
     if (!reference.IsFolder()) {
-        return 1;
+        return reference.GetGuid().isEmpty() ? 0 : 1;
     }
     int count = 0;
     for (const ComponentReference& child : reference.GetStoredChildren()) {
@@ -75,11 +75,17 @@ void QNFavorites::FromBytes(const kestrel::Array<unsigned char>& bytes) {
                 if (!record.Deserialize(bytes, position)) {
                     break;
                 }
-                m_favorites.emplace_back(record);
+                // Read whole but without GUID: nothing could find it, the entries after it still count.
+                if (!record.guid.isEmpty()) {
+                    m_favorites.emplace_back(record);
+                }
             } else if (version == kEntriesVersion || version == StoredVersion) {
                 ComponentReference entry;
                 if (!entry.Deserialize(bytes, position)) {
                     break;
+                }
+                if (entry.GetGuid().isEmpty()) {
+                    continue;
                 }
                 if (entry.GetFolder().isEmpty()) {
                     m_favorites.push_back(entry);

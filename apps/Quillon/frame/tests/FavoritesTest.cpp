@@ -38,6 +38,20 @@ void addEntry(Bytes& bytes, const std::u16string& guid, const std::u16string& na
     addText(bytes, folder);
 }
 
+// One explorer record of the oldest stored form (record version 100).
+void addRecord(Bytes& bytes, const std::u16string& guid, const std::u16string& name, const std::u16string& path) {
+    addLong(bytes, 100);
+    for (const std::u16string& text : {guid, name, std::u16string(), path, std::u16string(u"A record.")}) {
+        addText(bytes, text);
+    }
+    addLong(bytes, 1);  // image index
+    for (int flag = 0; flag < 6; ++flag) {
+        addLong(bytes, flag == 0 ? 1 : 0);  // a protocol, nothing else marked
+    }
+    addLong(bytes, 0);  // drag mode
+    addLong(bytes, 0);  // from favourites
+}
+
 kestrel::Array<unsigned char> toArray(const Bytes& bytes) {
     kestrel::Array<unsigned char> array;
     array.assign(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -137,6 +151,8 @@ TEST(QNFavoritesStoredForm, SavesVersion300WithOneEntryPerComponentAndNoEmptyFol
     store.AppendFavorite(component(u"{B}", u"Beta"));
     store.AppendFavorite(folder(u"Empty"));
     store.GetFavorite(0)->AddChild(component(u"{M}", u"Most"), -1);  // "Most Used" is never stored
+    store.AppendFavorite(component(u"", u"NoGuid"));                    // nor an entry without GUID
+    store.GetFavorite(1)->AddChild(component(nullptr, u"NoGuidEither"), -1);
 
     Bytes expected;
     addLong(expected, 300);
@@ -187,6 +203,24 @@ TEST(QNFavoritesStoredForm, LoadsEachStoredVersion) {
     addLong(truncated, 1000000);
     addEntry(truncated, u"{A}", u"A", u"");
     truncated.push_back(60);
+    Bytes records;  // the oldest form: whole explorer records, each a top-level favourite
+    addLong(records, 100);
+    addLong(records, 2);
+    addRecord(records, u"{A}", u"A", u"Protocols\\A");
+    addRecord(records, u"{B}", u"B", u"Protocols\\B");
+    Bytes recordWithoutGuid;
+    addLong(recordWithoutGuid, 100);
+    addLong(recordWithoutGuid, 3);
+    addRecord(recordWithoutGuid, u"{A}", u"A", u"Protocols\\A");
+    addRecord(recordWithoutGuid, u"", u"Lost", u"Protocols\\Lost");
+    addRecord(recordWithoutGuid, u"{B}", u"B", u"Protocols\\B");
+    Bytes entryWithoutGuid;  // dropped, and the entries after it still read
+    addLong(entryWithoutGuid, 300);
+    addLong(entryWithoutGuid, 4);
+    addEntry(entryWithoutGuid, u"{A}", u"A", u"");
+    addEntry(entryWithoutGuid, u"", u"Lost", u"");
+    addEntry(entryWithoutGuid, u"", u"LostToo", u"Tools");
+    addEntry(entryWithoutGuid, u"{B}", u"B", u"");
     Bytes storedMostUsed;  // a stored "Most Used" folder first is kept as element 0
     addLong(storedMostUsed, 300);
     addLong(storedMostUsed, 1);
@@ -200,6 +234,9 @@ TEST(QNFavoritesStoredForm, LoadsEachStoredVersion) {
         {"unknown tag", badTag, "Most Used[] A"},
         {"truncated", truncated, "Most Used[] A"},
         {"stored Most Used", storedMostUsed, "most used[A]"},
+        {"version 100 records", records, "Most Used[] A B"},
+        {"version 100 record without GUID", recordWithoutGuid, "Most Used[] A B"},
+        {"entry without GUID", entryWithoutGuid, "Most Used[] A B"},
     };
     for (const Case& c : cases) {
         QNFavorites store;

@@ -20,6 +20,8 @@
 #include "dialogs/tests/DialogDriver.h"
 #include "document/tests/DocumentFixture.h"
 #include "shell/model/DownloadFileTask.h"
+#include "shell/model/DroppedFileTransfer.h"
+#include "connection/model/ServerList.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
 #include "frame/model/DropFileRules.h"
@@ -443,3 +445,75 @@ TEST_F(MainFrameDropFile, OpenOpensTheChosenFileAsADroppedOneAndRemembersItsFold
 }
 
 }  // namespace
+
+TEST_F(MainFrameDropFile, AComponentFavouriteOpensInANewProtocolHoldingIt) {
+    ComponentDefStruct favourite;
+    favourite.path = kDropCsvReader;
+    favourite.name = u"CSV Reader";
+    favourite.isProtocol = false;
+    frame.OpenFavorite(favourite);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    CWyvNetDoc* holder = frame.GetActiveProtocolDocument();
+    ASSERT_NE(holder, nullptr);
+    const std::vector<CLinkNode*> nodes = nodesOf(holder);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(narrow(kestrel::WideString(nodes[0]->GetComponentInfo()->getName())), "CSV Reader");
+
+    // One the server cannot make opens nothing more.
+    const auto windows = frame.GetMdiArea().subWindowList().size();
+    favourite.path = u"/Components/Gone";
+    frame.OpenFavorite(favourite);
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), windows);
+}
+
+TEST_F(MainFrameDropFile, DropsReachTheServersFileService) {
+    ASSERT_TRUE(services.LogOnForRuns());
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().methods += ";UploadFileZipped;DownloadFileZipped";
+    }
+    CQNServerList::GetInstance().Append(services.connection.get());
+    ServerFileReader reader;
+    frame.SetServerFileAdapter(&reader);
+    frame.SetLocalFileUploader(&DroppedFileUploader::Upload);
+
+    // A local data file dropped on a reader node is uploaded into the user's folder, and the node's
+    // file parameter names the server's copy.
+    frame.show();
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* readerNode = addNode(doc, dropTargetComponent(u"CSV Reader", VLT_URLType), QPoint(50, -50));
+    readerNode->SetServerConnection(services.connection.get());
+    frame.GetMdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetView()->parentWidget()));
+    QCoreApplication::processEvents();
+    QTemporaryDir folder;
+    const std::string local = folder.filePath(QStringLiteral("data.csv")).toStdString();
+    std::ofstream(local) << "a,b\n1,2\n";
+    EXPECT_TRUE(dropOnCanvas(doc->GetView(), *localFiles({local}), doc->GetView()->DocToClient(onIcon(readerNode))));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const auto& files = services.server.scenario().files;
+        const auto uploaded = files.find("userdata:/data.csv");
+        ASSERT_NE(uploaded, files.end()) << "the upload reached the server";
+        EXPECT_EQ(uploaded->second, "a,b\n1,2\n");
+    }
+    EXPECT_EQ(droppedSource(readerNode), "userdata:/data.csv");
+
+    // A server's protocol file opens from the bytes the server sends; one it does not have is
+    // reported by its name.
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().files["/Protocols/Demo.qnxml"] = fileText(DocumentTest::fixturePath("Demo.qnxml"));
+    }
+    EXPECT_TRUE(frame.DropFile(u"/Protocols/Demo.qnxml", true, CMainFrame::NoDropPoint()));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_NE(frame.GetActiveProtocolDocument(), nullptr);
+    EXPECT_EQ(narrow(frame.GetActiveProtocolDocument()->GetTitle()), "Demo");
+    EXPECT_FALSE(frame.DropFile(u"/Protocols/Gone.qnxml", true, CMainFrame::NoDropPoint()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().rfind("Unable to read file /Protocols/Gone.qnxml\n", 0), 0u) << boxes.front();
+
+    frame.SetServerFileAdapter(nullptr);
+    frame.SetLocalFileUploader(nullptr);
+    CQNServerList::GetInstance().Clear();
+}

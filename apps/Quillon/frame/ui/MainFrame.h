@@ -451,6 +451,9 @@ public:
     // Reads dropped server files (null: a server's protocol file cannot be opened by a drop and the
     // user is told so). The adapter must outlive the window or be set back to null.
     void SetServerFileAdapter(iServerFileAdapter* adapter) { m_serverFiles = adapter; }
+    // A favourite pressed on the favourites bar or picked in its folder list: a protocol opens
+    // from the database, a component in a new protocol holding it.
+    void OpenFavorite(const ComponentDefStruct& item);
     // "Open": a chosen file opens as if dropped on the window.
     void OnFileOpen();
 
@@ -497,7 +500,6 @@ private:
     void ReleaseShortcutDocuments();
     void BuildBars();
     void BuildFavoritesBar();
-    void OpenFavorite(const ComponentDefStruct& item);
     QStatusBar* InstallHotStatusBar();
     void InstallStatusPaneCommands();
     // The main menu (MainFrameMenus.cpp): its skeleton, the frame's items in it, the window list.

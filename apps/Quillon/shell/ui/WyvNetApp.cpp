@@ -32,6 +32,7 @@
 #include "shell/model/InstallFolders.h"
 #include "compare/ui/ProtocolDiffHelper.h"
 #include "frame/ui/MainFrame.h"
+#include "shell/model/DroppedFileTransfer.h"
 #include "grids/model/ParameterUtilGridServices.h"
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
@@ -124,6 +125,11 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_templates.reset();
         InstallGridParameterServices(nullptr);
         m_gridServices.reset();
+        if (m_mainFrame != nullptr) {
+            m_mainFrame->SetServerFileAdapter(nullptr);
+            m_mainFrame->SetLocalFileUploader(nullptr);
+        }
+        m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
         m_gridDialogs.reset();
     });

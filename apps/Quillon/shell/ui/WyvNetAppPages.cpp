@@ -1,6 +1,11 @@
 // CWyvNetApp: the welcome page and protocol search commands and the new empty protocol.
 #include "shell/ui/WyvNetApp.h"
 
+#include <functional>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+
 #include "browser/ui/AppCatalogPageView.h"
 #include "shell/model/AppCommandRules.h"
 #include "browser/ui/HtmlPageHelper.h"
@@ -38,6 +43,12 @@ void CWyvNetApp::InstallPageCommands(appframe::CommandTable& commands) {
 void CWyvNetApp::InstallAppCatalog(appframe::CommandTable& commands) {
     static CAppCatalogPages pages;
     CAppCatalogHelper::SetPages(&pages);
+    // The catalog's status is asked on the helper's worker; its answer is applied on this thread.
+    CAppCatalogHelper::SetUiPoster([](std::function<void()> task) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+        }
+    });
     commands.onCommand(appcommands::kAppCatalog, [this] { OnAppCatalog(); });
     if (m_mainFrame != nullptr) {
         m_mainFrame->SetAppCatalogSearch(

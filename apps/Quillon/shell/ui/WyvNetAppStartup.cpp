@@ -26,6 +26,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
+#include "shell/model/DroppedFileTransfer.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/MainFrame.h"
@@ -239,6 +240,10 @@ void CWyvNetApp::disconnectFirstServer() {
 void CWyvNetApp::makeDocumentTemplates() {
     m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(m_gridServices.get());
+    // Dropped local files are uploaded and dropped server files read through the file service.
+    m_serverFileReader = std::make_unique<ServerFileReader>();
+    m_mainFrame->SetServerFileAdapter(m_serverFileReader.get());
+    m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
