@@ -26,6 +26,9 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
+#include "dialogs/ui/DMQuickHelpDlg.h"
+#include "dialogs/ui/DuplicateProtocolDlg.h"
+#include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/MainFrame.h"
@@ -241,6 +244,13 @@ void CWyvNetApp::makeDocumentTemplates() {
     InstallGridParameterServices(m_gridServices.get());
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString& path) {
+        return CDuplicateProtocolDlg::AskUseOpenCopy(path, QApplication::activeWindow());
+    });
+    CWyvNetView::SetQuickHelpShower([](CWyvNetView& view) {
+        CDMQuickHelpDlg dialog(&view);
+        dialog.DoModal();
+    });
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
     CProtocolDiffHelper::SetDocTemplates(m_templates.get());
     appframe::DocumentTemplate* protocols =
