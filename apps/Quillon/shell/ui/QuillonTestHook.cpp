@@ -33,6 +33,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTreeView>
@@ -126,9 +127,22 @@ void typeText(QWidget* widget, const QString& text) {
     }
 }
 
+// The dialog's OK button or, for a dialog whose answers have names of their own ("Use Open Copy"),
+// its default button.
 QAbstractButton* okButtonOf(QDialog* dialog) {
     auto* base = dynamic_cast<CQuillonBaseDlg*>(dialog);
-    return base != nullptr ? qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK)) : nullptr;
+    if (base == nullptr) {
+        return nullptr;
+    }
+    if (auto* ok = qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK))) {
+        return ok;
+    }
+    for (QPushButton* button : base->findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 // The box's button for the configured answer; a question with Yes and No only takes the same
