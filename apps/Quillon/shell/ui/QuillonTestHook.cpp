@@ -74,6 +74,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDocTemplate.h"
+#include "view/ui/DesignModeBanner.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -826,6 +827,25 @@ QString CQuillonTestHook::Click(const QString& name) {
     return QStringLiteral("clicked");
 }
 
+QString CQuillonTestHook::Banner(const QString&) {
+    CWyvNetView* view = activeView();
+    if (view != nullptr) {
+        // The banner is made when the diagram is next drawn.
+        view->canvas().viewport()->repaint();
+        QApplication::processEvents();
+    }
+    const CDesignModeBanner* banner = view != nullptr ? view->GetDesignModeBanner() : nullptr;
+    if (banner == nullptr) {
+        return QStringLiteral("no banner");
+    }
+    QWidget* viewport = view->canvas().viewport();
+    const QPoint client = view->DocToClient(banner->GetIconRect()).center();
+    sendMouse(viewport, QEvent::MouseButtonPress, client, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(viewport, QEvent::MouseButtonRelease, client, Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
+    return QStringLiteral("clicked");
+}
+
 QString CQuillonTestHook::DoubleClick(const QString& name) {
     CLinkNode* node = nodeNamed(activeDocument(), name);
     if (node == nullptr || activeView() == nullptr) {
@@ -1341,6 +1361,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"helpwindow", ": a line in the log: the Help Center window's page title and whether the window lies wholly "
                        "on its screen (\"none\" while it is not shown)",
          &CQuillonTestHook::HelpWindow},
+        {"banner", ": a left click on the information icon of the active protocol window's design-mode banner",
+         &CQuillonTestHook::Banner},
     };
     return verbs;
 }

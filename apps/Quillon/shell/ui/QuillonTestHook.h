@@ -93,6 +93,7 @@ private:
     QString Pane(const QString& id);
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
+    QString Banner(const QString&);
 
     CWyvNetApp& m_app;
 };
