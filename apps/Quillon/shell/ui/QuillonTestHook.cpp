@@ -74,6 +74,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDocTemplate.h"
+#include "browser/ui/HtmlDlg.h"
 #include "view/ui/DesignModeBanner.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
@@ -576,6 +577,11 @@ void CQuillonTestHook::InstallAnswers() {
         }
         const QString name = QString::fromUtf8(dialog->metaObject()->className());
         const bool again = answered->contains(QPointer<QDialog>(dialog));
+        // A dialog that shows a server's page is answered once the page is there, as a user would,
+        // and then left to end itself: its OK waits for the page's answers.
+        if (auto* page = dynamic_cast<CHtmlDlg*>(dialog); page != nullptr && (!page->IsPageLoaded() || again)) {
+            return;
+        }
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.
         if (qobject_cast<CProgressReportDlg*>(dialog) != nullptr) {
