@@ -654,12 +654,13 @@ TEST_F(QuillonProgram, SavingAModifiedProtocolValidatesItOnTheServerAndRegisters
 
 // A database protocol with a subprotocol copy and a shortcut opens; a double click on the copy opens
 // its window, titled with the node's name and gathered under the protocol's tab. Opening the protocol
-// again asks: "Open New Copy" opens it titled "Copy 1 of ...", "Use Open Copy" makes no document.
+// again asks in the already-open notice: closing it opens a copy titled "Copy 1 of ...", "Use Open
+// Copy" makes no document.
 TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksForACopy) {
     addNestedProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    // Unanswered, the question takes its cancel button: "Open New Copy".
+    // Unanswered, the notice is closed, which opens a new copy.
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(hookFile("nodes.txt"), "Nested: Read Filter Sub Shared\n");
@@ -671,17 +672,18 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
     keepPicture("mainwindow-subprotocol.png");
 
     EXPECT_EQ(act({"open Protocols/Nested"}), "open Protocols/Nested: opened Copy 1 of Nested\n");
-    EXPECT_EQ(messages(), "The protocol Protocols/Nested is open already.\n--\n");
+    EXPECT_EQ(messages(), "CDuplicateProtocolDlg\n--\n");
     EXPECT_EQ(hookFile("documents.txt"), "Nested\nNested\\Sub\nCopy 1 of Nested\n");
     stop();
 
     std::filesystem::remove(folder / "hook" / "ready");
     std::filesystem::remove(folder / "hook" / "messages.txt");
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};  // "Use Open Copy"
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CDuplicateProtocolDlg"};  // "Use Open Copy"
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"open Protocols/Nested"}), "open Protocols/Nested: no document\n");
-    EXPECT_EQ(messages(), "The protocol Protocols/Nested is open already.\n--\n");
+    EXPECT_EQ(messages(), "CDuplicateProtocolDlg\n--\n");
+    EXPECT_EQ(act({"windows"}).find("Copy 1 of"), std::string::npos) << "no second window";
     EXPECT_EQ(hookFile("documents.txt"), "Nested\n");
     stop();
 }

@@ -2,6 +2,7 @@
 #include "browser/model/ComponentHelpUtils.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,42 @@ TEST(ComponentHelp, DataIsEscapedAsText) {
     EXPECT_EQ(helpText(CComponentHelpUtils::EscapeText(u"<img src=\"x\"> & more")),
               "&lt;img src=&quot;x&quot;&gt; &amp; more");
     EXPECT_EQ(helpText(CComponentHelpUtils::EscapeText(nullptr)), "");
+}
+
+TEST(ComponentHelp, PortsShowOnlyForNineElementsWithOneRealPort) {
+    struct Case {
+        std::vector<const char16_t*> entries;
+        const char* proves;
+    };
+    const Case cases[] = {
+        {{u"ComponentHelp", u"Filter", u"Keeps rows.", u"In", u"Rows in.", u"Pass", u"Rows on.", u"Fail"},
+         "eight elements give no ports"},
+        {{u"ComponentHelp", u"Filter", u"Keeps rows.", u"none", u"x", u"NONE", u"y", u"None", u"z"},
+         "ports all none (any case) give none"},
+    };
+    for (const Case& c : cases) {
+        kestrel::Ptr<kestrel::iPropertyCollection> properties(CPropertyCollection::newInstance());
+        kestrel::Array<kestrel::WideString> help;
+        for (const char16_t* entry : c.entries) {
+            help.add(kestrel::WideString(entry));
+        }
+        properties->define(u"ComponentHelp", kestrel::StringArrayValue(help), 0);
+        kestrel::WideString html;
+        CComponentHelpUtils::FormatComponentHelpDisplay(u"", properties->find(u"ComponentHelp"), html);
+        EXPECT_EQ(helpText(html), "<h6>Filter</h6><p>Keeps rows.</p>") << c.proves;
+    }
+}
+
+TEST(ComponentHelp, ARequiredParameterWithoutAValueIsNamedInRed) {
+    // Dates, whose shown value the test's formatter gives without a server.
+    gridtest::Collection c;
+    c.add(u"Needed", VLT_DateType, 3, u"")->setHelp(u"Must be given.");
+    c.add(u"Given", VLT_DateType, 3, u"12/28/2026");
+    kestrel::WideString html;
+    CComponentHelpUtils::FormatParameterHelpDisplay(u"", c.property(u"Needed"), html, &longDate);
+    EXPECT_EQ(helpText(html).rfind("<h4><font color=\"#ff0000\">Needed</font></h4>", 0), 0u) << helpText(html);
+    CComponentHelpUtils::FormatParameterHelpDisplay(u"", c.property(u"Given"), html, &longDate);
+    EXPECT_EQ(helpText(html).rfind("<h4>Given</h4>", 0), 0u) << "a value given: plain";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QtGui/QResizeEvent>
 
 #include "dialogs/ui/WelcomePageWnd.h"
+#include "frame/ui/MainFrame.h"
+#include "shell/ui/WyvNetApp.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -67,6 +69,19 @@ void CWelcomePageView::OnUpdateWelcomePage(bool recentOnly) {
     kestrel::guardedCatch(u"CWelcomePageView", u"OnUpdateWelcomePage", [&] {
         if (auto* window = dynamic_cast<CWelcomePageWnd*>(GetHtmlWindow())) {
             window->OnUpdateWelcomePage(recentOnly);
+        }
+    });
+}
+
+CChildHtmlFrame::CChildHtmlFrame() {
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { OnMDIActivate(); });
+}
+
+void CChildHtmlFrame::OnMDIActivate() {
+    kestrel::guardedCatch(u"CChildHtmlFrame", u"OnMDIActivate", [] {
+        auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+        if (app != nullptr && app->GetMainFrame() != nullptr) {
+            app->GetMainFrame()->SetLinkNode(nullptr);
         }
     });
 }

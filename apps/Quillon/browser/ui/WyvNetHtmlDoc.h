@@ -64,9 +64,13 @@ public:
 };
 
 // The child frame of the pages: maximised when no other child is shown or the active one is.
+// A page's frame: while it is the active window there is no current node, so the parameter panes
+// show none.
 class CChildHtmlFrame : public appframe::ChildFrame {
     Q_OBJECT
 
 public:
-    CChildHtmlFrame() = default;
+    CChildHtmlFrame();
+
+    void OnMDIActivate();
 };

@@ -32,6 +32,9 @@
 #include "document/ui/WyvNetDocTemplate.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/CommandTable.h"
+#include "appframe/MdiArea.h"
+#include "document/tests/DocumentFixture.h"
+#include "nodes/ui/LinkNode.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/Text.h"
 #include "kestrel/Class.h"
@@ -98,6 +101,32 @@ std::string failureOf(const std::function<void()>& call) {
         return e.getCharErrorMessageBlock("|");
     }
     return "no failure";
+}
+
+TEST_F(WelcomePage, ActivatingThePageAfterAnotherWindowLeavesNoCurrentNode) {
+    CMainFrame* frame = application.GetMainFrame();
+    if (CHtmlPageHelper::GetWelcomePage() == nullptr) {
+        ASSERT_TRUE(commands().execute(appcommands::kWelcomePage));
+    }
+    CWyvNetHtmlDoc* page = CHtmlPageHelper::GetWelcomePage();
+    ASSERT_NE(page, nullptr);
+    auto* pageFrame = qobject_cast<QMdiSubWindow*>(page->GetView()->parentWidget());
+    ASSERT_NE(pageFrame, nullptr);
+    // Another window in front, whose node is the current one.
+    auto* other = new appframe::ChildFrame;
+    other->setWidget(new QWidget);
+    frame->GetMdiArea().addFrame(other, true);
+    frame->GetMdiArea().setActiveSubWindow(other);
+    kestrel::Ptr<kestrel::iComponentInfo> component = DocumentTest::newComponent(u"Shown");
+    auto node = std::make_unique<CLinkNode>(nullptr, component.get());
+    frame->SetLinkNode(node.get());
+    ASSERT_EQ(frame->GetLinkNode(), node.get());
+    ASSERT_EQ(frame->GetMdiArea().activeSubWindow(), other);
+
+    frame->GetMdiArea().setActiveSubWindow(pageFrame);
+    EXPECT_EQ(frame->GetLinkNode(), nullptr) << "the page's window has no current node";
+    // Gone before the area is.
+    delete other;
 }
 
 TEST_F(WelcomePage, TheCommandShowsAndClosesThePageWithItsCheckMark) {

@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "browser/ui/HtmlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
@@ -96,5 +97,19 @@ bool CGridDialogs::ChooseParentParameter(const griddialogs::ParentParameterReque
     }
     result.name = dialog.GetName();
     result.wholeGroup = dialog.GetPromoteEntireGroup();
+    return true;
+}
+
+bool CGridDialogs::EditCustomType(const griddialogs::CustomTypeRequest& request, griddialogs::CustomTypeResult& result) {
+    // The page edits its own copy of a complex type's parameters; the copy comes back only on OK.
+    kestrel::Ptr<kestrel::iPropertyCollection> scratch(request.complexParameters);
+    CHtmlDlg dialog(request.connection, request.componentPath, request.type, request.caption, request.value, scratch,
+                    request.node, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.value = dialog.GetParamValue();
+    result.displayText = dialog.GetDisplayParamValue();
+    result.parameters = scratch;
     return true;
 }

@@ -9,6 +9,7 @@ class CGridDialogs : public griddialogs::iGridDialogProvider {
 public:
     bool ChooseColor(const griddialogs::ColorRequest& request, kestrel::WideString& color) override;
     bool MultiSelect(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& selected) override;
+    bool EditCustomType(const griddialogs::CustomTypeRequest& request, griddialogs::CustomTypeResult& result) override;
     bool MultiValue(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& values) override;
     bool EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) override;
     bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override;

@@ -38,6 +38,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTreeView>
@@ -81,6 +82,8 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDocTemplate.h"
+#include "browser/ui/HtmlDlg.h"
+#include "view/ui/DesignModeBanner.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -134,9 +137,22 @@ void typeText(QWidget* widget, const QString& text) {
     }
 }
 
+// The dialog's OK button or, for a dialog whose answers have names of their own ("Use Open Copy"),
+// its default button.
 QAbstractButton* okButtonOf(QDialog* dialog) {
     auto* base = dynamic_cast<CQuillonBaseDlg*>(dialog);
-    return base != nullptr ? qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK)) : nullptr;
+    if (base == nullptr) {
+        return nullptr;
+    }
+    if (auto* ok = qobject_cast<QAbstractButton*>(base->GetDlgItem(CQuillonBaseDlg::IDOK))) {
+        return ok;
+    }
+    for (QPushButton* button : base->findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 // The box's button for the configured answer; a question with Yes and No only takes the same
@@ -600,6 +616,11 @@ void CQuillonTestHook::InstallAnswers() {
         }
         const QString name = QString::fromUtf8(dialog->metaObject()->className());
         const bool again = answered->contains(QPointer<QDialog>(dialog));
+        // A dialog that shows a server's page is answered once the page is there, as a user would,
+        // and then left to end itself: its OK waits for the page's answers.
+        if (auto* page = dynamic_cast<CHtmlDlg*>(dialog); page != nullptr && (!page->IsPageLoaded() || again)) {
+            return;
+        }
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.
         if (qobject_cast<CProgressReportDlg*>(dialog) != nullptr) {
@@ -848,6 +869,25 @@ QString CQuillonTestHook::Click(const QString& name) {
         return QStringLiteral("no node");
     }
     clickNode(*activeView(), *node, Qt::NoModifier, false);
+    return QStringLiteral("clicked");
+}
+
+QString CQuillonTestHook::Banner(const QString&) {
+    CWyvNetView* view = activeView();
+    if (view != nullptr) {
+        // The banner is made when the diagram is next drawn.
+        view->canvas().viewport()->repaint();
+        QApplication::processEvents();
+    }
+    const CDesignModeBanner* banner = view != nullptr ? view->GetDesignModeBanner() : nullptr;
+    if (banner == nullptr) {
+        return QStringLiteral("no banner");
+    }
+    QWidget* viewport = view->canvas().viewport();
+    const QPoint client = view->DocToClient(banner->GetIconRect()).center();
+    sendMouse(viewport, QEvent::MouseButtonPress, client, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(viewport, QEvent::MouseButtonRelease, client, Qt::NoButton, Qt::NoModifier);
+    QApplication::processEvents();
     return QStringLiteral("clicked");
 }
 
@@ -1431,6 +1471,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"helpwindow", ": a line in the log: the Help Center window's page title and whether the window lies wholly "
                        "on its screen (\"none\" while it is not shown)",
          &CQuillonTestHook::HelpWindow},
+        {"banner", ": a left click on the information icon of the active protocol window's design-mode banner",
+         &CQuillonTestHook::Banner},
     };
     return verbs;
 }

@@ -97,6 +97,7 @@ private:
     static QStringList PageLines(CHtmlPane* pane);
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
+    QString Banner(const QString&);
 
     CWyvNetApp& m_app;
 };

@@ -44,6 +44,7 @@
 #include "core/model/WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"
 #include "shell/ui/GridDialogs.h"
+#include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -132,6 +133,8 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
         m_gridDialogs.reset();
+        CWyvNetView::SetDuplicateProtocolAsker(nullptr);
+        CWyvNetView::SetQuickHelpShower(nullptr);
     });
     addStep("initial documents", [this] { openInitialDocuments(); });
     addStep("start finished", [this] { finishStart(); });

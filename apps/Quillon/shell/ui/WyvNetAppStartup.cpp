@@ -27,6 +27,9 @@
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
 #include "shell/model/DroppedFileTransfer.h"
+#include "dialogs/ui/DMQuickHelpDlg.h"
+#include "dialogs/ui/DuplicateProtocolDlg.h"
+#include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/MainFrame.h"
@@ -246,6 +249,13 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString& path) {
+        return CDuplicateProtocolDlg::AskUseOpenCopy(path, QApplication::activeWindow());
+    });
+    CWyvNetView::SetQuickHelpShower([](CWyvNetView& view) {
+        CDMQuickHelpDlg dialog(&view);
+        dialog.DoModal();
+    });
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
     CProtocolDiffHelper::SetDocTemplates(m_templates.get());
     appframe::DocumentTemplate* protocols =

@@ -29,6 +29,8 @@ public:
     void SetBoundingRect(const GoRect& bounds);
     const GoRect& GetBoundingRect() const { return m_bounds; }
     bool PtInObject(QPoint document) const;
+    // The information icon, where a click asks for the quick help.
+    GoRect GetIconRect() const { return toGoRect(m_layout.icon); }
 
     void SetComment(const char16_t* text);
     const kestrel::WideString& GetComment() const { return m_text; }
