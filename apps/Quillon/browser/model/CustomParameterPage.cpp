@@ -4,6 +4,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/Constants.h"
 #include "kestrel/TextEscaping.h"
+#include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/ListParsing.h"
 #include "kestrelCore/UrlCoding.h"

@@ -11,7 +11,6 @@
 #include "connection/model/ServerList.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/ParameterNaming.h"
-#include "shell/ui/WyvNetApp.h"
 #include "Xylem/ComponentInfo.h"
 #include "appframe/Text.h"
 #include "kestrel/Guid.h"
@@ -324,8 +323,8 @@ void CHtmlDlg::DoHelp() {
         }
         const WideString root(m_connection.get() != nullptr ? text(m_connection->GetRootAddress()) : u"");
         const WideString link = custompage::ResolveHelpLink(m_definition.helpLink, root);
-        if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
-            app->OpenComponentLink(text(link));
+        if (m_openHelpLink) {
+            m_openHelpLink(link);
         }
     });
 }

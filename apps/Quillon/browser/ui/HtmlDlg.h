@@ -2,6 +2,7 @@
 // the server's own page.
 #pragma once
 
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -47,6 +48,9 @@ public:
     const kestrel::WideString& GetParamValue() const { return m_value; }
     const kestrel::WideString& GetDisplayParamValue() const { return m_displayValue; }
     const custompage::Definition& GetDefinition() const { return m_definition; }
+    // The page's help link opens where the application opens component links; without an opener
+    // the help button does nothing.
+    void SetHelpLinkOpener(std::function<void(const kestrel::WideString&)> opener) { m_openHelpLink = std::move(opener); }
     bool HasDefinition() const { return m_hasDefinition; }
     // The HTML explanation shown in place of the page when no definition can be used.
     const kestrel::WideString& GetErrorText() const { return m_errorText; }
@@ -101,6 +105,7 @@ private:
     kestrel::Ptr<CQNServerConnection> m_connection;
     iGridNode* m_node;
     custompage::Definition m_definition;
+    std::function<void(const kestrel::WideString&)> m_openHelpLink;
     bool m_hasDefinition = false;
     bool m_pageLoaded = false;
     bool m_waitForPage = false;

@@ -4,8 +4,6 @@
 #include <QtGui/QResizeEvent>
 
 #include "dialogs/ui/WelcomePageWnd.h"
-#include "frame/ui/MainFrame.h"
-#include "shell/ui/WyvNetApp.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -73,15 +71,4 @@ void CWelcomePageView::OnUpdateWelcomePage(bool recentOnly) {
     });
 }
 
-CChildHtmlFrame::CChildHtmlFrame() {
-    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { OnMDIActivate(); });
-}
-
-void CChildHtmlFrame::OnMDIActivate() {
-    kestrel::guardedCatch(u"CChildHtmlFrame", u"OnMDIActivate", [] {
-        auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
-        if (app != nullptr && app->GetMainFrame() != nullptr) {
-            app->GetMainFrame()->SetLinkNode(nullptr);
-        }
-    });
-}
+CChildHtmlFrame::CChildHtmlFrame() = default;

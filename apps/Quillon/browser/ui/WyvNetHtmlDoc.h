@@ -70,7 +70,7 @@ class CChildHtmlFrame : public appframe::ChildFrame {
     Q_OBJECT
 
 public:
+    // A page's window has no current node: the main frame clears the parameter panes' node when
+    // one of these becomes the active window.
     CChildHtmlFrame();
-
-    void OnMDIActivate();
 };

@@ -31,6 +31,7 @@
 #include "frame/ui/TaskBarCtrl.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/ui/WyvNetCaptionPane.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
@@ -99,6 +100,12 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     RouteCommandsThroughActiveView();
     // The child frames report to the tab bar; the title follows the window in front.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
+    // A page's window, brought to the front, leaves the panes no current node.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (qobject_cast<CChildHtmlFrame*>(window) != nullptr) {
+            kestrel::guardedCatch(u"CChildHtmlFrame", u"OnMDIActivate", [this] { SetLinkNode(nullptr); });
+        }
+    });
     // A window's new title reaches the frame's as each title update of a child does.
     connect(m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {

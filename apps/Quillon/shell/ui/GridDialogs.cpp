@@ -9,6 +9,7 @@
 #include "dialogs/ui/MultiValueDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/TextDlg.h"
+#include "shell/ui/WyvNetApp.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 
@@ -105,6 +106,11 @@ bool CGridDialogs::EditCustomType(const griddialogs::CustomTypeRequest& request,
     kestrel::Ptr<kestrel::iPropertyCollection> scratch(request.complexParameters);
     CHtmlDlg dialog(request.connection, request.componentPath, request.type, request.caption, request.value, scratch,
                     request.node, gridDialogParent());
+    dialog.SetHelpLinkOpener([](const kestrel::WideString& link) {
+        if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
+            app->OpenComponentLink(link.c_str());
+        }
+    });
     if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
         return false;
     }

@@ -27,7 +27,7 @@
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
 #include "shell/model/DroppedFileTransfer.h"
-#include "dialogs/ui/DMQuickHelpDlg.h"
+#include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"

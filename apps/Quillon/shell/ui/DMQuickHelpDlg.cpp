@@ -1,5 +1,5 @@
 // CDMQuickHelpDlg: the design-mode quick help.
-#include "dialogs/ui/DMQuickHelpDlg.h"
+#include "shell/ui/DMQuickHelpDlg.h"
 
 #include <QtGui/QPalette>
 

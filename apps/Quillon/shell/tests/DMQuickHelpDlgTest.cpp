@@ -1,6 +1,6 @@
 // The design-mode quick help against the stand-in: its page from the server's help address, hidden
 // until loaded; the page's "Help" command opening the overview topic; no page without a server.
-#include "dialogs/ui/DMQuickHelpDlg.h"
+#include "shell/ui/DMQuickHelpDlg.h"
 
 #include <string>
 
