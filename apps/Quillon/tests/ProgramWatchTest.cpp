@@ -143,5 +143,41 @@ TEST_F(WatchProgram, AWatchAfterADesignModeRunThatEndedInErrorAsksThePageForTheN
     stop();
 }
 
+// The user's log-on goes only to the server: a page of the watch that leads to another origin
+// sends it no session header.
+TEST_F(WatchProgram, ALinkOfTheWatchPageToAnotherOriginCarriesNoSessionHeader) {
+    standin::StandIn elsewhere;
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().webPages["/checkpt/recview.htm"] = {
+            200, "text/html; charset=utf-8",
+            "<html><body><p>Record view</p><a href=\"" + elsewhere.url("/elsewhere.htm") + "\">Elsewhere</a></body></html>",
+            {}};
+    }
+    startWithTheWatchedProtocol();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(act({"click Filter", "key F8"}), "click Filter: clicked\nkey F8: pressed\n") << messages();
+    std::string shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = act({"pane 35511"});
+        return shown == "pane 35511: shown: Record view / Elsewhere\n";
+    })) << shown << messages();
+    EXPECT_EQ(act({"pagelink 35511|Elsewhere"}), "pagelink 35511|Elsewhere: clicked\n");
+    const auto reached = [&] {
+        const std::vector<standin::HttpRequest> requests = elsewhere.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const standin::HttpRequest& r) { return r.path == "/elsewhere.htm"; });
+    };
+    ASSERT_TRUE(waitUntil(reached)) << messages();
+    for (const standin::HttpRequest& request : elsewhere.requests()) {
+        EXPECT_EQ(request.headerCount("X-Kestrel-Session"), 0u) << request.path;
+    }
+    const std::vector<standin::HttpRequest> own = server->requests();
+    EXPECT_TRUE(std::any_of(own.begin(), own.end(), [](const standin::HttpRequest& r) {
+        return r.path == "/checkpt/recview.htm" && r.header("X-Kestrel-Session") == "S-2";
+    })) << "the server's own page had it";
+    stop();
+}
+
 }  // namespace
 }  // namespace programtest
