@@ -16,6 +16,11 @@ std::optional<HttpAnswer> answerRecordView(const HttpRequest& request) {
         " m.className = kind; m.textContent = decodeURIComponent(text); }"
         "function win_setTitle(title) { document.title = decodeURIComponent(title); }"
         "function win_reloadData(query) { document.getElementById('reloaded').textContent = decodeURIComponent(query); }"
+        "function win_restoreDisplay(attributes, text, extra) { document.getElementById('restored').textContent ="
+        " attributes + '|' + text + (extra === undefined ? '' : '|' + decodeURIComponent(extra)); }"
+        // A loaded page tells the designer so: a watch window then asks for its node's data again.
+        "window.addEventListener('load', function () {"
+        " if (window.qnExternal) { qnExternal.DoLink('FormLoaded'); } });"
         "</script></head><body>";
     // "?&message=<kind>;<text>": one of the designer's state messages instead of data.
     const std::string message = request.queryValue("message");
@@ -27,7 +32,7 @@ std::optional<HttpAnswer> answerRecordView(const HttpRequest& request) {
         page += "<tr><th>" + std::string(name) + "</th><td id=\"" + name + "\">" + xmlEscaped(request.queryValue(name)) +
                 "</td></tr>";
     }
-    page += "</table><p id=\"reloaded\"></p></body></html>";
+    page += "</table><p id=\"reloaded\"></p><p id=\"restored\"></p></body></html>";
     return HttpAnswer{200, page, "text/html"};
 }
 

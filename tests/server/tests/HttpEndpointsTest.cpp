@@ -138,5 +138,23 @@ TEST(StandInHttp, TheRecordViewPageShowsAStateMessageOfItsKind) {
     EXPECT_NE(bodyOf(answer).find("<p id=\"message\" class=\"msg_error\">No data</p>"), std::string::npos) << bodyOf(answer);
 }
 
+// The designer calls these functions of a loaded page, and a page without one of them fails the
+// call; the page tells the designer once it has loaded.
+TEST(StandInHttp, TheRecordViewPageHasThePageFunctionsTheDesignerCallsAndSaysWhenItLoaded) {
+    standin::StandIn server(standin::Scenario{});
+    const std::string page = bodyOf(get(server, "/checkpt/recview.htm?user=u&jobid=J1"));
+    const char* const expected[] = {
+        "function win_showMessage(kind, text)",
+        "function win_setTitle(title)",
+        "function win_reloadData(query)",
+        "function win_restoreDisplay(attributes, text, extra)",
+        "window.addEventListener('load', function () { if (window.qnExternal) { qnExternal.DoLink('FormLoaded'); } });",
+        "<p id=\"restored\"></p>",
+    };
+    for (const char* text : expected) {
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    }
+}
+
 }  // namespace
 }  // namespace standintest
