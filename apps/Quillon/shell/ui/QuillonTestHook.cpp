@@ -40,6 +40,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
@@ -63,6 +64,8 @@
 #include "view/ui/DiagramLinks.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
+#include "frame/ui/FavToolB.h"
+#include "browser/ui/AppCatalogPageView.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/WyvNetApp.h"
@@ -440,6 +443,24 @@ QString notesOf(CLinkNode& node) {
 // The explorer's drag of a database component dropped where the pipe between the two nodes runs,
 // half-way between the source's pass port and the target's input: the drag data carries a token of
 // the in-process registry, released when the drag ends, as the explorer's own drags do.
+// The drag's enter, move and drop on the widget at the point, as the window system sends them.
+QString dropData(QWidget* target, const QMimeData& data, QPoint at, Qt::DropActions actions) {
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return QStringLiteral("refused");
+    }
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) {
+        return QStringLiteral("refused");
+    }
+    QDropEvent drop(QPointF(at), move.dropAction(), &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QApplication::processEvents();
+    return drop.isAccepted() ? QStringLiteral("dropped") : QStringLiteral("refused");
+}
+
 QString dropTreeElement(CWyvNetView& view, const QString& path, const QString& guid, CLinkNode& from, CLinkNode& to) {
     CPort* pass = from.GetPort(CPort::PassPort);
     CPort* input = to.GetPort(CPort::InputPort);
@@ -703,6 +724,14 @@ void CQuillonTestHook::WriteReport(const QDir& folder) {
             tabs += tab.text.toUtf8() + '\n';
         }
         writeFile(folder, QStringLiteral("tabs.txt"), tabs);
+        // The favourites bar's buttons, one a line.
+        QByteArray favorites;
+        if (const CFavToolB* bar = frame()->GetFavToolBar()) {
+            for (int i = 0; i < bar->GetButtonCount(); ++i) {
+                favorites += appframe::toQString(bar->GetButtonText(i)).toUtf8() + '\n';
+            }
+        }
+        writeFile(folder, QStringLiteral("favorites.txt"), favorites);
     }
     // The titles of the open documents, one a line; for each protocol, its nodes by name, a
     // highlighted one marked "*".
@@ -791,21 +820,27 @@ QString CQuillonTestHook::RunAction(const QString& line) {
     return QStringLiteral("unknown action");
 }
 
-QString CQuillonTestHook::Drop(const QString& path) {
+// Without a node the file lands on the main window's centre; with one, on the node's icon in the
+// active protocol window, where a user lets go of a file meant for that node.
+QString CQuillonTestHook::Drop(const QString& argument) {
     if (frame() == nullptr) {
         return QStringLiteral("no window");
     }
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPointF centre(frame()->width() / 2.0, frame()->height() / 2.0);
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame(), &enter);
-    if (!enter.isAccepted()) {
-        return QStringLiteral("refused");
+    data.setUrls({QUrl::fromLocalFile(argument.section('|', 0, 0))});
+    QWidget* target = frame();
+    QPointF at(frame()->width() / 2.0, frame()->height() / 2.0);
+    if (argument.contains('|')) {
+        CLinkNode* node = nodeNamed(activeDocument(), argument.section('|', 1));
+        if (node == nullptr || activeView() == nullptr) {
+            return QStringLiteral("no node");
+        }
+        activeView()->ScrollToObject(node);
+        const CGoObject* icon = node->GetIcon() != nullptr ? static_cast<const CGoObject*>(node->GetIcon()) : node;
+        target = activeView()->canvas().viewport();
+        at = activeView()->DocToClient(icon->GetBoundingRect()).center();
     }
-    QDropEvent drop(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame(), &drop);
-    return drop.isAccepted() ? QStringLiteral("dropped") : QStringLiteral("refused");
+    return dropData(target, data, at.toPoint(), Qt::CopyAction | Qt::LinkAction);
 }
 
 QString CQuillonTestHook::FocusView(const QString&) {
@@ -1026,6 +1061,34 @@ QString CQuillonTestHook::TreeDrop(const QString& argument) {
         return QStringLiteral("no such nodes");
     }
     return dropTreeElement(*activeView(), parts[0], parts[1], *from, *to);
+}
+
+// The designer's own drag of a database item, as a diagram node or the explorer offers it, let go
+// on the favourites bar after its last button. The stand-in's protocols live under "Protocols/",
+// which is how the record is marked a protocol here.
+QString CQuillonTestHook::FavDrop(const QString& argument) {
+    CFavToolB* bar = frame() != nullptr ? frame()->GetFavToolBar() : nullptr;
+    if (bar == nullptr || argument.count('|') != 1) {
+        return QStringLiteral("no bar");
+    }
+    const QString path = argument.section('|', 0, 0);
+    ComponentDefStruct record;
+    record.path = appframe::toWideString(path);
+    record.name = appframe::toWideString(path.section('/', -1));
+    record.guid = appframe::toWideString(argument.section('|', 1));
+    record.isProtocol = path.startsWith(QLatin1String("Protocols/"));
+    record.databaseItem = 1;
+    // The item comes from the primary server's database, as the explorer's items do.
+    record.connection = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register({record});
+    QMimeData data;
+    data.setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    const int count = bar->GetButtonCount();
+    const QRect last = count > 0 && bar->GetButton(count - 1) != nullptr ? bar->GetButton(count - 1)->geometry() : QRect();
+    const QPoint end = last.isValid() ? QPoint(last.right() + 4, last.center().y()) : QPoint(4, bar->height() / 2);
+    const QString outcome = dropData(bar, data, end, Qt::CopyAction | Qt::MoveAction);
+    CDragItemRegistry::Instance().Release(token);
+    return outcome;
 }
 
 QString CQuillonTestHook::Param(const QString& assignment) {
@@ -1312,8 +1375,7 @@ QString CQuillonTestHook::MenuKeys(const QString&) {
 // What a pane that lists rows shows: "shown" or "hidden", then its lines joined by " / ".
 // The visible text of an HTML pane's page, a line per line of text, blank lines left out; the
 // page answers its script later, so the events go on until it has answered.
-QStringList CQuillonTestHook::PageLines(CHtmlPane* pane) {
-    CBaseHtmlWnd* window = pane->GetHtmlWnd();
+QStringList CQuillonTestHook::PageLines(CBaseHtmlWnd* window) {
     webview::BrowserView* view = window != nullptr && window->GetClient() != nullptr ? window->GetClient()->GetBrowser() : nullptr;
     if (view == nullptr) {
         return {QStringLiteral("no page")};
@@ -1346,11 +1408,20 @@ QString CQuillonTestHook::Pane(const QString& id) {
     } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
         lines = validation->GetView()->Lines();
     } else if (auto* html = dynamic_cast<CHtmlPane*>(pane)) {
-        lines = PageLines(html);
+        lines = PageLines(html->GetHtmlWnd());
     } else {
         return QStringLiteral("no pane");
     }
     return (pane->isVisible() ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) + lines.join(QStringLiteral(" / "));
+}
+
+QString CQuillonTestHook::SearchPage(const QString&) {
+    CAppCatalogPageView* view = CAppCatalogPages::GetSearchView();
+    auto* window = view != nullptr ? qobject_cast<CBaseHtmlWnd*>(view->GetHtmlWindow()) : nullptr;
+    if (window == nullptr) {
+        return QStringLiteral("no page");
+    }
+    return PageLines(window).join(QStringLiteral(" / "));
 }
 
 // A click on the link of an HTML pane's page whose text is the text given, as the page's own
@@ -1401,7 +1472,8 @@ QString CQuillonTestHook::RaisePane(const QString& id) {
 // again and then "done" tells the test that every action ended.
 std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
     static const Verb verbs[] = {
-        {"drop", "<path>: the local file dropped on the main window's centre as another program drops it",
+        {"drop", "<path>[|<node>]: the local file dropped on the main window's centre (or on the node of the active "
+                 "protocol window) as another program drops it",
          &CQuillonTestHook::Drop},
         {"focus", "view: the keyboard focus into the active protocol window's diagram, as a click there",
          &CQuillonTestHook::FocusView},
@@ -1473,6 +1545,10 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::HelpWindow},
         {"banner", ": a left click on the information icon of the active protocol window's design-mode banner",
          &CQuillonTestHook::Banner},
+        {"favdrop", "<path>|<guid>: the designer's drag of the database item dropped on the favourites bar's end",
+         &CQuillonTestHook::FavDrop},
+        {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
+         &CQuillonTestHook::SearchPage},
     };
     return verbs;
 }

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class CBaseHtmlWnd;
 class CHtmlPane;
 class CMainFrame;
 class CWyvNetApp;
@@ -22,9 +23,10 @@ class QDir;
 //
 // The folder receives, once the main window is shown, "mainwindow.png" (the window's picture),
 // "documents.txt" (the open documents' titles), "tabs.txt" (the window tab bar), "nodes.txt" (each
-// protocol's nodes), "statusbar.txt" and then "ready"; from then on the hook does the actions a test
-// writes into "actions.txt" (Verbs()). Every message box and dialog is recorded in "messages.txt"
-// and answered (InstallAnswers()); each step of the shut-down adds its name to "shutdown.txt".
+// protocol's nodes), "favorites.txt" (the favourites bar's buttons), "statusbar.txt" and then
+// "ready"; from then on the hook does the actions a test writes into "actions.txt" (Verbs()). Every
+// message box and dialog is recorded in "messages.txt" and answered (InstallAnswers()); each step
+// of the shut-down adds its name to "shutdown.txt".
 class CQuillonTestHook : public QObject {
     Q_OBJECT
 
@@ -58,7 +60,7 @@ private:
     CWyvNetDoc* activeDocument() const;
     CWyvNetView* activeView() const;
 
-    QString Drop(const QString& path);
+    QString Drop(const QString& argument);
     QString FocusView(const QString&);
     QString Key(const QString& keys);
     QString Choose(const QString& path);
@@ -79,6 +81,8 @@ private:
     QString Windows(const QString&);
     QString Tabs(const QString&);
     QString TreeDrop(const QString& argument);
+    QString FavDrop(const QString& argument);
+    QString SearchPage(const QString&);
     QString Param(const QString& assignment);
     QString Row(const QString& caption);
     QString Button(const QString& caption);
@@ -94,7 +98,7 @@ private:
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
     QString PageLink(const QString& spec);
-    static QStringList PageLines(CHtmlPane* pane);
+    static QStringList PageLines(CBaseHtmlWnd* window);
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
     QString Banner(const QString&);

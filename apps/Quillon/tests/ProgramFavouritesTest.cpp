@@ -1,0 +1,97 @@
+// The running designer's favourites bar, the local files dropped on its nodes, and the app catalog
+// check that a slow server must not turn into a frozen window.
+#include "ProgramFixture.h"
+
+namespace programtest {
+namespace {
+
+// A stored protocol whose one node reads the file its "Source" names.
+void addLoaderProtocol(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Scenario& s = server.scenario();
+    s.methods += ";UploadFileZipped;DownloadFileZipped";
+    standin::Component& loader = s.database.components["Protocols/Loader"];
+    loader.guid = "{D0000000-0000-0000-0000-000000000005}";
+    loader.protocol = true;
+    const std::string source =
+        "<vlt:arg name=\"Source\" type=\"URLType\" required=\"false\" visibility=\"show\" multi=\"false\">"
+        "<vlt:value></vlt:value></vlt:arg>";
+    loader.versions[1] = protocolXml("Loader", member("Veltrane.Reader", "Read", 0, "100 -100", source));
+}
+
+TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereAfterARestart) {
+    addNestedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::string before = hookFile("favorites.txt");
+    ASSERT_EQ(before, "Most Used\n") << "the bar starts with its one fixed folder";
+
+    const std::string sorter = std::string("favdrop Components/Sorter|") + kSorterGuid;
+    const std::string demo = "favdrop Protocols/Demo|{D0000000-0000-0000-0000-000000000001}";
+    EXPECT_EQ(act({sorter, demo}), sorter + ": dropped\n" + demo + ": dropped\n") << messages();
+    EXPECT_EQ(hookFile("favorites.txt"), before + "Sorter\nDemo\n") << messages();
+    keepPicture("mainwindow-favourites.png");
+
+    stop();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(hookFile("favorites.txt"), before + "Sorter\nDemo\n") << "the store kept both";
+}
+
+TEST_F(QuillonProgram, ALocalCsvDroppedOnAReaderNodeIsUploadedAndNamedByTheNode) {
+    addLoaderProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::filesystem::path csv = folder / "data.csv";
+    std::ofstream(csv) << "a,b\n1,2\n";
+
+    ASSERT_EQ(act({"open Protocols/Loader"}), "open Protocols/Loader: opened Loader\n") << messages();
+    EXPECT_EQ(act({"drop " + csv.string() + "|Read", "click Read", "row Source"}),
+              "drop " + csv.string() + "|Read: dropped\nclick Read: clicked\nrow Source: userdata:/data.csv\n")
+        << messages();
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const auto& files = server->scenario().files;
+        const auto uploaded = files.find("userdata:/data.csv");
+        ASSERT_NE(uploaded, files.end()) << operations();
+        EXPECT_EQ(uploaded->second, "a,b\n1,2\n");
+    }
+    EXPECT_EQ(messages().find("cannot be uploaded"), std::string::npos) << messages();
+}
+
+TEST_F(QuillonProgram, AHeldCatalogStatusLeavesTheWindowAnsweringAndTheSearchPageNotAvailable) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().webPages["/catalog/status"] = {200, "text/plain", "Available", {}};
+    }
+    server->inject(standin::Fault::of(standin::Fault::Kind::silent).on("/catalog/status"));
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+
+    // The check starts with the page; the stand-in holds its answer while the window goes on
+    // answering, and the page says the catalog is not there.
+    EXPECT_EQ(act({"key Alt+Shift+F"}), "key Alt+Shift+F: pressed\n") << messages();
+    EXPECT_TRUE(waitUntilServerSaw("/catalog/status")) << operations();
+    const std::string state = act({"state"});
+    EXPECT_EQ(state.rfind("state: ", 0), 0u) << state;
+    EXPECT_NE(act({"tabs"}).find("Search"), std::string::npos) << messages();
+    // The page loads after the tab is shown.
+    const std::string notAvailable = "Protocol Search is not available on this server.";
+    std::string page;
+    for (const auto until = Clock::now() + std::chrono::seconds(30);
+         page.find(notAvailable) == std::string::npos && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        page = act({"searchpage"});
+    }
+    EXPECT_NE(page.find(notAvailable), std::string::npos) << page;
+    keepPicture("mainwindow-search-not-available.png");
+}
+
+}  // namespace
+}  // namespace programtest
