@@ -1,6 +1,6 @@
 // The running designer's favourites bar, the local files dropped on its nodes, and the app catalog
 // check that a slow server must not turn into a frozen window.
-#include "ProgramFixture.h"
+#include "tests/ProgramFixture.h"
 
 namespace programtest {
 namespace {
