@@ -866,8 +866,8 @@ TEST_F(CadenceUnderFaults, AnUnansweredHandshakeIsNotTriedAgain) {
             << r.output;
         // The settings and, at most, the log-on: two time-outs, with room for a loaded machine.
         EXPECT_LT(took, std::chrono::seconds(2 * 3 + 5)) << r.output;
-        EXPECT_GE(c.connections(), 1) << r.output;
-        EXPECT_LE(c.connections(), 2) << r.output;
+        // The settings call alone: without the settings no log-on follows.
+        EXPECT_EQ(c.connections(), 1) << r.output;
     }
     EXPECT_TRUE(server->requests().empty());
 }
