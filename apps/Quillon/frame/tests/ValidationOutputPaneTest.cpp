@@ -4,18 +4,17 @@
 // diagram.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-#include <QtWebEngineCore/QWebEnginePage>
 #include <QtWidgets/QDockWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "document/model/DocumentCommandRules.h"
 #include "document/tests/DocumentFixture.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/tests/PageScript.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -32,7 +31,6 @@
 #include "Farwire2/LocatorSoap.h"
 #include "browser/ui/QNCefClient.h"
 #include "webview/BrowserProfile.h"
-#include "webview/BrowserView.h"
 
 namespace {
 
@@ -94,20 +92,13 @@ protected:
     }
     // A user's click on the page's link of that label, as the page's own handler gets it.
     bool clickLink(const char* label) {
-        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
-        auto done = std::make_shared<bool>(false);
-        auto found = std::make_shared<bool>(false);
-        view->page()->runJavaScript(
-            QStringLiteral("(function() { var links = Array.from(document.querySelectorAll('#AllTable a'));"
-                           " var link = links.find(function(a) { return a.textContent == '%1'; });"
-                           " if (link) { link.click(); } return !!link; })()")
-                .arg(QString::fromUtf8(label).replace(QLatin1String("\\"), QLatin1String("\\\\"))),
-            [done, found](const QVariant& value) {
-                *found = value.toBool();
-                *done = true;
-            });
-        EXPECT_TRUE(QTest::qWaitFor([done] { return *done; }, kValidationPageWaitMs));
-        return *found;
+        return frametest::evaluateInPage(
+                   *pane()->GetView(),
+                   QStringLiteral("(function() { var links = Array.from(document.querySelectorAll('#AllTable a'));"
+                                  " var link = links.find(function(a) { return a.textContent == '%1'; });"
+                                  " if (link) { link.click(); } return !!link; })()")
+                       .arg(QString::fromUtf8(label).replace(QLatin1String("\\"), QLatin1String("\\\\"))),
+                   kValidationPageWaitMs) == "true";
     }
     QStringList lines() { return pane() != nullptr ? pane()->GetView()->Lines() : QStringList{QStringLiteral("<no pane>")}; }
     bool linesAre(const QStringList& expected) {
@@ -226,13 +217,11 @@ TEST_F(ValidationOutputPaneTest, TheReportShowsTheActionTheNoteTheLinksAndTheVer
         made->DisplayResults(results);
         EXPECT_TRUE(linesAre(c.expected)) << lines().join(QLatin1Char('\n')).toStdString();
         if (c.runs > 0) {
-            webview::BrowserView* view = made->GetView()->GetClient()->GetBrowser();
-            auto colour = std::make_shared<std::optional<QString>>();
-            view->page()->runJavaScript(
-                QStringLiteral("document.querySelector('#AllTable table tr:last-child span').style.color"),
-                [colour](const QVariant& value) { *colour = value.toString(); });
-            ASSERT_TRUE(QTest::qWaitFor([colour] { return colour->has_value(); }, kValidationPageWaitMs));
-            EXPECT_EQ(colour->value().toStdString(), c.verdictColour);
+            EXPECT_EQ(frametest::evaluateInPage(
+                          *made->GetView(),
+                          QStringLiteral("document.querySelector('#AllTable table tr:last-child span').style.color"),
+                          kValidationPageWaitMs),
+                      c.verdictColour);
         }
     }
 }

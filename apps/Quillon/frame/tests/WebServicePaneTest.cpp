@@ -7,13 +7,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtTest/QTest>
-#include <QtWebEngineCore/QWebEnginePage>
 #include <gtest/gtest.h>
 
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/tests/PageScript.h"
 #include "frame/ui/WebServicePane.h"
 #include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
@@ -21,7 +21,6 @@
 #include "appframe/DockingPanes.h"
 #include "kestrel/Constants.h"
 #include "webview/BrowserProfile.h"
-#include "webview/BrowserView.h"
 
 namespace {
 
@@ -44,18 +43,7 @@ protected:
     CMainFrame* frame() { return application.GetMainFrame(); }
     CWebServicePane* pane() { return dynamic_cast<CWebServicePane*>(frame()->GetWyvNetPane(WyvNetPanes::WebService, 0)); }
     std::string evaluate(const QString& script) {
-        webview::BrowserView* view = pane()->GetView()->GetClient()->GetBrowser();
-        struct Answer {
-            QString text;
-            bool done = false;
-        };
-        const auto answer = std::make_shared<Answer>();
-        view->page()->runJavaScript(script, [answer](const QVariant& value) {
-            answer->text = value.toString();
-            answer->done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, kWebServicePageWaitMs)) << script.toStdString();
-        return answer->text.toStdString();
+        return frametest::evaluateInPage(*pane()->GetView(), script, kWebServicePageWaitMs);
     }
     // The table's rows below its header, cells joined by "|", rows by "/".
     std::string rows(const char* table) {
