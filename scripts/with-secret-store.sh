@@ -66,9 +66,13 @@ head -c 24 /dev/urandom | base64 | gnome-keyring-daemon --foreground --unlock --
   >"$root/keyring.log" 2>&1 &
 keyring_pid=$!
 
-for _ in $(seq 1 100); do
+# A loaded machine can take many seconds to start the daemon: wait up to a minute, and fail rather
+# than run tests against a store that is not there yet.
+store_up=""
+for _ in $(seq 1 1200); do
   if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
+    store_up=1
     break
   fi
   if ! kill -0 "$keyring_pid" 2>/dev/null; then
@@ -78,6 +82,11 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.05
 done
+
+if [ -z "$store_up" ]; then
+  echo "with-secret-store: the keyring daemon did not answer on the bus within a minute" >&2
+  exit 2
+fi
 
 # Tests see that they run on this bus, and refuse to reach any other.
 export VLT_PRIVATE_SECRET_STORE=1
