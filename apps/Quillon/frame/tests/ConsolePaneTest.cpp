@@ -21,6 +21,8 @@
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "core/model/ClientTempFiles.h"
 #include "document/ui/WyvNetDoc.h"
+#include "browser/ui/HtmlPageHelper.h"
+#include "browser/ui/WyvNetHtmlDoc.h"
 #include "frame/model/ConsoleRules.h"
 #include "frame/model/MessageNotice.h"
 #include "frame/model/WyvNetPaneTable.h"
@@ -205,6 +207,53 @@ TEST_F(ConsolePane, TheConsoleShowsItsLinesInFileOrderAndTheSelectionFiltersThem
     application.dispatcher().post(application.dispatcher().targetOf(pane()), CRunnerHostOnDispatcher::ConsoleClear{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerHTML") == empty; }, kConsoleWaitMs));
     EXPECT_EQ(pane()->GetReadPosition(), 0);
+}
+
+TEST_F(ConsolePane, APageWindowInFrontEmptiesThePaneShownOrNotAndLeavesNoCurrentNode) {
+    CConsolePane* console = pane();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.title") == "Debug Console"; }, kConsoleWaitMs));
+    const std::string empty = appframe::toQString(MessageNotice::Build(0, ConsoleRules::kNoMessagesText, nullptr)).toStdString();
+    CFlowStatusData& run = activeRun();
+    downloadConsole(run);
+    const std::string all = "first <red> line\nsecond line\nother component\nodd id";
+    ASSERT_TRUE(bodyTextBecomes(all)) << visibleLines();
+    CMainFrame* frame = application.GetMainFrame();
+    struct Case {
+        bool shown;
+        const char* why;
+    };
+    const Case cases[] = {{true, "the pane in view"}, {false, "the pane closed, which follows no window"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CWyvNetDoc* protocol = frame->GetActiveProtocolDocument();
+        ASSERT_NE(protocol, nullptr);
+        if (!c.shown) {
+            frame->HidePane(WyvNetPanes::DebugMessages);
+            ASSERT_FALSE(console->isVisible());
+        }
+        CHtmlPageHelper::ShowWelcomePage();
+        CWyvNetHtmlDoc* welcome = CHtmlPageHelper::GetWelcomePage();
+        ASSERT_NE(welcome, nullptr);
+        for (appframe::ChildFrame* child : frame->GetMdiArea().frames()) {
+            if (qobject_cast<CChildHtmlFrame*>(child) != nullptr) {
+                frame->GetMdiArea().setActiveSubWindow(child);
+            }
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frametest::evaluateInPage(*console->GetView(), "document.body.innerHTML") == empty; },
+                                    kConsoleWaitMs));
+        EXPECT_EQ(frame->GetLinkNode(), nullptr) << "the parameter panes show no node";
+        // Back to the protocol window, the pane in view: the run's next news reads its lines again.
+        for (appframe::ChildFrame* child : frame->GetMdiArea().frames()) {
+            if (qobject_cast<CChildHtmlFrame*>(child) == nullptr) {
+                frame->GetMdiArea().setActiveSubWindow(child);
+            }
+        }
+        ASSERT_EQ(frame->GetActiveProtocolDocument(), protocol);
+        frame->GetWyvNetPane(WyvNetPanes::DebugMessages, WyvNetPanes::PaneShow);
+        console->Update(kestrel::WideString(u"J1"), 2);
+        ASSERT_TRUE(bodyTextBecomes(all)) << visibleLines();
+    }
 }
 
 TEST_F(ConsolePane, TheBreakOpensOneDebugBreakWindowThatResumesTheJob) {

@@ -32,6 +32,7 @@
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
+#include "frame/ui/ConsolePane.h"
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
@@ -100,10 +101,17 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     RouteCommandsThroughActiveView();
     // The child frames report to the tab bar; the title follows the window in front.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
-    // A page's window, brought to the front, leaves the panes no current node.
+    // A page's window, brought to the front, leaves the panes no current node and the Debug
+    // Messages pane empty, shown or not: no protocol's run is in front.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (qobject_cast<CChildHtmlFrame*>(window) != nullptr) {
-            kestrel::guardedCatch(u"CChildHtmlFrame", u"OnMDIActivate", [this] { SetLinkNode(nullptr); });
+            kestrel::guardedCatch(u"CChildHtmlFrame", u"OnMDIActivate", [this] {
+                SetLinkNode(nullptr);
+                const auto console = m_paneMap.find(WyvNetPanes::DebugMessages);
+                if (auto* pane = console != m_paneMap.end() ? dynamic_cast<CConsolePane*>(console->second) : nullptr) {
+                    pane->Clear();
+                }
+            });
         }
     });
     // A window's new title reaches the frame's as each title update of a child does.
