@@ -424,6 +424,17 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
+    // The picture the hook took of a dialog before answering it ("dialog-<class>.png"): it must be
+    // there, and it is copied where the test run asks for pictures, for a person to look at.
+    void keepDialogPicture(const std::string& dialogClass) const {
+        const std::filesystem::path picture = folder / "hook" / ("dialog-" + dialogClass + ".png");
+        EXPECT_TRUE(std::filesystem::exists(picture)) << picture;
+        if (const char* pictures = std::getenv("QUILLON_TEST_PICTURE_FOLDER"); pictures != nullptr && std::filesystem::exists(picture)) {
+            std::filesystem::copy_file(picture, std::filesystem::path(pictures) / picture.filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+
     // Further variables of the program's environment (a variable named here replaces the test's).
     std::vector<std::string> extraEnvironment;
     std::filesystem::path folder;

@@ -37,4 +37,9 @@ TEST_F(QuillonProgram, ARefusedPasswordIsToldOnceWithTheServersReason) {
                               " as user: u\nInvalid user name or password\n--\nCServerLoginDlg\n--\n"
                               "Failed to log into the configured Quillon Server: https://" + serverText() +
                               "/veltrane/locator\nPlease select a different server.\n--\n" + kCannotLogOn);
+    // Each dialog as it stood before its answer, the password never written.
+    const std::string dialog = "CServerLoginDlg: Server Authentication\nUser name=";
+    const std::string rest = "\nPassword=(hidden)\nSave password=unchecked\n--\n";
+    EXPECT_EQ(hookFile("dialogs.txt"), dialog + "root" + rest + dialog + "u" + rest);
+    EXPECT_EQ(hookFile("dialogs.txt").find("wrong"), std::string::npos);
 }

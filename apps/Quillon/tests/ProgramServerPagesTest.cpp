@@ -33,6 +33,8 @@ TEST_F(QuillonProgram, TheDesignModeBannersIconShowsTheQuickHelp) {
     EXPECT_EQ(act({"banner"}), "banner: no banner\n") << "not in design mode yet";
     EXPECT_EQ(act({"run 33873", "banner"}), "run 33873: ran\nbanner: clicked\n") << messages();
     EXPECT_EQ(messages(), "CDMQuickHelpDlg\n--\n");
+    EXPECT_EQ(hookFile("dialogs.txt"), "CDMQuickHelpDlg: Design Mode Quick Help\n--\n");
+    keepDialogPicture("CDMQuickHelpDlg");
     stop();
 }
 
@@ -80,6 +82,8 @@ TEST_F(QuillonProgram, ACustomTypesRowButtonEditsTheValueInTheServersPage) {
               "click Counter: clicked\nbutton Shape: clicked\nrow Shape: V\nstep: Edit Parameter \"Shape\"\n")
         << messages();
     EXPECT_EQ(messages(), "CHtmlDlg\n--\n");
+    EXPECT_EQ(hookFile("dialogs.txt"), "CHtmlDlg: Shape\n--\n") << "the dialog is titled with the parameter";
+    keepDialogPicture("CHtmlDlg");
     bool reauthenticated = false;
     for (const standin::HttpRequest& request : server->requests()) {
         reauthenticated = reauthenticated || request.path == "/veltrane/recookie";

@@ -14,6 +14,7 @@
 #include <set>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -86,6 +87,8 @@
 #include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "browser/ui/HtmlDlg.h"
+#include "shell/ui/TestHookDialogRecord.h"
+#include "shell/ui/DMQuickHelpDlg.h"
 #include "view/ui/DesignModeBanner.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
@@ -552,6 +555,7 @@ void answerModeless(const std::function<void(const QString&)>& record, const QSt
             continue;
         }
         answered.append(QPointer<QDialog>(dialog));
+        testhook::KeepDialog(hookFolder(), *dialog);
         const QString name = QString::fromUtf8(dialog->metaObject()->className());
         QStringList fields{dialog->windowTitle()};
         for (const QTextEdit* edit : dialog->findChildren<QTextEdit*>()) {
@@ -570,10 +574,42 @@ void answerModeless(const std::function<void(const QString&)>& record, const QSt
     }
 }
 
+// How long a dialog that shows a page has been waited for, in the hook's ticks.
+struct PageWait {
+    QPointer<QDialog> dialog;
+    int waited = 0;  // ticks without the page
+    int shown = 0;   // ticks with it
+};
+
+// Whether a dialog is ready to be kept: at once for most; one that shows a page once the page has
+// been there for a few ticks (the browser paints it a moment after it loads), or once it has
+// waited long enough for a page that does not come. Counts a tick of the dialog.
+bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
+    constexpr int kPaintTicks = 6;
+    constexpr int kGiveUpTicks = 200;
+    bool loaded = false;
+    if (auto* page = dynamic_cast<CHtmlDlg*>(&dialog)) {
+        loaded = page->IsPageLoaded();
+    } else if (auto* help = dynamic_cast<CDMQuickHelpDlg*>(&dialog)) {
+        loaded = help->GetControl().isVisible();
+    } else {
+        return true;
+    }
+    std::erase_if(waits, [](const PageWait& wait) { return wait.dialog.isNull(); });
+    auto wait = std::find_if(waits.begin(), waits.end(), [&](const PageWait& w) { return w.dialog.data() == &dialog; });
+    if (wait == waits.end()) {
+        waits.push_back(PageWait{QPointer<QDialog>(&dialog)});
+        wait = waits.end() - 1;
+    }
+    return loaded ? ++wait->shown >= kPaintTicks : ++wait->waited >= kGiveUpTicks;
+}
+
 }  // namespace
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
-// written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
+// written to "messages.txt" there (a box's text, a dialog's class name; each dialog's fuller
+// record, "<class>: <title>" and its labelled inputs, goes to "dialogs.txt" with its picture
+// "dialog-<class>.png", TestHookDialogRecord.h) and closed with the answer
 // that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok", "no" or "cancel"; cancel when unset), dialogs
 // cancelled, except:
 // - the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server: that one is
@@ -628,8 +664,9 @@ void CQuillonTestHook::InstallAnswers() {
     // A dialog is answered with OK once; one that stays open after it (a search that found nothing)
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
+    auto pageTicks = std::make_shared<std::vector<PageWait>>();
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered] {
+    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered, pageTicks] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             answerModeless(record, accepted, *answered);
@@ -641,6 +678,14 @@ void CQuillonTestHook::InstallAnswers() {
         // and then left to end itself: its OK waits for the page's answers.
         if (auto* page = dynamic_cast<CHtmlDlg*>(dialog); page != nullptr && (!page->IsPageLoaded() || again)) {
             return;
+        }
+        // What the dialog shows, kept before it is answered; a page a moment after it has loaded,
+        // so that its picture shows it.
+        if (!again) {
+            if (!pageSettled(*dialog, *pageTicks)) {
+                return;
+            }
+            testhook::KeepDialog(hookFolder(), *dialog);
         }
         // A progress dialog closes itself when its work ends; cancelling it would cancel the work,
         // which no user asked for. It is recorded once.

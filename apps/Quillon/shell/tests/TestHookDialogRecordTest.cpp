@@ -1,0 +1,110 @@
+// The test hook's record of a dialog: the class and title, then the visible labelled inputs in
+// reading order, a password never written; and the record and picture kept in the hook's folder.
+#include "shell/ui/TestHookDialogRecord.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QSpinBox>
+#include <gtest/gtest.h>
+
+namespace testhookrecordtest {
+namespace {
+
+// A dialog laid out by hand as a dialog template places its controls: a label left of each input.
+// Of no class of its own, so its record names QDialog.
+class SampleDialog : public QDialog {
+public:
+    SampleDialog() {
+        setWindowTitle(QStringLiteral("Sample Settings"));
+        resize(400, 300);
+        place(new QLabel(QStringLiteral("&User name:"), this), 10, 10);
+        user = new QLineEdit(QStringLiteral("ada"), this);
+        user->setGeometry(120, 8, 200, 24);
+        place(new QLabel(QStringLiteral("Password:"), this), 10, 40);
+        password = new QLineEdit(QStringLiteral("s3cret"), this);
+        password->setEchoMode(QLineEdit::Password);
+        password->setGeometry(120, 38, 200, 24);
+        auto* serverLabel = new QLabel(QStringLiteral("Ser&ver"), this);
+        place(serverLabel, 10, 70);
+        server = new QComboBox(this);
+        server->setEditable(true);
+        server->addItem(QStringLiteral("srv.example:9943"));
+        server->setGeometry(120, 68, 200, 24);
+        serverLabel->setBuddy(server);
+        place(new QLabel(QStringLiteral("Retries:"), this), 10, 100);
+        retries = new QSpinBox(this);
+        retries->setValue(3);
+        retries->setGeometry(120, 98, 80, 24);
+        remember = new QCheckBox(QStringLiteral("&Remember me"), this);
+        remember->setChecked(true);
+        remember->setGeometry(10, 130, 200, 24);
+        place(new QLabel(QStringLiteral("Notes:"), this), 10, 160);
+        notes = new QPlainTextEdit(QStringLiteral("one\ntwo"), this);
+        notes->setGeometry(120, 160, 200, 50);
+        // Neither an unlabelled input nor a hidden one is written.
+        (new QLineEdit(QStringLiteral("stray"), this))->setGeometry(330, 260, 60, 24);
+        place(new QLabel(QStringLiteral("Hidden:"), this), 10, 220);
+        hidden = new QLineEdit(QStringLiteral("unseen"), this);
+        hidden->setGeometry(120, 220, 100, 24);
+        hidden->hide();
+    }
+
+    QLineEdit* user;
+    QLineEdit* password;
+    QComboBox* server;
+    QSpinBox* retries;
+    QCheckBox* remember;
+    QPlainTextEdit* notes;
+    QLineEdit* hidden;
+
+private:
+    static void place(QLabel* label, int x, int y) { label->setGeometry(x, y + 2, 100, 20); }
+};
+
+TEST(TestHookDialogRecord, TheRecordListsTheLabelledInputsInReadingOrderWithoutThePassword) {
+    SampleDialog dialog;
+    const QString expected = QStringLiteral(
+        "QDialog: Sample Settings\n"
+        "User name=ada\n"
+        "Password=(hidden)\n"
+        "Server=srv.example:9943\n"
+        "Retries=3\n"
+        "Remember me=checked\n"
+        "Notes=one\\ntwo");
+    const QString record = testhook::DialogRecord(dialog);
+    EXPECT_EQ(record.toStdString(), expected.toStdString());
+    EXPECT_FALSE(record.contains(QStringLiteral("s3cret")));
+
+    // What the user changes is what the next record says.
+    dialog.remember->setChecked(false);
+    dialog.user->setText(QStringLiteral("grace"));
+    const QString again = testhook::DialogRecord(dialog);
+    EXPECT_TRUE(again.contains(QStringLiteral("\nUser name=grace\n")));
+    EXPECT_TRUE(again.contains(QStringLiteral("\nRemember me=unchecked\n")));
+}
+
+TEST(TestHookDialogRecord, KeepingADialogAppendsItsRecordAndSavesItsPicture) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SampleDialog dialog;
+    testhook::KeepDialog(QDir(folder.path()), dialog);
+    testhook::KeepDialog(QDir(folder.path()), dialog);
+    QFile records(QDir(folder.path()).filePath(QStringLiteral("dialogs.txt")));
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(records.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("QDialog: Sample Settings\n")), 2) << "each kept dialog appended";
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Notes=one\\ntwo\n--\n")));
+    const QImage picture(QDir(folder.path()).filePath(QStringLiteral("dialog-QDialog.png")));
+    EXPECT_EQ(picture.size(), dialog.size());
+}
+
+}  // namespace
+}  // namespace testhookrecordtest

@@ -1,0 +1,144 @@
+// The test hook's record of a dialog: its labelled inputs as text, and its picture.
+#include "shell/ui/TestHookDialogRecord.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTextEdit>
+
+namespace testhook {
+namespace {
+
+// A label's text as read: without its mnemonic marks, the closing colon and the white space.
+QString labelText(const QString& text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        plain += text[i];
+    }
+    plain = plain.trimmed();
+    if (plain.endsWith(QLatin1Char(':'))) {
+        plain.chop(1);
+    }
+    return plain.trimmed();
+}
+
+// One line of text: line breaks written as "\n".
+QString oneLine(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
+
+// The value an input shows, or a null text for a widget that is not an input of its own (the edit
+// inside a combo or a spin box belongs to it).
+QString valueOf(const QWidget& widget) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) {
+        if (qobject_cast<const QComboBox*>(edit->parentWidget()) != nullptr ||
+            qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) != nullptr) {
+            return {};
+        }
+        // A password stays where it was typed.
+        return edit->echoMode() == QLineEdit::Normal ? edit->text() : QStringLiteral("(hidden)");
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        return combo->currentText();
+    }
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&widget)) {
+        return spin->text();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget)) {
+        return oneLine(text->toPlainText());
+    }
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget)) {
+        return oneLine(text->toPlainText());
+    }
+    if (qobject_cast<const QCheckBox*>(&widget) != nullptr || qobject_cast<const QRadioButton*>(&widget) != nullptr) {
+        return static_cast<const QAbstractButton&>(widget).isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    }
+    return {};
+}
+
+// The label of an input: its buddy label, its own text for a check box or a radio button, else the
+// nearest label that ends left of it and shares its row.
+QString labelOf(const QDialog& dialog, const QWidget& input, const std::vector<const QLabel*>& labels) {
+    for (const QLabel* label : labels) {
+        if (label->buddy() == &input) {
+            return labelText(label->text());
+        }
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&input)) {
+        return labelText(button->text());
+    }
+    const QRect place(input.mapTo(&dialog, QPoint(0, 0)), input.size());
+    const QLabel* nearest = nullptr;
+    int distance = std::numeric_limits<int>::max();
+    for (const QLabel* label : labels) {
+        const QRect at(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+        const int gap = place.left() - at.right();
+        if (gap >= 0 && gap < distance && at.center().y() >= place.top() && at.center().y() <= place.bottom()) {
+            nearest = label;
+            distance = gap;
+        }
+    }
+    return nearest != nullptr ? labelText(nearest->text()) : QString();
+}
+
+}  // namespace
+
+QString DialogRecord(const QDialog& dialog) {
+    std::vector<const QLabel*> labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&dialog) && !label->text().trimmed().isEmpty()) {
+            labels.push_back(label);
+        }
+    }
+    struct Line {
+        QPoint at;
+        QString text;
+    };
+    std::vector<Line> lines;
+    for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&dialog)) {
+            continue;
+        }
+        const QString value = valueOf(*widget);
+        if (value.isNull()) {
+            continue;
+        }
+        const QString label = labelOf(dialog, *widget, labels);
+        if (!label.isEmpty()) {
+            lines.push_back({widget->mapTo(&dialog, QPoint(0, 0)), label + QLatin1Char('=') + value});
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QString record = QString::fromUtf8(dialog.metaObject()->className()) + QStringLiteral(": ") + dialog.windowTitle();
+    for (const Line& line : lines) {
+        record += QLatin1Char('\n') + line.text;
+    }
+    return record;
+}
+
+void KeepDialog(const QDir& folder, QDialog& dialog) {
+    QFile file(folder.filePath(QStringLiteral("dialogs.txt")));
+    if (file.open(QIODevice::Append)) {
+        file.write(DialogRecord(dialog).toUtf8());
+        file.write("\n--\n");
+    }
+    const QString name = QString::fromUtf8(dialog.metaObject()->className());
+    dialog.grab().save(folder.filePath(QStringLiteral("dialog-%1.png").arg(name)), "PNG");
+}
+
+}  // namespace testhook

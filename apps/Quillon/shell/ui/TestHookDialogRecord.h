@@ -1,0 +1,20 @@
+// What the test hook keeps of a dialog it answers: a record of what the dialog shows and its picture.
+#pragma once
+
+#include <QtCore/QString>
+
+class QDialog;
+class QDir;
+
+namespace testhook {
+
+// "<class>: <window title>", then one line "<label>=<value>" per visible input that carries a label
+// (its label's buddy, the nearest label left of it on its row, or its own text for a check box
+// or a radio button), from top to bottom and left to right. A password's value is never written.
+QString DialogRecord(const QDialog& dialog);
+
+// Appends the record and a line "--" to "dialogs.txt" in the folder and saves the dialog's picture
+// as "dialog-<class>.png" there.
+void KeepDialog(const QDir& folder, QDialog& dialog);
+
+}  // namespace testhook
