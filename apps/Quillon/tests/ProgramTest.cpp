@@ -678,11 +678,14 @@ TEST_F(QuillonProgram, ASubprotocolOpensUnderItsProtocolsTabAndASecondOpenAsksFo
 
     std::filesystem::remove(folder / "hook" / "ready");
     std::filesystem::remove(folder / "hook" / "messages.txt");
+    std::filesystem::remove(folder / "hook" / "dialogs.txt");
     extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CDuplicateProtocolDlg"};  // "Use Open Copy"
     start({"-server", serverText(), "-protocol", "Protocols/Nested"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"open Protocols/Nested"}), "open Protocols/Nested: no document\n");
     EXPECT_EQ(messages(), "CDuplicateProtocolDlg\n--\n");
+    EXPECT_EQ(hookFile("dialogs.txt"),
+              "CDuplicateProtocolDlg: Duplicate Protocol\nProtocol=Protocols/Nested is already open\n--\n");
     EXPECT_EQ(act({"windows"}).find("Copy 1 of"), std::string::npos) << "no second window";
     EXPECT_EQ(hookFile("documents.txt"), "Nested\n");
     stop();

@@ -24,7 +24,7 @@ class SampleDialog : public QDialog {
 public:
     SampleDialog() {
         setWindowTitle(QStringLiteral("Sample Settings"));
-        resize(400, 300);
+        resize(400, 330);
         place(new QLabel(QStringLiteral("&User name:"), this), 10, 10);
         user = new QLineEdit(QStringLiteral("ada"), this);
         user->setGeometry(120, 8, 200, 24);
@@ -49,6 +49,11 @@ public:
         place(new QLabel(QStringLiteral("Notes:"), this), 10, 160);
         notes = new QPlainTextEdit(QStringLiteral("one\ntwo"), this);
         notes->setGeometry(120, 160, 200, 50);
+        // A text without a label on the dialog, named for those who cannot see it.
+        notice = new QPlainTextEdit(QStringLiteral("It is open"), this);
+        notice->setAccessibleName(QStringLiteral("Notice"));
+        notice->setReadOnly(true);
+        notice->setGeometry(10, 290, 300, 30);
         // Neither an unlabelled input nor a hidden one is written.
         (new QLineEdit(QStringLiteral("stray"), this))->setGeometry(330, 260, 60, 24);
         place(new QLabel(QStringLiteral("Hidden:"), this), 10, 220);
@@ -64,6 +69,7 @@ public:
     QCheckBox* remember;
     QPlainTextEdit* notes;
     QLineEdit* hidden;
+    QPlainTextEdit* notice;
 
 private:
     static void place(QLabel* label, int x, int y) { label->setGeometry(x, y + 2, 100, 20); }
@@ -78,7 +84,8 @@ TEST(TestHookDialogRecord, TheRecordListsTheLabelledInputsInReadingOrderWithoutT
         "Server=srv.example:9943\n"
         "Retries=3\n"
         "Remember me=checked\n"
-        "Notes=one\\ntwo");
+        "Notes=one\\ntwo\n"
+        "Notice=It is open");
     const QString record = testhook::DialogRecord(dialog);
     EXPECT_EQ(record.toStdString(), expected.toStdString());
     EXPECT_FALSE(record.contains(QStringLiteral("s3cret")));
@@ -101,7 +108,7 @@ TEST(TestHookDialogRecord, KeepingADialogAppendsItsRecordAndSavesItsPicture) {
     ASSERT_TRUE(records.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(records.readAll());
     EXPECT_EQ(text.count(QStringLiteral("QDialog: Sample Settings\n")), 2) << "each kept dialog appended";
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Notes=one\\ntwo\n--\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Notice=It is open\n--\n")));
     const QImage picture(QDir(folder.path()).filePath(QStringLiteral("dialog-QDialog.png")));
     EXPECT_EQ(picture.size(), dialog.size());
 }

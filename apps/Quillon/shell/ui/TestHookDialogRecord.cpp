@@ -69,13 +69,16 @@ QString valueOf(const QWidget& widget) {
     return {};
 }
 
-// The label of an input: its buddy label, its own text for a check box or a radio button, else the
-// nearest label that ends left of it and shares its row.
+// The label of an input: its buddy label, its accessible name, its own text for a check box or a
+// radio button, else the nearest label that ends left of it and shares its row.
 QString labelOf(const QDialog& dialog, const QWidget& input, const std::vector<const QLabel*>& labels) {
     for (const QLabel* label : labels) {
         if (label->buddy() == &input) {
             return labelText(label->text());
         }
+    }
+    if (!input.accessibleName().trimmed().isEmpty()) {
+        return input.accessibleName().trimmed();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&input)) {
         return labelText(button->text());

@@ -9,8 +9,8 @@ class QDir;
 namespace testhook {
 
 // "<class>: <window title>", then one line "<label>=<value>" per visible input that carries a label
-// (its label's buddy, the nearest label left of it on its row, or its own text for a check box
-// or a radio button), from top to bottom and left to right. A password's value is never written.
+// (its label's buddy, its accessible name, its own text for a check box or a radio button, or the
+// nearest label left of it on its row), from top to bottom and left to right. A password's value is never written.
 QString DialogRecord(const QDialog& dialog);
 
 // Appends the record and a line "--" to "dialogs.txt" in the folder and saves the dialog's picture
