@@ -1,0 +1,289 @@
+// The type-ahead combo editor and its pop-up of suggestions.
+#include "lists/ui/InPlaceComboList.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
+#include "appframe/Text.h"
+#include "core/model/QNVisualStyle.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "lists/ui/ListCtrlBase.h"
+
+// ---- CInPlaceCombo_List
+
+CInPlaceCombo_List::CInPlaceCombo_List(CInPlaceComboList* editor, QWidget* ownerWindow)
+    : QListWidget(ownerWindow), m_editor(editor) {
+    SetDialogItemId(this, CInPlaceComboList::IDC_DROPDOWN);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setFont(ownerWindow->font());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, CellColor(QNVisualStyle::Get().editorBackColor));
+    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+    colours.setColor(QPalette::Highlight, colours.color(QPalette::Light));
+    colours.setColor(QPalette::HighlightedText, colours.color(QPalette::WindowText));
+    setPalette(colours);
+}
+
+void CInPlaceCombo_List::RepopulateList() {
+    // Every keystroke refills the list: one repaint at the end.
+    setUpdatesEnabled(false);
+    clear();
+    const CSearchableList& hits = m_editor->HitList();
+    const int rowHeight = m_editor->height();
+    for (int i = 0; i < hits.GetHitCount(); ++i) {
+        auto* row = new QListWidgetItem(appframe::toQString(hits.GetHitAt(i)), this);
+        row->setSizeHint(QSize(0, rowHeight));
+    }
+    if (hits.GetHitCount() == 0) {
+        auto* hint = new QListWidgetItem(appframe::toQString(m_editor->GetHint()), this);
+        hint->setFlags(Qt::NoItemFlags);
+        hint->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        hint->setSizeHint(QSize(0, rowHeight));
+    }
+    setUpdatesEnabled(true);
+}
+
+bool CInPlaceCombo_List::IsSuggestionRow() const { return m_editor->HitList().GetHitCount() == 0; }
+
+int CInPlaceCombo_List::GetSelectedIndex() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+int CInPlaceCombo_List::GetNextIndex(int current, bool down) const {
+    if (IsSuggestionRow()) {
+        return -1;
+    }
+    const int next = current < 0 ? (down ? 0 : count() - 1) : current + (down ? 1 : -1);
+    return next >= count() ? -1 : next;
+}
+
+void CInPlaceCombo_List::SelectItem(int index) {
+    QListWidgetItem* row = item(index);
+    if (row == nullptr) {
+        return;
+    }
+    scrollToItem(row);
+    setCurrentItem(row);
+    row->setSelected(true);
+}
+
+kestrel::WideString CInPlaceCombo_List::GetSelectedText() {
+    const int index = GetSelectedIndex();
+    if (index < 0) {
+        m_escape = true;
+        return kestrel::WideString(u"");
+    }
+    if (IsSuggestionRow()) {
+        return kestrel::WideString(u"");
+    }
+    return m_editor->HitList().GetHitAt(index);
+}
+
+void CInPlaceCombo_List::mousePressEvent(QMouseEvent* event) {
+    kestrel::guardedCatch(u"CInPlaceCombo_List", u"OnLButtonDown", [&] {
+        QListWidget::mousePressEvent(event);
+        m_escape = false;
+        m_editor->CommitFromDropDown();
+    });
+}
+
+// ---- CInPlaceComboList
+
+CInPlaceComboList::CInPlaceComboList(CListCtrlBase* list, int row, int column,
+                                     const kestrel::Array<kestrel::WideString>& suggestions,
+                                     const kestrel::WideString& text, InPlaceComboOwner* owner)
+    : QLineEdit(list), m_list(list), m_row(row), m_column(column), m_initialText(text), m_owner(owner) {
+    SetDialogItemId(this, CListCtrlBase::IDC_INPLACE_COMBO);
+    setFrame(false);
+    m_hits.SetFullList(suggestions);
+    m_hits.SetSeed(text.c_str());
+}
+
+CInPlaceComboList::~CInPlaceComboList() { delete m_dropDown.data(); }
+
+QRect CInPlaceComboList::CalculateEditorPosition() const {
+    ListRect cell;
+    m_list->GetCellRect(m_row, m_column, cell);
+    cell.left += 2;
+    cell.top += 1;
+    cell.right -= 1;
+    return ToQRect(cell);
+}
+
+void CInPlaceComboList::Create() {
+    kestrel::guarded(u"CInPlaceComboList", u"Create", [&] {
+        setGeometry(CalculateEditorPosition());
+        setFont(m_list->font());
+        show();
+        raise();
+        m_dropDown = new CInPlaceCombo_List(this, m_list);
+        m_dropDown->RepopulateList();
+        RepositionList();
+        m_dropDown->show();
+        setText(appframe::toQString(m_initialText));
+        FocusAndSelect(0, -1);
+        connect(this, &QLineEdit::textChanged, this, [this] { RefineHitList(); });
+        m_ready = true;
+    });
+}
+
+void CInPlaceComboList::FocusAndSelect(int start, int end) {
+    setFocus(Qt::OtherFocusReason);
+    if (end < 0) {
+        selectAll();
+    } else {
+        setSelection(start, end - start);
+        setCursorPosition(end);
+    }
+}
+
+kestrel::WideString CInPlaceComboList::GetHint() const {
+    if (m_hits.GetFullCount() > 0) {
+        return kestrel::WideString(m_column == 0 ? u"No suggested metadata" : u"No suggested value");
+    }
+    return kestrel::WideString(m_column == 0 ? u"No predefined metadata" : u"No avaiable value to suggestion");
+}
+
+void CInPlaceComboList::RefineHitList() {
+    if (m_navigating || m_dropDown == nullptr) {
+        return;
+    }
+    kestrel::guarded(u"CInPlaceComboList", u"RefineHitList", [&] {
+        m_hits.SetSeed(appframe::wideText(text()));
+        m_dropDown->RepopulateList();
+        RepositionList();
+    });
+}
+
+void CInPlaceComboList::RepositionList() {
+    if (m_dropDown == nullptr) {
+        return;
+    }
+    const QRect edit(mapToGlobal(QPoint(0, 0)), size());
+    const QRect owner(m_list->mapToGlobal(m_list->contentsRect().topLeft()), m_list->contentsRect().size());
+    const ComboListPlacement placement = CListGeometry::PlaceComboList(
+        ToListRect(edit), ToListRect(owner), m_dropDown->count());
+    if (placement.editRaised) {
+        setGeometry(CalculateEditorPosition().translated(0, -1));
+    }
+    m_dropDown->setGeometry(ToQRect(placement.rect));
+}
+
+void CInPlaceComboList::SetNextCell(int row, int column) {
+    m_nextRow = row;
+    m_nextColumn = column;
+}
+
+void CInPlaceComboList::NavigateList(bool down) {
+    if (m_dropDown == nullptr || m_dropDown->count() == 0) {
+        return;
+    }
+    const int next = m_dropDown->GetNextIndex(m_dropDown->GetSelectedIndex(), down);
+    if (next < 0) {
+        m_dropDown->clearSelection();
+    } else {
+        m_dropDown->SelectItem(next);
+        m_navigating = true;
+        setText(appframe::toQString(m_hits.GetHitAt(next)));
+        m_navigating = false;
+    }
+    FocusAndSelect(static_cast<int>(text().size()), static_cast<int>(text().size()));
+}
+
+void CInPlaceComboList::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape || IsEnterKey(key)) {
+        m_cancel = key == Qt::Key_Escape;
+        m_list->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        NavigateList(key == Qt::Key_Down);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    event->accept();
+}
+
+void CInPlaceComboList::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (!m_ready || m_committed || event->reason() == Qt::PopupFocusReason) {
+        return;
+    }
+    kestrel::guardedCatch(u"CInPlaceComboList", u"OnKillFocus", [&] {
+        const QWidget* gaining = QApplication::focusWidget();
+        if (gaining != nullptr && GetDialogItemId(gaining) == CQuillonBaseDlg::IDCANCEL) {
+            m_cancelButton = true;
+        }
+        CommitChange(false);
+    });
+}
+
+void CInPlaceComboList::CommitFromDropDown() {
+    if (m_committed) {
+        return;
+    }
+    CommitChange(true);
+    m_list->setFocus(Qt::MouseFocusReason);
+}
+
+void CInPlaceComboList::CommitChange(bool fromDropDown) {
+    m_committed = true;
+    auto result = std::make_unique<InPlaceComboResult>();
+    bool cancelled = m_cancel;
+    if (fromDropDown) {
+        result->text = m_dropDown->GetSelectedText();
+        cancelled = m_dropDown->Escaped();
+    } else {
+        result->text = appframe::toWideString(text());
+    }
+    result->row = m_row;
+    result->column = m_column;
+    result->flags = cancelled || m_cancelButton ? 4 : 0;
+    result->nextRow = m_nextRow;
+    result->nextColumn = m_nextColumn;
+    m_list->PostComboResult(std::move(result));
+    // The windows go now; the object once the event loop comes back to it.
+    hide();
+    if (m_dropDown != nullptr) {
+        m_dropDown->hide();
+        m_dropDown->deleteLater();
+    }
+    if (m_owner != nullptr) {
+        m_owner->SetActiveCombo(nullptr);
+    }
+    deleteLater();
+}
+
+void CInPlaceComboList::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_lastDoubleClick.start();
+    QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void CInPlaceComboList::mousePressEvent(QMouseEvent* event) {
+    m_tripleClickPending = false;
+    if (m_lastDoubleClick.isValid() && m_lastDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
+        m_tripleClickPending = true;
+        m_lastDoubleClick.invalidate();
+    }
+    QLineEdit::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+}
+
+void CInPlaceComboList::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (m_tripleClickPending) {
+        m_tripleClickPending = false;
+        selectAll();
+    }
+}
