@@ -16,7 +16,8 @@
 CInPlaceCombo_List::CInPlaceCombo_List(CInPlaceComboList* editor, QWidget* ownerWindow)
     : QListWidget(ownerWindow), m_editor(editor) {
     SetDialogItemId(this, CInPlaceComboList::IDC_DROPDOWN);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // A tool-tip kind of window is never activated: the window that holds the list stays active.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -225,7 +226,22 @@ void CInPlaceComboList::focusOutEvent(QFocusEvent* event) {
         if (gaining != nullptr && GetDialogItemId(gaining) == CQuillonBaseDlg::IDCANCEL) {
             m_cancelButton = true;
         }
-        CommitChange(false);
+        if (event->reason() != Qt::MouseFocusReason) {
+            CommitChange(false);
+            return;
+        }
+        // A click moves the focus before the clicked window sees the click: the edit ends once the
+        // click has been handled, so that the list can name the cell clicked next.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                kestrel::guardedCatch(u"CInPlaceComboList", u"OnKillFocus", [&] {
+                    if (!m_committed) {
+                        CommitChange(false);
+                    }
+                });
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -16,7 +16,23 @@ bool endsTheEdit(const QFocusEvent* event) { return event->reason() != Qt::Popup
 
 }  // namespace
 
+bool IsEditorTab(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
 // ---- CInPlaceEdit
+
+bool CInPlaceEdit::event(QEvent* event) {
+    if (IsEditorTab(event)) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QLineEdit::event(event);
+}
 
 CInPlaceEdit::CInPlaceEdit(CListCtrlBase* list, int row, int column, const kestrel::WideString& text)
     : QLineEdit(list), m_list(list), m_row(row), m_column(column) {
@@ -104,6 +120,14 @@ CInPlaceListBase::CInPlaceListBase(CListCtrlBase* list, int row, int column, int
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+bool CInPlaceListBase::event(QEvent* event) {
+    if (IsEditorTab(event)) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QListWidget::event(event);
 }
 
 int CInPlaceListBase::GetSelText(kestrel::WideString& text) const {

@@ -12,6 +12,9 @@
 
 class CListCtrlBase;
 
+// Tab and Backtab presses go to the editor's own key handling instead of moving the focus.
+bool IsEditorTab(const QEvent* event);
+
 // Every editor takes the focus when it opens and ends when it loses it: it then hands the list one
 // EndLabelEdit and goes away. Enter commits and Escape cancels (neither reaches a dialog's default
 // or cancel button); Tab is passed to the list as a key press and does not end the edit by itself.
@@ -24,6 +27,7 @@ public:
     int Column() const { return m_column; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -53,6 +57,7 @@ public:
     virtual int GetSelText(kestrel::WideString& text) const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -83,6 +83,8 @@ CListCtrlBase::CListCtrlBase(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
+    // A table may hide a column by giving it no width.
+    horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(m_thumbSize);
     verticalHeader()->setDefaultSectionSize(std::max(m_thumbSize, fontMetrics().height() + 4));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -195,7 +197,8 @@ CInPlaceEdit* CListCtrlBase::EditSubLabel(int row, int column, bool keepButtonRo
             return;
         }
         // A column whose start lies outside the client is scrolled to it first.
-        const ListLayout& layout = Geometry().layout();
+        const CListGeometry before = Geometry();
+        const ListLayout& layout = before.layout();
         int offset = 0;
         for (int c = 0; c < column; ++c) {
             offset += layout.columnWidths[static_cast<std::size_t>(c)];
@@ -340,10 +343,10 @@ void CListCtrlBase::OnEndLabelEdit(const EndLabelEdit&) {}
 void CListCtrlBase::OnInPlaceComboListNotify(std::unique_ptr<InPlaceComboResult>) {}
 
 void CListCtrlBase::PostComboResult(std::unique_ptr<InPlaceComboResult> result) {
-    InPlaceComboResult* record = result.release();
+    // The record goes with the queued call: freed with it when the list is gone before it runs.
+    auto record = std::make_shared<std::unique_ptr<InPlaceComboResult>>(std::move(result));
     QMetaObject::invokeMethod(
-        this, [this, record] { OnInPlaceComboListNotify(std::unique_ptr<InPlaceComboResult>(record)); },
-        Qt::QueuedConnection);
+        this, [this, record] { OnInPlaceComboListNotify(std::move(*record)); }, Qt::QueuedConnection);
 }
 
 void CListCtrlBase::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -353,11 +356,14 @@ void CListCtrlBase::EditorKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     m_deliveringEditorKey = false;
 }
 
+void CListCtrlBase::OnEditorKey(int, Qt::KeyboardModifiers) {}
+
 bool CListCtrlBase::event(QEvent* event) {
     // An editor's Tab goes to the list's key handling, not to the focus chain: it does not end the
     // edit by itself.
     if (m_deliveringEditorKey && event->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
+        const auto* key = static_cast<QKeyEvent*>(event);
+        OnEditorKey(key->key(), key->modifiers());
         return true;
     }
     return QTableWidget::event(event);

@@ -94,8 +94,10 @@ public:
     // The editors' calls back.
     virtual void OnEndLabelEdit(const EndLabelEdit& edit);
     virtual void OnInPlaceComboListNotify(std::unique_ptr<InPlaceComboResult> result);
-    // A key an editor passes on (Tab): the list's own key handling sees it, the focus stays.
+    // A key an editor passes on (Tab): it reaches the list as a key press (its event filters see
+    // it) and then OnEditorKey; the focus stays with the editor unless the table moves it.
     void EditorKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    virtual void OnEditorKey(int key, Qt::KeyboardModifiers modifiers);
     // Puts a combo's result in the list's event queue; it is handled after the editor is gone.
     void PostComboResult(std::unique_ptr<InPlaceComboResult> result);
 

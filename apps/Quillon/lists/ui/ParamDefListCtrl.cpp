@@ -258,8 +258,18 @@ void CParamDefListCtrl::OnCellValueChanged(int row, int column, int flags, const
                                      QMessageBox::Ok, appframe::MessageIcon::Error);
             box.setTextFormat(Qt::PlainText);
             box.exec(this);
-            const MetaDataRow empty;
-            EditCell(row, column, newRow ? empty : m_owner->GetItem(row), false);
+            // The name editor opens again once what the box left in the queue (its window going,
+            // the focus coming back) has been handled, so that none of it ends the new editor.
+            QPointer<CParamDefListCtrl> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self, row, column, newRow] {
+                    if (self == nullptr || self->m_owner == nullptr || row >= self->GetItemCount()) {
+                        return;
+                    }
+                    self->EditCell(row, column, newRow ? MetaDataRow() : self->m_owner->GetItem(row), false);
+                },
+                Qt::QueuedConnection);
             UpdateParent();
             return;
         }
