@@ -2,6 +2,8 @@
 #include "lists/model/SearchableList.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrelCore/CatchProtocol.h"
@@ -34,6 +36,21 @@ bool beginsWith(const char16_t* text, const char16_t* seed) {
 }
 
 bool isEmpty(const char16_t* text) { return text == nullptr || *text == 0; }
+
+bool sortsBeforeText(const char16_t* x, const char16_t* y) {
+    for (; *x != 0 && *x == *y; ++x, ++y) {
+    }
+    return *x < *y;
+}
+
+bool startsWithExactly(const char16_t* text, const char16_t* prefix) {
+    for (; *prefix != 0; ++text, ++prefix) {
+        if (*text != *prefix) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -68,14 +85,67 @@ void CSearchableList::SetSeed(const char16_t* seed) {
 void CSearchableList::GenerateHitList(const char16_t* seed) {
     kestrel::guarded(kClass, u"GenerateHitList", [&] {
         m_hits.resize(0);
-        for (std::uint32_t i = 0; i < m_full.getSize(); ++i) {
-            if (isEmpty(seed)) {
+        if (isEmpty(seed)) {
+            for (std::uint32_t i = 0; i < m_full.getSize(); ++i) {
                 m_hits.add(static_cast<int>(i));
-            } else if (!m_full[i].isEmpty() && beginsWith(m_full[i].c_str(), seed)) {
-                m_hits.add(static_cast<int>(i));
+            }
+            return;
+        }
+        if (!addHitRanges(seed)) {
+            for (std::uint32_t i = 0; i < m_full.getSize(); ++i) {
+                if (!m_full[i].isEmpty() && beginsWith(m_full[i].c_str(), seed)) {
+                    m_hits.add(static_cast<int>(i));
+                }
             }
         }
     });
+}
+
+// The texts that begin with one spelling of the seed stand together in the sorted list, so the hits
+// are the ranges of the seed's spellings with each letter A to Z in either case, in list order. A
+// seed of many letters has too many spellings; it is walked instead (false).
+bool CSearchableList::addHitRanges(const char16_t* seed) {
+    std::u16string spelling(seed);
+    std::vector<std::size_t> letters;
+    for (std::size_t i = 0; i < spelling.size(); ++i) {
+        const char16_t folded = foldAtoZ(spelling[i]);
+        if (folded >= u'a' && folded <= u'z') {
+            letters.push_back(i);
+        }
+    }
+    constexpr std::size_t kMostLetters = 10;
+    if (letters.size() > kMostLetters) {
+        return false;
+    }
+    if (m_full.getSize() == 0) {
+        return true;
+    }
+    const kestrel::WideString* begin = &m_full[0];
+    const kestrel::WideString* end = begin + m_full.getSize();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    for (std::uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
+        for (std::size_t l = 0; l < letters.size(); ++l) {
+            const char16_t lower = foldAtoZ(spelling[letters[l]]);
+            spelling[letters[l]] = (mask & (1u << l)) != 0 ? static_cast<char16_t>(lower - 32) : lower;
+        }
+        const char16_t* prefix = spelling.c_str();
+        const kestrel::WideString* from = std::partition_point(begin, end, [&](const kestrel::WideString& text) {
+            return text.isNull() || sortsBeforeText(text.c_str(), prefix);
+        });
+        const kestrel::WideString* to = std::partition_point(from, end, [&](const kestrel::WideString& text) {
+            return startsWithExactly(text.c_str(), prefix);
+        });
+        if (from != to) {
+            ranges.emplace_back(static_cast<std::uint32_t>(from - begin), static_cast<std::uint32_t>(to - begin));
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (const auto& [from, to] : ranges) {
+        for (std::uint32_t i = from; i < to; ++i) {
+            m_hits.add(static_cast<int>(i));
+        }
+    }
+    return true;
 }
 
 kestrel::WideString CSearchableList::GetHitAt(int position) const {

@@ -30,6 +30,8 @@ public:
     void Clear();
 
 private:
+    bool addHitRanges(const char16_t* seed);
+
     kestrel::Array<kestrel::WideString> m_full;
     kestrel::WideString m_seed;
     kestrel::Array<int> m_hits;

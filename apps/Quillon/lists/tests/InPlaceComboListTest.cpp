@@ -41,7 +41,7 @@ public:
     static QStringList Rows(const CInPlaceComboList* combo) {
         QStringList rows;
         for (int i = 0; i < combo->DropDown()->count(); ++i) {
-            rows << combo->DropDown()->item(i)->text();
+            rows << combo->DropDown()->RowText(i);
         }
         return rows;
     }
@@ -78,7 +78,7 @@ TEST(InPlaceComboList, ClickingASuggestionCommitsItWhateverTheEditShows) {
     QTest::keyClicks(combo, QStringLiteral("ab"));
     ASSERT_EQ(ComboHost::Rows(combo), (QStringList{"ABE", "Abc", "abd"}));
     CInPlaceCombo_List* dropDown = combo->DropDown();
-    QTest::mouseClick(dropDown->viewport(), Qt::LeftButton, {}, dropDown->visualItemRect(dropDown->item(2)).center());
+    QTest::mouseClick(dropDown->viewport(), Qt::LeftButton, {}, dropDown->RowRect(2).center());
     host.Settle();
     ASSERT_EQ(host.list->results.size(), 1u);
     EXPECT_EQ(Text(host.list->results[0].text), QStringLiteral("abd"));
@@ -108,9 +108,8 @@ TEST(InPlaceComboList, WithoutHitsOneGreyHintRowThatTheArrowsCannotReach) {
     CInPlaceComboList* combo = host.Open(0, u"");
     QTest::keyClicks(combo, QStringLiteral("zz"));
     ASSERT_EQ(ComboHost::Rows(combo), QStringList{"No suggested metadata"});
-    QListWidgetItem* hint = combo->DropDown()->item(0);
-    EXPECT_EQ(hint->flags() & Qt::ItemIsSelectable, Qt::ItemFlags());
-    EXPECT_EQ(hint->foreground().color(), combo->DropDown()->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(combo->DropDown()->RowFlags(0) & Qt::ItemIsSelectable, Qt::ItemFlags());
+    EXPECT_EQ(combo->DropDown()->RowForeground(0), combo->DropDown()->palette().color(QPalette::Disabled, QPalette::Text));
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(combo->DropDown()->GetSelectedIndex(), -1);
     EXPECT_EQ(combo->text(), QStringLiteral("zz"));

@@ -1,6 +1,7 @@
 // The sorted text list: its order, its prefix hits and when they are recomputed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,54 @@ TEST(SearchableList, HitsBeginWithTheSeedWithOnlyAToZFolded) {
         CSearchableList list(texts(c.full));
         list.GenerateHitList(c.seed);
         EXPECT_EQ(hitsOf(list), c.hits);
+    }
+}
+
+// The hits as the plain rule gives them: every non-empty text, in list order, that begins with the
+// seed with A to Z folded.
+std::vector<std::u16string> byTheRule(const std::vector<std::u16string>& sorted, const std::u16string& seed) {
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    std::vector<std::u16string> hits;
+    for (const std::u16string& text : sorted) {
+        if (text.empty() || text.size() < seed.size()) {
+            continue;
+        }
+        bool match = true;
+        for (std::size_t i = 0; i < seed.size() && match; ++i) {
+            match = fold(text[i]) == fold(seed[i]);
+        }
+        if (match) {
+            hits.push_back(text);
+        }
+    }
+    return hits;
+}
+
+TEST(SearchableList, HitsOfManyTextsAndSeedsFollowThePlainRule) {
+    // Mixed case, digits, symbols, non-Latin letters, prefixes of one another, a long common stem.
+    const char16_t* parts[] = {u"a", u"A", u"b", u"B", u"_", u"1", u"\u00e4", u"\u00c4", u"z", u"Z"};
+    std::vector<std::u16string> texts{u"", u"verylongmetadatanameA", u"VeryLongMetadataNameb"};
+    for (const char16_t* first : parts) {
+        for (const char16_t* second : parts) {
+            for (const char16_t* third : {u"", u"x", u"X1"}) {
+                texts.push_back(std::u16string(first) + second + third);
+            }
+        }
+    }
+    kestrel::Array<kestrel::WideString> list;
+    for (const std::u16string& text : texts) {
+        list.add(kestrel::WideString(text.c_str()));
+    }
+    CSearchableList searchable(list);
+    std::vector<std::u16string> sorted = texts;
+    std::stable_sort(sorted.begin(), sorted.end());
+    const char16_t* seeds[] = {u"a", u"A", u"ab", u"aB", u"_", u"1a", u"\u00e4", u"Bz", u"bZx", u"zzX1", u"verylongmetadatanamea",
+                               u"VERYLONGMETADATANAMEB", u"q"};
+    for (const char16_t* seed : seeds) {
+        const std::u16string wide(seed);
+        SCOPED_TRACE(std::string(wide.begin(), wide.end()));
+        searchable.GenerateHitList(seed);
+        EXPECT_EQ(hitsOf(searchable), byTheRule(sorted, seed));
     }
 }
 

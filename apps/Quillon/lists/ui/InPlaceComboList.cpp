@@ -11,10 +11,45 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "lists/ui/ListCtrlBase.h"
 
+// ---- CInPlaceComboRows
+
+CInPlaceComboRows::CInPlaceComboRows(CInPlaceComboList* editor, QObject* parent)
+    : QAbstractListModel(parent), m_editor(editor) {}
+
+int CInPlaceComboRows::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) {
+        return 0;
+    }
+    return std::max(1, m_editor->HitList().GetHitCount());
+}
+
+QVariant CInPlaceComboRows::data(const QModelIndex& index, int role) const {
+    const bool hint = m_editor->HitList().GetHitCount() == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        return appframe::toQString(hint ? m_editor->GetHint() : m_editor->HitList().GetHitAt(index.row()));
+    case Qt::ForegroundRole:
+        return hint ? QVariant(m_hintColour) : QVariant();
+    case Qt::SizeHintRole:
+        return QSize(0, m_rowHeight);
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags CInPlaceComboRows::flags(const QModelIndex&) const {
+    return m_editor->HitList().GetHitCount() == 0 ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void CInPlaceComboRows::Refill() {
+    beginResetModel();
+    endResetModel();
+}
+
 // ---- CInPlaceCombo_List
 
 CInPlaceCombo_List::CInPlaceCombo_List(CInPlaceComboList* editor, QWidget* ownerWindow)
-    : QListWidget(ownerWindow), m_editor(editor) {
+    : QListView(ownerWindow), m_editor(editor), m_rows(new CInPlaceComboRows(editor, this)) {
     SetDialogItemId(this, CInPlaceComboList::IDC_DROPDOWN);
     // A tool-tip kind of window is never activated: the window that holds the list stays active.
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
@@ -30,32 +65,33 @@ CInPlaceCombo_List::CInPlaceCombo_List(CInPlaceComboList* editor, QWidget* owner
     colours.setColor(QPalette::Highlight, colours.color(QPalette::Light));
     colours.setColor(QPalette::HighlightedText, colours.color(QPalette::WindowText));
     setPalette(colours);
+    m_rows->SetHintColour(colours.color(QPalette::Disabled, QPalette::Text));
+    setModel(m_rows);
 }
 
 void CInPlaceCombo_List::RepopulateList() {
-    // Every keystroke refills the list: one repaint at the end.
-    setUpdatesEnabled(false);
-    clear();
-    const CSearchableList& hits = m_editor->HitList();
-    const int rowHeight = m_editor->height();
-    for (int i = 0; i < hits.GetHitCount(); ++i) {
-        auto* row = new QListWidgetItem(appframe::toQString(hits.GetHitAt(i)), this);
-        row->setSizeHint(QSize(0, rowHeight));
-    }
-    if (hits.GetHitCount() == 0) {
-        auto* hint = new QListWidgetItem(appframe::toQString(m_editor->GetHint()), this);
-        hint->setFlags(Qt::NoItemFlags);
-        hint->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-        hint->setSizeHint(QSize(0, rowHeight));
-    }
-    setUpdatesEnabled(true);
+    // Every keystroke refills the list: one reset, one repaint.
+    m_rows->SetRowHeight(m_editor->height());
+    m_rows->Refill();
 }
 
 bool CInPlaceCombo_List::IsSuggestionRow() const { return m_editor->HitList().GetHitCount() == 0; }
 
+int CInPlaceCombo_List::count() const { return m_rows->rowCount(); }
+
+QString CInPlaceCombo_List::RowText(int row) const { return m_rows->data(m_rows->index(row), Qt::DisplayRole).toString(); }
+
+QRect CInPlaceCombo_List::RowRect(int row) const { return visualRect(m_rows->index(row)); }
+
+Qt::ItemFlags CInPlaceCombo_List::RowFlags(int row) const { return m_rows->flags(m_rows->index(row)); }
+
+QColor CInPlaceCombo_List::RowForeground(int row) const {
+    return m_rows->data(m_rows->index(row), Qt::ForegroundRole).value<QColor>();
+}
+
 int CInPlaceCombo_List::GetSelectedIndex() const {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.front());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 int CInPlaceCombo_List::GetNextIndex(int current, bool down) const {
@@ -67,13 +103,12 @@ int CInPlaceCombo_List::GetNextIndex(int current, bool down) const {
 }
 
 void CInPlaceCombo_List::SelectItem(int index) {
-    QListWidgetItem* row = item(index);
-    if (row == nullptr) {
+    const QModelIndex row = m_rows->index(index);
+    if (!row.isValid()) {
         return;
     }
-    scrollToItem(row);
-    setCurrentItem(row);
-    row->setSelected(true);
+    scrollTo(row);
+    selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
 }
 
 kestrel::WideString CInPlaceCombo_List::GetSelectedText() {
@@ -90,7 +125,7 @@ kestrel::WideString CInPlaceCombo_List::GetSelectedText() {
 
 void CInPlaceCombo_List::mousePressEvent(QMouseEvent* event) {
     kestrel::guardedCatch(u"CInPlaceCombo_List", u"OnLButtonDown", [&] {
-        QListWidget::mousePressEvent(event);
+        QListView::mousePressEvent(event);
         m_escape = false;
         m_editor->CommitFromDropDown();
     });

@@ -4,8 +4,9 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QAbstractListModel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QListView>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -31,18 +32,44 @@ struct InPlaceComboResult {
     int nextColumn = -1;
 };
 
+// The pop-up's rows straight from the hit list, so that a keystroke's refill is one model reset
+// however many suggestions there are; with no hit the one row is the grey hint.
+class CInPlaceComboRows : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit CInPlaceComboRows(CInPlaceComboList* editor, QObject* parent);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void Refill();
+    void SetRowHeight(int height) { m_rowHeight = height; }
+    void SetHintColour(const QColor& colour) { m_hintColour = colour; }
+
+private:
+    CInPlaceComboList* m_editor;
+    int m_rowHeight = 16;
+    QColor m_hintColour;
+};
+
 // The pop-up: a top-level list that never takes the focus, so typing stays in the edit.
-class CInPlaceCombo_List : public QListWidget {
+class CInPlaceCombo_List : public QListView {
     Q_OBJECT
 
 public:
     explicit CInPlaceCombo_List(CInPlaceComboList* editor, QWidget* ownerWindow);
     void RepopulateList();
     bool IsSuggestionRow() const;
+    int count() const;
+    QString RowText(int row) const;
+    QRect RowRect(int row) const;
+    Qt::ItemFlags RowFlags(int row) const;
+    QColor RowForeground(int row) const;
     int GetSelectedIndex() const;
     // -1 for none; with no hits there is nothing to reach.
     int GetNextIndex(int current, bool down) const;
     void SelectItem(int index);
+    void clearSelection() { QListView::clearSelection(); }
     // The hit of the selected row; with none, an empty text and the escape flag set.
     kestrel::WideString GetSelectedText();
     bool Escaped() const { return m_escape; }
@@ -52,6 +79,7 @@ protected:
 
 private:
     CInPlaceComboList* m_editor;
+    CInPlaceComboRows* m_rows;
     bool m_escape = false;
 };
 
