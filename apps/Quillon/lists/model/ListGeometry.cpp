@@ -172,10 +172,6 @@ DropPlacement CListGeometry::GetRectForInPlaceCombo(int row, int column, int ite
     return placement;
 }
 
-int CListGeometry::RepositionTop(const ListRect& wanted, int actualBottom) {
-    return wanted.top + std::abs(wanted.bottom - actualBottom);
-}
-
 int CListGeometry::IntegralHeight(int height, int entryHeight, int entryCount) {
     if (entryCount == 1 || entryHeight <= 0) {
         return height;

@@ -73,8 +73,6 @@ public:
     // Opens above unless the room below is strictly larger. An empty rectangle for a row outside.
     DropPlacement GetRectForInPlaceLists(int row, int column, int itemCount, bool wholeRow) const;
     DropPlacement GetRectForInPlaceCombo(int row, int column, int itemCount, bool wholeRow) const;
-    // The top edge a list opened above is moved to once it trimmed its height to whole items.
-    static int RepositionTop(const ListRect& wanted, int actualBottom);
     // A list box keeps whole entries only, except a list of one entry, which keeps its height.
     static int IntegralHeight(int height, int entryHeight, int entryCount);
     // The in-place edit over a cell; false for a column that does not exist or is under 5 pixels.

@@ -2,7 +2,10 @@
 // and row moves, as the user sees them.
 #include "lists/ui/ListCtrlBase.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
+
+#include "lists/ui/InPlaceEditors.h"
 
 #include "lists/tests/ListTestWindow.h"
 
@@ -135,6 +138,34 @@ TEST(ListCtrlBase, RowMovesSwapContentsAndCarryTheSelection) {
             // The whole row moved: its other cells went with it.
             EXPECT_EQ(Text(host.list->GetItemText(c.selectedAfter, 1)), c.up ? QStringLiteral("#00FF00") : QStringLiteral("Red"));
         }
+    }
+}
+
+TEST(ListCtrlBase, DropDownsShowTheirEntriesAndTouchTheirCellBelowOrAbove) {
+    BaseHost host({u"a", u"b", u"c", u"d", u"e", u"f", u"g"});
+    struct Case {
+        int row;
+        bool above;
+        const char* why;
+    } cases[] = {
+        {0, false, "more room below the first row"},
+        {6, true, "more room above the last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SelectionFlags flags = Flags({0, 0, 0});
+        QPointer<CInPlaceList> list = host.list->ShowInPlaceList(c.row, 1, Texts({u"x", u"y", u"z"}), &flags, false, false, false);
+        ASSERT_NE(list, nullptr);
+        const QRect cell = host.Cell(c.row, 1);
+        if (c.above) {
+            EXPECT_EQ(list->geometry().bottom(), cell.top() - 1);
+        } else {
+            EXPECT_EQ(list->geometry().top(), cell.bottom() + 1);
+        }
+        EXPECT_EQ(list->geometry().left(), cell.left());
+        EXPECT_EQ(list->geometry().width(), cell.width());
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(2)))) << "every entry shows";
+        TakeFocus(host.list);
     }
 }
 

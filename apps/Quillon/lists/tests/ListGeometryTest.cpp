@@ -159,8 +159,6 @@ TEST(ListGeometry, ACellCoveringComboCountsFromTheFarEdgeOfItsCell) {
 TEST(ListGeometry, ListBoxHeightsKeepWholeEntriesButAOneEntryList) {
     EXPECT_EQ(CListGeometry::IntegralHeight(50, 15, 4), 45);
     EXPECT_EQ(CListGeometry::IntegralHeight(10, 15, 1), 10);
-    // A list opened above and trimmed by 5 pixels moves down to touch its cell.
-    EXPECT_EQ(CListGeometry::RepositionTop({0, 50, 80, 100}, 95), 55);
 }
 
 TEST(ListGeometry, NoEditOnANarrowOrMissingColumn) {

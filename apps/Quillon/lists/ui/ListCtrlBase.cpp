@@ -221,6 +221,24 @@ CInPlaceEdit* CListCtrlBase::EditSubLabel(int row, int column, bool keepButtonRo
     return edit;
 }
 
+void CListCtrlBase::placeDropList(QListWidget& list, const DropPlacement& placement, int entryHeight) {
+    for (int i = 0; i < list.count(); ++i) {
+        list.item(i)->setSizeHint(QSize(0, entryHeight));
+    }
+    // Whole entries only; the frame comes on top of them.
+    ListRect rect = placement.rect;
+    const int height = CListGeometry::IntegralHeight(rect.height(), entryHeight, list.count()) + 2 * list.frameWidth();
+    if (placement.above) {
+        // A list above ends at the cell's top edge whatever its height became.
+        rect.top = placement.rect.bottom - height;
+    }
+    rect.bottom = rect.top + height;
+    list.setGeometry(ToQRect(rect));
+    list.show();
+    list.raise();
+    list.setFocus(Qt::OtherFocusReason);
+}
+
 CInPlaceList* CListCtrlBase::ShowInPlaceList(int row, int column, const kestrel::Array<kestrel::WideString>& items,
                                              SelectionFlags* flags, bool sort, bool preselect, bool wholeRow,
                                              const QColor* background, const QColor* highlight) {
@@ -237,21 +255,7 @@ CInPlaceList* CListCtrlBase::ShowInPlaceList(int row, int column, const kestrel:
         } else {
             list = new CInPlaceList(this, row, column, items, flags, preselect, sort);
         }
-        const int entryHeight = geometry.layout().textHeight;
-        for (int i = 0; i < list->count(); ++i) {
-            list->item(i)->setSizeHint(QSize(0, entryHeight));
-        }
-        ListRect rect = placement.rect;
-        const int frame = 2 * list->frameWidth();
-        const int height = CListGeometry::IntegralHeight(rect.height() - frame, entryHeight, list->count()) + frame;
-        if (placement.above) {
-            rect.top = CListGeometry::RepositionTop(rect, rect.top + height);
-        }
-        rect.bottom = rect.top + height;
-        list->setGeometry(ToQRect(rect));
-        list->show();
-        list->raise();
-        list->setFocus(Qt::OtherFocusReason);
+        placeDropList(*list, placement, geometry.layout().textHeight);
     });
     return list;
 }
@@ -265,21 +269,7 @@ void CListCtrlBase::ShowInPlaceCheckList(int row, int column, const kestrel::Arr
         const CListGeometry geometry = Geometry();
         const DropPlacement placement = geometry.GetRectForInPlaceLists(row, column, static_cast<int>(items.getSize()), false);
         auto* list = new CInPlaceCheckList(this, row, column, items, flags, sort);
-        const int entryHeight = geometry.layout().textHeight;
-        for (int i = 0; i < list->count(); ++i) {
-            list->item(i)->setSizeHint(QSize(0, entryHeight));
-        }
-        ListRect rect = placement.rect;
-        const int frame = 2 * list->frameWidth();
-        const int height = CListGeometry::IntegralHeight(rect.height() - frame, entryHeight, list->count()) + frame;
-        if (placement.above) {
-            rect.top = CListGeometry::RepositionTop(rect, rect.top + height);
-        }
-        rect.bottom = rect.top + height;
-        list->setGeometry(ToQRect(rect));
-        list->show();
-        list->raise();
-        list->setFocus(Qt::OtherFocusReason);
+        placeDropList(*list, placement, geometry.layout().textHeight);
     });
 }
 

@@ -17,6 +17,7 @@ class CInPlaceList;
 class CInPlaceComboList;
 class InPlaceComboOwner;
 struct InPlaceComboResult;
+class QListWidget;
 class QPainter;
 
 // The end of an in-place edit, handed synchronously to the list while the editor still exists.
@@ -116,6 +117,7 @@ private:
     void drawGridLines(QPainter& painter) const;
     void drawButton(QPainter& painter, const QRect& rect, int kind) const;
     bool prepareRow(int row);
+    void placeDropList(QListWidget& list, const DropPlacement& placement, int entryHeight);
 
     int m_thumbSize = 16;
     bool m_noGridLines = false;
