@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 
 #include "lists/tests/ListTestWindow.h"
+#include "lists/ui/InPlaceComboList.h"
 
 namespace liststest {
 namespace {
@@ -165,18 +166,39 @@ TEST(InPlaceEditors, CtrlAGivesEveryItemTheOppositeOfTheFirst) {
     EXPECT_TRUE(host.list->ends.empty());
 }
 
-TEST(InPlaceEditors, ThreeQuickClicksInTheTextEditSelectAll) {
+TEST(InPlaceEditors, ThreeQuickClicksInATextEditorSelectAll) {
+    struct Case {
+        const char* editor;
+        std::function<QLineEdit*(RecordingList&)> open;
+    } cases[] = {
+        {"text edit", [](RecordingList& l) -> QLineEdit* { return l.EditSubLabel(0, 0, false); }},
+        {"type-ahead combo",
+         [](RecordingList& l) -> QLineEdit* {
+             return l.ShowInPlaceComboBox(0, 0, Texts({u"two"}), kestrel::WideString(u"two words"), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        EditorHost host;
+        QLineEdit* edit = c.open(*host.list);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("two words")) << "it opens with all selected";
+        const QPoint inFirstWord(edit->fontMetrics().horizontalAdvance(QStringLiteral("tw")), edit->height() / 2);
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, inFirstWord);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("two")) << "a double click selects a word";
+        QTest::mouseClick(edit, Qt::LeftButton, {}, inFirstWord);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("two words"));
+        TakeFocus(host.list);
+    }
+}
+
+TEST(InPlaceEditors, TheTextEditCommitsItsTextWithEnter) {
     EditorHost host;
     CInPlaceEdit* edit = host.list->EditSubLabel(0, 0, false);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->selectedText(), QStringLiteral("two words")) << "it opens with all selected";
-    const QPoint inFirstWord(edit->fontMetrics().horizontalAdvance(QStringLiteral("tw")), edit->height() / 2);
-    QTest::mouseDClick(edit, Qt::LeftButton, {}, inFirstWord);
-    EXPECT_EQ(edit->selectedText(), QStringLiteral("two")) << "a double click selects a word";
-    QTest::mouseClick(edit, Qt::LeftButton, {}, inFirstWord);
-    EXPECT_EQ(edit->selectedText(), QStringLiteral("two words"));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(host.list->ends.size(), 1u);
+    EXPECT_TRUE(host.list->ends[0].hasText);
     EXPECT_EQ(Text(host.list->ends[0].text), QStringLiteral("two words"));
     EXPECT_EQ(host.list->ends[0].flags, 0);
 }

@@ -315,26 +315,3 @@ void CInPlaceComboList::CommitChange(bool fromDropDown) {
     }
     deleteLater();
 }
-
-void CInPlaceComboList::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_lastDoubleClick.start();
-    QLineEdit::mouseDoubleClickEvent(event);
-}
-
-void CInPlaceComboList::mousePressEvent(QMouseEvent* event) {
-    m_tripleClickPending = false;
-    if (m_lastDoubleClick.isValid() && m_lastDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
-        m_tripleClickPending = true;
-        m_lastDoubleClick.invalidate();
-    }
-    QLineEdit::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-}
-
-void CInPlaceComboList::mouseReleaseEvent(QMouseEvent* event) {
-    QLineEdit::mouseReleaseEvent(event);
-    if (m_tripleClickPending) {
-        m_tripleClickPending = false;
-        selectAll();
-    }
-}

@@ -2,7 +2,6 @@
 // combo editor of a list cell and its pop-up of suggestions.
 #pragma once
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QAbstractListModel>
 #include <QtWidgets/QLineEdit>
@@ -112,9 +111,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void NavigateList(bool down);
@@ -136,7 +132,5 @@ private:
     bool m_committed = false;
     int m_nextRow = -1;
     int m_nextColumn = -1;
-    bool m_tripleClickPending = false;
-    QElapsedTimer m_lastDoubleClick;
     friend class CInPlaceCombo_List;
 };

@@ -88,29 +88,6 @@ void CInPlaceEdit::focusOutEvent(QFocusEvent* event) {
     });
 }
 
-void CInPlaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    m_lastDoubleClick.start();
-    QLineEdit::mouseDoubleClickEvent(event);
-}
-
-void CInPlaceEdit::mousePressEvent(QMouseEvent* event) {
-    m_tripleClickPending = false;
-    if (m_lastDoubleClick.isValid() && m_lastDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
-        m_tripleClickPending = true;
-        m_lastDoubleClick.invalidate();
-    }
-    QLineEdit::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-}
-
-void CInPlaceEdit::mouseReleaseEvent(QMouseEvent* event) {
-    QLineEdit::mouseReleaseEvent(event);
-    if (m_tripleClickPending) {
-        m_tripleClickPending = false;
-        selectAll();
-    }
-}
-
 // ---- CInPlaceListBase
 
 CInPlaceListBase::CInPlaceListBase(CListCtrlBase* list, int row, int column, int editorId)

@@ -2,7 +2,6 @@
 // short-lived editors a list opens over or under one cell.
 #pragma once
 
-#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 
@@ -15,9 +14,11 @@ class CListCtrlBase;
 // Tab and Backtab presses go to the editor's own key handling instead of moving the focus.
 bool IsEditorTab(const QEvent* event);
 
+
 // Every editor takes the focus when it opens and ends when it loses it: it then hands the list one
 // EndLabelEdit and goes away. Enter commits and Escape cancels (neither reaches a dialog's default
 // or cancel button); Tab is passed to the list as a key press and does not end the edit by itself.
+// Three quick clicks select the whole text, as a line edit does by itself.
 class CInPlaceEdit : public QLineEdit {
     Q_OBJECT
 
@@ -30,9 +31,6 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CListCtrlBase* m_list;
@@ -40,9 +38,6 @@ private:
     int m_column;
     bool m_cancel = false;
     bool m_ended = false;
-    // A press soon after a double click is the third click, which selects the whole text.
-    bool m_tripleClickPending = false;
-    QElapsedTimer m_lastDoubleClick;
 };
 
 // The one-choice list's common protocol; the result is the selected entry, none is a cancel.
