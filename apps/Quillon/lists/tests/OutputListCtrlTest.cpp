@@ -25,10 +25,16 @@ struct SetOutputCall {
 class TestOutputPage : public COutputListOwner {
 public:
     std::vector<SetOutputCall> calls;
+    // A page refuses a new output under a name it has: it drops the list's row.
+    COutputListCtrl* list = nullptr;
+    QStringList names{QStringLiteral("score"), QStringLiteral("label")};
     void SetOutput(const char16_t* name, const char16_t* typeTag, const char16_t* category, int row,
                    bool newOutput) override {
         calls.push_back({appframe::toQString(name), appframe::toQString(typeTag), appframe::toQString(category),
                          category != nullptr, row, newOutput});
+        if (newOutput && list != nullptr && names.contains(appframe::toQString(name))) {
+            list->DeleteItem(row);
+        }
     }
 };
 
@@ -44,6 +50,7 @@ public:
         list->InsertColumn(1, QStringLiteral("Type"), 200);
         list->InsertColumn(2, QStringLiteral("Category"), 80);
         list->SetOwner(&page);
+        page.list = list;
         list->SetTypeNames(COutputListRules::TypeTags());
         for (int row = 0; row < rows; ++row) {
             list->InsertItem(row, kestrel::WideString(row == 0 ? u"score" : u"label"));
@@ -110,6 +117,24 @@ TEST(OutputListCtrl, ANewRowIsNamedOnceAndStartsAsAFlexibleValue) {
     EXPECT_TRUE(call.newOutput);
     EXPECT_EQ(Text(host.list->GetItemText(2, 1)), QStringLiteral("Veltrane.value.FlexValue"));
     EXPECT_EQ(host.list->EditLabel(row), nullptr) << "a named row is not named again";
+}
+
+TEST(OutputListCtrl, ANameTakenAlreadyLosesItsRowToThePage) {
+    OutputHost host;
+    host.list->InsertItem(2, kestrel::WideString(u""));
+    QTest::keyClicks(host.list->EditLabel(2), QStringLiteral("score"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(host.page.calls.size(), 1u);
+    EXPECT_TRUE(host.page.calls[0].newOutput);
+    EXPECT_EQ(host.list->GetItemCount(), 2);
+}
+
+TEST(OutputListCtrl, ANamedRowsNameOpensNothing) {
+    OutputHost host;
+    host.ClickList(host.CellCentre(0, 0));
+    host.ClickList(host.CellCentre(0, 0));
+    EXPECT_EQ(QApplication::focusWidget(), host.list);
+    EXPECT_EQ(host.list->GetFirstSelectedRow(), 0);
 }
 
 TEST(OutputListCtrl, OnlyACancelledNameOfANewRowRemovesTheRow) {
