@@ -86,8 +86,9 @@ void CSearchableList::GenerateHitList(const char16_t* seed) {
     kestrel::guarded(kClass, u"GenerateHitList", [&] {
         m_hits.resize(0);
         if (isEmpty(seed)) {
+            m_hits.resize(m_full.getSize());
             for (std::uint32_t i = 0; i < m_full.getSize(); ++i) {
-                m_hits.add(static_cast<int>(i));
+                m_hits[i] = static_cast<int>(i);
             }
             return;
         }
