@@ -139,6 +139,38 @@ TEST(InPlaceComboList, ACellWithTextOpensOnItsHitsWithTheTextSelected) {
     EXPECT_EQ(QApplication::focusWidget(), combo);
 }
 
+TEST(InPlaceComboList, ThePopUpOpensBelowItsCellOrAboveWhereThereIsMoreRoom) {
+    ComboHost host;
+    for (int row = 2; row < 9; ++row) {
+        host.list->InsertItem(row, kestrel::WideString(u"x"));
+    }
+    struct Case {
+        int row;
+        bool above;
+        const char* why;
+    } cases[] = {
+        {0, false, "the first row: below"},
+        {8, true, "the last row, near the bottom: above, the edit a pixel higher"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ListRect cell;
+        ASSERT_TRUE(host.list->GetCellRect(c.row, 0, cell));
+        CInPlaceComboList* combo = host.Open(c.row, u"", {u"a1", u"a2", u"a3", u"a4", u"a5", u"a6", u"a7", u"a8"});
+        QTest::keyClick(combo, Qt::Key_A);
+        const QRect edit(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        const QRect popUp = combo->DropDown()->geometry();
+        EXPECT_EQ(combo->geometry().top(), cell.top + 1 - (c.above ? 1 : 0));
+        if (c.above) {
+            EXPECT_EQ(popUp.bottom() + 1, edit.top() + 1) << "ends where the edit began before it moved up";
+        } else {
+            EXPECT_EQ(popUp.top(), edit.bottom());
+        }
+        EXPECT_EQ(popUp.left(), edit.left() - 1);
+        TakeFocus(host.list);
+    }
+}
+
 TEST(InPlaceComboList, PressingTheDialogsCancelWhileItIsOpenPostsACancel) {
     ComboHost host;
     CInPlaceComboList* combo = host.Open(0, u"");
