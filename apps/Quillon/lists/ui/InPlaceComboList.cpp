@@ -248,7 +248,6 @@ void CInPlaceComboList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
-    event->accept();
 }
 
 void CInPlaceComboList::focusOutEvent(QFocusEvent* event) {

@@ -62,8 +62,6 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
             return;
         }
         QLineEdit::keyPressEvent(event);
-        // Keys the edit does not use stay with it: none goes on to a dialog's buttons.
-        event->accept();
     }
 }
 
@@ -135,7 +133,6 @@ void CInPlaceListBase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
-    event->accept();
 }
 
 void CInPlaceListBase::focusOutEvent(QFocusEvent* event) {
