@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QDialog>
 
 #include "lists/tests/ListTestWindow.h"
 #include "lists/ui/InPlaceComboList.h"
@@ -203,18 +204,33 @@ TEST(InPlaceEditors, TheTextEditCommitsItsTextWithEnter) {
     EXPECT_EQ(host.list->ends[0].flags, 0);
 }
 
-TEST(InPlaceEditors, EnterInAnEditInsideADialogDoesNotReachItsDefaultButton) {
-    EditorHost host;
-    host.cancel->setAutoDefault(true);
-    host.cancel->setDefault(true);
-    int clicks = 0;
-    QObject::connect(host.cancel, &QPushButton::clicked, [&] { ++clicks; });
-    QTest::keyClicks(host.list->EditSubLabel(2, 1, false), QStringLiteral("new"));
-    QTest::keyClick(host.Focused(), Qt::Key_Return);
-    EXPECT_EQ(clicks, 0);
-    ASSERT_EQ(host.list->ends.size(), 1u);
-    EXPECT_EQ(Text(host.list->ends[0].text), QStringLiteral("new"));
-    EXPECT_EQ(host.list->ends[0].row, 2);
+TEST(InPlaceEditors, EnterAndEscapeInAnEditorDoNotEndTheDialogAroundIt) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* list = new RecordingList();
+        layout->addWidget(list);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        layout->addWidget(ok);
+        list->InsertColumn(0, QStringLiteral("Name"), 150);
+        list->InsertItem(0, kestrel::WideString(u"old"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        CInPlaceEdit* edit = list->EditSubLabel(0, 0, false);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QStringLiteral("new"));
+        QTest::keyClick(edit, key);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), 0);
+        ASSERT_EQ(list->ends.size(), 1u);
+        EXPECT_EQ(list->ends[0].hasText, key == Qt::Key_Return);
+        if (key == Qt::Key_Return) {
+            EXPECT_EQ(Text(list->ends[0].text), QStringLiteral("new"));
+        }
+    }
 }
 
 TEST(InPlaceEditors, NoEditOpensOnAColumnUnderFivePixels) {
