@@ -60,6 +60,8 @@
 #include "browser/ui/QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
 #include "connection/model/WyvNetUtils.h"
+#include "grids/ui/ParameterGlyphs.h"
+#include "lists/ui/ListCtrlBase.h"
 #include "appframe/CommandTable.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
@@ -249,6 +251,8 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    // The list cells' browse and expression buttons carry the parameter grids' glyphs.
+    CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
     CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString& path) {
         return CDuplicateProtocolDlg::AskUseOpenCopy(path, QApplication::activeWindow());
     });
