@@ -416,6 +416,12 @@ TEST_F(ProtocolComparisonUi, TheWindowItsTabAndItsDifferencesReadAsTheUserNamedT
     EXPECT_FALSE(banner.contains(QStringLiteral("&gt;&gt;"))) << banner.toStdString();
 }
 
+// A protocol of the comparison fixtures opened in its own window.
+CWyvNetDoc* openFixture(CWyvNetDocTemplateFactory& factory, const char* name) {
+    return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+}
+
 // The main window's own commands reach the comparison window in front.
 class ProtocolComparisonInMainFrame : public testing::Test {
 protected:
@@ -423,10 +429,7 @@ protected:
         CProtocolDiffHelper::SetDocTemplates(&factory);
     }
     ~ProtocolComparisonInMainFrame() override { CProtocolDiffHelper::SetDocTemplates(nullptr); }
-    CWyvNetDoc* open(const char* name) {
-        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
-            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
-    }
+    CWyvNetDoc* open(const char* name) { return openFixture(factory, name); }
 
     DocumentTest::FakeServices services;
     CMainFrame frame;
@@ -480,10 +483,7 @@ protected:
         CProtocolDiffHelper::SetDocTemplates(nullptr);
         CQNServerList::GetInstance().Clear();
     }
-    CWyvNetDoc* open(const char* name) {
-        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
-            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
-    }
+    CWyvNetDoc* open(const char* name) { return openFixture(factory, name); }
 
     // The application first: the panes take their messages through its dispatcher.
     appframe::Application application{QStringList{QStringLiteral("quillon")}};

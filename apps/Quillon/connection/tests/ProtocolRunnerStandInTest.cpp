@@ -46,15 +46,16 @@ protected:
         m_row.XmlBuffer().append(reinterpret_cast<const unsigned char*>(xml), sizeof xml - 1);
     }
 
-    void run(RunRequest request = RunRequest()) {
-        m_runner.GetRunStatusData().SetRunning(true, false);
+    void run(RunRequest request = RunRequest()) { runOn(m_runner, request); }
+    void runOn(CProtocolRunner& runner, RunRequest request) {
+        runner.GetRunStatusData().SetRunning(true, false);
         request.jobRecord = &m_row;
-        m_runner.StartLaunch(request);
-        for (int i = 0; i < 20000 && m_runner.IsWorkerRunning(); ++i) {
+        runner.StartLaunch(request);
+        for (int i = 0; i < 20000 && runner.IsWorkerRunning(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_FALSE(m_runner.IsWorkerRunning());
-        m_runner.HaltPolling();
+        ASSERT_FALSE(runner.IsWorkerRunning());
+        runner.HaltPolling();
     }
     // The run's errors, for a failure's message.
     std::string errors() {
@@ -240,6 +241,7 @@ TEST_F(ProtocolRunnerStandIn, ARunWhoseStatisticsNameACheckpointTakesItsTimeStam
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A runner of its own: the table another case's run filled would be asked about again.
         CProtocolRunner runner{m_server, m_host};
         runner.GetRunStatusData().SetConnection(connection.get());
         {
@@ -255,15 +257,8 @@ TEST_F(ProtocolRunnerStandIn, ARunWhoseStatisticsNameACheckpointTakesItsTimeStam
             server.scenario().clearJobAnswer = false;  // each run a new job
         }
         const std::size_t before = server.requests().size();
-        runner.GetRunStatusData().SetRunning(true, false);
-        RunRequest request;
-        request.jobRecord = &m_row;
-        runner.StartLaunch(request);
-        for (int i = 0; i < 20000 && runner.IsWorkerRunning(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(runner.IsWorkerRunning());
-        runner.HaltPolling();
+        runOn(runner, RunRequest());
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(runner.GetRunStatusData().GetStatus(), 6);
         EXPECT_EQ(runner.GetRunStatusData().GetCheckpointStatus(u"filter_cp"), c.stamp);
         const std::vector<standin::HttpRequest> requests = server.requests();
