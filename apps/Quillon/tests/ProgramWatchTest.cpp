@@ -50,6 +50,8 @@ protected:
                 "<vlt:mpropval name=\"JobStatsOutputPort2\"><vlt:value>0</vlt:value></vlt:mpropval>"
                 "<vlt:mpropval name=\"JobStatsComponentFlags\"><vlt:value>5</vlt:value></vlt:mpropval>"
                 "<vlt:mpropval name=\"JobStatsComponentIDs\"><vlt:value>1</vlt:value></vlt:mpropval>";
+            // The time stamp of the checkpoint's kept data, as the server gives it.
+            job.checkpoints = {{"Filter_CP", 1767139200}};
             s.launch = job;
         }
         const std::string console = logOnTest({"-server", serverText(), "-user", "ann&co", "-password", "p", "-output",
@@ -78,13 +80,13 @@ TEST_F(WatchProgram, AWatchAfterARunShowsTheRecordViewPageAskedWithTheUsersLogOn
     runToItsEnd();
 
     EXPECT_EQ(act({"click Filter", "key F8"}), "click Filter: clicked\nkey F8: pressed\n") << messages();
-    // Watch 1 shows the server's record-view page of the node.
+    // Watch 1 shows the server's record-view page of the node's data, not a message of the state.
     std::string shown;
     EXPECT_TRUE(waitUntil([&] {
         shown = act({"pane 35511"});
-        return shown.rfind("pane 35511: shown: ", 0) == 0 &&
-               shown.find(" / user / jobid / cacheid / runtimeid / compattr / displayattr") != std::string::npos;
+        return shown.rfind("pane 35511: shown: user\tann&co / jobid\tJOB-1 / cacheid\tFilter_CP / runtimeid\t1 / ", 0) == 0;
     })) << shown << messages();
+    EXPECT_EQ(shown.find("No data content"), std::string::npos) << shown;
     // Each request of the page carried the user's log-on, once.
     std::vector<standin::HttpRequest> pages;
     for (const standin::HttpRequest& request : server->requests()) {

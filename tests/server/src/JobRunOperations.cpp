@@ -1,6 +1,6 @@
 // The designer's job runs over the scenario: ClearJob answers as scripted and notes its options,
-// ReleaseJobLater and StopJob are noted, checkpoints have no status and no cached properties, and a
-// job may answer its scripted statuses as statistics. Each first records the request it read; a
+// ReleaseJobLater and StopJob are noted, checkpoints have their scripted status and no cached
+// properties, and a job may answer its scripted statuses as statistics. Each first records the request it read; a
 // canned reply of the scenario is answered instead.
 #include "JobRunOperations.h"
 
@@ -110,10 +110,26 @@ int vlt__GetCheckpointStatus(soap* soap, char* sessionID, char* jobID, int flags
     if (standinRecord_GetCheckpointStatus(soap, sessionID, jobID, flags) != SOAP_OK || standin::answerCanned(soap, "GetCheckpointStatus")) {
         return soap->error;
     }
-    result._return.componentIDs = standin::strings(soap, {});
+    // A job the scenario does not hold has no checkpoints.
+    std::vector<std::string> ids;
+    std::vector<int> stamps;
+    {
+        standin::Exchange& exchange = exchangeOf(soap);
+        std::lock_guard<std::mutex> guard(*exchange.stateLock);
+        const auto job = exchange.scenario->jobs.find(textOf(jobID));
+        if (job != exchange.scenario->jobs.end()) {
+            for (const auto& [id, stamp] : job->second.checkpoints) {
+                ids.push_back(id);
+                stamps.push_back(stamp);
+            }
+        }
+    }
+    result._return.componentIDs = standin::strings(soap, ids);
     result._return.checkpointTimeStamps = soap_new_IntArray(soap);
-    result._return.checkpointTimeStamps->__size = 0;
-    result._return.checkpointTimeStamps->__ptr = nullptr;
+    result._return.checkpointTimeStamps->__size = static_cast<int>(stamps.size());
+    result._return.checkpointTimeStamps->__ptr =
+        stamps.empty() ? nullptr : static_cast<int*>(soap_malloc(soap, stamps.size() * sizeof(int)));
+    std::copy(stamps.begin(), stamps.end(), result._return.checkpointTimeStamps->__ptr);
     return SOAP_OK;
 }
 

@@ -1,6 +1,7 @@
 // Tests of the comparison windows, offscreen, as a user drives them: a protocol window compared with
 // another protocol, its differences marked and stepped through, the window closed and opened again,
-// a failed comparison, the scale, and the protocol windows' comparison commands.
+// a failed comparison, the scale, the protocol windows' comparison commands, and the parameters of a
+// compared node shown without editors.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "compare/ui/ChildDiffFrame.h"
+#include "connection/model/ServerList.h"
 #include "frame/ui/ChildFrame.h"
 #include "view/ui/DiagramLinks.h"
 #include "view/ui/DiagramMenus.h"
@@ -23,6 +25,9 @@
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/ui/ParamPanes.h"
+#include "grids/ui/ParamPropertyGrid.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "frame/model/MainFrameRules.h"
 #include "compare/ui/ProtocolDiffCommands.h"
 #include "compare/ui/ProtocolDiffHelper.h"
@@ -31,6 +36,7 @@
 #include "shell/ui/WyvNetApp.h"
 #include "compare/ui/WyvNetDiffDoc.h"
 #include "compare/ui/WyvNetTiledView.h"
+#include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "appframe/OpenRequest.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
@@ -410,6 +416,12 @@ TEST_F(ProtocolComparisonUi, TheWindowItsTabAndItsDifferencesReadAsTheUserNamedT
     EXPECT_FALSE(banner.contains(QStringLiteral("&gt;&gt;"))) << banner.toStdString();
 }
 
+// A protocol of the comparison fixtures opened in its own window.
+CWyvNetDoc* openFixture(CWyvNetDocTemplateFactory& factory, const char* name) {
+    return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
+}
+
 // The main window's own commands reach the comparison window in front.
 class ProtocolComparisonInMainFrame : public testing::Test {
 protected:
@@ -417,10 +429,7 @@ protected:
         CProtocolDiffHelper::SetDocTemplates(&factory);
     }
     ~ProtocolComparisonInMainFrame() override { CProtocolDiffHelper::SetDocTemplates(nullptr); }
-    CWyvNetDoc* open(const char* name) {
-        return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
-            appframe::OpenRequest::localFile(QString::fromStdString(comparetest::fixturePath(name))), true));
-    }
+    CWyvNetDoc* open(const char* name) { return openFixture(factory, name); }
 
     DocumentTest::FakeServices services;
     CMainFrame frame;
@@ -457,6 +466,73 @@ TEST_F(ProtocolComparisonInMainFrame, ScaleFitAndTheDifferenceStepsActOnTheCompa
     EXPECT_EQ(commands.action(doccmd::ID_SWITCH_VIEW)->text(), QStringLiteral("Go to Source Protocol window"));
     commands.execute(doccmd::ID_SWITCH_VIEW);
     EXPECT_EQ(CChildFrame::FrameOfDocument(changed), frame.GetMdiArea().currentSubWindow());
+}
+
+// A node of a comparison is only looked at: the Parameters pane shows it without editors, while
+// the same node in its protocol's own window stays editable.
+class ProtocolComparisonWithPanes : public testing::Test {
+protected:
+    ProtocolComparisonWithPanes() : frame(QSize(1280, 1024)), factory(frame.GetMdiArea()) {
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CProtocolDiffHelper::SetDocTemplates(&factory);
+        frame.ShowMainWindow();
+    }
+    ~ProtocolComparisonWithPanes() override {
+        frame.SetLinkNode(nullptr);
+        frame.CloseWindows(false, false);
+        CProtocolDiffHelper::SetDocTemplates(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+    CWyvNetDoc* open(const char* name) { return openFixture(factory, name); }
+
+    // The application first: the panes take their messages through its dispatcher.
+    appframe::Application application{QStringList{QStringLiteral("quillon")}};
+    DocumentTest::FakeServices services;
+    CMainFrame frame;
+    CWyvNetDocTemplateFactory factory;
+};
+
+TEST_F(ProtocolComparisonWithPanes, TheParametersOfANodeInAComparisonCannotBeEdited) {
+    CWyvNetDoc* base = open("Base.xml");
+    CWyvNetDoc* changed = open("Changed.xml");
+    changed->GetView()->CompareProtocols(base->GetRootNode()->GetComponentInfo());
+    CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow());
+    ASSERT_NE(comparison, nullptr);
+    CSplittedProtocolView* splitted = comparison->GetSplittedView();
+    auto* pane = dynamic_cast<CParamPaneBase*>(frame.GetWyvNetPane(WyvNetPanes::Parameters, WyvNetPanes::PaneCreate));
+    ASSERT_NE(pane, nullptr);
+    const auto reader = [](CWyvNetDoc* doc) -> CLinkNode* {
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if (nodes[i]->GetName() == kestrel::WideString(u"Reader")) {
+                return nodes[i];
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* where;
+        CWyvNetDoc* doc;
+        bool editable;
+    } cases[] = {
+        {"the protocol's window", changed, true},
+        {"the comparison's left side", splitted->GetDiagramPane(Side::LeftSide)->GetWyvNetDoc(), false},
+        {"the comparison's right side", splitted->GetDiagramPane(Side::RightSide)->GetWyvNetDoc(), false},
+        {"the base protocol's window", base, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        CLinkNode* node = reader(c.doc);
+        ASSERT_NE(node, nullptr);
+        frame.SetLinkNode(node);
+        ASSERT_EQ(pane->CurrentNode(), node);
+        EXPECT_EQ(pane->Grid()->GetAllowEdit(), c.editable);
+        // The row of the reader's files offers its editor only where the node may change.
+        const auto* files = pane->Grid()->findItem(QStringLiteral("Files"));
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->flags() != 0u, c.editable) << files->flags();
+    }
 }
 
 // A change of the log-on user (mode 1) keeps every document on its server but closes the

@@ -4,6 +4,7 @@
 // would lead out of the client root, which removes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,15 +46,16 @@ protected:
         m_row.XmlBuffer().append(reinterpret_cast<const unsigned char*>(xml), sizeof xml - 1);
     }
 
-    void run(RunRequest request = RunRequest()) {
-        m_runner.GetRunStatusData().SetRunning(true, false);
+    void run(RunRequest request = RunRequest()) { runOn(m_runner, request); }
+    void runOn(CProtocolRunner& runner, RunRequest request) {
+        runner.GetRunStatusData().SetRunning(true, false);
         request.jobRecord = &m_row;
-        m_runner.StartLaunch(request);
-        for (int i = 0; i < 20000 && m_runner.IsWorkerRunning(); ++i) {
+        runner.StartLaunch(request);
+        for (int i = 0; i < 20000 && runner.IsWorkerRunning(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_FALSE(m_runner.IsWorkerRunning());
-        m_runner.HaltPolling();
+        ASSERT_FALSE(runner.IsWorkerRunning());
+        runner.HaltPolling();
     }
     // The run's errors, for a failure's message.
     std::string errors() {
@@ -220,6 +222,49 @@ TEST_F(ProtocolRunnerStandIn, ARefusedCheckpointClearAndRefusedLaunchesEndTheSec
             EXPECT_EQ(m_host.count(c.box) - boxes, 1);
         }
         EXPECT_EQ(m_host.count("33934") - lost, c.sessionLost);
+    }
+}
+
+// A run whose statistics name a checkpoint that keeps data asks the server for the checkpoints'
+// time stamps, which the watches read to see new data; a run that names none does not ask.
+TEST_F(ProtocolRunnerStandIn, ARunWhoseStatisticsNameACheckpointTakesItsTimeStampFromTheServer) {
+    struct Case {
+        const char* what;
+        int flag;   // the checkpoint flag of component 1 in the run's statistics
+        int stamp;  // the time stamp of "Filter_CP" in the status data after the run
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a checkpoint holding 5 records", 5, 1767139200, true},
+        {"a checkpoint being filled", -3, 1767139200, true},
+        {"no checkpoint", 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A runner of its own: the table another case's run filled would be asked about again.
+        CProtocolRunner runner{m_server, m_host};
+        runner.GetRunStatusData().SetConnection(connection.get());
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            standin::Job& launch = *server.scenario().launch;
+            launch.componentStatistics =
+                "<vlt:mpropval name=\"JobStatsOutputPort1\"><vlt:value>5</vlt:value></vlt:mpropval>"
+                "<vlt:mpropval name=\"JobStatsOutputPort2\"><vlt:value>0</vlt:value></vlt:mpropval>"
+                "<vlt:mpropval name=\"JobStatsComponentFlags\"><vlt:value>" + std::to_string(c.flag) +
+                "</vlt:value></vlt:mpropval>"
+                "<vlt:mpropval name=\"JobStatsComponentIDs\"><vlt:value>1</vlt:value></vlt:mpropval>";
+            launch.checkpoints = {{"Filter_CP", 1767139200}};
+            server.scenario().clearJobAnswer = false;  // each run a new job
+        }
+        const std::size_t before = server.requests().size();
+        runOn(runner, RunRequest());
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(runner.GetRunStatusData().GetStatus(), 6);
+        EXPECT_EQ(runner.GetRunStatusData().GetCheckpointStatus(u"filter_cp"), c.stamp);
+        const std::vector<standin::HttpRequest> requests = server.requests();
+        const bool asked = std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                                       [](const standin::HttpRequest& r) { return r.operation == "GetCheckpointStatus"; });
+        EXPECT_EQ(asked, c.asked);
     }
 }
 

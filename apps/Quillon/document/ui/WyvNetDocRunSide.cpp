@@ -192,7 +192,12 @@ void CWyvNetDocRunSide::SetFrameRunning(bool resume) {
 
 void CWyvNetDocRunSide::SetDebugRun(bool debug) { m_document.SetDebugRun(debug); }
 
-void CWyvNetDocRunSide::UpdatePanes(std::int32_t) {}
+// A debug run shows the Debug Messages pane, a design-mode run makes it, each told to start anew.
+void CWyvNetDocRunSide::UpdatePanes(std::int32_t flags) {
+    if (CMainFrame* frame = CMainFrame::Find()) {
+        frame->UpdatePanes(0, static_cast<unsigned int>(flags));
+    }
+}
 
 void CWyvNetDocRunSide::ShowMessage(const char16_t* text) {
     appframe::MessageBox(QString(), QString::fromUtf16(text), QMessageBox::Ok, appframe::MessageIcon::Information)

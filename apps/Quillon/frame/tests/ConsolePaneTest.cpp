@@ -1,7 +1,8 @@
 // The Debug Messages pane of the designer's main window, offscreen with its page, against the
 // stand-in: a debug job's console downloaded in pieces into its local copy, shown as coloured lines
 // in file order, filtered by the selected components, its break opening one "Debug Break" window
-// that resumes the job, and a run's start emptying the pane.
+// that resumes the job, a run's start emptying the pane, and lines read while the page was still
+// loading shown once it has.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -254,6 +255,20 @@ TEST_F(ConsolePane, APageWindowInFrontEmptiesThePaneShownOrNotAndLeavesNoCurrent
         console->Update(kestrel::WideString(u"J1"), 2);
         ASSERT_TRUE(bodyTextBecomes(all)) << visibleLines();
     }
+}
+
+// A run that shows the pane itself reads the console while the pane's page is still loading: the
+// page, once loaded, shows those lines all the same.
+TEST_F(ConsolePane, LinesReadWhileThePageLoadsAreShownOnceItHasLoaded) {
+    CFlowStatusData& run = activeRun();
+    downloadConsole(run);
+    CConsolePane* shown = pane();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->GetView()->IsLoading()) << "the page loads in its own time";
+    shown->Update(kestrel::WideString(u"J1"), 2);
+    EXPECT_GT(shown->GetReadPosition(), 0) << "read before the page is there";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.title") == "Debug Console"; }, kConsoleWaitMs));
+    EXPECT_TRUE(bodyTextBecomes("first <red> line\nsecond line\nother component\nodd id")) << visibleLines();
 }
 
 TEST_F(ConsolePane, TheBreakOpensOneDebugBreakWindowThatResumesTheJob) {

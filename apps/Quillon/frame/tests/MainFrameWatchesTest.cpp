@@ -348,7 +348,6 @@ TEST_F(MainFrameWatches, AWatchWindowReloadsForNewDisplayAttributesOrANewerCache
     ids.add(cacheId);
     kestrel::Array<int> stamps;
     stamps.add(77);
-    doc->GetStatusData().SetCheckpointIds(ids);
     doc->GetStatusData().SetCheckpointStatus(stamps, ids);
     EXPECT_TRUE(pane->IsUpdateNeeded(state, filter));
     EXPECT_EQ(state, 6);

@@ -1,7 +1,9 @@
 // The Validation pane against the real validator and the stand-in, offscreen: the validate command
 // runs the administrator's validation job, the pane comes up with its report in the worker's order,
 // follows the main window's node, and a click on a component's label shows that component in its
-// diagram.
+// diagram, taking the highlight from the diagram of the report clicked before.
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "document/model/DocumentCommandRules.h"
 #include "document/tests/DocumentFixture.h"
@@ -73,9 +76,9 @@ protected:
         CQNServerList::GetInstance().Clear();
     }
 
-    CWyvNetDoc* openDemo() {
+    CWyvNetDoc* openDemo(const std::string& path = DocumentTest::fixturePath("Demo.qnxml")) {
         return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
-            appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+            appframe::OpenRequest::localFile(QString::fromStdString(path)), true));
     }
     static CLinkNode* named(CWyvNetDoc* doc, const char16_t* name) {
         kestrel::Array<CLinkNode*> nodes;
@@ -224,6 +227,50 @@ TEST_F(ValidationOutputPaneTest, TheReportShowsTheActionTheNoteTheLinksAndTheVer
                       c.verdictColour);
         }
     }
+}
+
+// A click in a second protocol's report takes the highlight from the first protocol's diagram to
+// the component in the second one's.
+TEST_F(ValidationOutputPaneTest, AClickInASecondReportMovesTheHighlight) {
+    frame.show();
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("Demo2.qnxml"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml")), copy));
+    auto* made = dynamic_cast<CValidationOutputPane*>(frame.GetWyvNetPane(WyvNetPanes::Validation, WyvNetPanes::PaneCreate));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->GetView()->Create(profile, application.dispatcher()));
+    const auto highlighted = [](CWyvNetDoc* doc) {
+        std::vector<std::u16string> names;
+        kestrel::Array<CLinkNode*> nodes;
+        doc->GetLinkNodes(nodes);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            if ((nodes[i]->GetHighlight() & 1) != 0) {
+                names.push_back(nodes[i]->GetName().c_str());
+            }
+        }
+        return names;
+    };
+    const std::vector<std::u16string> read = {u"Read"};
+
+    CWyvNetDoc* first = openDemo();
+    ASSERT_NE(first, nullptr);
+    appframe::test::MessageBoxAnswers failures{{QMessageBox::Ok, false}, {QMessageBox::Ok, false}};
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Warning | Read* | Read reads slowly")); },
+                                kValidationPageWaitMs))
+        << lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(clickLink("Read"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return highlighted(first) == read; }, kValidationPageWaitMs));
+
+    CWyvNetDoc* second = openDemo(copy.toStdString());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(frame.GetCommands().execute(doccmd::ID_VALIDATE));
+    ASSERT_EQ(failures.asked().size(), 2u) << "each protocol validated";
+    ASSERT_TRUE(clickLink("Read"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return highlighted(second) == read; }, kValidationPageWaitMs));
+    EXPECT_TRUE(highlighted(first).empty()) << "the first diagram's highlight went";
+    EXPECT_TRUE(second->GetView()->GetSelection()->IsInSelection(named(second, u"Read")));
 }
 
 }  // namespace

@@ -60,10 +60,16 @@ void CConsoleHtmlView::OnDocumentComplete(const kestrel::WideString& url) {
     kestrel::guardedCatch(kViewClass, u"OnDocumentComplete", [&] {
         CMessageHtmlView::OnDocumentComplete(url);
         m_noticeShown = -1;
-        if (auto* pane = dynamic_cast<CConsolePane*>(GetPane())) {
+        auto* pane = dynamic_cast<CConsolePane*>(GetPane());
+        if (pane != nullptr) {
             pane->SetLinkNode(nullptr);
         }
         ShowEmptyMessageList();
+        // Lines read while the page was loading never reached it (a debug run shows the pane and
+        // reads at once): they are read again into the loaded page.
+        if (pane != nullptr) {
+            pane->ReadAgain();
+        }
     });
 }
 
@@ -284,6 +290,17 @@ void CConsolePane::DoUpdate() {
             }
         }
         m_readPosition = reader.GetPosition();
+    });
+}
+
+void CConsolePane::ReadAgain() {
+    kestrel::guarded(kPaneClass, u"ReadAgain", [&] {
+        if (m_readPosition == 0) {
+            return;
+        }
+        m_readPosition = 0;
+        m_showSelectionNotice = true;
+        DoUpdate();
     });
 }
 

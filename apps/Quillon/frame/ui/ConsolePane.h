@@ -77,6 +77,8 @@ public:
     void Update(const kestrel::WideString& jobId, int status);
     void Clear();
     void DoUpdate();
+    // The job's console from its start again, into a page that has just loaded.
+    void ReadAgain();
     void DoDebugBreak(const kestrel::WideString& endpoint, const kestrel::WideString& jobId);
     void DebugDialogClosed() override;
 

@@ -46,6 +46,15 @@ kestrel::Ptr<CQNServerConnection> CLinkGridNode::GetServerConnection() {
     return kestrel::Ptr<CQNServerConnection>(m_node.GetServerConnection());
 }
 
+bool CLinkGridNode::IsInDiffView() {
+    CWyvNetDoc* document = m_node.GetWyvNetDoc();
+    if (document == nullptr) {
+        auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+        document = protocol != nullptr ? protocol->GetOwner() : nullptr;
+    }
+    return document != nullptr && document->IsDiffDocument();
+}
+
 iGridDocument* CLinkGridNode::GetDocument() { return dynamic_cast<CWyvNetDoc*>(m_node.GetDocument()); }
 
 iDesignNode* CLinkGridNode::GetDesignNode() { return &m_node; }

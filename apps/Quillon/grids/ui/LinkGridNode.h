@@ -17,8 +17,9 @@ public:
     CLinkNode& Node() const { return m_node; }
 
     kestrel::Ptr<kestrel::iPropertyCollection> GetParameterCollection() override;
-    // No comparison diagram exists yet: every node is editable.
-    bool IsInDiffView() override { return false; }
+    // Whether the node lies in a comparison diagram (a protocol's own node: whether the protocol
+    // it shows is one), whose nodes are only looked at.
+    bool IsInDiffView() override;
     // The node renames itself when the parameter names it, the icon follows the parameters'
     // validity, and design mode hears that the node changed.
     void NotifyParamChanged(kestrel::iProperty* property) override;

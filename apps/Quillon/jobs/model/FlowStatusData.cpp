@@ -238,13 +238,6 @@ kestrel::Ptr<kestrel::iPropertyCollection> CFlowStatusData::GetRunData() const {
     return m_runData;
 }
 
-void CFlowStatusData::SetCheckpointIds(const Texts& ids) {
-    Lock hold(*this);
-    m_checkpointIds = ids;
-    m_checkpointStatus.resize(0);
-    m_checkpointStatus.resize(ids.getSize());
-}
-
 CFlowStatusData::Texts CFlowStatusData::GetCheckpointIds() const {
     Lock hold(*this);
     return m_checkpointIds;
@@ -255,14 +248,21 @@ bool CFlowStatusData::HasCheckpoints() const {
     return m_checkpointIds.getSize() > 0;
 }
 
+bool CFlowStatusData::AsksForCheckpointStatus() const {
+    Lock hold(*this);
+    return m_checkpointIds.getSize() > 0 || m_flagIds.getSize() > 0;
+}
+
 void CFlowStatusData::SetCheckpointStatus(const kestrel::Array<int>& statuses, const Texts& ids) {
     Lock hold(*this);
-    // The server answers for the ids it knows; an id the table does not hold is not added.
     const std::uint32_t count = statuses.getSize() < ids.getSize() ? statuses.getSize() : ids.getSize();
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t at = m_checkpointIds.findNoCase(ids[i].c_str());
         if (at != Texts::npos) {
             m_checkpointStatus[at] = statuses[i];
+        } else {
+            m_checkpointIds.add(ids[i]);
+            m_checkpointStatus.add(statuses[i]);
         }
     }
 }

@@ -165,11 +165,14 @@ public:
     // The id's parent run: the text before its last ":", "top" without one.
     static kestrel::WideString GetParentRunID(const kestrel::WideString& runtimeId);
 
-    // The checkpoint table: the checkpoint ids the document asks about, and the status the server
-    // last gave each of them (0 until it did): the time stamp of the id's kept data.
-    void SetCheckpointIds(const Texts& ids);
+    // The checkpoint table: the checkpoint ids the server has given a status, and the status it
+    // last gave each of them: the time stamp of the id's kept data (0 once a new run cleared it).
     Texts GetCheckpointIds() const;
     bool HasCheckpoints() const;
+    // Whether a poll asks the server for the checkpoints' statuses: the last run data names
+    // checkpoints, or the table holds ids whose data may have changed.
+    bool AsksForCheckpointStatus() const;
+    // Each id's status is set, an id the table does not hold yet added with it.
     void SetCheckpointStatus(const kestrel::Array<int>& statuses, const Texts& ids);
     // The status of one checkpoint id (A to Z folded), -1 when the table has none of that id.
     int GetCheckpointStatus(const char16_t* id) const;

@@ -130,7 +130,8 @@ bool CProtocolRunner::PollCycle(RunRequest& request, PollState& state) {
         // has ended would show running for ever. The server's own status of the job answers.
         status = job->GetJobStatus(jobId);
     }
-    if (statusData.HasCheckpoints()) {
+    // The statistics name the checkpoints that keep data; their statuses say when the data changed.
+    if (statusData.AsksForCheckpointStatus()) {
         PollTexts ids;
         kestrel::Array<int> statuses;
         job->GetCheckpointStatus(jobId, ids, statuses);

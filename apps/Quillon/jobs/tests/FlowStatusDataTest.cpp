@@ -138,6 +138,49 @@ TEST(FlowStatusDataStatistics, AShortListFailsAndKeepsWhatCameBefore) {
     EXPECT_EQ(recordOf(map, u"2"), nullptr);
 }
 
+// The checkpoint table fills from the server's answers; a poll asks for them while the run's
+// statistics name checkpoints or the table holds ids; a new run's clearing keeps the ids at 0.
+TEST(FlowStatusDataCheckpoints, TheTableTakesTheServersIdsAndAPollAsksWhileCheckpointsAreNamed) {
+    CFlowStatusData data;
+    EXPECT_FALSE(data.AsksForCheckpointStatus()) << "nothing named yet";
+    EXPECT_EQ(data.GetCheckpointStatus(u"Filter_CP"), -1);
+
+    // Statistics whose flags name a checkpoint (held, or being gathered) make the poll ask.
+    struct Case {
+        int flag;
+        bool asks;
+    };
+    for (const Case& c : {Case{5, true}, Case{-2, true}, Case{0, false}}) {
+        CFlowStatusData run;
+        run.InternalSetRunData(ints({5}), ints({0}), ints({c.flag}), texts({u"1"}), texts({u"10"}));
+        EXPECT_EQ(run.AsksForCheckpointStatus(), c.asks) << "flag " << c.flag;
+    }
+
+    // The server's answer adds the ids it names and updates those held, A to Z folded.
+    data.SetCheckpointStatus(ints({7, 9}), texts({u"Filter_CP", u"Sort_CP"}));
+    data.SetCheckpointStatus(ints({8, 4}), texts({u"FILTER_cp", u"Join_CP"}));
+    data.SetCheckpointStatus(ints({1}), texts({u"Lost_CP", u"Unpaired"}));
+    struct Stamp {
+        const char16_t* id;
+        int stamp;
+        const char* why;
+    };
+    for (const Stamp& row : {Stamp{u"Filter_CP", 8, "updated"}, Stamp{u"Sort_CP", 9, "kept"}, Stamp{u"Join_CP", 4, "added"},
+                             Stamp{u"Lost_CP", 1, "paired"}, Stamp{u"Unpaired", -1, "an id without a status"}}) {
+        EXPECT_EQ(data.GetCheckpointStatus(row.id), row.stamp) << row.why;
+    }
+    EXPECT_EQ(data.GetCheckpointIds().getSize(), 4u);
+    EXPECT_TRUE(data.HasCheckpoints());
+    EXPECT_TRUE(data.AsksForCheckpointStatus()) << "the table's ids are asked again";
+
+    // Clearing for a new run forgets the stamps, not the ids; a reset forgets one id's stamp.
+    data.ResetCheckpointStatus(u"sort_cp");
+    EXPECT_EQ(data.GetCheckpointStatus(u"Sort_CP"), 0);
+    data.ClearRunData();
+    EXPECT_EQ(data.GetCheckpointStatus(u"Filter_CP"), 0);
+    EXPECT_EQ(data.GetCheckpointIds().getSize(), 4u);
+}
+
 // Everything a reader of the data can see, one value after another.
 std::string describe(const CFlowStatusData& data) {
     std::string out = std::to_string(reinterpret_cast<std::uintptr_t>(data.GetConnection()));
@@ -180,7 +223,7 @@ void fillRun(CFlowStatusData& data, CQNServerConnection* connection, const char1
     data.SetErrors(texts({u"failed"}), texts({u"1:2"}));
     data.InternalSetRunData(ints({count, 5, -9999}), ints({1, 0, -9999}), ints({3, 0, 0}), texts({u"1", u"1:2", u"3"}),
                             texts({u"10", u"4", u"1"}));
-    data.SetCheckpointIds(texts({u"c1", u"c2"}));
+    data.SetCheckpointStatus(ints({5, 0}), texts({u"c1", u"c2"}));
     data.SetCheckpointStatus(ints({77}), texts({u"C1"}));
     kestrel::Ptr<kestrel::iPropertyCollection> collection(CPropertyCollection::newInstance());
     data.SetRunData(collection.get());

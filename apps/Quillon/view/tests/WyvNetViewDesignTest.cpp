@@ -133,7 +133,6 @@ TEST_F(ViewDesignTest, AnEditAfterARunKeepsTheFilledCacheBeforeIt) {
     doc->GetStatusData().InternalSetRunData(pass, fail, flags, ids, times);
     kestrel::Array<kestrel::WideString> cacheIds;
     cacheIds.add(cache.GetIdentifier());
-    doc->GetStatusData().SetCheckpointIds(cacheIds);
     kestrel::Array<int> statuses;
     statuses.add(static_cast<int>(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull));
     doc->GetStatusData().SetCheckpointStatus(statuses, cacheIds);

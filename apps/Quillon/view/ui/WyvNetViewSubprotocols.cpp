@@ -350,7 +350,9 @@ int CWyvNetView::OnFindAndShowValidationError(const ValidationErrorRequest* requ
         CWyvNetDoc* searched = CWyvNetUtils::GetSearchDocument(GetWyvNetDoc());
         bool mark = false;
         if (searched != nullptr && !CProtocolSearchResults(searched).CheckShowingHighlights()) {
-            ClearHighlightsRecursive(hooked->GetWyvNetDoc());
+            // A protocol's root node lies in no diagram: its own document is the one it shows.
+            CWyvNetDoc* own = hooked->GetWyvNetDoc();
+            ClearHighlightsRecursive(own != nullptr ? own : hooked->GetOwner());
             mark = true;
         }
         if (request->show) {

@@ -101,6 +101,8 @@ struct Job {
     // A status 11 (stopped at a debug break) stays the job's status until SetJobStatus (job, 2)
     // lets it go on with its next statuses, as a job held by the debugger.
     bool holdAtBreak = false;
+    // GetCheckpointStatus: the checkpoint ids of the job's kept data, each with its time stamp.
+    std::vector<std::pair<std::string, int>> checkpoints;
 
     // The status of this poll; the next poll gets the next one, unless the job is held at a break.
     int poll();
