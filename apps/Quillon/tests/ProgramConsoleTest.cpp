@@ -77,7 +77,6 @@ TEST_F(ConsoleProgram, ADebugRunShowsItsMessagesAndItsBreakResumesTheJob) {
     stop();
 }
 
-}  // namespace
 // The user need not open the pane first: a debug run shows it, and its messages reach it.
 TEST_F(ConsoleProgram, ADebugRunOpensTheDebugMessagesPaneItself) {
     startWithADebugJob();
@@ -96,4 +95,5 @@ TEST_F(ConsoleProgram, ADebugRunOpensTheDebugMessagesPaneItself) {
     stop();
 }
 
+}  // namespace
 }  // namespace programtest
