@@ -40,10 +40,13 @@ TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereA
     EXPECT_EQ(hookFile("favorites.txt"), before + "Sorter\nDemo\n") << "the store kept both";
 }
 
+// The drop is one undo step of the node's parameter, as a typed value is: Ctrl+Z empties the row
+// and takes the modified mark away, Ctrl+Y names the uploaded file again.
 TEST_F(QuillonProgram, ALocalCsvDroppedOnAReaderNodeIsUploadedAndNamedByTheNode) {
     addLoaderProtocol(*server);
     saveLogOn();
     hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     const std::filesystem::path csv = folder / "data.csv";
@@ -61,6 +64,18 @@ TEST_F(QuillonProgram, ALocalCsvDroppedOnAReaderNodeIsUploadedAndNamedByTheNode)
         EXPECT_EQ(uploaded->second, "a,b\n1,2\n");
     }
     EXPECT_EQ(messages().find("cannot be uploaded"), std::string::npos) << messages();
+    EXPECT_EQ(act({"step"}), "step: Edit Parameter Source\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Loader*\n");
+
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "click Read", "row Source"}),
+              "focus view: focused\nkey Ctrl+Z: pressed\nclick Read: clicked\nrow Source: \n")
+        << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Loader\n") << "back at the state opened";
+    EXPECT_EQ(act({"focus view", "key Ctrl+Y", "click Read", "row Source"}),
+              "focus view: focused\nkey Ctrl+Y: pressed\nclick Read: clicked\nrow Source: userdata:/data.csv\n")
+        << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Loader*\n");
+    stop();
 }
 
 TEST_F(QuillonProgram, AHeldCatalogStatusLeavesTheWindowAnsweringAndTheSearchPageNotAvailable) {

@@ -29,6 +29,7 @@
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
+#include "document/ui/ProtocolHistory.h"
 #include "core/model/ServerDataSource.h"
 #include "view/ui/WyvNetView.h"
 #include "core/model/RegistryKeys.h"
@@ -154,6 +155,12 @@ protected:
         }
         return out;
     }
+    static std::string topStep(CWyvNetDoc* doc, bool redo) {
+        kestrel::WideString step;
+        CWyvNetDoc* stepDoc = nullptr;
+        doc->GetTopCommand(step, redo, stepDoc);
+        return narrow(step);
+    }
     bool boxed(const std::string& text) const {
         for (const std::string& box : boxes) {
             if (box.find(text) != std::string::npos) {
@@ -236,6 +243,48 @@ TEST_F(MainFrameDropFile, ServerFilesOnANodeAreAppendedAndElsewhereMakeAReaderOf
     EXPECT_EQ(narrow(kestrel::WideString(readers[0]->GetComponentInfo()->getName())), "Gzip Reader");
     EXPECT_EQ(droppedSource(readers[0]), "/srv/data.sdf.gz") << "only the new path";
     EXPECT_TRUE(boxes.empty());
+}
+
+// A file dropped on a node of the diagram is one undo step named after its parameter: undo brings
+// the value and the saved state back, redo the dropped value and the modified mark. A reader made
+// for a file dropped elsewhere comes and goes with its value in the one step that added it.
+TEST_F(MainFrameDropFile, ADroppedFileIsOneUndoStepAndRedoSetsItAgain) {
+    CWyvNetDoc* doc = newDocument();
+    CLinkNode* target = addNode(doc, dropTargetComponent(u"Target", VLT_URLType), QPoint(50, -50));
+    target->GetComponentInfo()->getParameterValues()->find(u"Source")->setValue(u"/srv/kept.csv");
+    doc->SetModifiedFlag(false);
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    const std::uint32_t steps = history->GetUndoCount();
+    const auto only = [this](CWyvNetDoc* in) {
+        const std::vector<CLinkNode*> nodes = nodesOf(in);
+        return nodes.size() == 1 ? droppedSource(nodes.front()) : std::to_string(nodes.size()) + " nodes";
+    };
+
+    ASSERT_TRUE(frame.DropFile(u"/srv/b.csv", true, onIcon(target)));
+    EXPECT_EQ(only(doc), "/srv/kept.csv,/srv/b.csv");
+    EXPECT_EQ(history->GetUndoCount(), steps + 1);
+    EXPECT_EQ(topStep(doc, false), "Edit Parameter Source");
+    EXPECT_TRUE(doc->isModified());
+
+    doc->OnEditUndo(false);
+    EXPECT_EQ(only(doc), "/srv/kept.csv");
+    EXPECT_FALSE(doc->isModified()) << "back at the saved state";
+    EXPECT_EQ(topStep(doc, true), "Edit Parameter Source");
+    doc->OnEditUndo(true);
+    EXPECT_EQ(only(doc), "/srv/kept.csv,/srv/b.csv");
+    EXPECT_TRUE(doc->isModified());
+
+    ASSERT_TRUE(frame.DropFile(u"/srv/data.csv", true, QPoint(5000, -5000)));
+    CWyvNetDoc* made = frame.GetActiveProtocolDocument();
+    ASSERT_NE(made, doc);
+    EXPECT_EQ(only(made), "/srv/data.csv");
+    EXPECT_EQ(made->GetProtocolHistory()->GetUndoCount(), 1u);
+    EXPECT_EQ(topStep(made, false), "add CSV Reader");
+    made->OnEditUndo(false);
+    EXPECT_EQ(only(made), "0 nodes");
+    made->OnEditUndo(true);
+    EXPECT_EQ(only(made), "/srv/data.csv");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 TEST_F(MainFrameDropFile, WhatCannotBeUsedIsSaid) {
@@ -372,6 +421,13 @@ TEST_F(MainFrameDropFile, AServersProtocolFileIsReadThroughTheServerNeverFromThe
     server.files[path] = fileText(DocumentTest::fixturePath("OneComponent.qnxml"));
     frame.SetServerFileAdapter(&server);
     boxes.clear();
+    // A list that comes without files opens nothing on the main window (a diagram node takes it):
+    // nothing is read from the server and nothing is said.
+    QMimeData listOnly;
+    listOnly.setData(appframe::toQString(dragformats::ServerFileListType()), QByteArray::fromStdString(path + "\n"));
+    EXPECT_EQ(frame.OpenDroppedFiles(listOnly), 0);
+    EXPECT_TRUE(server.reads.empty());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(frame.OpenDroppedFiles(data), 1);
     frame.SetServerFileAdapter(nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.front();

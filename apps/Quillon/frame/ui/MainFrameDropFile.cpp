@@ -13,6 +13,9 @@
 #include "document/ui/DragMimeData.h"
 #include "frame/ui/DropData.h"
 #include "frame/model/DropFileRules.h"
+#include "grids/model/ParameterValueWriter.h"
+#include "grids/model/PropertyGridCore.h"
+#include "grids/ui/LinkGridNode.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
@@ -98,6 +101,30 @@ void readDroppedXml(const char16_t* path, kestrel::Ptr<kestrel::CountedObject>& 
             CDropFileRules::UnreadableFileText(path, kestrel::WideString(e.getErrorMessageBlock(u"\n")).c_str());
         throw kestrel::Exception(kestrel::PlainText(text.c_str()));
     }
+}
+
+// No grid shows the node's rows while the drop writes: the parameter panes show the node afresh
+// once the drop is done.
+class DroppedValueRows : public paramwrite::iParameterWriteView {
+public:
+    void ReloadKeepingState() override {}
+    void ShowRowText(const char16_t*, const char16_t*) override {}
+    void UpdateItemFlags() override {}
+    void ShowParameterHelp(kestrel::iProperty*, iGridNode*) override {}
+};
+
+// The dropped value is written as a value typed into the node's row of the Parameters pane: with
+// an undo step of its own (named after the parameter, the document marked modified) when the
+// node was in the diagram already; a reader made for the drop is in the step that added it.
+void writeDroppedValue(CLinkNode& node, const kestrel::WideString& name, const kestrel::WideString& value,
+                       bool ownStep) {
+    CLinkGridNode gridNode(node);
+    CPropertyGridCore core(&CClientErrorReport::Get());
+    core.SetLinkNode(&gridNode);
+    paramwrite::Texts values;
+    values.add(value);
+    DroppedValueRows rows;
+    paramwrite::SetPropertyValue(core, paramwrite::WriteOptions{}, name.c_str(), values, ownStep, rows);
 }
 
 }  // namespace
@@ -343,11 +370,7 @@ bool CMainFrame::DropSourceDestParam(const char16_t* path, QPoint point, appfram
             if (have) {
                 const kestrel::WideString value = CDropFileRules::DroppedParameterValue(
                     parameterText(component, name.c_str()), CDropFileRules::JoinPaths(uploaded), underDrop);
-                component->getParameterValues()->find(name.c_str())->setValue(value.c_str());
-                // The new value is the user's work: closing the protocol asks to save it.
-                if (CWyvNetDoc* doc = dynamic_cast<CWyvNetDoc*>(node->GetDocument())) {
-                    doc->SetModifiedFlag(true);
-                }
+                writeDroppedValue(*node, name, value, underDrop);
             }
         }
         SetLinkNode(nullptr);
