@@ -809,3 +809,60 @@ int vlt__UnregisterPackageComponent(soap* soap, char* sessionID, char* folder, c
     ++database.lastModified;
     return SOAP_OK;
 }
+
+namespace {
+
+std::string escapedAttribute(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// One folder of the state tree with everything below it, folders first, each by name.
+void appendFolderState(const Database& database, const std::string& folder, const std::string& name, std::string& out) {
+    out += "<folder name=\"" + escapedAttribute(name) + "\">";
+    const Listing listing = listingOf(database, folder);
+    for (const auto& [child, unused] : listing.folders) {
+        appendFolderState(database, prefixOf(folder) + child, child, out);
+    }
+    for (const auto& [child, component] : listing.components) {
+        const int latest = component->versions.empty() ? 0 : component->versions.rbegin()->first;
+        out += std::string(component->protocol ? "<protocol" : "<component") + " name=\"" + escapedAttribute(child) +
+               "\" guid=\"" + escapedAttribute(component->guid) + "\" owner=\"" + escapedAttribute(component->owner) +
+               "\" version=\"" + std::to_string(latest) + "\"/>";
+    }
+    out += "</folder>";
+}
+
+}  // namespace
+
+// The state tree of a folder: the folder and everything below it as one XML document. The folder
+// is named as the server names it ("Protocols", "/Protocols" or with backslashes).
+int vlt__GetFolderStateTree(soap* soap, char* sessionID, char* folder, xsd__base64Binary* folderXML) {
+    if (standinRecord_GetFolderStateTree(soap, sessionID, folder) != SOAP_OK ||
+        standin::answerCanned(soap, "GetFolderStateTree")) {
+        return soap->error;
+    }
+    std::string path = textOf(folder);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (!path.empty() && path.front() == '/') {
+        path.erase(0, 1);
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const Database& database = databaseOf(soap);
+    if (path.empty() || !folderExists(database, path)) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    std::string tree = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    appendFolderState(database, path, path.substr(path.rfind('/') + 1), tree);
+    fillBytes(soap, tree, *folderXML);
+    return SOAP_OK;
+}
