@@ -1,4 +1,7 @@
 // CWyvNetApp: the program's start in its steps, its end, the message boxes and the terminate handler.
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
+
 #include "shell/ui/WyvNetApp.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
@@ -32,7 +35,10 @@
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
+#include "document/model/DragFormats.h"
 #include "explorer/model/HitScoreGenerator.h"
+#include "explorer/ui/SearchListBase.h"
+#include "shell/model/DragItemRegistry.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/model/Favorites.h"
 #include "frame/ui/MainFrame.h"
@@ -152,6 +158,18 @@ void connectMostUsed() {
         return keys;
     };
     services.flagHitScoresChanged = [] { CHitScoreGenerator::GetInstance().SetChanged(CHitScoreGenerator::KindAll); };
+}
+
+// A search hit dragged onto a diagram: the explorer's drag format, whose token only this process
+// can read.
+void startExplorerItemDrag(const ComponentDefStruct& item, QWidget* source) {
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register({item});
+    auto* data = new QMimeData;
+    data->setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    CDragItemRegistry::Instance().Release(token);
 }
 
 void disconnectMostUsed() {
@@ -304,6 +322,7 @@ void CWyvNetApp::installDocumentServices() {
     iWyvNetDocServices::Set(m_docServices.get());
     ComponentDefStruct::SetServices(&recordServices());
     connectMostUsed();
+    CSearchListBase::SetDragStarter(startExplorerItemDrag);
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
         if (m_mainFrame != nullptr) {
@@ -317,6 +336,7 @@ void CWyvNetApp::installDocumentServices() {
 void CWyvNetApp::removeDocumentServices() {
     if (m_docServices != nullptr) {
         CHitScoreGenerator::GetInstance().SetPaneNotice(nullptr);
+        CSearchListBase::SetDragStarter(nullptr);
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
