@@ -1,13 +1,17 @@
 // The flat result list on a real widget: heading rows, stepping past them, clicks on headings, the
 // one-item drag, the Location column, column sorting and a fill stopped by a key.
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "explorer/model/SearchHitList.h"
 #include "explorer/tests/ExplorerConnections.h"
 #include "explorer/tests/SearchPaneDouble.h"
 #include "explorer/ui/SearchResultList.h"
+#include "zqcore/Settings.h"
 
 namespace {
 
@@ -132,6 +136,52 @@ TEST_F(ResultList, AKeyDuringTheFillEmptiesTheList) {
     pane.pollsBeforeInterrupt = 2;
     EXPECT_FALSE(list.RepopulateList(true));
     EXPECT_EQ(list.topLevelItemCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings store of the test's own.
+class ResultListWidths : public testing::Test {
+protected:
+    ResultListWidths() : m_previous(qgetenv("XDG_CONFIG_HOME")), m_had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", m_temp.path().toLocal8Bit());
+        std::filesystem::create_directories(zqSettings::GetFolder());
+    }
+    ~ResultListWidths() override {
+        if (m_had) {
+            qputenv("XDG_CONFIG_HOME", m_previous);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+private:
+    QTemporaryDir m_temp;
+    QByteArray m_previous;
+    bool m_had;
+};
+
+TEST_F(ResultListWidths, TheUsersColumnWidthsComeBackUnderThePanesTitle) {
+    TestSearchPane pane;
+    CSearchHitList hits(pane);
+    QList<int> defaults;
+    {
+        CSearchResultList list(pane, hits);
+        list.Create("Protocols", 600);
+        defaults = list.DefaultColumnWidths(600);
+        EXPECT_EQ(list.columnWidth(0), 300);
+        EXPECT_EQ(list.columnWidth(1), defaults[1]);
+        list.setColumnWidth(1, 123);
+    }
+    CSearchResultList again(pane, hits);
+    again.Create("Protocols", 600);
+    EXPECT_EQ(again.columnWidth(1), 123);
+    EXPECT_EQ(again.columnWidth(0), 300);
+    CSearchResultList otherPane(pane, hits);
+    otherPane.Create("Components", 600);
+    EXPECT_EQ(otherPane.columnWidth(1), defaults[1]) << "each pane keeps its own";
 }
 
 }  // namespace

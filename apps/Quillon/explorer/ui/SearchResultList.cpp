@@ -4,6 +4,8 @@
 #include <QtWidgets/QHeaderView>
 
 #include "appframe/Text.h"
+#include "core/model/RegistryKeys.h"
+#include "zqcore/Registry.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
 #include "explorer/model/ExplorerTree.h"
@@ -30,6 +32,72 @@ CSearchResultList::CSearchResultList(iSearchPane& pane, CSearchHitList& hits, QW
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { OnHeaderClicked(column); });
+}
+
+CSearchResultList::~CSearchResultList() {
+    kestrel::guardedCatch(kResultClass, u"OnDestroy", [this] { SaveColumnWidths(); });
+}
+
+QList<int> CSearchResultList::DefaultColumnWidths(int width) const {
+    const int half = width / 2;
+    const int other = half / (multiServer() ? 5 : 4);
+    const QFontMetrics metrics(font());
+    QList<int> widths;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int title = static_cast<int>(1.5 * metrics.horizontalAdvance(m_columns[c]));
+        widths.append(std::max(c == 0 ? half : other, title));
+    }
+    return widths;
+}
+
+namespace {
+
+constexpr const char16_t* kWidthsValue = u"Col_Widths";
+
+kestrel::WideString widthsKey(const QString& paneTitle) {
+    return CQNRegistryKeys::GetInstance().GetSectionKey(appframe::toWideString(paneTitle + QStringLiteral("_ExpPane")).c_str());
+}
+
+}  // namespace
+
+void CSearchResultList::Create(const QString& paneTitle, int width) {
+    kestrel::guarded(kResultClass, u"Create", [&] {
+        m_paneTitle = paneTitle;
+        QList<int> widths = DefaultColumnWidths(width);
+        const int nameWidth = widths.front();
+        zqRegistry registry;
+        kestrel::WideString stored;
+        if (registry.Connect(zqRegistry::keyCurrentUser) &&
+            registry.Open(widthsKey(paneTitle).c_str(), zqRegistry::AccessRead) && registry.GetValue(kWidthsValue, stored)) {
+            const QStringList parts = appframe::toQString(stored).split(QLatin1Char(','));
+            for (int c = 0; c < parts.size() && c < widths.size(); ++c) {
+                bool ok = false;
+                const int value = parts[c].toInt(&ok);
+                if (ok && value > 0) {
+                    widths[c] = value;
+                }
+            }
+        }
+        for (int c = 0; c < widths.size(); ++c) {
+            setColumnWidth(c, widths[c]);
+        }
+        m_autoFitColumns = widths.front() == nameWidth;
+    });
+}
+
+void CSearchResultList::SaveColumnWidths() const {
+    if (m_paneTitle.isEmpty()) {
+        return;
+    }
+    QStringList widths;
+    for (int c = 0; c < columnCount(); ++c) {
+        widths.append(QString::number(columnWidth(c)));
+    }
+    zqRegistry registry;
+    if (registry.Connect(zqRegistry::keyCurrentUser) &&
+        registry.Create(widthsKey(m_paneTitle).c_str(), 0, zqRegistry::AccessAll)) {
+        registry.SetValue(kWidthsValue, appframe::toWideString(widths.join(QLatin1Char(','))).c_str());
+    }
 }
 
 bool CSearchResultList::multiServer() const {

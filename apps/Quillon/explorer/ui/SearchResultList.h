@@ -13,6 +13,14 @@ class CSearchResultList : public CSearchListBase {
 
 public:
     CSearchResultList(iSearchPane& pane, CSearchHitList& hits, QWidget* parent = nullptr);
+    ~CSearchResultList() override;
+
+    // Sizes the columns for the pane's width ("Name" half of it) and then as the user left them
+    // under "<pane title>_ExpPane", which keeps them from now on.
+    void Create(const QString& paneTitle, int width);
+    void SaveColumnWidths() const;
+    // The widths as the list computes them for a width.
+    QList<int> DefaultColumnWidths(int width) const;
 
     bool RepopulateList(bool redraw) override;
     // Refills, shows the hit list's sort and highlights the hit (none for -1).
@@ -26,6 +34,8 @@ private:
     void OnHeaderClicked(int column);
 
     QStringList m_columns;
+    QString m_paneTitle;
+    bool m_autoFitColumns = true;
     bool m_sortedByColumn = false;
     bool m_relevanceOrder = true;
     kestrel::WideString m_sortField;
