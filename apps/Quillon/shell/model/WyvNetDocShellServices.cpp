@@ -48,7 +48,8 @@ bool CWyvNetDocShellServices::GetAutoParam(const char16_t* name, kestrel::Ptr<ke
 kestrel::WideString CWyvNetDocShellServices::GetDefaultStylesheet(CQNServerConnection*) { return kestrel::WideString(u""); }
 
 void CWyvNetDocShellServices::CountItemUse(CQNServerConnection* connection, const char16_t* path, bool isProtocol) {
-    kestrel::guarded(u"CWyvNetDocShellServices", u"CountItemUse", [&] {
+    // A use that cannot be counted is logged; the open or drop it follows stands.
+    kestrel::guardedCatch(u"CWyvNetDocShellServices", u"CountItemUse", [&] {
         ComponentDefStruct record;
         record.path = path != nullptr ? path : u"";
         // The database's paths as the explorer holds them.
