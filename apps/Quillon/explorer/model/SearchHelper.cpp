@@ -19,7 +19,7 @@ using explorertext::TextOf;
 constexpr auto fold = explorertext::FoldAscii;
 
 // The first occurrence of the pattern at or after from, A-Z folded; npos when none.
-std::size_t findFolded(const std::u16string& text, const std::u16string& pattern, std::size_t from) {
+std::size_t findFolded(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
     if (pattern.empty()) {
         return from <= text.size() ? from : std::u16string::npos;
     }
@@ -40,6 +40,10 @@ std::size_t findFolded(const std::u16string& text, const std::u16string& pattern
         }
     }
     return std::u16string::npos;
+}
+
+std::u16string_view viewOf(const kestrel::WideString& text) {
+    return text.isEmpty() ? std::u16string_view() : std::u16string_view(text.c_str(), text.getLength());
 }
 
 bool isUnicodeSpace(char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
@@ -132,19 +136,20 @@ bool CSearchHelper::PrepareSearchTargets(const ComponentDefStruct* item, std::u1
             return false;
         }
         if (!m_includeHidden) {
-            const std::u16string path = TextOf(item->path);
+            const std::u16string_view path = viewOf(item->path);
             if (findFolded(path, u"\\Internals", 0) != std::u16string::npos ||
                 findFolded(path, u"\\Deprecated", 0) != std::u16string::npos) {
                 return true;
             }
         }
-        name = TextOf(item->name);
-        other = TextOf(item->comment);
+        // Assigned in place: the targets keep their room from item to item.
+        name.assign(viewOf(item->name));
+        other.assign(viewOf(item->comment));
         if (m_searchAllTexts) {
             other += u' ';
-            other += TextOf(item->owner);
+            other.append(viewOf(item->owner));
             other += u' ';
-            other += TextOf(item->registrationDate);
+            other.append(viewOf(item->registrationDate));
         }
         if (m_includeServer && item->connection.get() != nullptr) {
             if (item->connection.get() != m_hostServer) {

@@ -130,7 +130,8 @@ ComponentDefStruct* CSearchHitList::takeRecord(const ComponentDefStruct& from) {
 
 void CSearchHitList::giveBack(ComponentDefStruct* record) {
     if (record != nullptr) {
-        record->Clear();
+        // Its texts are overwritten when it is handed out again; only the server is let go now.
+        record->connection = kestrel::Ptr<CQNServerConnection>();
         m_free.push_back(record);
     }
 }
@@ -208,13 +209,17 @@ void CSearchHitList::RefineHitList(const kestrel::WideString& text) {
         m_cursor = -1;
         m_text = text;
         CSearchHelper helper = makeHelper(text);
-        for (std::size_t i = m_hits.size(); i-- > 0;) {
+        // One pass that keeps the hits still matching in their order; the others go.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_hits.size(); ++i) {
             HitListStruct& hit = *m_hits[i];
-            if (!helper.IsSearchHit(hit.item, hit.info)) {
+            if (helper.IsSearchHit(hit.item, hit.info)) {
+                m_hits[kept++] = std::move(m_hits[i]);
+            } else {
                 ClearItem(hit);
-                m_hits.erase(m_hits.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
+        m_hits.resize(kept);
     });
 }
 
@@ -231,10 +236,13 @@ void CSearchHitList::InternalSortHitList(const HitListSortInfo* sort) {
         }
         if (m_hits.size() > 1) {
             const CSearchListSorter sorter(m_text, m_sort);
-            std::stable_sort(m_hits.begin(), m_hits.end(),
-                      [&](const std::unique_ptr<HitListStruct>& a, const std::unique_ptr<HitListStruct>& b) {
-                          return a != b && sorter.Compare(a.get(), b.get()) < 0;
-                      });
+            const auto before = [&](const std::unique_ptr<HitListStruct>& a, const std::unique_ptr<HitListStruct>& b) {
+                return a != b && sorter.Compare(a.get(), b.get()) < 0;
+            };
+            // A refinement mostly leaves the order as it was: one pass tells.
+            if (!std::is_sorted(m_hits.begin(), m_hits.end(), before)) {
+                std::stable_sort(m_hits.begin(), m_hits.end(), before);
+            }
         }
         m_cursor = -1;
     });
