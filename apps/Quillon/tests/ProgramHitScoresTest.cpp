@@ -17,10 +17,11 @@ void addTwoNodeDemo(standin::StandIn& server) {
                                                "<vlt:connectid from=\"0\" to=\"1\" type=\"true\"/>");
 }
 
+// The program runs with TZ=UTC: its local date is the UTC date.
 std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    gmtime_r(&now, &local);
     char text[16];
     std::strftime(text, sizeof text, "%m-%d-%Y", &local);
     return text;
@@ -51,6 +52,16 @@ TEST_F(QuillonProgram, AnOpenedProtocolAndADroppedComponentAreScoredInTheStoreAt
     EXPECT_NE(scores.find("Sorter,1.0"), std::string::npos) << scores;
     const std::string after = today();
     EXPECT_TRUE(scores.find(before) != std::string::npos || scores.find(after) != std::string::npos) << scores;
+
+    // A second run on the same day reads them back unfaded and keeps them.
+    std::filesystem::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    stop();
+    const std::string again = settingsText();
+    const std::string kept = again.substr(again.find("XMLDBHitScores"));
+    EXPECT_NE(kept.find("Demo,1.0"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("Sorter,1.0"), std::string::npos) << kept;
 }
 
 }  // namespace
