@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ServerList.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/OpFailureText.h"
 #include "explorer/tests/ExplorerConnections.h"
@@ -223,6 +224,17 @@ TEST(ExplorerRules, OkToAllSilencesTheRestOfTheOperation) {
         EXPECT_EQ(prompter.refusals.size(), okToAll ? 1u : 3u);
         EXPECT_EQ(show, !okToAll);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExplorerRules, ThePrimaryServerNeedsNoValidationOfItsOwn) {
+    const kestrel::Ptr<CQNServerConnection> primary = Connection(u"ann");
+    CQNServerList::GetInstance().Append(primary.get());
+    EXPECT_TRUE(CExplorerUtils::IsActionSecuritySafe(primary.get(), WideString(u"Protocols\\Demo")));
+    CQNServerList::GetInstance().Clear();
 }
 
 }  // namespace
