@@ -23,6 +23,7 @@
 #include "SoapExchange.h"
 #include "SoapText.h"
 #include "StoredComponents.h"
+#include "XmlText.h"
 
 namespace {
 
@@ -812,31 +813,17 @@ int vlt__UnregisterPackageComponent(soap* soap, char* sessionID, char* folder, c
 
 namespace {
 
-std::string escapedAttribute(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // One folder of the state tree with everything below it, folders first, each by name.
 void appendFolderState(const Database& database, const std::string& folder, const std::string& name, std::string& out) {
-    out += "<folder name=\"" + escapedAttribute(name) + "\">";
+    out += "<folder name=\"" + standin::xmlEscaped(name) + "\">";
     const Listing listing = listingOf(database, folder);
     for (const auto& [child, unused] : listing.folders) {
         appendFolderState(database, prefixOf(folder) + child, child, out);
     }
     for (const auto& [child, component] : listing.components) {
         const int latest = component->versions.empty() ? 0 : component->versions.rbegin()->first;
-        out += std::string(component->protocol ? "<protocol" : "<component") + " name=\"" + escapedAttribute(child) +
-               "\" guid=\"" + escapedAttribute(component->guid) + "\" owner=\"" + escapedAttribute(component->owner) +
+        out += std::string(component->protocol ? "<protocol" : "<component") + " name=\"" + standin::xmlEscaped(child) +
+               "\" guid=\"" + standin::xmlEscaped(component->guid) + "\" owner=\"" + standin::xmlEscaped(component->owner) +
                "\" version=\"" + std::to_string(latest) + "\"/>";
     }
     out += "</folder>";
