@@ -1,7 +1,10 @@
 // The flat result list on a real widget: heading rows, stepping past them, clicks on headings, the
 // one-item drag, the Location column, column sorting and a fill stopped by a key.
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QHeaderView>
 #include <gtest/gtest.h>
 
@@ -182,6 +185,30 @@ TEST_F(ResultListWidths, TheUsersColumnWidthsComeBackUnderThePanesTitle) {
     CSearchResultList otherPane(pane, hits);
     otherPane.Create("Components", 600);
     EXPECT_EQ(otherPane.columnWidth(1), defaults[1]) << "each pane keeps its own";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultList, AHitsSummaryIsItsTip) {
+    search(u"exp");
+    list.GetRowItem(4)->comment = u"Reads the rows of a file";
+    const QRect reader = list.visualItemRect(list.topLevelItem(4));
+    QHelpEvent tip(QEvent::ToolTip, reader.center(), list.viewport()->mapToGlobal(reader.center()));
+    QApplication::sendEvent(list.viewport(), &tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith("Reads the rows of a file")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("bob")) << "the owner in brackets";
+    QToolTip::hideText();
+    for (int wait = 0; wait < 100 && QToolTip::isVisible(); ++wait) {
+        QTest::qWait(20);  // the tip fades out
+    }
+    ASSERT_FALSE(QToolTip::isVisible());
+    const QRect heading = list.visualItemRect(list.topLevelItem(3));
+    QHelpEvent none(QEvent::ToolTip, heading.center(), list.viewport()->mapToGlobal(heading.center()));
+    QApplication::sendEvent(list.viewport(), &none);
+    EXPECT_FALSE(QToolTip::isVisible()) << "a heading has no tip";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // CSearchListBase: rows, headings, separators, stepping and the one-item drag of the search lists.
 #include "explorer/ui/SearchListBase.h"
 
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -97,7 +99,6 @@ QTreeWidgetItem* CSearchListBase::AddHitRow(int kind, bool used, bool wantHeadin
         auto* row = new QTreeWidgetItem(this);
         row->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(item)));
         row->setText(0, appframe::toQString(item->name));
-        row->setToolTip(0, appframe::toQString(item->GetToolTipText(256)));
         return row;
     });
 }
@@ -195,4 +196,31 @@ void CSearchListBase::startDrag(Qt::DropActions /*supportedActions*/) {
             dragStarter()(*item, this);
         }
     });
+}
+
+bool CSearchListBase::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTreeWidget::viewportEvent(event);
+    }
+    bool handled = true;
+    kestrel::guardedCatch(kListClass, u"OnToolTipText", [&] {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QTreeWidgetItem* item = itemAt(help->pos());
+        const ComponentDefStruct* record = item != nullptr ? GetRowItem(indexOfTopLevelItem(item)) : nullptr;
+        const QString summary = record != nullptr ? appframe::toQString(record->GetToolTipText(256)) : QString();
+        if (summary.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            handled = false;
+            return;
+        }
+        // A long summary wraps at the tip's width; a short one stays on its line.
+        const bool wide = QFontMetrics(QToolTip::font()).horizontalAdvance(summary) > ToolTipWidth;
+        const QString text = wide ? QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
+                                        .arg(ToolTipWidth)
+                                        .arg(summary.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")))
+                                  : summary;
+        QToolTip::showText(help->globalPos(), text, viewport(), visualItemRect(item), ToolTipMs);
+    });
+    return handled;
 }

@@ -19,6 +19,8 @@ class CSearchListBase : public QTreeWidget {
 public:
     static constexpr const char* SuggestionsText = "Suggestions";
     static constexpr const char* OtherSuggestionsText = "Other Suggestions";
+    static constexpr int ToolTipWidth = 500;
+    static constexpr int ToolTipMs = 30000;
 
     CSearchListBase(iSearchPane& pane, CSearchHitList& hits, QWidget* parent = nullptr);
     ~CSearchListBase() override;
@@ -51,6 +53,8 @@ protected:
     QTreeWidgetItem* AddHitRow(int kind, bool used, bool wantHeadings, ComponentDefStruct* item);
     void AdjustRowProperties(bool sortedByColumn) { m_rows.AdjustRowProperties(sortedByColumn); }
     void startDrag(Qt::DropActions supportedActions) override;
+    // An item's summary as its tip: at most 500 pixels wide, shown for 30 seconds.
+    bool viewportEvent(QEvent* event) override;
 
     iSearchPane& m_pane;
     CSearchHitList& m_hits;
