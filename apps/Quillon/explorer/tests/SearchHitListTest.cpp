@@ -46,9 +46,10 @@ TEST_F(HitList, GrowingTextWalksOnceThenRefines) {
         {u"ex", true, {u"Exponent", u"Export Table", u"Data Export"}},
         {u"exp", false, {u"Exponent", u"Export Table", u"Data Export"}},
         {u"expo", false, {u"Exponent", u"Export Table", u"Data Export"}},
-        {u"expor", false, {u"Export Table", u"Data Export"}},
-        {u"Expor", true, {u"Export Table", u"Data Export"}},
+        {u"Exp", true, {u"Exponent", u"Export Table", u"Data Export"}},
         {u"Expor", false, {u"Export Table", u"Data Export"}},
+        {u"Expor", false, {u"Export Table", u"Data Export"}},
+        {u"xpor", true, {}},
     };
     for (const auto& step : steps) {
         const int walkedBefore = pane.tree.walkedItems;
