@@ -88,6 +88,9 @@ public:
     static bool IsActionSecuritySafe(CQNServerConnection* server, const kestrel::WideString& path);
     static void GetSecurityUnsageMessage(const kestrel::WideString& operation, const kestrel::WideString& server,
                                          kestrel::WideString& message);
+    // When the server's rule covers the item, its latest version is fetched and validated (the
+    // validator reports its findings itself).
+    static void ValidateSingleItem(CQNServerConnection* server, const ComponentDefStruct& item, int ruleId);
     // Shows the refusal while show is set; show becomes false once the user chose "OK to All".
     static void InformOpFailure(const kestrel::WideString& operation, int code, const ComponentDefStruct& item,
                                 bool several, bool& show, iExplorerPrompter& prompter);

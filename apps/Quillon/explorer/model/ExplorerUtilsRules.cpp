@@ -3,7 +3,9 @@
 #include "explorer/model/ExplorerUtils.h"
 
 #include "connection/model/ComponentDefStruct.h"
+#include "Farwire2/XmldbSoap.h"
 #include "connection/model/ProtocolValidator.h"
+#include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "connection/model/WyvNetUtils.h"
@@ -152,6 +154,27 @@ void CExplorerUtils::GetSecurityUnsageMessage(const kestrel::WideString& operati
                        u"server \"%ls\" as the active server.\n\nFor information about the required protocol "
                        u"validation, please contact your KVR server administrator.",
                        verb, server.c_str(), server.c_str());
+    });
+}
+
+void CExplorerUtils::ValidateSingleItem(CQNServerConnection* server, const ComponentDefStruct& item, int ruleId) {
+    kestrel::guarded(kRulesClass, u"ValidateSingleItem", [&] {
+        if (server == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        CProtocolValidator& validator = server->GetValidator();
+        validator.ReleaseWorkerThread();
+        if (!validator.IsRuleEnabled(ruleId, item.path.c_str(), server)) {
+            return;
+        }
+        kestrel::Array<unsigned char> xml;
+        {
+            RemoteXmldbHolder client(server);
+            int version = 0;
+            kestrel::WideString fullName;
+            client->GetComponentVersion(item.path.c_str(), -1, 0, version, fullName, xml);
+        }
+        validator.Validate(server, item.path.c_str(), ruleId, xml, true);
     });
 }
 
