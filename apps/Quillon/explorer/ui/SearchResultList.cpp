@@ -64,7 +64,6 @@ void CSearchResultList::Create(const QString& paneTitle, int width) {
     kestrel::guarded(kResultClass, u"Create", [&] {
         m_paneTitle = paneTitle;
         QList<int> widths = DefaultColumnWidths(width);
-        const int nameWidth = widths.front();
         zqRegistry registry;
         kestrel::WideString stored;
         if (registry.Connect(zqRegistry::keyCurrentUser) &&
@@ -81,7 +80,6 @@ void CSearchResultList::Create(const QString& paneTitle, int width) {
         for (int c = 0; c < widths.size(); ++c) {
             setColumnWidth(c, widths[c]);
         }
-        m_autoFitColumns = widths.front() == nameWidth;
     });
 }
 

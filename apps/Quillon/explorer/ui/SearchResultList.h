@@ -35,7 +35,6 @@ private:
 
     QStringList m_columns;
     QString m_paneTitle;
-    bool m_autoFitColumns = true;
     bool m_sortedByColumn = false;
     bool m_relevanceOrder = true;
     kestrel::WideString m_sortField;
