@@ -23,6 +23,7 @@
 #include "SoapExchange.h"
 #include "SoapText.h"
 #include "StoredComponents.h"
+#include "XmlText.h"
 
 namespace {
 
@@ -807,5 +808,48 @@ int vlt__UnregisterPackageComponent(soap* soap, char* sessionID, char* folder, c
     }
     database.components.erase(textOf(folder));
     ++database.lastModified;
+    return SOAP_OK;
+}
+
+namespace {
+
+// One folder of the state tree with everything below it, folders first, each by name.
+void appendFolderState(const Database& database, const std::string& folder, const std::string& name, std::string& out) {
+    out += "<folder name=\"" + standin::xmlEscaped(name) + "\">";
+    const Listing listing = listingOf(database, folder);
+    for (const auto& [child, unused] : listing.folders) {
+        appendFolderState(database, prefixOf(folder) + child, child, out);
+    }
+    for (const auto& [child, component] : listing.components) {
+        const int latest = component->versions.empty() ? 0 : component->versions.rbegin()->first;
+        out += std::string(component->protocol ? "<protocol" : "<component") + " name=\"" + standin::xmlEscaped(child) +
+               "\" guid=\"" + standin::xmlEscaped(component->guid) + "\" owner=\"" + standin::xmlEscaped(component->owner) +
+               "\" version=\"" + std::to_string(latest) + "\"/>";
+    }
+    out += "</folder>";
+}
+
+}  // namespace
+
+// The state tree of a folder: the folder and everything below it as one XML document. The folder
+// is named as the server names it ("Protocols", "/Protocols" or with backslashes).
+int vlt__GetFolderStateTree(soap* soap, char* sessionID, char* folder, xsd__base64Binary* folderXML) {
+    if (standinRecord_GetFolderStateTree(soap, sessionID, folder) != SOAP_OK ||
+        standin::answerCanned(soap, "GetFolderStateTree")) {
+        return soap->error;
+    }
+    std::string path = textOf(folder);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (!path.empty() && path.front() == '/') {
+        path.erase(0, 1);
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const Database& database = databaseOf(soap);
+    if (path.empty() || !folderExists(database, path)) {
+        return standin::senderFault(soap, "Folder not found", folder);
+    }
+    std::string tree = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    appendFolderState(database, path, path.substr(path.rfind('/') + 1), tree);
+    fillBytes(soap, tree, *folderXML);
     return SOAP_OK;
 }

@@ -60,6 +60,13 @@ public:
     // The user's default scale of new diagrams and whether they are laid out automatically.
     virtual int GetDefaultScale() { return 100; }
     virtual bool GetAutoLayout() { return false; }
+    // A database item was used: a protocol opened from the database in a new document, or an item
+    // dropped on a diagram that became its node. Not counted by default.
+    virtual void CountItemUse(CQNServerConnection* connection, const char16_t* path, bool isProtocol) {
+        (void)connection;
+        (void)path;
+        (void)isProtocol;
+    }
 
     // The process-wide one, or null; the caller keeps it alive while it is set.
     static void Set(iWyvNetDocServices* services);

@@ -37,6 +37,8 @@ public:
     virtual void StartFind() {}
     // The next (forward) or previous item that the pane's search found.
     virtual void FindNextItem(bool /*forward*/) {}
+    // The item's usage score rose: it moves to its new rank in the pane's search hits.
+    virtual void OnHitScoreChanged(const ComponentDefStruct& /*item*/) {}
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network

@@ -3,7 +3,10 @@
 
 #include "shell/model/AutoParameters.h"
 #include "shell/model/ComponentLookups.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "explorer/model/HitScoreGenerator.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "connection/model/ServerList.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -43,3 +46,16 @@ bool CWyvNetDocShellServices::GetAutoParam(const char16_t* name, kestrel::Ptr<ke
 }
 
 kestrel::WideString CWyvNetDocShellServices::GetDefaultStylesheet(CQNServerConnection*) { return kestrel::WideString(u""); }
+
+void CWyvNetDocShellServices::CountItemUse(CQNServerConnection* connection, const char16_t* path, bool isProtocol) {
+    // A use that cannot be counted is logged; the open or drop it follows stands.
+    kestrel::guardedCatch(u"CWyvNetDocShellServices", u"CountItemUse", [&] {
+        ComponentDefStruct record;
+        record.path = path != nullptr ? path : u"";
+        // The database's paths as the explorer holds them.
+        record.path.replace(u"/", u"\\");
+        record.isProtocol = isProtocol;
+        record.connection = kestrel::Ptr<CQNServerConnection>(connection);
+        CHitScoreGenerator::GetInstance().OnHitCountIncrement(&record);
+    });
+}

@@ -28,6 +28,8 @@ public:
     bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) override;
     // The server's application globals are not read yet: no default style sheet.
     kestrel::WideString GetDefaultStylesheet(CQNServerConnection* connection) override;
+    // Counted in the explorer's usage scores; a failure to count is logged, never passed on.
+    void CountItemUse(CQNServerConnection* connection, const char16_t* path, bool isProtocol) override;
 
 private:
     CComponentLookups& m_lookups;

@@ -294,6 +294,7 @@ private:
     kestrel::WideString m_publicFolder;
     bool m_program = false;   // InitInstance runs the program's own steps
     bool m_stopped = false;   // the start-up ended without a message to show
+    bool m_scoresSaved = false;  // the usage scores are written once, at the first exit
     bool m_terminationRequested = false;  // SIGTERM or SIGINT came: the program is to end
     bool m_migrated = false;  // older settings were copied at this start
     bool m_firstInstance = true;

@@ -1,4 +1,7 @@
 // CWyvNetApp: the program's start in its steps, its end, the message boxes and the terminate handler.
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
+
 #include "shell/ui/WyvNetApp.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
@@ -32,6 +35,12 @@
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
+#include "document/model/DragFormats.h"
+#include "explorer/model/HitScoreGenerator.h"
+#include "explorer/ui/SearchListBase.h"
+#include "shell/model/DragItemRegistry.h"
+#include "frame/model/ExplorerRouting.h"
+#include "frame/model/Favorites.h"
 #include "frame/ui/MainFrame.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "grids/model/ParameterUtilGridServices.h"
@@ -129,15 +138,48 @@ private:
 
 
 // The item records' lock images come from the image list they are drawn in; the designer has no
-// item image list of its own yet, nor the explorer's usage scores, so a record without a list
-// keeps its own image and no item has a score.
+// item image list of its own yet, so a record without a list keeps its own image. Scores are the
+// explorer's usage scores.
 class RecordServices : public iComponentDefServices {
 public:
     int GetLockImageIndex(appframe::ImageList* list, const ComponentDefStruct& item) override {
         return list == nullptr ? item.imageIndex : CWyvNetUiUtils::GetOrCreateLockImageIndex(list, &item);
     }
-    double GetHitScore(const ComponentDefStruct& /*item*/, int /*tableSelector*/) override { return -1.0; }
+    double GetHitScore(const ComponentDefStruct& item, int tableSelector) override {
+        return CHitScoreGenerator::GetInstance().GetHitScore(&item, tableSelector);
+    }
 };
+
+// The favourites' "Most Used" folder asks the usage scores of all three areas.
+void connectMostUsed() {
+    FavoriteServices& services = QNFavorites::Services();
+    services.hitScoresChanged = [] { return CHitScoreGenerator::GetInstance().HasChanged(CHitScoreGenerator::KindAll); };
+    services.topHitKeys = [](int count) {
+        std::vector<kestrel::WideString> keys;
+        CHitScoreGenerator::GetInstance().GetMOUList(keys, count, CHitScoreGenerator::KindAll);
+        return keys;
+    };
+    services.flagHitScoresChanged = [] { CHitScoreGenerator::GetInstance().SetChanged(CHitScoreGenerator::KindAll); };
+}
+
+// A search hit dragged onto a diagram: the explorer's drag format, whose token only this process
+// can read.
+void startExplorerItemDrag(const ComponentDefStruct& item, QWidget* source) {
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register({item});
+    auto* data = new QMimeData;
+    data->setData(appframe::toQString(dragformats::TreeElementType()), appframe::toQString(token).toUtf8());
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    CDragItemRegistry::Instance().Release(token);
+}
+
+void disconnectMostUsed() {
+    FavoriteServices& services = QNFavorites::Services();
+    services.hitScoresChanged = nullptr;
+    services.topHitKeys = nullptr;
+    services.flagHitScoresChanged = nullptr;
+}
 
 RecordServices& recordServices() {
     static RecordServices services;
@@ -283,10 +325,23 @@ void CWyvNetApp::installDocumentServices() {
     m_docServices = std::make_unique<CWyvNetDocShellServices>(*m_lookups, m_autoParams.get());
     iWyvNetDocServices::Set(m_docServices.get());
     ComponentDefStruct::SetServices(&recordServices());
+    connectMostUsed();
+    CSearchListBase::SetDragStarter(startExplorerItemDrag);
+    // A counted use moves the item in the search hits of its area's explorer pane.
+    CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
+        if (m_mainFrame != nullptr) {
+            if (iExplorerPaneLink* pane = m_mainFrame->GetExplorerRouting().GetPane(paneIndex)) {
+                pane->OnHitScoreChanged(item);
+            }
+        }
+    });
 }
 
 void CWyvNetApp::removeDocumentServices() {
     if (m_docServices != nullptr) {
+        CHitScoreGenerator::GetInstance().SetPaneNotice(nullptr);
+        CSearchListBase::SetDragStarter(nullptr);
+        disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
         m_docServices.reset();
@@ -464,6 +519,12 @@ int CWyvNetApp::ExitInstance() {
         CNewServerDlg::StopAllTests();
         saveOpenProtocols();
         CProtocolValidator::SetEnvironment(nullptr);
+    });
+    kestrel::guardedCatch(kClass, u"ExitInstance: Save hit scores", [this] {
+        if (m_program && !m_scoresSaved) {
+            m_scoresSaved = true;
+            CHitScoreGenerator::GetInstance().SaveHitScores();
+        }
     });
     kestrel::guardedCatch(kClass, u"ExitInstance: Delete SQLParser Cache", [this] {
         if (m_sqlParsers) {

@@ -22,6 +22,7 @@
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
+#include "core/model/WyvNetDocServices.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -185,6 +186,9 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
         if (CMainFrame* frame = CMainFrame::Find()) {
             frame->ShowParamTab();
         }
+    }
+    if (node != nullptr && !record.path.isEmpty()) {
+        iWyvNetDocServices::Get().CountItemUse(connection, path.c_str(), record.isProtocol);
     }
     return node != nullptr;
 }

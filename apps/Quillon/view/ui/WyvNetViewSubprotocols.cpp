@@ -23,6 +23,7 @@
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/OnFailure.h"
+#include "core/model/WyvNetDocServices.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "nodes/model/NodeText.h"
@@ -455,6 +456,9 @@ CWyvNetDoc* CWyvNetView::OpenProtocol(appframe::DocumentTemplate& protocols, app
             }
         }
         refreshTabs();
+        if (doc != nullptr) {
+            iWyvNetDocServices::Get().CountItemUse(connection, path, true);
+        }
         return doc;
     });
 }

@@ -1,0 +1,66 @@
+// CSearchHelper: whether a database item matches the text typed into the explorer's search box,
+// and how well. The text is split into tokens once; items are then tested one after another.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kestrel/BaseString.h"
+
+class CQNServerConnection;
+struct ComponentDefStruct;
+
+// One search word, in the order typed.
+struct SearchToken {
+    std::u16string text;       // without a leading "*"
+    bool anywhere = false;     // written with a leading "*": may match inside a word
+    bool leadingBlank = false; // a quoted phrase that begins with a blank
+};
+
+// How an item matched.
+struct SearchHitInfo {
+    int kind = 1;              // 2: every token in the name; 1: some only in the other texts
+    bool allInName = false;
+    bool firstAtStart = false; // the first token at the very start of the name
+};
+
+class CSearchHelper {
+public:
+    // includeHidden: items under "\Internals" or "\Deprecated" take part; searchAllTexts: the other
+    // texts are description, owner and registration date (else the description); includeServer:
+    // the server's host and port are among the other texts.
+    CSearchHelper(const kestrel::WideString& text, bool includeHidden, bool searchAllTexts, bool includeServer);
+
+    // Replaces the tokens; never fails (an error is logged and keeps the tokens parsed so far).
+    void ParseSearchTokens(const kestrel::WideString& text);
+    const std::vector<SearchToken>& GetTokens() const { return m_tokens; }
+
+    // The item matches every token; info is filled on success. Without tokens every item is a hit.
+    bool IsSearchHit(const ComponentDefStruct* item, SearchHitInfo& info);
+    // The two texts of an item that tokens are looked for in; false for none or a folder. A hidden
+    // item gives true with both empty.
+    bool PrepareSearchTargets(const ComponentDefStruct* item, std::u16string& name, std::u16string& other);
+    static bool MatchAKey(const std::u16string& name, const std::u16string& other, const SearchToken& token,
+                          bool& inName, bool& atStart);
+    // One token against one text: at its start or after a character that is no ASCII letter or
+    // digit (anywhere for "*" tokens, after a blank for a phrase that begins with one); A-Z folded.
+    static bool FindMatch(const std::u16string& target, const SearchToken& token, bool& atStart);
+    // Every character but the ASCII letters and digits.
+    static bool IsSearchWhitespace(char16_t c);
+    // The new text only extends the previous one (case counts); an empty previous text counts.
+    static bool IsRefineSearch(const kestrel::WideString& previous, const kestrel::WideString& text);
+
+private:
+    // Trims a token unless it was written as a quoted phrase of the search text.
+    static void CleanToken(const kestrel::WideString& text, kestrel::WideString& token);
+
+    std::vector<SearchToken> m_tokens;
+    bool m_includeHidden;
+    bool m_searchAllTexts;
+    bool m_includeServer;
+    // The host and port of the last server asked.
+    CQNServerConnection* m_hostServer = nullptr;
+    std::u16string m_host;
+    std::u16string m_name;
+    std::u16string m_other;
+};

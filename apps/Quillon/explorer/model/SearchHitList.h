@@ -1,0 +1,93 @@
+// CSearchHitList: the ordered search hits of one explorer pane: collected from the pane's tree,
+// narrowed while the search text only grows, sorted by relevance or a column, re-ranked when an
+// item's usage score rises. CSearchListSorter decides the order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "connection/model/ComponentDefStruct.h"
+#include "explorer/model/ExplorerTree.h"
+#include "explorer/model/SearchHelper.h"
+#include "kestrel/BaseString.h"
+
+class iSearchPane;
+
+// One hit: a copy of the tree item's record, the tree item and how it matched.
+struct HitListStruct {
+    ComponentDefStruct* item = nullptr;
+    ExplorerTreeItem treeItem = nullptr;
+    SearchHitInfo info;
+};
+
+struct HitListSortInfo {
+    bool byRelevance = true;
+    kestrel::WideString fieldName;
+    bool ascending = false;
+};
+
+class CSearchListSorter {
+public:
+    CSearchListSorter(const kestrel::WideString& text, const HitListSortInfo& sort);
+    // Negative when a comes first, 0 for equal, positive when b does.
+    int Compare(const HitListStruct* a, const HitListStruct* b) const;
+    int CompareByName(const ComponentDefStruct* a, const ComponentDefStruct* b, bool forceAscending) const;
+    // Relevance: kind, then usage score, then (both unused, all in name) the first token at the
+    // start, then the names in natural order.
+    static int DefaultCompare(const HitListStruct* a, const HitListStruct* b);
+
+private:
+    kestrel::WideString m_text;
+    HitListSortInfo m_sort;
+};
+
+class CSearchHitList {
+public:
+    explicit CSearchHitList(iSearchPane& pane);
+    ~CSearchHitList();
+    CSearchHitList(const CSearchHitList&) = delete;
+    CSearchHitList& operator=(const CSearchHitList&) = delete;
+
+    // Brings the list up to date for the text: nothing for the same text (unless forced), a
+    // refinement when the text only grows after a complete walk, else a new walk; then sorts.
+    void GenerateHitList(const kestrel::WideString& text, bool force, const HitListSortInfo* sort);
+    void RegenerateHitList(const kestrel::WideString& text);
+    void RefineHitList(const kestrel::WideString& text);
+    void InternalSortHitList(const HitListSortInfo* sort);
+    void SortHitListByField(const kestrel::WideString& fieldName, bool ascending);
+    // False (field empty, ascending) in relevance order.
+    bool GetSortingInfo(kestrel::WideString& fieldName, bool& ascending) const;
+    // Moves the hit of the item (same server object, path A-Z folded) to its rank by relevance;
+    // its new index, or -1.
+    int ReorderHitList(ComponentDefStruct* item);
+    void ClearHitList();
+
+    HitListStruct* GetFirstHit();
+    HitListStruct* GetLastHit();
+    // After the end the walk starts again at the first hit.
+    HitListStruct* GetNextHit();
+    HitListStruct* GetPrevHit();
+    HitListStruct* GetHitListStructAt(int index);
+    int FindHitByTreeItem(ExplorerTreeItem treeItem) const;
+
+    int GetCount() const { return static_cast<int>(m_hits.size()); }
+    const kestrel::WideString& GetSearchText() const { return m_text; }
+    bool NeedsRegenerate() const { return m_needsRegenerate; }
+    // How many records the pool has made (each is handed out again once given back).
+    int GetPooledRecordCount() const { return static_cast<int>(m_pool.size()); }
+
+private:
+    ComponentDefStruct* takeRecord(const ComponentDefStruct& from);
+    void giveBack(ComponentDefStruct* record);
+    void ClearItem(HitListStruct& hit);
+    CSearchHelper makeHelper(const kestrel::WideString& text) const;
+
+    iSearchPane& m_pane;
+    std::vector<std::unique_ptr<HitListStruct>> m_hits;
+    bool m_needsRegenerate = true;
+    int m_cursor = -1;
+    kestrel::WideString m_text;
+    HitListSortInfo m_sort;
+    std::vector<std::unique_ptr<ComponentDefStruct>> m_pool;
+    std::vector<ComponentDefStruct*> m_free;
+};

@@ -1,0 +1,151 @@
+// The hit list of a pane: one walk then refinements, interruption, the orders, walking the list
+// and re-ranking a used item.
+#include <gtest/gtest.h>
+
+#include "explorer/model/SearchHitList.h"
+#include "explorer/tests/ExplorerConnections.h"
+#include "explorer/tests/SearchPaneDouble.h"
+
+namespace {
+
+using kestrel::WideString;
+
+std::vector<std::u16string> namesOf(CSearchHitList& list) {
+    std::vector<std::u16string> names;
+    for (HitListStruct* hit = list.GetFirstHit(); hit != nullptr; hit = list.GetNextHit()) {
+        names.emplace_back(hit->item->name.c_str());
+    }
+    return names;
+}
+
+class HitList : public testing::Test {
+protected:
+    HitList() {
+        const ExplorerTreeItem root = pane.tree.Add(nullptr, u"Protocols", true);
+        const ExplorerTreeItem folder = pane.tree.Add(root, u"Export", true);  // folders are never hits
+        for (const char16_t* name : {u"Export Table", u"Data Export", u"AutoExport", u"Exponent", u"Reader"}) {
+            add(folder, name);
+        }
+    }
+    ComponentDefStruct& add(ExplorerTreeItem folder, const char16_t* name) {
+        ComponentDefStruct& record = pane.tree.Record(pane.tree.Add(folder, name, false));
+        record.hitScore = 0.0;
+        return record;
+    }
+
+    TestSearchPane pane;
+    CSearchHitList list{pane};
+};
+
+TEST_F(HitList, GrowingTextWalksOnceThenRefines) {
+    const struct {
+        const char16_t* text;
+        bool walks;
+        std::vector<std::u16string> hits;
+    } steps[] = {
+        {u"ex", true, {u"Exponent", u"Export Table", u"Data Export"}},
+        {u"exp", false, {u"Exponent", u"Export Table", u"Data Export"}},
+        {u"expo", false, {u"Exponent", u"Export Table", u"Data Export"}},
+        {u"Exp", true, {u"Exponent", u"Export Table", u"Data Export"}},
+        {u"Expor", false, {u"Export Table", u"Data Export"}},
+        {u"Expor", false, {u"Export Table", u"Data Export"}},
+        {u"xpor", true, {}},
+    };
+    for (const auto& step : steps) {
+        const int walkedBefore = pane.tree.walkedItems;
+        list.GenerateHitList(WideString(step.text), false, nullptr);
+        EXPECT_EQ(pane.tree.walkedItems != walkedBefore, step.walks) << std::u16string(step.text).size();
+        EXPECT_EQ(namesOf(list), step.hits);
+    }
+    EXPECT_LE(list.GetPooledRecordCount(), 6) << "records given back are handed out again";
+}
+
+TEST_F(HitList, AnInterruptedWalkLeavesTheListEmptyWithItsText) {
+    pane.pollsBeforeInterrupt = 1;
+    list.GenerateHitList(WideString(u"ex"), false, nullptr);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetSearchText(), WideString(u"ex"));
+    EXPECT_TRUE(list.NeedsRegenerate());
+    pane.pollsBeforeInterrupt = -1;
+    list.GenerateHitList(WideString(u"ex"), false, nullptr);
+    EXPECT_EQ(list.GetCount(), 0) << "the same text without force does nothing";
+    list.GenerateHitList(WideString(u"exp"), false, nullptr);
+    EXPECT_EQ(list.GetCount(), 3) << "an interrupted walk is never refined";
+    list.GenerateHitList(WideString(u"exp"), true, nullptr);
+    EXPECT_EQ(list.GetCount(), 3);
+}
+
+TEST_F(HitList, RelevanceOrder) {
+    const ExplorerTreeItem folder = pane.tree.Add(nullptr, u"More", true);
+    add(folder, u"item10 exp");
+    add(folder, u"Item2 exp");
+    add(folder, u"Rarely exp").hitScore = 0.0;
+    add(folder, u"Used exp").hitScore = 1.0;
+    add(folder, u"Zexp").comment = u"exp in the description";
+    list.GenerateHitList(WideString(u"exp"), false, nullptr);
+    EXPECT_EQ(namesOf(list), (std::vector<std::u16string>{u"Used exp", u"Exponent", u"Export Table", u"Data Export",
+                                                          u"Item2 exp", u"item10 exp", u"Rarely exp", u"Zexp"}));
+}
+
+TEST_F(HitList, ColumnOrders) {
+    const char16_t* names[] = {u"Export Table", u"Data Export", u"Exponent"};
+    const std::int64_t times[] = {200, 300, 100};
+    const char16_t* owners[] = {u"carl", u"ann", u"carl"};
+    list.GenerateHitList(WideString(u"ex"), false, nullptr);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        ComponentDefStruct* item = list.GetHitListStructAt(i)->item;
+        for (int k = 0; k < 3; ++k) {
+            if (item->name == WideString(names[k])) {
+                item->registrationTime = times[k];
+                item->owner = owners[k];
+            }
+        }
+    }
+    const struct {
+        const char16_t* field;
+        bool ascending;
+        std::vector<std::u16string> order;
+    } cases[] = {
+        {u"Date", false, {u"Data Export", u"Export Table", u"Exponent"}},
+        {u"Date", true, {u"Exponent", u"Export Table", u"Data Export"}},
+        {u"Author", true, {u"Data Export", u"Exponent", u"Export Table"}},
+        {u"Name", false, {u"Export Table", u"Exponent", u"Data Export"}},
+    };
+    for (const auto& c : cases) {
+        list.SortHitListByField(WideString(c.field), c.ascending);
+        EXPECT_EQ(namesOf(list), c.order) << std::u16string(c.field).size() << c.ascending;
+        WideString field;
+        bool ascending = false;
+        EXPECT_TRUE(list.GetSortingInfo(field, ascending));
+        EXPECT_EQ(field, WideString(c.field));
+    }
+    list.GenerateHitList(WideString(u""), false, nullptr);
+    EXPECT_EQ(namesOf(list).front(), u"AutoExport") << "no text: every item by name";
+}
+
+TEST_F(HitList, WalkingWrapsAndStopsAtTheEnds) {
+    list.GenerateHitList(WideString(u"expo"), false, nullptr);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetFirstHit(), list.GetHitListStructAt(0));
+    EXPECT_EQ(list.GetPrevHit(), nullptr);
+    list.GetLastHit();
+    EXPECT_EQ(list.GetNextHit(), nullptr);
+    EXPECT_EQ(list.GetNextHit(), list.GetHitListStructAt(0)) << "after the end the walk starts again";
+    EXPECT_EQ(list.GetHitListStructAt(3), nullptr);
+    EXPECT_EQ(list.FindHitByTreeItem(list.GetHitListStructAt(2)->treeItem), 2);
+    EXPECT_EQ(list.FindHitByTreeItem(nullptr), -1);
+}
+
+TEST_F(HitList, AUsedItemMovesUpAndAnotherServersItemIsNotFound) {
+    const kestrel::Ptr<CQNServerConnection> other = explorertest::Connection(u"ann");
+    list.GenerateHitList(WideString(u"expo"), false, nullptr);
+    ComponentDefStruct used = *list.GetHitListStructAt(2)->item;
+    used.hitScore = 2.0;
+    EXPECT_EQ(list.ReorderHitList(&used), 0);
+    EXPECT_EQ(namesOf(list).front(), std::u16string(used.name.c_str()));
+    ComponentDefStruct elsewhere = used;
+    elsewhere.connection = other;
+    EXPECT_EQ(list.ReorderHitList(&elsewhere), -1);
+}
+
+}  // namespace

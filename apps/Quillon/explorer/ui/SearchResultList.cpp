@@ -1,0 +1,179 @@
+// CSearchResultList: filling, columns and column sorting of the flat result list.
+#include "explorer/ui/SearchResultList.h"
+
+#include <QtWidgets/QHeaderView>
+
+#include "appframe/Text.h"
+#include "core/model/RegistryKeys.h"
+#include "zqcore/Registry.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ServerConnection.h"
+#include "explorer/model/ExplorerTree.h"
+#include "explorer/model/SearchHitList.h"
+#include "explorer/model/SearchPane.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kResultClass = u"CSearchResultList";
+
+QStringList columnsFor(bool multiServer) {
+    return multiServer ? QStringList{QStringLiteral("Name"), QStringLiteral("Location"), QStringLiteral("Author"),
+                                     QStringLiteral("Date")}
+                       : QStringList{QStringLiteral("Name"), QStringLiteral("Author"), QStringLiteral("Date")};
+}
+
+}  // namespace
+
+CSearchResultList::CSearchResultList(iSearchPane& pane, CSearchHitList& hits, QWidget* parent)
+    : CSearchListBase(pane, hits, parent) {
+    m_columns = columnsFor(multiServer());
+    setHeaderLabels(m_columns);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { OnHeaderClicked(column); });
+}
+
+CSearchResultList::~CSearchResultList() {
+    kestrel::guardedCatch(kResultClass, u"OnDestroy", [this] { SaveColumnWidths(); });
+}
+
+QList<int> CSearchResultList::DefaultColumnWidths(int width) const {
+    const int half = width / 2;
+    const int other = half / (multiServer() ? 5 : 4);
+    const QFontMetrics metrics(font());
+    QList<int> widths;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int title = static_cast<int>(1.5 * metrics.horizontalAdvance(m_columns[c]));
+        widths.append(std::max(c == 0 ? half : other, title));
+    }
+    return widths;
+}
+
+namespace {
+
+constexpr const char16_t* kWidthsValue = u"Col_Widths";
+
+kestrel::WideString widthsKey(const QString& paneTitle) {
+    return CQNRegistryKeys::GetInstance().GetSectionKey(appframe::toWideString(paneTitle + QStringLiteral("_ExpPane")).c_str());
+}
+
+}  // namespace
+
+void CSearchResultList::Create(const QString& paneTitle, int width) {
+    kestrel::guarded(kResultClass, u"Create", [&] {
+        m_paneTitle = paneTitle;
+        QList<int> widths = DefaultColumnWidths(width);
+        zqRegistry registry;
+        kestrel::WideString stored;
+        if (registry.Connect(zqRegistry::keyCurrentUser) &&
+            registry.Open(widthsKey(paneTitle).c_str(), zqRegistry::AccessRead) && registry.GetValue(kWidthsValue, stored)) {
+            const QStringList parts = appframe::toQString(stored).split(QLatin1Char(','));
+            for (int c = 0; c < parts.size() && c < widths.size(); ++c) {
+                bool ok = false;
+                const int value = parts[c].toInt(&ok);
+                if (ok && value > 0) {
+                    widths[c] = value;
+                }
+            }
+        }
+        for (int c = 0; c < widths.size(); ++c) {
+            setColumnWidth(c, widths[c]);
+        }
+    });
+}
+
+void CSearchResultList::SaveColumnWidths() const {
+    if (m_paneTitle.isEmpty()) {
+        return;
+    }
+    QStringList widths;
+    for (int c = 0; c < columnCount(); ++c) {
+        widths.append(QString::number(columnWidth(c)));
+    }
+    zqRegistry registry;
+    if (registry.Connect(zqRegistry::keyCurrentUser) &&
+        registry.Create(widthsKey(m_paneTitle).c_str(), 0, zqRegistry::AccessAll)) {
+        registry.SetValue(kWidthsValue, appframe::toWideString(widths.join(QLatin1Char(','))).c_str());
+    }
+}
+
+bool CSearchResultList::multiServer() const {
+    const iExplorerTree* tree = m_pane.GetSearchTree();
+    return !m_pane.IsSingleServerPane() && tree != nullptr && tree->GetConnectedServerCount() >= 2;
+}
+
+bool CSearchResultList::RepopulateList(bool redraw) {
+    return kestrel::guarded(kResultClass, u"RepopulateList", [&] {
+        setUpdatesEnabled(false);
+        RemoveAllItems();
+        const QStringList columns = columnsFor(multiServer());
+        if (columns != m_columns) {
+            m_columns = columns;
+            setHeaderLabels(m_columns);
+        }
+        const bool wantHeadings = !m_sortedByColumn && !m_hits.GetSearchText().isEmpty();
+        const int location = GetColumnIndex(QStringLiteral("Location"));
+        for (HitListStruct* hit = m_hits.GetFirstHit(); hit != nullptr; hit = m_hits.GetNextHit()) {
+            ComponentDefStruct* item = hit->item;
+            QTreeWidgetItem* row = AddHitRow(hit->info.kind, item->HasHits(false), wantHeadings, item);
+            row->setText(GetColumnIndex(QStringLiteral("Author")), appframe::toQString(item->owner));
+            row->setText(GetColumnIndex(QStringLiteral("Date")), appframe::toQString(item->registrationDate));
+            if (location >= 0 && item->connection.get() != nullptr) {
+                kestrel::WideString host;
+                item->connection->GetServerHostAndPort(host);
+                row->setText(location, appframe::toQString(host));
+            }
+            if (m_pane.IsUpdateInterrupted()) {
+                RemoveAllItems();
+                setUpdatesEnabled(true);
+                update();
+                return false;
+            }
+        }
+        AdjustRowProperties(m_sortedByColumn);
+        if (redraw) {
+            setUpdatesEnabled(true);
+        }
+        return true;
+    });
+}
+
+void CSearchResultList::ResetResultList(int selectHitIndex, bool sortedByColumn) {
+    kestrel::guarded(kResultClass, u"ResetResultList", [&] {
+        RepopulateList(true);
+        kestrel::WideString field;
+        bool ascending = false;
+        const int column = m_hits.GetSortingInfo(field, ascending) ? GetColumnIndex(appframe::toQString(field)) : -1;
+        if (column >= 0) {
+            header()->setSortIndicatorShown(true);
+            header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            m_sortField = field;
+            m_sortAscending = ascending;
+            m_relevanceOrder = false;
+        } else {
+            header()->setSortIndicatorShown(false);
+            m_relevanceOrder = true;
+            m_sortField = u"";
+            m_sortAscending = false;
+        }
+        if (selectHitIndex >= 0) {
+            const int row = HitIndexToListIndex(selectHitIndex);
+            if (row < topLevelItemCount()) {
+                HighlightListItem(row, false, true);
+            }
+        }
+        m_sortedByColumn = sortedByColumn;
+        viewport()->update();
+    });
+}
+
+void CSearchResultList::OnHeaderClicked(int column) {
+    kestrel::guardedCatch(kResultClass, u"OnColumnclick", [&] {
+        const QString title = column >= 0 && column < m_columns.size() ? m_columns[column] : QString();
+        const bool ascending = !(appframe::toWideString(title).equalsNoCase(m_sortField) && m_sortAscending);
+        m_sortedByColumn = true;
+        m_hits.SortHitListByField(appframe::toWideString(title), ascending);
+        ResetResultList(-1, true);
+    });
+}

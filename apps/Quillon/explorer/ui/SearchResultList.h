@@ -1,0 +1,42 @@
+// CSearchResultList: the flat view of an explorer pane: its search hits as rows with the columns
+// "Name", "Location" (over several servers), "Author" and "Date", sorted by relevance or by a
+// clicked column.
+#pragma once
+
+#include <QtCore/QStringList>
+
+#include "explorer/ui/SearchListBase.h"
+#include "kestrel/BaseString.h"
+
+class CSearchResultList : public CSearchListBase {
+    Q_OBJECT
+
+public:
+    CSearchResultList(iSearchPane& pane, CSearchHitList& hits, QWidget* parent = nullptr);
+    ~CSearchResultList() override;
+
+    // Sizes the columns for the pane's width ("Name" half of it) and then as the user left them
+    // under "<pane title>_ExpPane", which keeps them from now on.
+    void Create(const QString& paneTitle, int width);
+    void SaveColumnWidths() const;
+    // The widths as the list computes them for a width.
+    QList<int> DefaultColumnWidths(int width) const;
+
+    bool RepopulateList(bool redraw) override;
+    // Refills, shows the hit list's sort and highlights the hit (none for -1).
+    void ResetResultList(int selectHitIndex, bool sortedByColumn);
+    int GetColumnIndex(const QString& title) const { return m_columns.indexOf(title); }
+    QStringList GetColumnTitles() const { return m_columns; }
+    bool IsSortedByColumn() const { return m_sortedByColumn; }
+
+private:
+    bool multiServer() const;
+    void OnHeaderClicked(int column);
+
+    QStringList m_columns;
+    QString m_paneTitle;
+    bool m_sortedByColumn = false;
+    bool m_relevanceOrder = true;
+    kestrel::WideString m_sortField;
+    bool m_sortAscending = false;
+};

@@ -1,0 +1,117 @@
+// The explorer's search over 50,000 items: the full walk for "e", the refinements "ex", "exp" and
+// "expo" of the hit list, and the flat result list filled with the hits; then usage scores of
+// 30,000 entries loaded (faded, as on a new day) and saved. Its main prints each time and the
+// refinement-to-walk ratios against the goal that refining "expo" costs under a quarter of the walk.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include <QtWidgets/QApplication>
+
+#include "core/model/RegistryKeys.h"
+#include "explorer/model/HitScoreGenerator.h"
+#include "explorer/model/SearchHitList.h"
+#include "explorer/tests/SearchPaneDouble.h"
+#include "explorer/ui/SearchResultList.h"
+#include "zqcore/Registry.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFolders = 500;
+constexpr int kItemsPerFolder = 100;
+constexpr int kScores = 30000;
+
+const char16_t* const kWords[] = {u"Export", u"Reader", u"Filter", u"Expand", u"Merge", u"Exponent", u"Sorter",
+                                  u"Writer", u"Extract", u"Table"};
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void buildTree(InMemoryExplorerTree& tree) {
+    const ExplorerTreeItem root = tree.Add(nullptr, u"Protocols", true);
+    for (int f = 0; f < kFolders; ++f) {
+        const std::u16string folderName = u"Folder " + std::u16string(std::to_string(f).begin(), std::to_string(f).end());
+        const ExplorerTreeItem folder = tree.Add(root, folderName.c_str(), true);
+        for (int i = 0; i < kItemsPerFolder; ++i) {
+            const int n = f * kItemsPerFolder + i;
+            const std::string number = std::to_string(n);
+            std::u16string name = std::u16string(kWords[n % 10]) + u" " + kWords[(n / 10) % 10] + u" " +
+                                  std::u16string(number.begin(), number.end());
+            ComponentDefStruct& record = tree.Record(tree.Add(folder, name.c_str(), false));
+            record.comment = u"An item of the benchmark's database";
+            record.hitScore = (n % 7 == 0) ? 1.0 : 0.0;
+        }
+    }
+}
+
+void benchSearch() {
+    TestSearchPane pane;
+    buildTree(pane.tree);
+    CSearchHitList hits(pane);
+    Clock::time_point start = Clock::now();
+    hits.GenerateHitList(kestrel::WideString(u"e"), false, nullptr);
+    const double walk = millisecondsSince(start);
+    std::printf("full walk \"e\" over %d items: %.1f ms, %d hits\n", kFolders * kItemsPerFolder, walk, hits.GetCount());
+    double expo = 0.0;
+    for (const char16_t* text : {u"ex", u"exp", u"expo"}) {
+        start = Clock::now();
+        hits.GenerateHitList(kestrel::WideString(text), false, nullptr);
+        const double refine = millisecondsSince(start);
+        const std::u16string shown(text);
+        std::printf("refine \"%s\": %.1f ms, %d hits, %.2f of the walk\n", std::string(shown.begin(), shown.end()).c_str(),
+                    refine, hits.GetCount(), refine / walk);
+        expo = refine;
+    }
+    std::printf("goal: refining \"expo\" under 0.25 of the walk: %s (%.2f)\n", expo < walk / 4 ? "met" : "missed",
+                expo / walk);
+    CSearchResultList list(pane, hits);
+    start = Clock::now();
+    list.RepopulateList(true);
+    std::printf("result list filled with %d rows: %.1f ms\n", list.topLevelItemCount(), millisecondsSince(start));
+}
+
+void benchScores() {
+    const kestrel::WideString key = CQNRegistryKeys::GetInstance().GetSectionKey(CHitScoreGenerator::KeyName);
+    {
+        std::vector<kestrel::WideString> entries;
+        for (int i = 0; i < kScores; ++i) {
+            kestrel::WideString entry;
+            entry.format(u"Folder %d\\Item %d,%d.0", i / 100, i, 1 + i % 9);
+            entries.push_back(entry);
+        }
+        zqRegistry registry;
+        registry.Connect(zqRegistry::keyCurrentUser);
+        registry.Create(key.c_str(), 0, zqRegistry::AccessAll);
+        registry.SetValue(u"Protocols", entries);
+        registry.SetValue(CHitScoreGenerator::DateValueName, u"01-01-2000");
+    }
+    Clock::time_point start = Clock::now();
+    const CHitScoreGenerator scores(key, [] { return std::time(nullptr); });
+    std::printf("%d scores loaded and faded: %.1f ms\n", kScores, millisecondsSince(start));
+    start = Clock::now();
+    scores.SaveHitScores();
+    std::printf("%d scores saved: %.1f ms\n", kScores, millisecondsSince(start));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A settings store of the benchmark's own.
+    const std::filesystem::path config = std::filesystem::temp_directory_path() / "explorer-search-bench";
+    std::filesystem::create_directories(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::create_directories(zqSettings::GetFolder());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchSearch();
+    benchScores();
+    std::filesystem::remove_all(config);
+    return 0;
+}
