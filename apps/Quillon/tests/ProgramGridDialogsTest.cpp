@@ -46,7 +46,7 @@ TEST_F(QuillonProgram, ARowsButtonInTheParametersPaneOpensItsDialog) {
               "button Notes: clicked\nbutton Source: clicked\n")
         << messages();
     const std::string cancelled =
-        "CMultiSelectDlg\n--\nCTabbedColorDlg\n--\nCTextDlg: Counter - Notes in CScintillaView\n--\nCLinkPropertyDlg\n--\n";
+        "CMultiSelectDlg\n--\nCTabbedColorDlg\n--\nCTextDlg: Notes in CScintillaView\n--\nCLinkPropertyDlg\n--\n";
     EXPECT_EQ(messages(), cancelled);
     EXPECT_EQ(act({"button Names", "row Names", "step"}),
               "button Names: clicked\nrow Names: ca \xC2\xA6 b\nstep: Edit Parameter Names\n")

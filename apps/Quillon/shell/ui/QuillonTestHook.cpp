@@ -574,7 +574,8 @@ void answerModeless(const std::function<void(const QString&)>& record, const QSt
 }  // namespace
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
-// written to "messages.txt" there (a box's text, a dialog's class name) and closed with the answer
+// written to "messages.txt" there (a box's text, a dialog's class name; its picture as
+// "dialog-<class>.png") and closed with the answer
 // that QUILLON_TEST_HOOK_ANSWER names for boxes ("ok", "no" or "cancel"; cancel when unset), dialogs
 // cancelled, except:
 // - the first server connection dialog when QUILLON_TEST_HOOK_SERVER names a server: that one is
@@ -659,6 +660,8 @@ void CQuillonTestHook::InstallAnswers() {
             }
             return;
         }
+        // A picture of each dialog as it opened, for a person to look at.
+        dialog->grab().save(hookFolder().filePath(QStringLiteral("dialog-%1.png").arg(name)), "PNG");
         // The error list says which failure it shows.
         if (auto* errors = dynamic_cast<CShowErrors*>(dialog)) {
             record(name + QStringLiteral(": ") + errors->GetErrorStackText());
