@@ -27,6 +27,11 @@
 #include "editors/ui/LanguageViews.h"
 #include "editors/ui/ScintillaFindReplaceDlg.h"
 #include "editors/ui/ScriptWords.h"
+#include "editors/model/HtmlHelpText.h"
+#include "editors/ui/ViewHTML.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "shell/model/ComponentLookups.h"
+#include "shell/model/WyvNetDocShellServices.h"
 #include "grids/model/CalculablePropertyCache.h"
 #include "shell/model/IntellisenseLists.h"
 #include "shell/tests/LoggedOnPrimary.h"
@@ -336,4 +341,56 @@ TEST_F(ScriptViews, PrintingGivesAPageForAShortTextAndOnlyTheSelectionWhenAsked)
     EXPECT_EQ(print("selection.pdf", true), 1);
     view->SetText(kestrel::WideString(u"short"));
     EXPECT_EQ(print("short.pdf", false), 1);
+}
+
+TEST_F(ScriptViews, TheHelpEditorWrapsTheSelectionAndInsertsEscapedLinks) {
+    auto view = shown<CViewHTML>(u"abc");
+    view->SetSelectionRange(0, 3);
+    view->RunCommand(htmlhelp::CmdBold);
+    EXPECT_EQ(textOf(*view), QStringLiteral("<strong>abc</strong>"));
+    view->SetText(kestrel::WideString(u""));
+    view->RunCommand(htmlhelp::CmdBold);
+    type(*view, QStringLiteral("x"));
+    EXPECT_EQ(textOf(*view), QStringLiteral("<strong>x</strong>")) << "the caret lands between the tags";
+
+    struct Row {
+        const char* address;
+        const char* text;
+        QString inserted;
+    };
+    const Row rows[] = {
+        {"C:\\docs\\it's.htm", "Guide",
+         QStringLiteral("<a href=\"javascript:DoLink('C:\\\\docs\\\\it%5C%27s.htm')\">Guide</a>")},
+        {"", "Guide", QString()},
+        {"http://x", "", QString()},
+    };
+    for (const Row& row : rows) {
+        view->SetText(kestrel::WideString(u""));
+        dialogtest::whenModal([&](QDialog& dialog) {
+            auto& link = static_cast<CHttpLinkDlg&>(dialog);
+            EXPECT_EQ(link.windowTitle(), QStringLiteral("HTTP Link"));
+            link.GetAddressEdit()->setText(QString::fromUtf8(row.address));
+            link.GetLinkTextEdit()->setText(QString::fromUtf8(row.text));
+            dialogtest::click(link.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        view->RunCommand(htmlhelp::CmdHttpLink);
+        EXPECT_EQ(textOf(*view), row.inserted) << row.address << " / " << row.text;
+    }
+
+    view->SetText(kestrel::WideString(u"abc"));
+    view->SetSelectionRange(0, 1);
+    const std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+    const QStringList items = menuTexts(*menu);
+    EXPECT_TRUE(items.contains(QStringLiteral("Bulleted List (grey)"))) << "no skeletons over a selection";
+    EXPECT_TRUE(items.contains(QStringLiteral("Bold <strong>")));
+}
+
+TEST_F(ScriptViews, ALinkToAComponentTheServerDoesNotKnowSaysSoAndGivesNoIdentity) {
+    CComponentLookups lookups(ui);
+    CWyvNetDocShellServices services(lookups, nullptr);
+    iWyvNetDocServices::Set(&services);
+    auto view = shown<CViewHTML>();
+    EXPECT_EQ(appframe::toQString(view->GetGUID(kestrel::WideString(u"Components/Nowhere"))), QString());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to find component Components/Nowhere")});
+    iWyvNetDocServices::Set(nullptr);
 }
