@@ -6,7 +6,9 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -22,6 +24,7 @@
 #include "connection/model/ServerList.h"
 #include "editor/EditorPrinter.h"
 #include "editor/EditorView.h"
+#include "editors/ui/GoToLineDlg.h"
 #include "editors/ui/IntelliTree.h"
 #include "editors/ui/KestrelScriptView.h"
 #include "editors/ui/LanguageViews.h"
@@ -393,4 +396,43 @@ TEST_F(ScriptViews, ALinkToAComponentTheServerDoesNotKnowSaysSoAndGivesNoIdentit
     EXPECT_EQ(appframe::toQString(view->GetGUID(kestrel::WideString(u"Components/Nowhere"))), QString());
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to find component Components/Nowhere")});
     iWyvNetDocServices::Set(nullptr);
+}
+
+TEST_F(ScriptViews, TheEditorsKeysStayInTheEditorAndGoToLineMovesTheCaret) {
+    QWidget frame;
+    auto* view = new CScintillaView(&frame);
+    view->InitializeEditor(false);
+    view->SetText(kestrel::WideString(u"one\ntwo\nthree"));
+    frame.resize(400, 300);
+    frame.show();
+    frame.activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    int frameShortcuts = 0;
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_N)}) {
+        auto* shortcut = new QShortcut(keys, &frame);
+        QObject::connect(shortcut, &QShortcut::activated, [&frameShortcuts] { ++frameShortcuts; });
+    }
+    key(*view, Qt::Key_S, Qt::ControlModifier);
+    key(*view, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(frameShortcuts, 0) << "swallowed by the editor";
+    EXPECT_EQ(textOf(*view), QStringLiteral("one\ntwo\nthree")) << "and nothing typed";
+
+    dialogtest::whenModal([](QDialog& dialog) {
+        auto& goTo = static_cast<CGoToLineDlg&>(dialog);
+        EXPECT_EQ(goTo.GetEdit()->value(), 1);
+        EXPECT_EQ(goTo.GetEdit()->maximum(), 32000);
+        goTo.GetEdit()->setValue(3);
+        dialogtest::click(goTo.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    key(*view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->GetCaretPosition(), 10) << "the start of the third line (line ends are pairs inside)";
+}
+
+TEST_F(ScriptViews, AStyleFacePassesAsUtf8WhateverItsCharacters) {
+    auto view = shown<CScintillaView>();
+    view->SetStyle(5, -1, -1, u"Schrift \u03A9\u4E2D", 1, -1);
+    char face[64] = {};
+    view->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 5, face);
+    EXPECT_EQ(QString::fromUtf8(face), QStringLiteral("Schrift \u03A9\u4E2D"));
 }
