@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 
 #include "RatioReporter.h"
+#include "appframe/MessageBox.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"
 #include "editors/ui/KestrelScriptView.h"
@@ -123,6 +124,8 @@ void printRatios(const bench::RatioReporter& reporter) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Replace All tells its count in a box, which nobody is here to close.
+    appframe::MessageBox::setAnswerer([](QMessageBox&) {});
     bench::RatioReporter reporter;
     return bench::runWithRatios(argc, argv, reporter, printRatios);
 }

@@ -32,6 +32,7 @@
 #include "editors/ui/ScriptWords.h"
 #include "editors/model/HtmlHelpText.h"
 #include "editors/ui/ViewHTML.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "shell/model/ComponentLookups.h"
 #include "shell/model/WyvNetDocShellServices.h"
@@ -392,9 +393,21 @@ TEST_F(ScriptViews, ALinkToAComponentTheServerDoesNotKnowSaysSoAndGivesNoIdentit
     CComponentLookups lookups(ui);
     CWyvNetDocShellServices services(lookups, nullptr);
     iWyvNetDocServices::Set(&services);
-    auto view = shown<CViewHTML>();
-    EXPECT_EQ(appframe::toQString(view->GetGUID(kestrel::WideString(u"Components/Nowhere"))), QString());
+    auto view = shown<CViewHTML>(u"see");
+    view->SetSelectionRange(0, 3);
+    dialogtest::whenModal([](QDialog& dialog) {
+        auto& chooser = static_cast<CSaveComponentDLG&>(dialog);
+        EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Create Link to Component"));
+        auto* text = static_cast<QLineEdit*>(chooser.GetDlgItem(CSaveComponentDLG::IDC_LINK_TEXT));
+        EXPECT_EQ(text->text(), QStringLiteral("see")) << "the selection is the link's text";
+        EXPECT_FALSE(chooser.GetDlgItem(CSaveComponentDLG::IDC_SUMMARY)->isVisible());
+        static_cast<QLineEdit*>(chooser.GetDlgItem(CSaveComponentDLG::IDC_FOLDER))->setText(QStringLiteral("Components"));
+        static_cast<QLineEdit*>(chooser.GetDlgItem(CSaveComponentDLG::IDC_NAME))->setText(QStringLiteral("Nowhere"));
+        dialogtest::click(chooser.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    view->RunCommand(htmlhelp::CmdComponentLink);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to find component Components/Nowhere")});
+    EXPECT_EQ(textOf(*view), QStringLiteral("see")) << "no link without an identity";
     iWyvNetDocServices::Set(nullptr);
 }
 

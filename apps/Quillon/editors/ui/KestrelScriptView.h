@@ -3,9 +3,9 @@
 
 #include <QtCore/QPointer>
 
+#include "editors/ui/IntelliTree.h"
 #include "editors/ui/ScintillaView.h"
 
-class CIntelliTree;
 struct IntellisenseTable;
 
 // KestrelScript coloured by its lexer with the server's keywords, functions and calculable

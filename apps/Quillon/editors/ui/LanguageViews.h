@@ -4,9 +4,8 @@
 
 #include <QtCore/QPointer>
 
+#include "editors/ui/IntelliTree.h"
 #include "editors/ui/ScintillaView.h"
-
-class CIntelliTree;
 
 // Perl: "->" lists an object's members, "(" shows a call tip (the first argument highlighted
 // unless the function is a built-in one), F5 the functions, F6 the globals.

@@ -11,6 +11,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "core/model/WyvNetDocServices.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "editors/model/HtmlHelpText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
@@ -55,6 +56,7 @@ std::unique_ptr<QMenu> CViewHTML::BuildContextMenu() {
     AddMenuItem(*menu, CmdPaste, QStringLiteral("Paste"), edit && SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
     menu->addSeparator();
     AddMenuItem(*menu, CmdHttpLink, QStringLiteral("Create Hyperlink (URL or File)"), edit);
+    AddMenuItem(*menu, CmdComponentLink, QStringLiteral("Create Link to Component"), edit);
     menu->addSeparator();
     AddMenuItem(*menu, CmdParagraph, QStringLiteral("Paragraph <p>"), edit);
     AddMenuItem(*menu, CmdBold, QStringLiteral("Bold <strong>"), edit);
@@ -78,6 +80,7 @@ bool CViewHTML::RunCommand(int command) {
         case CmdCopy: SendScintilla(QsciScintillaBase::SCI_COPY); return true;
         case CmdPaste: SendScintilla(QsciScintillaBase::SCI_PASTE); return true;
         case CmdHttpLink: OnHTTPLink(); return true;
+        case CmdComponentLink: OnCreateCompLink(); return true;
         default: break;
     }
     if (WrapOf(command).open != nullptr) {
@@ -102,6 +105,21 @@ void CViewHTML::OnHTTPLink() {
     if (dialog.DoModal() == CQuillonBaseDlg::IDOK) {
         InsertLink(dialog.GetEscapedAddress(), dialog.GetLinkText());
     }
+}
+
+void CViewHTML::OnCreateCompLink() {
+    kestrel::guardedCatch(u"CViewHtml", u"OnCreateCompLink", [&] {
+        SaveDialogConfig config;
+        config.title = u"Create Link to Component";
+        config.flags = CSaveComponentDLG::FlagsLinkChooser;
+        config.texts[CSaveComponentDLG::TextLinkText] = GetSelectedText();
+        CSaveComponentDLG dialog(iWyvNetDocServices::Get().GetPrimaryServerConnection(), config, this);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return;
+        }
+        const kestrel::WideString guid = GetGUID(dialog.GetPathName());
+        InsertLink(guid, dialog.GetLinkText());
+    });
 }
 
 bool CViewHTML::InsertLink(const kestrel::WideString& address, const kestrel::WideString& text) {
