@@ -236,6 +236,11 @@ TEST_F(ScriptViews, KestrelScriptIndentsItsBlocksAndShowsCallTipsOutsideQuotes) 
     type(*view, QStringLiteral("y = Clamp("));
     ASSERT_TRUE(view->Control().callTipShown());
     EXPECT_EQ(view->Control().callTipText(), QStringLiteral("Number Clamp(x, lo, hi)"));
+    const int caret = view->GetCaretPosition();
+    key(*view, Qt::Key_Left);
+    key(*view, Qt::Key_Right);
+    EXPECT_EQ(view->GetCaretPosition(), caret) << "the arrows move the caret once each while the tip is open";
+    EXPECT_TRUE(view->Control().callTipShown());
     type(*view, QStringLiteral("\"a,b\""));
     EXPECT_TRUE(view->Control().callTipShown()) << "the quoted comma moves nothing";
     type(*view, QStringLiteral(")"));

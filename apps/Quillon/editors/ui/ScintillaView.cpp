@@ -632,12 +632,16 @@ void CScintillaView::ShowNamesList(const char* names) {
     Control().showCompletionList(TypedLength(), QString::fromUtf8(names).split(u'\n', Qt::SkipEmptyParts));
 }
 
+// The key goes to the control first, so that the highlight follows the caret's new place; while it
+// is there the view lets it through.
 bool CScintillaView::MovesInCallTip(QKeyEvent& event) {
-    if (!Control().callTipShown() ||
+    if (m_dispatchingKey || !Control().callTipShown() ||
         (event.key() != Qt::Key_Backspace && event.key() != Qt::Key_Left && event.key() != Qt::Key_Right)) {
         return false;
     }
+    m_dispatchingKey = true;
     QApplication::sendEvent(&Control(), &event);
+    m_dispatchingKey = false;
     HighlightCallTipArgument();
     return true;
 }

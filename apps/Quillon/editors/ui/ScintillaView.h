@@ -215,6 +215,7 @@ private:
     QPointer<CScintillaFindReplaceDlg> m_findDialog;
     bool m_findOnly = true;
     bool m_controlMenu = false;
+    bool m_dispatchingKey = false;
     bool m_inDoubleQuote = false;
     bool m_inSingleQuote = false;
 };
