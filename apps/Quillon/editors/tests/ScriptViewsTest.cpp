@@ -306,6 +306,14 @@ TEST_F(ScriptViews, LanguageViewsIndentListAndTipAsTheirLanguagesDo) {
     vb->Control().cancelCompletionList();
     type(*vb, QStringLiteral(" other."));
     EXPECT_FALSE(vb->Control().completionListShown());
+    key(*vb, Qt::Key_F6);
+    ASSERT_NE(vb->GetIntelliTree(), nullptr);
+    EXPECT_TRUE(vb->GetIntelliTree()->isVisible()) << "F6 opens the completion tree";
+    vb->GetIntelliTree()->Close(true);
+    vb->SetText(kestrel::WideString(u"Dim x ' note"));
+    vb->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
+    EXPECT_EQ(vb->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0), 3) << "the server's keyword";
+    EXPECT_EQ(vb->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 7), 1) << "the comment";
 
     auto perl = shown<CPerlView>();
     type(*perl, QStringLiteral("length("));
