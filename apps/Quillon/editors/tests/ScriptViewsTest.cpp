@@ -207,6 +207,12 @@ TEST_F(ScriptViews, FindOpensWithTheSelectionAndReplaceSwitchKeepsTheTextAndOpti
     EXPECT_EQ(appframe::toQString(replace->FindText()), QStringLiteral("two"));
     EXPECT_TRUE(replace->MatchCase());
     QTRY_VERIFY(find == nullptr || !find->isVisible());
+
+    view->SetCaretPosition(0);
+    ASSERT_TRUE(view->FindNextFromDialog(kestrel::WideString(u"one"), false, false));
+    EXPECT_EQ(view->GetSelectionRange(), std::make_pair(0, 3));
+    key(*view, Qt::Key_F3);
+    EXPECT_EQ(view->GetSelectionRange(), std::make_pair(8, 11)) << "F3 goes on to the next match";
 }
 
 TEST_F(ScriptViews, ReplaceAllInTheSelectionReplacesOnlyWhatLiesInsideAndSaysSo) {
