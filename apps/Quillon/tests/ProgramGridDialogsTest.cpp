@@ -45,7 +45,8 @@ TEST_F(QuillonProgram, ARowsButtonInTheParametersPaneOpensItsDialog) {
               "click Counter: clicked\nrow Names: a \xC2\xA6 b\nbutton Fields: clicked\nbutton Shade: clicked\n"
               "button Notes: clicked\nbutton Source: clicked\n")
         << messages();
-    const std::string cancelled = "CMultiSelectDlg\n--\nCTabbedColorDlg\n--\nCTextDlg\n--\nCLinkPropertyDlg\n--\n";
+    const std::string cancelled =
+        "CMultiSelectDlg\n--\nCTabbedColorDlg\n--\nCTextDlg: Notes in CScintillaView\n--\nCLinkPropertyDlg\n--\n";
     EXPECT_EQ(messages(), cancelled);
     EXPECT_EQ(act({"button Names", "row Names", "step"}),
               "button Names: clicked\nrow Names: ca \xC2\xA6 b\nstep: Edit Parameter Names\n")

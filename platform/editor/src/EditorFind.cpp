@@ -1,6 +1,9 @@
 // Find and replace in the editor view, on the control's target searches.
 #include "editor/EditorView.h"
 
+#include <utility>
+#include <vector>
+
 namespace editor {
 
 namespace {
@@ -127,6 +130,9 @@ int EditorView::replaceAll(const QString& text, const QString& replacement, cons
     if (inSelection && first == end) {
         return 0;
     }
+    if (!options.regularExpression) {
+        return replaceAllPlain(pattern, with, flags, first, end, inSelection);
+    }
     int count = 0;
     int start = first;
     beginUndoAction();
@@ -154,6 +160,49 @@ int EditorView::replaceAll(const QString& text, const QString& replacement, cons
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first), static_cast<long>(end));
     }
     return count;
+}
+
+// Each replacement of the control costs about as much as a pass over the text, so the occurrences
+// are found first and the span from the first to the last is replaced once, with the text between
+// them kept.
+int EditorView::replaceAllPlain(const QByteArray& pattern, const QByteArray& with, int flags, int first, int end,
+                                bool inSelection) {
+    std::vector<std::pair<int, int>> matches;
+    for (int start = first; start <= end;) {
+        const int found = searchRange(pattern, flags, start, end);
+        if (found < 0) {
+            break;
+        }
+        const int matchEnd = static_cast<int>(SendScintilla(SCI_GETTARGETEND));
+        matches.emplace_back(found, matchEnd);
+        start = matchEnd;
+    }
+    if (matches.empty()) {
+        if (inSelection) {
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first), static_cast<long>(end));
+        }
+        return 0;
+    }
+    const int spanStart = matches.front().first;
+    const int spanEnd = matches.back().second;
+    const QByteArray span = bytes(spanStart, spanEnd).left(spanEnd - spanStart);
+    QByteArray replaced;
+    replaced.reserve(span.size() + static_cast<qsizetype>(matches.size()) * (with.size() - pattern.size()));
+    int copied = spanStart;
+    for (const auto& [matchStart, matchEnd] : matches) {
+        replaced.append(span.constData() + (copied - spanStart), matchStart - copied);
+        replaced.append(with);
+        copied = matchEnd;
+    }
+    beginUndoAction();
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(spanStart), static_cast<long>(spanEnd));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(replaced.size()), replaced.constData());
+    endUndoAction();
+    if (inSelection) {
+        const int newEnd = end + static_cast<int>(replaced.size()) - (spanEnd - spanStart);
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first), static_cast<long>(newEnd));
+    }
+    return static_cast<int>(matches.size());
 }
 
 }  // namespace editor

@@ -89,8 +89,13 @@ void KestrelScriptLexer::setKeywords(int set, const QString& words) {
     }
 }
 
-int KestrelScriptLexer::nameStyle(const QByteArray& name) const {
-    const QByteArray folded = foldedName(name);
+// The name is folded into one buffer kept for the whole text: a new one per name made most of the
+// time of a restyle.
+int KestrelScriptLexer::nameStyle(const char* name, qsizetype length, QByteArray& folded) const {
+    folded.resize(length);
+    for (qsizetype i = 0; i < length; ++i) {
+        folded[i] = static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(name[i])));
+    }
     static constexpr int kSetStyles[] = {Keyword, Function, CalculableProperty};
     for (int set = 0; set < 3; ++set) {
         if (m_sets[set].contains(folded)) {
@@ -102,6 +107,8 @@ int KestrelScriptLexer::nameStyle(const QByteArray& name) const {
 
 QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
     QByteArray result(text.size(), static_cast<char>(Default));
+    QByteArray folded;
+    folded.reserve(64);
     scriptLexicon::TokenScan<unsigned char> scan(reinterpret_cast<const unsigned char*>(text.constData()),
                                                  static_cast<std::size_t>(text.size()));
     scan.run([&](TokenKind kind, std::size_t start, std::size_t end) {
@@ -120,7 +127,7 @@ QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
         case TokenKind::PercentName: style = Variable; break;
         case TokenKind::HashName: style = ScriptVariable; break;
         case TokenKind::Macro: style = Macro; break;
-        case TokenKind::Name: style = nameStyle(text.mid(from, length)); break;
+        case TokenKind::Name: style = nameStyle(text.constData() + from, length, folded); break;
         case TokenKind::Operator: style = Operator; break;
         }
         std::fill_n(result.begin() + from, length, static_cast<char>(style));
@@ -147,16 +154,10 @@ void KestrelScriptLexer::styleText(int start, int) {
     QByteArray text = view->bytes(begin, length);
     text.truncate(length - begin);
     const QByteArray result = styles(text);
+    // The styles go in with one message: the control tells a change of style for each message, and
+    // a run at a time made a restyle of a large text many times slower than setting its text.
     startStyling(begin);
-    qsizetype i = 0;
-    while (i < result.size()) {
-        qsizetype j = i;
-        while (j < result.size() && result.at(j) == result.at(i)) {
-            ++j;
-        }
-        setStyling(static_cast<int>(j - i), result.at(i));
-        i = j;
-    }
+    view->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(result.size()), result.constData());
 }
 
 }  // namespace editor

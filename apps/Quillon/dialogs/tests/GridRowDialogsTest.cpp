@@ -19,6 +19,7 @@
 #include "dialogs/ui/MultiValueDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/TextDlg.h"
+#include "editor/EditorView.h"
 #include "appframe/Text.h"
 #include "grids/ColorPicker.h"
 
@@ -168,9 +169,10 @@ TEST(GridRowDialogs, TheProgramsProviderAnswersWhatItsDialogsGive) {
         dialogtest::whenModal([&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Notes"));
             auto& textDialog = static_cast<CTextDlg&>(dialog);
-            EXPECT_EQ(textDialog.GetEdit()->toPlainText(), QStringLiteral("hello"));
-            textDialog.GetEdit()->moveCursor(QTextCursor::End);
-            QTest::keyClicks(textDialog.GetEdit(), QStringLiteral(" world"));
+            editor::EditorView& view = textDialog.GetView()->Control();
+            EXPECT_EQ(view.documentText(), QStringLiteral("hello"));
+            view.setCaretOffset(5);
+            QTest::keyClicks(&view, QStringLiteral(" world"));
             answer(dialog);
         });
         EXPECT_EQ(provider.EditText(text, edited), ok);

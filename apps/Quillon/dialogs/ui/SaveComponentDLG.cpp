@@ -36,6 +36,16 @@ QLineEdit* addSaveRow(QWidget* parent, const QString& label, QRect labelRect, QR
     return edit;
 }
 
+// The label whose buddy the edit is.
+QWidget* labelOf(QWidget* dialog, QWidget* edit) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() == edit) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
@@ -52,6 +62,8 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
     m_ownerAccess = new QCheckBox(QStringLiteral("Owner Access Only"), this);
     m_ownerAccess->setGeometry(DluRect(70, 88, 160, 10));
     SetDialogItemId(m_ownerAccess, IDC_OWNER_ACCESS);
+    m_linkText = addSaveRow(this, QStringLiteral("&Text to display as link:"), DluRect(7, 49, 60, 9), DluRect(70, 47, 160, 14));
+    SetDialogItemId(m_linkText, IDC_LINK_TEXT);
     AddButton(IDOK, QStringLiteral("OK"), DluRect(240, 7, 53, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(240, 25, 53, 14));
 }
@@ -73,6 +85,22 @@ bool CSaveComponentDLG::OnInitDialog() {
     m_summary->setText(appframe::toQString(m_initialSummary));
     m_ownerAccess->setVisible((m_config.flags & FlagShowOwnerAccess) != 0);
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
+    const bool link = IsLinkChooser();
+    for (QWidget* saveOnly : {static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_comment)}) {
+        saveOnly->setVisible(!link);
+        if (QWidget* label = labelOf(this, saveOnly)) {
+            label->setVisible(!link);
+        }
+    }
+    m_linkText->setVisible(link);
+    if (QWidget* label = labelOf(this, m_linkText)) {
+        label->setVisible(link);
+    }
+    if (link) {
+        m_ownerAccess->setVisible(false);
+        const auto text = m_config.texts.find(TextLinkText);
+        m_linkText->setText(text != m_config.texts.end() ? appframe::toQString(text->second) : QString());
+    }
     m_name->setFocus();
     m_name->selectAll();
     return true;
@@ -100,5 +128,6 @@ void CSaveComponentDLG::OnOK() {
     const auto description = m_config.texts.find(3);
     m_answer.description = description != m_config.texts.end() ? description->second : kestrel::WideString(u"");
     m_answer.comment = appframe::toWideString(m_comment->text());
+    m_linkTextAnswer = appframe::toWideString(m_linkText->text());
     CQuillonBaseDlg::OnOK();
 }

@@ -27,6 +27,12 @@ public:
     // Flags of the configuration read here.
     static constexpr unsigned int FlagShowOwnerAccess = 2;
     static constexpr unsigned int FlagOwnerAccessOnly = 4;
+    // The link chooser: an existing component's path and the text shown for the link to it; the
+    // summary, comment and owner access are not asked.
+    static constexpr unsigned int FlagsLinkChooser = 0x50;
+    static constexpr int IDC_LINK_TEXT = 1317;
+    // The key of the configuration's texts under which the link chooser's text starts.
+    static constexpr int TextLinkText = 1;
 
     CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent = nullptr);
 
@@ -34,6 +40,9 @@ public:
     kestrel::WideString GetPathName() const;
     // Everything the user chose; the package is never chosen here.
     SaveDialogAnswer GetAnswer() const;
+    // The link chooser's "Text to display as link:".
+    kestrel::WideString GetLinkText() const { return m_linkTextAnswer; }
+    bool IsLinkChooser() const { return (m_config.flags & FlagsLinkChooser) == FlagsLinkChooser; }
 
     void OnOK() override;
 
@@ -48,6 +57,8 @@ private:
     QLineEdit* m_summary;
     QLineEdit* m_comment;
     QCheckBox* m_ownerAccess;
+    QLineEdit* m_linkText;
+    kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_initialSummary{u""};
     SaveDialogAnswer m_answer;
 };

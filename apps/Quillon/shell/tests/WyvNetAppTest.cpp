@@ -22,6 +22,9 @@
 #include "core/model/ServerLoginMonitor.h"
 #include "StandIn/StandIn.h"
 #include "shell/ui/WyvNetApp.h"
+#include "editors/ui/ScriptWords.h"
+#include "grids/model/CalculablePropertyCache.h"
+#include "shell/model/IntellisenseLists.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
@@ -190,3 +193,29 @@ TEST_F(ApplicationServers, ANewSessionOfAConnectionReachesTheBrowsersCookies) {
 }
 
 }  // namespace
+
+// The script editors' words follow the primary server: after a change of primary the calculable
+// properties and the KestrelScript lists are read from the new one, and they go with the list.
+TEST_F(ApplicationServers, TheScriptEditorsWordsFollowThePrimaryServer) {
+    for (auto [server, name] : {std::pair{&primaryServer, "Width"}, std::pair{&second, "Depth"}}) {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().database.calculableCategories = {{"Size", {name}}};
+    }
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    CCalculablePropertyCache& cache = CCalculablePropertyCache::GetApplicationCache();
+    ASSERT_NE(scriptwords::Lists(), nullptr);
+    EXPECT_STREQ(cache.GetPropertyNames().c_str(), "Width");
+    scriptwords::Lists()->BuildExpressionIntel();
+
+    const kestrel::Ptr<CQNServerConnection> other = shelltest::logOnPrimary(second);
+    CQNServerList::GetInstance().SetPrimaryServer(other.get(), false);
+    EXPECT_STREQ(cache.GetPropertyNames().c_str(), "Depth") << "the new primary's names";
+    const std::size_t before = requestsTo(second, "/vlt/xmldb");
+    scriptwords::Lists()->BuildExpressionIntel();
+    EXPECT_GT(requestsTo(second, "/vlt/xmldb"), before) << "the KestrelScript lists are read from the new primary";
+
+    application.shutDown();
+    EXPECT_EQ(scriptwords::Lists(), nullptr);
+    EXPECT_FALSE(cache.IsLoaded()) << "no server's names are kept once the list has gone";
+}

@@ -70,6 +70,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/WyvNetApp.h"
+#include "editors/ui/TextDlg.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "nodes/ui/NodeBitmap.h"
@@ -706,6 +707,10 @@ void CQuillonTestHook::InstallAnswers() {
         // The error list says which failure it shows.
         if (auto* errors = dynamic_cast<CShowErrors*>(dialog)) {
             record(name + QStringLiteral(": ") + errors->GetErrorStackText());
+        } else if (auto* text = dynamic_cast<CTextDlg*>(dialog)) {
+            // The text dialog says what it edits and in which view.
+            record(name + QStringLiteral(": ") + dialog->windowTitle() + QStringLiteral(" in ") +
+                   QString::fromUtf8(text->GetView()->metaObject()->className()));
         } else {
             record(name);
         }

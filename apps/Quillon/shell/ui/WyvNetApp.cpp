@@ -27,6 +27,7 @@
 #include "shell/ui/ComponentIconImages.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "shell/model/ComponentLookups.h"
+#include "shell/model/IntellisenseLists.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "shell/model/InstallFolders.h"

@@ -36,6 +36,7 @@ class CAutoParameters;
 class CComponentIconImages;
 class CComponentIconMgr;
 class CComponentLookups;
+class CIntellisenseLists;
 class CRecoveryHost;
 class CWyvNetDocTemplateFactory;
 class iWyvNetDocServices;
@@ -45,6 +46,7 @@ class CConnectionUiDispatcher;
 class CMainFrame;
 class CQNCefProxyResourceHandler;
 class CQNServerConnection;
+class CIntellisenseLists;
 class CQNServerList;
 class CRecentProtocolList;
 class CRecentProtocols;
@@ -186,6 +188,10 @@ public:
     void SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* oldPrimary, bool flag) override;
     void SetAutoParamsInitialized(bool initialized) override;
     void UpdateAutoParamsComponents() override;
+    // The calculable properties and the KestrelScript lists follow the primary server.
+    void ResetCalculablePropertyCache() override;
+    void ResetExpressionIntel() override;
+    CIntellisenseLists* GetScriptLists() { return m_scriptLists.get(); }
     // Copies the primary's session cookies into the browser's profile (an empty list is an index
     // error). Any thread.
     void UpdateCEFCookies() override;
@@ -315,6 +321,7 @@ private:
     std::unique_ptr<CComponentIconImages> m_iconImages;
     std::unique_ptr<CComponentIconMgr> m_icons;  // fills m_iconImages
     std::unique_ptr<CComponentLookups> m_lookups;
+    std::unique_ptr<CIntellisenseLists> m_scriptLists;  // the script editors' words, of the primary
     std::unique_ptr<CRecentProtocolList> m_recentList;
     std::unique_ptr<CRecentProtocols> m_recent;
     webview::BrowserProfile* m_browserProfile = nullptr;

@@ -7,6 +7,11 @@
 #include "shell/ui/ComponentIconImages.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "shell/model/ComponentLookups.h"
+#include "shell/model/IntellisenseLists.h"
+#include "shell/model/UserKeyCheck.h"
+#include "connection/model/ConnectionDataSource.h"
+#include "editors/ui/ScriptWords.h"
+#include "grids/model/CalculablePropertyCache.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/MainFrame.h"
@@ -34,6 +39,10 @@ void CWyvNetApp::connectServerList() {
     CQNServerList& list = GetServerList();
     m_lookups = std::make_unique<CComponentLookups>(*m_connectionUi);
     list.SetComponentCaches(&m_lookups->Caches());
+    // The script editors read their words from whichever server is the primary when they ask.
+    m_scriptLists = std::make_unique<CIntellisenseLists>(PrimaryServerDataSource(), *m_connectionUi);
+    scriptwords::SetLists(m_scriptLists.get());
+    scriptwords::SetDeveloperRoleCheck([] { return IsDeveloperRole(CQNRegistryKeys::GetInstance()); });
     list.SetShell(this, m_icons.get(), m_connectionUi.get());
     m_icons->Initialize();
     m_recentList->ReadList();
@@ -67,6 +76,19 @@ void CWyvNetApp::disconnectServerList() {
     m_mainWindowTarget = 0;
     m_recent.reset();
     m_lookups.reset();
+    scriptwords::SetLists(nullptr);
+    scriptwords::SetDeveloperRoleCheck(nullptr);
+    m_scriptLists.reset();
+    // The names were the server's; nothing may list them once it has gone.
+    CCalculablePropertyCache::GetApplicationCache().Clear();
+}
+
+void CWyvNetApp::ResetCalculablePropertyCache() { CCalculablePropertyCache::GetApplicationCache().Clear(); }
+
+void CWyvNetApp::ResetExpressionIntel() {
+    if (m_scriptLists != nullptr) {
+        m_scriptLists->ResetExpressionIntel();
+    }
 }
 
 CQNServerList& CWyvNetApp::GetServerList() { return CQNServerList::GetInstance(); }

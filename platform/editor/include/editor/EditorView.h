@@ -156,6 +156,7 @@ private:
     // Answers the match's byte start or -1, and leaves the target on the match.
     int searchRange(const QByteArray& pattern, int flags, int start, int end);
     void selectTarget();
+    int replaceAllPlain(const QByteArray& pattern, const QByteArray& with, int flags, int first, int end, bool inSelection);
     void applyKeywords();
 
     QString m_language;

@@ -51,7 +51,7 @@ public:
     QByteArray styles(const QByteArray& text) const;
 
 private:
-    int nameStyle(const QByteArray& name) const;
+    int nameStyle(const char* name, qsizetype length, QByteArray& folded) const;
 
     QSet<QByteArray> m_sets[3];
 };
