@@ -9,7 +9,7 @@
 
 namespace {
 
-std::u16string units(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+std::u16string helpUnits(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ TEST(HtmlHelpText, WrapsTheSelectionOrInsertsTheTagsAlone) {
         {htmlhelp::CmdCut, u"abc", u"abc"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(units(htmlhelp::Wrapped(row.command, kestrel::WideString(row.selection))), std::u16string(row.result))
+        EXPECT_EQ(helpUnits(htmlhelp::Wrapped(row.command, kestrel::WideString(row.selection))), std::u16string(row.result))
             << row.command;
     }
 }
@@ -45,10 +45,10 @@ TEST(HtmlHelpText, AddressesAreEscapedForTheQuotedScriptCall) {
         {u"say \"hi\"", u"say %22hi%22", "double quotes"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(units(htmlhelp::EscapeLinkAddress(kestrel::WideString(row.address))), std::u16string(row.escaped))
+        EXPECT_EQ(helpUnits(htmlhelp::EscapeLinkAddress(kestrel::WideString(row.address))), std::u16string(row.escaped))
             << row.proves;
     }
-    EXPECT_EQ(units(htmlhelp::LinkText(kestrel::WideString(u"Guide"),
+    EXPECT_EQ(helpUnits(htmlhelp::LinkText(kestrel::WideString(u"Guide"),
                                        htmlhelp::EscapeLinkAddress(kestrel::WideString(u"C:\\docs\\it's.htm")))),
               std::u16string(u"<a href=\"javascript:DoLink('C:\\\\docs\\\\it%5C%27s.htm')\">Guide</a>"));
 }

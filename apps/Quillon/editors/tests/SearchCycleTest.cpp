@@ -9,7 +9,7 @@
 
 namespace {
 
-std::u16string units(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+std::u16string cycleUnits(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -28,7 +28,7 @@ public:
         end = e;
     }
     bool FindInRange(const kestrel::WideString& what, bool matchCase, bool, int from, int to) override {
-        const std::u16string w = units(what);
+        const std::u16string w = cycleUnits(what);
         from = std::max(from, 0);
         to = std::min(to, TextLength());
         for (int at = from; at + static_cast<int>(w.size()) <= to; ++at) {
@@ -43,14 +43,14 @@ public:
         return kestrel::WideString(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)).c_str());
     }
     void ReplaceSelection(const kestrel::WideString& with) override {
-        const std::u16string w = units(with);
+        const std::u16string w = cycleUnits(with);
         text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), w);
         SetCaret(start + static_cast<int>(w.size()));
     }
     int ReplaceAll(const kestrel::WideString& what, const kestrel::WideString& with, bool matchCase, bool,
                    bool inSelection) override {
-        const std::u16string w = units(what);
-        const std::u16string r = units(with);
+        const std::u16string w = cycleUnits(what);
+        const std::u16string r = cycleUnits(with);
         int at = inSelection ? start : 0;
         int last = inSelection ? end : TextLength();
         int count = 0;
@@ -67,7 +67,7 @@ public:
         return count;
     }
     void Beep() override { ++beeps; }
-    void ShowInformation(const kestrel::WideString& message) override { boxes.push_back(units(message)); }
+    void ShowInformation(const kestrel::WideString& message) override { boxes.push_back(cycleUnits(message)); }
 
     std::u16string text;
     int start;
@@ -201,6 +201,6 @@ TEST(SearchCycle, ANewDialogOpensWithTheGivenTextTheSelectionOnOneLineOrTheLastS
         CSearchCycle cycle(text);
         cycle.FindNext(wide(u"last"), false, false);
         text.SetSelection(row.start, row.end);
-        EXPECT_EQ(units(cycle.TextForNewDialog(wide(row.given))), std::u16string(row.opens)) << row.proves;
+        EXPECT_EQ(cycleUnits(cycle.TextForNewDialog(wide(row.given))), std::u16string(row.opens)) << row.proves;
     }
 }
