@@ -1,0 +1,106 @@
+// The server file dialog's tests: a stand-in server with a file service over a small tree, a
+// settings store of the test's own, and a connection logged on as "u" with the server's settings
+// read, as the designer has it when the dialog opens.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "Farwire2/LocatorSoap.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
+#include "shell/model/QuillonClasses.h"
+#include "StandIn/StandIn.h"
+#include "kestrel/Class.h"
+#include "kestrel/Ptr.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
+#include "zqcore/Settings.h"
+
+namespace sfdtest {
+
+// Every file service operation the dialog uses.
+inline constexpr const char* kAllFileMethods =
+    "1;ListMethods;GetEndpoint;GetFolderContents;DoesFileExist;GetFileInfo;SanitizePath;CreateDirectory;"
+    "CreateFile;DeleteFile;MoveFile;CopyFile;GetShortcuts;FindRelativeDataPath;FindAbsoluteDataPath;"
+    "DownloadFile;UploadFileZipped";
+
+inline standin::Scenario fileServer(const char* serverOs) {
+    standin::Scenario s;
+    s.users = {{"u", "p", "S-1", {{"key", "S-1"}, {"username", "u"}}}};
+    s.settings = {{"FILEENDPOINT", "{self}/vlt/file"}, {"UPLOADENDPOINT", "{self}/veltrane-bin/upload"},
+                  {"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
+                  {"SERVERVERSION", "9.0"}, {"ServerOS", serverOs}, {"SharedPublicDir", "/srv/vlt/public"}};
+    s.methods = kAllFileMethods;
+    s.files = {{"/srv/vlt/public/a.txt", "A"}, {"/srv/vlt/public/reports/r.csv", "r"},
+               {"/srv/data/sub/b.txt", "bb"}, {"/srv/data/a.txt", "abc"}};
+    s.dataFolders = {"/srv/data"};
+    return s;
+}
+
+class SFDServer : public testing::Test {
+protected:
+    explicit SFDServer(standin::Scenario scenario = fileServer("Linux"))
+        : m_config("XDG_CONFIG_HOME", m_temp.pathOf("config").c_str()),
+          m_data("XDG_DATA_HOME", m_temp.pathOf("data").c_str()),
+          server(std::move(scenario)) {
+        std::filesystem::create_directories(zqSettings::GetFolder());
+        QuillonClasses::Bind();
+        kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+        connection = kestrel::Ptr<CQNServerConnection>(
+            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        connection->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        {
+            const RemoteLocatorHolder locator(connection.get());
+            kestrel::WideString session;
+            kestrel::WideString error;
+            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        }
+        connection->LoadServerSettings();
+        connection->SetUserName(u"u");
+        connection->SetState(CQNServerConnection::StateLoggedOn);
+    }
+
+    // A local path below the test's folder, made with its parents when content is given.
+    std::u16string local(const std::string& name, const char* content = nullptr) {
+        const std::filesystem::path path = m_temp.pathOf("local/" + name);
+        std::filesystem::create_directories(content != nullptr ? path.parent_path() : path);
+        if (content != nullptr) {
+            std::ofstream(path) << content;
+        }
+        return kestrel::test::widen(path.string());
+    }
+
+    template <class Change>
+    void change(Change&& edit) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        edit(server.scenario());
+    }
+
+    // How many requests of the operation the stand-in received.
+    std::size_t served(const std::string& operation) const {
+        std::size_t count = 0;
+        for (const standin::HttpRequest& request : server.requests()) {
+            count += request.operation == operation ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::map<std::string, std::string> files() {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        return server.scenario().files;
+    }
+
+    kestrel::test::TempFolder m_temp;
+    kestrel::test::ScopedEnv m_config;
+    kestrel::test::ScopedEnv m_data;
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> connection;
+};
+
+}  // namespace sfdtest
