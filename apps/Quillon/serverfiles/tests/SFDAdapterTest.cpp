@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using kestrel::test::narrow;
 using sfdtest::SFDServer;
 
-std::string n8(const std::u16string& text) { return narrow(text.c_str()); }
+using sfdtest::n8;
 
 std::string thrownBy(const std::function<void()>& call) {
     try {

@@ -24,6 +24,9 @@
 
 namespace sfdtest {
 
+// A test text as readable bytes.
+inline std::string n8(const std::u16string& text) { return kestrel::test::narrow(text.c_str()); }
+
 // Every file service operation the dialog uses.
 inline constexpr const char* kAllFileMethods =
     "1;ListMethods;GetEndpoint;GetFolderContents;DoesFileExist;GetFileInfo;SanitizePath;CreateDirectory;"
