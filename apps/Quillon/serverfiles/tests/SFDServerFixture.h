@@ -53,20 +53,38 @@ protected:
           m_data("XDG_DATA_HOME", m_temp.pathOf("data").c_str()),
           server(std::move(scenario)) {
         std::filesystem::create_directories(zqSettings::GetFolder());
+        connection = logOn(server);
+    }
+
+    // A new connection logged on as "u" that has read the server's settings as they are now.
+    static kestrel::Ptr<CQNServerConnection> logOn(standin::StandIn& on) {
         QuillonClasses::Bind();
         kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        connection = kestrel::Ptr<CQNServerConnection>(
-            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        connection->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        kestrel::Ptr<CQNServerConnection> logged(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        logged->Initialize(on.wideUrl("/veltrane/locator").c_str());
         {
-            const RemoteLocatorHolder locator(connection.get());
+            const RemoteLocatorHolder locator(logged.get());
             kestrel::WideString session;
             kestrel::WideString error;
             EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
         }
-        connection->LoadServerSettings();
-        connection->SetUserName(u"u");
-        connection->SetState(CQNServerConnection::StateLoggedOn);
+        logged->LoadServerSettings();
+        logged->SetUserName(u"u");
+        logged->SetState(CQNServerConnection::StateLoggedOn);
+        return logged;
+    }
+
+    // Sets (or adds) a server setting; a connection made afterwards reads it.
+    void setSetting(const std::string& name, const std::string& value) {
+        change([&](standin::Scenario& s) {
+            for (auto& [key, text] : s.settings) {
+                if (key == name) {
+                    text = value;
+                    return;
+                }
+            }
+            s.settings.emplace_back(name, value);
+        });
     }
 
     // A local path below the test's folder, made with its parents when content is given.
