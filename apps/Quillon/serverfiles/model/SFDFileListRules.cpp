@@ -215,16 +215,21 @@ std::vector<CSFDListItem> CSFDFileListRules::ExpandServerDrag(CSFDAdapter& adapt
     return selection;
 }
 
+std::vector<Text> CSFDFileListRules::DraggablePaths(const std::vector<CSFDListItem>& files) {
+    std::vector<Text> paths;
+    for (const CSFDListItem& file : files) {
+        if (!file.path.empty() && file.path.find_first_of(u"\r\n") == Text::npos && file.path.find(u'\0') == Text::npos) {
+            paths.push_back(file.path);
+        }
+    }
+    return paths;
+}
+
 std::string CSFDFileListRules::ServerFileListBytes(const std::vector<CSFDListItem>& files) {
     std::string bytes;
-    for (const CSFDListItem& file : files) {
-        // A path holding a line break would read as two paths: it is left out.
-        if (file.path.empty() || file.path.find_first_of(u"\r\n") != Text::npos ||
-            file.path.find(u'\0') != Text::npos) {
-            continue;
-        }
+    for (const Text& path : DraggablePaths(files)) {
         kestrel::NarrowString narrow;
-        kestrel::util::ConvertStringtoUTF8(file.path.c_str(), narrow, -1, false);
+        kestrel::util::ConvertStringtoUTF8(path.c_str(), narrow, -1, false);
         bytes += narrow.c_str() != nullptr ? narrow.c_str() : "";
         bytes += '\n';
     }

@@ -80,6 +80,9 @@ public:
     // The files a drag of server rows carries: files as they are, folders replaced by every file
     // below them, flattened (a folder that cannot be listed gives none).
     static std::vector<CSFDListItem> ExpandServerDrag(CSFDAdapter& adapter, std::vector<CSFDListItem> selection);
+    // The paths of the dragged files that a list of paths can carry: a path holding a line break
+    // would read as two paths, and is left out.
+    static std::vector<Text> DraggablePaths(const std::vector<CSFDListItem>& files);
     // The designer's list of dragged server files: UTF-8, one path a line ended by LF; no blank line.
     static std::string ServerFileListBytes(const std::vector<CSFDListItem>& files);
 };

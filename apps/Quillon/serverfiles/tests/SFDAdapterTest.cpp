@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "frame/model/DropFileRules.h"
 #include "serverfiles/model/SFDAdapter.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "kestrelCore/Exception.h"
 #include "serverfiles/model/SFDAdapter.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(SFDPathRulesTest, FilesToSelectLieInTheDefaultFolder) {
         std::vector<Text> names;
         EXPECT_EQ(rules.SetFilesToSelect(c.defaultPath, c.files, filter, names), c.accepted);
         std::vector<std::string> seen;
-        std::transform(names.begin(), names.end(), std::back_inserter(seen), n8);
+        std::transform(names.begin(), names.end(), std::back_inserter(seen), [](const Text& t) { return n8(t); });
         EXPECT_EQ(seen, c.names);
         EXPECT_EQ(n8(filter), c.filterAfter);
     }
@@ -141,7 +142,7 @@ TEST_F(SFDPathRulesTest, ChosenServerPathsTakeTheirStoredForms) {
                                  u"userdata:\\notes.txt", u"public:/x", u"/home/u/local.txt", u"/srv/vlt/public", u""};
     rules.MakeResultsRelativeToVltRoot(results, adapter.GetPublicFolder());
     std::vector<std::string> seen;
-    std::transform(results.begin(), results.end(), std::back_inserter(seen), n8);
+    std::transform(results.begin(), results.end(), std::back_inserter(seen), [](const Text& t) { return n8(t); });
     EXPECT_EQ(seen, (std::vector<std::string>{"public:/a.txt", "reports/r.csv", "sub/b.txt", "userdata:\\notes.txt",
                                               "public:/x", "/home/u/local.txt", "/srv/vlt/public", ""}));
 }

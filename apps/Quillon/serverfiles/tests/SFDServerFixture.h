@@ -3,10 +3,13 @@
 // read, as the designer has it when the dialog opens.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <stdexcept>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -18,20 +21,65 @@
 #include "StandIn/StandIn.h"
 #include "kestrel/Class.h"
 #include "kestrel/Ptr.h"
-#include "kestrelCoreTestSupport/TempFolder.h"
-#include "kestrelCoreTestSupport/TestSupport.h"
+#include "kestrelCore/Unicode.h"
 #include "zqcore/Settings.h"
 
 namespace sfdtest {
 
-// A test text as readable bytes.
-inline std::string n8(const std::u16string& text) { return kestrel::test::narrow(text.c_str()); }
+// Test texts between UTF-16 and UTF-8 (the widget tests link no test main of the libraries).
+inline std::string n8(const std::u16string& text) {
+    kestrel::NarrowString narrow;
+    kestrel::util::ConvertStringtoUTF8(text.c_str(), narrow, -1, false);
+    return narrow.c_str() != nullptr ? std::string(narrow.c_str()) : std::string();
+}
+inline std::string n8(const char16_t* text) { return n8(std::u16string(text != nullptr ? text : u"")); }
+inline std::u16string wide(const std::string& text) {
+    kestrel::WideString out;
+    kestrel::util::ConvertUTF8toString(out, text.c_str(), static_cast<int>(text.size()), false, false);
+    return out.c_str() != nullptr ? std::u16string(out.c_str()) : std::u16string();
+}
 
 // Every file service operation the dialog uses.
 inline constexpr const char* kAllFileMethods =
     "1;ListMethods;GetEndpoint;GetFolderContents;DoesFileExist;GetFileInfo;SanitizePath;CreateDirectory;"
     "CreateFile;DeleteFile;MoveFile;CopyFile;GetShortcuts;FindRelativeDataPath;FindAbsoluteDataPath;"
     "DownloadFile;UploadFileZipped";
+
+// A private folder of the test's own, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sfdtest-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder");
+        }
+        m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string pathOf(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// An environment variable set for the test's life, then as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { m_old ? ::setenv(m_name.c_str(), m_old->c_str(), 1) : ::unsetenv(m_name.c_str()); }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
 
 inline standin::Scenario fileServer(const char* serverOs) {
     standin::Scenario s;
@@ -49,8 +97,8 @@ inline standin::Scenario fileServer(const char* serverOs) {
 class SFDServer : public testing::Test {
 protected:
     explicit SFDServer(standin::Scenario scenario = fileServer("Linux"))
-        : m_config("XDG_CONFIG_HOME", m_temp.pathOf("config").c_str()),
-          m_data("XDG_DATA_HOME", m_temp.pathOf("data").c_str()),
+        : m_config("XDG_CONFIG_HOME", m_temp.pathOf("config")),
+          m_data("XDG_DATA_HOME", m_temp.pathOf("data")),
           server(std::move(scenario)) {
         std::filesystem::create_directories(zqSettings::GetFolder());
         connection = logOn(server);
@@ -94,7 +142,7 @@ protected:
         if (content != nullptr) {
             std::ofstream(path) << content;
         }
-        return kestrel::test::widen(path.string());
+        return wide(path.string());
     }
 
     template <class Change>
@@ -117,9 +165,9 @@ protected:
         return server.scenario().files;
     }
 
-    kestrel::test::TempFolder m_temp;
-    kestrel::test::ScopedEnv m_config;
-    kestrel::test::ScopedEnv m_data;
+    TempFolder m_temp;
+    ScopedEnv m_config;
+    ScopedEnv m_data;
     standin::StandIn server;
     kestrel::Ptr<CQNServerConnection> connection;
 };
