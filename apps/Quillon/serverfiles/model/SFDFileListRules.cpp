@@ -1,6 +1,9 @@
 #include "serverfiles/model/SFDFileListRules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
 
 #include "kestrel/DateTimeValue.h"
 #include "kestrelCore/Exception.h"
@@ -17,26 +20,31 @@ using Entry = fu::DirectoryItem;
 
 using sfd::textOf;
 
-// Name order: code units with A-Z folded.
-int compareEntryNames(const Entry& a, const Entry& b) { return folded(textOf(a.name)).compare(folded(textOf(b.name))); }
+// What an entry is sorted by, worked out once per entry rather than once per comparison.
+struct SortKey {
+    const Entry* entry;
+    Text name;  // A-Z folded
+    Text date;
+    bool dated;
+    bool parsed;
+    double seconds;
+};
 
-int compareEntrySizes(const Entry& a, const Entry& b) {
-    if (a.isFolder) {
-        return compareEntryNames(a, b);
+int compareKeyNames(const SortKey& a, const SortKey& b) { return a.name.compare(b.name); }
+
+int compareKeySizes(const SortKey& a, const SortKey& b) {
+    if (a.entry->isFolder) {
+        return compareKeyNames(a, b);
     }
-    return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    return a.entry->size < b.entry->size ? -1 : a.entry->size > b.entry->size ? 1 : 0;
 }
 
-int compareEntryDates(const Entry& a, const Entry& b) {
-    double first = 0;
-    double second = 0;
-    const Text x = textOf(a.lastModified);
-    const Text y = textOf(b.lastModified);
-    if (CSFDFileListRules::ParseDate(x, first) && CSFDFileListRules::ParseDate(y, second) && first != second) {
-        return first < second ? -1 : 1;
+int compareKeyDates(const SortKey& a, const SortKey& b) {
+    if (a.parsed && b.parsed && a.seconds != b.seconds) {
+        return a.seconds < b.seconds ? -1 : 1;
     }
-    const int byText = x.compare(y);
-    return byText != 0 ? byText : compareEntryNames(a, b);
+    const int byText = a.date.compare(b.date);
+    return byText != 0 ? byText : compareKeyNames(a, b);
 }
 
 Text droppedFolderOf(const Text& path) {
@@ -53,21 +61,39 @@ Text exceptionText(const kestrel::Exception& e) { return sfd::textOf(e.what()); 
 
 }  // namespace
 
-void CSFDFileListRules::Sort(Items& entries, int column, bool ascending) {
+void CSFDFileListRules::Sort(Items& entries, int column, bool ascending, CSFDDateReader* reader) {
     if (column < ColumnName || column > ColumnDate) {
         throw kestrel::Exception(u"Invalid sort");
     }
-    std::stable_sort(entries.begin(), entries.end(), [column, ascending](const Entry& a, const Entry& b) {
-        if (a.isFolder != b.isFolder) {
-            return a.isFolder;
+    std::vector<SortKey> keys;
+    keys.reserve(entries.size());
+    CSFDDateReader own;
+    CSFDDateReader& dates = reader != nullptr ? *reader : own;
+    for (const Entry& entry : entries) {
+        SortKey key{&entry, folded(textOf(entry.name)), textOf(entry.lastModified), !entry.lastModified.isEmpty(), false, 0};
+        if (column == ColumnDate && key.dated) {
+            key.parsed = dates.Parse(key.date, key.seconds);
         }
-        if (column == ColumnDate && a.lastModified.isEmpty() != b.lastModified.isEmpty()) {
-            return b.lastModified.isEmpty();
+        keys.push_back(std::move(key));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [column, ascending](const SortKey& a, const SortKey& b) {
+        if (a.entry->isFolder != b.entry->isFolder) {
+            return a.entry->isFolder;
         }
-        const int order = column == ColumnName ? compareEntryNames(a, b) : column == ColumnSize ? compareEntrySizes(a, b)
-                                                                                           : compareEntryDates(a, b);
+        if (column == ColumnDate && a.dated != b.dated) {
+            return a.dated;
+        }
+        const int order = column == ColumnName   ? compareKeyNames(a, b)
+                          : column == ColumnSize ? compareKeySizes(a, b)
+                                                 : compareKeyDates(a, b);
         return ascending ? order < 0 : order > 0;
     });
+    Items sorted;
+    sorted.reserve(entries.size());
+    for (const SortKey& key : keys) {
+        sorted.push_back(*key.entry);
+    }
+    entries = std::move(sorted);
 }
 
 Text CSFDFileListRules::SizeText(const Entry& entry) {
@@ -79,29 +105,65 @@ Text CSFDFileListRules::SizeText(const Entry& entry) {
     return sfd::decimal(kilobytes) + u" KB";
 }
 
-bool CSFDFileListRules::ParseDate(const Text& delivered, double& seconds) {
+namespace {
+
+// The date in the value: with the reader's format when it fits, else with one guessed from the text.
+bool readDate(const Text& delivered, Text& format, kestrel::DateTimeValue& value) {
     if (delivered.empty()) {
         return false;
     }
-    kestrel::DateTimeValue value;
-    if (!value.set(delivered.c_str(), nullptr) || !value.isFieldDefined(kestrel::DateTimeValue::Year)) {
+    const auto dated = [&] { return value.isFieldDefined(kestrel::DateTimeValue::Year); };
+    if (!format.empty() && value.set(delivered.c_str(), format.c_str()) && dated()) {
+        return true;
+    }
+    kestrel::WideString guessed;
+    kestrel::DateTimeValue::proposeFormat(delivered.c_str(), guessed);
+    if (guessed.isEmpty() || !value.set(delivered.c_str(), guessed.c_str()) || !dated()) {
         return false;
     }
-    seconds = value.getSecondsSince1970();
+    format = textOf(guessed);
     return true;
 }
 
-Text CSFDFileListRules::DateText(const Text& delivered) {
-    double seconds = 0;
-    if (!ParseDate(delivered, seconds)) {
-        return delivered;
+}  // namespace
+
+bool CSFDDateReader::Parse(const Text& delivered, double& seconds) {
+    const auto known = m_read.find(delivered);
+    if (known != m_read.end()) {
+        seconds = known->second;
+        return !std::isnan(seconds);
     }
     kestrel::DateTimeValue value;
-    value.set(delivered.c_str(), nullptr);
-    value.addHours(kestrel::DateTimeValue::getCurrentTimeZoneOffset());
-    char16_t text[64];
-    value.wcsftime(text, 64, u"%a %b %d %H:%M:%S %Y", false);
-    return Text(text);
+    const bool read = readDate(delivered, m_format, value);
+    seconds = read ? value.getSecondsSince1970() : std::nan("");
+    m_read.emplace(delivered, seconds);
+    return read;
+}
+
+// The instant moved by this machine's present offset from UTC and written as the list shows dates.
+Text CSFDDateReader::Shown(const Text& delivered) {
+    double seconds = 0;
+    if (!Parse(delivered, seconds)) {
+        return delivered;
+    }
+    const std::time_t shifted =
+        static_cast<std::time_t>(std::floor(seconds + kestrel::DateTimeValue::getCurrentTimeZoneOffset() * 3600.0));
+    std::tm fields{};
+    char text[64];
+    if (::gmtime_r(&shifted, &fields) == nullptr || std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &fields) == 0) {
+        return delivered;
+    }
+    return Text(text, text + std::strlen(text));
+}
+
+bool CSFDFileListRules::ParseDate(const Text& delivered, double& seconds) {
+    CSFDDateReader reader;
+    return reader.Parse(delivered, seconds);
+}
+
+Text CSFDFileListRules::DateText(const Text& delivered) {
+    CSFDDateReader reader;
+    return reader.Shown(delivered);
 }
 
 std::vector<Text> CSFDFileListRules::PendingSelection(std::vector<Text>& pending, const Items& listed) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zqcore/FileUtils.h"
@@ -29,6 +30,22 @@ struct CSFDListItem {
     int kind = KindEntry;
 };
 
+// Reads the delivered date texts of one listing: the format guessed from the first text is tried
+// first on the next ones (a listing's dates share one form), and guessed anew when it does not fit.
+class CSFDDateReader {
+public:
+    // Seconds since 1970; false when the text does not read as a date.
+    bool Parse(const std::u16string& delivered, double& seconds);
+    // The text in this machine's time ("Thu Jan 01 10:00:00 2026"); as it came when it does not
+    // read as a date, empty for none.
+    std::u16string Shown(const std::u16string& delivered);
+
+private:
+    std::u16string m_format;
+    // The texts read so far: seconds, or NaN for a text that is no date.
+    std::unordered_map<std::u16string, double> m_read;
+};
+
 class CSFDFileListRules {
 public:
     using Text = std::u16string;
@@ -46,7 +63,8 @@ public:
     // name. Date: dated entries first; two dates that both parse compare as times, else as texts;
     // ties by name. Descending reverses all but the folders-first and dated-first rules. A column
     // other than the three throws "Invalid sort".
-    static void Sort(Items& entries, int column, bool ascending);
+    // The reader, when given, keeps the dates it read for the texts shown afterwards.
+    static void Sort(Items& entries, int column, bool ascending, CSFDDateReader* dates = nullptr);
     // "<n> KB", rounded up, for a file; empty for a folder.
     static Text SizeText(const fu::DirectoryItem& entry);
     // The delivered date shown in this machine's time ("Thu Jan 01 10:00:00 2026"); the text as it

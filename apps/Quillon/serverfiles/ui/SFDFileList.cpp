@@ -170,8 +170,9 @@ QIcon CSFDFileList::iconFor(const CSFDListItem& record) {
     return icon.isNull() ? m_icons.FixedIcon(CSFDIconCache::Document) : icon;
 }
 
-void CSFDFileList::addRow(const CSFDListItem& record, const QIcon& icon, const QString& size, const QString& date) {
-    auto* row = new QTreeWidgetItem(this);
+QTreeWidgetItem* CSFDFileList::makeRow(const CSFDListItem& record, const QIcon& icon, const QString& size,
+                                       const QString& date) {
+    auto* row = new QTreeWidgetItem();
     row->setText(0, qs(record.name));
     row->setIcon(0, icon);
     if (columnCount() == 3) {
@@ -183,6 +184,11 @@ void CSFDFileList::addRow(const CSFDListItem& record, const QIcon& icon, const Q
     const bool editable = !m_welcomePage || record.kind == CSFDListItem::KindUserShortcut;
     row->setFlags(row->flags() | Qt::ItemIsDragEnabled | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
     m_records.push_back(record);
+    return row;
+}
+
+void CSFDFileList::addRow(const CSFDListItem& record, const QIcon& icon, const QString& size, const QString& date) {
+    addTopLevelItem(makeRow(record, icon, size, date));
 }
 
 void CSFDFileList::addMarkerRow(const Text& text, int marker) {
@@ -241,10 +247,15 @@ bool CSFDFileList::LoadFolder(const Text* path, bool isLocal, bool quiet, const 
         setColumnsFor(false);
         Rules::Items entries;
         m_adapter->GetItems(folder, entries, isLocal);
-        Rules::Sort(entries, m_viewMode == 1 ? m_sortColumn : Rules::ColumnName, m_viewMode == 1 ? m_ascending[m_sortColumn] : true);
+        CSFDDateReader dates;
+        Rules::Sort(entries, m_viewMode == 1 ? m_sortColumn : Rules::ColumnName, m_viewMode == 1 ? m_ascending[m_sortColumn] : true,
+                    &dates);
         ClearItems();
         m_loading = true;
         const bool ignoreCase = !isLocal && m_adapter->IsWindowsServer();
+        m_icons.ForgetMisses();
+        QList<QTreeWidgetItem*> made;
+        made.reserve(static_cast<qsizetype>(entries.size()));
         Rules::Items listed;
         for (const fu::DirectoryItem& entry : entries) {
             if (pattern != nullptr && !pattern->empty() && !entry.isFolder &&
@@ -259,9 +270,10 @@ bool CSFDFileList::LoadFolder(const Text* path, bool isLocal, bool quiet, const 
             record.flag = entry.flag;
             record.path = entry.target.isEmpty() ? m_adapter->Join(folder, record.name, isLocal) : Text(entry.target.c_str());
             record.isLocal = isLocal;
-            addRow(record, iconFor(record), qs(Rules::SizeText(entry)), qs(Rules::DateText(record.date)));
+            made.append(makeRow(record, iconFor(record), qs(Rules::SizeText(entry)), qs(dates.Shown(record.date))));
             listed.push_back(entry);
         }
+        addTopLevelItems(made);
         m_loading = false;
         const std::vector<Text> toSelect = Rules::PendingSelection(m_pending, listed);
         for (std::size_t i = 0; i < toSelect.size(); ++i) {

@@ -81,6 +81,7 @@ private:
     bool loadWelcomePage();
     void setColumnsFor(bool welcome);
     void setBackground(bool local);
+    QTreeWidgetItem* makeRow(const CSFDListItem& record, const QIcon& icon, const QString& size, const QString& date);
     void addRow(const CSFDListItem& record, const QIcon& icon, const QString& size, const QString& date);
     void addMarkerRow(const Text& text, int marker);
     const CSFDListItem* recordOf(const QTreeWidgetItem* row) const;

@@ -49,6 +49,9 @@ QIcon CSFDIconCache::GetIcon(const QString& extension) {
     if (cached != m_byExtension.constEnd()) {
         return *cached;
     }
+    if (m_misses.contains(key)) {
+        return QIcon();
+    }
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
     QIcon icon;
@@ -57,6 +60,8 @@ QIcon CSFDIconCache::GetIcon(const QString& extension) {
     }
     if (!icon.isNull()) {
         m_byExtension.insert(key, icon);
+    } else {
+        m_misses.insert(key);
     }
     return icon;
 }
