@@ -1,5 +1,6 @@
 // The file tree operations over the scenario's files ("path" -> content) and folders; a folder is
-// also there while a file or folder lies under it. Each first records the request it read.
+// also there while a file or folder lies under it. Each first records the request it read; those
+// that look for one answer the scenario's canned reply instead of the tree when it has one.
 #include <map>
 #include <mutex>
 #include <set>
@@ -161,7 +162,7 @@ int vlt__CopyFile(soap* soap, char* sessionID, char* curFilePath, char* newFileP
 
 // 1 for a folder, 0 for a file, -1 for nothing.
 int vlt__GetFileInfo(soap* soap, char* sessionID, char* filePath, int& type) {
-    if (standinRecord_GetFileInfo(soap, sessionID, filePath) != SOAP_OK) {
+    if (standinRecord_GetFileInfo(soap, sessionID, filePath) != SOAP_OK || standin::answerCanned(soap, "GetFileInfo")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
@@ -173,7 +174,7 @@ int vlt__GetFileInfo(soap* soap, char* sessionID, char* filePath, int& type) {
 // Doubled separators collapse and "." steps go; ".." is refused, as the server refuses to leave the
 // places it serves.
 int vlt__SanitizePath(soap* soap, char* sessionID, char* unsanitizedPath, int flags, char*& sanitizedPath) {
-    if (standinRecord_SanitizePath(soap, sessionID, unsanitizedPath, flags) != SOAP_OK) {
+    if (standinRecord_SanitizePath(soap, sessionID, unsanitizedPath, flags) != SOAP_OK || standin::answerCanned(soap, "SanitizePath")) {
         return soap->error;
     }
     const std::string path = textOf(unsanitizedPath);
@@ -198,7 +199,7 @@ int vlt__SanitizePath(soap* soap, char* sessionID, char* unsanitizedPath, int fl
 }
 
 int vlt__GetShortcuts(soap* soap, char* sessionID, StringArray* shortcuts) {
-    if (standinRecord_GetShortcuts(soap, sessionID) != SOAP_OK) {
+    if (standinRecord_GetShortcuts(soap, sessionID) != SOAP_OK || standin::answerCanned(soap, "GetShortcuts")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
@@ -209,7 +210,7 @@ int vlt__GetShortcuts(soap* soap, char* sessionID, StringArray* shortcuts) {
 }
 
 int vlt__FindRelativeDataPath(soap* soap, char* sessionID, char* relPath, char*& absPath) {
-    if (standinRecord_FindRelativeDataPath(soap, sessionID, relPath) != SOAP_OK) {
+    if (standinRecord_FindRelativeDataPath(soap, sessionID, relPath) != SOAP_OK || standin::answerCanned(soap, "FindRelativeDataPath")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
@@ -226,7 +227,7 @@ int vlt__FindRelativeDataPath(soap* soap, char* sessionID, char* relPath, char*&
 }
 
 int vlt__FindAbsoluteDataPath(soap* soap, char* sessionID, char* absPath, char*& relPath) {
-    if (standinRecord_FindAbsoluteDataPath(soap, sessionID, absPath) != SOAP_OK) {
+    if (standinRecord_FindAbsoluteDataPath(soap, sessionID, absPath) != SOAP_OK || standin::answerCanned(soap, "FindAbsoluteDataPath")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
