@@ -239,6 +239,28 @@ TEST_F(SFDFileListUi, DropsIntoTheFolderUploadKeepTakenNamesAndStopAtTheFirstFai
     EXPECT_FALSE(list.CanAcceptDrop());
 }
 
+TEST_F(SFDFileListUi, AUserShortcutIsRenamedInPlaceOnTheWelcomePageAndNothingElseIs) {
+    adapter.AddShortcut(u"Mine", u"/home/u", true);
+    const Text none;
+    ASSERT_TRUE(list.LoadFolder(&none, false, true, nullptr));
+    QTreeWidgetItem* mine = list.findItems(QStringLiteral("Mine"), Qt::MatchExactly).front();
+    EXPECT_TRUE(mine->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(list.findItems(QStringLiteral("My User Folder"), Qt::MatchExactly).front()->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(list.topLevelItem(0)->flags() & Qt::ItemIsEditable);  // the title
+    mine->setText(0, QStringLiteral("Ours"));
+    EXPECT_EQ(mine->text(0).toStdString(), "Ours");
+    EXPECT_TRUE(adapter.HasShortcut(u"Ours"));
+    EXPECT_FALSE(adapter.HasShortcut(u"Mine"));
+    EXPECT_EQ(events.renames, 1);
+}
+
+TEST(SFDErrorBox, LongTextsAreCutTo1023Characters) {
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    ShowSFDError(nullptr, QString(2000, QLatin1Char('x')));
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.size(), 1023);
+}
+
 class SFDNameFieldWindows : public SFDServer {
 protected:
     SFDNameFieldWindows() : SFDServer(sfdtest::fileServer("Windows")) {}

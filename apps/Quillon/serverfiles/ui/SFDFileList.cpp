@@ -6,6 +6,7 @@
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -41,6 +42,15 @@ public:
         }
         QStyledItemDelegate::paint(painter, option, index);
     }
+};
+
+// The application's wait cursor while a file system is asked, nested as the calls nest.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 std::vector<Text> localPathsOf(const QMimeData* data) {
@@ -232,6 +242,7 @@ bool CSFDFileList::loadWelcomePage() {
 
 bool CSFDFileList::LoadFolder(const Text* path, bool isLocal, bool quiet, const Text* pattern) {
     try {
+        const WaitCursor waiting;
         const Text folder = path != nullptr || quiet ? (path != nullptr ? *path : Text()) : m_folder;
         const int type = folder.empty() ? fu::kTypeMissing : m_adapter->GetFileType(folder, isLocal);
         if (folder.empty() || type == fu::kTypeMissing || (path == nullptr && m_welcomePage)) {
@@ -452,7 +463,11 @@ void CSFDFileList::dropEvent(QDropEvent* event) {
 }
 
 bool CSFDFileList::DropFiles(const std::vector<Text>& paths) {
-    const Rules::DropOutcome outcome = Rules::DropFiles(*m_adapter, paths, m_folder, m_isLocal);
+    Rules::DropOutcome outcome;
+    {
+        const WaitCursor waiting;
+        outcome = Rules::DropFiles(*m_adapter, paths, m_folder, m_isLocal);
+    }
     if (!outcome.error.empty()) {
         ShowSFDError(this, qs(outcome.error));
     }
@@ -470,6 +485,7 @@ std::unique_ptr<QMimeData> CSFDFileList::MakeDragData() {
     if (chosen.empty()) {
         return nullptr;
     }
+    const WaitCursor waiting;
     if (m_isLocal) {
         auto files = std::make_unique<QMimeData>();
         QList<QUrl> urls;
