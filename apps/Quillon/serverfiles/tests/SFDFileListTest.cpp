@@ -152,6 +152,20 @@ TEST_F(SFDFileListUi, PendingNamesAreSelectedAllOrNone) {
     EXPECT_TRUE(selectedNames().empty());
 }
 
+TEST_F(SFDFileListUi, WhereOnlyFoldersMayBeChosenASelectedFileIsDeselected) {
+    CSFDFileList folders(&events, &adapter);
+    folders.Init(true, true);
+    const Text data = u"/srv/data";
+    ASSERT_TRUE(folders.LoadFolder(&data, false, false, nullptr));
+    folders.selectAll();
+    std::vector<CSFDListItem> chosen;
+    folders.GetSelectedItems(chosen);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(sfdtest::n8(chosen[0].name), "sub");
+    ASSERT_EQ(folders.selectedItems().size(), 1);
+    EXPECT_EQ(folders.selectedItems().front()->text(0).toStdString(), "sub");
+}
+
 TEST_F(SFDFileListUi, ARenameOntoATakenNameGetsACopySuffix) {
     local("ren/x.txt", "x");
     local("ren/y.txt", "y");
