@@ -91,7 +91,7 @@ void CSFDFileListRules::Sort(Items& entries, int column, bool ascending, CSFDDat
     Items sorted;
     sorted.reserve(entries.size());
     for (const SortKey& key : keys) {
-        sorted.push_back(*key.entry);
+        sorted.push_back(std::move(entries[static_cast<std::size_t>(key.entry - entries.data())]));
     }
     entries = std::move(sorted);
 }
@@ -127,7 +127,49 @@ bool readDate(const Text& delivered, Text& format, kestrel::DateTimeValue& value
 
 }  // namespace
 
+namespace {
+
+// The local listing's own form, "YYYY-MM-DD HH:MM:SS" in UTC, read directly: a folder of many files
+// has as many dates.
+bool readListingDate(const Text& text, double& seconds) {
+    static constexpr char16_t shape[] = u"0000-00-00 00:00:00";
+    if (text.size() != 19) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 19; ++i) {
+        const bool digit = text[i] >= u'0' && text[i] <= u'9';
+        if (shape[i] == u'0' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    const auto number = [&](std::size_t at, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            value = value * 10 + (text[i] - u'0');
+        }
+        return value;
+    };
+    std::tm fields{};
+    fields.tm_year = number(0, 4) - 1900;
+    fields.tm_mon = number(5, 2) - 1;
+    fields.tm_mday = number(8, 2);
+    fields.tm_hour = number(11, 2);
+    fields.tm_min = number(14, 2);
+    fields.tm_sec = number(17, 2);
+    if (fields.tm_mon > 11 || fields.tm_mday < 1 || fields.tm_mday > 31 || fields.tm_hour > 23 || fields.tm_min > 59 ||
+        fields.tm_sec > 60) {
+        return false;
+    }
+    seconds = static_cast<double>(::timegm(&fields));
+    return true;
+}
+
+}  // namespace
+
 bool CSFDDateReader::Parse(const Text& delivered, double& seconds) {
+    if (readListingDate(delivered, seconds)) {
+        return true;
+    }
     const auto known = m_read.find(delivered);
     if (known != m_read.end()) {
         seconds = known->second;

@@ -16,6 +16,7 @@
 namespace {
 
 using sfd::Text;
+using sfd::folded;
 using sfd::sameAZ;
 using sfd::textOf;
 

@@ -66,7 +66,8 @@ TEST(SFDFileListRules, DatesOrderAsTimesWhenTheyParseAndShowInThisMachinesTime) 
     Rules::Sort(entries, Rules::ColumnDate, true);
     EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"jan", "feb", "odd-a", "odd-b"}));
     double seconds = 0;
-    EXPECT_TRUE(Rules::ParseDate(u"2026-01-15 10:00:00", seconds));
+    EXPECT_TRUE(Rules::ParseDate(u"2026-01-15 10:00:00", seconds));  // the local listing's form, in UTC
+    EXPECT_EQ(seconds, 1768471200.0);
     EXPECT_FALSE(Rules::ParseDate(u"", seconds));
     EXPECT_EQ(n8(Rules::DateText(u"not a date")), "not a date");
     EXPECT_EQ(Rules::DateText(u"2026-01-15 10:00:00").size(), 24u);

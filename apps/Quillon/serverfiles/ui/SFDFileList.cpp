@@ -282,7 +282,9 @@ bool CSFDFileList::LoadFolder(const Text* path, bool isLocal, bool quiet, const 
             record.path = entry.target.isEmpty() ? m_adapter->Join(folder, record.name, isLocal) : Text(entry.target.c_str());
             record.isLocal = isLocal;
             made.append(makeRow(record, iconFor(record), qs(Rules::SizeText(entry)), qs(dates.Shown(record.date))));
-            listed.push_back(entry);
+            if (!m_pending.empty()) {
+                listed.push_back(entry);
+            }
         }
         addTopLevelItems(made);
         m_loading = false;
