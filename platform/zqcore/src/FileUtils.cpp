@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -158,6 +159,13 @@ bool copy(const char16_t* source, const char16_t* target) {
     const fs::path from(utf8(source));
     const fs::path to(utf8(target));
     if (fs::symlink_status(to, error).type() != fs::file_type::not_found) {
+        return false;
+    }
+    // A folder copied into itself would copy its own copy again and again.
+    const fs::path real = fs::weakly_canonical(from, error);
+    const fs::path realTarget = fs::weakly_canonical(to, error);
+    const auto mismatch = std::mismatch(real.begin(), real.end(), realTarget.begin(), realTarget.end());
+    if (!error && fs::is_directory(from, error) && mismatch.first == real.end()) {
         return false;
     }
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);

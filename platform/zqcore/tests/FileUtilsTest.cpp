@@ -74,6 +74,8 @@ TEST_F(FileUtils, CopyAndRenameNeverReplaceAndCopiesKeepLinksAsLinks) {
     ASSERT_TRUE(fu::copy(wide(root() / "sub").c_str(), wide(root() / "copy").c_str()));
     EXPECT_EQ(contentOf(root() / "copy" / "b.txt"), "b");
     EXPECT_TRUE(fs::is_symlink(root() / "copy" / "link"));
+    EXPECT_FALSE(fu::copy(wide(root() / "sub").c_str(), wide(root() / "sub" / "inner").c_str()));
+    EXPECT_FALSE(fs::exists(root() / "sub" / "inner"));
     ASSERT_TRUE(fu::rename(wide(root() / "a.txt").c_str(), wide(root() / "c.txt").c_str()));
     EXPECT_EQ(contentOf(root() / "c.txt"), "abc");
 }

@@ -52,7 +52,8 @@ bool createDirectory(const char16_t* path);
 // A new empty file; an existing one is left as it is. False when it cannot be made.
 bool createFile(const char16_t* path);
 // A file, or a folder with all it holds; links are copied as links, never followed. An existing
-// target is never replaced: false then, and for any failure.
+// target is never replaced, and a folder is never copied into itself: false then, and for any
+// failure.
 bool copy(const char16_t* source, const char16_t* target);
 // A new name in place; an existing target is never replaced.
 bool rename(const char16_t* from, const char16_t* to);
