@@ -1,5 +1,6 @@
 // The file tree operations over the scenario's files ("path" -> content) and folders; a folder is
-// also there while a file or folder lies under it. Each first records the request it read.
+// also there while a file or folder lies under it. Each first records the request it read; those
+// that look for one answer the scenario's canned reply instead of the tree when it has one.
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,6 +28,18 @@ bool fileUnder(const std::map<std::string, std::string>& files, const std::strin
 bool directoryUnder(const std::set<std::string>& directories, const std::string& prefix) {
     const auto next = directories.lower_bound(prefix);
     return next != directories.end() && next->rfind(prefix, 0) == 0;
+}
+
+// Where the first entry name of a path below a folder ends: at the first "/", but a name holding
+// "<" runs to the next ">" first, as a server names a place elsewhere ("Reports<public:/reports>").
+std::size_t entryEnd(const std::string& rest) {
+    const std::size_t slash = rest.find('/');
+    const std::size_t open = rest.find('<');
+    if (open == std::string::npos || open > slash) {
+        return slash;
+    }
+    const std::size_t close = rest.find('>', open);
+    return close == std::string::npos ? slash : rest.find('/', close);
 }
 
 bool isFolder(soap* soap, const std::string& path) {
@@ -65,14 +78,14 @@ int vlt__GetFolderContents(soap* soap, char* sessionID, char* folderPath, FileDa
     std::map<std::string, const std::string*> entries;
     for (auto file = files.lower_bound(prefix); file != files.end() && file->first.rfind(prefix, 0) == 0; ++file) {
         const std::string rest = file->first.substr(prefix.size());
-        const std::size_t slash = rest.find('/');
+        const std::size_t slash = entryEnd(rest);
         entries.emplace(rest.substr(0, slash), slash == std::string::npos ? &file->second : nullptr);
     }
     const auto& directories = directoriesOf(soap);
     for (auto folder = directories.lower_bound(prefix); folder != directories.end() && folder->rfind(prefix, 0) == 0;
          ++folder) {
         const std::string rest = folder->substr(prefix.size());
-        entries.emplace(rest.substr(0, rest.find('/')), nullptr);
+        entries.emplace(rest.substr(0, entryEnd(rest)), nullptr);
     }
     if (entries.empty() && directories.count(textOf(folderPath)) == 0) {
         return standin::senderFault(soap, "Folder not found", folderPath);
@@ -145,4 +158,87 @@ int vlt__CopyFile(soap* soap, char* sessionID, char* curFilePath, char* newFileP
         return soap->error;
     }
     return transfer(soap, curFilePath, newFilePath, false);
+}
+
+// 1 for a folder, 0 for a file, -1 for nothing.
+int vlt__GetFileInfo(soap* soap, char* sessionID, char* filePath, int& type) {
+    if (standinRecord_GetFileInfo(soap, sessionID, filePath) != SOAP_OK || standin::answerCanned(soap, "GetFileInfo")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const std::string path = textOf(filePath);
+    type = filesOf(soap).count(path) != 0 ? 0 : isFolder(soap, path) ? 1 : -1;
+    return SOAP_OK;
+}
+
+// Doubled separators collapse and "." steps go; ".." is refused, as the server refuses to leave the
+// places it serves.
+int vlt__SanitizePath(soap* soap, char* sessionID, char* unsanitizedPath, int flags, char*& sanitizedPath) {
+    if (standinRecord_SanitizePath(soap, sessionID, unsanitizedPath, flags) != SOAP_OK || standin::answerCanned(soap, "SanitizePath")) {
+        return soap->error;
+    }
+    const std::string path = textOf(unsanitizedPath);
+    std::string out = !path.empty() && path[0] == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) {
+            slash = path.size();
+        }
+        const std::string step = path.substr(start, slash - start);
+        if (step == "..") {
+            return standin::senderFault(soap, "The path leaves the server's folders", unsanitizedPath);
+        }
+        if (!step.empty() && step != ".") {
+            out += (out.empty() || out.back() == '/' ? "" : "/") + step;
+        }
+        start = slash + 1;
+    }
+    sanitizedPath = soap_strdup(soap, out.c_str());
+    return SOAP_OK;
+}
+
+int vlt__GetShortcuts(soap* soap, char* sessionID, StringArray* shortcuts) {
+    if (standinRecord_GetShortcuts(soap, sessionID) != SOAP_OK || standin::answerCanned(soap, "GetShortcuts")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const StringArray* made = standin::strings(soap, exchangeOf(soap).scenario->shortcuts);
+    shortcuts->__size = made->__size;
+    shortcuts->__ptr = made->__ptr;
+    return SOAP_OK;
+}
+
+int vlt__FindRelativeDataPath(soap* soap, char* sessionID, char* relPath, char*& absPath) {
+    if (standinRecord_FindRelativeDataPath(soap, sessionID, relPath) != SOAP_OK || standin::answerCanned(soap, "FindRelativeDataPath")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    std::string found;
+    for (const std::string& folder : exchangeOf(soap).scenario->dataFolders) {
+        const std::string candidate = folder + "/" + textOf(relPath);
+        if (filesOf(soap).count(candidate) != 0 || isFolder(soap, candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    absPath = soap_strdup(soap, found.c_str());
+    return SOAP_OK;
+}
+
+int vlt__FindAbsoluteDataPath(soap* soap, char* sessionID, char* absPath, char*& relPath) {
+    if (standinRecord_FindAbsoluteDataPath(soap, sessionID, absPath) != SOAP_OK || standin::answerCanned(soap, "FindAbsoluteDataPath")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    std::string found;
+    const std::string path = textOf(absPath);
+    for (const std::string& folder : exchangeOf(soap).scenario->dataFolders) {
+        if (path.size() > folder.size() + 1 && path.rfind(folder + "/", 0) == 0) {
+            found = path.substr(folder.size() + 1);
+            break;
+        }
+    }
+    relPath = soap_strdup(soap, found.c_str());
+    return SOAP_OK;
 }

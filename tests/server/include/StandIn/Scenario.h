@@ -175,6 +175,13 @@ struct Scenario {
     // Folders of the file tree made by CreateDirectory or named by the scenario; a folder also exists
     // while a file lies under it.
     std::set<std::string> directories;
+    // What the file service's GetShortcuts answers, entry by entry ("Name<Path>;" or
+    // "Name<Path>;<Extra>;"). Built in code only.
+    std::vector<std::string> shortcuts;
+    // The server's data search path: FindRelativeDataPath answers the first of these folders that
+    // holds the relative path ("folder/relative"), FindAbsoluteDataPath the rest of a path below one
+    // of them. Built in code only.
+    std::vector<std::string> dataFolders;
     std::map<std::string, Job> jobs;
     // What LaunchJob, LaunchProtocol, LaunchJobFromXML and LaunchBlockingJob start: a copy of this
     // job under the caller's id hint, or "JOB-<n>"; without it a launch is a fault.

@@ -1,0 +1,35 @@
+// CSFDIconCache: the small icons of the server file dialog: its fixed icons from the desktop's icon
+// theme (the style's own where the theme has none), and one icon per file extension met, found
+// through the MIME database and cached with the letters A-Z folded; an extension with no icon is
+// asked again at the next folder load.
+#pragma once
+
+#include <QtGui/QIcon>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+class CSFDIconCache {
+public:
+    enum Fixed { Document, Folder, OpenFolder, SpecialFolder, OpenSpecialFolder, LocalRoot, ServerPlace, NetworkNeighborhood };
+
+    CSFDIconCache();
+    virtual ~CSFDIconCache() = default;
+
+    QIcon FixedIcon(Fixed which) const { return m_fixed[which]; }
+    // The icon of the extension (without its dot), or a null icon; cached only when found. An
+    // extension without one is asked again once ForgetMisses has been called (each folder load).
+    QIcon GetIcon(const QString& extension);
+    void ForgetMisses() { m_misses.clear(); }
+    // Whether the extension's icon is cached (A-Z folded).
+    bool IsCached(const QString& extension) const { return m_byExtension.contains(fold(extension)); }
+
+    // The extension of a path's name: after its last ".", empty for none.
+    static QString ExtensionOf(const QString& path);
+    static QString fold(const QString& extension);
+
+private:
+    QIcon m_fixed[8];
+    QHash<QString, QIcon> m_byExtension;
+    QSet<QString> m_misses;
+};
