@@ -1,6 +1,7 @@
 #include "sqldesigner/model/SQLProtocolParameters.h"
 
 #include <algorithm>
+#include <string>
 
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
