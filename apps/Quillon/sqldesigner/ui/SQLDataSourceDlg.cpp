@@ -107,6 +107,13 @@ bool CSQLDataSourceDlg::OnInitDialog() {
         },
         true);
     catchForWindow(kDataSourceDlgClass, u"OnInitDialog", [&] { LoadDataSources(); });
+    // With the data source chosen already, what is left to type is the user name.
+    if (m_selected >= 0 && !m_user->isHidden()) {
+        m_user->setFocus();
+        m_user->selectAll();
+    } else {
+        m_list->setFocus();
+    }
     return true;
 }
 
