@@ -111,8 +111,6 @@ bool CSQLDataSourceDlg::OnInitDialog() {
     if (m_selected >= 0 && !m_user->isHidden()) {
         m_user->setFocus();
         m_user->selectAll();
-    } else {
-        m_list->setFocus();
     }
     return true;
 }
