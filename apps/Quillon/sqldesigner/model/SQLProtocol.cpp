@@ -348,13 +348,12 @@ std::int32_t CSQLProtocol::WaitForCompletion() {
     if (!m_worker) {
         return GetState();
     }
-    for (;;) {
-        const std::int32_t state = GetState();
-        if (IsFinal(state)) {
-            return state;
-        }
-        std::this_thread::sleep_for(kSQLPollInterval);
+    // Waits on the condition rather than sleeping, so that the end is seen as it is reported; the
+    // state is still looked at every 100 ms at the latest.
+    std::int32_t state = StateCreated;
+    while (!TimedWait(static_cast<int>(kSQLPollInterval.count()), state)) {
     }
+    return state;
 }
 
 bool CSQLProtocol::TimedWait(int milliseconds, std::int32_t& state) {

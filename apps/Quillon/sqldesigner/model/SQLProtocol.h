@@ -95,7 +95,8 @@ public:
                          const char16_t* password, const char16_t* initialSQL, const char16_t* statement,
                          std::uint32_t maximumRows);
 
-    // Blocks until a final state, looking every 100 ms; the final state.
+    // Blocks until a final state, waking when the worker reports and looking every 100 ms at the
+    // latest; the final state. Without a worker, the state at once.
     std::int32_t WaitForCompletion();
     // True with the final state once the job has ended; otherwise waits on the condition up to the
     // time-out and answers whether a final state has been reached, with the state at that moment.
