@@ -22,7 +22,15 @@
 #include "kestrel/Class.h"
 #include "shell/model/QuillonClasses.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
+#include "sqldesigner/ui/SQLDataSourceEditorDlg.h"
+#include "zqbaseclient/PropertyCollection.h"
 #include "zqcore/Settings.h"
+
+#include <QtGui/QHelpEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolTip>
 
 namespace sqldatasourcedlgtest {
 
@@ -34,6 +42,7 @@ standin::Scenario dataSourceServer() {
                   {"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
                   {"SERVERVERSION", "9.0"}};
     s.methods = "1;ListMethods;GetEndpoint;GetJobResults2";
+    s.settings.push_back({"EnableClientSQLConnectionEditing", "true"});
     return s;
 }
 
@@ -85,11 +94,29 @@ protected:
                 record(text("Name", "Sales") + text("Description", "Orders") + text("Type", "ODBC") +
                        text("Privilege", "Write")) +
                 record(text("Name", "Stock") + text("Type", "DSN") + text("Privilege", "Execute")) +
+                record(text("Name", "Audit") + text("Type", "ODBC") + text("DataDirectDriver", "DB2") +
+                       text("Server", "db2.host") + text("Port", "50000") + text("ServiceID", "AUDIT") +
+                       text("Package", "PKG") + text("Description", "Read only") + text("Privilege", "Read")) +
                 record(text("Name", "Ledger") + text("Privilege", "None")) + "</vlt:datadoc>";
             standin::Job list;
             list.statuses = {6};
             list.results = {{"ResultFiles", {"{self}/results/list.xml"}}};
             server.scenario().protocolJobs[kFolder + "SB Data Sources|List"] = list;
+            server.scenario().addresses["/results/drivers.xml"] =
+                "<vlt:datadoc>" + record(text("Class", "org.h2.Driver") + text("ConnectionString", "jdbc:h2:mem")) +
+                "</vlt:datadoc>";
+            server.scenario().addresses["/results/denied.xml"] =
+                "<vlt:datadoc>" + record("<vlt:propval name=\"WriteAccess\" boolVal=\"false\"/>") + "</vlt:datadoc>";
+            server.scenario().addresses["/results/tested.xml"] =
+                "<vlt:datadoc>" + record(text("Status", "Connected") + text("ErrorText", "")) + "</vlt:datadoc>";
+            const std::pair<const char*, const char*> answers[] = {
+                {"JdbcDrivers", "drivers"}, {"HasWriteAccess", "denied"}, {"TestLogin", "tested"}, {"Modify", "list"}};
+            for (const auto& [operation, file] : answers) {
+                standin::Job answer;
+                answer.statuses = {6};
+                answer.results = {{"ResultFiles", {std::string("{self}/results/") + file + ".xml"}}};
+                server.scenario().protocolJobs[kFolder + "SB Data Sources|" + operation] = answer;
+            }
         }
         logOn(connection.get());
         CQNServerList::GetInstance().Append(connection.get());
@@ -151,7 +178,8 @@ TEST_F(SQLDataSourceDlgUi, TheListShowsTheServersRecordsWithTheParametersSelecte
                              kestrel::WideString(u""));
     dialogtest::whenModal([&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Data Source"));
-        EXPECT_EQ(lines(dialog), (QStringList{"Sales (Orders)", "Stock", "Ledger"}));
+        EXPECT_EQ(lines(dialog), (QStringList{"Sales (Orders)", "Stock", "Audit (Read only)", "Ledger"}));
+        EXPECT_FALSE(dialog.GetDlgItem(CSQLDataSourceDlg::IDC_EDIT)->isVisible()) << "Execute: no editor";
         EXPECT_EQ(current(dialog), QStringLiteral("Stock"));
         EXPECT_TRUE(dialog.GetDlgItem(CSQLDataSourceDlg::IDC_USER)->isVisible());
         EXPECT_FALSE(dialog.GetDlgItem(CSQLDataSourceDlg::IDC_NOTE)->isVisible());
@@ -237,6 +265,167 @@ TEST_F(SQLDataSourceDlgUi, OkTestsTheLogInAndAsksAfterAFailure) {
     EXPECT_EQ(valueOf(sent[1].parameters, "Username"), "ann");
     EXPECT_EQ(valueOf(sent[1].parameters, "SQL Statement"), "");
     EXPECT_EQ(valueOf(sent[1].parameters, "Maximum"), "1");
+}
+
+// A click on the radio button's own mark, where it takes clicks.
+void chooseType(CQuillonBaseDlg& editor, int id) {
+    QWidget* button = editor.GetDlgItem(id);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+std::string operationsSent(const std::vector<standin::Scenario::BlockingLaunch>& launches) {
+    std::string out;
+    for (const auto& launch : launches) {
+        out += valueOf(launch.parameters, "Operation") + " ";
+    }
+    return out;
+}
+
+// A record the user may only view opens the editor read-only from the View button: every field is
+// disabled and shows its value on hover, there is no Clone, and OK sends nothing.
+TEST_F(SQLDataSourceDlgUi, AViewedDataSourceOpensReadOnly) {
+    CSQLDataSourceDlg dialog(connection.get(), kestrel::WideString(u"DataSource=Audit"), kestrel::WideString(u""),
+                             kestrel::WideString(u""));
+    dialogtest::whenModal([&](QDialog&) {
+        auto* view = static_cast<QPushButton*>(dialog.GetDlgItem(CSQLDataSourceDlg::IDC_EDIT));
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->text(), QStringLiteral("View"));
+        dialogtest::whenModal([&](QDialog& opened) {
+            auto& editor = static_cast<CSQLDataSourceEditorDlg&>(opened);
+            auto* serverField = static_cast<QLineEdit*>(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_SERVER));
+            EXPECT_EQ(serverField->text(), QStringLiteral("db2.host"));
+            EXPECT_FALSE(serverField->isEnabled());
+            EXPECT_FALSE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DESCRIPTION)->isEnabled());
+            EXPECT_FALSE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_ADD)->isEnabled());
+            EXPECT_FALSE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_CLONE)->isVisible());
+            EXPECT_TRUE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_PACKAGE)->isVisible()) << "DB2";
+            QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), serverField->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(serverField, &hover);
+            EXPECT_EQ(QToolTip::text(), QStringLiteral("db2.host"));
+            dialogtest::saveShot(editor, "sql-data-source-editor");
+            dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        dialogtest::click(view);
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(operationsSent(launches()), "List ") << "nothing sent for a viewed data source";
+}
+
+// The editor on a provided-driver data source: DB2's usual port, a test without user (the
+// placeholder goes to the server, the saved record keeps none), a type switch that fetches the
+// JDBC drivers once, and an OK that would take the write access away asks first.
+TEST_F(SQLDataSourceDlgUi, TheEditorTestsChecksAndSaves) {
+    kestrel::Ptr<kestrel::iPropertyCollection> record(CPropertyCollection::newInstance());
+    record->define(u"Name", u"Sales", 0);
+    record->define(u"Type", u"ODBC", 0);
+    record->define(u"DataDirectDriver", u"Oracle", 0);
+    record->define(u"Server", u"ora.host", 0);
+    record->define(u"ServiceID", u"ORCL", 0);
+    CSQLDataSourceEditorDlg editor(record.get(), kestrel::WideString(u"local"));
+    appframe::test::MessageBoxAnswers answers(
+        {{QMessageBox::Ok, false}, {QMessageBox::Ok, false}, {QMessageBox::No, false}, {QMessageBox::Yes, false}});
+    dialogtest::whenModal([&](QDialog&) {
+        auto* driver = static_cast<QComboBox*>(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DRIVER));
+        auto* port = static_cast<QLineEdit*>(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_PORT));
+        driver->setCurrentIndex(3);
+        driver->activated(3);
+        EXPECT_EQ(port->text(), QStringLiteral("50000"));
+        EXPECT_TRUE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_PACKAGE)->isVisible());
+        dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_TEST));  // no package: refused
+        static_cast<QLineEdit*>(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_PACKAGE))->setText(QStringLiteral("P"));
+        dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_TEST));
+        for (int pass = 0; pass < 2; ++pass) {
+            chooseType(editor, CSQLDataSourceEditorDlg::IDC_TYPE_JDBC);
+            EXPECT_TRUE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_JDBC_DRIVER)->isVisible());
+            chooseType(editor, CSQLDataSourceEditorDlg::IDC_TYPE_ODBC);
+        }
+        dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDOK));
+        EXPECT_TRUE(editor.isVisible()) << "No keeps the editor open";
+        dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    EXPECT_EQ(editor.DoModal(), CQuillonBaseDlg::IDOK);
+    ASSERT_EQ(answers.asked().size(), 4u);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("For the DB2 driver a Package Collection must be specified"));
+    EXPECT_EQ(answers.asked()[1].text, QStringLiteral("Connected"));
+    EXPECT_EQ(answers.asked()[2].text,
+              QStringLiteral("You will no longer have write access to this data source. Are you sure you wish to continue?"));
+    const auto sent = launches();
+    EXPECT_EQ(operationsSent(sent), "TestLogin JdbcDrivers HasWriteAccess HasWriteAccess ");
+    const std::string tested = valueOf(sent[0].parameters, "DataRecord");
+    EXPECT_NE(tested.find("<vlt:propval name=\"Username\">guest</vlt:propval>"), std::string::npos) << tested;
+    EXPECT_NE(tested.find("<vlt:propval name=\"Port\">50000</vlt:propval>"), std::string::npos) << tested;
+    const std::string saved = valueOf(sent.back().parameters, "DataRecord");
+    EXPECT_EQ(saved.find("Username"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Password"), std::string::npos) << saved;
+    EXPECT_EQ(editor.GetRecord()->find(u"Username"), nullptr);
+}
+
+// Clone asks a name (an empty one is refused), sends the copy with its original's name, and the
+// editor's own record still names the data source it was opened for.
+TEST_F(SQLDataSourceDlgUi, CloneSendsTheCopyUnderItsNewName) {
+    kestrel::Ptr<kestrel::iPropertyCollection> record(CPropertyCollection::newInstance());
+    record->define(u"Name", u"Sales", 0);
+    record->define(u"Type", u"ODBC", 0);
+    CSQLDataSourceEditorDlg editor(record.get(), kestrel::WideString(u"local"));
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    dialogtest::whenModal([&](QDialog&) {
+        dialogtest::whenModal([&](QDialog& prompt) {
+            auto* name = static_cast<QLineEdit*>(static_cast<CQuillonBaseDlg&>(prompt).GetDlgItem(CSQLDataSourceClone::IDC_NEW_NAME));
+            dialogtest::click(static_cast<CQuillonBaseDlg&>(prompt).GetDlgItem(CQuillonBaseDlg::IDOK));
+            EXPECT_TRUE(prompt.isVisible()) << "an empty name is refused";
+            name->setText(QStringLiteral("Sales copy"));
+            dialogtest::click(static_cast<CQuillonBaseDlg&>(prompt).GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_CLONE));
+        dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(editor.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Name of Data Source must be provided"));
+    EXPECT_TRUE(editor.GetListChanged());
+    const auto sent = launches();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(valueOf(sent[0].parameters, "Operation"), "Modify");
+    EXPECT_EQ(valueOf(sent[0].parameters, "RedoList"), "False");
+    const std::string copy = valueOf(sent[0].parameters, "DataRecord");
+    EXPECT_NE(copy.find("<vlt:propval name=\"Name\">Sales copy</vlt:propval>"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("<vlt:propval name=\"OriginalName\">Sales</vlt:propval>"), std::string::npos) << copy;
+    EXPECT_EQ(QString::fromUtf16(CSQLDataSourceListRules::TextOf(editor.GetRecord().get(), u"Name").c_str()),
+              QStringLiteral("Sales"));
+}
+
+// Add opens the entry dialog with User and Edit preselected and puts the entry before "everybody",
+// which then may only view; Delete with "everybody" selected removes nothing.
+TEST_F(SQLDataSourceDlgUi, PermissionsAreAddedBeforeEverybody) {
+    kestrel::Ptr<kestrel::iPropertyCollection> record(CPropertyCollection::newInstance());
+    record->define(u"Name", u"Sales", 0);
+    CSQLDataSourceEditorDlg editor(record.get(), kestrel::WideString(u"domain"));
+    dialogtest::whenModal([&](QDialog&) {
+        auto* permissions = static_cast<QListWidget*>(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_PERMISSIONS));
+        dialogtest::whenModal([&](QDialog& opened) {
+            auto& entry = static_cast<CQuillonBaseDlg&>(opened);
+            auto* type = static_cast<QComboBox*>(entry.GetDlgItem(CSQLSecurityDlg::IDC_TYPE));
+            EXPECT_EQ(type->currentText(), QStringLiteral("User"));
+            EXPECT_EQ(type->count(), 4) << "a domain log-on offers every type";
+            EXPECT_EQ(static_cast<QComboBox*>(entry.GetDlgItem(CSQLSecurityDlg::IDC_PRIVILEGE))->currentText(),
+                      QStringLiteral("Edit Data Source"));
+            static_cast<QLineEdit*>(entry.GetDlgItem(CSQLSecurityDlg::IDC_ENTITY))->setText(QStringLiteral(" bob "));
+            dialogtest::click(entry.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_ADD));
+        QStringList shown;
+        for (int row = 0; row < permissions->count(); ++row) {
+            shown << permissions->item(row)->text();
+        }
+        EXPECT_EQ(shown, (QStringList{"User:bob - Edit Data Source", "everybody - View Data Source"}));
+        EXPECT_EQ(permissions->currentRow(), 0);
+        permissions->setCurrentRow(1);
+        dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DELETE));
+        EXPECT_EQ(permissions->count(), 2);
+        dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(editor.DoModal(), CQuillonBaseDlg::IDCANCEL);
 }
 
 }  // namespace sqldatasourcedlgtest

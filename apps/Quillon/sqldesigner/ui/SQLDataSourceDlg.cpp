@@ -5,6 +5,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "Farwire2/LocatorSoap.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "kestrelCore/ListParsing.h"
+#include "sqldesigner/ui/SQLDataSourceEditorDlg.h"
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -85,6 +91,9 @@ CSQLDataSourceDlg::CSQLDataSourceDlg(CQNServerConnection* connection, const kest
     AddButton(IDOK, QStringLiteral("OK"), DluRect(204, 7, 50, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(204, 25, 50, 14));
     AddButton(IDHELP, QStringLiteral("Help"), DluRect(204, 43, 50, 14));
+    m_edit = AddButton(IDC_EDIT, QStringLiteral("&Edit..."), DluRect(204, 84, 50, 14));
+    connect(m_edit, &QPushButton::clicked, this,
+            [this] { catchForWindow(kDataSourceDlgClass, u"EditDataSource", [&] { EditDataSource(); }); });
 
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
     connect(m_list, &QListWidget::currentRowChanged, this, [this] {
@@ -152,7 +161,45 @@ void CSQLDataSourceDlg::UpdateSelectedDataSource() {
     m_selection = CSQLDataSourceListRules::SelectionOf(m_records, m_selected, m_selection);
     if (m_selected >= 0) {
         UpdateControls();
+    } else {
+        UpdateActionControls(nullptr);
     }
+}
+
+void CSQLDataSourceDlg::UpdateActionControls(const kestrel::iPropertyCollection* record) {
+    bool editing = false;
+    {
+        const RemoteLocatorHolder locator(m_connection.get());
+        editing = kestrel::util::stringToBoolean(locator->GetSettings().GetSetting(u"EnableClientSQLConnectionEditing"));
+    }
+    const CSQLDataSourceListRules::EditButton button = CSQLDataSourceListRules::EditButtonOf(editing, record);
+    m_edit->setVisible(button != CSQLDataSourceListRules::EditButton::Hidden);
+    m_edit->setEnabled(button != CSQLDataSourceListRules::EditButton::Hidden);
+    m_edit->setText(button == CSQLDataSourceListRules::EditButton::View ? QStringLiteral("View") : QStringLiteral("Edit"));
+}
+
+void CSQLDataSourceDlg::EditDataSource() {
+    kestrel::iPropertyCollection* record =
+        m_selected >= 0 && static_cast<std::uint32_t>(m_selected) < m_records.getSize()
+            ? m_records[static_cast<std::uint32_t>(m_selected)].get()
+            : nullptr;
+    if (record == nullptr) {
+        return;
+    }
+    CSQLDataSourceEditorDlg editor(record, m_connection->GetAuthMethod(), this);
+    editor.SetReadOnly(m_edit->text() == QStringLiteral("View"));
+    if (editor.DoModal() != IDOK) {
+        if (editor.GetListChanged()) {
+            LoadDataSources();
+        }
+        return;
+    }
+    {
+        const DataSourceWaitCursor wait;
+        m_records = sqldatasource::RunDataSourceOperation(sqldatasource::kModify, true, editor.GetRecord().get());
+    }
+    m_selection = editor.GetName();
+    LoadDataSourceListbox();
 }
 
 const kestrel::iPropertyCollection* CSQLDataSourceDlg::SelectedRecord() const {
@@ -173,6 +220,7 @@ void CSQLDataSourceDlg::UpdateControls() {
     }
     m_note->setText(appframe::toQString(note));
     m_note->setVisible(!fields);
+    UpdateActionControls(SelectedRecord());
 }
 
 void CSQLDataSourceDlg::LoadConnectionName() {

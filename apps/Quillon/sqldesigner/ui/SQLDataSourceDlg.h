@@ -11,6 +11,7 @@
 
 class CToolTipListBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 
 // After IDOK the caller reads GetDataSource ("", "DataSource=<name>" or "Name=<connection>"),
@@ -26,6 +27,7 @@ public:
     static constexpr int IDC_PASSWORD = 1131;
     static constexpr int IDC_NOTE = 1965;
     static constexpr int IDC_CONNECTION_NAME = 1083;
+    static constexpr int IDC_EDIT = 1982;
 
     // A null user name: the component has no user-name parameter.
     CSQLDataSourceDlg(CQNServerConnection* connection, const kestrel::WideString& initialText,
@@ -46,6 +48,9 @@ private:
     void LoadDataSourceListbox();
     void UpdateSelectedDataSource();
     void UpdateControls();
+    // The Edit button by the server's setting and the record's privilege: "Edit", "View" or hidden.
+    void UpdateActionControls(const kestrel::iPropertyCollection* record);
+    void EditDataSource();
     void LoadConnectionName();
     void OnEnChangeDsnconnname();
     // Whether OK may close: a refused record stays, a failed log-in asks.
@@ -68,4 +73,5 @@ private:
     QLineEdit* m_passwordEdit;
     QLabel* m_note;
     QLineEdit* m_connectionName;
+    QPushButton* m_edit;
 };
