@@ -14,6 +14,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
 #include "dialogs/controls/ui/ToolTip2.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/DialogAnchorLayout.h"
@@ -23,15 +24,6 @@
 namespace {
 
 const char16_t* const kDataSourceDlgClass = u"CSQLDataSourceDlg";
-
-// The wait cursor of one server operation, ended on every way out.
-class DataSourceWaitCursor {
-public:
-    DataSourceWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DataSourceWaitCursor() { QApplication::restoreOverrideCursor(); }
-    DataSourceWaitCursor(const DataSourceWaitCursor&) = delete;
-    DataSourceWaitCursor& operator=(const DataSourceWaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -127,7 +119,7 @@ bool CSQLDataSourceDlg::OnInitDialog() {
 void CSQLDataSourceDlg::LoadDataSources() {
     kestrel::guarded(kDataSourceDlgClass, u"LoadDataSources", [&] {
         {
-            const DataSourceWaitCursor wait;
+            const appframe::WaitCursor wait;
             m_records = sqldatasource::RunDataSourceOperation(sqldatasource::kList, false, nullptr);
         }
         LoadDataSourceListbox();
@@ -195,7 +187,7 @@ void CSQLDataSourceDlg::EditDataSource() {
         return;
     }
     {
-        const DataSourceWaitCursor wait;
+        const appframe::WaitCursor wait;
         m_records = sqldatasource::RunDataSourceOperation(sqldatasource::kModify, true, editor.GetRecord().get());
     }
     m_selection = editor.GetName();
@@ -270,7 +262,7 @@ bool CSQLDataSourceDlg::AcceptSelection() {
     kestrel::WideString error;
     bool loggedIn = false;
     try {
-        const DataSourceWaitCursor wait;
+        const appframe::WaitCursor wait;
         loggedIn = sqldatasource::TestLogIn(CSQLDataSourceListRules::TextOf(SelectedRecord(), u"Name").c_str(),
                                             m_userName.c_str(), m_password.c_str(), error);
     } catch (kestrel::Exception& e) {

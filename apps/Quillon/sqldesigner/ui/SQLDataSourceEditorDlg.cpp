@@ -21,6 +21,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
 #include "dialogs/controls/ui/ToolTip2.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/DialogAnchorLayout.h"
@@ -34,13 +35,6 @@ namespace {
 const char16_t* const kEditorClass = u"CSQLDataSourceEditorDlg";
 using EditorRules = CSQLDataSourceEditorRules;
 
-class EditorWaitCursor {
-public:
-    EditorWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~EditorWaitCursor() { QApplication::restoreOverrideCursor(); }
-    EditorWaitCursor(const EditorWaitCursor&) = delete;
-    EditorWaitCursor& operator=(const EditorWaitCursor&) = delete;
-};
 
 QString qtext(const kestrel::WideString& text) { return appframe::toQString(text); }
 kestrel::WideString wtext(const QString& text) { return appframe::toWideString(text); }
@@ -332,7 +326,7 @@ void CSQLDataSourceEditorDlg::UpdateControlStates() {
 
 void CSQLDataSourceEditorDlg::LoadDsns() {
     {
-        const EditorWaitCursor wait;
+        const appframe::WaitCursor wait;
         m_dsns = sqldatasource::RunDataSourceOperation(sqldatasource::kDsns, false, nullptr);
     }
     const QSignalBlocker quiet(m_dsnList);
@@ -348,7 +342,7 @@ void CSQLDataSourceEditorDlg::LoadDsns() {
 
 void CSQLDataSourceEditorDlg::LoadJdbcDrivers() {
     {
-        const EditorWaitCursor wait;
+        const appframe::WaitCursor wait;
         m_drivers = sqldatasource::RunDataSourceOperation(sqldatasource::kJdbcDrivers, false, nullptr);
     }
     const QSignalBlocker quiet(m_jdbcDriver);
@@ -459,7 +453,7 @@ void CSQLDataSourceEditorDlg::OnOK() {
         }
         sqldatasource::Records answer;
         {
-            const EditorWaitCursor wait;
+            const appframe::WaitCursor wait;
             Save();
             answer = sqldatasource::RunDataSourceOperation(sqldatasource::kHasWriteAccess, false, m_record.get());
         }
@@ -484,7 +478,7 @@ void CSQLDataSourceEditorDlg::OnTest() {
         kestrel::WideString error;
         sqldatasource::Records answer;
         {
-            const EditorWaitCursor wait;
+            const appframe::WaitCursor wait;
             Save();
             // The placeholder goes into a copy: the editor's own record keeps no credentials it
             // was not given.
@@ -516,7 +510,7 @@ void CSQLDataSourceEditorDlg::OnClone() {
             return;
         }
         TakeControls();
-        const EditorWaitCursor wait;
+        const appframe::WaitCursor wait;
         Save();
         // The copy is a record of its own: the editor's record goes on naming the data source it
         // was opened for, so that a later OK changes that one and not the copy.
