@@ -429,3 +429,37 @@ TEST_F(SQLProtocolRuns, DataSourceOperationsAndTheLogInTest) {
 }
 
 }  // namespace sqlprotocoltest
+
+namespace sqlprotocoltest {
+
+// With the proxy trace on, neither a query's password nor a data-source record (which holds one)
+// reaches the log, though both travel to the server.
+TEST_F(SQLProtocolRuns, ATracedRequestLeavesNoPasswordInTheLog) {
+    script(kExecute, job({6}, false));
+    script(kDataSources + "|TestLogin", job({6}, false));
+    kestrel::test::clearErrorLog();
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", true);
+    {
+        CSQLProtocol protocol;
+        query(protocol);
+        EXPECT_EQ(protocol.WaitForCompletion(), CSQLProtocol::StateCompleted);
+    }
+    kestrel::Ptr<kestrel::iPropertyCollection> record(CPropertyCollection::newInstance());
+    record->define(u"Name", u"Sales", 0);
+    record->define(u"Password", u"rec-secret", 0);
+    sqldatasource::RunDataSourceOperation(sqldatasource::kTestLogin, false, record.get());
+    kestrel::Exception::setDebugTarget("ClientProxyDebug", false);
+    bool userTraced = false;
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        EXPECT_EQ(line.find("pw-9"), std::string::npos) << line;
+        EXPECT_EQ(line.find("rec-secret"), std::string::npos) << line;
+        userTraced = userTraced || line.find(">ann<") != std::string::npos;
+    }
+    EXPECT_TRUE(userTraced) << "the launch's other values are traced as they are";
+    const auto sent = launches();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(valueOf(sent[0].parameters, "Password"), "pw-9") << "the server still gets it";
+    EXPECT_NE(valueOf(sent[1].parameters, "DataRecord").find("rec-secret"), std::string::npos);
+}
+
+}  // namespace sqlprotocoltest
