@@ -25,10 +25,12 @@
 #include "dialogs/controls/ui/ToolTip2.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/DialogAnchorLayout.h"
+#include "core/model/RegistryKeys.h"
 #include "kestrelCore/Exception.h"
 #include "sqldesigner/model/SQLDataSourceListRules.h"
 #include "sqldesigner/model/SQLDataSourceOperations.h"
 #include "sqldesigner/model/SQLProtocol.h"
+#include "zqcore/Registry.h"
 
 namespace {
 
@@ -41,6 +43,18 @@ kestrel::WideString wtext(const QString& text) { return appframe::toWideString(t
 
 void tell(QWidget* parent, const kestrel::WideString& text, appframe::MessageIcon icon = appframe::MessageIcon::Warning) {
     appframe::MessageBox(QString(), qtext(text), QMessageBox::Ok, icon).exec(parent);
+}
+
+// The designer setting of the word a test logs in with when the data source names no user; none
+// when it is not set.
+kestrel::WideString placeholderSetting() {
+    zqRegistry registry;
+    kestrel::WideString value;
+    if (registry.Connect(zqRegistry::keyCurrentUser) &&
+        registry.Open(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), zqRegistry::AccessRead)) {
+        registry.GetValue(u"SQLTestLoginPlaceholder", value);
+    }
+    return value;
 }
 
 bool askNoByDefault(QWidget* parent, const QString& question) {
@@ -56,7 +70,7 @@ CSQLDataSourceEditorDlg::CSQLDataSourceEditorDlg(kestrel::iPropertyCollection* r
     : CQuillonBaseDlg(1648, parent, StyleAppIcon),
       m_record(record),
       m_authenticationMethod(authenticationMethod),
-      m_placeholder(EditorRules::PlaceholderWord(nullptr)) {
+      m_placeholder(EditorRules::PlaceholderWord(placeholderSetting().c_str())) {
     setWindowTitle(QStringLiteral("Edit Data Source"));
     SetTemplateSize(420, 300);
     m_name = addEdit(IDC_NAME, QStringLiteral("&Name:"), DluRect(7, 9, 60, 9), DluRect(70, 7, 140, 13));

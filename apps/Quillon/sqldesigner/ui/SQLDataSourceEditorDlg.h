@@ -60,7 +60,9 @@ public:
                             QWidget* parent = nullptr);
 
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    // The placeholder word a test logs in with when the data source names no user.
+    // The placeholder word a test logs in with when the data source names no user: the designer
+    // setting "SQLTestLoginPlaceholder" of the main key when it is five lower-case letters, else
+    // "guest".
     void SetPlaceholderWord(const kestrel::WideString& word) { m_placeholder = word; }
     const kestrel::Ptr<kestrel::iPropertyCollection>& GetRecord() const { return m_record; }
     const kestrel::WideString& GetName() const { return m_fields.name; }
