@@ -110,7 +110,10 @@ protected:
             server.scenario().addresses["/results/tested.xml"] =
                 "<vlt:datadoc>" + record(text("Status", "Connected") + text("ErrorText", "")) + "</vlt:datadoc>";
             const std::pair<const char*, const char*> answers[] = {
-                {"JdbcDrivers", "drivers"}, {"HasWriteAccess", "denied"}, {"TestLogin", "tested"}, {"Modify", "list"}};
+                {"JdbcDrivers", "drivers"}, {"HasWriteAccess", "denied"}, {"TestLogin", "tested"}, {"Modify", "list"},
+                {"Dsns", "dsns"}};
+            server.scenario().addresses["/results/dsns.xml"] =
+                "<vlt:datadoc>" + record(text("Name", "Orders") + text("Driver", "PostgreSQL Unicode")) + "</vlt:datadoc>";
             for (const auto& [operation, file] : answers) {
                 standin::Job answer;
                 answer.statuses = {6};
@@ -426,6 +429,62 @@ TEST_F(SQLDataSourceDlgUi, PermissionsAreAddedBeforeEverybody) {
         dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
     EXPECT_EQ(editor.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+// The Edit button of a data source the user may write opens the editor; a clone made there and the
+// editor cancelled makes the list dialog fetch the list again. A DSN-type editor fetches the DSNs
+// once, however often the type is switched.
+TEST_F(SQLDataSourceDlgUi, ACloneThenCancelFetchesTheListAgain) {
+    CSQLDataSourceDlg dialog(connection.get(), kestrel::WideString(u"DataSource=Sales"), kestrel::WideString(u""),
+                             kestrel::WideString(u""));
+    dialogtest::whenModal([&](QDialog&) {
+        auto* edit = static_cast<QPushButton*>(dialog.GetDlgItem(CSQLDataSourceDlg::IDC_EDIT));
+        EXPECT_EQ(edit->text(), QStringLiteral("Edit"));
+        dialogtest::whenModal([&](QDialog& opened) {
+            auto& editor = static_cast<CQuillonBaseDlg&>(opened);
+            dialogtest::whenModal([&](QDialog& prompt) {
+                auto& clone = static_cast<CQuillonBaseDlg&>(prompt);
+                static_cast<QLineEdit*>(clone.GetDlgItem(CSQLDataSourceClone::IDC_NEW_NAME))->setText(QStringLiteral("Copy"));
+                dialogtest::click(clone.GetDlgItem(CQuillonBaseDlg::IDOK));
+            });
+            dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_CLONE));
+            for (int pass = 0; pass < 2; ++pass) {
+                chooseType(editor, CSQLDataSourceEditorDlg::IDC_TYPE_DSN);
+                EXPECT_TRUE(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DSN_LIST)->isVisible());
+                chooseType(editor, CSQLDataSourceEditorDlg::IDC_TYPE_ODBC);
+            }
+            dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+        });
+        dialogtest::click(edit);
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(operationsSent(launches()), "List Modify Dsns List ");
+}
+
+// With the server's setting off, no data source offers the editor.
+TEST_F(SQLDataSourceDlgUi, WithEditingOffTheEditButtonIsHidden) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        for (auto& [name, value] : server.scenario().settings) {
+            if (name == "EnableClientSQLConnectionEditing") {
+                value = "false";
+            }
+        }
+    }
+    // The setting is read at the log-on: a connection logged on now sees it off.
+    kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
+    kestrel::Ptr<CQNServerConnection> fresh(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+    fresh->Initialize(server.wideUrl("/veltrane/locator").c_str());
+    logOn(fresh.get());
+    CSQLDataSourceDlg dialog(fresh.get(), kestrel::WideString(u"DataSource=Sales"), kestrel::WideString(u""),
+                             kestrel::WideString(u""));
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(current(dialog), QStringLiteral("Sales (Orders)"));
+        EXPECT_FALSE(dialog.GetDlgItem(CSQLDataSourceDlg::IDC_EDIT)->isVisible());
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
 }
 
 }  // namespace sqldatasourcedlgtest
