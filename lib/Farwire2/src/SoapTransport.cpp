@@ -287,6 +287,23 @@ std::string elementName(const char* text, std::size_t length) {
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
+// Parameters of a launch whose values are secrets: a password, and a data-source record, which holds
+// one. They travel as a name and values pair, so the values after such a name are hidden.
+const char* const kSecretParameters[] = {"password", "datarecord"};
+
+// What openSecret holds between pieces when the last name seen was a secret parameter's and its
+// values have not begun yet.
+const char* const kSecretValuesNext = "\x01values";
+
+bool isSecretParameter(const char* text, std::size_t length) {
+    for (const char* name : kSecretParameters) {
+        if (std::strlen(name) == length && startsNoCase(text, length, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isSecret(const std::string& name, const std::string& tag) {
     for (const char* secret : kSecretElements) {
         if (name == secret) {
@@ -854,6 +871,11 @@ void maskTraceText(const char* bytes, std::size_t length, std::string& openSecre
             i += close;
         }
     };
+    bool secretValuesNext = false;
+    if (openSecret == kSecretValuesNext) {
+        secretValuesNext = true;
+        openSecret.clear();
+    }
     if (!openSecret.empty()) {
         hideTo(openSecret);
     }
@@ -873,7 +895,15 @@ void maskTraceText(const char* bytes, std::size_t length, std::string& openSecre
             const std::string name = elementName(bytes + i + 1, length - i - 1);
             const std::string tag = tagEnd == std::string::npos ? std::string(bytes + i, length - i)
                                                                 : std::string(bytes + i, tagEnd + 1);
-            if (isSecret(name, tag)) {
+            if (name == "name" && tagEnd != std::string::npos) {
+                const std::size_t textStart = i + tagEnd + 1;
+                const std::size_t textEnd = std::string(bytes + textStart, length - textStart).find('<');
+                secretValuesNext = textEnd != std::string::npos && isSecretParameter(bytes + textStart, textEnd);
+            }
+            if (isSecret(name, tag) || (secretValuesNext && name == "values")) {
+                if (name == "values") {
+                    secretValuesNext = false;
+                }
                 out += tag;
                 i += tag.size();
                 if (tagEnd == std::string::npos) {
@@ -890,6 +920,9 @@ void maskTraceText(const char* bytes, std::size_t length, std::string& openSecre
         }
         out += bytes[i] == 0 ? ' ' : bytes[i];
         ++i;
+    }
+    if (secretValuesNext && openSecret.empty()) {
+        openSecret = kSecretValuesNext;
     }
 }
 

@@ -54,8 +54,9 @@ void limitReceiveTimeout(soap* context, int seconds);
 // and reads the default trust paths anew (tests only: a process reads them once).
 void forgetTlsClient();
 
-// A message as the traces show it: the texts of passwords, session ids and byte blocks are "***",
-// and the Cookie and session header lines are left out.
+// A message as the traces show it: the texts of passwords, session ids and byte blocks, and the
+// values of the "Password" and "DataRecord" parameters (any letter case), are "***", and the Cookie
+// and session header lines are left out.
 // openSecret carries, from one piece of a message to the next, the element whose text is being
 // hidden (empty when none).
 void maskTraceText(const char* bytes, std::size_t length, std::string& openSecret, std::string& out);

@@ -217,6 +217,16 @@ TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
         {"<flags>0</flags><headerValues SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\"><item><name>Authorization</name>"
          "<values><item>Basic x</item></values></item></headerValues><flags>1</flags>",
          "<flags>0</flags><headerValues SOAP-ENC:arrayType=\"vlt:NameValuePair[1]\">***</headerValues><flags>1</flags>"},
+        // the values of launch parameters that carry a password, beside one that does not
+        {"<item><name>Password</name><values SOAP-ENC:arrayType=\"xsd:string[1]\"><item>pw</item></values></item>"
+         "<item><name>datarecord</name><values><item>&lt;p&gt;pw&lt;/p&gt;</item></values></item>"
+         "<item><name>Username</name><values><item>ann</item></values></item>",
+         "<item><name>Password</name><values SOAP-ENC:arrayType=\"xsd:string[1]\">***</values></item>"
+         "<item><name>datarecord</name><values>***</values></item>"
+         "<item><name>Username</name><values><item>ann</item></values></item>"},
+        // a name that only begins like one
+        {"<item><name>PasswordHint</name><values><item>h</item></values></item>",
+         "<item><name>PasswordHint</name><values><item>h</item></values></item>"},
     };
     for (const auto& row : rows) {
         std::string secret;
@@ -231,6 +241,14 @@ TEST(SoapTraces, SecretsAndSessionHeadersAreMasked) {
     Farwire2::maskTraceText("<password>s3", 12, secret, first);
     Farwire2::maskTraceText("cret</password>", 15, secret, second);
     EXPECT_EQ(first + second, "<password>******</password>");
+    // So do the values of a secret parameter whose name ends one piece.
+    std::string parameter;
+    std::string secretName;
+    std::string secretValues;
+    Farwire2::maskTraceText("<name>Password</name>", 21, parameter, secretName);
+    Farwire2::maskTraceText("<values><item>pw</item></values>", 32, parameter, secretValues);
+    EXPECT_EQ(secretName + secretValues, "<name>Password</name><values>***</values>");
+    EXPECT_TRUE(parameter.empty());
 }
 
 // A plain GET keeps the cookies its answer sets, a redirect's too, as the other verbs do.

@@ -102,6 +102,10 @@ int vlt__StopJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) 
     standin::Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     exchange.scenario->stopped.push_back(textOf(jobID));
+    const auto job = exchange.scenario->jobs.find(textOf(jobID));
+    if (job != exchange.scenario->jobs.end()) {
+        job->second.stopRequested = true;
+    }
     return SOAP_OK;
 }
 

@@ -1,10 +1,12 @@
 // The operations that the stand-in serves over its state; the others answer from the scenario's
 // canned replies (MakeOperations.cmake). Each first records the request it read.
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "DesignerEndpoints.h"
 #include "JobRunOperations.h"
@@ -248,16 +250,35 @@ int vlt__DownloadPartialFileZipped(soap* soap, char* sessionID, char* sourcePath
 
 namespace {
 
-// Starts a copy of the scenario's launch job; an echo job answers, as its results, the parameter
-// values it was launched with. Its id, or a fault on the context.
-int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*& jobID) {
+// The job a blocking launch of the protocol starts: the one scripted for the path and the first
+// value of "Operation", else for the path alone; null when neither is scripted.
+const standin::Job* protocolJobOf(const standin::Scenario& scenario, const std::string& protocol,
+                                  const standin::Pairs& parameters) {
+    for (const auto& [name, values] : parameters) {
+        if (name == "Operation" && !values.empty()) {
+            const auto found = scenario.protocolJobs.find(protocol + "|" + values.front());
+            if (found != scenario.protocolJobs.end()) {
+                return &found->second;
+            }
+        }
+    }
+    const auto found = scenario.protocolJobs.find(protocol);
+    return found != scenario.protocolJobs.end() ? &found->second : nullptr;
+}
+
+// Starts a copy of the scenario's launch job, or of the protocol's job when the blocking launch
+// found one; an echo job answers, as its results, the parameter values it was launched with. Its
+// id, or a fault on the context.
+int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*& jobID,
+           const std::string* protocol = nullptr) {
     Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     standin::Scenario& scenario = *exchange.scenario;
-    if (!scenario.launch) {
+    const standin::Job* scripted = protocol != nullptr ? protocolJobOf(scenario, *protocol, parameters) : nullptr;
+    if (scripted == nullptr && !scenario.launch) {
         return soap_receiver_fault(soap, "The stand-in launches no job", nullptr);
     }
-    standin::Job job = *scenario.launch;
+    standin::Job job = scripted != nullptr ? *scripted : *scenario.launch;
     if (!textOf(jobIDHint).empty()) {
         job.id = textOf(jobIDHint);
     } else {
@@ -267,6 +288,11 @@ int launch(soap* soap, char* jobIDHint, const standin::Pairs& parameters, char*&
     job.polls = 0;
     if (job.echo) {
         job.results = parameters;
+    }
+    for (auto& [name, values] : job.results) {
+        for (std::string& value : values) {
+            value = resolved(exchange, value);
+        }
     }
     jobID = copy(soap, job.id);
     scenario.jobs[job.id] = job;
@@ -304,12 +330,29 @@ int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, Name
         return soap->error;
     }
     char* jobID = nullptr;
-    if (launch(soap, nullptr, standin::pairsOf(parameters), jobID) != SOAP_OK) {
+    const std::string protocol = textOf(protocolName);
+    const standin::Pairs pairs = standin::pairsOf(parameters);
+    Exchange& exchange = exchangeOf(soap);
+    {
+        std::lock_guard<std::mutex> guard(*exchange.stateLock);
+        exchange.scenario->blockingLaunches.push_back({protocol, pairs, msTimeout, flags});
+    }
+    if (launch(soap, nullptr, pairs, jobID, &protocol) != SOAP_OK) {
         return soap->error;
     }
-    Exchange& exchange = exchangeOf(soap);
+    int delayMs = 0;
+    {
+        std::lock_guard<std::mutex> guard(*exchange.stateLock);
+        delayMs = exchange.scenario->jobs.find(textOf(jobID))->second.launchDelayMs;
+    }
+    if (delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    }
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto found = exchange.scenario->jobs.find(textOf(jobID));
+    if (found == exchange.scenario->jobs.end()) {
+        return standin::senderFault(soap, "Invalid job ID", jobID);
+    }
     standin::Job& job = found->second;
     const std::size_t answered = job.blockingAnswerAfter != 0 ? std::min(job.blockingAnswerAfter, job.statuses.size())
                                                               : job.statuses.size();
@@ -324,12 +367,13 @@ int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, Name
     data.jobID = jobID;
     data.status = status;
     data.responseFlags = ended ? 0 : 1;
-    if (ended && (flags & 1) != 0) {
+    const bool release = (ended && (flags & 1) != 0) || job.releasedAtLaunch;
+    data.runResults = soap_new_NameValuePairArray(soap);
+    standin::fillPairs(soap, results, *data.runResults);
+    if (release) {
         exchange.scenario->jobs.erase(found);
         data.responseFlags |= 2;
     }
-    data.runResults = soap_new_NameValuePairArray(soap);
-    standin::fillPairs(soap, results, *data.runResults);
     return SOAP_OK;
 }
 
@@ -418,6 +462,7 @@ int vlt__ReleaseJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse
     if (exchange.scenario->jobs.erase(textOf(jobID)) == 0) {
         return standin::senderFault(soap, "Invalid job ID", jobID);
     }
+    exchange.scenario->released.push_back(textOf(jobID));
     return SOAP_OK;
 }
 

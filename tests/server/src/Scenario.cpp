@@ -366,6 +366,10 @@ Scenario readScenarioFile(const std::string& path) {
 }
 
 int Job::poll() {
+    if (stopRequested) {
+        ++polls;
+        return 5;
+    }
     const int status = statuses.empty() ? 2 : statuses[std::min(polls, statuses.size() - 1)];
     if (!(status == 11 && holdAtBreak)) {
         ++polls;

@@ -10,6 +10,7 @@
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/TextDlg.h"
 #include "shell/ui/WyvNetApp.h"
+#include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 
@@ -117,5 +118,17 @@ bool CGridDialogs::EditCustomType(const griddialogs::CustomTypeRequest& request,
     result.value = dialog.GetParamValue();
     result.displayText = dialog.GetDisplayParamValue();
     result.parameters = scratch;
+    return true;
+}
+
+bool CGridDialogs::EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) {
+    CSQLDataSourceDlg dialog(request.connection, request.connectionText, request.userName, request.password,
+                             gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.connectionText = dialog.GetDataSource();
+    result.userName = dialog.GetUserName();
+    result.password = dialog.GetPassword();
     return true;
 }

@@ -15,4 +15,5 @@ public:
     bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override;
     bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
                                griddialogs::ParentParameterResult& result) override;
+    bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
 };

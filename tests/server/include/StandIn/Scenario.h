@@ -103,6 +103,12 @@ struct Job {
     bool holdAtBreak = false;
     // GetCheckpointStatus: the checkpoint ids of the job's kept data, each with its time stamp.
     std::vector<std::pair<std::string, int>> checkpoints;
+    // A blocking launch of this job answers only after this long, as a server still running it.
+    int launchDelayMs = 0;
+    // A blocking launch answers the job as released already (no id), as a server that let it go.
+    bool releasedAtLaunch = false;
+    // Set by StopJob: every poll from then on answers 5 (stopped).
+    bool stopRequested = false;
 
     // The status of this poll; the next poll gets the next one, unless the job is held at a break.
     int poll();
@@ -187,6 +193,21 @@ struct Scenario {
     // job under the caller's id hint, or "JOB-<n>"; without it a launch is a fault.
     std::optional<Job> launch;
     int launched = 0;
+    // LaunchBlockingJob starts a copy of the job scripted for its protocol path and the first value
+    // of its "Operation" parameter ("<path>|<operation>"), else for its path alone, before the
+    // launch job above. "{self}" in a result value becomes the stand-in's own address. Built in
+    // code only.
+    std::map<std::string, Job> protocolJobs;
+    // Every blocking launch as it arrived, in order: the protocol path, the parameters, the time-out
+    // and the launch flags; and every job released. Built in code only.
+    struct BlockingLaunch {
+        std::string protocol;
+        Pairs parameters;
+        int timeoutMs = 0;
+        int flags = 0;
+    };
+    std::vector<BlockingLaunch> blockingLaunches;
+    std::vector<std::string> released;
     Database database;
     // The items of every LogJob received, in order.
     std::vector<Pairs> logs;

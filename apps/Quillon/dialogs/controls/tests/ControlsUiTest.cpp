@@ -1,5 +1,6 @@
 // Tests of the check combo, the hint edit, the tooltip and its list box and the numeric spin button, driven offscreen.
 #include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
@@ -11,6 +12,7 @@
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/controls/ui/EditHint.h"
 #include "dialogs/controls/ui/NumericSpinButton.h"
+#include "dialogs/controls/ui/FontListBox.h"
 #include "dialogs/controls/ui/ToolTip2.h"
 
 TEST(CCheckComboBox, AClickTogglesOneEntryAndTheListStaysOpen) {
@@ -167,4 +169,22 @@ TEST(CNumericSpinButton, ArrowsStepTheBuddysValue) {
     spin.Buddy()->setText(QStringLiteral("12.5"));
     EXPECT_TRUE(spin.Validate());
     dialogtest::saveShot(spin, "numeric-spin");
+}
+
+// The list takes its dialog's font, and scrolls over its widest line and 3 pixels, nothing when empty.
+TEST(CFontListBox, TakesTheDialogsFontAndMeasuresItsWidestLine) {
+    QWidget dialog;
+    QFont large = dialog.font();
+    large.setPointSize(large.pointSize() + 6);
+    dialog.setFont(large);
+    auto* list = new CFontListBox(&dialog);
+    list->setFont(QFont());
+    list->UseMainFrameFont();
+    EXPECT_EQ(list->font().pointSize(), large.pointSize());
+    list->UpdateHorizontalExtent();
+    EXPECT_EQ(list->GetHorizontalExtent(), 0);
+    list->addItem(QStringLiteral("short"));
+    list->addItem(QStringLiteral("a much longer line"));
+    list->UpdateHorizontalExtent();
+    EXPECT_EQ(list->GetHorizontalExtent(), QFontMetrics(large).horizontalAdvance(QStringLiteral("a much longer line")) + 3);
 }

@@ -79,7 +79,7 @@ void CToolTip2::leaveEvent(QEvent* event) {
 
 // ---- CToolTipListBox ----
 
-CToolTipListBox::CToolTipListBox(QWidget* parent) : QListWidget(parent), m_tip(this) {
+CToolTipListBox::CToolTipListBox(QWidget* parent) : CFontListBox(parent), m_tip(this) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -131,5 +131,5 @@ bool CToolTipListBox::viewportEvent(QEvent* event) {
     default:
         break;
     }
-    return QListWidget::viewportEvent(event);
+    return CFontListBox::viewportEvent(event);
 }

@@ -5,8 +5,9 @@
 
 #include <QtCore/QPoint>
 #include <QtGui/QFont>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QWidget>
+
+#include "dialogs/controls/ui/FontListBox.h"
 
 // A frameless tool window in the tooltip colours that shows its text next to a point of its owner,
 // without taking the focus. Its own mouse-leave notice goes to the owner, which decides whether it
@@ -41,7 +42,7 @@ private:
 
 // The owner gives the text of each entry's tip; the tip sits at the cursor (moved by 10, -5) or at
 // the list's top-right corner.
-class CToolTipListBox : public QListWidget {
+class CToolTipListBox : public CFontListBox {
     Q_OBJECT
 
 public:
