@@ -221,6 +221,8 @@ protected:
         }
         envp.push_back(nullptr);
         const std::string output = (folder / "output.txt").string();
+        // A second start in one test must not take the first run's word that its window is shown.
+        std::filesystem::remove(folder / "hook" / "ready");
 
         child = ::fork();
         if (child == 0) {

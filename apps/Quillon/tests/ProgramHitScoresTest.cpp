@@ -54,7 +54,6 @@ TEST_F(QuillonProgram, AnOpenedProtocolAndADroppedComponentAreScoredInTheStoreAt
     EXPECT_TRUE(scores.find(before) != std::string::npos || scores.find(after) != std::string::npos) << scores;
 
     // A second run on the same day reads them back unfaded and keeps them.
-    std::filesystem::remove(folder / "hook" / "ready");
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     stop();
