@@ -24,8 +24,10 @@ TEST_F(QuillonProgram, ValidatingAProtocolListsItsMessagesInTheValidationPane) {
     hideStartUpPage();
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({std::string("drop ") + kDemoFile, "pane 35504"}),
-              std::string("drop ") + kDemoFile + ": dropped\npane 35504: hidden: There are no validation results to display.\n");
+    EXPECT_EQ(act({std::string("drop ") + kDemoFile}), std::string("drop ") + kDemoFile + ": dropped\n");
+    // The pane's page loads in its own time; a loaded machine takes longer.
+    const std::string empty = "pane 35504: hidden: There are no validation results to display.\n";
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35504"}) == empty; })) << act({"pane 35504"});
 
     EXPECT_EQ(act({"choose Protocol>Validate Protocol"}), "choose Protocol>Validate Protocol: chosen\n");
     EXPECT_NE(messages().find("The protocol failed validation. Please see details in the Validation window."),
