@@ -63,7 +63,10 @@ std::string standin::jobInformation(const Job& job) {
         "\t<vlt:proplist>\r\n"
         "\t\t<vlt:propval name=\"JobInfoJobID\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
         "\t\t<vlt:propval name=\"JobInfoProtocolName\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
-        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n" +
+        (job.startTime >= 0
+             ? "\t\t<vlt:propval name=\"JobInfoStartTime\" lVal=\"" + std::to_string(job.startTime) + "\"/>\r\n"
+             : std::string()) +
         "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n"
         "\t</vlt:proplist>\r\n"
         "</vlt:data>\r\n";

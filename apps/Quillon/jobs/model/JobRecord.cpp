@@ -154,20 +154,20 @@ std::uintptr_t CJobRecord::GetWindow() const {
 
 namespace {
 
-bool IsDone(std::int32_t status) { return status >= 4 && status <= 9; }
-
 std::u16string Text(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 bool SameNoCase(const std::u16string& a, const char16_t* b) { return kestrel::WideString(a.c_str()).equalsNoCase(b); }
 
 }  // namespace
 
+bool CJobRecord::IsDone(std::int32_t status) { return status >= 4 && status <= 9; }
+
 std::vector<int> CJobRecord::StatusMessages(std::int32_t kind, std::int32_t oldStatus, std::int32_t newStatus,
                                             bool notify, bool highlighted) {
     if (kind == ScheduledTask) {
         return {};
     }
-    if (IsDone(newStatus) && newStatus != oldStatus) {
+    if (CJobRecord::IsDone(newStatus) && newStatus != oldStatus) {
         if (notify) {
             return {UpdateJobResultsMessage, MarkJobsOverLimitMessage};
         }

@@ -60,6 +60,8 @@ public:
     // waiting colour, every other state the running colour of the visual style.
     static std::uint32_t GetStatusColor(std::int32_t status, std::uint32_t defaultTextColor);
 
+    // A job that has ended: stopped, finished or failed (4 to 9).
+    static bool IsDone(std::int32_t status);
     // The messages a status change posts: nothing for a task; a state that came to its end 1824
     // (with notify) then 1825; else 1825 while highlighted; else 1823 when the state changed from
     // or to -1 or 13.
