@@ -138,4 +138,42 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     EXPECT_FALSE(row->child(2)->font(CJobPane::NameColumn).italic());
 }
 
+// The monitor lists the user's jobs that no window runs, with their results, follows them and lets
+// a row go once the server no longer holds its job; a page's window in front leaves no row selected.
+TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"3"}}};
+    }
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitFor = [this](const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return lines();
+    };
+    EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
+
+    QTreeWidget* report = jobs()->GetReport();
+    report->setCurrentItem(report->topLevelItem(0));
+    ASSERT_EQ(report->selectedItems().size(), 1);
+    jobs()->ClearJobSelection();
+    EXPECT_TRUE(report->selectedItems().empty());
+
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().jobs.erase("qnc-7");
+    }
+    // The filter changed: the next pass fetches the whole list again, which no longer holds it.
+    jobs()->SetShowAllJobs(true);
+    EXPECT_EQ(waitFor(""), "");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
@@ -10,12 +11,15 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobMonitor.h"
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobResultRows.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
+#include "core/model/WyvNetDocServices.h"
 #include "connection/model/ShellOpenHelper.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Application.h"
@@ -55,6 +59,23 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
     m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_report);
     connect(m_report, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) { OnItemClicked(item, column); });
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setInterval(MonitorPeriodMs);
+    // A monitor that ended (its server calls end with their time-outs) is started again.
+    connect(m_restartTimer, &QTimer::timeout, this, [this] {
+        if (!m_worker.isRunning()) {
+            CreateMonitorThread();
+        }
+    });
+}
+
+CJobPane::~CJobPane() {
+    kestrel::guardedCatch(kJobPaneClass, u"~CJobPane", [this] {
+        StopWorkerThreads();
+        if (m_monitor != nullptr && m_connection.get() != nullptr) {
+            m_monitor->ReleaseJobsOverLimit(CQNServerList::GetUserMaxJobs(m_connection.get()));
+        }
+    });
 }
 
 void CJobPane::OnInitialUpdate() {
@@ -71,8 +92,10 @@ void CJobPane::OnInitialUpdate() {
                 this, [this](CRunnerHostOnDispatcher::JobRefresh&) {
                     kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [this] { Populate(); });
                 });
+            application->dispatcher().onPost<MonitorPost>(this, [this](MonitorPost& post) { OnMonitorPost(post); });
         }
         Populate();
+        CreateMonitorThread();
     });
 }
 
@@ -100,16 +123,43 @@ std::vector<CJobPane::Job> CJobPane::OpenJobs() const {
 void CJobPane::Populate() {
     kestrel::guarded(kJobPaneClass, u"Populate", [this] {
         m_report->clear();
-        for (const Job& job : OpenJobs()) {
-            const std::int32_t status = job.record->GetStatus();
-            auto* row = new QTreeWidgetItem(m_report);
-            row->setText(NameColumn, job.doc->title());
-            row->setText(StatusColumn, QString::fromUtf16(CJobRecord::GetRunStateText(status)));
-            if (!kestrel::util::isDone(kestrel::JobStatus(status))) {
-                continue;
+        const std::vector<Job> open = OpenJobs();
+        for (const Job& job : open) {
+            AddRow(job.doc->title(), *job.record, false);
+        }
+        for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+            const kestrel::WideString jobId = row->GetJobId();
+            const bool shownByWindow = std::any_of(open.begin(), open.end(), [&jobId](const Job& job) {
+                return job.record->GetJobId().equalsNoCase(jobId);
+            });
+            if (!shownByWindow) {
+                const kestrel::WideString name = CJobRecord::LastNamePart(CJobRecord::GetDisplayName(row->GetDetails().protocolName));
+                AddRow(appframe::toQString(name.isEmpty() ? jobId : name), *row, row->IsHighlighted());
             }
-            const kestrel::WideString jobId = job.record->GetJobId();
-            for (const jobresults::Row& result : jobresults::LoadResultRows(job.record->GetResults().get(), jobId.c_str())) {
+        }
+    });
+}
+
+void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
+    {
+        {
+            const std::int32_t status = record.GetStatus();
+            auto* row = new QTreeWidgetItem(m_report);
+            row->setText(NameColumn, name);
+            row->setText(StatusColumn, appframe::toQString(record.GetStatusText()));
+            if (italic) {
+                // A job beyond the user's limit: released when the pane goes.
+                for (int column = 0; column < m_report->columnCount(); ++column) {
+                    QFont font = row->font(column);
+                    font.setItalic(true);
+                    row->setFont(column, font);
+                }
+            }
+            if (!kestrel::util::isDone(kestrel::JobStatus(status))) {
+                return;
+            }
+            const kestrel::WideString jobId = record.GetJobId();
+            for (const jobresults::Row& result : jobresults::LoadResultRows(record.GetResults().get(), jobId.c_str())) {
                 auto* child = new QTreeWidgetItem(row);
                 // A result has no status: its name takes the whole row, so that it is not cut.
                 child->setFirstColumnSpanned(true);
@@ -128,13 +178,28 @@ void CJobPane::Populate() {
             // No menu offers to expand a job's results yet: they are shown as they come.
             row->setExpanded(true);
         }
-    });
+    }
 }
 
 void CJobPane::OnUpdateJobResults(CJobRecord* record) {
     kestrel::guardedCatch(kJobPaneClass, u"OnUpdateJobResults", [&] {
         const std::vector<Job> jobs = OpenJobs();
         const auto job = std::find_if(jobs.begin(), jobs.end(), [record](const Job& j) { return j.record == record; });
+        if (job == jobs.end() && m_connection.get() != nullptr) {
+            for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+                if (row.get() == record) {
+                    const RemoteRunnerHolder holder(m_connection.get());
+                    CRunnerSoap& runner = holder.runner();
+                    const kestrel::WideString jobId = record->GetJobId();
+                    CSoapBase::JOBINFO info;
+                    runner.SetEndpoint(record->GetEndpoint().c_str());
+                    if (runner.soapServerIsConnected() && runner.GetJobInfoEx(jobId.c_str(), shortRequest(), info) &&
+                        !info.jobID.isEmpty()) {
+                        record->SetResults(info.results.get());
+                    }
+                }
+            }
+        }
         if (job != jobs.end()) {
             const appframe::WaitCursor wait;
             CFlowStatusData* status = job->doc->GetRunStatusData();
@@ -199,4 +264,114 @@ QStringList CJobPane::Lines() const {
         }
     }
     return lines;
+}
+
+void CJobPane::CreateMonitorThread() {
+    kestrel::guardedCatch(kJobPaneClass, u"CreateMonitorThread", [this] {
+        if (m_worker.isRunning()) {
+            return;
+        }
+        if (m_monitor == nullptr) {
+            CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+            if (primary == nullptr) {
+                return;
+            }
+            m_connection = kestrel::Ptr<CQNServerConnection>(primary);
+            appframe::Application* application = appframe::Application::instance();
+            if (application == nullptr) {
+                return;
+            }
+            const appframe::UiDispatcher::Target target = application->dispatcher().targetOf(this);
+            appframe::UiDispatcher* dispatcher = &application->dispatcher();
+            m_monitor = std::make_unique<CJobMonitor>(m_serverJobs, primary, [dispatcher, target](int message, CJobRecord* record) {
+                dispatcher->post(target, MonitorPost{message, record});
+            });
+        }
+        m_worker.start([this](std::stop_token stop) { MonitorRunningApps(stop); });
+        if (!m_restartTimer->isActive()) {
+            m_restartTimer->start();
+        }
+    });
+}
+
+void CJobPane::MonitorRunningApps(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+        bool filter = true;
+        bool showTasks = false;
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+            filter = m_filter;
+            showTasks = m_showTasks;
+        }
+        m_monitor->RunPass(filter, showTasks, [&stop] { return stop.stop_requested(); });
+        std::unique_lock<std::mutex> lock(m_wakeLock);
+        m_wake.wait_for(lock, stop, std::chrono::milliseconds(MonitorPeriodMs), [this] { return m_pollNow; });
+        m_pollNow = false;
+    }
+}
+
+void CJobPane::TriggerWorkerThreads() {
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_pollNow = true;
+    }
+    m_wake.notify_all();
+}
+
+void CJobPane::StopWorkerThreads() {
+    if (m_restartTimer != nullptr) {
+        m_restartTimer->stop();
+    }
+    m_worker.stop();
+}
+
+void CJobPane::SetShowAllJobs(bool all) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        m_filter = !all;
+    }
+    TriggerWorkerThreads();
+}
+
+bool CJobPane::IsShowingAllJobs() const {
+    std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+    return !m_filter;
+}
+
+void CJobPane::ClearJobSelection() {
+    kestrel::guardedCatch(kJobPaneClass, u"ClearJobSelection", [this] { m_report->clearSelection(); });
+}
+
+void CJobPane::OnMonitorPost(const MonitorPost& post) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [&] {
+        switch (post.message) {
+            case CJobMonitor::FillJobsReportMessage: FillReport(); break;
+            case CJobRecord::UpdateJobResultsMessage: OnUpdateJobResults(post.record); break;
+            case CJobRecord::MarkJobsOverLimitMessage: MarkJobsOverLimit(); break;
+            default: Populate(); break;
+        }
+    });
+}
+
+void CJobPane::FillReport() {
+    if (m_monitor == nullptr) {
+        return;
+    }
+    appframe::Application* application = appframe::Application::instance();
+    const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
+    appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
+    m_serverJobs.Fill(m_monitor->TakePending(), &m_connection->InitializeClientTypeMap(), false,
+                      [dispatcher, target](int message, CJobRecord* record) {
+                          if (dispatcher != nullptr) {
+                              dispatcher->post(target, MonitorPost{message, record});
+                          }
+                      });
+    MarkJobsOverLimit();
+}
+
+void CJobPane::MarkJobsOverLimit() {
+    if (m_connection.get() != nullptr) {
+        m_serverJobs.MarkJobsOverLimit(CQNServerList::GetUserMaxJobs(m_connection.get()));
+    }
+    Populate();
 }

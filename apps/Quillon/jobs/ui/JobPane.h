@@ -2,15 +2,24 @@
 // its status, and below a finished job its results, whose file links open on the desktop.
 #pragma once
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QtCore/QStringList>
 
+#include "appframe/OwnedWorker.h"
 #include "frame/ui/WyvNetCaptionPane.h"
+#include "jobs/model/JobList.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
+class CJobMonitor;
 class CJobRecord;
+class CQNServerConnection;
 class CWyvNetDoc;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -20,6 +29,10 @@ class QTreeWidgetItem;
 // job's results (its files and values) and lists them under the row. A click on a file's link opens
 // it. The rows a post names are looked up among the open windows' rows before they are read, as a
 // window may have closed since. UI thread.
+//
+// Beside them the pane lists the user's other jobs on the primary server, kept by the job monitor:
+// a worker that makes a pass every 5 s (CJobMonitor) and tells the pane by posts; a timer starts
+// it again should it end. A job that an open window runs is listed once, as that window's row.
 class CJobPane : public iWyvNetCaptionPane {
     Q_OBJECT
 
@@ -35,7 +48,15 @@ public:
         CJobRecord* record = nullptr;
     };
 
+    // A post of the monitor or of a server row: 1823, 1824 (with the row), 1825 or 1826.
+    struct MonitorPost {
+        int message = 0;
+        CJobRecord* record = nullptr;
+    };
+    static constexpr int MonitorPeriodMs = 5000;
+
     explicit CJobPane(kestrel::WideString helpTopic);
+    ~CJobPane() override;
 
     void OnInitialUpdate() override;
     // The rows again from the open protocol windows.
@@ -45,6 +66,20 @@ public:
     void OnUpdateJobResults(CJobRecord* record);
     // Opens a result link's address on the desktop (LinkTarget).
     static void ShellExec(const kestrel::WideString& text);
+
+    // The monitor: started once the pane is made (and again by the timer should it end); a wake
+    // makes it pass at once; a stop ends and joins it.
+    void CreateMonitorThread();
+    void TriggerWorkerThreads();
+    void StopWorkerThreads();
+    // "Show All Jobs": every client's jobs, not only this designer's; the monitor passes at once and,
+    // as the filter changed, fetches the whole list.
+    void SetShowAllJobs(bool all);
+    bool IsShowingAllJobs() const;
+    // No row selected (a page's window came to the front).
+    void ClearJobSelection();
+    // The rows of the server's jobs, as the monitor keeps them.
+    CJobList& GetServerJobs() { return m_serverJobs; }
 
     QTreeWidget* GetReport() const { return m_report; }
     // A line per row: "<protocol>: <status>", and under it "  link: <name>" for each result file
@@ -58,7 +93,23 @@ private:
     };
     std::vector<Job> OpenJobs() const;
     void OnItemClicked(QTreeWidgetItem* item, int column);
+    void OnMonitorPost(const MonitorPost& post);
+    void FillReport();
+    void MarkJobsOverLimit();
+    void AddRow(const QString& name, CJobRecord& record, bool italic);
+    void MonitorRunningApps(std::stop_token stop);
 
     QTreeWidget* m_report = nullptr;
     bool m_initialized = false;
+    CJobList m_serverJobs;
+    kestrel::Ptr<CQNServerConnection> m_connection;
+    std::unique_ptr<CJobMonitor> m_monitor;
+    QTimer* m_restartTimer = nullptr;
+    std::mutex m_wakeLock;
+    std::condition_variable_any m_wake;
+    bool m_pollNow = false;
+    bool m_filter = true;
+    bool m_showTasks = false;
+    // Last: stopped and joined before anything it uses goes.
+    appframe::OwnedWorker m_worker;
 };
