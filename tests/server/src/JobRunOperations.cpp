@@ -98,6 +98,16 @@ int vlt__ReleaseJobLater(soap* soap, char* sessionID, char* jobID, int timeToWai
     return SOAP_OK;
 }
 
+// A job's sharing is taken as it comes; the request log keeps what was sent.
+int vlt__SetJobSharing(soap* soap, char* sessionID, char* jobID, int flags, xsd__base64Binary* jobSharingXML,
+                       vlt__EmptyResponse&) {
+    if (standinRecord_SetJobSharing(soap, sessionID, jobID, flags, jobSharingXML) != SOAP_OK ||
+        standin::answerCanned(soap, "SetJobSharing")) {
+        return soap->error;
+    }
+    return SOAP_OK;
+}
+
 int vlt__StopJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) {
     if (standinRecord_StopJob(soap, sessionID, jobID) != SOAP_OK || standin::answerCanned(soap, "StopJob")) {
         return soap->error;

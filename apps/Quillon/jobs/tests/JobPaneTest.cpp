@@ -4,10 +4,17 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +29,8 @@
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
+#include "appframe/MessageBox.h"
+#include "jobs/ui/JobShareDlg.h"
 
 namespace {
 
@@ -174,6 +183,81 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
     // The filter changed: the next pass fetches the whole list again, which no longer holds it.
     jobs()->SetShowAllJobs(true);
     EXPECT_EQ(waitFor(""), "");
+}
+
+// The row menu's commands on the monitor's rows: a running job cannot be deleted, an expiry of an
+// hour goes to the server as a delay of -3600, and Delete, once agreed to, releases the job.
+TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        for (const auto& [id, status] : {std::pair<std::string, int>{"qnc-7", 6}, {"qnc-8", 2}}) {
+            standin::Job& job = services.server.scenario().jobs[id];
+            job.id = id;
+            job.statuses = {status};
+            job.infoFromResults = true;
+        }
+    }
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.button(box.standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Yes)->click();
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-7: Finished\nqnc-8: Running"; })) << lines();
+
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Delete"))) << "greyed while it runs";
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Set Expiration...")));
+    QTreeWidget* report = jobs()->GetReport();
+    report->setCurrentItem(report->topLevelItem(1));
+    QTest::keyClick(report, Qt::Key_Delete);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Unable to delete a running job.  Please stop the job first."});
+
+    // The share dialog, answered with a duration of an hour.
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&answering] {
+        auto* dialog = qobject_cast<CJobShareDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        answering.stop();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Job Expiration");
+        qobject_cast<QRadioButton*>(dialog->GetDlgItem(CJobShareDlg::IDC_DURATION))->setChecked(true);
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(CJobShareDlg::IDC_AMOUNT))->setText(QStringLiteral("1"));
+        qobject_cast<QComboBox*>(dialog->GetDlgItem(CJobShareDlg::IDC_UNIT))->setCurrentText(QStringLiteral("Hours"));
+        dialog->OnOK();
+    });
+    answering.start();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-7"), QStringLiteral("Set Expiration...")));
+    ASSERT_TRUE(waitUntil([this] {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        return !services.server.scenario().releasedLater.empty();
+    }));
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const auto& released = services.server.scenario().releasedLater.back();
+        EXPECT_EQ(released.first, "qnc-7");
+        EXPECT_NEAR(released.second, -3600, 2);
+    }
+
+    boxes.clear();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-7"), QStringLiteral("Delete")));
+    EXPECT_TRUE(waitUntil([this] { return lines() == "qnc-8: Running"; })) << lines();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Are you sure you want to delete the job called qnc-7?"});
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().jobs.count("qnc-7"), 0u) << "released on the server";
+    }
+    appframe::MessageBox::setAnswerer(previous);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 #include "jobs/ui/JobPane.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 #include <QtGui/QFont>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
@@ -11,7 +15,12 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobMenuRules.h"
 #include "jobs/model/JobMonitor.h"
+#include "jobs/ui/JobShareDlg.h"
+#include "appframe/MessageBox.h"
+#include "zqbaseclient/AuthUtils.h"
+#include "zqbaseclient/PropertyCollection.h"
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobResultRows.h"
 #include "frame/ui/MainFrame.h"
@@ -59,6 +68,9 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
     m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_report);
     connect(m_report, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) { OnItemClicked(item, column); });
+    m_report->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_report, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowRowMenu(at); });
+    m_report->installEventFilter(this);
     m_restartTimer = new QTimer(this);
     m_restartTimer->setInterval(MonitorPeriodMs);
     // A monitor that ended (its server calls end with their time-outs) is started again.
@@ -122,6 +134,11 @@ std::vector<CJobPane::Job> CJobPane::OpenJobs() const {
 
 void CJobPane::Populate() {
     kestrel::guarded(kJobPaneClass, u"Populate", [this] {
+        // The rows are made again: the current one stays current.
+        const quintptr current =
+            m_report->currentItem() != nullptr && m_report->currentItem()->parent() == nullptr
+                ? m_report->currentItem()->data(NameColumn, RecordRole).value<quintptr>()
+                : 0;
         m_report->clear();
         const std::vector<Job> open = OpenJobs();
         for (const Job& job : open) {
@@ -137,6 +154,11 @@ void CJobPane::Populate() {
                 AddRow(appframe::toQString(name.isEmpty() ? jobId : name), *row, row->IsHighlighted());
             }
         }
+        for (int i = 0; current != 0 && i < m_report->topLevelItemCount(); ++i) {
+            if (m_report->topLevelItem(i)->data(NameColumn, RecordRole).value<quintptr>() == current) {
+                m_report->setCurrentItem(m_report->topLevelItem(i));
+            }
+        }
     });
 }
 
@@ -146,6 +168,7 @@ void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
             const std::int32_t status = record.GetStatus();
             auto* row = new QTreeWidgetItem(m_report);
             row->setText(NameColumn, name);
+            row->setData(NameColumn, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&record)));
             row->setText(StatusColumn, appframe::toQString(record.GetStatusText()));
             if (italic) {
                 // A job beyond the user's limit: released when the pane goes.
@@ -374,4 +397,251 @@ void CJobPane::MarkJobsOverLimit() {
         m_serverJobs.MarkJobsOverLimit(CQNServerList::GetUserMaxJobs(m_connection.get()));
     }
     Populate();
+}
+
+CJobRecord* CJobPane::RecordOf(const QTreeWidgetItem* row) const {
+    if (row == nullptr || row->parent() != nullptr) {
+        return nullptr;
+    }
+    auto* record = reinterpret_cast<CJobRecord*>(row->data(NameColumn, RecordRole).value<quintptr>());
+    return IsKnownRecord(record) ? record : nullptr;
+}
+
+bool CJobPane::IsKnownRecord(const CJobRecord* record) const {
+    if (record == nullptr) {
+        return false;
+    }
+    if (DocumentOf(record) != nullptr) {
+        return true;
+    }
+    for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+        if (row.get() == record) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CWyvNetDoc* CJobPane::DocumentOf(const CJobRecord* record) const {
+    for (const Job& job : OpenJobs()) {
+        if (job.record == record) {
+            return job.doc;
+        }
+    }
+    return nullptr;
+}
+
+CQNServerConnection* CJobPane::ConnectionOf(const CJobRecord* record) const {
+    if (CWyvNetDoc* doc = DocumentOf(record)) {
+        CFlowStatusData* status = doc->GetRunStatusData();
+        if (status != nullptr && status->GetConnection() != nullptr) {
+            return status->GetConnection();
+        }
+        if (doc->GetServerConnection() != nullptr) {
+            return doc->GetServerConnection();
+        }
+    }
+    return m_connection.get();
+}
+
+namespace {
+
+jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQNServerConnection* connection) {
+    jobmenu::Row row;
+    row.status = record.GetStatus();
+    row.hasChildren = item->childCount() > 0;
+    row.expanded = item->isExpanded();
+    row.sharingApplies = connection != nullptr && connection->IsJobDirRestricted();
+    return row;
+}
+
+}  // namespace
+
+void CJobPane::ShowRowMenu(const QPoint& at) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportContextMenu", [&] {
+        QTreeWidgetItem* item = m_report->itemAt(at);
+        CJobRecord* record = RecordOf(item);
+        if (record == nullptr) {
+            return;
+        }
+        m_report->setCurrentItem(item);
+        QMenu menu(this);
+        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+            if (entry.id == jobmenu::Separator) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* action = menu.addAction(appframe::toQString(entry.text));
+            action->setEnabled(entry.enabled);
+            action->setData(entry.id);
+        }
+        QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
+        if (chosen != nullptr) {
+            RunRowCommand(record, chosen->data().toInt());
+        }
+    });
+}
+
+bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
+    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_report->topLevelItem(i);
+        CJobRecord* record = item->text(NameColumn) == name ? RecordOf(item) : nullptr;
+        if (record == nullptr) {
+            continue;
+        }
+        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+            if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
+                m_report->setCurrentItem(item);
+                const int command = entry.id;
+                QTimer::singleShot(0, this, [this, record, command] {
+                    if (IsKnownRecord(record)) {
+                        RunRowCommand(record, command);
+                    }
+                });
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+void CJobPane::RunRowCommand(CJobRecord* record, int command) {
+    switch (command) {
+        case jobmenu::DeleteJob: OnJobRemove(record); break;
+        case jobmenu::ShareJob: OnJobShare(record); break;
+        case jobmenu::ExpandResults:
+            for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = m_report->topLevelItem(i);
+                if (RecordOf(item) == record) {
+                    item->setExpanded(!item->isExpanded());
+                }
+            }
+            break;
+        default: break;
+    }
+}
+
+bool CJobPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_report && event->type() == QEvent::ShortcutOverride) {
+        // Delete and Insert belong to the jobs list while it has the focus, not to the window's
+        // shortcuts (Delete of a protocol's nodes).
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Insert) {
+            event->accept();
+            return true;
+        }
+    }
+    if (watched == m_report && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            kestrel::guardedCatch(kJobPaneClass, u"OnReportKeyDown", [this] {
+                if (CJobRecord* record = RecordOf(m_report->currentItem())) {
+                    OnJobRemove(record);
+                }
+            });
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            SetShowAllJobs(!IsShowingAllJobs());
+            return true;
+        }
+    }
+    return iWyvNetCaptionPane::eventFilter(watched, event);
+}
+
+void CJobPane::OnJobRemove(CJobRecord* record) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnJobRemove", [&] {
+        if (!IsKnownRecord(record)) {
+            return;
+        }
+        jobmenu::Row row;
+        row.status = record->GetStatus();
+        const kestrel::WideString refusal = jobmenu::DeleteRefusal(row);
+        if (!refusal.isEmpty()) {
+            appframe::MessageBox(QString(), appframe::toQString(refusal), QMessageBox::Ok, appframe::MessageIcon::Warning)
+                .exec(this);
+            return;
+        }
+        CWyvNetDoc* doc = DocumentOf(record);
+        const QString name = doc != nullptr ? doc->title()
+                                            : appframe::toQString(CJobRecord::GetDisplayName(record->GetDetails().protocolName));
+        const QString question = appframe::toQString(jobmenu::DeleteQuestion(appframe::toWideString(
+            name.endsWith(QLatin1Char('*')) ? name.left(name.size() - 1) : name)));
+        if (appframe::MessageBox(QString(), question, QMessageBox::Ok | QMessageBox::Cancel, appframe::MessageIcon::Question)
+                .exec(this)
+                .button != QMessageBox::Ok) {
+            return;
+        }
+        // What the release needs, read before a window closes and takes its row with it.
+        const kestrel::WideString jobId = record->GetJobId();
+        kestrel::WideString endpoint = record->GetEndpoint();
+        const bool hasRun = record->GetStatus() >= 0;
+        kestrel::Ptr<CQNServerConnection> connection(ConnectionOf(record));
+        if (doc != nullptr) {
+            if (!doc->SaveModified()) {
+                Populate();
+                return;
+            }
+            doc->setModified(false);
+            for (appframe::View* view : doc->views()) {
+                for (QWidget* up = view; up != nullptr; up = up->parentWidget()) {
+                    if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(up)) {
+                        frameWindow->close();
+                        break;
+                    }
+                }
+                break;
+            }
+        } else {
+            m_serverJobs.Remove(record);
+        }
+        if (hasRun && !jobId.isEmpty() && connection.get() != nullptr) {
+            if (endpoint.isEmpty()) {
+                connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+            }
+            const RemoteRunnerHolder holder(connection.get());
+            holder.runner().SetEndpoint(endpoint.c_str());
+            holder.runner().ReleaseJob(jobId.c_str());
+            // The same job may be one of the monitor's rows too.
+            if (const CJobList::Row listed = m_serverJobs.FindRecord(jobId.c_str())) {
+                m_serverJobs.Remove(listed.get());
+            }
+        }
+        MarkJobsOverLimit();
+    });
+}
+
+void CJobPane::OnJobShare(CJobRecord* record) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnJobShare", [&] {
+        if (!IsKnownRecord(record)) {
+            return;
+        }
+        CQNServerConnection* connection = ConnectionOf(record);
+        const CJobRecord::Details details = record->GetDetails();
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        const std::int64_t expiry =
+            details.expiresTime == -1 || details.expiresTime == -2 ? details.expiresTime : details.expiresTime - now;
+        CJobShareDlg dialog(details.shareUsers, details.shareGroups, expiry, details.minimumExpiresTime,
+                            connection != nullptr && connection->IsJobDirRestricted(), this);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK || connection == nullptr) {
+            return;
+        }
+        const kestrel::WideString jobId = record->GetJobId();
+        kestrel::WideString endpoint = record->GetEndpoint();
+        if (endpoint.isEmpty()) {
+            connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+        }
+        const std::int64_t chosen = dialog.GetExpiry();
+        const RemoteRunnerHolder holder(connection);
+        CRunnerSoap& runner = holder.runner();
+        runner.SetEndpoint(endpoint.c_str());
+        runner.ReleaseJobLater(jobId.c_str(), jobmenu::ReleaseDelay(chosen));
+        record->SetExpiry(chosen < 0 ? chosen : now + chosen);
+        kestrel::Ptr<kestrel::iPropertyCollection> sharing(CPropertyCollection::newInstance());
+        CAuthUtils::SetJobSharingProps(dialog.GetUsers(), dialog.GetGroups(), *sharing);
+        runner.SetJobSharing(jobId.c_str(), sharing.get());
+        record->SetSharing(dialog.GetUsers(), dialog.GetGroups());
+        Populate();
+    });
 }

@@ -42,6 +42,8 @@ public:
     enum Column { NameColumn = 0, StatusColumn = 1 };
     // The role of a result file's item that holds the address the row was made from.
     static constexpr int AddressRole = Qt::UserRole + 1;
+    // The role of a top-level row that holds its CJobRecord.
+    static constexpr int RecordRole = Qt::UserRole + 2;
 
     // 1824: the job of the row has come to its end; its results are fetched.
     struct UpdateJobResults {
@@ -78,6 +80,17 @@ public:
     bool IsShowingAllJobs() const;
     // No row selected (a page's window came to the front).
     void ClearJobSelection();
+    // The item of the row menu named text on the top-level row named name chosen, as a right click
+    // and a choice do (the command runs once the caller has returned). False when there is no such
+    // row or the item is missing or greyed.
+    bool ChooseRowMenuItem(const QString& name, const QString& text);
+    // Delete (33593, also the Delete key): a running job is refused; otherwise, once the user
+    // agrees, its window (if any) closes and the job is released on the server.
+    void OnJobRemove(CJobRecord* record);
+    // Share and Set Expiration (33594): the share dialog, then the server takes the expiry and the
+    // sharing.
+    void OnJobShare(CJobRecord* record);
+
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
 
@@ -94,9 +107,17 @@ private:
     std::vector<Job> OpenJobs() const;
     void OnItemClicked(QTreeWidgetItem* item, int column);
     void OnMonitorPost(const MonitorPost& post);
+    void ShowRowMenu(const QPoint& at);
+    void RunRowCommand(CJobRecord* record, int command);
+    // The record of a top-level row, when it still is one of the pane's.
+    CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
+    bool IsKnownRecord(const CJobRecord* record) const;
+    CWyvNetDoc* DocumentOf(const CJobRecord* record) const;
+    CQNServerConnection* ConnectionOf(const CJobRecord* record) const;
     void FillReport();
     void MarkJobsOverLimit();
     void AddRow(const QString& name, CJobRecord& record, bool italic);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void MonitorRunningApps(std::stop_token stop);
 
     QTreeWidget* m_report = nullptr;
