@@ -584,6 +584,10 @@ void CJobPane::OnJobRemove(CJobRecord* record) {
                 return;
             }
             doc->setModified(false);
+            // The window goes once the events in hand are done: its row with it.
+            connect(doc, &QObject::destroyed, this, [this] {
+                kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [this] { Populate(); });
+            });
             for (appframe::View* view : doc->views()) {
                 for (QWidget* up = view; up != nullptr; up = up->parentWidget()) {
                     if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(up)) {
