@@ -260,4 +260,19 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
     appframe::MessageBox::setAnswerer(previous);
 }
 
+// A result's address that is no web address is refused with a message and never reaches the desktop.
+TEST_F(JobPaneTest, AResultPathIsNotHandedToTheDesktop) {
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.accept();
+    });
+    CJobPane::ShellExec(kestrel::WideString(u"C:\\results\\run.bat"));
+    CJobPane::ShellExec(kestrel::WideString(u"http://results.invalid/a.csv"));
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"http://results.invalid/a.csv"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("C:\\results\\run.bat"), std::string::npos) << boxes[0];
+}
+
 }  // namespace

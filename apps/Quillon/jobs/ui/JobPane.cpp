@@ -256,6 +256,14 @@ void CJobPane::OnUpdateJobResults(CJobRecord* record) {
 void CJobPane::ShellExec(const kestrel::WideString& text) {
     kestrel::guarded(kJobPaneClass, u"ShellExec", [&] {
         const kestrel::WideString target = jobresults::LinkTarget(text.c_str());
+        if (!jobresults::IsOpenableLink(target)) {
+            // A result's address comes from the server: a path or another scheme is not handed to
+            // the desktop.
+            appframe::MessageBox(QString(), appframe::toQString(jobresults::RefusedLinkMessage(text)), QMessageBox::Ok,
+                                 appframe::MessageIcon::Warning)
+                .exec(CMainFrame::Find());
+            return;
+        }
         CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), target.c_str(), false, true);
     });
 }
