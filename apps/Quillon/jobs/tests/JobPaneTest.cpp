@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -30,6 +32,7 @@
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
+#include "zqcore/Settings.h"
 #include "jobs/ui/JobShareDlg.h"
 
 namespace {
@@ -273,6 +276,31 @@ TEST_F(JobPaneTest, AResultPathIsNotHandedToTheDesktop) {
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"http://results.invalid/a.csv"});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("C:\\results\\run.bat"), std::string::npos) << boxes[0];
+}
+
+// "Show All Jobs" is kept for the next pane; "Show Scheduled Tasks" only for a user who may schedule.
+TEST_F(JobPaneTest, TheFilterIsKeptForTheNextPane) {
+    const QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    std::filesystem::create_directories(zqSettings::GetFolder());
+    {
+        CJobPane first(kestrel::WideString(u""));
+        first.LoadReportState();
+        EXPECT_FALSE(first.IsShowingAllJobs()) << "only this designer's jobs at first";
+        first.SetShowAllJobs(true);
+        first.SetShowScheduledTasks(true);
+        first.SaveReportState();
+    }
+    CJobPane second(kestrel::WideString(u""));
+    second.LoadReportState();
+    EXPECT_TRUE(second.IsShowingAllJobs());
+    EXPECT_FALSE(second.IsShowingScheduledTasks()) << "the test's user may not schedule jobs";
+    if (before.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", before);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "appframe/MessageBox.h"
 #include "zqbaseclient/AuthUtils.h"
 #include "zqbaseclient/PropertyCollection.h"
+#include "core/model/RegistryKeys.h"
+#include "zqcore/Registry.h"
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobResultRows.h"
 #include "frame/ui/MainFrame.h"
@@ -83,6 +85,9 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
 
 CJobPane::~CJobPane() {
     kestrel::guardedCatch(kJobPaneClass, u"~CJobPane", [this] {
+        if (m_initialized) {
+            SaveReportState();
+        }
         StopWorkerThreads();
         if (m_monitor != nullptr && m_connection.get() != nullptr) {
             m_monitor->ReleaseJobsOverLimit(CQNServerList::GetUserMaxJobs(m_connection.get()));
@@ -106,6 +111,7 @@ void CJobPane::OnInitialUpdate() {
                 });
             application->dispatcher().onPost<MonitorPost>(this, [this](MonitorPost& post) { OnMonitorPost(post); });
         }
+        LoadReportState();
         Populate();
         CreateMonitorThread();
     });
@@ -367,6 +373,64 @@ void CJobPane::SetShowAllJobs(bool all) {
 bool CJobPane::IsShowingAllJobs() const {
     std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
     return !m_filter;
+}
+
+void CJobPane::SetShowScheduledTasks(bool show) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        m_showTasks = show;
+    }
+    TriggerWorkerThreads();
+}
+
+bool CJobPane::IsShowingScheduledTasks() const {
+    std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+    return m_showTasks;
+}
+
+namespace {
+
+kestrel::WideString ReportStateKey() {
+    kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
+    key += u"\\JobsWindow_ReportControl";
+    return key;
+}
+
+bool MayScheduleJobs(CQNServerConnection* connection) {
+    return connection != nullptr &&
+           connection->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) !=
+               connection->GetPermissionSet().end();
+}
+
+}  // namespace
+
+void CJobPane::LoadReportState() {
+    kestrel::guardedCatch(kJobPaneClass, u"LoadReportState", [this] {
+        std::int32_t filter = 1;
+        std::int32_t tasks = 1;
+        zqRegistry registry;
+        if (registry.Connect(zqRegistry::keyCurrentUser) && registry.Open(ReportStateKey().c_str(), zqRegistry::AccessRead)) {
+            registry.GetValue(u"Filter", filter);
+            registry.GetValue(u"ShowScheduledTasks", tasks);
+        }
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        m_filter = filter == 1;
+        m_showTasks = tasks == 1 && MayScheduleJobs(iWyvNetDocServices::Get().GetPrimaryServerConnection());
+    });
+}
+
+void CJobPane::SaveReportState() const {
+    kestrel::guardedCatch(kJobPaneClass, u"SaveReportState", [this] {
+        zqRegistry registry;
+        if (!registry.Connect(zqRegistry::keyCurrentUser) ||
+            !registry.Create(ReportStateKey().c_str(), 0, zqRegistry::AccessAll)) {
+            return;
+        }
+        registry.SetValue(u"Filter", static_cast<std::int32_t>(IsShowingAllJobs() ? 0 : 1));
+        if (MayScheduleJobs(m_connection.get())) {
+            registry.SetValue(u"ShowScheduledTasks", static_cast<std::int32_t>(IsShowingScheduledTasks() ? 1 : 0));
+        }
+    });
 }
 
 void CJobPane::ClearJobSelection() {

@@ -78,6 +78,13 @@ public:
     // as the filter changed, fetches the whole list.
     void SetShowAllJobs(bool all);
     bool IsShowingAllJobs() const;
+    // "Show Scheduled Tasks": only for a user who may schedule jobs.
+    void SetShowScheduledTasks(bool show);
+    bool IsShowingScheduledTasks() const;
+    // Both choices in "JobsWindow_ReportControl" ("Filter", "ShowScheduledTasks"), read when the pane
+    // is made and written when it goes.
+    void LoadReportState();
+    void SaveReportState() const;
     // No row selected (a page's window came to the front).
     void ClearJobSelection();
     // The item of the row menu named text on the top-level row named name chosen, as a right click
