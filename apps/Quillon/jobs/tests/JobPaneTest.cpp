@@ -172,6 +172,30 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
         return lines();
     };
     EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
+    {
+        QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
+        EXPECT_EQ(row->background(CJobPane::NameColumn).style(), Qt::NoBrush) << "this designer's job: the list's own";
+    }
+    {
+        // Another client's job: its row on pale yellow.
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["abc-9"];
+        job.id = "abc-9";
+        job.statuses = {7};
+        job.infoFromResults = true;
+        job.startTime = 1488528550;
+    }
+    jobs()->SetShowAllJobs(true);
+    const std::string both = "qnc-7: Finished\n  value: Rows : 3\nabc-9: Error";
+    EXPECT_EQ(waitFor(both), both) << "a new row comes after those shown";
+    {
+        QTreeWidgetItem* other = jobs()->GetReport()->topLevelItem(1);
+        EXPECT_EQ(other->background(CJobPane::NameColumn).color(), QColor(255, 255, 153));
+        EXPECT_EQ(other->foreground(CJobPane::StatusColumn).color(), QColor(239, 24, 33)) << "a failed job in red";
+        EXPECT_NE(other->text(CJobPane::StartColumn).toStdString().find("2017"), std::string::npos);
+        EXPECT_EQ(other->text(CJobPane::ExpiresColumn).toStdString(), "") << "no expiry given";
+    }
+    jobs()->SetShowAllJobs(false);
 
     QTreeWidget* report = jobs()->GetReport();
     report->setCurrentItem(report->topLevelItem(0));
@@ -182,6 +206,7 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
     {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         services.server.scenario().jobs.erase("qnc-7");
+        services.server.scenario().jobs.erase("abc-9");
     }
     // The filter changed: the next pass fetches the whole list again, which no longer holds it.
     jobs()->SetShowAllJobs(true);

@@ -24,6 +24,7 @@
 #include "core/model/RegistryKeys.h"
 #include "zqcore/Registry.h"
 #include "jobs/model/JobRecord.h"
+#include "jobs/model/JobRecordDateTime.h"
 #include "jobs/model/JobResultRows.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -64,8 +65,9 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
     layout->setContentsMargins(0, 0, 0, 0);
     m_report = new QTreeWidget(this);
     m_report->setObjectName(QStringLiteral("JobReport%1").arg(ReportId));
-    m_report->setColumnCount(2);
-    m_report->setHeaderLabels({QStringLiteral("Protocol Name"), QStringLiteral("Status")});
+    m_report->setColumnCount(5);
+    m_report->setHeaderLabels({QStringLiteral("Protocol Name"), QStringLiteral("Status"), QStringLiteral("Client Type"),
+                               QStringLiteral("Start Date"), QStringLiteral("Expires")});
     m_report->header()->setStretchLastSection(true);
     m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_report);
@@ -176,6 +178,27 @@ void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
             row->setText(NameColumn, name);
             row->setData(NameColumn, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&record)));
             row->setText(StatusColumn, appframe::toQString(record.GetStatusText()));
+            row->setText(ClientTypeColumn, appframe::toQString(record.GetClientType()));
+            row->setText(StartColumn, appframe::toQString(CJobRecordDateTime::FromTime(record.GetStartTime()).GetCaption()));
+            row->setText(ExpiresColumn,
+                         appframe::toQString(CJobRecordDateTime::FromExpiry(record.GetDetails().expiresTime).GetCaption()));
+            // Colours as 0x00BBGGRR: the status by its state, the whole row by its kind.
+            const auto colour = [](std::uint32_t bgr) {
+                return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
+                              static_cast<int>((bgr >> 16) & 0xff));
+            };
+            const QColor text = m_report->palette().color(QPalette::Text);
+            const std::uint32_t textBgr = static_cast<std::uint32_t>(text.red()) |
+                                          (static_cast<std::uint32_t>(text.green()) << 8) |
+                                          (static_cast<std::uint32_t>(text.blue()) << 16);
+            row->setForeground(StatusColumn, colour(CJobRecord::StatusColor(record.GetKind(), status,
+                                                                            record.GetDetails().disabledReason, textBgr)));
+            const std::int64_t background = CJobRecord::RowBackground(record.GetKind());
+            if (background >= 0) {
+                for (int column = 0; column < m_report->columnCount(); ++column) {
+                    row->setBackground(column, colour(static_cast<std::uint32_t>(background)));
+                }
+            }
             if (italic) {
                 // A job beyond the user's limit: released when the pane goes.
                 for (int column = 0; column < m_report->columnCount(); ++column) {

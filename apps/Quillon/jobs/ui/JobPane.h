@@ -39,7 +39,7 @@ class CJobPane : public iWyvNetCaptionPane {
 public:
     // The report's child id.
     static constexpr int ReportId = 32809;
-    enum Column { NameColumn = 0, StatusColumn = 1 };
+    enum Column { NameColumn = 0, StatusColumn = 1, ClientTypeColumn = 2, StartColumn = 3, ExpiresColumn = 4 };
     // The role of a result file's item that holds the address the row was made from.
     static constexpr int AddressRole = Qt::UserRole + 1;
     // The role of a top-level row that holds its CJobRecord.
