@@ -277,6 +277,31 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
         EXPECT_NEAR(released.second, -3600, 2);
     }
 
+    // Deleting every job no window shows keeps the running one.
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-9"];
+        job.id = "qnc-9";
+        job.statuses = {6};
+        job.infoFromResults = true;
+    }
+    jobs()->SetShowAllJobs(true);
+    ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-7: Finished\nqnc-8: Running\nqnc-9: Finished"; })) << lines();
+    jobs()->OnJobRemoveAllNonOpen();
+    EXPECT_EQ(lines(), "qnc-8: Running");
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().jobs.count("qnc-9"), 0u) << "released on the server";
+        EXPECT_EQ(services.server.scenario().jobs.count("qnc-8"), 1u);
+        // Back for the Delete below.
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+    }
+    jobs()->SetShowAllJobs(false);
+    ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-8: Running\nqnc-7: Finished"; })) << lines();
+
     boxes.clear();
     ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-7"), QStringLiteral("Delete")));
     EXPECT_TRUE(waitUntil([this] { return lines() == "qnc-8: Running"; })) << lines();

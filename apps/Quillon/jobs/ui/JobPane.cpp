@@ -75,6 +75,8 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
     m_report->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_report, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowRowMenu(at); });
     m_report->installEventFilter(this);
+    m_report->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_report->header(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { ShowHeaderMenu(at); });
     m_restartTimer = new QTimer(this);
     m_restartTimer->setInterval(MonitorPeriodMs);
     // A monitor that ended (its server calls end with their time-outs) is started again.
@@ -742,5 +744,57 @@ void CJobPane::OnJobShare(CJobRecord* record) {
         runner.SetJobSharing(jobId.c_str(), sharing.get());
         record->SetSharing(dialog.GetUsers(), dialog.GetGroups());
         Populate();
+    });
+}
+
+void CJobPane::ShowHeaderMenu(const QPoint& at) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportHeaderContextMenu", [&] {
+        QMenu menu(this);
+        QAction* removeAll = menu.addAction(QStringLiteral("Delete Jobs Not Open in Workspace"));
+        QAction* all = menu.addAction(QStringLiteral("Show All Jobs"));
+        all->setCheckable(true);
+        all->setChecked(IsShowingAllJobs());
+        QAction* tasks = nullptr;
+        if (MayScheduleJobs(m_connection.get())) {
+            tasks = menu.addAction(QStringLiteral("Show Scheduled Tasks"));
+            tasks->setCheckable(true);
+            tasks->setChecked(IsShowingScheduledTasks());
+        }
+        QAction* chosen = menu.exec(m_report->header()->mapToGlobal(at));
+        if (chosen == removeAll) {
+            OnJobRemoveAllNonOpen();
+        } else if (chosen == all) {
+            SetShowAllJobs(!IsShowingAllJobs());
+        } else if (chosen != nullptr && chosen == tasks) {
+            SetShowScheduledTasks(!IsShowingScheduledTasks());
+        }
+    });
+}
+
+void CJobPane::OnJobRemoveAllNonOpen() {
+    kestrel::guardedCatch(kJobPaneClass, u"OnJobRemoveAllNonOpen", [this] {
+        const appframe::WaitCursor wait;
+        const std::vector<Job> open = OpenJobs();
+        CJobList::Rows closed;
+        for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+            const kestrel::WideString jobId = row->GetJobId();
+            const bool shownByWindow = std::any_of(open.begin(), open.end(), [&jobId](const Job& job) {
+                return job.record->GetJobId().equalsNoCase(jobId);
+            });
+            if (!shownByWindow && row->GetKind() != CJobRecord::ScheduledTask && CJobRecord::IsDone(row->GetStatus())) {
+                closed.push_back(row);
+            }
+        }
+        for (const CJobList::Row& row : closed) {
+            kestrel::guardedCatch(kJobPaneClass, u"OnJobRemoveAllNonOpen", [&] {
+                if (m_connection.get() != nullptr && !row->GetJobId().isEmpty() && !row->GetEndpoint().isEmpty()) {
+                    const RemoteRunnerHolder holder(m_connection.get());
+                    holder.runner().SetEndpoint(row->GetEndpoint().c_str());
+                    holder.runner().ReleaseJob(row->GetJobId().c_str());
+                }
+            });
+            m_serverJobs.Remove(row.get());
+        }
+        MarkJobsOverLimit();
     });
 }

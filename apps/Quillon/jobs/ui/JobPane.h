@@ -94,6 +94,9 @@ public:
     // Delete (33593, also the Delete key): a running job is refused; otherwise, once the user
     // agrees, its window (if any) closes and the job is released on the server.
     void OnJobRemove(CJobRecord* record);
+    // "Delete Jobs Not Open in Workspace" (33706): every ended job that no window shows is released on
+    // the server and its row goes, without a question; running jobs, open protocols and tasks stay.
+    void OnJobRemoveAllNonOpen();
     // Share and Set Expiration (33594): the share dialog, then the server takes the expiry and the
     // sharing.
     void OnJobShare(CJobRecord* record);
@@ -115,6 +118,7 @@ private:
     void OnItemClicked(QTreeWidgetItem* item, int column);
     void OnMonitorPost(const MonitorPost& post);
     void ShowRowMenu(const QPoint& at);
+    void ShowHeaderMenu(const QPoint& at);
     void RunRowCommand(CJobRecord* record, int command);
     // The record of a top-level row, when it still is one of the pane's.
     CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
