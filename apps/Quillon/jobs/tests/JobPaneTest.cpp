@@ -6,6 +6,8 @@
 #include <QtWidgets/QApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -148,6 +150,29 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     EXPECT_TRUE(desktop.errors.empty());
     EXPECT_TRUE(row->child(1)->font(CJobPane::NameColumn).italic()) << "a file in the job's own folder";
     EXPECT_FALSE(row->child(2)->font(CJobPane::NameColumn).italic());
+
+    // A result file's menu: its address copied.
+    QStringList offered;
+    QTimer choosing;
+    choosing.setInterval(10);
+    QObject::connect(&choosing, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        choosing.stop();
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QStringLiteral("Copy Url")) {
+                menu->setActiveAction(action);
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    choosing.start();
+    Q_EMIT report->customContextMenuRequested(onName(report, row->child(1)));
+    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Copy Url");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://results.invalid/jobs/JOB-1/sorted%20rows.csv");
 }
 
 // The monitor lists the user's jobs that no window runs, with their results, follows them and lets

@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -557,6 +559,20 @@ jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQ
 void CJobPane::ShowRowMenu(const QPoint& at) {
     kestrel::guardedCatch(kJobPaneClass, u"OnReportContextMenu", [&] {
         QTreeWidgetItem* item = m_report->itemAt(at);
+        const QString address = item != nullptr ? item->data(NameColumn, AddressRole).toString() : QString();
+        if (!address.isEmpty()) {
+            // A result file: open it or copy its address.
+            QMenu menu(this);
+            QAction* open = menu.addAction(QStringLiteral("Open"));
+            QAction* copy = menu.addAction(QStringLiteral("Copy Url"));
+            QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
+            if (chosen == open) {
+                ShellExec(appframe::toWideString(address));
+            } else if (chosen == copy) {
+                QGuiApplication::clipboard()->setText(address);
+            }
+            return;
+        }
         CJobRecord* record = RecordOf(item);
         if (record == nullptr) {
             return;
