@@ -63,7 +63,10 @@ std::string standin::jobInformation(const Job& job) {
         "\t<vlt:proplist>\r\n"
         "\t\t<vlt:propval name=\"JobInfoJobID\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
         "\t\t<vlt:propval name=\"JobInfoProtocolName\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
-        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n"
+        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n" +
+        (job.startTime >= 0
+             ? "\t\t<vlt:propval name=\"JobInfoStartTime\" lVal=\"" + std::to_string(job.startTime) + "\"/>\r\n"
+             : std::string()) +
         "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n"
         "\t</vlt:proplist>\r\n"
         "</vlt:data>\r\n";
@@ -92,6 +95,16 @@ int vlt__ReleaseJobLater(soap* soap, char* sessionID, char* jobID, int timeToWai
     standin::Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     exchange.scenario->releasedLater.emplace_back(textOf(jobID), timeToWait);
+    return SOAP_OK;
+}
+
+// A job's sharing is taken as it comes; the request log keeps what was sent.
+int vlt__SetJobSharing(soap* soap, char* sessionID, char* jobID, int flags, xsd__base64Binary* jobSharingXML,
+                       vlt__EmptyResponse&) {
+    if (standinRecord_SetJobSharing(soap, sessionID, jobID, flags, jobSharingXML) != SOAP_OK ||
+        standin::answerCanned(soap, "SetJobSharing")) {
+        return soap->error;
+    }
     return SOAP_OK;
 }
 

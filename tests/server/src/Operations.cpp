@@ -512,7 +512,7 @@ int vlt__GetAllJobs(soap* soap, char* sessionID, char* clientType, int flags, Jo
     return SOAP_OK;
 }
 
-// The job-information document of every job, in the order of their ids.
+// The job-information document of every job, in the order of their ids (made as GetJobInfoEx makes it).
 int vlt__GetAllJobsWithDetails(soap* soap, char* sessionID, char* clientType, int flags,
                                Base64BinaryArray* jobPropLists) {
     if (standinRecord_GetAllJobsWithDetails(soap, sessionID, clientType, flags) != SOAP_OK ||
@@ -525,7 +525,8 @@ int vlt__GetAllJobsWithDetails(soap* soap, char* sessionID, char* clientType, in
     jobPropLists->__ptr = soap_new_xsd__base64Binary(soap, jobPropLists->__size);
     int i = 0;
     for (const auto& entry : jobs) {
-        bytes(soap, entry.second.info, jobPropLists->__ptr[i++]);
+        bytes(soap, entry.second.infoFromResults ? standin::jobInformation(entry.second) : entry.second.info,
+              jobPropLists->__ptr[i++]);
     }
     return SOAP_OK;
 }

@@ -33,6 +33,7 @@
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "frame/ui/ConsolePane.h"
+#include "jobs/ui/JobPane.h"
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
@@ -110,6 +111,11 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
                 const auto console = m_paneMap.find(WyvNetPanes::DebugMessages);
                 if (auto* pane = console != m_paneMap.end() ? dynamic_cast<CConsolePane*>(console->second) : nullptr) {
                     pane->Clear();
+                }
+                // Nor is any job's row the current one.
+                const auto jobs = m_paneMap.find(WyvNetPanes::Jobs);
+                if (auto* pane = jobs != m_paneMap.end() ? dynamic_cast<CJobPane*>(jobs->second) : nullptr) {
+                    pane->ClearJobSelection();
                 }
             });
         }

@@ -15,6 +15,7 @@
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/FavToolB.h"
 #include "frame/ui/MainFrame.h"
+#include "jobs/ui/JobPane.h"
 #include "frame/model/MainFrameRules.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
@@ -210,7 +211,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
             update.removeFromMenu();
         }
     });
-    m_commands->onUpdate(CmdShowScheduledTasks, [](appframe::CommandUpdate& update) {
+    m_commands->onUpdate(CmdShowScheduledTasks, [this](appframe::CommandUpdate& update) {
         CQNServerList& servers = CQNServerList::GetInstance();
         const kestrel::Ptr<CQNServerConnection> primary =
             servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
@@ -220,7 +221,24 @@ void CMainFrame::InstallWebAndJobsCommands() {
             return;
         }
         // The jobs pane says whether the tasks are shown once it exists; until then they are not.
-        update.setCheck(false);
+        auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0));
+        update.setCheck(jobs != nullptr && jobs->IsShowingScheduledTasks());
+    });
+    m_commands->onUpdate(CmdShowAllJobs, [this](appframe::CommandUpdate& update) {
+        auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0));
+        update.enable(jobs != nullptr);
+        update.setCheck(jobs != nullptr && jobs->IsShowingAllJobs());
+    });
+    // Both go to the jobs pane, which lists again.
+    m_commands->onCommand(CmdShowAllJobs, [this] {
+        if (auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
+            jobs->SetShowAllJobs(!jobs->IsShowingAllJobs());
+        }
+    });
+    m_commands->onCommand(CmdShowScheduledTasks, [this] {
+        if (auto* jobs = dynamic_cast<CJobPane*>(GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
+            jobs->SetShowScheduledTasks(!jobs->IsShowingScheduledTasks());
+        }
     });
 }
 

@@ -1,6 +1,8 @@
 // JobResultRows: the result rows of a finished job and the address a result link opens.
 #include "jobs/model/JobResultRows.h"
 
+#include <string>
+
 #include "kestrel/CgiFileUrl.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
@@ -181,6 +183,21 @@ kestrel::WideString LinkTarget(const char16_t* text) {
         }
     }
     return target;
+}
+
+bool IsOpenableLink(const kestrel::WideString& target) {
+    const std::u16string text = target.c_str() != nullptr ? target.c_str() : u"";
+    const auto startsWith = [&text](const char16_t* scheme) {
+        const std::u16string prefix(scheme);
+        return text.size() > prefix.size() && kestrel::WideString(text.substr(0, prefix.size()).c_str()).equalsNoCase(scheme);
+    };
+    return startsWith(u"http://") || startsWith(u"https://");
+}
+
+kestrel::WideString RefusedLinkMessage(const kestrel::WideString& target) {
+    std::u16string text = u"Only web addresses (http or https) are opened from the jobs list: ";
+    text += target.c_str() != nullptr ? target.c_str() : u"";
+    return kestrel::WideString(text.c_str());
 }
 
 }  // namespace jobresults

@@ -33,5 +33,10 @@ kestrel::WideString ValueText(const char16_t* name, const kestrel::WideString& v
 // The address opened for a result link: its UTF-8 form with every byte from 0x80 up, "{" and "}"
 // percent-coded, except a drive path (":" second), which goes as it is.
 kestrel::WideString LinkTarget(const char16_t* text);
+// Whether a result link may be opened: only a web address (http or https, any case); a path or any
+// other scheme from the server is refused.
+bool IsOpenableLink(const kestrel::WideString& target);
+// What the user is told of a link that is refused.
+kestrel::WideString RefusedLinkMessage(const kestrel::WideString& target);
 
 }  // namespace jobresults

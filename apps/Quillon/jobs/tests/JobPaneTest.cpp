@@ -4,10 +4,21 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +33,9 @@
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
+#include "appframe/MessageBox.h"
+#include "zqcore/Settings.h"
+#include "jobs/ui/JobShareDlg.h"
 
 namespace {
 
@@ -136,6 +150,232 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     EXPECT_TRUE(desktop.errors.empty());
     EXPECT_TRUE(row->child(1)->font(CJobPane::NameColumn).italic()) << "a file in the job's own folder";
     EXPECT_FALSE(row->child(2)->font(CJobPane::NameColumn).italic());
+
+    // A result file's menu: its address copied.
+    QStringList offered;
+    QTimer choosing;
+    choosing.setInterval(10);
+    QObject::connect(&choosing, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        choosing.stop();
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QStringLiteral("Copy Url")) {
+                menu->setActiveAction(action);
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    choosing.start();
+    Q_EMIT report->customContextMenuRequested(onName(report, row->child(1)));
+    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Copy Url");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://results.invalid/jobs/JOB-1/sorted%20rows.csv");
+}
+
+// The monitor lists the user's jobs that no window runs, with their results, follows them and lets
+// a row go once the server no longer holds its job; a page's window in front leaves no row selected.
+TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"3"}}};
+    }
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitFor = [this](const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return lines();
+    };
+    EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
+    {
+        QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
+        EXPECT_EQ(row->background(CJobPane::NameColumn).style(), Qt::NoBrush) << "this designer's job: the list's own";
+    }
+    {
+        // Another client's job: its row on pale yellow.
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["abc-9"];
+        job.id = "abc-9";
+        job.statuses = {7};
+        job.infoFromResults = true;
+        job.startTime = 1488528550;
+    }
+    jobs()->SetShowAllJobs(true);
+    const std::string both = "qnc-7: Finished\n  value: Rows : 3\nabc-9: Error";
+    EXPECT_EQ(waitFor(both), both) << "a new row comes after those shown";
+    {
+        QTreeWidgetItem* other = jobs()->GetReport()->topLevelItem(1);
+        EXPECT_EQ(other->background(CJobPane::NameColumn).color(), QColor(255, 255, 153));
+        EXPECT_EQ(other->foreground(CJobPane::StatusColumn).color(), QColor(239, 24, 33)) << "a failed job in red";
+        EXPECT_NE(other->text(CJobPane::StartColumn).toStdString().find("2017"), std::string::npos);
+        EXPECT_EQ(other->text(CJobPane::ExpiresColumn).toStdString(), "") << "no expiry given";
+    }
+    jobs()->SetShowAllJobs(false);
+
+    QTreeWidget* report = jobs()->GetReport();
+    report->setCurrentItem(report->topLevelItem(0));
+    ASSERT_EQ(report->selectedItems().size(), 1);
+    jobs()->ClearJobSelection();
+    EXPECT_TRUE(report->selectedItems().empty());
+
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().jobs.erase("qnc-7");
+        services.server.scenario().jobs.erase("abc-9");
+    }
+    // The filter changed: the next pass fetches the whole list again, which no longer holds it.
+    jobs()->SetShowAllJobs(true);
+    EXPECT_EQ(waitFor(""), "");
+}
+
+// The row menu's commands on the monitor's rows: a running job cannot be deleted, an expiry of an
+// hour goes to the server as a delay of -3600, and Delete, once agreed to, releases the job.
+TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        for (const auto& [id, status] : {std::pair<std::string, int>{"qnc-7", 6}, {"qnc-8", 2}}) {
+            standin::Job& job = services.server.scenario().jobs[id];
+            job.id = id;
+            job.statuses = {status};
+            job.infoFromResults = true;
+        }
+    }
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.button(box.standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Yes)->click();
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-7: Finished\nqnc-8: Running"; })) << lines();
+
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Delete"))) << "greyed while it runs";
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Set Expiration...")));
+    QTreeWidget* report = jobs()->GetReport();
+    report->setCurrentItem(report->topLevelItem(1));
+    QTest::keyClick(report, Qt::Key_Delete);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Unable to delete a running job.  Please stop the job first."});
+
+    // The share dialog, answered with a duration of an hour.
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&answering] {
+        auto* dialog = qobject_cast<CJobShareDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        answering.stop();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Job Expiration");
+        qobject_cast<QRadioButton*>(dialog->GetDlgItem(CJobShareDlg::IDC_DURATION))->setChecked(true);
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(CJobShareDlg::IDC_AMOUNT))->setText(QStringLiteral("1"));
+        qobject_cast<QComboBox*>(dialog->GetDlgItem(CJobShareDlg::IDC_UNIT))->setCurrentText(QStringLiteral("Hours"));
+        dialog->OnOK();
+    });
+    answering.start();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-7"), QStringLiteral("Set Expiration...")));
+    ASSERT_TRUE(waitUntil([this] {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        return !services.server.scenario().releasedLater.empty();
+    }));
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const auto& released = services.server.scenario().releasedLater.back();
+        EXPECT_EQ(released.first, "qnc-7");
+        EXPECT_NEAR(released.second, -3600, 2);
+    }
+
+    // Deleting every job no window shows keeps the running one.
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-9"];
+        job.id = "qnc-9";
+        job.statuses = {6};
+        job.infoFromResults = true;
+    }
+    jobs()->SetShowAllJobs(true);
+    ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-7: Finished\nqnc-8: Running\nqnc-9: Finished"; })) << lines();
+    jobs()->OnJobRemoveAllNonOpen();
+    EXPECT_EQ(lines(), "qnc-8: Running");
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().jobs.count("qnc-9"), 0u) << "released on the server";
+        EXPECT_EQ(services.server.scenario().jobs.count("qnc-8"), 1u);
+        // Back for the Delete below.
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+    }
+    jobs()->SetShowAllJobs(false);
+    ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-8: Running\nqnc-7: Finished"; })) << lines();
+
+    boxes.clear();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-7"), QStringLiteral("Delete")));
+    EXPECT_TRUE(waitUntil([this] { return lines() == "qnc-8: Running"; })) << lines();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Are you sure you want to delete the job called qnc-7?"});
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().jobs.count("qnc-7"), 0u) << "released on the server";
+    }
+    appframe::MessageBox::setAnswerer(previous);
+}
+
+// A result's address that is no web address is refused with a message and never reaches the desktop.
+TEST_F(JobPaneTest, AResultPathIsNotHandedToTheDesktop) {
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.accept();
+    });
+    CJobPane::ShellExec(kestrel::WideString(u"C:\\results\\run.bat"));
+    CJobPane::ShellExec(kestrel::WideString(u"http://results.invalid/a.csv"));
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"http://results.invalid/a.csv"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("C:\\results\\run.bat"), std::string::npos) << boxes[0];
+}
+
+// "Show All Jobs" is kept for the next pane; "Show Scheduled Tasks" only for a user who may schedule.
+TEST_F(JobPaneTest, TheFilterIsKeptForTheNextPane) {
+    const QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    std::filesystem::create_directories(zqSettings::GetFolder());
+    {
+        CJobPane first(kestrel::WideString(u""));
+        first.LoadReportState();
+        EXPECT_FALSE(first.IsShowingAllJobs()) << "only this designer's jobs at first";
+        first.SetShowAllJobs(true);
+        first.SetShowScheduledTasks(true);
+        first.SaveReportState();
+    }
+    CJobPane second(kestrel::WideString(u""));
+    second.LoadReportState();
+    EXPECT_TRUE(second.IsShowingAllJobs());
+    EXPECT_FALSE(second.IsShowingScheduledTasks()) << "the test's user may not schedule jobs";
+    if (before.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", before);
+    }
 }
 
 }  // namespace

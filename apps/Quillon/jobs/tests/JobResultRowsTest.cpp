@@ -105,4 +105,16 @@ TEST(JobResultRows, ALinkOpensItsAddressWithTheBytesAnAddressCannotCarryCoded) {
     }
 }
 
+TEST(JobResultRows, OnlyWebAddressesAreOpened) {
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"http://srv/jobs/J-7/a.csv", true},  {u"HTTPS://srv/a", true},      {u"C:\\results\\a.csv", false},
+        {u"file:///etc/passwd", false},        {u"javascript:alert(1)", false}, {u"/tmp/a.csv", false},
+        {u"http://", false},                   {u"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jobresults::IsOpenableLink(jobresults::LinkTarget(c.first)), c.second) << rowText(kestrel::WideString(c.first)).size();
+    }
+    EXPECT_NE(rowText(jobresults::RefusedLinkMessage(kestrel::WideString(u"C:\\x"))).find(u"C:\\x"), std::u16string::npos);
+}
+
 }  // namespace

@@ -2,7 +2,14 @@
 #include "jobs/ui/JobPane.h"
 
 #include <algorithm>
+#include <ctime>
 
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 #include <QtGui/QFont>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
@@ -10,12 +17,23 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobMenuRules.h"
+#include "jobs/model/JobMonitor.h"
+#include "jobs/ui/JobShareDlg.h"
+#include "appframe/MessageBox.h"
+#include "zqbaseclient/AuthUtils.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "core/model/RegistryKeys.h"
+#include "zqcore/Registry.h"
 #include "jobs/model/JobRecord.h"
+#include "jobs/model/JobRecordDateTime.h"
 #include "jobs/model/JobResultRows.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
+#include "core/model/WyvNetDocServices.h"
 #include "connection/model/ShellOpenHelper.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Application.h"
@@ -49,12 +67,38 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
     layout->setContentsMargins(0, 0, 0, 0);
     m_report = new QTreeWidget(this);
     m_report->setObjectName(QStringLiteral("JobReport%1").arg(ReportId));
-    m_report->setColumnCount(2);
-    m_report->setHeaderLabels({QStringLiteral("Protocol Name"), QStringLiteral("Status")});
+    m_report->setColumnCount(5);
+    m_report->setHeaderLabels({QStringLiteral("Protocol Name"), QStringLiteral("Status"), QStringLiteral("Client Type"),
+                               QStringLiteral("Start Date"), QStringLiteral("Expires")});
     m_report->header()->setStretchLastSection(true);
     m_report->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_report);
     connect(m_report, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) { OnItemClicked(item, column); });
+    m_report->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_report, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowRowMenu(at); });
+    m_report->installEventFilter(this);
+    m_report->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_report->header(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { ShowHeaderMenu(at); });
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setInterval(MonitorPeriodMs);
+    // A monitor that ended (its server calls end with their time-outs) is started again.
+    connect(m_restartTimer, &QTimer::timeout, this, [this] {
+        if (!m_worker.isRunning()) {
+            CreateMonitorThread();
+        }
+    });
+}
+
+CJobPane::~CJobPane() {
+    kestrel::guardedCatch(kJobPaneClass, u"~CJobPane", [this] {
+        if (m_initialized) {
+            SaveReportState();
+        }
+        StopWorkerThreads();
+        if (m_monitor != nullptr && m_connection.get() != nullptr) {
+            m_monitor->ReleaseJobsOverLimit(CQNServerList::GetUserMaxJobs(m_connection.get()));
+        }
+    });
 }
 
 void CJobPane::OnInitialUpdate() {
@@ -71,8 +115,11 @@ void CJobPane::OnInitialUpdate() {
                 this, [this](CRunnerHostOnDispatcher::JobRefresh&) {
                     kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [this] { Populate(); });
                 });
+            application->dispatcher().onPost<MonitorPost>(this, [this](MonitorPost& post) { OnMonitorPost(post); });
         }
+        LoadReportState();
         Populate();
+        CreateMonitorThread();
     });
 }
 
@@ -99,17 +146,76 @@ std::vector<CJobPane::Job> CJobPane::OpenJobs() const {
 
 void CJobPane::Populate() {
     kestrel::guarded(kJobPaneClass, u"Populate", [this] {
+        // The rows are made again: the current one stays current.
+        const quintptr current =
+            m_report->currentItem() != nullptr && m_report->currentItem()->parent() == nullptr
+                ? m_report->currentItem()->data(NameColumn, RecordRole).value<quintptr>()
+                : 0;
         m_report->clear();
-        for (const Job& job : OpenJobs()) {
-            const std::int32_t status = job.record->GetStatus();
-            auto* row = new QTreeWidgetItem(m_report);
-            row->setText(NameColumn, job.doc->title());
-            row->setText(StatusColumn, QString::fromUtf16(CJobRecord::GetRunStateText(status)));
-            if (!kestrel::util::isDone(kestrel::JobStatus(status))) {
-                continue;
+        const std::vector<Job> open = OpenJobs();
+        for (const Job& job : open) {
+            AddRow(job.doc->title(), *job.record, false);
+        }
+        for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+            const kestrel::WideString jobId = row->GetJobId();
+            const bool shownByWindow = std::any_of(open.begin(), open.end(), [&jobId](const Job& job) {
+                return job.record->GetJobId().equalsNoCase(jobId);
+            });
+            if (!shownByWindow) {
+                const kestrel::WideString name = CJobRecord::LastNamePart(CJobRecord::GetDisplayName(row->GetDetails().protocolName));
+                AddRow(appframe::toQString(name.isEmpty() ? jobId : name), *row, row->IsHighlighted());
             }
-            const kestrel::WideString jobId = job.record->GetJobId();
-            for (const jobresults::Row& result : jobresults::LoadResultRows(job.record->GetResults().get(), jobId.c_str())) {
+        }
+        for (int i = 0; current != 0 && i < m_report->topLevelItemCount(); ++i) {
+            if (m_report->topLevelItem(i)->data(NameColumn, RecordRole).value<quintptr>() == current) {
+                m_report->setCurrentItem(m_report->topLevelItem(i));
+            }
+        }
+    });
+}
+
+void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
+    {
+        {
+            const std::int32_t status = record.GetStatus();
+            auto* row = new QTreeWidgetItem(m_report);
+            row->setText(NameColumn, name);
+            row->setData(NameColumn, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&record)));
+            row->setText(StatusColumn, appframe::toQString(record.GetStatusText()));
+            row->setText(ClientTypeColumn, appframe::toQString(record.GetClientType()));
+            row->setText(StartColumn, appframe::toQString(CJobRecordDateTime::FromTime(record.GetStartTime()).GetCaption()));
+            row->setText(ExpiresColumn,
+                         appframe::toQString(CJobRecordDateTime::FromExpiry(record.GetDetails().expiresTime).GetCaption()));
+            // Colours as 0x00BBGGRR: the status by its state, the whole row by its kind.
+            const auto colour = [](std::uint32_t bgr) {
+                return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
+                              static_cast<int>((bgr >> 16) & 0xff));
+            };
+            const QColor text = m_report->palette().color(QPalette::Text);
+            const std::uint32_t textBgr = static_cast<std::uint32_t>(text.red()) |
+                                          (static_cast<std::uint32_t>(text.green()) << 8) |
+                                          (static_cast<std::uint32_t>(text.blue()) << 16);
+            row->setForeground(StatusColumn, colour(CJobRecord::StatusColor(record.GetKind(), status,
+                                                                            record.GetDetails().disabledReason, textBgr)));
+            const std::int64_t background = CJobRecord::RowBackground(record.GetKind());
+            if (background >= 0) {
+                for (int column = 0; column < m_report->columnCount(); ++column) {
+                    row->setBackground(column, colour(static_cast<std::uint32_t>(background)));
+                }
+            }
+            if (italic) {
+                // A job beyond the user's limit: released when the pane goes.
+                for (int column = 0; column < m_report->columnCount(); ++column) {
+                    QFont font = row->font(column);
+                    font.setItalic(true);
+                    row->setFont(column, font);
+                }
+            }
+            if (!kestrel::util::isDone(kestrel::JobStatus(status))) {
+                return;
+            }
+            const kestrel::WideString jobId = record.GetJobId();
+            for (const jobresults::Row& result : jobresults::LoadResultRows(record.GetResults().get(), jobId.c_str())) {
                 auto* child = new QTreeWidgetItem(row);
                 // A result has no status: its name takes the whole row, so that it is not cut.
                 child->setFirstColumnSpanned(true);
@@ -128,13 +234,28 @@ void CJobPane::Populate() {
             // No menu offers to expand a job's results yet: they are shown as they come.
             row->setExpanded(true);
         }
-    });
+    }
 }
 
 void CJobPane::OnUpdateJobResults(CJobRecord* record) {
     kestrel::guardedCatch(kJobPaneClass, u"OnUpdateJobResults", [&] {
         const std::vector<Job> jobs = OpenJobs();
         const auto job = std::find_if(jobs.begin(), jobs.end(), [record](const Job& j) { return j.record == record; });
+        if (job == jobs.end() && m_connection.get() != nullptr) {
+            for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+                if (row.get() == record) {
+                    const RemoteRunnerHolder holder(m_connection.get());
+                    CRunnerSoap& runner = holder.runner();
+                    const kestrel::WideString jobId = record->GetJobId();
+                    CSoapBase::JOBINFO info;
+                    runner.SetEndpoint(record->GetEndpoint().c_str());
+                    if (runner.soapServerIsConnected() && runner.GetJobInfoEx(jobId.c_str(), shortRequest(), info) &&
+                        !info.jobID.isEmpty()) {
+                        record->SetResults(info.results.get());
+                    }
+                }
+            }
+        }
         if (job != jobs.end()) {
             const appframe::WaitCursor wait;
             CFlowStatusData* status = job->doc->GetRunStatusData();
@@ -168,6 +289,14 @@ void CJobPane::OnUpdateJobResults(CJobRecord* record) {
 void CJobPane::ShellExec(const kestrel::WideString& text) {
     kestrel::guarded(kJobPaneClass, u"ShellExec", [&] {
         const kestrel::WideString target = jobresults::LinkTarget(text.c_str());
+        if (!jobresults::IsOpenableLink(target)) {
+            // A result's address comes from the server: a path or another scheme is not handed to
+            // the desktop.
+            appframe::MessageBox(QString(), appframe::toQString(jobresults::RefusedLinkMessage(text)), QMessageBox::Ok,
+                                 appframe::MessageIcon::Warning)
+                .exec(CMainFrame::Find());
+            return;
+        }
         CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), target.c_str(), false, true);
     });
 }
@@ -199,4 +328,489 @@ QStringList CJobPane::Lines() const {
         }
     }
     return lines;
+}
+
+void CJobPane::CreateMonitorThread() {
+    kestrel::guardedCatch(kJobPaneClass, u"CreateMonitorThread", [this] {
+        if (m_worker.isRunning()) {
+            return;
+        }
+        if (m_monitor == nullptr) {
+            CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+            if (primary == nullptr) {
+                return;
+            }
+            m_connection = kestrel::Ptr<CQNServerConnection>(primary);
+            appframe::Application* application = appframe::Application::instance();
+            if (application == nullptr) {
+                return;
+            }
+            const appframe::UiDispatcher::Target target = application->dispatcher().targetOf(this);
+            appframe::UiDispatcher* dispatcher = &application->dispatcher();
+            m_monitor = std::make_unique<CJobMonitor>(m_serverJobs, primary, [dispatcher, target](int message, CJobRecord* record) {
+                dispatcher->post(target, MonitorPost{message, record});
+            });
+        }
+        m_worker.start([this](std::stop_token stop) { MonitorRunningApps(stop); });
+        if (!m_restartTimer->isActive()) {
+            m_restartTimer->start();
+        }
+    });
+}
+
+void CJobPane::MonitorRunningApps(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+        bool filter = true;
+        bool showTasks = false;
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+            filter = m_filter;
+            showTasks = m_showTasks;
+        }
+        m_monitor->RunPass(filter, showTasks, [&stop] { return stop.stop_requested(); });
+        std::unique_lock<std::mutex> lock(m_wakeLock);
+        m_wake.wait_for(lock, stop, std::chrono::milliseconds(MonitorPeriodMs), [this] { return m_pollNow; });
+        m_pollNow = false;
+    }
+}
+
+void CJobPane::TriggerWorkerThreads() {
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_pollNow = true;
+    }
+    m_wake.notify_all();
+}
+
+void CJobPane::StopWorkerThreads() {
+    if (m_restartTimer != nullptr) {
+        m_restartTimer->stop();
+    }
+    m_worker.stop();
+}
+
+void CJobPane::SetShowAllJobs(bool all) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        m_filter = !all;
+    }
+    TriggerWorkerThreads();
+}
+
+bool CJobPane::IsShowingAllJobs() const {
+    std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+    return !m_filter;
+}
+
+void CJobPane::SetShowScheduledTasks(bool show) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        m_showTasks = show;
+    }
+    TriggerWorkerThreads();
+}
+
+bool CJobPane::IsShowingScheduledTasks() const {
+    std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+    return m_showTasks;
+}
+
+namespace {
+
+kestrel::WideString ReportStateKey() {
+    kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
+    key += u"\\JobsWindow_ReportControl";
+    return key;
+}
+
+bool MayScheduleJobs(CQNServerConnection* connection) {
+    return connection != nullptr &&
+           connection->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) !=
+               connection->GetPermissionSet().end();
+}
+
+}  // namespace
+
+void CJobPane::LoadReportState() {
+    kestrel::guardedCatch(kJobPaneClass, u"LoadReportState", [this] {
+        std::int32_t filter = 1;
+        std::int32_t tasks = 1;
+        zqRegistry registry;
+        if (registry.Connect(zqRegistry::keyCurrentUser) && registry.Open(ReportStateKey().c_str(), zqRegistry::AccessRead)) {
+            registry.GetValue(u"Filter", filter);
+            registry.GetValue(u"ShowScheduledTasks", tasks);
+        }
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        m_filter = filter == 1;
+        m_showTasks = tasks == 1 && MayScheduleJobs(iWyvNetDocServices::Get().GetPrimaryServerConnection());
+    });
+}
+
+void CJobPane::SaveReportState() const {
+    kestrel::guardedCatch(kJobPaneClass, u"SaveReportState", [this] {
+        zqRegistry registry;
+        if (!registry.Connect(zqRegistry::keyCurrentUser) ||
+            !registry.Create(ReportStateKey().c_str(), 0, zqRegistry::AccessAll)) {
+            return;
+        }
+        registry.SetValue(u"Filter", static_cast<std::int32_t>(IsShowingAllJobs() ? 0 : 1));
+        if (MayScheduleJobs(m_connection.get())) {
+            registry.SetValue(u"ShowScheduledTasks", static_cast<std::int32_t>(IsShowingScheduledTasks() ? 1 : 0));
+        }
+    });
+}
+
+void CJobPane::ClearJobSelection() {
+    kestrel::guardedCatch(kJobPaneClass, u"ClearJobSelection", [this] { m_report->clearSelection(); });
+}
+
+void CJobPane::OnMonitorPost(const MonitorPost& post) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [&] {
+        switch (post.message) {
+            case CJobMonitor::FillJobsReportMessage: FillReport(); break;
+            case CJobRecord::UpdateJobResultsMessage: OnUpdateJobResults(post.record); break;
+            case CJobRecord::MarkJobsOverLimitMessage: MarkJobsOverLimit(); break;
+            default: Populate(); break;
+        }
+    });
+}
+
+void CJobPane::FillReport() {
+    if (m_monitor == nullptr) {
+        return;
+    }
+    appframe::Application* application = appframe::Application::instance();
+    const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
+    appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
+    m_serverJobs.Fill(m_monitor->TakePending(), &m_connection->InitializeClientTypeMap(), false,
+                      [dispatcher, target](int message, CJobRecord* record) {
+                          if (dispatcher != nullptr) {
+                              dispatcher->post(target, MonitorPost{message, record});
+                          }
+                      });
+    MarkJobsOverLimit();
+}
+
+void CJobPane::MarkJobsOverLimit() {
+    if (m_connection.get() != nullptr) {
+        m_serverJobs.MarkJobsOverLimit(CQNServerList::GetUserMaxJobs(m_connection.get()));
+    }
+    Populate();
+}
+
+CJobRecord* CJobPane::RecordOf(const QTreeWidgetItem* row) const {
+    if (row == nullptr || row->parent() != nullptr) {
+        return nullptr;
+    }
+    auto* record = reinterpret_cast<CJobRecord*>(row->data(NameColumn, RecordRole).value<quintptr>());
+    return IsKnownRecord(record) ? record : nullptr;
+}
+
+bool CJobPane::IsKnownRecord(const CJobRecord* record) const {
+    if (record == nullptr) {
+        return false;
+    }
+    if (DocumentOf(record) != nullptr) {
+        return true;
+    }
+    for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+        if (row.get() == record) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CWyvNetDoc* CJobPane::DocumentOf(const CJobRecord* record) const {
+    for (const Job& job : OpenJobs()) {
+        if (job.record == record) {
+            return job.doc;
+        }
+    }
+    return nullptr;
+}
+
+CQNServerConnection* CJobPane::ConnectionOf(const CJobRecord* record) const {
+    if (CWyvNetDoc* doc = DocumentOf(record)) {
+        CFlowStatusData* status = doc->GetRunStatusData();
+        if (status != nullptr && status->GetConnection() != nullptr) {
+            return status->GetConnection();
+        }
+        if (doc->GetServerConnection() != nullptr) {
+            return doc->GetServerConnection();
+        }
+    }
+    return m_connection.get();
+}
+
+namespace {
+
+jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQNServerConnection* connection) {
+    jobmenu::Row row;
+    row.status = record.GetStatus();
+    row.hasChildren = item->childCount() > 0;
+    row.expanded = item->isExpanded();
+    row.sharingApplies = connection != nullptr && connection->IsJobDirRestricted();
+    return row;
+}
+
+}  // namespace
+
+void CJobPane::ShowRowMenu(const QPoint& at) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportContextMenu", [&] {
+        QTreeWidgetItem* item = m_report->itemAt(at);
+        const QString address = item != nullptr ? item->data(NameColumn, AddressRole).toString() : QString();
+        if (!address.isEmpty()) {
+            // A result file: open it or copy its address.
+            QMenu menu(this);
+            QAction* open = menu.addAction(QStringLiteral("Open"));
+            QAction* copy = menu.addAction(QStringLiteral("Copy Url"));
+            QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
+            if (chosen == open) {
+                ShellExec(appframe::toWideString(address));
+            } else if (chosen == copy) {
+                QGuiApplication::clipboard()->setText(address);
+            }
+            return;
+        }
+        CJobRecord* record = RecordOf(item);
+        if (record == nullptr) {
+            return;
+        }
+        m_report->setCurrentItem(item);
+        QMenu menu(this);
+        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+            if (entry.id == jobmenu::Separator) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* action = menu.addAction(appframe::toQString(entry.text));
+            action->setEnabled(entry.enabled);
+            action->setData(entry.id);
+        }
+        QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
+        if (chosen != nullptr) {
+            RunRowCommand(record, chosen->data().toInt());
+        }
+    });
+}
+
+bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
+    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_report->topLevelItem(i);
+        CJobRecord* record = item->text(NameColumn) == name ? RecordOf(item) : nullptr;
+        if (record == nullptr) {
+            continue;
+        }
+        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+            if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
+                m_report->setCurrentItem(item);
+                const int command = entry.id;
+                QTimer::singleShot(0, this, [this, record, command] {
+                    if (IsKnownRecord(record)) {
+                        RunRowCommand(record, command);
+                    }
+                });
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+void CJobPane::RunRowCommand(CJobRecord* record, int command) {
+    switch (command) {
+        case jobmenu::DeleteJob: OnJobRemove(record); break;
+        case jobmenu::ShareJob: OnJobShare(record); break;
+        case jobmenu::ExpandResults:
+            for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = m_report->topLevelItem(i);
+                if (RecordOf(item) == record) {
+                    item->setExpanded(!item->isExpanded());
+                }
+            }
+            break;
+        default: break;
+    }
+}
+
+bool CJobPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_report && event->type() == QEvent::ShortcutOverride) {
+        // Delete and Insert belong to the jobs list while it has the focus, not to the window's
+        // shortcuts (Delete of a protocol's nodes).
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Insert) {
+            event->accept();
+            return true;
+        }
+    }
+    if (watched == m_report && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            kestrel::guardedCatch(kJobPaneClass, u"OnReportKeyDown", [this] {
+                if (CJobRecord* record = RecordOf(m_report->currentItem())) {
+                    OnJobRemove(record);
+                }
+            });
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            SetShowAllJobs(!IsShowingAllJobs());
+            return true;
+        }
+    }
+    return iWyvNetCaptionPane::eventFilter(watched, event);
+}
+
+void CJobPane::OnJobRemove(CJobRecord* record) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnJobRemove", [&] {
+        if (!IsKnownRecord(record)) {
+            return;
+        }
+        jobmenu::Row row;
+        row.status = record->GetStatus();
+        const kestrel::WideString refusal = jobmenu::DeleteRefusal(row);
+        if (!refusal.isEmpty()) {
+            appframe::MessageBox(QString(), appframe::toQString(refusal), QMessageBox::Ok, appframe::MessageIcon::Warning)
+                .exec(this);
+            return;
+        }
+        CWyvNetDoc* doc = DocumentOf(record);
+        const QString name = doc != nullptr ? doc->title()
+                                            : appframe::toQString(CJobRecord::GetDisplayName(record->GetDetails().protocolName));
+        const QString question = appframe::toQString(jobmenu::DeleteQuestion(appframe::toWideString(
+            name.endsWith(QLatin1Char('*')) ? name.left(name.size() - 1) : name)));
+        if (appframe::MessageBox(QString(), question, QMessageBox::Ok | QMessageBox::Cancel, appframe::MessageIcon::Question)
+                .exec(this)
+                .button != QMessageBox::Ok) {
+            return;
+        }
+        // What the release needs, read before a window closes and takes its row with it.
+        const kestrel::WideString jobId = record->GetJobId();
+        kestrel::WideString endpoint = record->GetEndpoint();
+        const bool hasRun = record->GetStatus() >= 0;
+        kestrel::Ptr<CQNServerConnection> connection(ConnectionOf(record));
+        if (doc != nullptr) {
+            if (!doc->SaveModified()) {
+                Populate();
+                return;
+            }
+            doc->setModified(false);
+            // The window goes once the events in hand are done: its row with it.
+            connect(doc, &QObject::destroyed, this, [this] {
+                kestrel::guardedCatch(kJobPaneClass, u"OnRefreshJobWindow", [this] { Populate(); });
+            });
+            for (appframe::View* view : doc->views()) {
+                for (QWidget* up = view; up != nullptr; up = up->parentWidget()) {
+                    if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(up)) {
+                        frameWindow->close();
+                        break;
+                    }
+                }
+                break;
+            }
+        } else {
+            m_serverJobs.Remove(record);
+        }
+        if (hasRun && !jobId.isEmpty() && connection.get() != nullptr) {
+            if (endpoint.isEmpty()) {
+                connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+            }
+            const RemoteRunnerHolder holder(connection.get());
+            holder.runner().SetEndpoint(endpoint.c_str());
+            holder.runner().ReleaseJob(jobId.c_str());
+            // The same job may be one of the monitor's rows too.
+            if (const CJobList::Row listed = m_serverJobs.FindRecord(jobId.c_str())) {
+                m_serverJobs.Remove(listed.get());
+            }
+        }
+        MarkJobsOverLimit();
+    });
+}
+
+void CJobPane::OnJobShare(CJobRecord* record) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnJobShare", [&] {
+        if (!IsKnownRecord(record)) {
+            return;
+        }
+        CQNServerConnection* connection = ConnectionOf(record);
+        const CJobRecord::Details details = record->GetDetails();
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        const std::int64_t expiry =
+            details.expiresTime == -1 || details.expiresTime == -2 ? details.expiresTime : details.expiresTime - now;
+        CJobShareDlg dialog(details.shareUsers, details.shareGroups, expiry, details.minimumExpiresTime,
+                            connection != nullptr && connection->IsJobDirRestricted(), this);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK || connection == nullptr) {
+            return;
+        }
+        const kestrel::WideString jobId = record->GetJobId();
+        kestrel::WideString endpoint = record->GetEndpoint();
+        if (endpoint.isEmpty()) {
+            connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+        }
+        const std::int64_t chosen = dialog.GetExpiry();
+        const RemoteRunnerHolder holder(connection);
+        CRunnerSoap& runner = holder.runner();
+        runner.SetEndpoint(endpoint.c_str());
+        runner.ReleaseJobLater(jobId.c_str(), jobmenu::ReleaseDelay(chosen));
+        record->SetExpiry(chosen < 0 ? chosen : now + chosen);
+        kestrel::Ptr<kestrel::iPropertyCollection> sharing(CPropertyCollection::newInstance());
+        CAuthUtils::SetJobSharingProps(dialog.GetUsers(), dialog.GetGroups(), *sharing);
+        runner.SetJobSharing(jobId.c_str(), sharing.get());
+        record->SetSharing(dialog.GetUsers(), dialog.GetGroups());
+        Populate();
+    });
+}
+
+void CJobPane::ShowHeaderMenu(const QPoint& at) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportHeaderContextMenu", [&] {
+        QMenu menu(this);
+        QAction* removeAll = menu.addAction(QStringLiteral("Delete Jobs Not Open in Workspace"));
+        QAction* all = menu.addAction(QStringLiteral("Show All Jobs"));
+        all->setCheckable(true);
+        all->setChecked(IsShowingAllJobs());
+        QAction* tasks = nullptr;
+        if (MayScheduleJobs(m_connection.get())) {
+            tasks = menu.addAction(QStringLiteral("Show Scheduled Tasks"));
+            tasks->setCheckable(true);
+            tasks->setChecked(IsShowingScheduledTasks());
+        }
+        QAction* chosen = menu.exec(m_report->header()->mapToGlobal(at));
+        if (chosen == removeAll) {
+            OnJobRemoveAllNonOpen();
+        } else if (chosen == all) {
+            SetShowAllJobs(!IsShowingAllJobs());
+        } else if (chosen != nullptr && chosen == tasks) {
+            SetShowScheduledTasks(!IsShowingScheduledTasks());
+        }
+    });
+}
+
+void CJobPane::OnJobRemoveAllNonOpen() {
+    kestrel::guardedCatch(kJobPaneClass, u"OnJobRemoveAllNonOpen", [this] {
+        const appframe::WaitCursor wait;
+        const std::vector<Job> open = OpenJobs();
+        CJobList::Rows closed;
+        for (const CJobList::Row& row : m_serverJobs.GetRows()) {
+            const kestrel::WideString jobId = row->GetJobId();
+            const bool shownByWindow = std::any_of(open.begin(), open.end(), [&jobId](const Job& job) {
+                return job.record->GetJobId().equalsNoCase(jobId);
+            });
+            if (!shownByWindow && row->GetKind() != CJobRecord::ScheduledTask && CJobRecord::IsDone(row->GetStatus())) {
+                closed.push_back(row);
+            }
+        }
+        for (const CJobList::Row& row : closed) {
+            kestrel::guardedCatch(kJobPaneClass, u"OnJobRemoveAllNonOpen", [&] {
+                if (m_connection.get() != nullptr && !row->GetJobId().isEmpty() && !row->GetEndpoint().isEmpty()) {
+                    const RemoteRunnerHolder holder(m_connection.get());
+                    holder.runner().SetEndpoint(row->GetEndpoint().c_str());
+                    holder.runner().ReleaseJob(row->GetJobId().c_str());
+                }
+            });
+            m_serverJobs.Remove(row.get());
+        }
+        MarkJobsOverLimit();
+    });
 }

@@ -2,15 +2,24 @@
 // its status, and below a finished job its results, whose file links open on the desktop.
 #pragma once
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QtCore/QStringList>
 
+#include "appframe/OwnedWorker.h"
 #include "frame/ui/WyvNetCaptionPane.h"
+#include "jobs/model/JobList.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
+class CJobMonitor;
 class CJobRecord;
+class CQNServerConnection;
 class CWyvNetDoc;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -20,22 +29,36 @@ class QTreeWidgetItem;
 // job's results (its files and values) and lists them under the row. A click on a file's link opens
 // it. The rows a post names are looked up among the open windows' rows before they are read, as a
 // window may have closed since. UI thread.
+//
+// Beside them the pane lists the user's other jobs on the primary server, kept by the job monitor:
+// a worker that makes a pass every 5 s (CJobMonitor) and tells the pane by posts; a timer starts
+// it again should it end. A job that an open window runs is listed once, as that window's row.
 class CJobPane : public iWyvNetCaptionPane {
     Q_OBJECT
 
 public:
     // The report's child id.
     static constexpr int ReportId = 32809;
-    enum Column { NameColumn = 0, StatusColumn = 1 };
+    enum Column { NameColumn = 0, StatusColumn = 1, ClientTypeColumn = 2, StartColumn = 3, ExpiresColumn = 4 };
     // The role of a result file's item that holds the address the row was made from.
     static constexpr int AddressRole = Qt::UserRole + 1;
+    // The role of a top-level row that holds its CJobRecord.
+    static constexpr int RecordRole = Qt::UserRole + 2;
 
     // 1824: the job of the row has come to its end; its results are fetched.
     struct UpdateJobResults {
         CJobRecord* record = nullptr;
     };
 
+    // A post of the monitor or of a server row: 1823, 1824 (with the row), 1825 or 1826.
+    struct MonitorPost {
+        int message = 0;
+        CJobRecord* record = nullptr;
+    };
+    static constexpr int MonitorPeriodMs = 5000;
+
     explicit CJobPane(kestrel::WideString helpTopic);
+    ~CJobPane() override;
 
     void OnInitialUpdate() override;
     // The rows again from the open protocol windows.
@@ -45,6 +68,41 @@ public:
     void OnUpdateJobResults(CJobRecord* record);
     // Opens a result link's address on the desktop (LinkTarget).
     static void ShellExec(const kestrel::WideString& text);
+
+    // The monitor: started once the pane is made (and again by the timer should it end); a wake
+    // makes it pass at once; a stop ends and joins it.
+    void CreateMonitorThread();
+    void TriggerWorkerThreads();
+    void StopWorkerThreads();
+    // "Show All Jobs": every client's jobs, not only this designer's; the monitor passes at once and,
+    // as the filter changed, fetches the whole list.
+    void SetShowAllJobs(bool all);
+    bool IsShowingAllJobs() const;
+    // "Show Scheduled Tasks": only for a user who may schedule jobs.
+    void SetShowScheduledTasks(bool show);
+    bool IsShowingScheduledTasks() const;
+    // Both choices in "JobsWindow_ReportControl" ("Filter", "ShowScheduledTasks"), read when the pane
+    // is made and written when it goes.
+    void LoadReportState();
+    void SaveReportState() const;
+    // No row selected (a page's window came to the front).
+    void ClearJobSelection();
+    // The item of the row menu named text on the top-level row named name chosen, as a right click
+    // and a choice do (the command runs once the caller has returned). False when there is no such
+    // row or the item is missing or greyed.
+    bool ChooseRowMenuItem(const QString& name, const QString& text);
+    // Delete (33593, also the Delete key): a running job is refused; otherwise, once the user
+    // agrees, its window (if any) closes and the job is released on the server.
+    void OnJobRemove(CJobRecord* record);
+    // "Delete Jobs Not Open in Workspace" (33706): every ended job that no window shows is released on
+    // the server and its row goes, without a question; running jobs, open protocols and tasks stay.
+    void OnJobRemoveAllNonOpen();
+    // Share and Set Expiration (33594): the share dialog, then the server takes the expiry and the
+    // sharing.
+    void OnJobShare(CJobRecord* record);
+
+    // The rows of the server's jobs, as the monitor keeps them.
+    CJobList& GetServerJobs() { return m_serverJobs; }
 
     QTreeWidget* GetReport() const { return m_report; }
     // A line per row: "<protocol>: <status>", and under it "  link: <name>" for each result file
@@ -58,7 +116,32 @@ private:
     };
     std::vector<Job> OpenJobs() const;
     void OnItemClicked(QTreeWidgetItem* item, int column);
+    void OnMonitorPost(const MonitorPost& post);
+    void ShowRowMenu(const QPoint& at);
+    void ShowHeaderMenu(const QPoint& at);
+    void RunRowCommand(CJobRecord* record, int command);
+    // The record of a top-level row, when it still is one of the pane's.
+    CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
+    bool IsKnownRecord(const CJobRecord* record) const;
+    CWyvNetDoc* DocumentOf(const CJobRecord* record) const;
+    CQNServerConnection* ConnectionOf(const CJobRecord* record) const;
+    void FillReport();
+    void MarkJobsOverLimit();
+    void AddRow(const QString& name, CJobRecord& record, bool italic);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void MonitorRunningApps(std::stop_token stop);
 
     QTreeWidget* m_report = nullptr;
     bool m_initialized = false;
+    CJobList m_serverJobs;
+    kestrel::Ptr<CQNServerConnection> m_connection;
+    std::unique_ptr<CJobMonitor> m_monitor;
+    QTimer* m_restartTimer = nullptr;
+    std::mutex m_wakeLock;
+    std::condition_variable_any m_wake;
+    bool m_pollNow = false;
+    bool m_filter = true;
+    bool m_showTasks = false;
+    // Last: stopped and joined before anything it uses goes.
+    appframe::OwnedWorker m_worker;
 };

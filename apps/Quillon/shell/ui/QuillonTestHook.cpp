@@ -1474,6 +1474,16 @@ QString CQuillonTestHook::SearchPage(const QString&) {
     return PageLines(window).join(QStringLiteral(" / "));
 }
 
+// The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
+QString CQuillonTestHook::JobMenu(const QString& spec) {
+    const int bar = spec.indexOf(QLatin1Char('|'));
+    auto* jobs = dynamic_cast<CJobPane*>(frame() != nullptr ? frame()->GetWyvNetPane(35499, 0) : nullptr);
+    if (jobs == nullptr || bar < 0) {
+        return QStringLiteral("no pane");
+    }
+    return jobs->ChooseRowMenuItem(spec.left(bar), spec.mid(bar + 1)) ? QStringLiteral("chosen") : QStringLiteral("no item");
+}
+
 // A click on the link of an HTML pane's page whose text is the text given, as the page's own
 // handler gets it: "clicked", or "no link".
 QString CQuillonTestHook::PageLink(const QString& spec) {
@@ -1599,6 +1609,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::FavDrop},
         {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
+        {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
+                    "row has none or it is greyed)",
+         &CQuillonTestHook::JobMenu},
     };
     return verbs;
 }

@@ -103,6 +103,7 @@ private:
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
     QString Banner(const QString&);
+    QString JobMenu(const QString& spec);
 
     CWyvNetApp& m_app;
 };

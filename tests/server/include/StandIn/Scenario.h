@@ -72,7 +72,7 @@ struct Job {
     // The job's transfer files by name ("Component", "Errors", ...): what GetJobData answers (a
     // name the job does not hold, with no data, is a fault) and what PutJobData writes.
     std::map<std::string, std::string> transfers;
-    std::string info;                 // GetJobInfoEx and GetAllJobsWithDetails: the job-information document
+    std::string info;                 // GetJobInfoEx and GetAllJobsWithDetails: the job-information document (see infoFromResults)
     std::string host;                 // GetAllJobs: the endpoint of the job's host ("{self}" allowed)
     std::size_t polls = 0;
     // A launched job whose results are the parameters it was launched with, so that a run shows
@@ -90,6 +90,8 @@ struct Job {
     // name), its last scripted status and its results above ("JobResultsXML", a property list, a
     // name of several values as a text array) instead of the info above.
     bool infoFromResults = false;
+    // With infoFromResults: the job's start as "JobInfoStartTime" (seconds since 1970); -1: none.
+    long long startTime = -1;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;

@@ -1,0 +1,58 @@
+// A job row's context menu: which items it offers, which are greyed, what Delete says, and the delay
+// an expiry sends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "jobs/model/JobMenuRules.h"
+
+namespace {
+
+// The menu as "<text>" items, "(<text>)" when greyed, "-" for a separator.
+std::string Menu(const jobmenu::Row& row) {
+    std::string out;
+    for (const jobmenu::Item& item : jobmenu::JobRowMenu(row)) {
+        std::u16string text = item.text.c_str() != nullptr ? item.text.c_str() : u"";
+        std::string narrow(text.begin(), text.end());
+        out += item.id == jobmenu::Separator ? "-" : (item.enabled ? narrow : "(" + narrow + ")");
+        out += ";";
+    }
+    return out;
+}
+
+TEST(JobMenuRules, TheMenuFollowsTheJobsState) {
+    const struct {
+        const char* what;
+        jobmenu::Row row;
+        const char* menu;
+    } cases[] = {
+        {"running", {2, false, false, true, false}, "-;(Delete);"},
+        {"queued with results", {12, true, false, true, false}, "Expand Job Results;-;(Delete);"},
+        {"finished", {6, true, false, true, false}, "Share and Set Expiration...;Expand Job Results;-;Delete;"},
+        {"finished, expanded, no sharing", {6, true, true, false, false}, "Set Expiration...;Collapse Job Results;-;Delete;"},
+        {"never ran", {-1, false, false, true, false}, "-;Delete;"},
+        {"the only blank protocol", {-1, false, false, true, true}, "-;(Delete);"},
+        {"failed", {7, false, false, true, false}, "Share and Set Expiration...;-;Delete;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Menu(c.row), c.menu) << c.what;
+    }
+}
+
+TEST(JobMenuRules, DeleteRefusesARunningJobAndAsksOtherwise) {
+    EXPECT_EQ(std::u16string(jobmenu::DeleteRefusal({2}).c_str()),
+              u"Unable to delete a running job.  Please stop the job first.");
+    EXPECT_TRUE(jobmenu::DeleteRefusal({6}).isEmpty());
+    EXPECT_TRUE(jobmenu::DeleteRefusal({-1}).isEmpty());
+    EXPECT_EQ(std::u16string(jobmenu::DeleteQuestion(kestrel::WideString(u"Demo")).c_str()),
+              u"Are you sure you want to delete the job called Demo?");
+}
+
+TEST(JobMenuRules, AnExpirySendsItsDelay) {
+    EXPECT_EQ(jobmenu::ReleaseDelay(3600), -3600);
+    EXPECT_EQ(jobmenu::ReleaseDelay(-2), -2) << "never, unchanged";
+    EXPECT_EQ(jobmenu::ReleaseDelay(-1), -1);
+    EXPECT_EQ(jobmenu::ReleaseDelay(0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The jobs pane's monitor on the stand-in: the full list on the first pass and when a job appears
+// or goes, quiet idle passes, state changes of the rows shown, a server that stops answering, the
+// list with and without the details call, and the limit of kept jobs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Farwire2/SoapBase.h"
+#include "connection/tests/StandInConnection.h"
+#include "jobs/model/JobList.h"
+#include "jobs/model/JobMonitor.h"
+
+namespace QuillonConnectionTest {
+namespace {
+
+using kestrel::test::narrow;
+
+class JobMonitorOnServer : public StandInConnection {
+protected:
+    JobMonitorOnServer() {
+        logOn(connection.get());
+        monitor = std::make_unique<CJobMonitor>(list, connection.get(), [this](int message, CJobRecord*) {
+            posts.push_back(message);
+        });
+    }
+    ~JobMonitorOnServer() override { CSoapBase::SetServerIsConnected(serverName().c_str(), true); }
+
+    std::u16string serverName() const {
+        const std::string name = "127.0.0.1:" + std::to_string(server.port());
+        return std::u16string(name.begin(), name.end());
+    }
+
+    void setJob(const std::string& id, int status, long long start = -1) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Job& job = server.scenario().jobs[id];
+        job.id = id;
+        job.statuses = {status};
+        job.infoFromResults = true;
+        job.startTime = start;
+    }
+    void dropJob(const std::string& id) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().jobs.erase(id);
+    }
+    bool serverHolds(const std::string& id) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        return server.scenario().jobs.count(id) > 0;
+    }
+
+    // A pass, and the fill the pane makes when it posts 1826.
+    std::vector<int> pass(bool filter = false) {
+        posts.clear();
+        monitor->RunPass(filter, true, nullptr);
+        if (std::find(posts.begin(), posts.end(), CJobMonitor::FillJobsReportMessage) != posts.end()) {
+            lastFill = list.Fill(monitor->TakePending(), nullptr, false, [this](int message, CJobRecord*) {
+                posts.push_back(message);
+            });
+        }
+        return posts;
+    }
+
+    // "<id>=<status>" of each row, sorted.
+    std::string rows() const {
+        std::vector<std::string> out;
+        for (const CJobList::Row& row : list.GetRows()) {
+            out.push_back(narrow(row->GetJobId().c_str()) + "=" + std::to_string(row->GetStatus()));
+        }
+        std::sort(out.begin(), out.end());
+        std::string text;
+        for (const std::string& r : out) {
+            text += r + ";";
+        }
+        return text;
+    }
+
+    std::size_t calls(const std::string& operation) const {
+        std::size_t n = 0;
+        for (const auto& request : server.requests()) {
+            n += request.operation == operation ? 1 : 0;
+        }
+        return n;
+    }
+
+    CJobList list;
+    std::unique_ptr<CJobMonitor> monitor;
+    std::vector<int> posts;
+    CJobList::FillResult lastFill;
+};
+
+TEST_F(JobMonitorOnServer, TheFirstPassFillsIdlePassesPostNothingAndNewOrGoneJobsFillAgain) {
+    setJob("qnc-1", 2);
+    setJob("qnc-2", 6);
+    EXPECT_EQ(pass(), std::vector<int>{CJobMonitor::FillJobsReportMessage});
+    EXPECT_EQ(rows(), "qnc-1=2;qnc-2=6;");
+
+    EXPECT_EQ(pass(), std::vector<int>{}) << "nothing changed";
+    EXPECT_EQ(pass(), std::vector<int>{});
+
+    setJob("qnc-1", 6);
+    EXPECT_EQ(pass(), (std::vector<int>{1824, 1825, 1823})) << "the end of a job: its results, the limit, the list";
+    EXPECT_EQ(rows(), "qnc-1=6;qnc-2=6;");
+
+    setJob("qnc-3", 12);
+    EXPECT_EQ(pass(), std::vector<int>{CJobMonitor::FillJobsReportMessage}) << "a new job";
+    EXPECT_EQ(rows(), "qnc-1=6;qnc-2=6;qnc-3=12;");
+
+    dropJob("qnc-2");
+    EXPECT_EQ(pass(), std::vector<int>{CJobMonitor::FillJobsReportMessage}) << "a job gone";
+    EXPECT_EQ(rows(), "qnc-1=6;qnc-3=12;");
+    ASSERT_EQ(lastFill.removed.size(), 1u);
+    EXPECT_EQ(narrow(lastFill.removed[0].c_str()), "qnc-2");
+
+    EXPECT_EQ(pass(true), std::vector<int>{CJobMonitor::FillJobsReportMessage}) << "the filter changed";
+}
+
+TEST_F(JobMonitorOnServer, AServerThatStopsAnsweringLosesOnlyTheRunningRows) {
+    setJob("qnc-1", 2);
+    setJob("qnc-2", 6);
+    pass();
+    auto protocol = std::make_shared<CJobRecord>();
+    list.Add(protocol);  // an open protocol that never ran
+
+    // What the server status updater records when the server stops answering.
+    CSoapBase::SetServerIsConnected(serverName().c_str(), false);
+    EXPECT_EQ(pass(), (std::vector<int>{1823, 1823}));
+    EXPECT_EQ(rows(), "=-1;qnc-1=13;qnc-2=6;");
+    EXPECT_EQ(narrow(CJobRecord::GetRunStateText(13)), "Lost connection to server");
+
+    CSoapBase::SetServerIsConnected(serverName().c_str(), true);
+    pass();
+    EXPECT_EQ(rows(), "=-1;qnc-1=2;qnc-2=6;") << "the real state on the first pass that reaches the server";
+}
+
+TEST_F(JobMonitorOnServer, TheDetailsCallGivesTheSameRowsInOneCall) {
+    setJob("qnc-1", 2, 1000);
+    setJob("abc-2", 6, 2000);
+    const struct {
+        const char* methods;
+        std::size_t detailsCalls;
+        std::size_t infoCalls;
+    } cases[] = {
+        {"1;ListMethods;GetEndpoint", 0, 2},                        // one call per job
+        {"1;ListMethods;GetEndpoint;GetAllJobsWithDetails", 1, 0},  // one call for all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.methods);
+        setMethods(c.methods);
+        // A connection of its own: the method list is read once per client.
+        const kestrel::Ptr<CQNServerConnection> own = makeConnection();
+        own->Initialize(locatorUrl().c_str());
+        logOn(own.get());
+        const std::size_t detailsBefore = calls("GetAllJobsWithDetails");
+        const std::size_t infoBefore = calls("GetJobInfoEx");
+        CJobList jobs;
+        CJobMonitor first(jobs, own.get(), nullptr);
+        first.RunPass(false, true, nullptr);
+        jobs.Fill(first.TakePending(), nullptr, false, nullptr);
+        EXPECT_EQ(calls("GetAllJobsWithDetails") - detailsBefore, c.detailsCalls);
+        EXPECT_EQ(calls("GetJobInfoEx") - infoBefore, c.infoCalls);
+        ASSERT_EQ(jobs.GetRows().size(), 2u);
+        const CJobList::Row other = jobs.FindRecord(u"ABC-2");
+        ASSERT_NE(other, nullptr) << "ids found A-Z folded";
+        EXPECT_EQ(other->GetStatus(), 6);
+        EXPECT_EQ(other->GetStartTime(), 2000);
+        EXPECT_EQ(other->GetKind(), CJobRecord::OtherClientJob);
+        EXPECT_EQ(narrow(other->GetDetails().protocolName.c_str()), "abc-2");
+        EXPECT_EQ(narrow(other->GetEndpoint().c_str()), server.url("/vlt/runner")) << "followed at the runner";
+        EXPECT_EQ(jobs.FindRecord(u"qnc-1")->GetStatus(), 2);
+    }
+}
+
+TEST_F(JobMonitorOnServer, JobsBeyondTheLimitAreTheOldestFinishedOwnJobsAndAreReleased) {
+    for (int i = 1; i <= 5; ++i) {
+        setJob("qnc-" + std::to_string(i), 6, 1000 * (6 - i));  // qnc-5 the oldest
+    }
+    setJob("abc-9", 6, 10);  // another client's: never counted
+    setJob("qnc-7", 2, 5);   // running: not counted
+    pass();
+    const CJobList::Row withExpiry = list.FindRecord(u"qnc-4");
+    withExpiry->SetExpiry(999999);  // an expiry given: not counted
+
+    const CJobList::Rows marked = list.MarkJobsOverLimit(2);
+    std::vector<std::string> names;
+    for (const CJobList::Row& row : marked) {
+        names.push_back(narrow(row->GetJobId().c_str()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"qnc-3", "qnc-5"}));
+    EXPECT_TRUE(list.FindRecord(u"qnc-5")->IsHighlighted());
+    EXPECT_FALSE(list.FindRecord(u"qnc-1")->IsHighlighted());
+
+    const CJobList::Rows released = monitor->ReleaseJobsOverLimit(2);
+    EXPECT_EQ(released.size(), 2u);
+    EXPECT_FALSE(serverHolds("qnc-5"));
+    EXPECT_FALSE(serverHolds("qnc-3"));
+    EXPECT_TRUE(serverHolds("qnc-2"));
+    EXPECT_TRUE(serverHolds("abc-9"));
+    EXPECT_EQ(list.FindRecord(u"qnc-5"), nullptr);
+    EXPECT_EQ(calls("ReleaseJob"), 2u);
+    EXPECT_TRUE(monitor->ReleaseJobsOverLimit(2).empty()) << "within the limit now";
+}
+
+}  // namespace
+}  // namespace QuillonConnectionTest

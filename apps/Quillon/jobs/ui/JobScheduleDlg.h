@@ -1,0 +1,83 @@
+// CJobScheduleDlg: when a protocol runs on the server as a scheduled task: once at a date and time,
+// daily, weekly on chosen days or monthly on chosen days of chosen months, with an expiry of the
+// job's folder.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "jobs/model/JobScheduleRules.h"
+#include "kestrel/BaseString.h"
+
+class CCheckComboBox;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QRadioButton;
+class QTimeEdit;
+
+// OK keeps the dialog open, with the reason, while the choice cannot be scheduled (a one-time date
+// that has passed, a weekly task without days, a monthly one without months or days, an expiry that
+// is no whole number). After IDOK the caller reads GetCronEntry, GetFrequency and the expiry. The
+// schedule is held in server time: serverOffsetMinutes is added to the local time chosen.
+class CJobScheduleDlg : public CQuillonBaseDlg {
+    Q_OBJECT
+
+public:
+    static constexpr int IDC_ONE_TIME = 2155;
+    static constexpr int IDC_DAILY = 2156;
+    static constexpr int IDC_WEEKLY = 2157;
+    static constexpr int IDC_MONTHLY = 2158;
+    static constexpr int IDC_DATE = 2148;
+    static constexpr int IDC_TIME = 2149;
+    static constexpr int IDC_MONTHS = 2147;
+    static constexpr int IDC_DAYS_OF_MONTH = 2146;
+    static constexpr int IDC_DAYS_OF_WEEK = 2153;
+    static constexpr int IDC_EXPIRE = 2145;
+    static constexpr int IDC_AMOUNT = 1111;
+    static constexpr int IDC_UNIT = 1418;
+
+    CJobScheduleDlg(const kestrel::WideString& taskName, int serverOffsetMinutes, QWidget* parent = nullptr);
+
+    kestrel::WideString GetCronEntry() const;
+    std::int32_t GetFrequency() const { return m_choice.frequency; }
+    bool GetExpire() const { return m_expire; }
+    std::int64_t GetExpirySeconds() const { return m_expiry; }
+    const kestrel::WideString& GetTaskName() const { return m_taskName; }
+
+    // The checks after the data is read; false keeps the dialog open (the message was shown).
+    bool ProcessDialogData();
+    void OnOK() override;
+    void OnCancel() override;
+    kestrel::WideString GetHelpTopic() const override {
+        return kestrel::WideString(u"user\\ui\\dialogs\\schedule_protocol_dialog.htm");
+    }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void ReadData();
+    void OnUpdateControls();
+    void OnComboBoxSelectAll(CCheckComboBox* combo, bool& allSelected);
+
+    kestrel::WideString m_taskName;
+    int m_serverOffsetMinutes;
+    jobschedule::Choice m_choice;
+    std::int64_t m_scheduleSeconds = 0;
+    bool m_expire = true;
+    std::int64_t m_expiry = 86400;
+    QRadioButton* m_frequency[4] = {};
+    QDateEdit* m_date = nullptr;
+    QTimeEdit* m_time = nullptr;
+    CCheckComboBox* m_months = nullptr;
+    CCheckComboBox* m_daysOfMonth = nullptr;
+    CCheckComboBox* m_daysOfWeek = nullptr;
+    bool m_allMonths = false;
+    bool m_allDaysOfMonth = false;
+    bool m_allDaysOfWeek = false;
+    QCheckBox* m_expireBox = nullptr;
+    QLineEdit* m_amount = nullptr;
+    QComboBox* m_unit = nullptr;
+};

@@ -1,0 +1,51 @@
+// The running designer's Jobs pane commands: a finished job's row menu opens the expiry dialog, and
+// Delete, once agreed to, closes the job's window, releases the job on the server and drops its row.
+#include "tests/ProgramFixture.h"
+
+namespace programtest {
+namespace {
+
+TEST_F(QuillonProgram, AFinishedJobsRowMenuSetsItsExpiryAndDeletesIt) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {12, 2, 6};
+        job.statusStatistics = true;
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"12"}}};
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35499", "focus view", "key F5"}), "raise 35499: raised\nfocus view: focused\nkey F5: pressed\n");
+    const std::string finished = "pane 35499: shown: Demo: Finished /   value: Rows : 12\n";
+    std::string listed;
+    for (const auto until = Clock::now() + std::chrono::seconds(30); listed != finished && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        listed = act({"pane 35499"});
+    }
+    ASSERT_EQ(listed, finished) << operations() << messages();
+
+    EXPECT_EQ(act({"jobmenu Demo|Delete Everything"}), "jobmenu Demo|Delete Everything: no item\n");
+    EXPECT_EQ(act({"jobmenu Demo|Set Expiration..."}), "jobmenu Demo|Set Expiration...: chosen\n");
+    ASSERT_TRUE(waitUntil([&] { return hookFile("dialogs.txt").find("CJobShareDlg: Job Expiration") != std::string::npos; }))
+        << hookFile("dialogs.txt");
+
+    EXPECT_EQ(act({"jobmenu Demo|Delete"}), "jobmenu Demo|Delete: chosen\n");
+    ASSERT_TRUE(waitUntilServerSaw("ReleaseJob")) << operations();
+    EXPECT_NE(messages().find("Are you sure you want to delete the job called Demo?"), std::string::npos) << messages();
+    for (const auto until = Clock::now() + std::chrono::seconds(10); listed != "pane 35499: shown: \n" && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        listed = act({"pane 35499"});
+    }
+    EXPECT_EQ(listed, "pane 35499: shown: \n") << "the job's window closed and its row went";
+    stop();
+}
+
+}  // namespace
+}  // namespace programtest
