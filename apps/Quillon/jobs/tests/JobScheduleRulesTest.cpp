@@ -13,7 +13,7 @@ namespace {
 
 using namespace jobschedule;
 
-std::u16string S(const kestrel::WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
+std::u16string scheduleText(const kestrel::WideString& value) { return value.c_str() != nullptr ? value.c_str() : u""; }
 
 std::vector<bool> Selected(std::size_t count, std::initializer_list<int> positions) {
     std::vector<bool> flags(count, false);
@@ -42,10 +42,10 @@ TEST(JobScheduleRules, CronEntries) {
     once.frequency = OneTime;
     once.when = {10, 9, 8, 3, 3, 2017};
 
-    EXPECT_EQ(S(GetCronEntry(daily)), u"0 30 8 * * ? *");
-    EXPECT_EQ(S(GetCronEntry(weekly)), u"0 30 8 ? * 2-4,6 *");
-    EXPECT_EQ(S(GetCronEntry(monthly)), u"0 0 6 1,15 1,7 ? *");
-    EXPECT_EQ(S(GetCronEntry(once)), u"10 9 8 3 3 ? 2017");
+    EXPECT_EQ(scheduleText(GetCronEntry(daily)), u"0 30 8 * * ? *");
+    EXPECT_EQ(scheduleText(GetCronEntry(weekly)), u"0 30 8 ? * 2-4,6 *");
+    EXPECT_EQ(scheduleText(GetCronEntry(monthly)), u"0 0 6 1,15 1,7 ? *");
+    EXPECT_EQ(scheduleText(GetCronEntry(once)), u"10 9 8 3 3 ? 2017");
 }
 
 TEST(JobScheduleRules, CronFieldsGroupRuns) {
@@ -61,7 +61,7 @@ TEST(JobScheduleRules, CronFieldsGroupRuns) {
         {Selected(7, {}), u""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(S(GetCronField(c.flags)), c.field);
+        EXPECT_EQ(scheduleText(GetCronField(c.flags)), c.field);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(JobScheduleRules, ExpiryIsShownInTheLargestExactUnit) {
     for (const auto& c : cases) {
         const ExpiryDisplay shown = ExpiryForDisplay(c.seconds);
         EXPECT_EQ(shown.amount, c.amount) << c.seconds;
-        EXPECT_EQ(S(shown.unit), c.unit) << c.seconds;
+        EXPECT_EQ(scheduleText(shown.unit), c.unit) << c.seconds;
     }
 }
 
@@ -109,15 +109,15 @@ TEST(JobScheduleRules, ChecksThatKeepTheDialogOpen) {
         {"a whole expiry", daily, now, true, u" 12 ", u""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(S(Validate(c.choice, c.when, now, c.expire, c.expiry)), c.message) << c.what;
+        EXPECT_EQ(scheduleText(Validate(c.choice, c.when, now, c.expire, c.expiry)), c.message) << c.what;
     }
 }
 
 TEST(JobScheduleRules, ANewTaskGetsASlashedPathAndAnIdOfTimeAndHash) {
-    EXPECT_EQ(S(TaskProtocolPath(u"a\\b")), u"a/b");
+    EXPECT_EQ(scheduleText(TaskProtocolPath(u"a\\b")), u"a/b");
     // h = (97 * 31 + 47) * 31 + 98 for "a", "/", "b"
-    EXPECT_EQ(S(NewTaskId(1700000000, u"a/b")), u"1700000000_" + std::u16string(u"94772"));
-    EXPECT_EQ(S(NewTaskId(5, u"")), u"5_0");
+    EXPECT_EQ(scheduleText(NewTaskId(1700000000, u"a/b")), u"1700000000_" + std::u16string(u"94772"));
+    EXPECT_EQ(scheduleText(NewTaskId(5, u"")), u"5_0");
 }
 
 TEST(JobScheduleRules, ComboTextsAreReadBackByName) {
@@ -132,9 +132,9 @@ TEST(JobShareRules, ListsRoundTripThroughTheirEdits) {
     const jobshare::Texts groups = jobshare::SplitNames(u"g");
     ASSERT_EQ(users.getSize(), 2u);
     ASSERT_EQ(groups.getSize(), 1u);
-    EXPECT_EQ(S(users[1]), u"b");
-    EXPECT_EQ(S(jobshare::JoinNames(users)), u"a;b");
-    EXPECT_EQ(S(jobshare::JoinNames(groups)), u"g");
+    EXPECT_EQ(scheduleText(users[1]), u"b");
+    EXPECT_EQ(scheduleText(jobshare::JoinNames(users)), u"a;b");
+    EXPECT_EQ(scheduleText(jobshare::JoinNames(groups)), u"g");
     EXPECT_EQ(jobshare::SplitNames(u"").getSize(), 0u);
     EXPECT_EQ(jobshare::SplitNames(u";a;;").getSize(), 1u);
 }
