@@ -60,6 +60,11 @@ TEST_F(QuillonProgram, ADataSourceRowOpensTheServersListAndTakesTheChoice) {
               "row User: ann\nrow Secret: *****\nstep: Edit Parameter \"Data Source\"\n")
         << messages() << output();
     EXPECT_EQ(messages(), "CSQLDataSourceDlg\n--\n");
+    // The dialog as the user saw it, before it was answered: its title and the node's log-on, the
+    // password never written.
+    EXPECT_EQ(hookFile("dialogs.txt"),
+              "CSQLDataSourceDlg: Select Data Source\nUser name=old\nPassword=(hidden)\nConnection Name=\n--\n");
+    keepDialogPicture("CSQLDataSourceDlg");
     std::vector<standin::Scenario::BlockingLaunch> launches;
     {
         std::lock_guard<std::mutex> guard(server->stateLock());
