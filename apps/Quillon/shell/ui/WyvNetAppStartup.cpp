@@ -22,6 +22,8 @@
 #include <QtWidgets/QMessageBox>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "shell/ui/ComponentIconImages.h"
+#include "dialogs/ui/ConfirmOverwriteDlg.h"
 #include "document/ui/ClientStateDocuments.h"
 #include "core/model/ClientTempFiles.h"
 #include "shell/ui/ClientUpdate.h"
@@ -327,6 +329,14 @@ void CWyvNetApp::installDocumentServices() {
     ComponentDefStruct::SetServices(&recordServices());
     connectMostUsed();
     CSearchListBase::SetDragStarter(startExplorerItemDrag);
+    // The overwrite question shows both items with the icons of the explorer's lists.
+    CConfirmOverwriteDlg::SetIconSource([this](const kestrel::WideString& iconKey) {
+        const appframe::ImageList* list = GetIconImages().GetImageList();
+        if (list == nullptr) {
+            return QIcon();
+        }
+        return list->GetIcon(GetIconManager().GetIconIndex(iconKey.c_str() != nullptr ? iconKey.c_str() : u""));
+    });
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
         if (m_mainFrame != nullptr) {
@@ -341,6 +351,7 @@ void CWyvNetApp::removeDocumentServices() {
     if (m_docServices != nullptr) {
         CHitScoreGenerator::GetInstance().SetPaneNotice(nullptr);
         CSearchListBase::SetDragStarter(nullptr);
+        CConfirmOverwriteDlg::SetIconSource(nullptr);
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
