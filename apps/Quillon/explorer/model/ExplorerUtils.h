@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "explorer/model/ExplorerTree.h"
@@ -37,8 +39,24 @@ enum OpFailureReason : int {
     NoPermission = 10,
 };
 
+// The state of one deletion: the tree, the first item's server, whether several items are concerned,
+// the show flags of the refusal codes and whether the database changed.
+struct CExplorerDeleteState {
+    iExplorerTree* tree = nullptr;
+    CQNServerConnection* server = nullptr;
+    bool several = false;
+    bool changed = false;
+    std::map<int, bool> show;
+    iExplorerPrompter* prompter = nullptr;
+
+    // The show flag of the code, true when the code is new.
+    bool& ShowFlag(int code) { return show.try_emplace(code, true).first->second; }
+};
+
 class CExplorerUtils {
 public:
+    using DeleteState = CExplorerDeleteState;
+
     // ---- Classification and paths (ExplorerUtils.cpp). Missing arguments give the neutral answer.
     static int FindTreeFolderType(const iExplorerTree* tree, ComponentDefStruct* item, CQNServerConnection* server,
                                   ExplorerTreeItem treeItem);
@@ -94,4 +112,20 @@ public:
     // Shows the refusal while show is set; show becomes false once the user chose "OK to All".
     static void InformOpFailure(const kestrel::WideString& operation, int code, const ComponentDefStruct& item,
                                 bool several, bool& show, iExplorerPrompter& prompter);
+
+    // ---- Deletion (ExplorerDelete.cpp). Server failures pass on, with changed already set.
+    // What deletion asks of the application: whether a path is a template protocol, and the
+    // removal of a server from the designer (with its explorer's listing run again). Unset, no
+    // item is a template and no server is removed.
+    struct DeleteServices {
+        std::function<bool(const kestrel::WideString& path)> isTemplateProtocol;
+        std::function<void(CQNServerConnection* server, iExplorerTree* tree)> removeServer;
+    };
+    static void SetDeleteServices(DeleteServices services);
+    // Deletes the items (folders with what they hold) on their servers, asking as the selection
+    // needs; refusals of single items are told and the rest goes on. False when nothing ran.
+    static bool DoDelete(iExplorerTree* tree, const std::vector<ComponentDefStruct*>& items, bool& changed,
+                         iExplorerPrompter& prompter);
+    static bool DoDeleteFolder(ComponentDefStruct* folder, DeleteState& state, bool ask);
+    static bool DoDeleteComponent(ComponentDefStruct* item, DeleteState& state, bool ask, bool single);
 };

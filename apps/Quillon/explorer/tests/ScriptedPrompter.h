@@ -1,7 +1,8 @@
 // A prompter that records what the explorer's rules tell the user and answers the refusal dialog
-// from a script.
+// and the questions from a script.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "explorer/model/ExplorerPrompter.h"
@@ -9,9 +10,23 @@
 struct ScriptedPrompter : iExplorerPrompter {
     std::vector<kestrel::WideString> messages;
     std::vector<int> refusals;
+    std::vector<kestrel::WideString> errors;
+    std::vector<kestrel::WideString> questions;
     bool answerOkToAll = false;
+    // The answers to the questions in turn; OK once they run out.
+    std::deque<bool> okAnswers;
 
     void ShowMessage(const kestrel::WideString& text) override { messages.push_back(text); }
+    void ShowError(const kestrel::WideString& text) override { errors.push_back(text); }
+    bool AskOkCancel(const kestrel::WideString& text) override {
+        questions.push_back(text);
+        if (okAnswers.empty()) {
+            return true;
+        }
+        const bool ok = okAnswers.front();
+        okAnswers.pop_front();
+        return ok;
+    }
     bool ShowOpFailure(const kestrel::WideString& /*operation*/, int reason, const ComponentDefStruct& /*item*/,
                        bool several) override {
         refusals.push_back(reason);

@@ -11,6 +11,8 @@ public:
     explicit CExplorerDialogPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
 
     void ShowMessage(const kestrel::WideString& text) override;
+    void ShowError(const kestrel::WideString& text) override;
+    bool AskOkCancel(const kestrel::WideString& text) override;
     bool ShowOpFailure(const kestrel::WideString& operation, int reason, const ComponentDefStruct& item,
                        bool several) override;
 

@@ -38,8 +38,10 @@
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "document/model/DragFormats.h"
+#include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
+#include "shell/model/QNTemplates.h"
 #include "shell/model/DragItemRegistry.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/model/Favorites.h"
@@ -337,6 +339,13 @@ void CWyvNetApp::installDocumentServices() {
         }
         return list->GetIcon(GetIconManager().GetIconIndex(iconKey.c_str() != nullptr ? iconKey.c_str() : u""));
     });
+    // Deleting in the explorer asks about template protocols and takes servers off the list.
+    CExplorerUtils::DeleteServices deletion;
+    deletion.isTemplateProtocol = [](const kestrel::WideString& path) {
+        return CQNTemplates::IsTemplateProtocol(path.c_str());
+    };
+    deletion.removeServer = [this](CQNServerConnection* server, iExplorerTree*) { RemoveServer(server); };
+    CExplorerUtils::SetDeleteServices(std::move(deletion));
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
         if (m_mainFrame != nullptr) {
@@ -352,6 +361,7 @@ void CWyvNetApp::removeDocumentServices() {
         CHitScoreGenerator::GetInstance().SetPaneNotice(nullptr);
         CSearchListBase::SetDragStarter(nullptr);
         CConfirmOverwriteDlg::SetIconSource(nullptr);
+        CExplorerUtils::SetDeleteServices({});
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
