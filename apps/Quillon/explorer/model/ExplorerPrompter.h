@@ -19,4 +19,7 @@ public:
     // the user chose "OK to All" (offered only when several items are concerned).
     virtual bool ShowOpFailure(const kestrel::WideString& operation, int reason, const ComponentDefStruct& item,
                                bool several) = 0;
+    // Whether the moved item replaces the existing one: 0 No, 1 Cancel, 2 Yes, 3 Yes to All (the
+    // single Yes when several is clear).
+    virtual int ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, bool several) = 0;
 };

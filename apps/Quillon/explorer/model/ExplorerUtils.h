@@ -39,11 +39,9 @@ enum OpFailureReason : int {
     NoPermission = 10,
 };
 
-// The state of one deletion: the tree, the first item's server, whether several items are concerned,
-// the show flags of the refusal codes and whether the database changed.
-struct CExplorerDeleteState {
-    iExplorerTree* tree = nullptr;
-    CQNServerConnection* server = nullptr;
+// What a move or a deletion keeps over its items: whether several items are concerned, the show
+// flags of the refusal codes, whether the database changed, and where the user is asked.
+struct CExplorerOpState {
     bool several = false;
     bool changed = false;
     std::map<int, bool> show;
@@ -53,9 +51,31 @@ struct CExplorerDeleteState {
     bool& ShowFlag(int code) { return show.try_emplace(code, true).first->second; }
 };
 
+// One deletion: the tree and the first item's server.
+struct CExplorerDeleteState : CExplorerOpState {
+    iExplorerTree* tree = nullptr;
+    CQNServerConnection* server = nullptr;
+};
+
+// One move: the trees, the source server (the first item's) and the target folder with its server.
+struct CExplorerMoveState : CExplorerOpState {
+    iExplorerTree* sourceTree = nullptr;
+    iExplorerTree* targetTree = nullptr;
+    CQNServerConnection* sourceServer = nullptr;
+    CQNServerConnection* targetServer = nullptr;
+    ExplorerTreeItem targetItem = nullptr;
+    ComponentDefStruct* targetRecord = nullptr;
+    std::vector<ComponentDefStruct*> items;
+    bool crossServer = false;
+    bool validate = false;
+    bool cancel = false;
+    bool overwriteAll = false;
+};
+
 class CExplorerUtils {
 public:
     using DeleteState = CExplorerDeleteState;
+    using MoveState = CExplorerMoveState;
 
     // ---- Classification and paths (ExplorerUtils.cpp). Missing arguments give the neutral answer.
     static int FindTreeFolderType(const iExplorerTree* tree, ComponentDefStruct* item, CQNServerConnection* server,
@@ -128,4 +148,14 @@ public:
                          iExplorerPrompter& prompter);
     static bool DoDeleteFolder(ComponentDefStruct* folder, DeleteState& state, bool ask);
     static bool DoDeleteComponent(ComponentDefStruct* item, DeleteState& state, bool ask, bool single);
+
+    // ---- Moves (ExplorerMove.cpp). Server failures pass on, with changed already set.
+    // Moves the items into the folder of the target tree item, on its server (across servers the
+    // latest version is copied and the source stays). False when the move did not run.
+    static bool DoMove(iExplorerTree* sourceTree, const std::vector<ComponentDefStruct*>& items, iExplorerTree* targetTree,
+                       ExplorerTreeItem targetItem, bool& changed, iExplorerPrompter& prompter);
+    static bool CanMove(MoveState& state);
+    static bool DoMoveComponent(ComponentDefStruct* item, const kestrel::WideString& targetPath, MoveState& state);
+    static bool DoMoveFolder(ComponentDefStruct* folder, const kestrel::WideString& targetPath, MoveState& state);
+    static bool ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, MoveState& state);
 };

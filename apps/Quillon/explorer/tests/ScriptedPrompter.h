@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "connection/model/ComponentDefStruct.h"
 #include "explorer/model/ExplorerPrompter.h"
 
 struct ScriptedPrompter : iExplorerPrompter {
@@ -15,6 +16,9 @@ struct ScriptedPrompter : iExplorerPrompter {
     bool answerOkToAll = false;
     // The answers to the questions in turn; OK once they run out.
     std::deque<bool> okAnswers;
+    // The overwrite questions' existing items, and their answers in turn (Yes once they run out).
+    std::vector<kestrel::WideString> overwrites;
+    std::deque<int> overwriteAnswers;
 
     void ShowMessage(const kestrel::WideString& text) override { messages.push_back(text); }
     void ShowError(const kestrel::WideString& text) override { errors.push_back(text); }
@@ -31,5 +35,14 @@ struct ScriptedPrompter : iExplorerPrompter {
                        bool several) override {
         refusals.push_back(reason);
         return several && answerOkToAll;
+    }
+    int ConfirmOverwrite(const ComponentDefStruct& /*moved*/, const ComponentDefStruct& existing, bool /*several*/) override {
+        overwrites.push_back(existing.path);
+        if (overwriteAnswers.empty()) {
+            return 2;
+        }
+        const int answer = overwriteAnswers.front();
+        overwriteAnswers.pop_front();
+        return answer;
     }
 };

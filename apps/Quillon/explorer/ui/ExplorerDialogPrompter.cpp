@@ -3,6 +3,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "dialogs/ui/ConfirmOverwriteDlg.h"
 #include "explorer/ui/OpFailureInfoDlg.h"
 
 namespace {
@@ -35,4 +36,11 @@ bool CExplorerDialogPrompter::ShowOpFailure(const kestrel::WideString& operation
     COpFailureInfoDlg dialog(operation, reason, item, several, m_parent);
     dialog.DoModal();
     return dialog.GetApplyToAll();
+}
+
+int CExplorerDialogPrompter::ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing,
+                                              bool several) {
+    CConfirmOverwriteDlg dialog(moved, existing, several, m_parent);
+    dialog.DoModal();
+    return dialog.GetAnswer();
 }

@@ -15,6 +15,7 @@ public:
     bool AskOkCancel(const kestrel::WideString& text) override;
     bool ShowOpFailure(const kestrel::WideString& operation, int reason, const ComponentDefStruct& item,
                        bool several) override;
+    int ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, bool several) override;
 
 private:
     QWidget* m_parent;
