@@ -160,6 +160,23 @@ TEST_F(ExplorerMove, YesToAllSilencesLaterQuestionsAndNoOrCancelKeepsTheItem) {
     }
 }
 
+TEST_F(ExplorerMove, OkToAllSilencesOnlyTheRefusalsOfItsOwnCode) {
+    ExplorerTreeItem c = trees.tree.Add(trees.f, u"C", false, connection.get());
+    ExplorerTreeItem d = trees.tree.Add(trees.f, u"D", false, connection.get());
+    trees[trees.a]->owner = u"Acme/Tools";  // a package's
+    trees[trees.b]->owner = u"Acme/Tools";
+    trees[c]->ownerAccessOnly = true;  // another user's private item
+    trees[c]->owner = u"someone";
+    trees[d]->owner = u"Acme/Tools";
+    prompter.answerOkToAll = true;
+    bool changed = true;
+    EXPECT_TRUE(CExplorerUtils::DoMove(&trees.tree, {trees[trees.a], trees[trees.b], trees[c], trees[d]}, &trees.tree,
+                                       trees.g, changed, prompter));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(prompter.refusals, (std::vector<int>{MovePackageItem, MoveExclusiveOwner}));
+    EXPECT_TRUE(moveCalls(server).empty());
+}
+
 TEST_F(ExplorerMove, OntoAnotherServerTheLatestVersionIsCopiedAndTheSourceStays) {
     standin::Scenario otherScenario = connectionScenario();
     otherScenario.database.folders = {"Protocols\\H"};
