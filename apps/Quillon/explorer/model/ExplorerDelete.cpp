@@ -63,12 +63,12 @@ kestrel::WideString deleteQuestion(const ComponentDefStruct& item) {
     return text;
 }
 
-// A server of the tree: the primary one stays; another goes after the user agreed.
-void deleteServer(iExplorerTree* tree, ComponentDefStruct& folder, iExplorerPrompter& prompter) {
+// A server of the tree: the primary one stays (false); another goes after the user agreed.
+bool deleteServer(iExplorerTree* tree, ComponentDefStruct& folder, iExplorerPrompter& prompter) {
     CQNServerConnection* server = folder.connection.get();
     if (server == nullptr || CQNServerList::GetInstance().IsPrimary(server)) {
         prompter.ShowError(kestrel::WideString(u"Unable to delete the active server!"));
-        return;
+        return false;
     }
     kestrel::WideString hostAndPort;
     server->GetServerHostAndPort(hostAndPort);
@@ -77,6 +77,7 @@ void deleteServer(iExplorerTree* tree, ComponentDefStruct& folder, iExplorerProm
     if (prompter.AskOkCancel(question) && deleteServices().removeServer) {
         deleteServices().removeServer(server, tree);
     }
+    return true;
 }
 
 // "Are you sure ...?\n" with the first three names, each on its line, and "...\n" for more.
@@ -107,8 +108,7 @@ bool CExplorerUtils::DoDelete(iExplorerTree* tree, const std::vector<ComponentDe
         if (first.isFolder) {
             const int type = FindTreeFolderType(tree, &first, first.connection.get(), nullptr);
             if (type == ServerFolder) {
-                deleteServer(tree, first, prompter);
-                return true;
+                return deleteServer(tree, first, prompter);
             }
             if (type == UsersFolder || type == RootFolder) {
                 prompter.ShowError(kestrel::WideString(u"Unable to delete Protocols, Components, or any user folder."));

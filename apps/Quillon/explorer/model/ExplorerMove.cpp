@@ -302,7 +302,8 @@ bool CExplorerUtils::ConfirmOverwrite(const ComponentDefStruct& moved, const Com
 bool CExplorerUtils::DoMoveFolder(ComponentDefStruct* folder, const kestrel::WideString& targetPath, MoveState& state) {
     return kestrel::guarded(kMoveClass, u"DoMoveFolder", [&] {
         const int type = FindTreeFolderType(state.sourceTree, folder, state.sourceServer, nullptr);
-        if (type == NoFolderType || type <= RootFolder) {
+        // Servers, Users and the area roots stay where they are.
+        if (type <= RootFolder) {
             return false;
         }
         const kestrel::WideString newPath = childPath(targetPath, folder->name);

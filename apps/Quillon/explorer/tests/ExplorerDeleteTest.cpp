@@ -140,7 +140,7 @@ TEST_F(ExplorerDelete, RootFoldersAndThePrimaryServerStay) {
     InMemoryExplorerTree servers;
     ExplorerTreeItem top = servers.Add(nullptr, u"explorer.test:8080", true, connection.get());
     servers.Record(top).treeItemKind = ServerFolder;
-    EXPECT_TRUE(CExplorerUtils::DoDelete(&servers, {&servers.Record(top)}, changed, prompter));
+    EXPECT_FALSE(CExplorerUtils::DoDelete(&servers, {&servers.Record(top)}, changed, prompter));
     CQNServerList::GetInstance().Clear();
     EXPECT_EQ(prompter.errors, (std::vector<kestrel::WideString>{
                                    kestrel::WideString(u"Unable to delete Protocols, Components, or any user folder."),
