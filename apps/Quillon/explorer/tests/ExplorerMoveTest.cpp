@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/ServerList.h"
 #include "connection/tests/StandInConnection.h"
+#include "connection/tests/ValidationDoubles.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/tests/InMemoryExplorerTree.h"
 #include "explorer/tests/ScriptedPrompter.h"
@@ -205,6 +208,38 @@ TEST_F(ExplorerMove, OntoAnotherServerTheLatestVersionIsCopiedAndTheSourceStays)
     EXPECT_TRUE(CExplorerUtils::DoMove(&trees.tree, {trees[trees.g]}, &otherTrees.tree, h, changed, prompter));
     EXPECT_EQ(moveCalls(other, before), (std::vector<std::string>{"CreateFolder", "RegisterComponent"}));
     EXPECT_TRUE(moveCalls(server).empty());
+}
+
+TEST_F(ExplorerMove, AValidationTheUserStopsEndsTheWholeMove) {
+    standin::Scenario primaryScenario = connectionScenario();
+    primaryScenario.database.folders = {"Protocols\\H"};
+    standin::StandIn primaryServer(primaryScenario);
+    kestrel::Ptr<CQNServerConnection> primary = makeConnection();
+    primary->Initialize(primaryServer.wideUrl("/veltrane/locator").c_str());
+    logOn(primary.get());
+    MoveTree primaryTrees(primary.get(), false);
+    ExplorerTreeItem h = primaryTrees.folderUnder(primaryTrees.root, u"H", primary.get());
+    auto environment = std::make_shared<ScriptedValidationEnvironment>();
+    environment->rules = {{u"Save", u"Yes"}};
+    environment->cancel = true;
+    environment->server->job.holdLaunch = true;
+    CProtocolValidator::SetEnvironment(environment);
+    ASSERT_EQ(CQNServerList::GetInstance().GetCount(), 0u);
+    CQNServerList::GetInstance().Append(primary.get());
+
+    bool changed = true;
+    EXPECT_TRUE(CExplorerUtils::DoMove(&trees.tree, {trees[trees.a], trees[trees.b]}, &primaryTrees.tree, h, changed,
+                                       prompter));
+    environment->server->Release();
+    CQNServerList::GetInstance().Clear();
+    EXPECT_TRUE(moveCalls(primaryServer).empty()) << "neither item is registered";
+    std::size_t fetches = 0;
+    for (const standin::HttpRequest& request : server.requests()) {
+        fetches += request.operation.rfind("GetComponentVersion", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(fetches, 1u) << "the second item is not even fetched";
+    primary = kestrel::Ptr<CQNServerConnection>();
+    CProtocolValidator::SetEnvironment(nullptr);
 }
 
 }  // namespace
