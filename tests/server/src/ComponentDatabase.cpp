@@ -310,7 +310,8 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
         return standin::senderFault(soap, "Component not found", oldComponentLocation);
     }
     const std::string to = textOf(newComponentLocation);
-    const std::size_t slash = to.rfind('/');
+    // The designer's explorer names its folders with backslashes.
+    const std::size_t slash = to.find_last_of("/\\");
     if (slash == std::string::npos || slash + 1 == to.size() || !folderExists(database, to.substr(0, slash)) ||
         database.components.count(to) != 0 || database.folders.count(to) != 0) {
         return standin::senderFault(soap, "The component cannot be moved there", newComponentLocation);

@@ -3,6 +3,7 @@
 #include "document/model/ClientStateUtils.h"
 
 #include <climits>
+#include <filesystem>
 
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -10,6 +11,21 @@
 #include "zqcore/ReplacingFile.h"
 
 namespace {
+
+// A file that exists and carries no write permission for anyone.
+bool isReadOnlyFile(const kestrel::WideString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path target(std::u16string(path.c_str()));
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (error || !std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    using std::filesystem::perms;
+    return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
 
 constexpr const char16_t* kClass = u"QNClientState";
 constexpr const char16_t* kStatsDisplayName = u"Display Name";
@@ -151,6 +167,11 @@ bool CQNClientStateUtils::WriteOutComponentNoCheck(const kestrel::WideString& pa
             if (!zqFile::MakeDirectory(folder.c_str(), 0700)) {
                 return false;
             }
+        }
+        // A file the user made read-only stays: the rename below would replace it, as the folder
+        // takes new files, whoever runs the designer.
+        if (isReadOnlyFile(path)) {
+            return false;
         }
         // Written beside the file and renamed over it once whole: a write that fails part-way
         // leaves the file that was there as it was.

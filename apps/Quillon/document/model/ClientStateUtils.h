@@ -64,7 +64,8 @@ public:
     // Deletes the ".xml" and ".stats" files of every id from the folder, then empties the list.
     // Never throws: failures are logged and the next id follows.
     static void RemoveProtocolFiles(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& ids);
-    // Writes the XML bytes into the file, making its folder when missing; false when the file cannot
-    // be made. A write that fails after that throws, and the file keeps what it held before.
+    // Writes the XML bytes into the file, making its folders when missing; false when the file cannot
+    // be made or is an existing read-only file (which is left as it is). A write that fails after
+    // that throws, and the file keeps what it held before.
     static bool WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml);
 };

@@ -100,6 +100,24 @@ TEST(QNClientStateUtils, AWriteThatFailsPartWayLeavesTheFileThatWasThere) {
     EXPECT_TRUE(readAll(target) == written);
 }
 
+// The user's read-only file is never replaced, and nested folders are made for a new one.
+TEST(QNClientStateUtils, AReadOnlyFileStaysAndMissingFoldersAreMade) {
+    kestrel::test::TempFolder folder;
+    const std::filesystem::path target = folder.path() / "kept.qnxml";
+    const std::string old = "<read-only protocol/>";
+    std::ofstream(target, std::ios::binary) << old;
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    kestrel::Array<unsigned char> xml;
+    xml.append(reinterpret_cast<const unsigned char*>("<new/>"), 6);
+    EXPECT_FALSE(CQNClientStateUtils::WriteOutComponentNoCheck(wide(target.string()), xml));
+    EXPECT_TRUE(readAll(target) == old);
+    EXPECT_TRUE(std::filesystem::exists(target));
+
+    const std::filesystem::path nested = folder.path() / "Web" / "Sub" / "X.qnxml";
+    EXPECT_TRUE(CQNClientStateUtils::WriteOutComponentNoCheck(wide(nested.string()), xml));
+    EXPECT_TRUE(readAll(nested) == "<new/>");
+}
+
 TEST(QNClientStateUtils, NothingIsWrittenWithoutAFolder) {
     CQNClientStateUtils::WriteOutProtocolState(kestrel::WideString(u""), designModeState(), true);
     EXPECT_FALSE(std::filesystem::exists("/7_X.xml"));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "explorer/model/ExplorerTree.h"
@@ -37,8 +39,44 @@ enum OpFailureReason : int {
     NoPermission = 10,
 };
 
+// What a move or a deletion keeps over its items: whether several items are concerned, the show
+// flags of the refusal codes, whether the database changed, and where the user is asked.
+struct CExplorerOpState {
+    bool several = false;
+    bool changed = false;
+    std::map<int, bool> show;
+    iExplorerPrompter* prompter = nullptr;
+
+    // The show flag of the code, true when the code is new.
+    bool& ShowFlag(int code) { return show.try_emplace(code, true).first->second; }
+};
+
+// One deletion: the tree and the first item's server.
+struct CExplorerDeleteState : CExplorerOpState {
+    iExplorerTree* tree = nullptr;
+    CQNServerConnection* server = nullptr;
+};
+
+// One move: the trees, the source server (the first item's) and the target folder with its server.
+struct CExplorerMoveState : CExplorerOpState {
+    iExplorerTree* sourceTree = nullptr;
+    iExplorerTree* targetTree = nullptr;
+    CQNServerConnection* sourceServer = nullptr;
+    CQNServerConnection* targetServer = nullptr;
+    ExplorerTreeItem targetItem = nullptr;
+    ComponentDefStruct* targetRecord = nullptr;
+    std::vector<ComponentDefStruct*> items;
+    bool crossServer = false;
+    bool validate = false;
+    bool cancel = false;
+    bool overwriteAll = false;
+};
+
 class CExplorerUtils {
 public:
+    using DeleteState = CExplorerDeleteState;
+    using MoveState = CExplorerMoveState;
+
     // ---- Classification and paths (ExplorerUtils.cpp). Missing arguments give the neutral answer.
     static int FindTreeFolderType(const iExplorerTree* tree, ComponentDefStruct* item, CQNServerConnection* server,
                                   ExplorerTreeItem treeItem);
@@ -94,4 +132,30 @@ public:
     // Shows the refusal while show is set; show becomes false once the user chose "OK to All".
     static void InformOpFailure(const kestrel::WideString& operation, int code, const ComponentDefStruct& item,
                                 bool several, bool& show, iExplorerPrompter& prompter);
+
+    // ---- Deletion (ExplorerDelete.cpp). Server failures pass on, with changed already set.
+    // What deletion asks of the application: whether a path is a template protocol, and the
+    // removal of a server from the designer (with its explorer's listing run again). Unset, no
+    // item is a template and no server is removed.
+    struct DeleteServices {
+        std::function<bool(const kestrel::WideString& path)> isTemplateProtocol;
+        std::function<void(CQNServerConnection* server, iExplorerTree* tree)> removeServer;
+    };
+    static void SetDeleteServices(DeleteServices services);
+    // Deletes the items (folders with what they hold) on their servers, asking as the selection
+    // needs; refusals of single items are told and the rest goes on. False when nothing ran.
+    static bool DoDelete(iExplorerTree* tree, const std::vector<ComponentDefStruct*>& items, bool& changed,
+                         iExplorerPrompter& prompter);
+    static bool DoDeleteFolder(ComponentDefStruct* folder, DeleteState& state, bool ask);
+    static bool DoDeleteComponent(ComponentDefStruct* item, DeleteState& state, bool ask, bool single);
+
+    // ---- Moves (ExplorerMove.cpp). Server failures pass on, with changed already set.
+    // Moves the items into the folder of the target tree item, on its server (across servers the
+    // latest version is copied and the source stays). False when the move did not run.
+    static bool DoMove(iExplorerTree* sourceTree, const std::vector<ComponentDefStruct*>& items, iExplorerTree* targetTree,
+                       ExplorerTreeItem targetItem, bool& changed, iExplorerPrompter& prompter);
+    static bool CanMove(MoveState& state);
+    static bool DoMoveComponent(ComponentDefStruct* item, const kestrel::WideString& targetPath, MoveState& state);
+    static bool DoMoveFolder(ComponentDefStruct* folder, const kestrel::WideString& targetPath, MoveState& state);
+    static bool ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, MoveState& state);
 };

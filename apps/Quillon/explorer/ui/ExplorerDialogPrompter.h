@@ -11,8 +11,11 @@ public:
     explicit CExplorerDialogPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
 
     void ShowMessage(const kestrel::WideString& text) override;
+    void ShowError(const kestrel::WideString& text) override;
+    bool AskOkCancel(const kestrel::WideString& text) override;
     bool ShowOpFailure(const kestrel::WideString& operation, int reason, const ComponentDefStruct& item,
                        bool several) override;
+    int ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, bool several) override;
 
 private:
     QWidget* m_parent;

@@ -22,6 +22,8 @@
 #include <QtWidgets/QMessageBox>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "shell/ui/ComponentIconImages.h"
+#include "dialogs/ui/ConfirmOverwriteDlg.h"
 #include "document/ui/ClientStateDocuments.h"
 #include "core/model/ClientTempFiles.h"
 #include "shell/ui/ClientUpdate.h"
@@ -36,8 +38,10 @@
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "document/model/DragFormats.h"
+#include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
+#include "shell/model/QNTemplates.h"
 #include "shell/model/DragItemRegistry.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/model/Favorites.h"
@@ -327,6 +331,21 @@ void CWyvNetApp::installDocumentServices() {
     ComponentDefStruct::SetServices(&recordServices());
     connectMostUsed();
     CSearchListBase::SetDragStarter(startExplorerItemDrag);
+    // The overwrite question shows both items with the icons of the explorer's lists.
+    CConfirmOverwriteDlg::SetIconSource([this](const kestrel::WideString& iconKey) {
+        const appframe::ImageList* list = GetIconImages().GetImageList();
+        if (list == nullptr) {
+            return QIcon();
+        }
+        return list->GetIcon(GetIconManager().GetIconIndex(iconKey.c_str() != nullptr ? iconKey.c_str() : u""));
+    });
+    // Deleting in the explorer asks about template protocols and takes servers off the list.
+    CExplorerUtils::DeleteServices deletion;
+    deletion.isTemplateProtocol = [](const kestrel::WideString& path) {
+        return CQNTemplates::IsTemplateProtocol(path.c_str());
+    };
+    deletion.removeServer = [this](CQNServerConnection* server, iExplorerTree*) { RemoveServer(server); };
+    CExplorerUtils::SetDeleteServices(std::move(deletion));
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
         if (m_mainFrame != nullptr) {
@@ -341,6 +360,8 @@ void CWyvNetApp::removeDocumentServices() {
     if (m_docServices != nullptr) {
         CHitScoreGenerator::GetInstance().SetPaneNotice(nullptr);
         CSearchListBase::SetDragStarter(nullptr);
+        CConfirmOverwriteDlg::SetIconSource(nullptr);
+        CExplorerUtils::SetDeleteServices({});
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
