@@ -1,16 +1,93 @@
-// SQLParser: the SQL query designer's parser of one data source.
+// SQLParser: the SQL query designer's model of one data source: the schema's tables met so far and
+// the statement being edited, split into clauses.
 #pragma once
 
-#include "kestrel/BaseString.h"
+#include <map>
+#include <memory>
+#include <string>
 
-// Made empty for a data source. So far it carries only the identity (domain "\" user) of the
-// connection it was made for, which the application's parser cache compares; the query designer
-// gives it its grammar.
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
+#include "sqldesigner/model/SQLBuilderOwner.h"
+#include "sqldesigner/model/SQLStatementRecords.h"
+
+class zqRegex;
+
+// One exists per data source for the life of the application (the application's parser cache
+// makes it), so that what was read of the schema survives closing and reopening the designer.
+// The dialog binds itself each time it opens; the operations that read the SQL view run only
+// while it is bound.
+//
+// The text scanners are keyword-level, not a grammar: they know the clause keywords, single-quoted
+// strings, double-quoted names, parentheses and /* */ comments. Words are compared with A-Z folded.
 class SQLParser {
 public:
+    SQLParser();
+    virtual ~SQLParser();
+    SQLParser(const SQLParser&) = delete;
+    SQLParser& operator=(const SQLParser&) = delete;
+
+    // The identity (domain "\" user) of the connection the parser was made for, which the cache
+    // compares.
     const kestrel::WideString& GetIdentity() const { return m_identity; }
     void SetIdentity(const kestrel::WideString& identity) { m_identity = identity; }
 
+    void SetOwner(iSQLBuilderOwner* owner) { m_owner = owner; }
+
+    // ---- Table state
+    // Back to the placeholder table alone, no index, no reserved aliases, global keys not loaded;
+    // the clauses, the texts and the tree state stay.
+    void ResetTables();
+    const kestrel::Array<SQLTableDef>& GetTables() const { return m_tables; }
+    // The index of the table of exactly that name, or -1.
+    int FindTableIndex(const kestrel::WideString& name) const;
+    // Appends the table and indexes it under its name; the index of the new table.
+    int AddTable(const SQLTableDef& table);
+
+    // ---- Statement
+    const kestrel::Array<SQLClause>& GetClauses() const { return m_clauses; }
+    const kestrel::WideString& GetSQLText() const { return m_sqlText; }
+
+    // Splits the SQL view's text into clauses. Empty text gives emptyResult; a text that does not
+    // begin with "Select", or holds GROUP BY or ORDER BY, gives false (keeping the clauses read
+    // before that keyword).
+    bool ParseTopLevelSQL(bool emptyResult);
+    // The first clause of that keyword (A-Z folded), appended when missing and create; else -1.
+    int FindClause(const kestrel::WideString& keyword, bool create);
+    // The text cut at each occurrence of the pattern (a group's text is kept as a piece), each
+    // piece without CR LF pairs and trimmed; empty pieces are dropped.
+    void ParseSqlPiece(const kestrel::WideString& pattern, const kestrel::WideString& text,
+                       kestrel::Array<kestrel::WideString>& pieces);
+    // The table name and the alias (empty when none) of each FROM item, index for index.
+    static void SplitTableAliases(const kestrel::Array<kestrel::WideString>& items,
+                                  kestrel::Array<kestrel::WideString>& names,
+                                  kestrel::Array<kestrel::WideString>& aliases);
+    // The text without its /* */ comments, trimmed; quotes in comments count (see the .cpp).
+    static void StripSqlComments(kestrel::WideString& text);
+    static void TokenizeWhereClause(const kestrel::WideString& text, kestrel::Array<SQLToken>& tokens);
+    // The position just after the parenthesis that closes the one at `open`.
+    static std::uint32_t FindClosingParenthesis(const kestrel::WideString& text, std::uint32_t open);
+    // Appends the conditions and connectors of the WHERE text to the array.
+    static void SplitWhereClause(const kestrel::WideString& text, kestrel::Array<SQLCondition>& conditions);
+
+    // ---- Kept for the dialog and the cache
+    bool m_showOwnerOnly = false;
+    SQLTreeState m_treeState;
+    kestrel::WideString m_cacheKey;
+
 private:
+    // The compiled pattern of that text, compiled on first use.
+    zqRegex& PatternOf(const kestrel::WideString& pattern);
+
     kestrel::WideString m_identity;
+    iSQLBuilderOwner* m_owner = nullptr;
+    kestrel::HashMap<kestrel::WideString, std::int32_t> m_tableIndex{31};
+    kestrel::Array<SQLTableDef> m_tables;
+    kestrel::Array<SQLClause> m_clauses;
+    bool m_globalForeignKeysLoaded = false;
+    kestrel::Array<kestrel::WideString> m_reservedAliases;
+    kestrel::WideString m_sqlText;
+    kestrel::Array<kestrel::WideString> m_pieces;
+    std::map<std::u16string, std::unique_ptr<zqRegex>> m_patterns;
 };

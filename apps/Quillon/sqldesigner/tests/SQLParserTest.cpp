@@ -1,0 +1,371 @@
+// Tests of the SQL designer's statement model: clauses, FROM items, comments, WHERE tokens and
+// conditions, and the table state.
+#include "sqldesigner/model/SQLParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+using kestrel::WideString;
+
+std::u16string plainText(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
+
+// The SQL view of a dialog: an in-memory text.
+class SqlTextOwner : public iSQLBuilderOwner {
+public:
+    explicit SqlTextOwner(const char16_t* text) : m_text(text) {}
+    WideString GetSQLText() const override { return m_text; }
+
+private:
+    WideString m_text;
+};
+
+// "keyword=text" of each clause, joined with "|".
+std::u16string clausesOf(const SQLParser& parser) {
+    std::u16string out;
+    for (std::uint32_t i = 0; i < parser.GetClauses().getSize(); ++i) {
+        const SQLClause& clause = parser.GetClauses()[i];
+        out += (i > 0 ? u"|" : u"") + plainText(clause.keyword) + u"=" + plainText(clause.text);
+    }
+    return out;
+}
+
+// "type:text" of each token, joined with " ".
+std::u16string tokensOf(const kestrel::Array<SQLToken>& tokens) {
+    std::u16string out;
+    for (std::uint32_t i = 0; i < tokens.getSize(); ++i) {
+        out += (i > 0 ? u" " : u"") + std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(tokens[i].type))) +
+               u":" + plainText(tokens[i].text);
+    }
+    return out;
+}
+
+std::u16string sideOf(const kestrel::Array<SQLToken>& side) {
+    std::u16string out;
+    for (std::uint32_t i = 0; i < side.getSize(); ++i) {
+        out += (i > 0 ? u" " : u"") + plainText(side[i].text);
+    }
+    return out;
+}
+
+// "[left|operator|right]" for a condition, "{connector}" for a connector, joined with " ".
+std::u16string conditionsOf(const kestrel::Array<SQLCondition>& conditions) {
+    std::u16string out;
+    for (std::uint32_t i = 0; i < conditions.getSize(); ++i) {
+        const SQLCondition& c = conditions[i];
+        out += i > 0 ? u" " : u"";
+        if (!c.connector.isEmpty()) {
+            out += u"{" + plainText(c.connector) + u"}";
+        } else {
+            out += u"[" + sideOf(c.left) + u"|" + (c.operatorType == 3 ? plainText(c.operatorText) : u"") + u"|" +
+                   sideOf(c.right) + u"]";
+        }
+    }
+    return out;
+}
+
+template <class Body>
+std::u16string failureOf(Body&& body) {
+    try {
+        body();
+    } catch (const kestrel::Exception& e) {
+        return e.what() != nullptr ? e.what() : u"";
+    }
+    return u"(no failure)";
+}
+
+TEST(SQLParser, TheStatementIsSplitIntoItsClauses) {
+    struct Case {
+        const char16_t* text;
+        bool emptyResult;
+        bool result;
+        const char16_t* clauses;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"select a from t", false, true, u"select=a|from=t", "keywords keep the case they were typed in"},
+        {u"SELECT a FROM t WHERE x=1 ORDER BY a", true, false, u"SELECT=a|FROM=t|WHERE=x=1",
+         "ORDER BY refuses the statement, the clauses before it kept"},
+        {u"SELECT a FROM t group by a", true, false, u"SELECT=a|FROM=t", "GROUP BY too"},
+        {u"", true, true, u"", "empty text: the caller's result"},
+        {u"  \r\n\t ", false, false, u"", "blank text: the caller's result"},
+        {u"Select", false, true, u"", "a keyword with nothing after it is no clause"},
+        {u"SELECT a FROM t WHERE", false, true, u"SELECT=a|FROM=t", "nor at the end"},
+        {u"SELECT a FROM t1 FROM t2", false, true, u"SELECT=a|FROM=t2", "a keyword twice: one clause, the later body"},
+        {u"SELECT*FROM t", false, true, u"SELECT=*|FROM=t", "a keyword needs no blank after it"},
+        {u"SELECT fromage, selection FROM wherever", false, true, u"SELECT=fromage, selection|FROM=wherever",
+         "keywords are whole words"},
+        {u"  SELECT a\nFROM  t  ", false, true, u"SELECT=a|FROM=t", "bodies trimmed"},
+        {u"update t set a = 1", true, false, u"", "only a SELECT is split"},
+        {u"Sel", true, false, u"", "shorter than the keyword"},
+    };
+    for (const Case& c : cases) {
+        SqlTextOwner owner(c.text);
+        SQLParser parser;
+        parser.SetOwner(&owner);
+        EXPECT_EQ(parser.ParseTopLevelSQL(c.emptyResult), c.result) << c.why;
+        EXPECT_EQ(clausesOf(parser), c.clauses) << c.why;
+    }
+}
+
+TEST(SQLParser, TheStatementTextIsKeptWithWindowsLineEnds) {
+    SqlTextOwner owner(u" SELECT a\nFROM t\r");
+    SQLParser parser;
+    parser.SetOwner(&owner);
+    ASSERT_TRUE(parser.ParseTopLevelSQL(false));
+    EXPECT_EQ(plainText(parser.GetSQLText()), u"SELECT a\r\nFROM t");
+}
+
+TEST(SQLParser, ClausesAreFoundWithTheirLetterCaseFolded) {
+    SqlTextOwner owner(u"select a from t");
+    SQLParser parser;
+    parser.SetOwner(&owner);
+    ASSERT_TRUE(parser.ParseTopLevelSQL(false));
+    EXPECT_EQ(parser.FindClause(WideString(u"FROM"), false), 1);
+    EXPECT_EQ(parser.FindClause(WideString(u"WHERE"), false), -1);
+    EXPECT_EQ(parser.FindClause(WideString(u"WHERE"), true), 2);
+    EXPECT_EQ(clausesOf(parser), u"select=a|from=t|WHERE=");
+}
+
+TEST(SQLParser, PiecesAreCutAtTheirPatternAndTrimmed) {
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* text;
+        std::vector<std::u16string> pieces;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u",", u" a, b,\r\nc ", {u"a", u"b", u"c"}, "trimmed, CR LF removed"},
+        {u",", u"LEFT(a, 2), b", {u"LEFT(a", u"2)", u"b"}, "the cut knows no parentheses"},
+        {u",", u"a,,b", {u"a", u"b"}, "empty pieces dropped"},
+        {u"(\\bAND\\b|\\bOR\\b)", u"x = 1 and y = 2 OR z", {u"x = 1", u"and", u"y = 2", u"OR", u"z"},
+         "the cut words kept as pieces"},
+        {u",", u"", {}, "no text, no piece"},
+    };
+    SQLParser parser;
+    for (const Case& c : cases) {
+        kestrel::Array<WideString> pieces;
+        pieces.add(WideString(u"old"));
+        parser.ParseSqlPiece(WideString(c.pattern), WideString(c.text), pieces);
+        std::vector<std::u16string> got;
+        for (std::uint32_t i = 0; i < pieces.getSize(); ++i) {
+            got.push_back(plainText(pieces[i]));
+        }
+        EXPECT_EQ(got, c.pieces) << c.why;
+    }
+}
+
+TEST(SQLParser, FromItemsGiveTheirTableNamesAndAliases) {
+    struct Case {
+        const char16_t* item;
+        const char16_t* name;
+        const char16_t* alias;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"dbo.orders o", u"dbo.orders", u"o", "name and alias"},
+        {u"orders AS o", u"orders AS", u"o", "the alias is the last word"},
+        {u"  orders  ", u"orders", u"", "no alias"},
+        {u"\"Order Details\"  od", u"\"Order Details\"", u"od", "a quoted name with its blank"},
+        {u"\"Order Details\"", u"\"Order Details\"", u"", "quoted, no alias"},
+        {u"dbo.\"Order Details\" od", u"dbo.\"Order Details\"", u"od", "a quoted table after its owner"},
+        {u"\"dbo\".\"T\" x", u"\"dbo\".\"T\"", u"x", "a quoted owner is the owner"},
+        {u"\"dbo\".T x", u"\"dbo\".T", u"x", "a quoted owner before a plain table"},
+        {u"\"a\"\"b\" z", u"\"a\"\"b\"", u"z", "a doubled quote is one quote of the name"},
+        {u"dbo.\"x \"\" y\" z", u"dbo.\"x \"\" y\"", u"z", "in a quoted table too"},
+    };
+    for (const Case& c : cases) {
+        kestrel::Array<WideString> items;
+        items.add(WideString(c.item));
+        kestrel::Array<WideString> names;
+        kestrel::Array<WideString> aliases;
+        SQLParser::SplitTableAliases(items, names, aliases);
+        ASSERT_EQ(names.getSize(), 1u) << c.why;
+        ASSERT_EQ(aliases.getSize(), 1u) << c.why;
+        EXPECT_EQ(plainText(names[0]), c.name) << c.why;
+        EXPECT_EQ(plainText(aliases[0]), c.alias) << c.why;
+    }
+}
+
+TEST(SQLParser, AnOpenQuoteInATableNameIsRefused) {
+    for (const char16_t* item : {u"\"open x", u"dbo.\"open x", u"\"dbo\".\"open"}) {
+        kestrel::Array<WideString> items;
+        items.add(WideString(item));
+        kestrel::Array<WideString> names;
+        kestrel::Array<WideString> aliases;
+        EXPECT_EQ(failureOf([&] { SQLParser::SplitTableAliases(items, names, aliases); }),
+                  u"Mismatched \" in table name: " + std::u16string(item));
+    }
+}
+
+TEST(SQLParser, CommentsAreStrippedOutsideQuotedStrings) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* stripped;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"a /* c */ b", u"a  b", "a comment dropped"},
+        {u"a/*/b", u"ab", "/*/ is a whole comment"},
+        {u"a /* it's */ b", u"a", "an apostrophe in a comment keeps it open"},
+        {u"a /* it's ' */ b", u"a  b", "two of them close it again"},
+        {u"'/* kept */' x", u"'/* kept */' x", "no comment inside a string"},
+        {u"a 'it''s' /* x */", u"a 'it''s'", "a doubled quote does not end the string"},
+        {u"a /* never closed", u"a", "an open comment runs to the end"},
+        {u"a -- b", u"a -- b", "no line comments"},
+    };
+    for (const Case& c : cases) {
+        WideString text(c.text);
+        SQLParser::StripSqlComments(text);
+        EXPECT_EQ(plainText(text), c.stripped) << c.why;
+    }
+}
+
+TEST(SQLParser, WhereTextIsCutIntoTypedTokens) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* tokens;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"a.x=b.y AND c IN (1,2)", u"1:a.x 3:= 1:b.y 6:AND 1:c 3:IN 7:(1,2)", "names, operators, a group"},
+        {u"name = 'O''Brien'", u"1:name 3:= 7:'O''Brien'", "a doubled quote inside a string"},
+        {u"x = 3.5e2", u"1:x 3:= 7:3.5 1:e2", "a letter ends a number"},
+        {u"A || B", u"1:A 2:|| 1:B", "the concatenation operator"},
+        {u"x <> 1", u"1:x 3:< 3:> 7:1", "<> is two comparisons"},
+        {u"x>=1 AND y!=2", u"1:x 3:>= 7:1 6:AND 1:y 3:!= 7:2", "two-character comparisons"},
+        {u"LOWER (x) = 'a'", u"7:LOWER(x) 3:= 7:'a'", "a name before a group is a call"},
+        {u"f(x, ')') < 2", u"7:f(x, ')') 3:< 7:2", "a call, a parenthesis in its string"},
+        {u"NOT EXISTS (SELECT 1) or y is null", u"4:NOT 5:EXISTS 7:(SELECT 1) 6:or 1:y 3:is 7:null", "words, any case"},
+        {u"s LIKE 'a%' AND t - 1 > 0", u"1:s 3:LIKE 7:'a%' 6:AND 1:t 2:- 7:1 3:> 7:0", "LIKE, a math operator"},
+        {u"\"Order Details\".Qty > 1", u"1:\"Order Details\".Qty 3:> 7:1", "a quoted name with a blank"},
+        {u"\"a\"\"b\" = 1", u"1:\"a\"\"b\" 3:= 7:1", "a doubled quote inside a quoted name"},
+        {u"Größe = 1", u"1:Größe 3:= 7:1", "letters beyond A-Z"},
+        {u"a /* = */ = 1", u"1:a 3:= 7:1", "comments dropped first"},
+        {u"o.Total > 100;", u"1:o.Total 3:> 7:100", "a semicolon separates"},
+        {u"", u"", "nothing"},
+    };
+    for (const Case& c : cases) {
+        kestrel::Array<SQLToken> tokens;
+        SQLParser::TokenizeWhereClause(WideString(c.text), tokens);
+        EXPECT_EQ(tokensOf(tokens), c.tokens) << c.why;
+    }
+}
+
+TEST(SQLParser, BrokenWhereTextIsRefused) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {u"name = 'abc", u"Unterminated quoted string: name = 'abc "},
+        {u"ab'c' = 1", u"Error: ' in middle of token: Position: 3: ab'c' = 1 "},
+        {u"x IN (1, 2", u"Unterminated nested parentheses: x IN (1, 2 "},
+        {u"x IN (1, ')'", u"Unterminated nested parentheses: x IN (1, ')' "},
+        {u"f(')", u"Unterminated quoted string: f(') "},
+    };
+    for (const Case& c : cases) {
+        kestrel::Array<SQLToken> tokens;
+        EXPECT_EQ(failureOf([&] { SQLParser::TokenizeWhereClause(WideString(c.text), tokens); }), c.message);
+    }
+}
+
+TEST(SQLParser, WhereTextIsSplitIntoConditionsAndConnectors) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* conditions;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"a.x=b.y AND c IN (1,2)", u"[a.x|=|b.y] {AND} [c|IN|(1,2)]", "two conditions round a connector"},
+        {u"x <> 1", u"[x|>|1]", "a later comparison replaces an earlier one"},
+        {u"o.Shipped IS NULL OR o.Total > 100", u"[o.Shipped|IS|NULL] {OR} [o.Total|>|100]", "IS and NULL"},
+        {u"AND x = 1", u"[||] {AND} [x|=|1]", "the empty condition before a connector is kept"},
+        {u"x = 1 or", u"[x|=|1] {or}", "an empty last condition is not"},
+        {u"flag", u"[flag||]", "a condition without an operator"},
+        {u"t - 1 > 0", u"[t - 1|>|0]", "several tokens on a side"},
+    };
+    for (const Case& c : cases) {
+        kestrel::Array<SQLCondition> conditions;
+        SQLParser::SplitWhereClause(WideString(c.text), conditions);
+        EXPECT_EQ(conditionsOf(conditions), c.conditions) << c.why;
+    }
+    kestrel::Array<SQLCondition> conditions;
+    SQLParser::SplitWhereClause(WideString(u"a = 1"), conditions);
+    SQLParser::SplitWhereClause(WideString(u"b = 2"), conditions);
+    EXPECT_EQ(conditionsOf(conditions), u"[a|=|1] [b|=|2]") << "items are appended";
+}
+
+TEST(SQLParser, AConditionKnowsItsTokensAndTables) {
+    kestrel::Array<SQLCondition> conditions;
+    SQLParser::SplitWhereClause(WideString(u"o.Total > 'c.x' + Limit"), conditions);
+    ASSERT_EQ(conditions.getSize(), 1u);
+    const SQLCondition& condition = conditions[0];
+
+    struct TableCase {
+        const char16_t* name;
+        bool references;
+    };
+    const TableCase tables[] = {
+        {u"o", true}, {u"O", true}, {u"o.Total", true}, {u"Limit", true},
+        {u"o.T", false}, {u"ot", false}, {u"c", false}, {u"", false},
+    };
+    for (const TableCase& c : tables) {
+        EXPECT_EQ(condition.ReferencesTable(WideString(c.name)), c.references);
+    }
+
+    struct TokenCase {
+        SQLTokenType type;
+        const char16_t* text;
+        bool contains;
+    };
+    const TokenCase tokens[] = {
+        {SQLTokenType::Identifier, u"o.Total", true},
+        {SQLTokenType::Identifier, u"LIMIT", true},
+        {SQLTokenType::Value, u"'c.x'", true},
+        {SQLTokenType::Value, u"o.Total", false},
+        {SQLTokenType::Comparison, u">", false},
+    };
+    for (const TokenCase& c : tokens) {
+        SQLToken token;
+        token.type = c.type;
+        token.text = c.text;
+        EXPECT_EQ(condition.ContainsToken(token), c.contains);
+    }
+}
+
+TEST(SQLParser, TheTableStateStartsWithItsPlaceholder) {
+    SqlTextOwner owner(u"SELECT a FROM t");
+    SQLParser parser;
+    parser.SetOwner(&owner);
+    ASSERT_EQ(parser.GetTables().getSize(), 1u);
+    EXPECT_EQ(plainText(parser.GetTables()[0].name), u"No-Table-Name");
+    EXPECT_EQ(parser.GetClauses().getSize(), 0u);
+
+    SQLTableDef orders;
+    orders.kind = u"Table";
+    orders.name = u"dbo.Orders";
+    SQLColumnDef id;
+    id.name = u"Id";
+    orders.columns.add(id);
+    EXPECT_EQ(parser.AddTable(orders), 1);
+    EXPECT_EQ(parser.FindTableIndex(WideString(u"dbo.Orders")), 1);
+    EXPECT_EQ(parser.FindTableIndex(WideString(u"DBO.Orders")), -1) << "names are compared exactly";
+    EXPECT_EQ(parser.FindTableIndex(WideString(u"Orders")), -1);
+
+    SQLTableDef copy = parser.GetTables()[1];
+    copy.columns[0].name = u"Changed";
+    EXPECT_EQ(plainText(parser.GetTables()[1].columns[0].name), u"Id") << "records copy deeply";
+
+    ASSERT_TRUE(parser.ParseTopLevelSQL(false));
+    parser.ResetTables();
+    EXPECT_EQ(parser.GetTables().getSize(), 1u);
+    EXPECT_EQ(parser.FindTableIndex(WideString(u"dbo.Orders")), -1);
+    EXPECT_EQ(clausesOf(parser), u"SELECT=a|FROM=t") << "the reset keeps the statement";
+}
+
+}  // namespace
