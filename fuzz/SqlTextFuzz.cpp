@@ -1,5 +1,5 @@
 // Fuzz harness: SQL text typed into the query designer, through its clause splitter, comment
-// stripper, WHERE tokenizer and condition splitter, and FROM item reader. Each ends in a result or
+// stripper, WHERE tokenizer and condition splitter, and FROM item reader, and written back. Each ends in a result or
 // one of its own refusals; tokens must hold text, and the comments stripped never add any.
 //
 // Option byte: bit 0 UTF-16LE text.
@@ -14,6 +14,9 @@ class FuzzSqlView : public iSQLBuilderOwner {
 public:
     explicit FuzzSqlView(const kestrel::WideString& text) : m_text(text) {}
     kestrel::WideString GetSQLText() const override { return m_text; }
+    void SetSQLText(const kestrel::WideString& text) override { m_text = text; }
+    int GetMode() const override { return 1; }
+    void SetSQLReadOnly(bool) override {}
 
 private:
     kestrel::WideString m_text;
@@ -34,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.ParseTopLevelSQL(true);
         for (std::uint32_t i = 0; i < parser.GetClauses().getSize(); ++i) {
             kestrel::Array<kestrel::WideString> items;
-            parser.ParseSqlPiece(kestrel::WideString(u","), parser.GetClauses()[i].text, items);
+            SQLParser::ParseSqlPiece(kestrel::WideString(u","), parser.GetClauses()[i].text, items);
         }
+        parser.ConstructSQLStatement();
     });
     vltfuzz::refusedIsFine([&] {
         kestrel::WideString stripped = text;
@@ -56,10 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vltfuzz::refusedIsFine([&] {
         kestrel::Array<SQLCondition> conditions;
         SQLParser::SplitWhereClause(text, conditions);
+        kestrel::WideString joined;
+        SQLParser::JoinWhereClause(joined, conditions);
     });
     vltfuzz::refusedIsFine([&] {
         kestrel::Array<kestrel::WideString> items;
-        parser.ParseSqlPiece(kestrel::WideString(u","), text, items);
+        SQLParser::ParseSqlPiece(kestrel::WideString(u","), text, items);
         kestrel::Array<kestrel::WideString> names;
         kestrel::Array<kestrel::WideString> aliases;
         SQLParser::SplitTableAliases(items, names, aliases);

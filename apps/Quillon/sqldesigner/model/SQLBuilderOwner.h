@@ -8,4 +8,10 @@ public:
     virtual ~iSQLBuilderOwner() = default;
     // The text of the SQL view as the user sees it.
     virtual kestrel::WideString GetSQLText() const = 0;
+    // Replaces the whole text of the SQL view.
+    virtual void SetSQLText(const kestrel::WideString& text) = 0;
+    // The dialog's mode: 0 text, 1 graphical, 2 results shown after graphical mode. In 1 and 2 the
+    // SQL view is read-only to the user.
+    virtual int GetMode() const = 0;
+    virtual void SetSQLReadOnly(bool readOnly) = 0;
 };

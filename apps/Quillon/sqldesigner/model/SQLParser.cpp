@@ -1,5 +1,9 @@
 #include "sqldesigner/model/SQLParser.h"
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "core/model/UIText.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -14,6 +18,18 @@ const char16_t* const kPlaceholderName = u"No-Table-Name";
 const char16_t* const kClausePattern = u"(\\bSELECT\\b|\\bFROM\\b|\\bWHERE\\b|\\bORDER BY\\b|\\bGROUP BY\\b)";
 // Letter case ignored, every occurrence, ^ and $ at each line.
 constexpr int kSqlPatternOptions = zqRegex::IgnoreCase | zqRegex::Global | zqRegex::Multiline;
+
+// The compiled pattern of that text, compiled once on each thread that uses it.
+zqRegex& compiledPattern(const kestrel::WideString& pattern) {
+    thread_local std::map<std::u16string, std::unique_ptr<zqRegex>> patterns;
+    std::unique_ptr<zqRegex>& kept = patterns[std::u16string(pattern.isNull() ? u"" : pattern.c_str())];
+    if (kept == nullptr) {
+        auto made = std::make_unique<zqRegex>();
+        made->SetExpression(pattern.c_str(), kSqlPatternOptions);
+        kept = std::move(made);
+    }
+    return *kept;
+}
 
 void trim(kestrel::WideString& text) {
     text.trimLeft();
@@ -48,16 +64,6 @@ int SQLParser::AddTable(const SQLTableDef& table) {
     return index;
 }
 
-zqRegex& SQLParser::PatternOf(const kestrel::WideString& pattern) {
-    std::unique_ptr<zqRegex>& kept = m_patterns[std::u16string(pattern.isNull() ? u"" : pattern.c_str())];
-    if (kept == nullptr) {
-        auto made = std::make_unique<zqRegex>();
-        made->SetExpression(pattern.c_str(), kSqlPatternOptions);
-        kept = std::move(made);
-    }
-    return *kept;
-}
-
 bool SQLParser::ParseTopLevelSQL(bool emptyResult) {
     return kestrel::guarded(kClass, u"ParseTopLevelSQL", [&] {
         m_sqlText = m_owner != nullptr ? m_owner->GetSQLText() : kestrel::WideString(u"");
@@ -72,7 +78,7 @@ bool SQLParser::ParseTopLevelSQL(bool emptyResult) {
         if (!start.equalsNoCase(u"Select")) {
             return false;
         }
-        PatternOf(kestrel::WideString(kClausePattern)).Split(m_sqlText.c_str()).GetSplitStringsEx(m_pieces);
+        compiledPattern(kestrel::WideString(kClausePattern)).Split(m_sqlText.c_str()).GetSplitStringsEx(m_pieces);
         if (m_pieces.getSize() == 0) {
             return false;
         }
@@ -111,7 +117,7 @@ void SQLParser::ParseSqlPiece(const kestrel::WideString& pattern, const kestrel:
                               kestrel::Array<kestrel::WideString>& pieces) {
     kestrel::guarded(kClass, u"ParseSqlPiece", [&] {
         pieces.resize(0);
-        PatternOf(pattern).Split(text.c_str()).GetSplitStringsEx(pieces);
+        compiledPattern(pattern).Split(text.c_str()).GetSplitStringsEx(pieces);
         for (std::uint32_t i = 0; i < pieces.getSize(); ++i) {
             pieces[i].replace(u"\r\n", u"");
             trim(pieces[i]);

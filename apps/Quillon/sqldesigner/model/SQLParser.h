@@ -2,17 +2,11 @@
 // the statement being edited, split into clauses.
 #pragma once
 
-#include <map>
-#include <memory>
-#include <string>
-
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
 #include "sqldesigner/model/SQLBuilderOwner.h"
 #include "sqldesigner/model/SQLStatementRecords.h"
-
-class zqRegex;
 
 // One exists per data source for the life of the application (the application's parser cache
 // makes it), so that what was read of the schema survives closing and reopening the designer.
@@ -57,8 +51,8 @@ public:
     int FindClause(const kestrel::WideString& keyword, bool create);
     // The text cut at each occurrence of the pattern (a group's text is kept as a piece), each
     // piece without CR LF pairs and trimmed; empty pieces are dropped.
-    void ParseSqlPiece(const kestrel::WideString& pattern, const kestrel::WideString& text,
-                       kestrel::Array<kestrel::WideString>& pieces);
+    static void ParseSqlPiece(const kestrel::WideString& pattern, const kestrel::WideString& text,
+                              kestrel::Array<kestrel::WideString>& pieces);
     // The table name and the alias (empty when none) of each FROM item, index for index.
     static void SplitTableAliases(const kestrel::Array<kestrel::WideString>& items,
                                   kestrel::Array<kestrel::WideString>& names,
@@ -76,10 +70,26 @@ public:
     SQLTreeState m_treeState;
     kestrel::WideString m_cacheKey;
 
-private:
-    // The compiled pattern of that text, compiled on first use.
-    zqRegex& PatternOf(const kestrel::WideString& pattern);
+    // ---- Writing
+    // The clauses into the SQL view, one a line: the keyword, a blank, the body; a SELECT and a
+    // FROM with nothing in them write an empty text.
+    void ConstructSQLStatement();
+    // The conditions and connectors back into WHERE text, each connector on a line of its own.
+    static void JoinWhereClause(kestrel::WideString& text, const kestrel::Array<SQLCondition>& conditions);
+    // Condition and connector pieces joined, each connector on a line of its own; whether any text
+    // came of them.
+    static bool JoinWherePieces(kestrel::WideString& text, const kestrel::Array<kestrel::WideString>& pieces);
+    // Removes the connectors at either end and the first of any two in a row.
+    static void TrimConnectors(kestrel::Array<kestrel::WideString>& pieces);
+    static bool IsConnector(const kestrel::WideString& word);
+    // Whether a name from the server must be written in double quotes (QuoteName) to stand in SQL
+    // as that one name: it holds a character other than a letter, a digit, "_", "$", "#" or "@",
+    // or it is one of the clause and connector words.
+    static bool NeedsQuotes(const kestrel::WideString& name);
+    // The name as it stands in SQL: bare, or in double quotes with each of its own doubled.
+    static kestrel::WideString QuoteName(const kestrel::WideString& name);
 
+private:
     kestrel::WideString m_identity;
     iSQLBuilderOwner* m_owner = nullptr;
     kestrel::HashMap<kestrel::WideString, std::int32_t> m_tableIndex{31};
@@ -89,5 +99,4 @@ private:
     kestrel::Array<kestrel::WideString> m_reservedAliases;
     kestrel::WideString m_sqlText;
     kestrel::Array<kestrel::WideString> m_pieces;
-    std::map<std::u16string, std::unique_ptr<zqRegex>> m_patterns;
 };

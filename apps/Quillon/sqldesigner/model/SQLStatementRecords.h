@@ -49,6 +49,13 @@ struct SQLClause {
     kestrel::WideString keyword;  // as it stood in the text, letter case kept
     kestrel::WideString text;     // the body after the keyword, trimmed
     kestrel::Array<kestrel::WideString> items;  // scratch list of the comma-list edits
+
+    // Adds the item to the body's list cut at the separator, unless the list holds it already
+    // (A-Z folded); the list is then written again joined by "," without blanks. Whether it was
+    // added.
+    bool Append(const kestrel::WideString& item, const kestrel::WideString& separator);
+    // Removes every item of the list equal to this one (A-Z folded), writing the rest joined by ",".
+    void Remove(const kestrel::WideString& item, const kestrel::WideString& separator);
 };
 
 enum class SQLTokenType : std::int32_t {

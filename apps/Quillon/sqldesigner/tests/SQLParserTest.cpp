@@ -14,14 +14,28 @@ using kestrel::WideString;
 
 std::u16string plainText(const WideString& text) { return text.isNull() ? u"" : text.c_str(); }
 
-// The SQL view of a dialog: an in-memory text.
+// The SQL view of a dialog: an in-memory text, with the dialog's mode and a record of what was
+// done to the view ("text", "writable", "read-only").
 class SqlTextOwner : public iSQLBuilderOwner {
 public:
-    explicit SqlTextOwner(const char16_t* text) : m_text(text) {}
+    explicit SqlTextOwner(const char16_t* text, int mode = 0) : m_text(text), m_mode(mode) {}
     WideString GetSQLText() const override { return m_text; }
+    void SetSQLText(const WideString& text) override {
+        m_text = text;
+        m_calls += m_calls.empty() ? u"text" : u" text";
+    }
+    int GetMode() const override { return m_mode; }
+    void SetSQLReadOnly(bool readOnly) override {
+        m_calls += (m_calls.empty() ? u"" : u" ") + std::u16string(readOnly ? u"read-only" : u"writable");
+    }
+
+    std::u16string text() const { return plainText(m_text); }
+    const std::u16string& calls() const { return m_calls; }
 
 private:
     WideString m_text;
+    int m_mode;
+    std::u16string m_calls;
 };
 
 // "keyword=text" of each clause, joined with "|".
@@ -146,11 +160,10 @@ TEST(SQLParser, PiecesAreCutAtTheirPatternAndTrimmed) {
          "the cut words kept as pieces"},
         {u",", u"", {}, "no text, no piece"},
     };
-    SQLParser parser;
     for (const Case& c : cases) {
         kestrel::Array<WideString> pieces;
         pieces.add(WideString(u"old"));
-        parser.ParseSqlPiece(WideString(c.pattern), WideString(c.text), pieces);
+        SQLParser::ParseSqlPiece(WideString(c.pattern), WideString(c.text), pieces);
         std::vector<std::u16string> got;
         for (std::uint32_t i = 0; i < pieces.getSize(); ++i) {
             got.push_back(plainText(pieces[i]));
@@ -366,6 +379,188 @@ TEST(SQLParser, TheTableStateStartsWithItsPlaceholder) {
     EXPECT_EQ(parser.GetTables().getSize(), 1u);
     EXPECT_EQ(parser.FindTableIndex(WideString(u"dbo.Orders")), -1);
     EXPECT_EQ(clausesOf(parser), u"SELECT=a|FROM=t") << "the reset keeps the statement";
+}
+
+std::vector<std::u16string> plainList(const kestrel::Array<WideString>& list) {
+    std::vector<std::u16string> out;
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        out.push_back(plainText(list[i]));
+    }
+    return out;
+}
+
+kestrel::Array<WideString> wideList(const std::vector<std::u16string>& list) {
+    kestrel::Array<WideString> out;
+    for (const std::u16string& item : list) {
+        out.add(WideString(item.c_str()));
+    }
+    return out;
+}
+
+TEST(SQLParser, TheStatementIsWrittenOneClauseALine) {
+    struct Case {
+        const char16_t* text;
+        std::vector<std::u16string> added;  // clauses added after the parse
+        int mode;
+        const char16_t* written;
+        const char16_t* calls;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"SELECT a, b FROM t WHERE x = 1", {}, 0, u"SELECT a, b\r\nFROM t\r\nWHERE x = 1", u"text", "keyword, blank, body"},
+        {u"select  a\n  from t", {}, 0, u"select a\r\nfrom t", u"text", "the keywords as typed"},
+        {u"SELECT a", {u"FROM"}, 0, u"SELECT a\r\nFROM", u"text", "a clause added after the others"},
+        {u"", {u"SELECT", u"FROM"}, 0, u"", u"text", "an empty SELECT and FROM write nothing"},
+        {u"", {u"select", u"From"}, 0, u"", u"text", "in any letter case"},
+        {u"SELECT FROM", {}, 0, u"SELECT", u"text", "a keyword at the very end is no clause"},
+        {u"SELECT FROM t", {}, 0, u"SELECT\r\nFROM t", u"text", "an empty clause is its keyword alone"},
+        {u"SELECT a\r\n, b FROM t", {}, 0, u"SELECT a\r\n, b\r\nFROM t", u"text", "bodies keep their inner line ends"},
+        {u"SELECT a FROM t", {}, 1, u"SELECT a\r\nFROM t", u"writable text read-only", "graphical mode: writable for the write"},
+        {u"SELECT a FROM t", {}, 2, u"SELECT a\r\nFROM t", u"writable text read-only", "results mode too"},
+        {u"", {}, 0, u"", u"text", "an empty model writes an empty text"},
+    };
+    for (const Case& c : cases) {
+        SqlTextOwner owner(c.text, c.mode);
+        SQLParser parser;
+        parser.SetOwner(&owner);
+        parser.ParseTopLevelSQL(true);
+        for (const std::u16string& keyword : c.added) {
+            parser.FindClause(WideString(keyword.c_str()), true);
+        }
+        parser.ConstructSQLStatement();
+        EXPECT_EQ(owner.text(), c.written) << c.why;
+        EXPECT_EQ(owner.calls(), c.calls) << c.why;
+    }
+}
+
+TEST(SQLParser, CommaListsTakeAndLoseItems) {
+    struct Case {
+        const char16_t* text;
+        bool append;
+        const char16_t* item;
+        bool added;
+        const char16_t* after;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"a, b", true, u"c", true, u"a,b,c", "appended, the list written without blanks"},
+        {u"a, b", true, u"B", false, u"a, b", "already there: the text stays as written"},
+        {u"", true, u"a", true, u"a", "the first item"},
+        {u"a,a,b", false, u"a", false, u"b", "every equal item removed"},
+        {u"a,b", false, u"A", false, u"b", "letter case folded"},
+        {u"a", false, u"a", false, u"", "the last item leaves an empty text"},
+        {u"a, b", false, u"c", false, u"a, b", "not there: nothing happens"},
+        {u"ab, b", false, u"a", false, u"ab,b", "found inside an item: the list is written again, the item stays"},
+    };
+    for (const Case& c : cases) {
+        SQLClause clause;
+        clause.keyword = u"SELECT";
+        clause.text = c.text;
+        if (c.append) {
+            EXPECT_EQ(clause.Append(WideString(c.item), WideString(u",")), c.added) << c.why;
+        } else {
+            clause.Remove(WideString(c.item), WideString(u","));
+        }
+        EXPECT_EQ(plainText(clause.text), c.after) << c.why;
+    }
+}
+
+TEST(SQLParser, ConnectorsAreTrimmedFromWherePieces) {
+    struct Case {
+        std::vector<std::u16string> pieces;
+        std::vector<std::u16string> trimmed;
+    };
+    const Case cases[] = {
+        {{u"AND", u"x = 1", u"OR", u"AND", u"y = 2", u"OR"}, {u"x = 1", u"AND", u"y = 2"}},
+        {{u"or", u"And"}, {}},
+        {{u"x = 1", u"AND", u"OR", u"or", u"y = 2"}, {u"x = 1", u"or", u"y = 2"}},
+        {{u"x = 1"}, {u"x = 1"}},
+    };
+    for (const Case& c : cases) {
+        kestrel::Array<WideString> pieces = wideList(c.pieces);
+        SQLParser::TrimConnectors(pieces);
+        EXPECT_EQ(plainList(pieces), c.trimmed);
+    }
+}
+
+TEST(SQLParser, WhereItemsAreJoinedWithConnectorsOnTheirOwnLines) {
+    struct Case {
+        const char16_t* where;
+        const char16_t* joined;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"x = 1 AND y > 2", u" x = 1\r\nAND y > 2", "a leading blank, the connector starting a line"},
+        {u"AND", u" \r\nAND ", "a connector alone"},
+        {u"flag", u" flag ", "a condition without an operator keeps its blank"},
+        {u"o.Total > 'a b' || c", u" o.Total > 'a b' || c", "several tokens on the right"},
+    };
+    for (const Case& c : cases) {
+        kestrel::Array<SQLCondition> conditions;
+        SQLParser::SplitWhereClause(WideString(c.where), conditions);
+        WideString text;
+        SQLParser::JoinWhereClause(text, conditions);
+        EXPECT_EQ(plainText(text), c.joined) << c.why;
+    }
+
+    WideString text;
+    EXPECT_TRUE(SQLParser::JoinWherePieces(text, wideList({u"x = 1", u"AND", u"y > 2"})));
+    EXPECT_EQ(plainText(text), u"x = 1\r\nAND y > 2");
+    EXPECT_FALSE(SQLParser::JoinWherePieces(text, wideList({u" "})));
+    EXPECT_EQ(plainText(text), u"");
+}
+
+TEST(SQLParser, NamesThatCouldChangeTheStatementAreQuoted) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* written;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"Order Details", u"\"Order Details\"", "a blank"},
+        {u"select", u"\"select\"", "a clause word"},
+        {u"Or", u"\"Or\"", "a connector word"},
+        {u"a\"b", u"\"a\"\"b\"", "an inner quote doubled"},
+        {u"x-y", u"\"x-y\"", "an operator character"},
+        {u"t;DROP TABLE u", u"\"t;DROP TABLE u\"", "a statement end cannot end the name"},
+        {u"a.b", u"\"a.b\"", "a dot is part of the name, not a qualifier"},
+        {u"a\r\nb", u"\"a\r\nb\"", "a line end"},
+        {u"Größe", u"Größe", "letters beyond A-Z stay bare"},
+        {u"Orders", u"Orders", "a plain name"},
+        {u"SELECTED", u"SELECTED", "a longer word than a keyword"},
+        {u"_a$1#@", u"_a$1#@", "the other name characters"},
+        {u"", u"", "no name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plainText(SQLParser::QuoteName(WideString(c.name))), c.written) << c.why;
+        EXPECT_EQ(SQLParser::NeedsQuotes(WideString(c.name)), std::u16string(c.name) != c.written) << c.why;
+    }
+}
+
+TEST(SQLParser, QuotedNamesReadBackAsTheSameNames) {
+    // What the writer quotes, the FROM reader and the tokenizer read back as one name.
+    for (const char16_t* table : {u"Order Details", u"a\"b", u"select", u"x-y", u"t x", u"\"\"", u"Größe"}) {
+        WideString name = SQLParser::QuoteName(WideString(u"dbo"));
+        name += u".";
+        name += SQLParser::QuoteName(WideString(table));
+        WideString item = name;
+        item += u" al";
+        WideString where = name;
+        where += u".Id = 1";
+        kestrel::Array<WideString> items;
+        items.add(item);
+        kestrel::Array<WideString> names;
+        kestrel::Array<WideString> aliases;
+        SQLParser::SplitTableAliases(items, names, aliases);
+        EXPECT_EQ(plainText(names[0]), plainText(name));
+        EXPECT_EQ(plainText(aliases[0]), u"al");
+
+        kestrel::Array<SQLToken> tokens;
+        SQLParser::TokenizeWhereClause(where, tokens);
+        ASSERT_EQ(tokens.getSize(), 3u);
+        EXPECT_EQ(plainText(tokens[0].text), plainText(name) + u".Id");
+        EXPECT_EQ(tokens[0].type, SQLTokenType::Identifier);
+    }
 }
 
 }  // namespace
