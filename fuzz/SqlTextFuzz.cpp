@@ -17,6 +17,8 @@ public:
     void SetSQLText(const kestrel::WideString& text) override { m_text = text; }
     int GetMode() const override { return 1; }
     void SetSQLReadOnly(bool) override {}
+    int FindTableIndexForAlias(const kestrel::WideString&) const override { return -1; }
+    kestrel::WideString LookupTableAlias(int) const override { return kestrel::WideString(u""); }
 
 private:
     kestrel::WideString m_text;

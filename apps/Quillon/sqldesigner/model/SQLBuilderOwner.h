@@ -14,4 +14,8 @@ public:
     // SQL view is read-only to the user.
     virtual int GetMode() const = 0;
     virtual void SetSQLReadOnly(bool readOnly) = 0;
+    // The dialog's aliases of tables: the table index of an alias (exact), -1 for none; the alias
+    // of a table index, empty for none.
+    virtual int FindTableIndexForAlias(const kestrel::WideString& alias) const = 0;
+    virtual kestrel::WideString LookupTableAlias(int tableIndex) const = 0;
 };

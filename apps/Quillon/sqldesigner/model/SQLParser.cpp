@@ -52,16 +52,74 @@ void SQLParser::ResetTables() {
     m_globalForeignKeysLoaded = false;
 }
 
-int SQLParser::FindTableIndex(const kestrel::WideString& name) const {
-    const auto found = m_tableIndex.find(name);
-    return found == m_tableIndex.end() ? -1 : found->getValue();
+int SQLParser::DefineTable(const kestrel::WideString& kind, const kestrel::WideString& name,
+                           const kestrel::WideString& owner, bool isFunction) {
+    return kestrel::guarded(kClass, u"DefineTable", [&] {
+        const auto found = m_tableIndex.find(name);
+        if (found != m_tableIndex.end()) {
+            return static_cast<int>(found->getValue());
+        }
+        const auto index = static_cast<std::int32_t>(m_tables.getSize());
+        SQLTableDef table;
+        table.kind = kind;
+        table.name = name;
+        table.owner = owner;
+        table.isFunction = isFunction;
+        m_tables.add(table);
+        m_tableIndex.put(name, index);
+        return static_cast<int>(index);
+    });
 }
 
-int SQLParser::AddTable(const SQLTableDef& table) {
-    const auto index = static_cast<std::int32_t>(m_tables.getSize());
-    m_tables.add(table);
-    m_tableIndex.put(table.name, index);
-    return index;
+int SQLParser::FindTable(const kestrel::WideString& nameOrAlias) const {
+    const auto found = m_tableIndex.find(nameOrAlias);
+    if (found != m_tableIndex.end()) {
+        return static_cast<int>(found->getValue());
+    }
+    return m_owner != nullptr ? m_owner->FindTableIndexForAlias(nameOrAlias) : -1;
+}
+
+void SQLParser::GetTableName(int index, kestrel::WideString& name) const {
+    if (index >= 0 && static_cast<std::uint32_t>(index) >= m_tables.getSize()) {
+        name = u"";
+        return;
+    }
+    name = m_tables[static_cast<std::uint32_t>(index)].name;
+}
+
+void SQLParser::GetTableKind(int index, kestrel::WideString& kind) const {
+    kind = m_tables[static_cast<std::uint32_t>(index)].kind;
+}
+
+void SQLParser::GetTableAlias(int index, kestrel::WideString& alias) const {
+    alias = m_owner != nullptr ? m_owner->LookupTableAlias(index) : kestrel::WideString(u"");
+}
+
+void SQLParser::GetFromEntry(int index, kestrel::WideString& entry) const {
+    entry = m_tables[static_cast<std::uint32_t>(index)].name;
+    kestrel::WideString alias;
+    GetTableAlias(index, alias);
+    if (!alias.isEmpty()) {
+        entry += u" ";
+        entry += alias;
+    }
+}
+
+bool SQLParser::GetTableList(kestrel::Array<kestrel::WideString>& names, kestrel::Array<kestrel::WideString>& owners,
+                             kestrel::Array<std::int32_t>& indices, const char16_t* kind) const {
+    names.resize(0);
+    owners.resize(0);
+    indices.resize(0);
+    for (std::uint32_t i = 1; i < m_tables.getSize(); ++i) {
+        const SQLTableDef& table = m_tables[i];
+        if (kind != nullptr && (table.kind.isEmpty() || !table.kind.equalsNoCase(kind))) {
+            continue;
+        }
+        names.add(table.name);
+        owners.add(table.owner);
+        indices.add(static_cast<std::int32_t>(i));
+    }
+    return names.getSize() > 0;
 }
 
 bool SQLParser::ParseTopLevelSQL(bool emptyResult) {

@@ -34,10 +34,25 @@ public:
     // the clauses, the texts and the tree state stay.
     void ResetTables();
     const kestrel::Array<SQLTableDef>& GetTables() const { return m_tables; }
-    // The index of the table of exactly that name, or -1.
-    int FindTableIndex(const kestrel::WideString& name) const;
-    // Appends the table and indexes it under its name; the index of the new table.
-    int AddTable(const SQLTableDef& table);
+    // The index of the entry of that name; a new entry (not loaded, no columns) when there is none.
+    // An existing entry keeps its kind, owner and function flag.
+    int DefineTable(const kestrel::WideString& kind, const kestrel::WideString& name,
+                    const kestrel::WideString& owner, bool isFunction);
+    // The index of the entry of exactly that name (owner, dot and table, quotes included), else of
+    // the table the dialog gives that alias; -1 for none. A bare table name does not find an entry
+    // that has an owner.
+    int FindTable(const kestrel::WideString& nameOrAlias) const;
+    // The entry's name; the empty text for an index past the end.
+    void GetTableName(int index, kestrel::WideString& name) const;
+    void GetTableKind(int index, kestrel::WideString& kind) const;
+    // The alias the dialog records for the entry, empty when none (or no dialog is bound).
+    void GetTableAlias(int index, kestrel::WideString& alias) const;
+    // The entry as a FROM item: its name, then a blank and its alias when it has one.
+    void GetFromEntry(int index, kestrel::WideString& entry) const;
+    // The names, owners and indices of the entries of that kind (A-Z folded; every entry without a
+    // filter), the placeholder left out; whether any was listed.
+    bool GetTableList(kestrel::Array<kestrel::WideString>& names, kestrel::Array<kestrel::WideString>& owners,
+                      kestrel::Array<std::int32_t>& indices, const char16_t* kind) const;
 
     // ---- Statement
     const kestrel::Array<SQLClause>& GetClauses() const { return m_clauses; }

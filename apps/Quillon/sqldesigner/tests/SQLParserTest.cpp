@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kestrelCore/Exception.h"
 
@@ -25,6 +27,19 @@ public:
         m_calls += m_calls.empty() ? u"text" : u" text";
     }
     int GetMode() const override { return m_mode; }
+    int FindTableIndexForAlias(const WideString& alias) const override {
+        const auto found = m_aliases.find(plainText(alias));
+        return found == m_aliases.end() ? -1 : found->second;
+    }
+    WideString LookupTableAlias(int tableIndex) const override {
+        for (const auto& [alias, index] : m_aliases) {
+            if (index == tableIndex) {
+                return WideString(alias.c_str());
+            }
+        }
+        return WideString(u"");
+    }
+    void setAlias(const char16_t* alias, int tableIndex) { m_aliases[alias] = tableIndex; }
     void SetSQLReadOnly(bool readOnly) override {
         m_calls += (m_calls.empty() ? u"" : u" ") + std::u16string(readOnly ? u"read-only" : u"writable");
     }
@@ -36,6 +51,7 @@ private:
     WideString m_text;
     int m_mode;
     std::u16string m_calls;
+    std::map<std::u16string, int> m_aliases;
 };
 
 // "keyword=text" of each clause, joined with "|".
@@ -90,6 +106,22 @@ std::u16string failureOf(Body&& body) {
         return e.what() != nullptr ? e.what() : u"";
     }
     return u"(no failure)";
+}
+
+std::vector<std::u16string> plainList(const kestrel::Array<WideString>& list) {
+    std::vector<std::u16string> out;
+    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
+        out.push_back(plainText(list[i]));
+    }
+    return out;
+}
+
+kestrel::Array<WideString> wideList(const std::vector<std::u16string>& list) {
+    kestrel::Array<WideString> out;
+    for (const std::u16string& item : list) {
+        out.add(WideString(item.c_str()));
+    }
+    return out;
 }
 
 TEST(SQLParser, TheStatementIsSplitIntoItsClauses) {
@@ -351,7 +383,7 @@ TEST(SQLParser, AConditionKnowsItsTokensAndTables) {
     }
 }
 
-TEST(SQLParser, TheTableStateStartsWithItsPlaceholder) {
+TEST(SQLParser, TheCatalogueStartsWithItsPlaceholderAndFindsTablesByExactName) {
     SqlTextOwner owner(u"SELECT a FROM t");
     SQLParser parser;
     parser.SetOwner(&owner);
@@ -359,42 +391,70 @@ TEST(SQLParser, TheTableStateStartsWithItsPlaceholder) {
     EXPECT_EQ(plainText(parser.GetTables()[0].name), u"No-Table-Name");
     EXPECT_EQ(parser.GetClauses().getSize(), 0u);
 
-    SQLTableDef orders;
-    orders.kind = u"Table";
-    orders.name = u"dbo.Orders";
-    SQLColumnDef id;
-    id.name = u"Id";
-    orders.columns.add(id);
-    EXPECT_EQ(parser.AddTable(orders), 1);
-    EXPECT_EQ(parser.FindTableIndex(WideString(u"dbo.Orders")), 1);
-    EXPECT_EQ(parser.FindTableIndex(WideString(u"DBO.Orders")), -1) << "names are compared exactly";
-    EXPECT_EQ(parser.FindTableIndex(WideString(u"Orders")), -1);
+    EXPECT_EQ(parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Orders"), WideString(u"dbo"), false), 1);
+    EXPECT_EQ(parser.DefineTable(WideString(u"View"), WideString(u"dbo.\"Order Details\""), WideString(u"dbo"), false), 2);
+    EXPECT_EQ(parser.DefineTable(WideString(u"Procedure"), WideString(u"dbo.Orders"), WideString(u"x"), true), 1)
+        << "defined again: the first entry";
+    EXPECT_EQ(plainText(parser.GetTables()[1].kind), u"Table");
+    EXPECT_EQ(plainText(parser.GetTables()[1].owner), u"dbo");
+    EXPECT_FALSE(parser.GetTables()[1].isFunction);
+    owner.setAlias(u"o", 1);
 
-    SQLTableDef copy = parser.GetTables()[1];
-    copy.columns[0].name = u"Changed";
-    EXPECT_EQ(plainText(parser.GetTables()[1].columns[0].name), u"Id") << "records copy deeply";
+    struct Case {
+        const char16_t* name;
+        int index;
+    };
+    const Case cases[] = {
+        {u"dbo.Orders", 1}, {u"o", 1}, {u"dbo.\"Order Details\"", 2},
+        {u"Orders", -1}, {u"DBO.Orders", -1}, {u"O", -1}, {u"No-Table-Name", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parser.FindTable(WideString(c.name)), c.index);
+    }
+
+    WideString text;
+    parser.GetFromEntry(1, text);
+    EXPECT_EQ(plainText(text), u"dbo.Orders o");
+    parser.GetFromEntry(2, text);
+    EXPECT_EQ(plainText(text), u"dbo.\"Order Details\"");
+    parser.GetTableName(3, text);
+    EXPECT_EQ(plainText(text), u"") << "a name past the end is empty";
+    EXPECT_EQ(failureOf([&] { parser.GetTableKind(3, text); }).empty(), false) << "a kind past the end is refused";
+
+    kestrel::Array<WideString> names;
+    kestrel::Array<WideString> owners;
+    kestrel::Array<std::int32_t> indices;
+    EXPECT_TRUE(parser.GetTableList(names, owners, indices, u"view"));
+    EXPECT_EQ(plainList(names), std::vector<std::u16string>{u"dbo.\"Order Details\""});
+    EXPECT_TRUE(parser.GetTableList(names, owners, indices, nullptr));
+    EXPECT_EQ(plainList(names), (std::vector<std::u16string>{u"dbo.Orders", u"dbo.\"Order Details\""}));
+    EXPECT_EQ(plainList(owners), (std::vector<std::u16string>{u"dbo", u"dbo"}));
+    ASSERT_EQ(indices.getSize(), 2u);
+    EXPECT_EQ(indices[1], 2);
+    EXPECT_FALSE(parser.GetTableList(names, owners, indices, u"Function"));
+    EXPECT_EQ(names.getSize(), 0u);
 
     ASSERT_TRUE(parser.ParseTopLevelSQL(false));
     parser.ResetTables();
     EXPECT_EQ(parser.GetTables().getSize(), 1u);
-    EXPECT_EQ(parser.FindTableIndex(WideString(u"dbo.Orders")), -1);
+    EXPECT_EQ(parser.FindTable(WideString(u"dbo.Orders")), -1);
     EXPECT_EQ(clausesOf(parser), u"SELECT=a|FROM=t") << "the reset keeps the statement";
 }
 
-std::vector<std::u16string> plainList(const kestrel::Array<WideString>& list) {
-    std::vector<std::u16string> out;
-    for (std::uint32_t i = 0; i < list.getSize(); ++i) {
-        out.push_back(plainText(list[i]));
-    }
-    return out;
-}
-
-kestrel::Array<WideString> wideList(const std::vector<std::u16string>& list) {
-    kestrel::Array<WideString> out;
-    for (const std::u16string& item : list) {
-        out.add(WideString(item.c_str()));
-    }
-    return out;
+TEST(SQLParser, TableRecordsCopyDeeply) {
+    SQLTableDef orders;
+    orders.name = u"dbo.Orders";
+    SQLColumnDef id;
+    id.name = u"Id";
+    orders.columns.add(id);
+    SQLForeignKey key;
+    key.ownColumns.add(WideString(u"CustId"));
+    orders.foreignKeys.add(key);
+    SQLTableDef copy = orders;
+    copy.columns[0].name = u"Changed";
+    copy.foreignKeys[0].ownColumns[0] = u"Other";
+    EXPECT_EQ(plainText(orders.columns[0].name), u"Id");
+    EXPECT_EQ(plainText(orders.foreignKeys[0].ownColumns[0]), u"CustId");
 }
 
 TEST(SQLParser, TheStatementIsWrittenOneClauseALine) {
