@@ -19,6 +19,7 @@ public:
     void SetSQLReadOnly(bool) override {}
     int FindTableIndexForAlias(const kestrel::WideString&) const override { return -1; }
     kestrel::WideString LookupTableAlias(int) const override { return kestrel::WideString(u""); }
+    void ReplaceInColumnNames(const kestrel::WideString&, const kestrel::WideString&) override {}
 
 private:
     kestrel::WideString m_text;

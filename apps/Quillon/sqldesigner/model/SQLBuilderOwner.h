@@ -18,4 +18,6 @@ public:
     // of a table index, empty for none.
     virtual int FindTableIndexForAlias(const kestrel::WideString& alias) const = 0;
     virtual kestrel::WideString LookupTableAlias(int tableIndex) const = 0;
+    // The WHERE grid: every occurrence of `from` in the column of each row becomes `to`.
+    virtual void ReplaceInColumnNames(const kestrel::WideString& from, const kestrel::WideString& to) = 0;
 };

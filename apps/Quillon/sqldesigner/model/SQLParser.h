@@ -97,6 +97,10 @@ public:
     // Removes the connectors at either end and the first of any two in a row.
     static void TrimConnectors(kestrel::Array<kestrel::WideString>& pieces);
     static bool IsConnector(const kestrel::WideString& word);
+    // The table's qualifier (its alias, else its name) replaced by the new one (its name when
+    // empty) in the WHERE conditions that name it, the statement written again and the WHERE
+    // grid told. A WHERE text that gives no items is dropped.
+    void RenameTableInWhereClause(int tableIndex, const kestrel::WideString& qualifier);
     // Whether a name from the server must be written in double quotes (QuoteName) to stand in SQL
     // as that one name: it holds a character other than a letter, a digit, "_", "$", "#" or "@",
     // or it is one of the clause and connector words.

@@ -169,6 +169,50 @@ void SQLParser::TrimConnectors(kestrel::Array<kestrel::WideString>& pieces) {
     }
 }
 
+void SQLParser::RenameTableInWhereClause(int tableIndex, const kestrel::WideString& qualifier) {
+    const int where = FindClause(kestrel::WideString(u"WHERE"), false);
+    if (where < 0) {
+        return;
+    }
+    kestrel::WideString oldName;
+    GetTableAlias(tableIndex, oldName);
+    if (oldName.isEmpty()) {
+        oldName = m_tables[static_cast<std::uint32_t>(tableIndex)].name;
+    }
+    kestrel::WideString newName = qualifier.isEmpty() ? m_tables[static_cast<std::uint32_t>(tableIndex)].name : qualifier;
+    kestrel::WideString oldPrefix = oldName;
+    oldPrefix += u".";
+    kestrel::WideString newPrefix = newName;
+    newPrefix += u".";
+
+    // Split before anything changes: a WHERE text the tokenizer refuses leaves all as it was.
+    kestrel::Array<SQLCondition> conditions;
+    SplitWhereClause(m_clauses[static_cast<std::uint32_t>(where)].text, conditions);
+    for (std::uint32_t i = 0; i < conditions.getSize(); ++i) {
+        SQLCondition& condition = conditions[i];
+        if (!condition.ReferencesTable(oldName)) {
+            continue;
+        }
+        for (kestrel::Array<SQLToken>* side : {&condition.left, &condition.right}) {
+            for (std::uint32_t k = 0; k < side->getSize(); ++k) {
+                SQLToken& token = (*side)[k];
+                if (!token.text.isEmpty()) {
+                    token.text.replace(oldPrefix.c_str(), newPrefix.c_str(), false);
+                }
+            }
+        }
+    }
+    if (conditions.getSize() > 0) {
+        JoinWhereClause(m_clauses[static_cast<std::uint32_t>(where)].text, conditions);
+    } else {
+        m_clauses.remove(static_cast<std::uint32_t>(where));
+    }
+    ConstructSQLStatement();
+    if (m_owner != nullptr) {
+        m_owner->ReplaceInColumnNames(oldPrefix, newPrefix);
+    }
+}
+
 bool SQLParser::IsConnector(const kestrel::WideString& word) { return word.equalsNoCase(u"AND") || word.equalsNoCase(u"OR"); }
 
 bool SQLParser::NeedsQuotes(const kestrel::WideString& name) {

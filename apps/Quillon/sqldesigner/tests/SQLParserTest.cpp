@@ -40,6 +40,9 @@ public:
         return WideString(u"");
     }
     void setAlias(const char16_t* alias, int tableIndex) { m_aliases[alias] = tableIndex; }
+    void ReplaceInColumnNames(const WideString& from, const WideString& to) override {
+        m_calls += (m_calls.empty() ? u"" : u" ") + (u"grid " + plainText(from) + u">" + plainText(to));
+    }
     void SetSQLReadOnly(bool readOnly) override {
         m_calls += (m_calls.empty() ? u"" : u" ") + std::u16string(readOnly ? u"read-only" : u"writable");
     }
@@ -568,6 +571,51 @@ TEST(SQLParser, WhereItemsAreJoinedWithConnectorsOnTheirOwnLines) {
     EXPECT_EQ(plainText(text), u"x = 1\r\nAND y > 2");
     EXPECT_FALSE(SQLParser::JoinWherePieces(text, wideList({u" "})));
     EXPECT_EQ(plainText(text), u"");
+}
+
+TEST(SQLParser, ATableRenamedInTheWhereClause) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* alias;  // the table's alias in the dialog, or null
+        const char16_t* qualifier;
+        const char16_t* written;
+        const char16_t* calls;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"SELECT t1.x FROM t t1 WHERE t1.x = t3.y AND T1.x > 2 OR t3.z = 1", u"t1", u"t2",
+         u"SELECT t1.x\r\nFROM t t1\r\nWHERE t2.x = t3.y\r\nAND t2.x > 2\r\nOR t3.z = 1", u"text grid t1.>t2.",
+         "the alias replaced in any letter case, other tables untouched"},
+        {u"SELECT x FROM dbo.t WHERE dbo.t.x = 1", nullptr, u"a", u"SELECT x\r\nFROM dbo.t\r\nWHERE a.x = 1",
+         u"text grid dbo.t.>a.", "without an alias the table's name is the qualifier"},
+        {u"SELECT x FROM dbo.t a WHERE a.x = 1", u"a", u"", u"SELECT x\r\nFROM dbo.t a\r\nWHERE dbo.t.x = 1",
+         u"text grid a.>dbo.t.", "an empty qualifier gives the table's name"},
+        {u"SELECT x FROM t WHERE /* */", u"t1", u"t2", u"SELECT x\r\nFROM t", u"text grid t1.>t2.",
+         "a WHERE text with no items is dropped"},
+        {u"SELECT x FROM t", u"t1", u"t2", u"SELECT x FROM t", u"", "no WHERE clause: nothing happens"},
+    };
+    for (const Case& c : cases) {
+        SqlTextOwner owner(c.text);
+        SQLParser parser;
+        parser.SetOwner(&owner);
+        const int table = parser.DefineTable(WideString(u"Table"), WideString(u"dbo.t"), WideString(u"dbo"), false);
+        if (c.alias != nullptr) {
+            owner.setAlias(c.alias, table);
+        }
+        ASSERT_TRUE(parser.ParseTopLevelSQL(false)) << c.why;
+        parser.RenameTableInWhereClause(table, WideString(c.qualifier));
+        EXPECT_EQ(owner.text(), c.written) << c.why;
+        EXPECT_EQ(owner.calls(), c.calls) << c.why;
+    }
+
+    SqlTextOwner owner(u"SELECT x FROM t WHERE t1.x = 'open");
+    SQLParser parser;
+    parser.SetOwner(&owner);
+    owner.setAlias(u"t1", parser.DefineTable(WideString(u"Table"), WideString(u"t"), WideString(u""), false));
+    ASSERT_TRUE(parser.ParseTopLevelSQL(false));
+    EXPECT_FALSE(failureOf([&] { parser.RenameTableInWhereClause(1, WideString(u"t2")); }).empty());
+    EXPECT_EQ(clausesOf(parser), u"SELECT=x|FROM=t|WHERE=t1.x = 'open") << "a refused WHERE text changes nothing";
+    EXPECT_EQ(owner.calls(), u"");
 }
 
 TEST(SQLParser, NamesThatCouldChangeTheStatementAreQuoted) {
