@@ -337,6 +337,11 @@ void SQLParser::TokenizeWhereClause(const kestrel::WideString& text, kestrel::Ar
             start = i;
             word = number = false;
         }
+        // An open double quote would swallow the rest of the text without a token, and a rewrite
+        // of the WHERE clause from those tokens would lose it.
+        if (quoted) {
+            throw kestrel::Exception(u"Unterminated quoted name: %ls", in.c_str());
+        }
     });
 }
 

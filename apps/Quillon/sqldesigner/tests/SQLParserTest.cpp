@@ -315,6 +315,7 @@ TEST(SQLParser, BrokenWhereTextIsRefused) {
         {u"x IN (1, 2", u"Unterminated nested parentheses: x IN (1, 2 "},
         {u"x IN (1, ')'", u"Unterminated nested parentheses: x IN (1, ')' "},
         {u"f(')", u"Unterminated quoted string: f(') "},
+        {u"\"Order Details.Id = 1", u"Unterminated quoted name: \"Order Details.Id = 1 "},
     };
     for (const Case& c : cases) {
         kestrel::Array<SQLToken> tokens;
@@ -608,14 +609,18 @@ TEST(SQLParser, ATableRenamedInTheWhereClause) {
         EXPECT_EQ(owner.calls(), c.calls) << c.why;
     }
 
-    SqlTextOwner owner(u"SELECT x FROM t WHERE t1.x = 'open");
-    SQLParser parser;
-    parser.SetOwner(&owner);
-    owner.setAlias(u"t1", parser.DefineTable(WideString(u"Table"), WideString(u"t"), WideString(u""), false));
-    ASSERT_TRUE(parser.ParseTopLevelSQL(false));
-    EXPECT_FALSE(failureOf([&] { parser.RenameTableInWhereClause(1, WideString(u"t2")); }).empty());
-    EXPECT_EQ(clausesOf(parser), u"SELECT=x|FROM=t|WHERE=t1.x = 'open") << "a refused WHERE text changes nothing";
-    EXPECT_EQ(owner.calls(), u"");
+    for (const char16_t* where : {u"t1.x = 'open", u"\"t1.x = 1"}) {
+        std::u16string text = u"SELECT x FROM t WHERE " + std::u16string(where);
+        SqlTextOwner owner(text.c_str());
+        SQLParser parser;
+        parser.SetOwner(&owner);
+        owner.setAlias(u"t1", parser.DefineTable(WideString(u"Table"), WideString(u"t"), WideString(u""), false));
+        ASSERT_TRUE(parser.ParseTopLevelSQL(false));
+        EXPECT_FALSE(failureOf([&] { parser.RenameTableInWhereClause(1, WideString(u"t2")); }).empty());
+        EXPECT_EQ(clausesOf(parser), u"SELECT=x|FROM=t|WHERE=" + std::u16string(where))
+            << "a refused WHERE text changes nothing";
+        EXPECT_EQ(owner.calls(), u"");
+    }
 }
 
 TEST(SQLParser, NamesThatCouldChangeTheStatementAreQuoted) {
