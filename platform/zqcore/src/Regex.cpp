@@ -409,3 +409,40 @@ void zqRegex::Match::GetSplitStrings(kestrel::Array<kestrel::WideString>& pieces
         assignPart(pieces.add(kestrel::WideString()), text + from, m_length - from);
     });
 }
+
+void zqRegex::Match::GetSplitStringsEx(kestrel::Array<kestrel::WideString>& pieces) const {
+    kestrel::guarded(kMatchClass, u"GetSplitStringsEx", [&] {
+        pieces.resize(0);
+        if (!m_compiled) {
+            return;
+        }
+        const char16_t* text = m_subject;
+        const auto keep = [&](std::uint32_t start, std::uint32_t end) {
+            if (end > start) {
+                assignPart(pieces.add(kestrel::WideString()), text + start, end - start);
+            }
+        };
+        std::uint32_t from = 0;
+        if (m_found) {
+            Compiled& compiled = *m_compiled;
+            compiled.ForEach(text, m_length, (compiled.options & Global) != 0,
+                             [&](std::uint32_t start, std::uint32_t end) {
+                                 if (start == end && (start == 0 || start == m_length || start == from)) {
+                                     return true;
+                                 }
+                                 keep(from, start);
+                                 const PCRE2_SIZE* ovector = compiled.ovector();
+                                 for (std::uint32_t group = 1; group <= compiled.groups; ++group) {
+                                     const PCRE2_SIZE at = ovector[2 * group];
+                                     if (at != PCRE2_UNSET) {
+                                         keep(static_cast<std::uint32_t>(at),
+                                              static_cast<std::uint32_t>(ovector[2 * group + 1]));
+                                     }
+                                 }
+                                 from = end;
+                                 return true;
+                             });
+        }
+        keep(from, m_length);
+    });
+}

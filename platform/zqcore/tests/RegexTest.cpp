@@ -126,6 +126,34 @@ TEST(Regex, SplittingCutsBetweenOccurrences) {
     }
 }
 
+TEST(Regex, SplittingWithGroupsKeepsTheirTextAsPieces) {
+    struct Case {
+        const char16_t* pattern;
+        int options;
+        const char16_t* subject;
+        std::vector<std::u16string> pieces;
+        const char* why;
+    };
+    const int all = zqRegex::IgnoreCase | zqRegex::Global | zqRegex::Multiline;
+    const Case cases[] = {
+        {u"(\\bSELECT\\b|\\bFROM\\b)", all, u"select a From t", {u"select", u" a ", u"From", u" t"},
+         "each occurrence's group between the pieces, letter case as written"},
+        {u"(,)", all, u",a,,b,", {u",", u"a", u",", u",", u"b", u","}, "empty pieces are dropped"},
+        {u",", all, u"a,,b", {u"a", u"b"}, "no group: only the pieces between"},
+        {u"(x)|(,)", all, u"a,b", {u"a", u",", u"b"}, "a group that took no part gives nothing"},
+        {u"(,)", zqRegex::IgnoreCase, u"a,b,c", {u"a", u",", u"b,c"}, "without Global the first only"},
+        {u"(,)", all, u"abc", {u"abc"}, "no occurrence: the whole text"},
+        {u"(,)", all, u"", {}, "the empty text gives no piece"},
+    };
+    for (const Case& c : cases) {
+        zqRegex regex;
+        regex.SetExpression(c.pattern, c.options);
+        kestrel::Array<kestrel::WideString> pieces;
+        regex.Split(c.subject).GetSplitStringsEx(pieces);
+        EXPECT_EQ(plain(pieces), c.pieces) << c.why;
+    }
+}
+
 TEST(Regex, SubstitutionAndItsReplacementSyntax) {
     struct Case {
         const char16_t* pattern;

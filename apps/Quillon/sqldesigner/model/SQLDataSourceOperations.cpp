@@ -2,6 +2,7 @@
 
 #include "Xylem/XMLWriterFunctions.h"
 #include "kestrel/ObjPtr.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"

@@ -1,16 +1,121 @@
-// SQLParser: the SQL query designer's parser of one data source.
+// SQLParser: the SQL query designer's model of one data source: the schema's tables met so far and
+// the statement being edited, split into clauses.
 #pragma once
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/HashMap.h"
+#include "sqldesigner/model/SQLBuilderOwner.h"
+#include "sqldesigner/model/SQLStatementRecords.h"
 
-// Made empty for a data source. So far it carries only the identity (domain "\" user) of the
-// connection it was made for, which the application's parser cache compares; the query designer
-// gives it its grammar.
+// One exists per data source for the life of the application (the application's parser cache
+// makes it), so that what was read of the schema survives closing and reopening the designer.
+// The dialog binds itself each time it opens; the operations that read the SQL view run only
+// while it is bound.
+//
+// The text scanners are keyword-level, not a grammar: they know the clause keywords, single-quoted
+// strings, double-quoted names, parentheses and /* */ comments. Words are compared with A-Z folded.
 class SQLParser {
 public:
+    SQLParser();
+    virtual ~SQLParser();
+    SQLParser(const SQLParser&) = delete;
+    SQLParser& operator=(const SQLParser&) = delete;
+
+    // The identity (domain "\" user) of the connection the parser was made for, which the cache
+    // compares.
     const kestrel::WideString& GetIdentity() const { return m_identity; }
     void SetIdentity(const kestrel::WideString& identity) { m_identity = identity; }
 
+    void SetOwner(iSQLBuilderOwner* owner) { m_owner = owner; }
+
+    // ---- Table state
+    // Back to the placeholder table alone, no index, no reserved aliases, global keys not loaded;
+    // the clauses, the texts and the tree state stay.
+    void ResetTables();
+    const kestrel::Array<SQLTableDef>& GetTables() const { return m_tables; }
+    // The index of the entry of that name; a new entry (not loaded, no columns) when there is none.
+    // An existing entry keeps its kind, owner and function flag.
+    int DefineTable(const kestrel::WideString& kind, const kestrel::WideString& name,
+                    const kestrel::WideString& owner, bool isFunction);
+    // The index of the entry of exactly that name (owner, dot and table, quotes included), else of
+    // the table the dialog gives that alias; -1 for none. A bare table name does not find an entry
+    // that has an owner.
+    int FindTable(const kestrel::WideString& nameOrAlias) const;
+    // The entry's name; the empty text for an index past the end.
+    void GetTableName(int index, kestrel::WideString& name) const;
+    void GetTableKind(int index, kestrel::WideString& kind) const;
+    // The alias the dialog records for the entry, empty when none (or no dialog is bound).
+    void GetTableAlias(int index, kestrel::WideString& alias) const;
+    // The entry as a FROM item: its name, then a blank and its alias when it has one.
+    void GetFromEntry(int index, kestrel::WideString& entry) const;
+    // The names, owners and indices of the entries of that kind (A-Z folded; every entry without a
+    // filter), the placeholder left out; whether any was listed.
+    bool GetTableList(kestrel::Array<kestrel::WideString>& names, kestrel::Array<kestrel::WideString>& owners,
+                      kestrel::Array<std::int32_t>& indices, const char16_t* kind) const;
+
+    // ---- Statement
+    const kestrel::Array<SQLClause>& GetClauses() const { return m_clauses; }
+    const kestrel::WideString& GetSQLText() const { return m_sqlText; }
+
+    // Splits the SQL view's text into clauses. Empty text gives emptyResult; a text that does not
+    // begin with "Select", or holds GROUP BY or ORDER BY, gives false (keeping the clauses read
+    // before that keyword).
+    bool ParseTopLevelSQL(bool emptyResult);
+    // The first clause of that keyword (A-Z folded), appended when missing and create; else -1.
+    int FindClause(const kestrel::WideString& keyword, bool create);
+    // The text cut at each occurrence of the pattern (a group's text is kept as a piece), each
+    // piece without CR LF pairs and trimmed; empty pieces are dropped.
+    static void ParseSqlPiece(const kestrel::WideString& pattern, const kestrel::WideString& text,
+                              kestrel::Array<kestrel::WideString>& pieces);
+    // The table name and the alias (empty when none) of each FROM item, index for index.
+    static void SplitTableAliases(const kestrel::Array<kestrel::WideString>& items,
+                                  kestrel::Array<kestrel::WideString>& names,
+                                  kestrel::Array<kestrel::WideString>& aliases);
+    // The text without its /* */ comments, trimmed; quotes in comments count (see the .cpp).
+    static void StripSqlComments(kestrel::WideString& text);
+    static void TokenizeWhereClause(const kestrel::WideString& text, kestrel::Array<SQLToken>& tokens);
+    // The position just after the parenthesis that closes the one at `open`.
+    static std::uint32_t FindClosingParenthesis(const kestrel::WideString& text, std::uint32_t open);
+    // Appends the conditions and connectors of the WHERE text to the array.
+    static void SplitWhereClause(const kestrel::WideString& text, kestrel::Array<SQLCondition>& conditions);
+
+    // ---- Kept for the dialog and the cache
+    bool m_showOwnerOnly = false;
+    SQLTreeState m_treeState;
+    kestrel::WideString m_cacheKey;
+
+    // ---- Writing
+    // The clauses into the SQL view, one a line: the keyword, a blank, the body; a SELECT and a
+    // FROM with nothing in them write an empty text.
+    void ConstructSQLStatement();
+    // The conditions and connectors back into WHERE text, each connector on a line of its own.
+    static void JoinWhereClause(kestrel::WideString& text, const kestrel::Array<SQLCondition>& conditions);
+    // Condition and connector pieces joined, each connector on a line of its own; whether any text
+    // came of them.
+    static bool JoinWherePieces(kestrel::WideString& text, const kestrel::Array<kestrel::WideString>& pieces);
+    // Removes the connectors at either end and the first of any two in a row.
+    static void TrimConnectors(kestrel::Array<kestrel::WideString>& pieces);
+    static bool IsConnector(const kestrel::WideString& word);
+    // The table's qualifier (its alias, else its name) replaced by the new one (its name when
+    // empty) in the WHERE conditions that name it, the statement written again and the WHERE
+    // grid told. A WHERE text that gives no items is dropped.
+    void RenameTableInWhereClause(int tableIndex, const kestrel::WideString& qualifier);
+    // Whether a name from the server must be written in double quotes (QuoteName) to stand in SQL
+    // as that one name: it holds a character other than a letter, a digit, "_", "$", "#" or "@",
+    // or it is one of the clause and connector words.
+    static bool NeedsQuotes(const kestrel::WideString& name);
+    // The name as it stands in SQL: bare, or in double quotes with each of its own doubled.
+    static kestrel::WideString QuoteName(const kestrel::WideString& name);
+
 private:
     kestrel::WideString m_identity;
+    iSQLBuilderOwner* m_owner = nullptr;
+    kestrel::HashMap<kestrel::WideString, std::int32_t> m_tableIndex{31};
+    kestrel::Array<SQLTableDef> m_tables;
+    kestrel::Array<SQLClause> m_clauses;
+    bool m_globalForeignKeysLoaded = false;
+    kestrel::Array<kestrel::WideString> m_reservedAliases;
+    kestrel::WideString m_sqlText;
+    kestrel::Array<kestrel::WideString> m_pieces;
 };

@@ -55,6 +55,10 @@ public:
         // where the previous occurrence ended. A limit above 0 gives at most that many pieces, the
         // last holding the rest of the subject; 0 or below sets no limit. Failures as Search's.
         void GetSplitStrings(kestrel::Array<kestrel::WideString>& pieces, int limit) const;
+        // As GetSplitStrings without a limit, with the text of each group of each occurrence put
+        // in as a piece of its own after the piece before that occurrence; empty pieces are left
+        // out, so an empty subject gives none. Failures as Search's.
+        void GetSplitStringsEx(kestrel::Array<kestrel::WideString>& pieces) const;
 
     private:
         friend class zqRegex;
@@ -95,6 +99,9 @@ public:
     // expression \"%ls\" needs too much work to search this text (%ls)"; any other failure of the
     // engine: "Searching with the regular expression \"%ls\" failed (%ls)".
     Match Search(const char16_t* subject);
+    // The search that a split starts from: the same as Search, named for the callers that only
+    // want the pieces.
+    Match Split(const char16_t* subject) { return Search(subject); }
     // The subject with the replacement in place of the first occurrence, or of every one with
     // Global; occurrences do not overlap and a replacement is not searched again. Failures as
     // Search's.

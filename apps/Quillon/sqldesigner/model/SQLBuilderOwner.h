@@ -1,0 +1,23 @@
+// iSQLBuilderOwner: what the SQL designer's parser asks of the dialog it serves.
+#pragma once
+
+#include "kestrel/BaseString.h"
+
+class iSQLBuilderOwner {
+public:
+    virtual ~iSQLBuilderOwner() = default;
+    // The text of the SQL view as the user sees it.
+    virtual kestrel::WideString GetSQLText() const = 0;
+    // Replaces the whole text of the SQL view.
+    virtual void SetSQLText(const kestrel::WideString& text) = 0;
+    // The dialog's mode: 0 text, 1 graphical, 2 results shown after graphical mode. In 1 and 2 the
+    // SQL view is read-only to the user.
+    virtual int GetMode() const = 0;
+    virtual void SetSQLReadOnly(bool readOnly) = 0;
+    // The dialog's aliases of tables: the table index of an alias (exact), -1 for none; the alias
+    // of a table index, empty for none.
+    virtual int FindTableIndexForAlias(const kestrel::WideString& alias) const = 0;
+    virtual kestrel::WideString LookupTableAlias(int tableIndex) const = 0;
+    // The WHERE grid: every occurrence of `from` in the column of each row becomes `to`.
+    virtual void ReplaceInColumnNames(const kestrel::WideString& from, const kestrel::WideString& to) = 0;
+};
