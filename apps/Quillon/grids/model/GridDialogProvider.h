@@ -93,6 +93,18 @@ struct TextRequest {
     iGridNode* node = nullptr;
 };
 
+// What the script editor's Apply hands back while it stays open: the texts by parameter name (for
+// a triple, by tab name: "Initial Expression", "Expression", "Final Expression" or the script
+// forms), with the changed flags of the parts (0x1 main, 0x10 initial, 0x100 final).
+struct ExpressionApply {
+    std::map<std::u16string, kestrel::WideString> values;
+    unsigned changeMask = 0;
+    // The parts' texts as the dialog holds them after the apply.
+    kestrel::WideString main;
+    kestrel::WideString initial;
+    kestrel::WideString final;
+};
+
 // The script editor over one text or a triple (tab 0 initial, 1 main, 2 final; -1 one text).
 struct ExpressionRequest {
     bool kestrelScript = false;
@@ -106,6 +118,7 @@ struct ExpressionRequest {
     int tab = -1;
     kestrel::WideString propertyName;
     iGridNode* node = nullptr;
+    std::function<void(const ExpressionApply&)> apply;
 };
 struct ExpressionResult {
     unsigned changeMask = 0;  // zero: nothing saved
