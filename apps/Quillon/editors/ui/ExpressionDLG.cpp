@@ -73,6 +73,7 @@ CExpressionDLG::CExpressionDLG(Modes modes, const kestrel::WideString& mainText,
     const int top = ToolbarBottom();
     m_hint->setReadOnly(true);
     m_hint->setFocusPolicy(Qt::NoFocus);
+    m_hint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_hint->setGeometry(7, top, DluRect(0, 0, 386, 20).width(), DluRect(0, 0, 386, 20).height());
     SetDialogItemId(m_hint, IDC_HINT);
     const int below = m_hint->geometry().bottom() + 4;
@@ -140,6 +141,8 @@ bool CExpressionDLG::OnInitDialog() {
         m_warning->hide();
     }
     CEditorBaseDlg::OnInitDialog();
+    // This dialog has no information panel.
+    ToolButton(IDC_INFO)->hide();
     if (m_modes.expression) {
         QString hint = QStringLiteral("\u25CF F5: Keywords and Functions");
         if (m_node != nullptr) {
