@@ -14,6 +14,10 @@
 #include "editors/model/EditorSettings.h"
 #include "editors/model/ScriptCheckReport.h"
 #include "editors/ui/ExpressionDLG.h"
+#include "connection/model/ServerList.h"
+#include "grids/model/GridDialogProvider.h"
+#include "grids/ui/LinkGridNode.h"
+#include "grids/ui/ParamPropertyGrid.h"
 #include "jobs/model/FlowStatusData.h"
 #include "zqcore/Settings.h"
 
@@ -202,6 +206,67 @@ TEST_F(ExpressionDialog, AThreePartDialogAppliesOnlyTheEditedFinalPart) {
     ASSERT_EQ(applied[0].values.size(), 1U);
     EXPECT_EQ(text(applied[0].values.at(u"Final Expression")), "2+1");
     EXPECT_EQ(dialog->GetChangedFlags(), 0x100U);
+}
+
+// The grid's receiver of applied texts on a node of a real protocol document: each Apply one undo
+// step, none while the protocol runs.
+TEST_F(ExpressionDialog, EachApplyIsOneUndoStepOfTheGridAndARunningProtocolTakesNone) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    auto component = newComponent(u"Reader");
+    component->setParameter(u"Limit", u"ExpressionType", 2, u"", u"");
+    CLinkNode* reader = doc->NewItem(component.get(), QPoint(0, 0), false);
+    ASSERT_NE(reader, nullptr);
+    // The grid reads the primary server's facts.
+    kestrel::Ptr<CQNServerConnection> primary{CQNServerConnection::newInstance()};
+    CQNServerList::GetInstance().Append(primary.get());
+    struct ClearServers {
+        ~ClearServers() { CQNServerList::GetInstance().Clear(); }
+    } clearServers;
+    CParamPropertyGrid grid(0);
+    // An undo step brings the diagram back as it was, with new nodes: the grid is bound afresh.
+    std::unique_ptr<CLinkGridNode> gridNode;
+    const auto bind = [&] {
+        grid.SetLinkNode(nullptr);
+        CLinkNode* now = node(doc, u"Reader");
+        ASSERT_NE(now, nullptr);
+        gridNode = std::make_unique<CLinkGridNode>(*now);
+        grid.SetLinkNode(gridNode.get());
+        grid.LoadGrid();
+    };
+    bind();
+    ASSERT_NE(grid.findItem(QStringLiteral("Limit")), nullptr);
+    CParamPropertyGridBase::ScriptChangeTarget target;
+    target.name = kestrel::WideString(u"Limit");
+    const auto applyText = [&](const char16_t* text) {
+        griddialogs::ExpressionApply applied;
+        applied.changeMask = scriptcheck::ChangedMain;
+        applied.main = kestrel::WideString(text);
+        applied.values[u"Limit"] = applied.main;
+        grid.OnScriptChangeApplied(grid.findItem(QStringLiteral("Limit")), target, applied);
+    };
+    const auto shown = [&] { return grid.findItem(QStringLiteral("Limit"))->value().toStdString(); };
+
+    applyText(u"1 + 2");
+    applyText(u"3 * 4");
+    EXPECT_EQ(shown(), "3 * 4");
+    doc->OnEditUndo(false);
+    bind();
+    EXPECT_EQ(shown(), "1 + 2");
+    doc->OnEditUndo(false);
+    bind();
+    EXPECT_EQ(shown(), "");
+
+    CFlowStatusData status;
+    doc->SetRunStatusData(&status);
+    status.SetRunning(true, false);
+    appframe::test::MessageBoxAnswers answers({Answer{QMessageBox::Ok, false}});
+    applyText(u"5");
+    EXPECT_EQ(shown(), "");
+    ASSERT_EQ(answers.asked().size(), 1U);
+    EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Unable to edit a running protocol"));
+    doc->SetRunStatusData(nullptr);
+    grid.SetLinkNode(nullptr);
 }
 
 }  // namespace
