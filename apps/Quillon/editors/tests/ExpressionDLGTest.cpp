@@ -208,6 +208,64 @@ TEST_F(ExpressionDialog, AThreePartDialogAppliesOnlyTheEditedFinalPart) {
     EXPECT_EQ(dialog->GetChangedFlags(), 0x100U);
 }
 
+// The close box of a modified dialog: Cancel stays open, Yes applies and closes, No closes with
+// nothing applied; an unmodified dialog closes without asking.
+TEST_F(ExpressionDialog, TheCloseBoxAsksToSaveAModifiedText) {
+    struct Case {
+        bool modify;
+        QMessageBox::StandardButton answer;  // NoButton: no question expected
+        bool staysOpen;
+        std::size_t applies;
+    };
+    const Case cases[] = {
+        {true, QMessageBox::Cancel, true, 0},
+        {true, QMessageBox::Yes, false, 1},
+        {true, QMessageBox::No, false, 0},
+        {false, QMessageBox::NoButton, false, 0},
+    };
+    for (const Case& c : cases) {
+        auto dialog = open(expression(), u"1");
+        std::size_t applies = 0;
+        dialog->SetNotifyTarget([&applies](const AppliedText&) { ++applies; }, nullptr);
+        if (c.modify) {
+            type(*dialog->GetView(), " + 1");
+        }
+        const bool asks = c.answer != QMessageBox::NoButton;
+        appframe::test::MessageBoxAnswers answers(asks ? std::initializer_list<Answer>{Answer{c.answer, false}}
+                                                       : std::initializer_list<Answer>{});
+        dialog->close();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(answers.asked().size(), asks ? 1U : 0U) << (&c - cases);
+        if (asks) {
+            EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Would you like to save your changes?"));
+        }
+        EXPECT_EQ(dialog->isVisible(), c.staysOpen) << (&c - cases);
+        EXPECT_EQ(applies, c.applies) << (&c - cases);
+    }
+}
+
+// The caret is kept in the node under the caption, and not at all without a caption.
+TEST_F(ExpressionDialog, TheCaretIsKeptInTheNodeUnderTheCaption) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* read = node(doc, u"Read");
+    {
+        auto dialog = open(expression(), u"12345", read);
+        dialog->GetView()->SetCaretPosition(3);
+        dialog->OnCancel();
+    }
+    int kept = -1;
+    ASSERT_TRUE(CLinkNode::GetEditingState(read, u"Limit", kept));
+    EXPECT_EQ(kept, 3);
+    auto again = open(expression(), u"12345", read);
+    EXPECT_EQ(again->GetView()->GetCaretPosition(), 3);
+    again->OnCancel();
+    auto untitled = open(expression(), u"12345", read, u"");
+    untitled->GetView()->SetCaretPosition(4);
+    untitled->OnCancel();
+    EXPECT_FALSE(CLinkNode::GetEditingState(read, u"", kept));
+}
+
 // The grid's receiver of applied texts on a node of a real protocol document: each Apply one undo
 // step, none while the protocol runs.
 TEST_F(ExpressionDialog, EachApplyIsOneUndoStepOfTheGridAndARunningProtocolTakesNone) {
