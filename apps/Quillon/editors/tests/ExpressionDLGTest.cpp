@@ -114,6 +114,13 @@ TEST_F(ExpressionDialog, ScriptFormHidesOnlyTheCheckButtonAndOkCancelHelpHaveNoT
     }
     EXPECT_EQ(kestrelScript->GetTabs()->tabText(0), QStringLiteral("Expression"));
     EXPECT_EQ(script->GetTabs()->tabText(0), QStringLiteral("Script"));
+    EXPECT_EQ(text(kestrelScript->GetHelpTopic()), "user\\kscript\\exp_edit.htm");
+    EXPECT_EQ(text(script->GetHelpTopic()), "user\\ui\\dialogs\\script_dialog.htm");
+    CExpressionDLG::Modes vbScript;
+    vbScript.vbScript = true;
+    auto vb = open(vbScript, u"x = 1", nullptr, u"VBScript");
+    EXPECT_EQ(vb->GetTabs()->tabText(0), QStringLiteral("VBScript"));
+    EXPECT_EQ(text(vb->GetHelpTopic()), "user\\ui\\dialogs\\vbscript_dialog.htm");
 }
 
 TEST_F(ExpressionDialog, ASyntaxErrorSelectsTheParsersLineAndNoAcceptsTheTextAsItIs) {

@@ -117,6 +117,14 @@ kestrel::WideString CExpressionDLG::placementName() const {
     return kestrel::WideString(m_modes.python ? u"PythonWindowPos" : u"XYZWindowPos");
 }
 
+kestrel::WideString CExpressionDLG::GetHelpTopic() const {
+    if (m_modes.expression) {
+        return kestrel::WideString(u"user\\kscript\\exp_edit.htm");
+    }
+    return kestrel::WideString(m_modes.vbScript ? u"user\\ui\\dialogs\\vbscript_dialog.htm"
+                                                : u"user\\ui\\dialogs\\script_dialog.htm");
+}
+
 QString CExpressionDLG::GetWarningText() const { return m_warning->isVisible() ? m_warning->text() : QString(); }
 
 CScintillaView* CExpressionDLG::makeView() {

@@ -58,6 +58,8 @@ public:
     void CheckSyntax() override;
     void DoShowInfo(bool) override {}
     bool GetCustomControlState(int id) override;
+    // The help page of the mode: the expression editor's, the VBScript dialog's or the script dialog's.
+    kestrel::WideString GetHelpTopic() const override;
 
     // The check of one view's text: false when it failed and is to be fixed.
     bool Check(CScintillaView& view, const kestrel::WideString& name, bool askToFix);
