@@ -18,6 +18,8 @@
 #include "grids/model/GridDialogProvider.h"
 #include "grids/ui/LinkGridNode.h"
 #include "grids/ui/ParamPropertyGrid.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "shell/ui/GridDialogs.h"
 #include "jobs/model/FlowStatusData.h"
 #include "zqcore/Settings.h"
 
@@ -271,6 +273,46 @@ TEST_F(ExpressionDialog, TheCaretIsKeptInTheNodeUnderTheCaption) {
     untitled->GetView()->SetCaretPosition(4);
     untitled->OnCancel();
     EXPECT_FALSE(CLinkNode::GetEditingState(read, u"", kept));
+}
+
+// The program's provider: OK gives the typed text, Cancel nothing; an Apply before Cancel reaches
+// the request's callback, and OK after it adds nothing that was not typed since.
+TEST_F(ExpressionDialog, TheProgramsProviderAnswersWhatTheDialogGives) {
+    CGridDialogs provider;
+    struct Case {
+        bool apply;
+        bool ok;
+        bool answered;
+        std::size_t applies;
+    };
+    const Case cases[] = {{false, true, true, 0}, {false, false, false, 0}, {true, false, false, 1}, {true, true, false, 1}};
+    for (const Case& c : cases) {
+        griddialogs::ExpressionRequest request;
+        request.kestrelScript = true;
+        request.main = kestrel::WideString(u"1");
+        request.label = kestrel::WideString(u"Limit");
+        std::vector<std::string> applied;
+        request.apply = [&applied](const griddialogs::ExpressionApply& record) { applied.push_back(text(record.main)); };
+        dialogtest::whenModal([&](QDialog& shown) {
+            auto& dialog = static_cast<CExpressionDLG&>(shown);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Limit"));
+            type(*dialog.GetView(), " + 1");
+            if (c.apply) {
+                button(dialog, CQuillonBaseDlg::IDAPPLY)->click();
+            }
+            button(dialog, c.ok ? CQuillonBaseDlg::IDOK : CQuillonBaseDlg::IDCANCEL)->click();
+        });
+        griddialogs::ExpressionResult result;
+        EXPECT_EQ(provider.EditExpression(request, result), c.answered) << (&c - cases);
+        EXPECT_EQ(applied.size(), c.applies) << (&c - cases);
+        if (c.answered) {
+            EXPECT_EQ(text(result.main), "1 + 1");
+            EXPECT_EQ(result.changeMask, scriptcheck::ChangedMain);
+        }
+        if (c.applies > 0) {
+            EXPECT_EQ(applied[0], "1 + 1");
+        }
+    }
 }
 
 // The grid's receiver of applied texts on a node of a real protocol document: each Apply one undo

@@ -152,7 +152,8 @@ bool CEditorBaseDlg::eventFilter(QObject* watched, QEvent* event) {
     return CQuillonBaseDlg::eventFilter(watched, event);
 }
 
-void CEditorBaseDlg::OnScintillaChanged(CScintillaView&) { ScheduleUpdate(); }
+// At once: OK and Apply follow the text before anything else can be clicked.
+void CEditorBaseDlg::OnScintillaChanged(CScintillaView&) { UpdateDialogControls(); }
 
 void CEditorBaseDlg::ScheduleUpdate() {
     if (m_updateScheduled) {
