@@ -85,12 +85,14 @@ struct SeriesResult {
     kestrel::Ptr<kestrel::iPropertyCollection> members;
 };
 
-// The text editor: saved answers true.
+// The text editor: saved answers true (what Apply handed over is not answered again).
 struct TextRequest {
     kestrel::WideString text;
     kestrel::WideString caption;
     kestrel::WideString type;
     iGridNode* node = nullptr;
+    // The text of each Apply, while the dialog stays open.
+    std::function<void(const kestrel::WideString&)> apply;
 };
 
 // What the script editor's Apply hands back while it stays open: the texts by parameter name (for

@@ -421,16 +421,23 @@ void CParamPropertyGridBase::DoTextDlg(grids::PropertyGridItem* item, const char
         request.caption = captionText != nullptr ? kestrel::WideString(captionText) : name;
         request.type = rowhandlerhelpers::typeOf(parameter);
         request.node = GetLinkNode();
+        const bool flagsFollowText = kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_TextType) == 0 ||
+                                     kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_LinkTextURLType) == 0;
+        const auto write = [this, item, name, flagsFollowText](const kestrel::WideString& text) {
+            if (flagsFollowText) {
+                item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
+            }
+            ShowWritten(name, SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(text), true));
+        };
+        // Each Apply is one undo step, as OK is; the write path refuses while the protocol runs.
+        request.apply = [this, write](const kestrel::WideString& text) {
+            Handle(u"OnScriptChangeApplied", [&] { write(text); });
+        };
         kestrel::WideString text;
         if (!GetGridDialogProvider().EditText(request, text)) {
             return;
         }
-        const bool flagsFollowText = kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_TextType) == 0 ||
-                                     kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_LinkTextURLType) == 0;
-        if (flagsFollowText) {
-            item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
-        }
-        ShowWritten(name, SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(text), true));
+        write(text);
     });
 }
 

@@ -67,9 +67,24 @@ bool CGridDialogs::MultiValue(const griddialogs::MultiSelectRequest& request, gr
 }
 
 bool CGridDialogs::EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) {
-    CTextDlg dialog(request.text, request.caption, request.type, request.node, gridDialogParent());
-    dialog.DoModal();
-    if (!dialog.WasSaved()) {
+    auto* gridNode = dynamic_cast<CLinkGridNode*>(request.node);
+    CTextDlg dialog(request.text, request.caption, request.type, gridNode != nullptr ? &gridNode->Node() : nullptr,
+                    gridDialogParent());
+    bool appliedOnce = false;
+    kestrel::WideString applied;
+    if (request.apply) {
+        dialog.SetNotifyTarget(
+            [&](const AppliedText&) {
+                appliedOnce = true;
+                applied = dialog.GetText();
+                request.apply(applied);
+            },
+            nullptr);
+    }
+    const bool ok = dialog.DoModal() == CQuillonBaseDlg::IDOK;
+    // What Apply handed over is written already.
+    if (!ok || !dialog.WasSaved() ||
+        (appliedOnce && appframe::toQString(dialog.GetText()) == appframe::toQString(applied))) {
         return false;
     }
     text = dialog.GetText();
