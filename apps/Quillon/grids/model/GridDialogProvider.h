@@ -85,12 +85,26 @@ struct SeriesResult {
     kestrel::Ptr<kestrel::iPropertyCollection> members;
 };
 
-// The text editor: saved answers true.
+// The text editor: saved answers true (what Apply handed over is not answered again).
 struct TextRequest {
     kestrel::WideString text;
     kestrel::WideString caption;
     kestrel::WideString type;
     iGridNode* node = nullptr;
+    // The text of each Apply, while the dialog stays open.
+    std::function<void(const kestrel::WideString&)> apply;
+};
+
+// What the script editor's Apply hands back while it stays open: the texts by parameter name (for
+// a triple, by tab name: "Initial Expression", "Expression", "Final Expression" or the script
+// forms), with the changed flags of the parts (0x1 main, 0x10 initial, 0x100 final).
+struct ExpressionApply {
+    std::map<std::u16string, kestrel::WideString> values;
+    unsigned changeMask = 0;
+    // The parts' texts as the dialog holds them after the apply.
+    kestrel::WideString main;
+    kestrel::WideString initial;
+    kestrel::WideString final;
 };
 
 // The script editor over one text or a triple (tab 0 initial, 1 main, 2 final; -1 one text).
@@ -106,6 +120,7 @@ struct ExpressionRequest {
     int tab = -1;
     kestrel::WideString propertyName;
     iGridNode* node = nullptr;
+    std::function<void(const ExpressionApply&)> apply;
 };
 struct ExpressionResult {
     unsigned changeMask = 0;  // zero: nothing saved

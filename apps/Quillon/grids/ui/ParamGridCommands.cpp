@@ -25,6 +25,10 @@
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/Parameter.h"
 #include "grids/model/ScriptEditorRules.h"
+#include "grids/ui/LinkGridNode.h"
+#include "grids/ui/RowHandlerHelpers.h"
+#include "nodes/model/ProtocolDesigner.h"
+#include "nodes/ui/LinkNode.h"
 #include "connection/model/ServerConnection.h"
 
 namespace {
@@ -579,4 +583,38 @@ void CParamPropertyGridBase::OnEditParameter() {
     }
     property->assignFrom(copy, 0xffff);
     RefreshAfterParameterChange(property);
+}
+
+// ---- The expression dialog's applied texts
+
+void CParamPropertyGridBase::OnScriptChangeApplied(grids::PropertyGridItem* item, const ScriptChangeTarget& target,
+                                                   const griddialogs::ExpressionApply& applied) {
+    kestrel::guarded(u"CParamPropertyGridBase", u"OnScriptChangeApplied", [&] {
+        iGridNode* node = GetLinkNode();
+        if (node == nullptr || applied.changeMask == 0) {
+            return;
+        }
+        // The dialog refuses already; a run that started since must not take a write either.
+        auto* linkNode = dynamic_cast<CLinkGridNode*>(node);
+        if (linkNode != nullptr && CLinkNode::IsProtocolRunning(&linkNode->Node())) {
+            ShowGridMessage(u"Unable to edit a running protocol", false);
+            return;
+        }
+        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
+        if (target.alone) {
+            WriteScriptText(item, target.name, applied.main, !target.script, true);
+            return;
+        }
+        const kestrel::WideString texts[3] = {applied.main, applied.initial, applied.final};
+        constexpr unsigned kFlags[3] = {0x1, 0x10, 0x100};
+        bool first = true;
+        for (int i = 0; i < 3; ++i) {
+            if ((applied.changeMask & kFlags[i]) == 0) {
+                continue;
+            }
+            const bool own = kestrel::compareNoCase(target.roles[i].c_str(), target.name.c_str()) == 0;
+            WriteScriptText(own ? item : nullptr, target.roles[i], texts[i], own && !target.script, first);
+            first = false;
+        }
+    });
 }

@@ -421,16 +421,23 @@ void CParamPropertyGridBase::DoTextDlg(grids::PropertyGridItem* item, const char
         request.caption = captionText != nullptr ? kestrel::WideString(captionText) : name;
         request.type = rowhandlerhelpers::typeOf(parameter);
         request.node = GetLinkNode();
+        const bool flagsFollowText = kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_TextType) == 0 ||
+                                     kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_LinkTextURLType) == 0;
+        const auto write = [this, item, name, flagsFollowText](const kestrel::WideString& text) {
+            if (flagsFollowText) {
+                item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
+            }
+            ShowWritten(name, SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(text), true));
+        };
+        // Each Apply is one undo step, as OK is; the write path refuses while the protocol runs.
+        request.apply = [this, write](const kestrel::WideString& text) {
+            Handle(u"OnScriptChangeApplied", [&] { write(text); });
+        };
         kestrel::WideString text;
         if (!GetGridDialogProvider().EditText(request, text)) {
             return;
         }
-        const bool flagsFollowText = kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_TextType) == 0 ||
-                                     kestrel::compareNoCase(rowhandlerhelpers::typeOf(parameter), VLT_LinkTextURLType) == 0;
-        if (flagsFollowText) {
-            item->setFlags(AdjustGridItemFlags(AddEditFlagForSingleLineValues(text.c_str(), gridflags::Expand)));
-        }
-        ShowWritten(name, SetPropertyValues(name.c_str(), rowhandlerhelpers::oneText(text), true));
+        write(text);
     });
 }
 
@@ -477,22 +484,27 @@ void CParamPropertyGridBase::DoExpressionScriptType(grids::PropertyGridItem* ite
         request.label = choice.alone() ? name : kestrel::WideString(scripteditors::LanguageLabel(language));
         request.propertyName = name;
         request.node = node;
+        ScriptChangeTarget target;
+        target.name = name;
+        target.alone = choice.alone();
+        target.script = script;
+        target.roles[0] = kestrel::WideString(triple.main);
+        target.roles[1] = kestrel::WideString(triple.initial);
+        target.roles[2] = kestrel::WideString(triple.final);
+        request.apply = [this, item, &target](const griddialogs::ExpressionApply& applied) {
+            OnScriptChangeApplied(item, target, applied);
+        };
         griddialogs::ExpressionResult result;
         if (!GetGridDialogProvider().EditExpression(request, result) || result.changeMask == 0) {
             return;
         }
-        CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
-        if (choice.alone()) {
-            WriteScriptText(item, name, result.main, !script, true);
-            return;
-        }
-        const kestrel::WideString roles[3] = {kestrel::WideString(triple.main), kestrel::WideString(triple.initial),
-                                              kestrel::WideString(triple.final)};
-        const kestrel::WideString texts[3] = {result.main, result.initial, result.final};
-        for (int i = 0; i < 3; ++i) {
-            const bool own = kestrel::compareNoCase(roles[i].c_str(), name.c_str()) == 0;
-            WriteScriptText(own ? item : nullptr, roles[i], texts[i], own && !script, i == 0);
-        }
+        // OK writes every part of a triple, as the dialog hands them all back.
+        griddialogs::ExpressionApply written;
+        written.changeMask = choice.alone() ? result.changeMask : 0x111U;
+        written.main = result.main;
+        written.initial = result.initial;
+        written.final = result.final;
+        OnScriptChangeApplied(item, target, written);
     });
 }
 

@@ -17,6 +17,7 @@
 class CParameterCollection;
 class CPropertyGridInplaceList;
 namespace griddialogs {
+struct ExpressionApply;
 struct FormatPositionApply;
 struct LinkPropertyRequest;
 struct SoapConnectorResult;
@@ -150,6 +151,18 @@ public:
     bool SeriesEditorDialog(grids::PropertyGridItem* item);
     void DoTextDlg(grids::PropertyGridItem* item, const char16_t* captionText);
     void DoExpressionScriptType(grids::PropertyGridItem* item);
+    // The parameters an expression dialog writes: the edited one alone, or the three parts of a
+    // script (main, initial, final) with the edited one among them.
+    struct ScriptChangeTarget {
+        kestrel::WideString name;
+        bool alone = true;
+        bool script = false;
+        kestrel::WideString roles[3];
+    };
+    // The dialog's Apply or OK: the changed parts written as one undo step; nothing while the
+    // protocol runs.
+    void OnScriptChangeApplied(grids::PropertyGridItem* item, const ScriptChangeTarget& target,
+                               const griddialogs::ExpressionApply& applied);
     void FormatPositionDialog(grids::PropertyGridItem* item, bool fromFormat);
     // The format and position dialog's apply callback: the partner first, the edited row last.
     void OnFormatPositionDlgApply(const rowhandlers::FormatPositionApplyRecord& record,

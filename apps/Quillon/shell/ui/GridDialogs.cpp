@@ -8,7 +8,9 @@
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
+#include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
+#include "grids/ui/LinkGridNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "kestrel/iParameter.h"
@@ -65,12 +67,64 @@ bool CGridDialogs::MultiValue(const griddialogs::MultiSelectRequest& request, gr
 }
 
 bool CGridDialogs::EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) {
-    CTextDlg dialog(request.text, request.caption, request.type, request.node, gridDialogParent());
-    dialog.DoModal();
-    if (!dialog.WasSaved()) {
+    auto* gridNode = dynamic_cast<CLinkGridNode*>(request.node);
+    CTextDlg dialog(request.text, request.caption, request.type, gridNode != nullptr ? &gridNode->Node() : nullptr,
+                    gridDialogParent());
+    bool appliedOnce = false;
+    kestrel::WideString applied;
+    if (request.apply) {
+        dialog.SetNotifyTarget(
+            [&](const AppliedText&) {
+                appliedOnce = true;
+                applied = dialog.GetText();
+                request.apply(applied);
+            },
+            nullptr);
+    }
+    const bool ok = dialog.DoModal() == CQuillonBaseDlg::IDOK;
+    // What Apply handed over is written already.
+    if (!ok || !dialog.WasSaved() ||
+        (appliedOnce && appframe::toQString(dialog.GetText()) == appframe::toQString(applied))) {
         return false;
     }
     text = dialog.GetText();
+    return true;
+}
+
+bool CGridDialogs::EditExpression(const griddialogs::ExpressionRequest& request, griddialogs::ExpressionResult& result) {
+    auto* gridNode = dynamic_cast<CLinkGridNode*>(request.node);
+    CLinkNode* node = gridNode != nullptr ? &gridNode->Node() : nullptr;
+    CExpressionDLG::Modes modes;
+    modes.expression = request.kestrelScript;
+    modes.vbScript = request.vbScript;
+    modes.python = request.python;
+    modes.threePart = request.triple;
+    kestrel::iComponentInfo* component = request.node != nullptr ? request.node->GetComponentInfo() : nullptr;
+    CExpressionDLG dialog(modes, request.main, request.initial, request.final, request.label, request.tab, component,
+                          node, gridDialogParent());
+    bool appliedOnce = false;
+    if (request.apply) {
+        dialog.SetNotifyTarget(
+            [&request, &appliedOnce, &dialog](const AppliedText& applied) {
+                appliedOnce = true;
+                griddialogs::ExpressionApply record;
+                record.values = applied.values;
+                record.changeMask = applied.changed;
+                record.main = dialog.GetExpression();
+                record.initial = dialog.GetInitialExpression();
+                record.final = dialog.GetFinalExpression();
+                request.apply(record);
+            },
+            nullptr);
+    }
+    // What Apply handed over is written already; OK adds only what changed after it.
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK || (appliedOnce && !dialog.IsModified())) {
+        return false;
+    }
+    result.changeMask = dialog.GetChangedFlags();
+    result.main = dialog.GetExpression();
+    result.initial = dialog.GetInitialExpression();
+    result.final = dialog.GetFinalExpression();
     return true;
 }
 

@@ -12,6 +12,9 @@ public:
     bool EditCustomType(const griddialogs::CustomTypeRequest& request, griddialogs::CustomTypeResult& result) override;
     bool MultiValue(const griddialogs::MultiSelectRequest& request, griddialogs::Texts& values) override;
     bool EditText(const griddialogs::TextRequest& request, kestrel::WideString& text) override;
+    // Answers true after OK with a text not yet applied; what Apply hands over goes through the
+    // request's apply callback while the dialog is open.
+    bool EditExpression(const griddialogs::ExpressionRequest& request, griddialogs::ExpressionResult& result) override;
     bool EditLinkProperty(const griddialogs::LinkPropertyRequest& request, griddialogs::LinkPropertyResult& result) override;
     bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
                                griddialogs::ParentParameterResult& result) override;

@@ -70,6 +70,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/WyvNetApp.h"
+#include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "connection/model/ComponentIconMgr.h"
@@ -707,6 +708,9 @@ void CQuillonTestHook::InstallAnswers() {
         // The error list says which failure it shows.
         if (auto* errors = dynamic_cast<CShowErrors*>(dialog)) {
             record(name + QStringLiteral(": ") + errors->GetErrorStackText());
+        } else if (dynamic_cast<CExpressionDLG*>(dialog) != nullptr) {
+            // The expression dialog says what it edits.
+            record(name + QStringLiteral(": ") + dialog->windowTitle());
         } else if (auto* text = dynamic_cast<CTextDlg*>(dialog)) {
             // The text dialog says what it edits and in which view.
             record(name + QStringLiteral(": ") + dialog->windowTitle() + QStringLiteral(" in ") +
