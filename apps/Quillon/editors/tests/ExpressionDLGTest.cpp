@@ -11,6 +11,7 @@
 #include "document/tests/DocumentFixture.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"
+#include "core/model/RegistryKeys.h"
 #include "editors/model/EditorSettings.h"
 #include "editors/model/ScriptCheckReport.h"
 #include "editors/ui/ExpressionDLG.h"
