@@ -1,0 +1,202 @@
+// The server file dialog and its purposes as real widgets, offscreen, over the stand-in and a
+// temporary folder: where it opens, what Enter does with the name field, the side bar of a
+// server-only dialog, and what sources, destinations and uploads hand back.
+#include "serverfiles/ui/SFDVariants.h"
+
+#include <string>
+#include <vector>
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "serverfiles/tests/SFDServerFixture.h"
+#include "serverfiles/ui/SFDEntryPoints.h"
+#include "serverfiles/ui/SFDQtText.h"
+
+namespace {
+
+using sfdtest::n8;
+using sfdtest::SFDServer;
+using Text = std::u16string;
+
+std::vector<std::string> shownNames(const CSFDFileList& list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        names.push_back(list.topLevelItem(i)->text(0).toStdString());
+    }
+    return names;
+}
+
+std::vector<std::string> narrowed(const std::vector<Text>& texts) {
+    std::vector<std::string> out;
+    for (const Text& text : texts) {
+        out.push_back(n8(text));
+    }
+    return out;
+}
+
+class SFDDialogUi : public SFDServer {
+protected:
+    // Types into the name field and presses Enter there, as the user does.
+    static void enter(CSFDDialog& dialog, const QString& text) {
+        dialog.NameField()->setText(text);
+        QTest::keyClick(dialog.NameField(), Qt::Key_Return);
+    }
+    static std::string where(const CSFDDialog& dialog) {
+        return static_cast<QLabel*>(FindDialogItem(&dialog, CSFDDialog::IDC_WHERE))->text().toStdString();
+    }
+};
+
+TEST_F(SFDDialogUi, TheSourceChooserOpensOnTheFilesFolderAndEnterFiltersEntersAndReports) {
+    CSourceSFD dialog(connection.get(), u"/srv/data/a.txt", false, {});
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Select Sources");
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
+    EXPECT_EQ(where(dialog), "Files on " + n8(CSFDAdapter(connection.get()).GetServerRootName()) + ":");
+    EXPECT_GE(dialog.width(), CSFDDialog::MinimumWidth);
+    EXPECT_EQ(dialog.minimumSize(), QSize(CSFDDialog::MinimumWidth, CSFDDialog::MinimumHeight));
+
+    enter(dialog, QStringLiteral("*.txt"));
+    EXPECT_EQ(n8(dialog.Filter()), "*.txt");
+    EXPECT_EQ(shownNames(*dialog.FileList()), (std::vector<std::string>{"sub", "a.txt"}));
+    enter(dialog, QString());
+    EXPECT_EQ(n8(dialog.Filter()), "");
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+        enter(dialog, QStringLiteral("none.txt"));
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(), "Unable to find none.txt");
+    }
+    enter(dialog, QStringLiteral("sub"));
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data/sub");
+    EXPECT_TRUE(dialog.isVisible());
+
+    enter(dialog, QStringLiteral("b.txt"));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(narrowed(dialog.Results()), (std::vector<std::string>{"sub/b.txt"}));
+}
+
+TEST_F(SFDDialogUi, AFilterConfirmedWithEnterIsTheChoice) {
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    enter(dialog, QStringLiteral("*.txt"));
+    EXPECT_TRUE(dialog.isVisible());
+    enter(dialog, QStringLiteral("*.txt"));
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(narrowed(dialog.Results()), (std::vector<std::string>{"*.txt"}));
+}
+
+TEST_F(SFDDialogUi, AFolderAndAFileDoubleClickedTogetherDoNothing) {
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    dialog.FileList()->selectAll();
+    std::vector<CSFDListItem> both;
+    dialog.FileList()->GetSelectedItems(both);
+    ASSERT_EQ(both.size(), 2u);
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    dialog.OnFileListDblClick(both);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.toStdString(), "Doing nothing. Select either one directory or only files.");
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(SFDDialogUi, AServerOnlyDialogOffersNoLocalPlaces) {
+    CDirectorySFD dialog(connection.get(), u"/srv/data/sub", false, {});
+    dialog.show();
+    EXPECT_EQ(dialog.SideButton(0)->isEnabled(), true);
+    for (int i = 1; i < CSFDDialog::kSideButtons; ++i) {
+        EXPECT_FALSE(dialog.SideButton(i)->isEnabled()) << i;
+        EXPECT_EQ(dialog.SideButton(i)->toolTip().toStdString(), "This location is not accessible on the server") << i;
+    }
+    QTest::mouseClick(dialog.SideButton(3), Qt::LeftButton);
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
+    QTest::mouseClick(dialog.SideButton(0), Qt::LeftButton);
+    EXPECT_TRUE(dialog.FileList()->IsWelcomePageShown());
+    EXPECT_TRUE(dialog.SideButton(0)->isChecked());
+}
+
+TEST_F(SFDDialogUi, CutAndCopyNeedTheServersMoveAndCopy) {
+    change([](standin::Scenario& s) { s.methods = "1;ListMethods;GetEndpoint;GetFolderContents;DoesFileExist;GetFileInfo"; });
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    dialog.FileList()->selectAll();
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    QTest::keyClick(dialog.FileList(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.toStdString(), "This server version does not support cut/copy/paste");
+}
+
+TEST_F(SFDDialogUi, ADestinationIsTheLookInFolderAndTheNameAndAFolderNameEntersIt) {
+    CDestinationSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    enter(dialog, QStringLiteral("sub"));
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data/sub");
+    EXPECT_TRUE(dialog.isVisible());
+    enter(dialog, QStringLiteral("out.csv"));
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(narrowed(dialog.Results()), (std::vector<std::string>{"sub/out.csv"}));
+}
+
+TEST_F(SFDDialogUi, LocalSourcesTheServerCannotReachAreListedBeforeAnUpload) {
+    const Text folder = local("in");
+    for (const char* name : {"one.csv", "two.csv", "three.csv"}) {
+        local(std::string("in/") + name, "1");
+    }
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    dialog.LoadPath(folder, true);
+    ASSERT_EQ(n8(dialog.FileList()->CurrentFolder()), n8(folder));
+    dialog.NameField()->setText(QStringLiteral("one.csv;two.csv;three.csv"));
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Cancel, false}});
+    QTest::mouseClick(static_cast<QWidget*>(FindDialogItem(&dialog, CSFDDialog::IDC_SELECT)), Qt::LeftButton);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    const std::string f = n8(folder);
+    EXPECT_EQ(answers.asked()[0].text.toStdString(),
+              "The following 3 files are not accessible from the server, and so must be uploaded there.\n\n"
+              "  " + f + "/one.csv\n  " + f + "/two.csv\n  " + f + "/three.csv\n"
+              "\nPress OK to choose the destination folder on the server.\n\n");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Results().empty());
+}
+
+TEST_F(SFDDialogUi, AnUploadOntoExistingFilesAsksOnceAndReplacesThemAll) {
+    change([](standin::Scenario& s) {
+        s.files["/srv/data/x1.txt"] = "old";
+        s.files["/srv/data/x2.txt"] = "old";
+    });
+    const std::vector<Text> uploads{local("up/a.txt", "new-a"), local("up/x1.txt", "new-1"), local("up/x2.txt", "new-2")};
+    CUploadingSFD dialog(connection.get(), u"/srv/data", uploads);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Select upload directory");
+    dialog.NameField()->SetPathText(u"/srv/data", false);
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes, false}});
+    dialog.OnOk();
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.toStdString(), n8(CUploadingSFD::ReplaceQuestion));
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(narrowed(dialog.Results()), (std::vector<std::string>{"a.txt", "x1.txt", "x2.txt"}));
+    const auto now = files();
+    EXPECT_EQ(now.at("/srv/data/a.txt"), "new-a");
+    EXPECT_EQ(now.at("/srv/data/x2.txt"), "new-2");
+}
+
+TEST_F(SFDDialogUi, CancelLeavesTheOutPathsAsTheyWere) {
+    std::vector<Text> paths{u"kept.txt"};
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    EXPECT_FALSE(SFD::GetSources(connection.get(), u"/srv/data", false, {}, paths));
+    EXPECT_EQ(narrowed(paths), (std::vector<std::string>{"kept.txt"}));
+}
+
+}  // namespace
