@@ -67,7 +67,7 @@ void CSFDDialog::buildControls() {
     setWindowTitle(QStringLiteral("SoapFileDialog"));
     resize(MinimumWidth + 45, MinimumHeight);
     m_sidePanel = new CSFDColorStatic(this);
-    m_sidePanel->setGeometry(8, 8, 88, MinimumHeight - 16);
+    m_sidePanel->setGeometry(8, 8, 104, MinimumHeight - 16);
     SetDialogItemId(m_sidePanel, 1019);
     const struct {
         const char16_t* caption;
@@ -86,44 +86,49 @@ void CSFDDialog::buildControls() {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setCheckable(true);
-        button->setGeometry(12, 14 + i * 78, 80, 74);
+        button->setGeometry(12, 14 + i * 78, 96, 74);
         SetDialogItemId(button, sides[i].id);
         connect(button, &QToolButton::clicked, this, [this, i] { SideBtnClicked(i); });
         m_side[i].button = button;
     }
     auto* lookInLabel = new QLabel(QStringLiteral("Look in:"), this);
-    lookInLabel->setGeometry(104, 12, 50, 22);
+    lookInLabel->setGeometry(120, 12, 50, 22);
     m_lookIn = new CSFDLookIn(this, &m_adapter, this);
-    m_lookIn->setGeometry(156, 12, MinimumWidth + 45 - 156 - 150, 24);
+    m_lookIn->setGeometry(172, 12, MinimumWidth + 45 - 172 - 150, 24);
     lookInLabel->setBuddy(m_lookIn);
     SetDialogItemId(m_lookIn, IDC_LOOKIN);
     m_where = new QLabel(QStringLiteral("Files on Server:"), this);
-    m_where->setGeometry(104, 42, 300, 18);
+    m_where->setGeometry(120, 42, 300, 18);
     SetDialogItemId(m_where, IDC_WHERE);
     m_list = new CSFDFileList(this, &m_adapter, this);
-    m_list->setGeometry(104, 62, MinimumWidth + 45 - 112, MinimumHeight - 62 - 100);
+    m_list->setGeometry(120, 62, MinimumWidth + 45 - 128, MinimumHeight - 62 - 100);
     SetDialogItemId(m_list, IDC_FILELIST);
     const int bottom = MinimumHeight;
     m_nameLabel = new QLabel(this);
-    m_nameLabel->setGeometry(104, bottom - 88, 80, 22);
+    m_nameLabel->setGeometry(120, bottom - 88, 80, 22);
     m_name = new CSFDFileNameEdit(this, &m_adapter, this);
     m_name->setGeometry(186, bottom - 88, MinimumWidth + 45 - 186 - 96, 24);
     m_name->setToolTip(QStringLiteral("File name or Web address (http://)"));
     m_nameLabel->setBuddy(m_name);
     SetDialogItemId(m_name, IDC_NAME);
     m_dragNote = new QLabel(QString::fromUtf16(DialogRules::DragNote), this);
-    m_dragNote->setGeometry(104, bottom - 58, 380, 18);
+    m_dragNote->setGeometry(120, bottom - 58, 380, 18);
     m_dragNote->hide();
     const int right = MinimumWidth + 45 - 8 - 80;
     m_select = AddButton(IDC_SELECT, QStringLiteral("Select"), QRect(right, bottom - 88, 80, 26), true);
     m_cancel = AddButton(IDCANCEL, QStringLiteral("Cancel"), QRect(right, bottom - 58, 80, 26));
     AddButton(IDHELP, QStringLiteral("Help"), QRect(right, bottom - 30, 80, 26));
-    m_preview = AddButton(IDC_PREVIEW, QStringLiteral("Preview..."), QRect(104, bottom - 30, 90, 26));
+    m_preview = AddButton(IDC_PREVIEW, QStringLiteral("Preview..."), QRect(120, bottom - 30, 90, 26));
     m_preview->setToolTip(QStringLiteral("Preview and manage properties"));
     connect(m_select, &QPushButton::clicked, this, [this] { OnOk(); });
     connect(m_preview, &QPushButton::clicked, this, [this] { OnFilePreview(); });
     connect(m_name, &QLineEdit::textChanged, this, [this] { onNameEdited(); });
     CreateSFDToolBar(m_toolbar, this, m_lookIn->geometry().right() + 5, m_lookIn->y(), m_lookIn->height());
+    // Six buttons share the toolbar's fixed width.
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setContentsMargins(0, 0, 0, 0);
+    m_toolbar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; } "
+                                            "QToolButton { padding: 1px; margin: 0px; }"));
     connect(m_toolbar, &QToolBar::actionTriggered, this, [this](QAction* action) { onToolbarCommand(action->data().toInt()); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { resetSideBarState(-1); });
     connect(m_list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { m_labelEditing = false; });

@@ -46,6 +46,7 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
+#include "serverfiles/ui/SFDDialog.h"
 #include "shell/ui/BrowserHelpPages.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
@@ -723,7 +724,13 @@ void CQuillonTestHook::InstallAnswers() {
         for (const QString& wanted : again ? QStringList() : accepted) {
             if (wanted.section('=', 0, 0) == name) {
                 if (wanted.contains('=')) {
-                    typeText(dialog->focusWidget(), wanted.section('=', 1));
+                    // The server file dialog keeps its focus on the list; its answer replaces what its
+                    // name field shows.
+                    auto* files = dynamic_cast<CSFDDialog*>(dialog);
+                    if (files != nullptr) {
+                        files->NameField()->clear();
+                    }
+                    typeText(files != nullptr ? files->NameField() : dialog->focusWidget(), wanted.section('=', 1));
                 }
                 ok->click();
                 return;
