@@ -43,5 +43,20 @@ TEST_F(QuillonProgram, ASourceRowsButtonChoosesTheFileInTheServerFileDialog) {
     stop();
 }
 
+// "Server File Browser..." shows the browser on the primary server.
+TEST_F(QuillonProgram, TheServerFileBrowserCommandShowsOneBrowser) {
+    addReaderProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"run 33702"}), "run 33702: ran\n") << messages();
+    ASSERT_TRUE(waitUntil([&] { return messages().find("CFileBrowserSFD (modeless)") != std::string::npos; }))
+        << messages();
+    keepDialogPicture("CFileBrowserSFD");
+    EXPECT_EQ(messages().rfind("CFileBrowserSFD (modeless): Server File Browser", 0), 0u) << messages();
+    stop();
+}
+
 }  // namespace
 }  // namespace programtest

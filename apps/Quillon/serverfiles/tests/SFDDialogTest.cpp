@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -17,6 +19,7 @@
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
+#include "serverfiles/ui/SFDFileBrowser.h"
 #include "serverfiles/ui/SFDQtText.h"
 
 namespace {
@@ -197,6 +200,32 @@ TEST_F(SFDDialogUi, CancelLeavesTheOutPathsAsTheyWere) {
     });
     EXPECT_FALSE(SFD::GetSources(connection.get(), u"/srv/data", false, {}, paths));
     EXPECT_EQ(narrowed(paths), (std::vector<std::string>{"kept.txt"}));
+}
+
+TEST_F(SFDDialogUi, ASecondFileBrowserClosesTheFirstAndCloseLeavesNone) {
+    SFD::CloseFileBrowser();
+    ASSERT_TRUE(SFD::OpenFileBrowser(connection.get(), u"/srv/data", false));
+    QPointer<CFileBrowserSFD> first = CFileBrowserSFD::currentBrowser();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle().toStdString(), "Server File Browser");
+    EXPECT_FALSE(FindDialogItem(first, CSFDDialog::IDC_SELECT)->isVisible());
+    EXPECT_EQ(static_cast<QPushButton*>(FindDialogItem(first, CQuillonBaseDlg::IDCANCEL))->text().toStdString(), "Close");
+    EXPECT_EQ(n8(first->FileList()->CurrentFolder()), "/srv/data");
+
+    ASSERT_TRUE(SFD::OpenFileBrowser(connection.get(), u"", false));
+    QPointer<CFileBrowserSFD> second = CFileBrowserSFD::currentBrowser();
+    EXPECT_NE(second.data(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+
+    QTest::mouseClick(static_cast<QWidget*>(FindDialogItem(second, CQuillonBaseDlg::IDCANCEL)), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(CFileBrowserSFD::currentBrowser(), nullptr);
+    SFD::CloseFileBrowser();
+    EXPECT_EQ(CFileBrowserSFD::currentBrowser(), nullptr);
 }
 
 }  // namespace

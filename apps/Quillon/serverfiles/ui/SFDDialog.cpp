@@ -112,7 +112,8 @@ void CSFDDialog::buildControls() {
     m_nameLabel->setBuddy(m_name);
     SetDialogItemId(m_name, IDC_NAME);
     m_dragNote = new QLabel(QString::fromUtf16(DialogRules::DragNote), this);
-    m_dragNote->setGeometry(120, bottom - 58, 380, 18);
+    m_dragNote->setGeometry(120, bottom - 60, MinimumWidth + 45 - 8 - 80 - 8 - 120, 30);
+    m_dragNote->setWordWrap(true);
     m_dragNote->hide();
     const int right = MinimumWidth + 45 - 8 - 80;
     m_select = AddButton(IDC_SELECT, QStringLiteral("Select"), QRect(right, bottom - 88, 80, 26), true);

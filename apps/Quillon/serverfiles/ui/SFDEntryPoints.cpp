@@ -1,6 +1,7 @@
 #include "serverfiles/ui/SFDEntryPoints.h"
 
 #include "kestrelCore/Exception.h"
+#include "serverfiles/ui/SFDFileBrowser.h"
 #include "serverfiles/ui/SFDVariants.h"
 
 namespace {
@@ -41,6 +42,20 @@ bool GetDestinations(CQNServerConnection* connection, const std::u16string& init
 bool GetDirectory(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,
                   std::vector<std::u16string>& paths, QWidget* parent) {
     return runModal<CDirectorySFD>(u"GetDirectory", paths, connection, initialPath, local, current, parent);
+}
+
+bool OpenFileBrowser(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, QWidget* parent) {
+    return runGuarded<CFileBrowserSFD>(u"OpenFileBrowser", [&] {
+        auto* browser = new CFileBrowserSFD(connection, initialPath, localOnly, parent);
+        return browser->Create();
+    });
+}
+
+void CloseFileBrowser() {
+    runGuarded<CFileBrowserSFD>(u"CloseFileBrowser", [] {
+        CFileBrowserSFD::replaceCurrentBrowser(nullptr);
+        return true;
+    });
 }
 
 bool UploadFiles(CQNServerConnection* connection, const std::u16string& initialFolder, const std::vector<std::u16string>& files, std::vector<std::u16string>& paths,

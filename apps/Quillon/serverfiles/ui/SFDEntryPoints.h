@@ -19,6 +19,11 @@ bool GetDestinations(CQNServerConnection* connection, const std::u16string& init
                      std::vector<std::u16string>& paths, QWidget* parent = nullptr);
 bool GetDirectory(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,
                   std::vector<std::u16string>& paths, QWidget* parent = nullptr);
+// Shows a new modeless browser, which replaces any that is open; true when its window is shown.
+bool OpenFileBrowser(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly,
+                     QWidget* parent = nullptr);
+// Closes the browser that is open, if any.
+void CloseFileBrowser();
 // Copies the local files into a server folder the user chooses; paths holds the uploaded copies.
 bool UploadFiles(CQNServerConnection* connection, const std::u16string& initialFolder, const std::vector<std::u16string>& files, std::vector<std::u16string>& paths,
                  QWidget* parent = nullptr);
