@@ -8,7 +8,9 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -109,6 +111,49 @@ TEST_F(SFDDialogUi, AFolderAndAFileDoubleClickedTogetherDoNothing) {
     EXPECT_EQ(answers.asked()[0].text.toStdString(), "Doing nothing. Select either one directory or only files.");
     EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Backspace goes up a level, except while an item is renamed in place, where it edits the name.
+TEST_F(SFDDialogUi, BackspaceGoesUpUnlessANameIsBeingEdited) {
+    local("top/sub/b.txt", "b");
+    const Text top = local("top");
+    const Text sub = local("top/sub");
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    dialog.LoadPath(sub, true);
+    QTreeWidgetItem* row = dialog.FileList()->findItems(QStringLiteral("b.txt"), Qt::MatchExactly).front();
+    dialog.FileList()->setCurrentItem(row);
+    dialog.FileList()->editItem(row, 0);
+    auto* editor = dialog.FileList()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->end(false);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor->text().toStdString(), "b.tx");
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), n8(sub));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTest::keyClick(dialog.FileList(), Qt::Key_Backspace);
+    EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), n8(top));
+}
+
+// The view chosen is the one the next dialog opens with.
+TEST_F(SFDDialogUi, TheViewIsRememberedForTheNextDialog) {
+    {
+        CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+        dialog.show();
+        EXPECT_TRUE(dialog.FileList()->isColumnHidden(1));
+        for (QAction* action : dialog.ToolBar()->actions()) {
+            if (action->data().toInt() == 32771) {
+                action->trigger();
+            }
+        }
+        EXPECT_EQ(dialog.ViewMode(), 1);
+    }
+    CDirectorySFD next(connection.get(), u"/srv/data", false, {});
+    next.show();
+    EXPECT_EQ(next.ViewMode(), 1);
+    EXPECT_FALSE(next.FileList()->isColumnHidden(1));
 }
 
 TEST_F(SFDDialogUi, AServerOnlyDialogOffersNoLocalPlaces) {

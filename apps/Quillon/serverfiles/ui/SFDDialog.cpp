@@ -5,6 +5,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
@@ -596,8 +597,8 @@ bool CSFDDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool CSFDDialog::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers) {
     // An in-place rename gets its own keys.
-    const QWidget* focus = QApplication::focusWidget();
-    m_labelEditing = focus != nullptr && focus != m_name && m_list->viewport()->isAncestorOf(focus);
+    const auto* editor = m_list->viewport()->findChild<QLineEdit*>();
+    m_labelEditing = editor != nullptr && editor->isVisible();
     if (m_labelEditing) {
         return false;
     }
