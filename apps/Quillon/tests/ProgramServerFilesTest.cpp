@@ -58,5 +58,21 @@ TEST_F(QuillonProgram, TheServerFileBrowserCommandShowsOneBrowser) {
     stop();
 }
 
+// A server file dragged from the browser's list onto a node joins the files its "Source" names, as
+// one undo step.
+TEST_F(QuillonProgram, AServerFileDraggedFromTheBrowserOntoANodeIsItsSource) {
+    addReaderProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
+    start({"-server", serverText(), "-protocol", "Protocols/Files"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"run 33702", "sfddrop userdata:/in/a.txt|Reader", "click Reader", "row Source", "step"}),
+              "run 33702: ran\nsfddrop userdata:/in/a.txt|Reader: dropped\nclick Reader: clicked\n"
+              "row Source: userdata:/in/b.txt,userdata:/in/a.txt\nstep: Edit Parameter Source\n")
+        << messages() << operations();
+    stop();
+}
+
 }  // namespace
 }  // namespace programtest

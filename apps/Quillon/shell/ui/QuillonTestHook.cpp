@@ -47,6 +47,8 @@
 #include <QtWidgets/QWidget>
 
 #include "serverfiles/ui/SFDDialog.h"
+#include "serverfiles/ui/SFDFileBrowser.h"
+#include "serverfiles/ui/SFDQtText.h"
 #include "shell/ui/BrowserHelpPages.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
@@ -900,6 +902,34 @@ QString CQuillonTestHook::Drop(const QString& argument) {
     return dropData(target, data, at.toPoint(), Qt::CopyAction | Qt::LinkAction);
 }
 
+// The browser's list opens the file's folder and selects the file, then makes its own drag data,
+// which is let go on the node as a user's drag is.
+QString CQuillonTestHook::SfdDrop(const QString& argument) {
+    CFileBrowserSFD* browser = CFileBrowserSFD::currentBrowser();
+    if (browser == nullptr || !argument.contains('|')) {
+        return QStringLiteral("no browser");
+    }
+    const QString path = argument.section('|', 0, 0);
+    const int slash = path.lastIndexOf('/');
+    const QString folder = path.left(slash);
+    browser->LoadPath(sfdui::us(folder), false);
+    const QList<QTreeWidgetItem*> rows = browser->FileList()->findItems(path.mid(slash + 1), Qt::MatchExactly);
+    if (rows.isEmpty()) {
+        return QStringLiteral("no file");
+    }
+    browser->FileList()->clearSelection();
+    rows.front()->setSelected(true);
+    const std::unique_ptr<QMimeData> data = browser->FileList()->MakeDragData();
+    CLinkNode* node = nodeNamed(activeDocument(), argument.section('|', 1));
+    if (data == nullptr || node == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no drag");
+    }
+    activeView()->ScrollToObject(node);
+    const CGoObject* icon = node->GetIcon() != nullptr ? static_cast<const CGoObject*>(node->GetIcon()) : node;
+    const QPoint at = activeView()->DocToClient(icon->GetBoundingRect()).center();
+    return dropData(activeView()->canvas().viewport(), *data, at, Qt::CopyAction | Qt::LinkAction);
+}
+
 QString CQuillonTestHook::FocusView(const QString&) {
     CWyvNetView* view = activeView();
     if (view == nullptr) {
@@ -1606,6 +1636,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::FavDrop},
         {"searchpage", ": a line in the log: the visible text of the \"Search\" page's lines (\"no page\" without one)",
          &CQuillonTestHook::SearchPage},
+        {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
+         &CQuillonTestHook::SfdDrop},
     };
     return verbs;
 }

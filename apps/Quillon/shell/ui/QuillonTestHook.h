@@ -103,6 +103,7 @@ private:
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
     QString Banner(const QString&);
+    QString SfdDrop(const QString& argument);
 
     CWyvNetApp& m_app;
 };
