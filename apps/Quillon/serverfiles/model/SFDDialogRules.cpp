@@ -1,5 +1,7 @@
 #include "serverfiles/model/SFDDialogRules.h"
 
+#include <algorithm>
+
 #include "kestrel/Array.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/TextLists.h"
@@ -282,6 +284,18 @@ Text CSFDDialogRules::Trimmed(const Text& text) {
         --end;
     }
     return text.substr(begin, end - begin);
+}
+
+Text CSFDDialogRules::FreeNewName(const Text& base, const std::vector<Text>& listed) {
+    Text name = base;
+    for (long long n = 1; std::find(listed.begin(), listed.end(), name) != listed.end(); ++n) {
+        name = base + sfd::decimal(n);
+    }
+    return name;
+}
+
+Text CSFDDialogRules::DeleteQuestion(std::size_t count) {
+    return Text(u"Are you sure you want to delete ") + (count == 1 ? u"this item?" : u"these items");
 }
 
 Text CSFDDialogRules::NotAccessibleQuestion(const std::vector<Text>& paths) {

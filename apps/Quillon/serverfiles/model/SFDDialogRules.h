@@ -87,6 +87,10 @@ public:
     static Text JoinNames(const std::vector<Text>& names);
     static Text Trimmed(const Text& text);
 
+    // "New Folder", else "New Folder" followed by 1, 2, ... until no listed name is exactly it.
+    static Text FreeNewName(const Text& base, const std::vector<Text>& listed);
+    static Text DeleteQuestion(std::size_t count);
+
     // The question before local files the server cannot reach are uploaded.
     static Text NotAccessibleQuestion(const std::vector<Text>& paths);
     // A typed destination is absolute: "\\" or a drive on a Windows server, a leading "\" or "/" elsewhere.

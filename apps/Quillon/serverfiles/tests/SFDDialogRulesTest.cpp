@@ -179,6 +179,24 @@ TEST(SFDDialogNameRules, ACommittedNameFiltersConfirmsOrNamesFiles) {
     EXPECT_EQ(Rules::Trimmed(u" \tx y \n"), u"x y");
 }
 
+TEST(SFDDialogNameRules, NewNamesAndTheDeleteQuestion) {
+    struct Case {
+        std::vector<Text> listed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{}, "New Folder"},
+        {{u"New Folder", u"New Folder1", u"New Folder2"}, "New Folder3"},
+        {{u"New Folder1"}, "New Folder"},
+        {{u"new folder", u"New Folder"}, "New Folder1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(n8(Rules::FreeNewName(u"New Folder", c.listed)), c.name);
+    }
+    EXPECT_EQ(n8(Rules::DeleteQuestion(1)), "Are you sure you want to delete this item?");
+    EXPECT_EQ(n8(Rules::DeleteQuestion(3)), "Are you sure you want to delete these items");
+}
+
 TEST(SFDDialogNameRules, TheUploadQuestionNamesUpToTenFiles) {
     EXPECT_EQ(n8(Rules::NotAccessibleQuestion({u"/h/a", u"/h/b", u"/h/c"})),
               "The following 3 files are not accessible from the server, and so must be uploaded there.\n\n"

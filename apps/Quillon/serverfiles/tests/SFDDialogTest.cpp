@@ -3,6 +3,7 @@
 // server-only dialog, and what sources, destinations and uploads hand back.
 #include "serverfiles/ui/SFDVariants.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,92 @@ TEST_F(SFDDialogUi, CutAndCopyNeedTheServersMoveAndCopy) {
     QTest::keyClick(dialog.FileList(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].text.toStdString(), "This server version does not support cut/copy/paste");
+}
+
+void selectOnly(CSFDFileList& list, const char* name) {
+    list.clearSelection();
+    list.findItems(QString::fromUtf8(name), Qt::MatchExactly).front()->setSelected(true);
+}
+
+void runCommand(CSFDDialog& dialog, int command) {
+    for (QAction* action : dialog.ToolBar()->actions()) {
+        if (action->data().toInt() == command) {
+            action->trigger();
+        }
+    }
+}
+
+TEST_F(SFDDialogUi, APasteIntoTheItemsOwnFolderMakesACopyAndACutMovesAcrossOnce) {
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    selectOnly(*dialog.FileList(), "a.txt");
+    QTest::keyClick(dialog.FileList(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(dialog.FileList(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(files().at("/srv/data/a.txt.copy"), "abc");
+    EXPECT_FALSE(dialog.FileList()->findItems(QStringLiteral("a.txt.copy"), Qt::MatchExactly).isEmpty());
+
+    selectOnly(*dialog.FileList(), "a.txt.copy");
+    QTest::keyClick(dialog.FileList(), Qt::Key_X, Qt::ControlModifier);
+    const Text here = local("here");
+    dialog.LoadPath(here, true);
+    dialog.FileList()->clearSelection();
+    QTest::keyClick(dialog.FileList(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(std::filesystem::exists(n8(here) + "/a.txt.copy"));
+    EXPECT_EQ(files().count("/srv/data/a.txt.copy"), 0u);
+
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    QTest::keyClick(dialog.FileList(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.toStdString().rfind("Error: Unable to paste item(s) (", 0), 0u)
+        << answers.asked()[0].text.toStdString();
+}
+
+TEST_F(SFDDialogUi, ANewFolderTakesTheFirstFreeNameAndOpensItsLabel) {
+    const Text here = local("made");
+    for (const char* taken : {"made/New Folder", "made/New Folder1", "made/New Folder2"}) {
+        local(taken);
+    }
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    dialog.LoadPath(here, true);
+    runCommand(dialog, 32767);
+    EXPECT_TRUE(std::filesystem::is_directory(n8(here) + "/New Folder3"));
+    auto* editor = dialog.FileList()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "New Folder3");
+}
+
+TEST_F(SFDDialogUi, DeleteAsksFirstAndOnlyYesDeletes) {
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    selectOnly(*dialog.FileList(), "a.txt");
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::No, false}});
+        QTest::keyClick(dialog.FileList(), Qt::Key_Delete);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(), "Are you sure you want to delete this item?");
+    }
+    EXPECT_EQ(files().count("/srv/data/a.txt"), 1u);
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes, false}});
+        QTest::keyClick(dialog.FileList(), Qt::Key_Delete);
+    }
+    EXPECT_EQ(files().count("/srv/data/a.txt"), 0u);
+    EXPECT_EQ(shownNames(*dialog.FileList()), std::vector<std::string>{"sub"});
+
+    const Text here = local("gone");
+    local("gone/x.txt", "x");
+    local("gone/y.txt", "y");
+    dialog.LoadPath(here, true);
+    dialog.FileList()->selectAll();
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes, false}});
+        runCommand(dialog, 32766);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(), "Are you sure you want to delete these items");
+    }
+    EXPECT_FALSE(std::filesystem::exists(n8(here) + "/x.txt"));
+    EXPECT_EQ(shownNames(*dialog.FileList()), std::vector<std::string>{});
 }
 
 TEST_F(SFDDialogUi, ADestinationIsTheLookInFolderAndTheNameAndAFolderNameEntersIt) {

@@ -318,6 +318,12 @@ void CSFDDialog::onToolbarCommand(int command) {
         resetSideBarState(-1);
     } else if (command == kCmdList || command == kCmdDetails) {
         SetViewMode(command == kCmdDetails ? 1 : 0);
+    } else if (command == kCmdDelete) {
+        DeleteSelectedItems();
+    } else if (command == kCmdNewFolder) {
+        NewFolder();
+    } else if (command == kCmdShortcut) {
+        CreateShortcut();
     }
 }
 
@@ -624,13 +630,173 @@ bool CSFDDialog::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modi
         }
         return true;
     }
-    if ((modifiers & Qt::ControlModifier) != 0 && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V) &&
-        inList) {
-        const CSFDLookInItem where = LookInLocation();
-        if (!where.isLocal && !m_adapter.CanMoveAndCopy()) {
-            Message(CSFDDialogRules::NoCutCopy);
+    if (key == Qt::Key_Delete && inList) {
+        QAction* del = toolbarAction(m_toolbar, kCmdDelete);
+        if ((del != nullptr && del->isEnabled()) || m_list->IsWelcomePageShown()) {
+            DeleteSelectedItems();
             return true;
         }
+        return false;
     }
-    return false;
+    const bool clipKey = key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V;
+    if ((modifiers & Qt::ControlModifier) == 0 || !clipKey || !inList) {
+        return false;
+    }
+    const CSFDLookInItem where = LookInLocation();
+    if (!where.isLocal && !m_adapter.CanMoveAndCopy()) {
+        Message(CSFDDialogRules::NoCutCopy);
+        return true;
+    }
+    std::vector<CSFDListItem> selection;
+    m_list->GetSelectedItems(selection);
+    if (key == Qt::Key_V) {
+        if (!m_clipboard.empty()) {
+            Paste();
+        }
+    } else if (!selection.empty()) {
+        key == Qt::Key_C ? Copy() : Cut();
+    }
+    return true;
+}
+
+// ---- The dialog's file commands. Each reports its own failure and leaves the dialog open.
+
+namespace {
+
+template <class Work>
+void reportingFailure(CSFDDialog* dialog, const char16_t* what, Work&& work) {
+    try {
+        work();
+    } catch (const kestrel::Exception& e) {
+        ShowSFDError(dialog, QStringLiteral("Error: %1 (%2)").arg(QString::fromUtf16(what), sfdui::qs(sfd::textOf(e.what()))));
+    } catch (...) {
+        ShowSFDError(dialog, QStringLiteral("Error: %1").arg(QString::fromUtf16(what)));
+    }
+}
+
+Text lastNameOf(const Text& path) {
+    const std::size_t at = path.find_last_of(u"/\\");
+    return at == Text::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+void CSFDDialog::Copy() {
+    reportingFailure(this, u"Unable to copy item(s)", [this] {
+        std::vector<CSFDListItem> selection;
+        m_list->GetSelectedItems(selection);
+        m_cut = false;
+        m_clipboard.clear();
+        for (const CSFDListItem& item : selection) {
+            m_clipboard.push_back({item.path, item.isLocal, item.isDirectory});
+        }
+    });
+}
+
+void CSFDDialog::Cut() {
+    Copy();
+    m_cut = true;
+}
+
+void CSFDDialog::Paste() {
+    reportingFailure(this, u"Unable to paste item(s)", [this] {
+        std::vector<CSFDListItem> selection;
+        m_list->GetSelectedItems(selection);
+        if (selection.size() > 1) {
+            Message(u"Too many destinations selected.");
+            return;
+        }
+        const bool toLocal = m_list->IsLocal();
+        const Text destination =
+            selection.size() == 1 && selection[0].isDirectory ? selection[0].path : LookInLocation().path;
+        for (const ClipEntry& entry : m_clipboard) {
+            // A cut item pasted once is gone: pasting it again must fail, not copy nothing.
+            if (!m_adapter.exist(entry.path, entry.isLocal)) {
+                throw kestrel::Exception(u"Unable to find '%ls'", entry.path.c_str());
+            }
+            Text name = lastNameOf(entry.path);
+            m_adapter.MakeCopyName(destination, name, toLocal);
+            const Text target = m_adapter.Join(destination, name, toLocal);
+            if (entry.isLocal == toLocal) {
+                if (!m_adapter.CopyItem(entry.path, target, toLocal)) {
+                    throw kestrel::Exception(u"Unable to copy '%ls'", entry.path.c_str());
+                }
+            } else if (toLocal) {
+                m_adapter.DownloadPath(entry.path, target, nullptr);
+            } else {
+                m_adapter.CopyPath(entry.path, target);
+            }
+        }
+        if (m_cut) {
+            for (const ClipEntry& entry : m_clipboard) {
+                m_adapter.DeletePath(entry.path, false, entry.isLocal);
+            }
+            m_cut = false;
+        }
+        RefreshView();
+    });
+}
+
+void CSFDDialog::DeleteSelectedItems() {
+    reportingFailure(this, u"Unable to delete item(s)", [this] {
+        std::vector<CSFDListItem> selection;
+        m_list->GetSelectedItems(selection);
+        if (selection.empty()) {
+            return;
+        }
+        const QMessageBox::StandardButton answer =
+            appframe::MessageBox(QString(), sfdui::qs(CSFDDialogRules::DeleteQuestion(selection.size())),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, appframe::MessageIcon::Question)
+                .exec(this)
+                .button;
+        if (answer != QMessageBox::Yes) {
+            return;
+        }
+        for (const CSFDListItem& item : selection) {
+            if (item.kind == CSFDListItem::KindEntry) {
+                m_adapter.DeletePath(item.path, item.isLocal, item.isLocal);
+            } else if (item.kind == CSFDListItem::KindUserShortcut) {
+                m_adapter.RemoveShortcut(item.name);
+            }
+        }
+        m_name->SetPathText(Text(), true);
+        m_select->setEnabled(false);
+        m_preview->setEnabled(false);
+        RefreshView();
+    });
+}
+
+void CSFDDialog::NewFolder() {
+    reportingFailure(this, u"Unable to create new folder", [this] {
+        m_list->setFocus();
+        std::vector<Text> listed;
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            listed.push_back(sfdui::us(m_list->topLevelItem(i)->text(0)));
+        }
+        const Text name = CSFDDialogRules::FreeNewName(u"New Folder", listed);
+        m_adapter.CreateItem(m_adapter.Join(LookInLocation().path, name, m_list->IsLocal()), true, m_list->IsLocal());
+        RefreshView();
+        const QList<QTreeWidgetItem*> made = m_list->findItems(sfdui::qs(name), Qt::MatchExactly);
+        if (!made.isEmpty()) {
+            m_list->setCurrentItem(made.front());
+            m_list->editItem(made.front(), 0);
+        }
+    });
+}
+
+void CSFDDialog::CreateShortcut() {
+    reportingFailure(this, u"Unable to create shortcut", [this] {
+        std::vector<CSFDListItem> selection;
+        m_list->GetSelectedItems(selection);
+        if (selection.size() != 1 || !selection[0].isDirectory) {
+            return;
+        }
+        Text existing;
+        if (m_adapter.FindShortcutByPath(selection[0].path, existing)) {
+            Message(u"Shortcut to selected path already exists as '%1'", existing);
+            return;
+        }
+        m_adapter.AddShortcut(selection[0].name, selection[0].path, selection[0].isLocal);
+        RefreshView();
+    });
 }

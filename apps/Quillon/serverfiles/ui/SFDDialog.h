@@ -79,6 +79,13 @@ public:
     void OnCancel() override;
     void OnOK() override { OnOk(); }
     void SideBtnClicked(int index);
+    // The dialog's own clipboard and file commands, on the folder shown.
+    void Copy();
+    void Cut();
+    void Paste();
+    void DeleteSelectedItems();
+    void NewFolder();
+    void CreateShortcut();
     void SetViewMode(int mode);
     void RefreshView();
 
@@ -109,6 +116,11 @@ protected:
     QPushButton* m_preview = nullptr;
 
 private:
+    struct ClipEntry {
+        Text path;
+        bool isLocal = false;
+        bool isFolder = false;
+    };
     struct SideEntry {
         QToolButton* button = nullptr;
         Text path;
@@ -140,4 +152,6 @@ private:
     QToolBar* m_toolbar = nullptr;
     SideEntry m_side[kSideButtons];
     bool m_labelEditing = false;
+    std::vector<ClipEntry> m_clipboard;
+    bool m_cut = false;
 };
