@@ -44,7 +44,7 @@ TEST_F(QuillonProgram, ASourceRowsButtonChoosesTheFileInTheServerFileDialog) {
 }
 
 // "Server File Browser..." shows the browser on the primary server.
-TEST_F(QuillonProgram, TheServerFileBrowserCommandShowsOneBrowser) {
+TEST_F(QuillonProgram, TheServerFileBrowserCommandShowsTheBrowser) {
     addReaderProtocol(*server);
     saveLogOn();
     hideStartUpPage();
