@@ -286,6 +286,42 @@ Text CSFDDialogRules::Trimmed(const Text& text) {
     return text.substr(begin, end - begin);
 }
 
+SFDMenuState CSFDDialogRules::ContextMenu(const std::vector<CSFDListItem>& selection, const SFDMenuContext& context) {
+    SFDMenuState m;
+    if (!selection.empty()) {
+        const bool several = selection.size() > 1;
+        const bool folder = selection[0].isDirectory;
+        m.paste = !context.clipboardEmpty && !several && folder && !context.welcomePage;
+        m.newFile = false;
+        m.newFolder = false;
+        m.open = m.openWith = !(several || folder || context.welcomePage);
+        m.rename = !several;
+        m.createShortcut = !(several || !folder || context.welcomePage);
+        if (context.welcomePage) {
+            bool allUserShortcuts = true;
+            for (const CSFDListItem& item : selection) {
+                allUserShortcuts = allUserShortcuts && item.kind == CSFDListItem::KindUserShortcut;
+            }
+            m.del = m.del && allUserShortcuts;
+            m.rename = m.rename && allUserShortcuts;
+            m.cut = m.copy = false;
+        }
+    } else {
+        m.cut = m.copy = m.del = m.rename = m.open = m.openWith = m.createShortcut = false;
+        m.paste = !context.clipboardEmpty;
+        m.newFile = m.newFolder = !context.welcomePage;
+        m.newFile = m.newFile && !context.dirMode;
+    }
+    if (context.onServer) {
+        m.newFile = m.newFile && context.canCreateFile;
+        m.cut = m.cut && context.canMoveAndCopy;
+        m.copy = m.copy && context.canMoveAndCopy;
+        m.paste = m.paste && context.canMoveAndCopy;
+        m.rename = m.rename && context.canMoveFile;
+    }
+    return m;
+}
+
 Text CSFDDialogRules::FreeNewName(const Text& base, const std::vector<Text>& listed) {
     Text name = base;
     for (long long n = 1; std::find(listed.begin(), listed.end(), name) != listed.end(); ++n) {

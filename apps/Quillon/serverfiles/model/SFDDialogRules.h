@@ -44,6 +44,31 @@ struct SFDToolbarState {
     bool detailsPressed = false;
 };
 
+// The file list's context menu entries that can be chosen.
+struct SFDMenuState {
+    bool open = true;
+    bool openWith = true;
+    bool cut = true;
+    bool copy = true;
+    bool paste = true;
+    bool createShortcut = true;
+    bool del = true;
+    bool rename = true;
+    bool newFile = true;
+    bool newFolder = true;
+};
+
+// What the context menu depends on besides the selection.
+struct SFDMenuContext {
+    bool welcomePage = false;
+    bool clipboardEmpty = true;
+    bool dirMode = false;
+    bool onServer = false;
+    bool canCreateFile = true;
+    bool canMoveAndCopy = true;
+    bool canMoveFile = true;
+};
+
 class CSFDDialogRules {
 public:
     using Text = std::u16string;
@@ -86,6 +111,8 @@ public:
     static std::vector<Text> SplitNames(const Text& text);
     static Text JoinNames(const std::vector<Text>& names);
     static Text Trimmed(const Text& text);
+
+    static SFDMenuState ContextMenu(const std::vector<CSFDListItem>& selection, const SFDMenuContext& context);
 
     // "New Folder", else "New Folder" followed by 1, 2, ... until no listed name is exactly it.
     static Text FreeNewName(const Text& base, const std::vector<Text>& listed);

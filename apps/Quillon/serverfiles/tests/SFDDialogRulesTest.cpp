@@ -179,6 +179,56 @@ TEST(SFDDialogNameRules, ACommittedNameFiltersConfirmsOrNamesFiles) {
     EXPECT_EQ(Rules::Trimmed(u" \tx y \n"), u"x y");
 }
 
+TEST(SFDDialogNameRules, TheContextMenuOffersWhatTheSelectionAndTheServerAllow) {
+    CSFDListItem file;
+    CSFDListItem folder;
+    folder.isDirectory = true;
+    CSFDListItem userShortcut;
+    userShortcut.kind = CSFDListItem::KindUserShortcut;
+    userShortcut.isDirectory = true;
+    CSFDListItem place;
+    place.kind = CSFDListItem::KindPlace;
+    place.isDirectory = true;
+    SFDMenuContext plain;
+    SFDMenuContext clipped;
+    clipped.clipboardEmpty = false;
+    SFDMenuContext welcome;
+    welcome.welcomePage = true;
+    SFDMenuContext folders = clipped;
+    folders.dirMode = true;
+    SFDMenuContext oldServer = clipped;
+    oldServer.onServer = true;
+    oldServer.canMoveAndCopy = false;
+    oldServer.canMoveFile = false;
+    oldServer.canCreateFile = false;
+    struct Case {
+        std::vector<CSFDListItem> selection;
+        const SFDMenuContext& context;
+        // open, open with, cut, copy, paste, shortcut, delete, rename, new file, new folder
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{file}, plain, "1111001100"},
+        {{folder}, clipped, "0011111100"},
+        {{file, folder}, clipped, "0011001000"},
+        {{userShortcut}, welcome, "0000001100"},
+        {{userShortcut, place}, welcome, "0000000000"},
+        {{}, plain, "0000000011"},
+        {{}, folders, "0000100001"},
+        {{}, welcome, "0000000000"},
+        {{folder}, oldServer, "0000011000"},
+        {{}, oldServer, "0000000001"},
+    };
+    for (const Case& c : cases) {
+        const SFDMenuState m = Rules::ContextMenu(c.selection, c.context);
+        std::string seen;
+        for (bool b : {m.open, m.openWith, m.cut, m.copy, m.paste, m.createShortcut, m.del, m.rename, m.newFile, m.newFolder}) {
+            seen += b ? '1' : '0';
+        }
+        EXPECT_EQ(seen, c.expected) << &c - cases;
+    }
+}
+
 TEST(SFDDialogNameRules, NewNamesAndTheDeleteQuestion) {
     struct Case {
         std::vector<Text> listed;

@@ -4,12 +4,16 @@
 #include "serverfiles/ui/SFDVariants.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtTest/QTest>
@@ -267,6 +271,40 @@ TEST_F(SFDDialogUi, DeleteAsksFirstAndOnlyYesDeletes) {
     }
     EXPECT_FALSE(std::filesystem::exists(n8(here) + "/x.txt"));
     EXPECT_EQ(shownNames(*dialog.FileList()), std::vector<std::string>{});
+}
+
+// The menu of a server file; Open asks before it downloads, and a file fetched to be opened is
+// the user's alone and not executable.
+TEST_F(SFDDialogUi, OpeningAServerFileAsksFirstAndFetchesAPrivateCopy) {
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    dialog.show();
+    selectOnly(*dialog.FileList(), "a.txt");
+    std::vector<CSFDListItem> selection;
+    dialog.FileList()->GetSelectedItems(selection);
+    const std::unique_ptr<QMenu> menu = dialog.BuildContextMenu(selection);
+    std::vector<std::string> entries;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            entries.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"Open", "Open With...", "Cut", "Copy", "Paste (off)",
+                                                 "Create Shortcut (off)", "Delete", "Rename", "New File (off)",
+                                                 "New Folder (off)"}));
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::No, false}});
+        menu->actions().front()->trigger();
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(),
+                  "The file will have to be downloaded to the client first. This may take a while. Continue?");
+    }
+    const std::string copy = n8(dialog.DownloadForOpening(selection[0]));
+    EXPECT_NE(copy.find("_a.txt"), std::string::npos) << copy;
+    std::ifstream in(copy);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc");
+    EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(copy);
 }
 
 TEST_F(SFDDialogUi, ADestinationIsTheLookInFolderAndTheNameAndAFolderNameEntersIt) {

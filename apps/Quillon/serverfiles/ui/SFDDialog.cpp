@@ -1,6 +1,11 @@
 #include "serverfiles/ui/SFDDialog.h"
 
+#include <ctime>
+
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtGui/QCursor>
+#include <QtWidgets/QMenu>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -13,6 +18,8 @@
 
 #include "appframe/MessageBox.h"
 #include "connection/model/ServerConnection.h"
+#include "core/model/ClientTempFiles.h"
+#include "zqcore/File.h"
 #include "kestrelCore/Exception.h"
 #include "serverfiles/model/SFDText.h"
 #include "serverfiles/ui/SFDQtText.h"
@@ -766,15 +773,19 @@ void CSFDDialog::DeleteSelectedItems() {
     });
 }
 
-void CSFDDialog::NewFolder() {
-    reportingFailure(this, u"Unable to create new folder", [this] {
+void CSFDDialog::NewFolder() { newItem(true); }
+
+void CSFDDialog::NewFile() { newItem(false); }
+
+void CSFDDialog::newItem(bool folder) {
+    reportingFailure(this, folder ? u"Unable to create new folder" : u"Unable to create new file", [this, folder] {
         m_list->setFocus();
         std::vector<Text> listed;
         for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
             listed.push_back(sfdui::us(m_list->topLevelItem(i)->text(0)));
         }
-        const Text name = CSFDDialogRules::FreeNewName(u"New Folder", listed);
-        m_adapter.CreateItem(m_adapter.Join(LookInLocation().path, name, m_list->IsLocal()), true, m_list->IsLocal());
+        const Text name = CSFDDialogRules::FreeNewName(folder ? u"New Folder" : u"New File", listed);
+        m_adapter.CreateItem(m_adapter.Join(LookInLocation().path, name, m_list->IsLocal()), folder, m_list->IsLocal());
         RefreshView();
         const QList<QTreeWidgetItem*> made = m_list->findItems(sfdui::qs(name), Qt::MatchExactly);
         if (!made.isEmpty()) {
@@ -799,4 +810,96 @@ void CSFDDialog::CreateShortcut() {
         m_adapter.AddShortcut(selection[0].name, selection[0].path, selection[0].isLocal);
         RefreshView();
     });
+}
+
+std::unique_ptr<QMenu> CSFDDialog::BuildContextMenu(const std::vector<CSFDListItem>& selection) {
+    SFDMenuContext context;
+    context.welcomePage = m_list->IsWelcomePageShown();
+    context.clipboardEmpty = m_clipboard.empty();
+    context.dirMode = m_settings.dirMode;
+    context.onServer = !LookInLocation().isLocal;
+    if (context.onServer) {
+        context.canCreateFile = m_adapter.CanCreateFile();
+        context.canMoveAndCopy = m_adapter.CanMoveAndCopy();
+        context.canMoveFile = m_adapter.CanMoveFile();
+    }
+    const SFDMenuState state = CSFDDialogRules::ContextMenu(selection, context);
+    auto menu = std::make_unique<QMenu>(this);
+    auto add = [&](const char* text, bool enabled, auto run) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, run);
+    };
+    add("Open", state.open, [this] { OpenItem(false); });
+    add("Open With...", state.openWith, [this] { OpenItem(true); });
+    menu->addSeparator();
+    add("Cut", state.cut, [this] { Cut(); });
+    add("Copy", state.copy, [this] { Copy(); });
+    add("Paste", state.paste, [this] { Paste(); });
+    menu->addSeparator();
+    add("Create Shortcut", state.createShortcut, [this] { CreateShortcut(); });
+    add("Delete", state.del, [this] { DeleteSelectedItems(); });
+    add("Rename", state.rename, [this] { RenameItem(); });
+    menu->addSeparator();
+    add("New File", state.newFile, [this] { NewFile(); });
+    add("New Folder", state.newFolder, [this] { NewFolder(); });
+    return menu;
+}
+
+void CSFDDialog::OnFileListRtClick(const std::vector<CSFDListItem>& selection) {
+    BuildContextMenu(selection)->exec(QCursor::pos());
+}
+
+void CSFDDialog::RenameItem() {
+    reportingFailure(this, u"Unable to rename item", [this] {
+        const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
+        if (rows.size() == 1 && (rows.front()->flags() & Qt::ItemIsEditable) != 0) {
+            m_list->editItem(rows.front(), 0);
+        }
+    });
+}
+
+void CSFDDialog::OpenItem(bool withProgram) {
+    reportingFailure(this, u"Unable to open item(s)", [this, withProgram] {
+        std::vector<CSFDListItem> selection;
+        m_list->GetSelectedItems(selection);
+        if (selection.empty()) {
+            return;
+        }
+        const CSFDListItem& item = selection.front();
+        CSFDServerFiles opener(m_adapter);
+        Text local = item.path;
+        if (!LookInLocation().isLocal) {
+            const QMessageBox::StandardButton answer =
+                appframe::MessageBox(QString(),
+                                     QStringLiteral("The file will have to be downloaded to the client first. This may "
+                                                    "take a while. Continue?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     appframe::MessageIcon::Question)
+                    .exec(this)
+                    .button;
+            if (answer != QMessageBox::Yes) {
+                return;
+            }
+            local = DownloadForOpening(item);
+        }
+        if (withProgram) {
+            CSFDServerFiles::OpenWith(sfdui::qs(local), this);
+        } else {
+            opener.OpenFile(local.c_str(), true);
+        }
+    });
+}
+
+Text CSFDDialog::DownloadForOpening(const CSFDListItem& item) {
+    kestrel::WideString root;
+    CClientTempFiles::GetTemporaryFilePath(root);
+    const Text folder = sfd::textOf(root);
+    zqFile::MakeDirectory(root.c_str(), 0700);
+    const Text name = sfd::decimal(static_cast<long long>(std::time(nullptr))) + u"_" + lastNameOf(item.path);
+    const Text local = m_adapter.Join(folder, name, true);
+    m_adapter.DownloadPath(item.path, local, nullptr);
+    // Only the user reads it, and nothing runs it.
+    QFile::setPermissions(sfdui::qs(local), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return local;
 }

@@ -20,6 +20,7 @@
 class CQNServerConnection;
 class CSFDColorStatic;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -68,7 +69,9 @@ public:
     // iSFDFileListEvents
     void OnFileListItemChanged(const std::vector<CSFDListItem>& selection) override;
     void OnFileListDblClick(const std::vector<CSFDListItem>& selection) override;
-    void OnFileListRtClick(const std::vector<CSFDListItem>&) override {}
+    // The list's context menu, its entries enabled by the selection and what the server offers.
+    void OnFileListRtClick(const std::vector<CSFDListItem>& selection) override;
+    std::unique_ptr<QMenu> BuildContextMenu(const std::vector<CSFDListItem>& selection);
     void OnFileListItemRenamed(const std::vector<CSFDListItem>& selection) override;
     // iSFDLookInEvents
     void OnLookInSelChange(const CSFDLookInItem& item) override;
@@ -85,7 +88,15 @@ public:
     void Paste();
     void DeleteSelectedItems();
     void NewFolder();
+    void newItem(bool folder);
     void CreateShortcut();
+    // The first selected file opened by the desktop; a server file is downloaded first, after a
+    // question, into the private temporary folder.
+    void OpenItem(bool withProgram);
+    void RenameItem();
+    void NewFile();
+    // The server file in a new name below the private temporary folder, readable by the user alone.
+    Text DownloadForOpening(const CSFDListItem& item);
     void SetViewMode(int mode);
     void RefreshView();
 
