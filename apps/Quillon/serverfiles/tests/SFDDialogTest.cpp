@@ -118,7 +118,7 @@ TEST_F(SFDDialogUi, AFolderAndAFileDoubleClickedTogetherDoNothing) {
     EXPECT_TRUE(dialog.isVisible());
 }
 
-// Backspace goes up a level, except while an item is renamed in place, where it edits the name.
+// F2 renames in place; Backspace goes up a level, except while a name is edited, where it edits it.
 TEST_F(SFDDialogUi, BackspaceGoesUpUnlessANameIsBeingEdited) {
     local("top/sub/b.txt", "b");
     const Text top = local("top");
@@ -128,7 +128,7 @@ TEST_F(SFDDialogUi, BackspaceGoesUpUnlessANameIsBeingEdited) {
     dialog.LoadPath(sub, true);
     QTreeWidgetItem* row = dialog.FileList()->findItems(QStringLiteral("b.txt"), Qt::MatchExactly).front();
     dialog.FileList()->setCurrentItem(row);
-    dialog.FileList()->editItem(row, 0);
+    QTest::keyClick(dialog.FileList(), Qt::Key_F2);
     auto* editor = dialog.FileList()->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->end(false);

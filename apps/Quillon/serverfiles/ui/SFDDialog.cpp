@@ -637,6 +637,10 @@ bool CSFDDialog::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modi
         }
         return true;
     }
+    if (key == Qt::Key_F2 && inList) {
+        RenameItem();
+        return true;
+    }
     if (key == Qt::Key_Delete && inList) {
         QAction* del = toolbarAction(m_toolbar, kCmdDelete);
         if ((del != nullptr && del->isEnabled()) || m_list->IsWelcomePageShown()) {
