@@ -84,4 +84,16 @@ TEST_F(MainFrameStatusPanes, NoLoginMenuWithoutAuthenticationAndTheServerMenuDef
     EXPECT_EQ(menu->defaultAction()->text().toStdString(), "Change Active Server...");
 }
 
+TEST_F(MainFrameStatusPanes, TheServerMenuEndsWithTheServerFileBrowser) {
+    addPrimary();
+    CMainFrame frame(QSize(1280, 1024), true);
+    std::unique_ptr<QMenu> menu = frame.BuildServerNameMenu();
+    ASSERT_NE(menu, nullptr);
+    const QAction* last = menu->actions().last();
+    EXPECT_EQ(last->text().toStdString(), "Server File Browser...");
+    appframe::CommandId id = 0;
+    ASSERT_TRUE(frame.GetCommands().commandOf(last, id));
+    EXPECT_EQ(id, 33702u);
+}
+
 }  // namespace

@@ -170,6 +170,7 @@ const appframe::MenuEntry kServerPaneMenu[] = {
     appframe::menuItem(framecommands::ChangeServer),
     appframe::menuSeparator(),
     appframe::menuItem(appspecs::ServerHomePage),
+    appframe::menuItem(appspecs::FileBrowser),
 };
 
 }  // namespace

@@ -19,6 +19,8 @@ inline constexpr CommandSpec ChangeServer{appcommands::kChangeServer, u"tools.ch
                                           nullptr, u"Change Active Server\nChange Active Server"};
 inline constexpr CommandSpec ServerHomePage{appcommands::kServerHomePage, u"tools.serverhome", u"Server Home Page", nullptr,
                                             u"Server Home Page\nServer Home Page"};
+inline constexpr CommandSpec FileBrowser{appcommands::kFileBrowser, u"tools.filebrowser", u"Server File Browser...",
+                                         nullptr, u"Browse the files on the server\nServer File Browser"};
 inline constexpr CommandSpec FileNew{appcommands::kFileNew, u"file.new", u"&New Protocol...", u"Ctrl+N",
                                      u"Create a new Protocol\nNew"};
 inline constexpr CommandSpec PrintSetup{appcommands::kPrintSetup, u"file.printsetup", u"P&rint Setup...", nullptr,

@@ -13,6 +13,9 @@
 #include "grids/ui/LinkGridNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
+#include "serverfiles/ui/SFDEntryPoints.h"
+#include "grids/model/GridNode.h"
+#include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 
@@ -32,7 +35,58 @@ bool isGroupWithMembers(kestrel::iProperty* property) {
     return group != nullptr && group->getMembersSize() != 0;
 }
 
+std::vector<std::u16string> sfdTexts(const griddialogs::Texts& texts) {
+    std::vector<std::u16string> out;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out.emplace_back(texts[i].c_str() != nullptr ? texts[i].c_str() : u"");
+    }
+    return out;
+}
+
+// The node's kept properties as they are; they stay only while its sources do.
+kestrel::WideString keptPropertiesOf(iGridNode* node) {
+    kestrel::WideString text(u"");
+    if (node == nullptr) {
+        return text;
+    }
+    const kestrel::Ptr<kestrel::iPropertyCollection> parameters = node->GetParameterCollection();
+    if (kestrel::iProperty* keep = parameters.get() != nullptr ? parameters->find(VLT_KeepProperties) : nullptr) {
+        keep->getValue().findString(text);
+    }
+    return text.isNull() ? kestrel::WideString(u"") : text;
+}
+
 }  // namespace
+
+bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& request,
+                                     griddialogs::FileChoiceResult& result) {
+    const std::u16string start(request.startLocation.c_str() != nullptr ? request.startLocation.c_str() : u"");
+    const std::vector<std::u16string> current = sfdTexts(request.selection);
+    std::vector<std::u16string> chosen;
+    bool ok = false;
+    switch (request.kind) {
+    case rowhandlers::FileChoice::Directory:
+        ok = SFD::GetDirectory(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        break;
+    case rowhandlers::FileChoice::Destinations:
+        ok = SFD::GetDestinations(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        break;
+    case rowhandlers::FileChoice::Sources:
+    case rowhandlers::FileChoice::SourcesWithNode:
+        ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        break;
+    }
+    if (!ok) {
+        return false;
+    }
+    result.paths = griddialogs::Texts();
+    for (const std::u16string& path : chosen) {
+        result.paths.add(kestrel::WideString(path.c_str()));
+    }
+    // Properties kept for other files are not handed back with new ones.
+    result.keepProperties = chosen == current ? keptPropertiesOf(request.node) : kestrel::WideString(u"");
+    return true;
+}
 
 bool CGridDialogs::ChooseColor(const griddialogs::ColorRequest& request, kestrel::WideString& color) {
     CTabbedColorDlg dialog(request.connection, request.color, gridDialogParent());

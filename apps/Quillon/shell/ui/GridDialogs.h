@@ -19,4 +19,5 @@ public:
     bool ChooseParentParameter(const griddialogs::ParentParameterRequest& request,
                                griddialogs::ParentParameterResult& result) override;
     bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
+    bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
 };

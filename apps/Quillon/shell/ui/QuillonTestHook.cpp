@@ -46,6 +46,9 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
+#include "serverfiles/ui/SFDDialog.h"
+#include "serverfiles/ui/SFDFileBrowser.h"
+#include "serverfiles/ui/SFDQtText.h"
 #include "shell/ui/BrowserHelpPages.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
@@ -727,7 +730,13 @@ void CQuillonTestHook::InstallAnswers() {
         for (const QString& wanted : again ? QStringList() : accepted) {
             if (wanted.section('=', 0, 0) == name) {
                 if (wanted.contains('=')) {
-                    typeText(dialog->focusWidget(), wanted.section('=', 1));
+                    // The server file dialog keeps its focus on the list; its answer replaces what its
+                    // name field shows.
+                    auto* files = dynamic_cast<CSFDDialog*>(dialog);
+                    if (files != nullptr) {
+                        files->NameField()->clear();
+                    }
+                    typeText(files != nullptr ? files->NameField() : dialog->focusWidget(), wanted.section('=', 1));
                 }
                 ok->click();
                 return;
@@ -895,6 +904,34 @@ QString CQuillonTestHook::Drop(const QString& argument) {
         at = activeView()->DocToClient(icon->GetBoundingRect()).center();
     }
     return dropData(target, data, at.toPoint(), Qt::CopyAction | Qt::LinkAction);
+}
+
+// The browser's list opens the file's folder and selects the file, then makes its own drag data,
+// which is let go on the node as a user's drag is.
+QString CQuillonTestHook::SfdDrop(const QString& argument) {
+    CFileBrowserSFD* browser = CFileBrowserSFD::currentBrowser();
+    if (browser == nullptr || !argument.contains('|')) {
+        return QStringLiteral("no browser");
+    }
+    const QString path = argument.section('|', 0, 0);
+    const int slash = path.lastIndexOf('/');
+    const QString folder = path.left(slash);
+    browser->LoadPath(sfdui::us(folder), false);
+    const QList<QTreeWidgetItem*> rows = browser->FileList()->findItems(path.mid(slash + 1), Qt::MatchExactly);
+    if (rows.isEmpty()) {
+        return QStringLiteral("no file");
+    }
+    browser->FileList()->clearSelection();
+    rows.front()->setSelected(true);
+    const std::unique_ptr<QMimeData> data = browser->FileList()->MakeDragData();
+    CLinkNode* node = nodeNamed(activeDocument(), argument.section('|', 1));
+    if (data == nullptr || node == nullptr || activeView() == nullptr) {
+        return QStringLiteral("no drag");
+    }
+    activeView()->ScrollToObject(node);
+    const CGoObject* icon = node->GetIcon() != nullptr ? static_cast<const CGoObject*>(node->GetIcon()) : node;
+    const QPoint at = activeView()->DocToClient(icon->GetBoundingRect()).center();
+    return dropData(activeView()->canvas().viewport(), *data, at, Qt::CopyAction | Qt::LinkAction);
 }
 
 QString CQuillonTestHook::FocusView(const QString&) {
@@ -1616,6 +1653,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"jobmenu", "<row name>|<item>: a right click on the Jobs pane's row and the item chosen (\"no item\" when the "
                     "row has none or it is greyed)",
          &CQuillonTestHook::JobMenu},
+        {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
+         &CQuillonTestHook::SfdDrop},
     };
     return verbs;
 }

@@ -104,6 +104,7 @@ private:
     QString HelpWindow(const QString&);
     QString Banner(const QString&);
     QString JobMenu(const QString& spec);
+    QString SfdDrop(const QString& argument);
 
     CWyvNetApp& m_app;
 };

@@ -16,6 +16,7 @@
 #include "shell/ui/PublicationIconImage.h"
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
+#include "serverfiles/ui/SFDEntryPoints.h"
 #include "shell/model/QNTemplates.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
@@ -67,6 +68,12 @@ void CWyvNetApp::InstallApplicationCommands(appframe::CommandTable& commands) {
     commands.onUpdate(kEdit, enable);
     commands.onCommand(kServerHomePage, [this] { OnQNWebPage(); });
     commands.onUpdate(kServerHomePage, enable);
+    commands.onCommand(kFileBrowser, [this] {
+        shellui::catchForUI(*m_connectionUi, kClass, u"OnFileBrowser", [this] {
+            SFD::OpenFileBrowser(GetServerList().GetServerConnection(0).get(), std::u16string(), false, m_mainFrame.get());
+        });
+    });
+    commands.onUpdate(kFileBrowser, enable);
     commands.onCommand(kPrintSetup, [this] { OnFilePrintSetup(); });
     commands.onUpdate(kPrintSetup, enable);
     commands.onCommand(kShortcutKeys, [this] { OnShortcutKeys(); });

@@ -1,6 +1,7 @@
 // CWyvNetApp: the server list, the services that follow the primary server, and the recent protocols.
 #include "shell/ui/WyvNetApp.h"
 
+#include "serverfiles/ui/SFDEntryPoints.h"
 #include "shell/model/AdditionalServers.h"
 #include "shell/model/AutoParameters.h"
 #include "shell/ui/BrowserCookies.h"
@@ -127,13 +128,27 @@ void CWyvNetApp::CacheAdditionalServers() { GetServerList().CacheAdditionalServe
 
 // ---- The primary server and log-on changes.
 
-bool CWyvNetApp::ChangeServer() { return GetServerList().ChangeServer(); }
-bool CWyvNetApp::SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag) {
-    return GetServerList().SetPrimaryServerEndpoint(endpoint, error, frameFlag);
+// The server file browser shows the primary server's files: it closes when another server becomes
+// the primary one.
+namespace {
+bool closingFileBrowser(bool changed) {
+    if (changed) {
+        SFD::CloseFileBrowser();
+    }
+    return changed;
 }
-bool CWyvNetApp::ChangeServerToPrimary(int index) { return GetServerList().ChangeServerToPrimary(index); }
+}  // namespace
+
+bool CWyvNetApp::ChangeServer() { return closingFileBrowser(GetServerList().ChangeServer()); }
+bool CWyvNetApp::SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag) {
+    return closingFileBrowser(GetServerList().SetPrimaryServerEndpoint(endpoint, error, frameFlag));
+}
+bool CWyvNetApp::ChangeServerToPrimary(int index) {
+    return closingFileBrowser(GetServerList().ChangeServerToPrimary(index));
+}
 void CWyvNetApp::SetPrimaryServer(CQNServerConnection* connection, bool frameFlag) {
     GetServerList().SetPrimaryServer(connection, frameFlag);
+    closingFileBrowser(true);
 }
 void CWyvNetApp::RefreshCollectionsInfo() { GetServerList().RefreshCollectionsInfo(); }
 void CWyvNetApp::UpdateUser(const kestrel::WideString& previousUser, bool resetJobPane) {

@@ -1,0 +1,31 @@
+// SFD: how the rest of the designer runs the server file dialog. Each function builds the purpose
+// it needs, runs it and, on OK, replaces what the out paths held with the choice; on Cancel they
+// are left as they were. Failures pass on with the class "SFD" and the function's name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CQNServerConnection;
+class QWidget;
+
+namespace SFD {
+
+// Files the server can read; local files it cannot reach are uploaded first.
+bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
+                std::vector<std::u16string>& paths, QWidget* parent = nullptr);
+// One destination file, on this machine when local is set, else on the server.
+bool GetDestinations(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,
+                     std::vector<std::u16string>& paths, QWidget* parent = nullptr);
+bool GetDirectory(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,
+                  std::vector<std::u16string>& paths, QWidget* parent = nullptr);
+// Shows a new modeless browser, which replaces any that is open; true when its window is shown.
+bool OpenFileBrowser(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly,
+                     QWidget* parent = nullptr);
+// Closes the browser that is open, if any.
+void CloseFileBrowser();
+// Copies the local files into a server folder the user chooses; paths holds the uploaded copies.
+bool UploadFiles(CQNServerConnection* connection, const std::u16string& initialFolder, const std::vector<std::u16string>& files, std::vector<std::u16string>& paths,
+                 QWidget* parent = nullptr);
+
+}  // namespace SFD

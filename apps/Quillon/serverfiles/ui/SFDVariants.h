@@ -1,0 +1,63 @@
+// The purposes of the server file dialog: sources (local files the server cannot reach are uploaded
+// first), one destination that need not exist, folders, and the server folder an upload goes to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "serverfiles/ui/SFDDialog.h"
+
+class CSourceSFD : public CSFDDialog {
+    Q_OBJECT
+
+public:
+    CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly,
+               const std::vector<Text>& filesToSelect, QWidget* parent = nullptr);
+
+    // The name field's entries as paths, each flagged when it was found on the other side than the
+    // look-in box's; false (reported) when one cannot be found.
+    bool GetEnteredFilePaths(std::vector<Text>& paths, std::vector<bool>& otherSide, bool& anyOtherSide);
+    void OnOk() override;
+};
+
+class CDestinationSFD : public CSFDDialog {
+    Q_OBJECT
+
+public:
+    CDestinationSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly,
+                    const std::vector<Text>& filesToSelect, QWidget* parent = nullptr);
+
+    void OnOk() override;
+    // A committed name is the destination (or a folder to enter, or a filter).
+    void OnFileNameChange(const Text& text) override;
+
+private:
+    void okHandler(const Text& text);
+};
+
+class CDirectorySFD : public CSFDDialog {
+    Q_OBJECT
+
+public:
+    CDirectorySFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly,
+                  const std::vector<Text>& filesToSelect, QWidget* parent = nullptr);
+
+    void OnOk() override;
+};
+
+// Copies the local files into the chosen server folder; files copied before a failure stay there.
+class CUploadingSFD : public CSFDDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char16_t* ReplaceQuestion =
+        u"A file with the same name already exists in this location. The file will be replaced. Continue with upload?";
+
+    CUploadingSFD(CQNServerConnection* connection, const Text& defaultPath, const std::vector<Text>& files,
+                  QWidget* parent = nullptr);
+
+    void OnOk() override;
+
+private:
+    std::vector<Text> m_files;
+};
