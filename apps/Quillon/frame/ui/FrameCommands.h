@@ -28,6 +28,11 @@ inline constexpr CommandSpec StartupLayout{CMainFrame::CmdStartupLayout, u"windo
 inline constexpr CommandSpec DefaultLayout{CMainFrame::CmdDefaultLayout, u"window.layout.default", u"Default Layout"};
 inline constexpr CommandSpec MaximizeWorkspace{CMainFrame::CmdMaximizeWorkspace, u"view.maximize", u"Maximize Workspace",
                                                u"Ctrl+M"};
+// The Jobs pane's two filters, which the main menu carries beside the pane's own header menu.
+inline constexpr CommandSpec ShowAllJobs{CMainFrame::CmdShowAllJobs, u"view.jobs.all", u"Show All Jobs", nullptr,
+                                         u"Show Jobs from all Quillon clients"};
+inline constexpr CommandSpec ShowScheduledTasks{CMainFrame::CmdShowScheduledTasks, u"view.jobs.tasks", u"Show Scheduled Tasks",
+                                                nullptr, u"Show user scheduled tasks"};
 
 // View: the bars and the panes by id.
 inline constexpr CommandSpec FavoritesBar{CMainFrame::CmdFavBarToggle, u"view.bars.favorites", u"Favorites"};

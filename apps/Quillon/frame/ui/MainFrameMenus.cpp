@@ -50,6 +50,8 @@ void CMainFrame::InstallFrameMenus() {
     }
     menu.addItem(mg::ToolbarsAll, fc::FavoritesBar);
     menu.addItem(mg::ViewBars, fc::MaximizeWorkspace);
+    menu.addItem(mg::ViewBars, fc::ShowAllJobs);
+    menu.addItem(mg::ViewBars, fc::ShowScheduledTasks);
     menu.addItem(mg::ViewZoom, fc::Navigate);
     menu.addItem(mg::ViewZoom, fc::FitToScreen);
     menu.addItem(mg::ViewZoom, fc::ScaleDefault);
