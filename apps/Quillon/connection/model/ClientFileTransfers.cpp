@@ -5,6 +5,7 @@
 // readable regular file; the remote names are http and https addresses. Wildcards ("*", "?") match
 // names ignoring the case of A-Z, as the file systems the server's patterns are written for do.
 #include <sys/stat.h>
+#include "kestrel/CText.h"
 
 #include <string>
 #include <utility>
@@ -37,14 +38,13 @@ std::u16string text(const kestrel::WideString& value) {
     return std::u16string(value.c_str() != nullptr ? value.c_str() : u"");
 }
 
-char16_t folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 bool sameNoCase(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (folded(a[i]) != folded(b[i])) {
+        if (kestrel::foldAscii(a[i]) != kestrel::foldAscii(b[i])) {
             return false;
         }
     }
@@ -77,7 +77,7 @@ std::u16string withoutTrailingSeparators(std::u16string path) {
 std::u16string serverPathKey(const std::u16string& path) {
     std::u16string key;
     for (const char16_t c : path) {
-        const char16_t unit = c == u'\\' ? u'/' : folded(c);
+        const char16_t unit = c == u'\\' ? u'/' : kestrel::foldAscii(c);
         if (unit != u'/' || key.empty() || key.back() != u'/') {
             key += unit;
         }

@@ -1,5 +1,6 @@
 // The rules of opening content: kinds, hosts, the re-authenticating address, origins, error texts.
 #include "connection/model/ShellOpenRules.h"
+#include "kestrel/CText.h"
 
 #include <string>
 
@@ -9,11 +10,10 @@ using kestrel::WideString;
 
 namespace {
 
-char16_t foldAZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 std::u16string folded(std::u16string text) {
     for (char16_t& c : text) {
-        c = foldAZ(c);
+        c = kestrel::foldAscii(c);
     }
     return text;
 }

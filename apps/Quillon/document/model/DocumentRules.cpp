@@ -1,5 +1,6 @@
 // CWyvNetDocRules: the protocol document's rules over plain values.
 #include "document/model/DocumentRules.h"
+#include "kestrel/CText.h"
 
 #include <algorithm>
 #include <string>
@@ -18,14 +19,13 @@ constexpr int kXmlExtensionKinds = 23;
 
 std::u16string textOf(const char16_t* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
-char16_t foldAZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 bool startsWithNoCase(const std::u16string& text, const std::u16string& prefix) {
     if (text.size() < prefix.size()) {
         return false;
     }
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (foldAZ(text[i]) != foldAZ(prefix[i])) {
+        if (kestrel::foldAscii(text[i]) != kestrel::foldAscii(prefix[i])) {
             return false;
         }
     }

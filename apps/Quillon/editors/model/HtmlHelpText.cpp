@@ -1,5 +1,6 @@
 // The help editor's tags, skeletons, address escaping and link template.
 #include "editors/model/HtmlHelpText.h"
+#include "core/model/ShellText.h"
 
 #include <string>
 
@@ -7,7 +8,6 @@ namespace htmlhelp {
 
 namespace {
 
-std::u16string units(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 void replaceEvery(std::u16string& text, const std::u16string& from, const std::u16string& to) {
     for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
@@ -39,12 +39,12 @@ kestrel::WideString Wrapped(int command, const kestrel::WideString& selection) {
     if (wrap.open == nullptr) {
         return selection;
     }
-    const std::u16string text = std::u16string(wrap.open) + units(selection) + wrap.close;
+    const std::u16string text = std::u16string(wrap.open) + unitsOf(selection) + wrap.close;
     return kestrel::WideString(text.c_str());
 }
 
 kestrel::WideString EscapeLinkAddress(const kestrel::WideString& address) {
-    std::u16string text = units(address);
+    std::u16string text = unitsOf(address);
     replaceEvery(text, u"\\", u"\\\\");
     replaceEvery(text, u"'", u"%5C%27");
     for (std::size_t at = text.find(u"%27"); at != std::u16string::npos; at = text.find(u"%27", at + 3)) {
@@ -58,7 +58,7 @@ kestrel::WideString EscapeLinkAddress(const kestrel::WideString& address) {
 }
 
 kestrel::WideString LinkText(const kestrel::WideString& text, const kestrel::WideString& value) {
-    const std::u16string link = u"<a href=\"javascript:DoLink('" + units(value) + u"')\">" + units(text) + u"</a>";
+    const std::u16string link = u"<a href=\"javascript:DoLink('" + unitsOf(value) + u"')\">" + unitsOf(text) + u"</a>";
     return kestrel::WideString(link.c_str());
 }
 

@@ -1,5 +1,6 @@
 // The indentation rules of the KestrelScript, Perl, JavaScript, Python and VBScript views.
 #include "editors/model/ScriptIndent.h"
+#include "core/model/ShellText.h"
 
 #include <string>
 
@@ -7,18 +8,16 @@ namespace scriptindent {
 
 namespace {
 
-std::u16string units(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
-char16_t foldAToZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 bool sameFolded(const std::u16string& text, std::size_t at, const std::u16string& word) {
     if (at + word.size() > text.size()) {
         return false;
     }
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (foldAToZ(text[at + i]) != foldAToZ(word[i])) {
+        if (kestrel::foldAscii(text[at + i]) != kestrel::foldAscii(word[i])) {
             return false;
         }
     }
@@ -26,13 +25,13 @@ bool sameFolded(const std::u16string& text, std::size_t at, const std::u16string
 }
 
 bool endsWith(const kestrel::WideString& text, const char16_t* word) {
-    const std::u16string t = units(text);
+    const std::u16string t = unitsOf(text);
     const std::u16string w = word;
     return t.size() >= w.size() && sameFolded(t, t.size() - w.size(), w);
 }
 
 bool contains(const kestrel::WideString& text, const char16_t* word) {
-    const std::u16string t = units(text);
+    const std::u16string t = unitsOf(text);
     const std::u16string w = word;
     for (std::size_t at = 0; at + w.size() <= t.size(); ++at) {
         if (sameFolded(t, at, w)) {
@@ -97,7 +96,7 @@ int alignClose(iIndentLines& lines, int reference, int indent, int opening) {
 }  // namespace
 
 kestrel::WideString Trimmed(const kestrel::WideString& text) {
-    const std::u16string t = units(text);
+    const std::u16string t = unitsOf(text);
     std::size_t first = 0;
     std::size_t last = t.size();
     while (first < last && isBlank(t[first])) {
@@ -109,7 +108,7 @@ kestrel::WideString Trimmed(const kestrel::WideString& text) {
     return kestrel::WideString(t.substr(first, last - first).c_str());
 }
 
-bool BeginsWith(const kestrel::WideString& text, const char16_t* word) { return sameFolded(units(text), 0, word); }
+bool BeginsWith(const kestrel::WideString& text, const char16_t* word) { return sameFolded(unitsOf(text), 0, word); }
 
 int FindOpeningLine(const iIndentLines& lines, int line, const char16_t* keyword) {
     if (line <= 0) {
@@ -198,7 +197,7 @@ int Python(iIndentLines& lines, int target) {
         return -1;
     }
     const int indent = lines.Indentation(reference);
-    std::u16string text = units(trimmedLine(lines, reference));
+    std::u16string text = unitsOf(trimmedLine(lines, reference));
     text = text.substr(0, text.find(u'#'));
     return text.find(u':') != std::u16string::npos ? indent + lines.TabWidth() : indent;
 }

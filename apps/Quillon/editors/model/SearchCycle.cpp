@@ -1,16 +1,15 @@
 // CSearchCycle: Find Next with its wrap and the match that straddles the cycle's start, Replace and
 // Replace All.
 #include "editors/model/SearchCycle.h"
+#include "core/model/ShellText.h"
 
 #include <string>
 
 namespace {
 
-std::u16string units(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
-int lengthOf(const kestrel::WideString& text) { return static_cast<int>(units(text).size()); }
+int lengthOf(const kestrel::WideString& text) { return static_cast<int>(unitsOf(text).size()); }
 
-char16_t foldAToZ(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 }  // namespace
 
@@ -19,7 +18,7 @@ kestrel::WideString CSearchCycle::TextForNewDialog(const kestrel::WideString& gi
     if (!given.isEmpty()) {
         return given;
     }
-    const std::u16string selected = units(m_text.SelectedText());
+    const std::u16string selected = unitsOf(m_text.SelectedText());
     if (!selected.empty() && selected.find_first_of(u"\r\n") == std::u16string::npos) {
         return kestrel::WideString(selected.c_str());
     }
@@ -77,13 +76,13 @@ void CSearchCycle::ReportNotFound() {
 }
 
 bool CSearchCycle::SelectionMatches(const kestrel::WideString& text, bool matchCase) const {
-    const std::u16string wanted = units(text);
-    const std::u16string selected = units(m_text.SelectedText());
+    const std::u16string wanted = unitsOf(text);
+    const std::u16string selected = unitsOf(m_text.SelectedText());
     if (wanted.empty() || wanted.size() != selected.size()) {
         return false;
     }
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const bool same = matchCase ? wanted[i] == selected[i] : foldAToZ(wanted[i]) == foldAToZ(selected[i]);
+        const bool same = matchCase ? wanted[i] == selected[i] : kestrel::foldAscii(wanted[i]) == kestrel::foldAscii(selected[i]);
         if (!same) {
             return false;
         }

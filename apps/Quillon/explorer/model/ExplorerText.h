@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "kestrel/BaseString.h"
+#include "kestrel/CText.h"
 
 namespace explorertext {
 
-inline char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+inline char16_t FoldAscii(char16_t c) { return kestrel::foldAscii(c); }
 
 inline std::u16string TextOf(const kestrel::WideString& text) {
     return text.isEmpty() ? std::u16string() : std::u16string(text.c_str(), text.getLength());

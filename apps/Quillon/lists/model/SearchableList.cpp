@@ -1,5 +1,6 @@
 // The sorted text list and its prefix hits.
 #include "lists/model/SearchableList.h"
+#include "kestrel/CText.h"
 
 #include <algorithm>
 #include <string>
@@ -24,11 +25,10 @@ bool sortsBefore(const kestrel::WideString& a, const kestrel::WideString& b) {
     return *x < *y;
 }
 
-char16_t foldAtoZ(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
 
 bool beginsWith(const char16_t* text, const char16_t* seed) {
     for (; *seed != 0; ++text, ++seed) {
-        if (*text == 0 || foldAtoZ(*text) != foldAtoZ(*seed)) {
+        if (*text == 0 || kestrel::foldAscii(*text) != kestrel::foldAscii(*seed)) {
             return false;
         }
     }
@@ -109,7 +109,7 @@ bool CSearchableList::addHitRanges(const char16_t* seed) {
     std::u16string spelling(seed);
     std::vector<std::size_t> letters;
     for (std::size_t i = 0; i < spelling.size(); ++i) {
-        const char16_t folded = foldAtoZ(spelling[i]);
+        const char16_t folded = kestrel::foldAscii(spelling[i]);
         if (folded >= u'a' && folded <= u'z') {
             letters.push_back(i);
         }
@@ -126,7 +126,7 @@ bool CSearchableList::addHitRanges(const char16_t* seed) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
     for (std::uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
         for (std::size_t l = 0; l < letters.size(); ++l) {
-            const char16_t lower = foldAtoZ(spelling[letters[l]]);
+            const char16_t lower = kestrel::foldAscii(spelling[letters[l]]);
             spelling[letters[l]] = (mask & (1u << l)) != 0 ? static_cast<char16_t>(lower - 32) : lower;
         }
         const char16_t* prefix = spelling.c_str();
