@@ -2,6 +2,7 @@
 #include "editors/model/HelpServerProxy.h"
 
 #include "connection/model/ShellOpenHelper.h"
+#include "kestrel/CText.h"
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -23,9 +24,55 @@ long httpStatusOf(const WideString& address) {
     try {
         return http.Open(address.c_str()) ? http.GetStatus() : 0;
     } catch (kestrel::Exception& e) {
-        e.catchClass(kClass, u"CheckBaseLocation");
+        e.catchClass(kClass, u"CheckHelpServerAvailable");
         return 0;
     }
+}
+
+std::u16string helpKey(const char16_t* name) {
+    std::u16string key(name != nullptr ? name : u"");
+    for (char16_t& c : key) {
+        c = kestrel::foldAscii(c);
+    }
+    return key;
+}
+
+std::u16string helpTrimmed(const WideString& value) {
+    std::u16string text(value.isEmpty() ? u"" : value.c_str());
+    std::size_t begin = 0;
+    while (begin < text.size() && kestrel::isWhiteSpace(text[begin])) {
+        ++begin;
+    }
+    std::size_t end = text.size();
+    while (end > begin && kestrel::isWhiteSpace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// The first placeholder only, or every one; what was put in is not searched again.
+std::u16string helpFilled(std::u16string text, const std::u16string& placeholder, const std::u16string& value,
+                          bool every) {
+    std::size_t at = text.find(placeholder);
+    while (at != std::u16string::npos) {
+        text.replace(at, placeholder.size(), value);
+        if (!every) {
+            break;
+        }
+        at = text.find(placeholder, at + value.size());
+    }
+    return text;
+}
+
+// A value that becomes a parameter of an address is encoded, so that it cannot add parameters.
+std::u16string helpParameter(const char16_t* text) {
+    const WideString encoded = kestrel::util::urlEncode(text != nullptr ? text : u"", true, false);
+    return encoded.isEmpty() ? u"" : encoded.c_str();
+}
+
+bool helpEndsWithPdf(const std::u16string& address) {
+    const std::u16string suffix = u".pdf";
+    return address.size() >= suffix.size() && address.compare(address.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -40,71 +87,105 @@ void CHelpServerProxy::ResetConnections() {
 
 void CHelpServerProxy::SetHelpProperties(kestrel::iPropertyCollection* properties) {
     kestrel::guarded(kClass, u"SetHelpProperties", [&] {
-        m_properties.clear();
         if (properties != nullptr) {
             for (std::uint32_t i = 0; i < properties->getSize(); ++i) {
                 const kestrel::iProperty* property = properties->get(i);
                 WideString value;
                 property->getValue().getString(value);
-                m_properties[std::u16string(property->getName())] = value.isEmpty() ? u"" : value.c_str();
+                m_properties[helpKey(property->getName())] = helpTrimmed(value);
             }
         }
         m_enabled = true;
     });
 }
 
-WideString CHelpServerProxy::GetProperty(const char16_t* name) const {
-    const auto found = m_properties.find(std::u16string(name));
-    return WideString(found != m_properties.end() ? found->second.c_str() : u"");
+bool CHelpServerProxy::GetHelpProperty(const char16_t* name, WideString& value) const {
+    const auto found = m_properties.find(helpKey(name));
+    value = WideString(found != m_properties.end() ? found->second.c_str() : u"");
+    return !value.isEmpty();
 }
 
-void CHelpServerProxy::CheckBaseLocation() {
-    kestrel::guarded(kClass, u"CheckBaseLocation", [&] {
-        const WideString base = GetProperty(kBaseLocation);
-        m_enabled = m_enabled && shellopen::IsHttpAddress(base.c_str()) && m_statusOf(base) == 200;
+WideString CHelpServerProxy::GetProperty(const char16_t* name) const {
+    WideString value;
+    GetHelpProperty(name, value);
+    return value;
+}
+
+void CHelpServerProxy::CheckHelpServerAvailable() {
+    m_enabled = false;
+    const WideString base = GetProperty(kBaseLocation);
+    // The probe's errors end here: help then falls back to the installed pages.
+    kestrel::guardedCatch(kClass, u"CheckHelpServerAvailable", [&] {
+        m_enabled = shellopen::IsHttpAddress(base.c_str()) && m_statusOf(base) == 200;
     });
 }
 
 int CHelpServerProxy::ShowHelp() {
-    return kestrel::guarded(kClass, u"ShowHelp", [&] { return open(GetProperty(kBaseLocation)); });
+    return kestrel::guarded(kClass, u"ShowHelp", [&] { return ShowUrlInBrowser(GetProperty(kBaseLocation)); });
 }
 
 int CHelpServerProxy::NavigateToComponentTopic(const char16_t* guid, const char16_t* user) {
     return kestrel::guarded(kClass, u"NavigateToComponentTopic", [&] {
-        // The identity and the user go into an address: both are encoded as its parameters.
-        const WideString guidText = kestrel::util::urlEncode(guid != nullptr ? guid : u"", true, false);
-        const WideString userText = kestrel::util::urlEncode(user != nullptr ? user : u"", true, false);
-        WideString address = GetProperty(kComponentNavigation);
-        address.replace(u"%guid%", guidText.c_str());
-        address.replace(u"%user%", userText.c_str());
-        return open(address);
+        std::u16string address(GetProperty(kComponentNavigation).c_str());
+        address = helpFilled(address, u"%guid%", helpParameter(guid), false);
+        address = helpFilled(address, u"%user%", helpParameter(user), false);
+        return NavigateTo(address.c_str());
     });
 }
 
 int CHelpServerProxy::NavigateToUserGuideTopic(const char16_t* topic) {
-    return kestrel::guarded(kClass, u"NavigateToUserGuideTopic", [&] { return open(below(topic)); });
+    return kestrel::guarded(kClass, u"NavigateToUserGuideTopic", [&] {
+        WideString address;
+        GetUserGuideTopicUrl(topic, nullptr, address);
+        return NavigateTo(address.c_str());
+    });
 }
 
 int CHelpServerProxy::NavigateToApplicationDoc(const char16_t* topic) {
-    return kestrel::guarded(kClass, u"NavigateToApplicationDoc", [&] { return open(below(topic)); });
+    return kestrel::guarded(kClass, u"NavigateToApplicationDoc", [&] {
+        WideString address;
+        GetAppsURL(topic, address);
+        return NavigateTo(address.c_str());
+    });
 }
 
-WideString CHelpServerProxy::below(const char16_t* topic) const {
-    std::u16string base(GetProperty(kBaseLocation).c_str());
-    std::u16string page(topic != nullptr ? topic : u"");
-    for (char16_t& c : page) {
-        c = c == u'\\' ? u'/' : c;
+void CHelpServerProxy::GetUserGuideTopicUrl(const char16_t* topic, const char16_t* search, WideString& address) const {
+    std::u16string text(GetProperty(kUserGuideWithHighlights).c_str());
+    text = helpFilled(text, u"%path%", topic != nullptr ? topic : u"", false);
+    if (search != nullptr) {
+        text = helpFilled(text, u"%search%", helpParameter(search), true);
     }
-    while (!base.empty() && base.back() == u'/') {
-        base.pop_back();
-    }
-    while (!page.empty() && page.front() == u'/') {
-        page.erase(0, 1);
-    }
-    return WideString((base + u"/" + page).c_str());
+    address = WideString(text.c_str());
 }
 
-int CHelpServerProxy::open(const WideString& address) {
+void CHelpServerProxy::GetAppsURL(const char16_t* topic, WideString& address) const {
+    const std::u16string text(GetProperty(kAppsNavigation).c_str());
+    address = WideString(helpFilled(text, u"%path%", topic != nullptr ? topic : u"", false).c_str());
+}
+
+void CHelpServerProxy::GetKestrelScriptHelpPrefix(WideString& prefix) const {
+    prefix = GetProperty(kKestrelScriptPrefix);
+}
+
+int CHelpServerProxy::NavigateTo(const char16_t* address) {
+    return kestrel::guarded(kClass, u"NavigateTo", [&] {
+        std::u16string page(address != nullptr ? address : u"");
+        if (helpEndsWithPdf(page)) {
+            // Only a web address goes to the desktop: the template comes from the server.
+            if (!shellopen::IsHttpAddress(page.c_str())) {
+                return kNoAddress;
+            }
+            return CShellOpenHelper::GetInstance().ShellOpenContent(nullptr, page.c_str(), false, false);
+        }
+        for (char16_t& c : page) {
+            c = c == u'\\' ? u'/' : c;
+        }
+        const std::u16string base(GetProperty(kBaseLocation).c_str());
+        return ShowUrlInBrowser(WideString((base + u"&content=" + helpParameter(page.c_str())).c_str()));
+    });
+}
+
+int CHelpServerProxy::ShowUrlInBrowser(const WideString& address) {
     // Only web addresses of the help server are shown; anything else is no help page.
     if (!shellopen::IsHttpAddress(address.c_str())) {
         return kNoAddress;
@@ -113,6 +194,6 @@ int CHelpServerProxy::open(const WideString& address) {
         m_pages->ShowPage(address);
         return 0;
     }
-    const int result = CShellOpenHelper::GetInstance().OpenContentInWebBrowser(nullptr, address.c_str(), false, false);
+    const int result = CShellOpenHelper::GetInstance().OpenContentInWebBrowser(nullptr, address.c_str(), false, true);
     return result == 0 ? 0 : kNoAddress;
 }

@@ -115,7 +115,7 @@ void CHelpConfiguration::DoHelp(int kind, const char16_t* topic, CQNServerConnec
         }
         CHelpServerProxy& proxy = GetHelpConfiguration(held.get());
         if (proxy.IsEnabled()) {
-            proxy.CheckBaseLocation();
+            proxy.CheckHelpServerAvailable();
             if (proxy.IsEnabled()) {
                 DoServerHelp(held.get(), kind, topic, user);
                 return;

@@ -56,8 +56,11 @@ public:
     std::vector<std::string> shown;
 };
 
-const std::string kServerHelp = shelltest::textList(
-    {{"HelpServerEnabled", "true"}, {"BaseLocation", "http://help.example/docs"}, {"ComponentNavigation", "x"}});
+const std::string kServerHelp = shelltest::textList({{"HelpServerEnabled", "true"},
+                                                    {"BaseLocation", "http://help.example/docs"},
+                                                    {"ComponentNavigation", "x"},
+                                                    {"UserGuideWithHighlights", "http://help.example/guide/%path%"},
+                                                    {"AppsNavigation", "http://help.example/apps/%path%"}});
 
 class Help : public testing::Test {
 protected:
@@ -153,7 +156,9 @@ TEST_F(Help, LinksGoWhereTheirPrefixSays) {
     help.OpenComponentLink(u"");
     EXPECT_EQ(pages.messages, std::vector<std::string>({"Unable to find link.  Link is empty."}));
     help.OpenComponentLink(u"VLTHELPDOCS/user/x.htm ");
-    EXPECT_EQ(pages.pages, std::vector<std::string>({"http://help.example/docs/user/x.htm"}));
+    EXPECT_EQ(pages.pages, std::vector<std::string>(
+                               {"http://help.example/docs&content=http%3A%2F%2Fhelp.example%2Fguide%2Fuser%2Fx.htm"}))
+        << "a user-guide page through the help's start page";
     help.OpenComponentLink(u"vlthelpdocs/user/x.htm");
     EXPECT_EQ(pages.pages.size(), 1u) << "the prefix in lower case is no help link";
     EXPECT_EQ(pages.messages.back(), "Unable to open support link.") << "nor a web address";
@@ -161,7 +166,7 @@ TEST_F(Help, LinksGoWhereTheirPrefixSays) {
     help.OpenComponentLink(u"https://x.example/vlthelpdocs/a");
     EXPECT_EQ(desktop.opened, std::vector<std::string>({"https://x.example/vlthelpdocs/a"}));
     help.OpenComponentLink(u"VLTAPPS/app/doc.htm");
-    EXPECT_EQ(pages.pages.back(), "http://help.example/docs/app/doc.htm");
+    EXPECT_EQ(pages.pages.back(), "http://help.example/docs&content=http%3A%2F%2Fhelp.example%2Fapps%2Fapp%2Fdoc.htm");
 }
 
 }  // namespace
