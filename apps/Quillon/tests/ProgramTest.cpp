@@ -151,6 +151,47 @@ TEST_F(QuillonProgram, TheHelpCenterShowsTheServersForwardedPageAndTheHomePageGo
     stop();
 }
 
+// A user-guide topic of the Tools menu goes through the help's start page, which takes the topic as
+// its "content"; the page comes through the designer's client with the session.
+TEST_F(QuillonProgram, ShortcutKeysOpenTheirTopicThroughTheHelpStartPage) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().webPages["/jobs/help/index.html"] = {
+            200, "text/html; charset=utf-8", "<html><head><title>Server help</title></head><body>help</body></html>", {}};
+        server->scenario().database.dataObjects["HelpConfiguration"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
+            "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
+            "<vlt:propval name=\"BaseLocation\">" + server->url("/jobs/help/index.html?from=designer") +
+            "</vlt:propval><vlt:propval name=\"UserGuideWithHighlights\">%path%</vlt:propval>"
+            "</vlt:proplist></vlt:data>";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"choose Tools>Shortcut Keys"}), "choose Tools>Shortcut Keys: chosen\n");
+    const auto topicAsked = [&] {
+        for (const standin::HttpRequest& request : server->requests()) {
+            if (request.path == "/jobs/help/index.html" && request.queryValue("from") == "designer" &&
+                request.queryValue("content") == "user/ui/key_shorts.htm" &&
+                request.header("X-Kestrel-Session") == "S-1") {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string seen;
+    EXPECT_TRUE(waitUntil(topicAsked)) << [&] {
+        for (const standin::HttpRequest& request : server->requests()) {
+            seen += request.path + "?" + request.query + "\n";
+        }
+        return seen;
+    }() << messages();
+    EXPECT_EQ(messages(), "") << "nothing asked on the way";
+    stop();
+}
+
 // Only the first designer of a user clears what earlier runs left in the temporary folder; this
 // process holds the first instance's mark meanwhile.
 TEST_F(QuillonProgram, ASecondInstanceLeavesTheTemporaryFilesAlone) {
