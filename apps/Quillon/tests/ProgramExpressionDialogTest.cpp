@@ -4,6 +4,7 @@
 #include "tests/ProgramFixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 using namespace programtest;
 
@@ -25,8 +26,32 @@ void addExpressionProtocol(standin::StandIn& server) {
 
 TEST_F(QuillonProgram, AnExpressionRowsButtonOpensTheExpressionDialogAndOKSetsTheCheckedText) {
     addExpressionProtocol(*server);
+    {
+        // The guide's home page from the server's help.
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().webPages["/help/guide/user/kscript/quickref/kscript_quick.htm"] = {
+            200, "text/html; charset=utf-8",
+            "<html><body><h3>KestrelScript quick reference</h3><p>Select a function name in your script.</p></body></html>",
+            {}};
+        server->scenario().database.dataObjects["HelpConfiguration"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
+            "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
+            "<vlt:propval name=\"BaseLocation\">" + server->url("/help/index.html") +
+            "</vlt:propval><vlt:propval name=\"UserGuideWithHighlights\">" + server->url("/help/guide/%path%") +
+            "</vlt:propval></vlt:proplist></vlt:data>";
+    }
     saveLogOn();
     hideStartUpPage();
+    // The scripting guide was left open with 65% of the height for the script.
+    {
+        std::string settings = settingsText();
+        const std::string under = "int32\tShowStartUpPage\t0\n";
+        const std::size_t at = settings.find(under);
+        ASSERT_NE(at, std::string::npos) << settings;
+        settings.insert(at + under.size(), "int32\tExpressionWindowExtension\t65\n");
+        std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::trunc) << settings;
+    }
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CExpressionDLG=3 * 4"};
     start({"-server", serverText(), "-protocol", "Protocols/Expressions"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();

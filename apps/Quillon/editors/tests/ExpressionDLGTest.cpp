@@ -15,6 +15,9 @@
 #include "editors/model/EditorSettings.h"
 #include "editors/model/ScriptCheckReport.h"
 #include "editors/ui/ExpressionDLG.h"
+#include "editors/model/HelpServerProxy.h"
+#include "kestrel/StringValue.h"
+#include "zqbaseclient/PropertyCollection.h"
 #include "connection/model/ServerList.h"
 #include "grids/model/GridDialogProvider.h"
 #include "grids/ui/LinkGridNode.h"
@@ -375,6 +378,107 @@ TEST_F(ExpressionDialog, EachApplyIsOneUndoStepOfTheGridAndARunningProtocolTakes
     EXPECT_EQ(answers.asked()[0].text, QStringLiteral("Unable to edit a running protocol"));
     doc->SetRunStatusData(nullptr);
     grid.SetLinkNode(nullptr);
+}
+
+// The guide's share of the height is stored with the dialog: 65 opens it at 0.65, closing with it
+// closed stores 0, and a drag of the bar changes what is stored.
+TEST_F(ExpressionDialog, TheGuideOpensAsStoredAndTheBarsDragIsKept) {
+    const kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
+    editorsettings::WriteNumber(key, u"ExpressionWindowExtension", 65);
+    auto dialog = open(expression(), u"1 + 2");
+    dialog->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog->IsGuideExpanded());
+    EXPECT_NEAR(dialog->CalculateScriptProportion(), 0.65F, 0.02F);
+    QWidget* help = dialog->GetDlgItem(CExpressionDLG::IDC_GUIDE_PLACE);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_GT(help->y(), dialog->GetTabs()->geometry().bottom()) << "the guide lies below the script";
+    EXPECT_LT(help->geometry().bottom(), dialog->GetDlgItem(CQuillonBaseDlg::IDOK)->y()) << "and above the buttons";
+    EXPECT_FALSE(dialog->GetDlgItem(CExpressionDLG::IDC_GUIDE_SHOW)->isVisible());
+
+    QWidget* bar = dialog->GetDlgItem(CExpressionDLG::IDC_GUIDE_SPLITTER);
+    ASSERT_NE(bar, nullptr);
+    const int tabsBefore = dialog->GetTabs()->height();
+    const QPoint grip = bar->rect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(0, -40));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, -40));
+    QCoreApplication::processEvents();
+    EXPECT_LT(dialog->GetTabs()->height(), tabsBefore) << "the drag moved the script's bottom up";
+    const int dragged = scriptcheck::StoredGuideValue(true, dialog->CalculateScriptProportion());
+    EXPECT_LT(dragged, 65);
+    dialog->OnCancel();
+    int stored = -1;
+    ASSERT_TRUE(editorsettings::ReadNumber(key, u"ExpressionWindowExtension", stored));
+    EXPECT_EQ(stored, dragged);
+
+    auto again = open(expression(), u"1");
+    again->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(again->IsGuideExpanded());
+    qobject_cast<QToolButton*>(again->GetDlgItem(CExpressionDLG::IDC_GUIDE_HIDE))->click();
+    EXPECT_FALSE(again->IsGuideExpanded());
+    EXPECT_FALSE(again->GetDlgItem(CExpressionDLG::IDC_GUIDE_PLACE)->isVisible());
+    EXPECT_TRUE(again->GetDlgItem(CExpressionDLG::IDC_GUIDE_SHOW)->isVisible());
+    again->OnCancel();
+    ASSERT_TRUE(editorsettings::ReadNumber(key, u"ExpressionWindowExtension", stored));
+    EXPECT_EQ(stored, 0);
+    auto closed = open(expression(), u"1");
+    EXPECT_FALSE(closed->IsGuideExpanded());
+
+    CExpressionDLG::Modes script;
+    auto other = open(script, u"print 1", nullptr, u"Script");
+    EXPECT_EQ(other->GetDlgItem(CExpressionDLG::IDC_GUIDE_SHOW), nullptr) << "only the KestrelScript form has a guide";
+}
+
+// The guide follows the selected word: a built-in function's page through the server's prefix,
+// nothing for the same word again or for two words, and Back keeps the page with the selection gone.
+TEST_F(ExpressionDialog, TheGuideFollowsTheSelectedWord) {
+    CHelpServerProxy proxy([](const kestrel::WideString&) { return 200L; });
+    kestrel::Ptr<kestrel::iPropertyCollection> help(CPropertyCollection::newInstance());
+    help->define(u"KestrelScriptPrefix", kestrel::StringValue(u"http://h/ks?"), 0);
+    help->define(u"UserGuideWithHighlights", kestrel::StringValue(u"http://h/g/%path%?s=%search%"), 0);
+    proxy.SetHelpProperties(help.get());
+    CExpressionDLG::SetHelpProxySource([&proxy] { return &proxy; });
+    auto dialog = open(expression(), u"isNaN(x) + y z");
+    dialog->show();
+    qobject_cast<QToolButton*>(dialog->GetDlgItem(CExpressionDLG::IDC_GUIDE_SHOW))->click();
+    const auto address = [&] { return text(dialog->GetGuideAddress()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return address() == "http://h/g/user/kscript/quickref/kscript_quick.htm?s=%search%"; },
+                                3000))
+        << "nothing selected, nothing shown yet: the home page; " << address();
+
+    CScintillaView& view = *dialog->GetView();
+    view.SetSelectionRange(0, 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return address() == "http://h/ks?function=isNaN"; }, 3000)) << address();
+    view.SetSelectionRange(9, 14);  // "+ y z": blanks
+    QTest::qWait(1300);
+    EXPECT_EQ(address(), "http://h/ks?function=isNaN");
+
+    view.SetSelectionRange(0, 5);
+    // Without pages behind it the button is disabled; its handler is what it runs.
+    EXPECT_FALSE(dialog->GetDlgItem(CExpressionDLG::IDC_GUIDE_BACK)->isEnabled());
+    dialog->OnGuideBack();
+    EXPECT_TRUE(view.GetSelectedText().isEmpty()) << "Back leaves the caret only";
+    QTest::qWait(1300);
+    EXPECT_EQ(address(), "http://h/ks?function=isNaN") << "the page stays until a new word is selected";
+    CExpressionDLG::SetHelpProxySource(nullptr);
+    dialog->OnCancel();
+}
+
+// The buttons follow the bottom edge: a taller dialog grows the script, not under its buttons.
+TEST_F(ExpressionDialog, ATallerDialogKeepsItsButtonsBelowTheScript) {
+    auto dialog = open(expression(), u"1");
+    dialog->show();
+    QCoreApplication::processEvents();
+    QWidget* ok = dialog->GetDlgItem(CQuillonBaseDlg::IDOK);
+    const int okBefore = ok->y();
+    dialog->resize(dialog->width() + 50, dialog->height() + 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ok->y(), okBefore + 120);
+    EXPECT_LT(dialog->GetTabs()->geometry().bottom(), ok->y());
+    dialog->OnCancel();
 }
 
 }  // namespace

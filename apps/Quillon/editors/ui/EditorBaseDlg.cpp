@@ -126,11 +126,13 @@ void CEditorBaseDlg::ApplyEditorSettings(CScintillaView& view) {
 bool CEditorBaseDlg::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     AddAnchor(IDC_HINT, 4);
-    AddAnchor(IDOK, 1);
-    AddAnchor(IDCANCEL, 1);
-    AddAnchor(IDHELP, 1);
+    // The buttons stand in a row below the editor, which grows both ways: they follow the bottom
+    // edge as well as the right one, or the editor would grow under them.
+    AddAnchor(IDOK, 3);
+    AddAnchor(IDCANCEL, 3);
+    AddAnchor(IDHELP, 3);
     AddAnchor(m_editorAreaId, 12);
-    AddAnchor(IDAPPLY, 1);
+    AddAnchor(IDAPPLY, 3);
     AddAnchor(IDC_WARNING, 4);
     m_buttons[IDC_CHECK]->setVisible(m_showCheckButton);
     setSizeGripEnabled(m_drawGripper);

@@ -183,6 +183,7 @@ bool CExpressionDLG::OnInitDialog() {
     }
     m_tabs->setCurrentIndex(std::min(m_initialTab, m_tabs->count() - 1));
     LoadWindowPos(placementName());
+    initGuide();
     restoreEditingState();
     m_modified = false;
     if (CScintillaView* view = GetView()) {
@@ -393,6 +394,7 @@ void CExpressionDLG::OnClose() {
 
 void CExpressionDLG::closing() {
     m_runningWatch->stop();
+    saveGuideSetting();
     SaveWindowPos(placementName());
     saveEditingState();
 }

@@ -2,6 +2,8 @@
 // checked and applied, on one tab or on the three tabs of a script's initial, main and final parts.
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QPointer>
 
 #include "editors/ui/EditorBaseDlg.h"
@@ -10,6 +12,10 @@ class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class CControlSplitter;
+class CExpressionDLGHelpCtrl;
+class CHelpServerProxy;
 class CLinkNode;
 namespace kestrel {
 struct iComponentInfo;
@@ -28,6 +34,21 @@ public:
     static constexpr unsigned IDD = 149;
     static constexpr int IDC_TABS = 1182;
     static constexpr int kRunningWatchMs = 1000;
+    // The scripting guide of the KestrelScript form.
+    static constexpr int IDC_GUIDE_PLACE = 1936;
+    static constexpr int IDC_GUIDE_BACK = 1869;
+    static constexpr int IDC_GUIDE_FORWARD = 1868;
+    static constexpr int IDC_GUIDE_HOME = 1867;
+    static constexpr int IDC_GUIDE_HIDE = 1839;
+    static constexpr int IDC_GUIDE_SHOW = 1846;
+    static constexpr int IDC_GUIDE_HINT = 2042;
+    static constexpr int IDC_GUIDE_SPLITTER = 1186;
+    static constexpr int kGuideWatchMs = 250;
+
+    // The primary server's help, where the guide's addresses come from; the application sets it
+    // (null, or none set: the guide has no addresses).
+    using HelpProxySource = std::function<CHelpServerProxy*()>;
+    static void SetHelpProxySource(HelpProxySource source);
 
     struct Modes {
         bool expression = false;
@@ -73,10 +94,26 @@ public:
     // The watch's look at the running state.
     void CheckRunningState();
 
+    // The scripting guide: opened below the tabs with the script's share of the height, closed
+    // again with the share kept; it follows the selected word at most once a second.
+    void ExpandDialog();
+    void ContractDialog();
+    void DisplayHelpContent();
+    void OnGuideBack();
+    void OnGuideForward();
+    void OnGuideHome();
+    bool IsGuideExpanded() const { return m_expanded; }
+    float GetScriptProportion() const { return m_scriptProportion; }
+    float CalculateScriptProportion() const;
+    CExpressionDLGHelpCtrl* GetHelpControl() const { return m_help; }
+    // The address the guide was last sent to (empty before any).
+    const kestrel::WideString& GetGuideAddress() const { return m_guideAddress; }
+
 protected:
     bool OnInitDialog() override;
     void OnScintillaChanged(CScintillaView& view) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CScintillaView* makeView();
@@ -89,6 +126,16 @@ private:
     void restoreEditingState();
     kestrel::WideString placementName() const;
     kestrel::WideString checkName(int part) const;
+    void makeGuideControls();
+    void initGuide();
+    void UpdateGuideControls();
+    void updateGuideStates();
+    void layoutGuide();
+    int guideAreaBottom() const;
+    void guideNavigate(const kestrel::WideString& address);
+    void guideMoved(const QString& lastShown);
+    void loadGuideSetting();
+    void saveGuideSetting();
 
     Modes m_modes;
     kestrel::WideString m_caption;
@@ -106,4 +153,18 @@ private:
     QPlainTextEdit* m_hint;
     QLabel* m_warning;
     QTimer* m_runningWatch;
+
+    CExpressionDLGHelpCtrl* m_help = nullptr;
+    QWidget* m_guidePlace = nullptr;
+    QToolButton* m_guideButtons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};  // back, forward, home, hide, show
+    QLabel* m_guideHint = nullptr;
+    CControlSplitter* m_splitter = nullptr;
+    QTimer* m_guideWatch = nullptr;
+    bool m_expanded = false;
+    bool m_openGuideAtStart = false;
+    float m_scriptProportion = 0.65F;
+    int m_halfButton = 0;
+    QString m_lastShown;
+    qint64 m_lastUpdate = 0;
+    kestrel::WideString m_guideAddress;
 };

@@ -1,5 +1,6 @@
 // CWyvNetApp: the designer's application object.
 #include "shell/ui/WyvNetApp.h"
+#include "editors/ui/ExpressionDLG.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif
@@ -136,6 +137,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_gridDialogs.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);
+        CExpressionDLG::SetHelpProxySource(nullptr);
     });
     addStep("initial documents", [this] { openInitialDocuments(); });
     addStep("start finished", [this] { finishStart(); });

@@ -3,6 +3,8 @@
 #include <QtGui/QDrag>
 
 #include "shell/ui/WyvNetApp.h"
+#include "editors/ui/ExpressionDLG.h"
+#include "shell/model/HelpConfiguration.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif
@@ -306,6 +308,8 @@ void CWyvNetApp::makeDocumentTemplates() {
         CDMQuickHelpDlg dialog(&view);
         dialog.DoModal();
     });
+    // The expression dialog's scripting guide takes its addresses from the primary server's help.
+    CExpressionDLG::SetHelpProxySource([this] { return &GetHelp().GetPrimaryHelpConfiguration(); });
     m_templates = std::make_unique<CWyvNetDocTemplateFactory>(m_mainFrame->GetMdiArea());
     CProtocolDiffHelper::SetDocTemplates(m_templates.get());
     appframe::DocumentTemplate* protocols =
