@@ -32,6 +32,11 @@
 #include "editors/ui/ScriptWords.h"
 #include "editors/model/HtmlHelpText.h"
 #include "editors/ui/ViewHTML.h"
+#include "editors/ui/TextDlg.h"
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "shell/model/ComponentLookups.h"
@@ -132,6 +137,46 @@ int pdfPages(const QString& path) {
     const std::string pdf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::regex page("/Type\\s*/Page[^s]");
     return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+// The text dialog's information panel: a Perl text (its type name in any case) lists what the
+// server's Perl catalog offers in place of the view; an XML text has no such panel.
+TEST_F(ScriptViews, ThePerlTextDialogListsTheCatalogAndAnXmlTextHasNoPanel) {
+    CTextDlg perl(kestrel::WideString(u"print 1"), kestrel::WideString(u"Script"), kestrel::WideString(u"perlscripttype"),
+                  nullptr);
+    perl.Create();
+    perl.show();
+    QCoreApplication::processEvents();
+    QToolButton* info = perl.ToolButton(CEditorBaseDlg::IDC_INFO);
+    ASSERT_TRUE(info->isVisible());
+    info->click();
+    QTreeWidget* tree = perl.GetInfoTree();
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_FALSE(perl.GetView()->isVisible()) << "the panel takes the view's place";
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent()) {
+            ++depth;
+        }
+        rows << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    EXPECT_EQ(rows.join(QLatin1Char('|')).toStdString(), "Objects|  POSIX|    num floor(x)|Functions|  length(EXPR)|Globals")
+        << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(perl.findChild<QPlainTextEdit*>()->toPlainText().startsWith(QStringLiteral("Perl Functions are available")));
+    info->click();
+    EXPECT_TRUE(perl.GetView()->isVisible());
+    EXPECT_FALSE(tree->isVisible());
+    perl.OnCancel();
+
+    CTextDlg xml(kestrel::WideString(u"<a/>"), kestrel::WideString(u"Document"), kestrel::WideString(u"XMLDocumentType"),
+                 nullptr);
+    xml.Create();
+    xml.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(xml.ToolButton(CEditorBaseDlg::IDC_INFO)->isVisible());
+    EXPECT_EQ(xml.GetInfoTree()->topLevelItemCount(), 0);
+    xml.OnCancel();
 }
 
 }  // namespace

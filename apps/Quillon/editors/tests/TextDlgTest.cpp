@@ -32,20 +32,21 @@ TEST(TextDialog, EachTypeNameInAnyCaseOpensItsView) {
         const char16_t* type;
         const char* view;
         const char* help;
+        bool information;  // the script languages list their functions
     } cases[] = {
-        {u"perlscripttype", "CPerlView", "user\\ui\\dialogs\\perl_script_dialog.htm"},
-        {u"JavaScriptType", "CJavaScriptView", "user\\ui\\dialogs\\javascript_dialog.htm"},
-        {u"PythonScriptType", "CPythonView", "user\\custom\\text_edit_dialog.htm"},
-        {u"XMLDocumentType", "CXMLView", "user\\custom\\text_edit_dialog.htm"},
-        {u"DynamicCSharpType", "CScintillaView", "user\\custom\\text_edit_dialog.htm"},
-        {u"TextType", "CScintillaView", "user\\custom\\text_edit_dialog.htm"},
+        {u"perlscripttype", "CPerlView", "user\\ui\\dialogs\\perl_script_dialog.htm", true},
+        {u"JavaScriptType", "CJavaScriptView", "user\\ui\\dialogs\\javascript_dialog.htm", true},
+        {u"PythonScriptType", "CPythonView", "user\\custom\\text_edit_dialog.htm", true},
+        {u"XMLDocumentType", "CXMLView", "user\\custom\\text_edit_dialog.htm", false},
+        {u"DynamicCSharpType", "CScintillaView", "user\\custom\\text_edit_dialog.htm", false},
+        {u"TextType", "CScintillaView", "user\\custom\\text_edit_dialog.htm", false},
     };
     for (const auto& c : cases) {
         auto dialog = openTextDialog(u"x", c.type);
         EXPECT_STREQ(dialog->GetView()->metaObject()->className(), c.view) << c.view;
         EXPECT_EQ(appframe::toQString(dialog->GetHelpTopic()).toStdString(), c.help) << c.view;
         EXPECT_FALSE(dialog->ToolButton(CEditorBaseDlg::IDC_CHECK)->isVisible()) << c.view;
-        EXPECT_FALSE(dialog->ToolButton(CEditorBaseDlg::IDC_INFO)->isVisible()) << c.view;
+        EXPECT_EQ(dialog->ToolButton(CEditorBaseDlg::IDC_INFO)->isVisible(), c.information) << c.view;
         dialog->OnCancel();
     }
     EXPECT_EQ(CTextDlg::ScriptTypeOf(kestrel::WideString(u"dynamicvbdotnettype")), CTextDlg::VBDotNet);

@@ -4,14 +4,19 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "editor/EditorView.h"
+#include "editors/model/ScriptInfoTree.h"
 #include "editors/ui/LanguageViews.h"
+#include "editors/ui/ScriptWords.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "nodes/ui/LinkNode.h"
+#include "shell/model/IntellisenseLists.h"
 
 namespace {
 
@@ -27,6 +32,52 @@ bool sameTextOf(const kestrel::WideString& a, const kestrel::WideString& b) {
     left.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     right.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return left == right;
+}
+
+const char* const kPerlHeader =
+    "Perl Functions are available below (you can also press F5 to access these functions). Globals displays "
+    "Quillon-specific Global Functions. Objects displays all Quillon objects available to Perl. (You can also press "
+    "F6 to access Global Functions and Objects.) To access the available methods, prepend the object name so it is a "
+    "variable, and then type \"->\". If you type \"(\" after an object.method name, a call tip is provided, which "
+    "shows the method parameters. (Note that \"Functions\" are available without an object.)";
+const char* const kPythonHeader =
+    "Python Functions are available below (you can also press F5 to access these functions). Objects displays all "
+    "objects that are available in Python. To access the available methods, prepend the object name so it is a "
+    "variable, and then type \".\". If you type \"(\" after an object.method name, a call tip is provided, which "
+    "shows the method parameters. (Note that \"Functions\" are available without an object.)";
+const char* const kJavaScriptHeader =
+    "Javascript Functions are available below (you can also press F5 to access these functions). Objects displays all "
+    "objects that are available in JavaScript. To access the available methods, prepend the object name so it is a "
+    "variable, and then type \".\". If you type \"(\" after an object.method name, a call tip is provided, which "
+    "shows the method parameters. (Note that \"Functions\" are available without an object.)";
+
+QString headerOf(int scriptType) {
+    switch (scriptType) {
+        case CTextDlg::JavaScript: return QString::fromLatin1(kJavaScriptHeader);
+        case CTextDlg::Perl: return QString::fromLatin1(kPerlHeader);
+        case CTextDlg::Python: return QString::fromLatin1(kPythonHeader);
+        default: return QStringLiteral("Enter text.");
+    }
+}
+
+// A description map's entry by the member's name.
+std::function<bool(const std::string&, std::string&)> lookupIn(const IntellisenseDescriptionMap& map) {
+    return [&map](const std::string& member, std::string& text) {
+        const auto found = map.find(appframe::toWideString(QString::fromUtf8(member.c_str())));
+        if (found == map.end() || found->getValue().isEmpty()) {
+            return false;
+        }
+        text = found->getValue().c_str();
+        return true;
+    };
+}
+
+void addInfoNodes(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<scriptinfo::Node>& nodes) {
+    for (const scriptinfo::Node& node : nodes) {
+        auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, QString::fromUtf8(node.text.c_str()));
+        addInfoNodes(item, tree, node.children);
+    }
 }
 
 QMessageBox::StandardButton askText(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
@@ -45,7 +96,9 @@ CTextDlg::CTextDlg(const kestrel::WideString& text, const kestrel::WideString& c
       m_node(node),
       m_view(CreateViewForType(type, this)),
       m_warning(new QLabel(this)),
-      m_runningWatch(new QTimer(this)) {
+      m_runningWatch(new QTimer(this)),
+      m_infoHeader(new QPlainTextEdit(this)),
+      m_infoTree(new QTreeWidget(this)) {
     // Wide enough for the whole toolbar.
     SetTemplateSize(340, 200);
     const int top = ToolbarBottom();
@@ -55,6 +108,13 @@ CTextDlg::CTextDlg(const kestrel::WideString& text, const kestrel::WideString& c
     SetDialogItemId(m_warning, IDC_WARNING);
     m_view->setGeometry(area.left(), top, area.width(), area.bottom() - 6 - top);
     SetDialogItemId(m_view, IDC_EDITOR);
+    m_infoHeader->setReadOnly(true);
+    m_infoHeader->setPlainText(headerOf(m_scriptType));
+    m_infoHeader->hide();
+    SetDialogItemId(m_infoHeader, IDC_INFO_HEADER);
+    m_infoTree->setHeaderHidden(true);
+    m_infoTree->hide();
+    SetDialogItemId(m_infoTree, IDC_INFO_TREE);
     AddButton(IDOK, QStringLiteral("OK"), DluRect(121, 179, 50, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(175, 179, 50, 14));
     AddButton(IDAPPLY, QStringLiteral("Apply"), DluRect(229, 179, 50, 14));
@@ -98,8 +158,17 @@ QString CTextDlg::GetWarningText() const { return m_warning->isVisible() ? m_war
 bool CTextDlg::OnInitDialog() {
     CEditorBaseDlg::OnInitDialog();
     setWindowTitle(appframe::toQString(m_caption));
-    // The information panel with the language's functions is not there yet.
-    ToolButton(IDC_INFO)->hide();
+    // Only the script languages have functions to list.
+    const bool withInformation = m_scriptType == JavaScript || m_scriptType == Perl || m_scriptType == Python;
+    ToolButton(IDC_INFO)->setVisible(withInformation);
+    if (withInformation) {
+        fillInfoTree();
+        // The information switch is the toolbar's last button: the dialog opens wide enough to show it.
+        const int needed = ToolButton(IDC_INFO)->geometry().right() + 8;
+        if (width() < needed) {
+            resize(needed, height());
+        }
+    }
     m_view->InitializeEditor(false);
     ApplyEditorSettings(*m_view);
     m_view->SetText(m_text);
@@ -254,4 +323,63 @@ void CTextDlg::updateRunningMessage() {
                                          : QStringLiteral("INFO: The running job is completed. It is safe to apply "
                                                           "your changes to the protocol."));
     m_warning->setStyleSheet(m_protocolRunning ? QStringLiteral("color: #c00000;") : QStringLiteral("color: #006000;"));
+}
+
+void CTextDlg::fillInfoTree() {
+    kestrel::guardedCatch(kClass, u"FillTree", [&] {
+        CIntellisenseLists* lists = scriptwords::Lists();
+        if (lists == nullptr) {
+            return;
+        }
+        const IntellisenseLanguage* language = nullptr;
+        if (m_scriptType == Perl) {
+            lists->BuildPerlIntel();
+            language = &lists->Perl();
+        } else if (m_scriptType == Python) {
+            lists->BuildPythonIntel();
+            language = &lists->Python();
+        } else {
+            lists->BuildJavaScriptIntel();
+            language = &lists->JavaScript();
+        }
+        const bool javaScript = m_scriptType == JavaScript;
+        std::vector<scriptinfo::CatalogEntry> catalog;
+        for (const IntellisenseObject& object : language->objects) {
+            scriptinfo::CatalogEntry entry;
+            entry.name = object.name.isEmpty() ? "" : object.name.c_str();
+            const kestrel::NarrowString& members = javaScript ? object.memberList : object.completionList;
+            entry.members = members.isEmpty() ? "" : members.c_str();
+            entry.callTips = lookupIn(object.descriptions);
+            entry.prefix = lookupIn(object.memberTypes);
+            catalog.push_back(std::move(entry));
+        }
+        m_infoTree->clear();
+        addInfoNodes(nullptr, m_infoTree, scriptinfo::BuildInfoTree(catalog, javaScript));
+    });
+}
+
+void CTextDlg::DoShowInfo(bool show) {
+    m_infoHeader->setVisible(show);
+    m_infoTree->setVisible(show);
+    m_view->setVisible(!show);
+    layoutInfo();
+    if (!show) {
+        m_view->setFocus();
+    }
+}
+
+void CTextDlg::resizeEvent(QResizeEvent* event) {
+    CEditorBaseDlg::resizeEvent(event);
+    layoutInfo();
+}
+
+// The header takes the top of the view's place with its own height, the tree the rest.
+void CTextDlg::layoutInfo() {
+    if (!m_infoTree->isVisible()) {
+        return;
+    }
+    const QRect area = m_view->geometry();
+    const int header = std::min(area.height() / 2, 5 * m_infoHeader->fontMetrics().lineSpacing() + 8);
+    m_infoHeader->setGeometry(area.x(), area.y(), area.width(), header);
+    m_infoTree->setGeometry(area.x(), area.y() + header, area.width(), area.height() - header);
 }

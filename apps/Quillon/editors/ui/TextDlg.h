@@ -4,7 +4,9 @@
 #include "editors/ui/EditorBaseDlg.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QTimer;
+class QTreeWidget;
 class CLinkNode;
 
 // The caption names what is edited and titles the dialog; the parameter's type name (A-Z folded)
@@ -18,6 +20,8 @@ class CTextDlg : public CEditorBaseDlg {
 public:
     static constexpr int IDD = 508;
     static constexpr int IDC_EDITOR = 1787;
+    static constexpr int IDC_INFO_HEADER = 1083;
+    static constexpr int IDC_INFO_TREE = 1859;
 
     // The script types of the type names.
     enum ScriptType : int {
@@ -46,7 +50,10 @@ public:
     QString GetWarningText() const;
 
     void CheckSyntax() override {}
-    void DoShowInfo(bool) override {}
+    // The information panel (the header and the tree of what the language's scripts may call) in
+    // the view's place, or the view again.
+    void DoShowInfo(bool show) override;
+    QTreeWidget* GetInfoTree() const { return m_infoTree; }
     bool GetCustomControlState(int id) override;
     kestrel::WideString GetHelpTopic() const override;
 
@@ -61,6 +68,7 @@ protected:
     bool OnInitDialog() override;
     void OnScintillaChanged(CScintillaView& view) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static constexpr const char16_t* kPlacement = u"TextWinPos";
@@ -68,6 +76,8 @@ private:
     bool preCloseDialog(bool fromOK);
     void takeText();
     void updateRunningMessage();
+    void fillInfoTree();
+    void layoutInfo();
 
     int m_scriptType;
     kestrel::WideString m_text;
@@ -79,4 +89,6 @@ private:
     CScintillaView* m_view;
     QLabel* m_warning;
     QTimer* m_runningWatch;
+    QPlainTextEdit* m_infoHeader;
+    QTreeWidget* m_infoTree;
 };
