@@ -79,6 +79,7 @@ public:
     void CheckSyntax() override;
     void DoShowInfo(bool) override {}
     bool GetCustomControlState(int id) override;
+    CLinkNode* GetEditedNode() const override { return m_node; }
     // The help page of the mode: the expression editor's, the VBScript dialog's or the script dialog's.
     kestrel::WideString GetHelpTopic() const override;
 

@@ -104,7 +104,7 @@ void CKestrelScriptView::OnUpdateUI() { HighlightBraces(); }
 
 bool CKestrelScriptView::TakesKey(const QKeyEvent& event) const {
     switch (event.key()) {
-        case Qt::Key_F4: case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F7: return true;
+        case Qt::Key_F4: case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F7: case Qt::Key_F9: return true;
         default: return CScintillaView::TakesKey(event);
     }
 }
@@ -130,12 +130,13 @@ bool CKestrelScriptView::HandleKey(QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_F7: ReloadCalculableProperties(); return true;
         case Qt::Key_F4:
-            // Shift+F4 asks the protocol for the edited component's names, which only the
-            // expression dialog knows; here it does nothing.
-            if (!shift) {
+            if (shift) {
+                ShowEditedNodeNames();
+            } else {
                 ShowNamesList(orEmpty(CCalculablePropertyCache::GetApplicationCache().GetPropertyNames()));
             }
             return true;
+        case Qt::Key_F9: ShowEditedNodeNames(); return true;
         case Qt::Key_F5:
             if (const IntellisenseTable* table = Table()) {
                 ShowNamesList(orEmpty(table->completionList));

@@ -372,7 +372,8 @@ void CVBScriptView::OnCharAdded(int character) {
 }
 
 bool CVBScriptView::TakesKey(const QKeyEvent& event) const {
-    return isFunctionKey(event, {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7}) || CScintillaView::TakesKey(event);
+    return isFunctionKey(event, {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9}) ||
+           CScintillaView::TakesKey(event);
 }
 
 bool CVBScriptView::HandleKey(QKeyEvent& event) {
@@ -380,11 +381,14 @@ bool CVBScriptView::HandleKey(QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_F7: CCalculablePropertyCache::GetApplicationCache().Refresh(); return true;
         case Qt::Key_F4:
-            if ((event.modifiers() & Qt::ShiftModifier) == 0) {
+            if ((event.modifiers() & Qt::ShiftModifier) != 0) {
+                ShowEditedNodeNames();
+            } else {
                 const kestrel::NarrowString& names = CCalculablePropertyCache::GetApplicationCache().GetPropertyNames();
                 ShowNamesList(orEmpty(&names));
             }
             return true;
+        case Qt::Key_F9: ShowEditedNodeNames(); return true;
         case Qt::Key_F5:
             if (lists != nullptr) {
                 ShowNamesList(orEmpty(&lists->VBScript().functions));

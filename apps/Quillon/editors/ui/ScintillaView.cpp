@@ -1,6 +1,8 @@
 // CScintillaView: set-up, text in and out, margins, braces, keys, the editing menu, search and
 // printing.
 #include "editors/ui/ScintillaView.h"
+#include "connection/model/WyvNetUtils.h"
+#include "document/ui/WyvNetDoc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -630,6 +632,23 @@ void CScintillaView::ShowNamesList(const char* names) {
         return;
     }
     Control().showCompletionList(TypedLength(), QString::fromUtf8(names).split(u'\n', Qt::SkipEmptyParts));
+}
+
+void CScintillaView::ShowEditedNodeNames() {
+    iScriptEditorHost* host = Host();
+    CLinkNode* node = host != nullptr ? host->GetEditedNode() : nullptr;
+    CWyvNetDoc* document = CWyvNetUtils::GetActiveWyvNetDoc();
+    if (node == nullptr || document == nullptr) {
+        return;
+    }
+    kestrel::Array<kestrel::WideString> names;
+    document->GetUserProperties(names, node);
+    QStringList sorted;
+    for (std::uint32_t i = 0; i < names.getSize(); ++i) {
+        sorted << appframe::toQString(names[i]);
+    }
+    sorted.sort();
+    ShowNamesList(sorted.join(QLatin1Char('\n')).toUtf8().constData());
 }
 
 // The key goes to the control first, so that the highlight follows the caret's new place; while it

@@ -25,12 +25,16 @@ class EditorPrinter;
 
 // What a dialog that holds editor views hears from them: the text changed, a view lost the focus,
 // the user asked for the preview. The nearest dialog ancestor that is one hears it.
+class CLinkNode;
+
 class iScriptEditorHost {
 public:
     virtual ~iScriptEditorHost() = default;
     virtual void OnScintillaChanged(CScintillaView& /*view*/) {}
     virtual void OnScintillaKillFocus(CScintillaView& /*view*/) {}
     virtual void OnShowPreview(CScintillaView& /*view*/) {}
+    // The component node whose text the host edits; null when it edits none.
+    virtual CLinkNode* GetEditedNode() const { return nullptr; }
 };
 
 // One style of a view's table. Colours are 0xRRGGBB; -1 leaves a field as it is. Flags: 2 bold, 4
@@ -156,6 +160,9 @@ public:
     // Shows the tip at the byte position with the first argument highlighted when asked.
     void ShowCallTipAt(long position, const kestrel::WideString& tip, bool highlightFirst);
     void ShowNamesList(const char* names);
+    // F9 and Shift+F4: the names the active protocol gathers for the host's node from the nodes
+    // upstream of it, sorted; nothing without a document or a node.
+    void ShowEditedNodeNames();
     // Backspace, Left and Right move the highlight of an open call tip.
     bool MovesInCallTip(QKeyEvent& event);
     int LineOfCaret() const;

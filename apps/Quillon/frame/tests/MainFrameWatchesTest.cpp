@@ -33,6 +33,9 @@
 #include "kestrelCore/Exception.h"
 #include "diagram/GoSelection.h"
 #include "nodes/ui/DataHtmlView.h"
+#include "editors/ui/ExpressionDLG.h"
+#include "editor/EditorView.h"
+#include "editor/Qsci.h"
 #include "webview/BrowserProfile.h"
 
 namespace {
@@ -454,6 +457,47 @@ TEST_F(MainFrameWatches, APageWindowInFrontGivesTheWatchWindowsTheNotSupportedSt
         EXPECT_EQ(std::u16string(pane->GetMessageText(state, nullptr).c_str()), u"Checkpoint is not supported on this item.");
     }
     delete page;
+}
+
+// F9 in the expression dialog of a node lists, sorted, the properties the active protocol gathers
+// for it upstream: here those stored with the checkpoint before it.
+TEST_F(MainFrameWatches, F9InTheExpressionDialogListsThePropertiesUpstreamOfItsNode) {
+    CWyvNetDoc* doc = open("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    CLinkNode* filter = nodeOf(doc, u"Filter");
+    CLinkNode* write = nodeOf(doc, u"Write");
+    ASSERT_TRUE(filter != nullptr && write != nullptr);
+    filter->SetUserCheckpoint(true);
+    filter->GetCheckpointState().SetState(CCheckpointStateHolder::StateSet | CCheckpointStateHolder::StateFull);
+    filter->GetCheckpointState().SetDataTimeStamp(5);
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().replies["GetCheckpointProps"] =
+            "<vlt:GetCheckpointPropsResponse><return><cachedPropsAvail>true</cachedPropsAvail>"
+            "<properties SOAP-ENC:arrayType=\"xsd:string[1]\"><item>Name;Age</item></properties></return>"
+            "</vlt:GetCheckpointPropsResponse>";
+    }
+    CExpressionDLG::Modes modes;
+    modes.expression = true;
+    CExpressionDLG dialog(modes, kestrel::WideString(u""), {}, {}, kestrel::WideString(u"Limit"), -1, nullptr, write);
+    dialog.Create();
+    dialog.show();
+    dialog.activateWindow();
+    CScintillaView* view = dialog.GetView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClick(&view->Control(), Qt::Key_F9);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->Control().isListActive());
+    char current[64] = {};
+    view->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0UL, current);
+    EXPECT_STREQ(current, "Age") << "sorted: Age before Name";
+    view->Control().cancelList();
+    QTest::keyClick(&view->Control(), Qt::Key_F4, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->Control().isListActive()) << "Shift+F4 lists them too";
+    dialog.OnCancel();
 }
 
 }  // namespace
