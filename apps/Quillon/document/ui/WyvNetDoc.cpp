@@ -336,8 +336,24 @@ bool CWyvNetDoc::PreCheckPoint(const char16_t* description, bool skipRunCheck) {
     if (!skipRunCheck && RefuseEditWhileRunning()) {
         return false;
     }
+    if (m_historyGroups > 0 && m_historyGroupRecorded) {
+        return true;
+    }
     recordHistoryStep(description);
+    m_historyGroupRecorded = m_historyGroups > 0;
     return true;
+}
+
+void CWyvNetDoc::BeginHistoryGroup() {
+    if (m_historyGroups++ == 0) {
+        m_historyGroupRecorded = false;
+    }
+}
+
+void CWyvNetDoc::EndHistoryGroup() {
+    if (m_historyGroups > 0 && --m_historyGroups == 0) {
+        m_historyGroupRecorded = false;
+    }
 }
 
 // An edit of an internal shortcut shows in the windows of the shortcuts linked to it.

@@ -115,6 +115,10 @@ public:
     bool PreCheckPoint(const char16_t* description, bool skipRunCheck) override;
     // An edit happened: the document is modified.
     void PostCheckPoint(const char16_t* description) override;
+    // One user action that makes several edits (a drop of several files) is one undo step: while
+    // a group is open only its first checkpoint records a step. Groups nest.
+    void BeginHistoryGroup();
+    void EndHistoryGroup();
     bool IsDiffDocument() const override { return false; }
     // Saved since it was opened or made: the window tab then shows the protocol's path.
     bool IsSavedSinceOpen() const { return m_saved; }
@@ -482,6 +486,8 @@ private:
     CProtocolNode* m_root = nullptr;
     kestrel::Ptr<CQNServerConnection> m_connection;
     bool m_drawing = false;
+    int m_historyGroups = 0;
+    bool m_historyGroupRecorded = false;
     bool m_saved = false;
     bool m_showStickyNotes = true;
     int m_processTimeDisplay = 0;

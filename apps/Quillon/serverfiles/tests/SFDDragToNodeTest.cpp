@@ -14,6 +14,7 @@
 #include "appframe/MessageBox.h"
 #include "diagram/GoBitmap.h"
 #include "document/tests/DocumentFixture.h"
+#include "document/ui/ProtocolHistory.h"
 #include "frame/ui/MainFrame.h"
 #include "kestrel/Constants.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -69,6 +70,7 @@ TEST_F(SFDDragToNode, TwoServerFilesFromTheListFillTheNodesFileParameter) {
     const std::unique_ptr<QMimeData> dragged = list.MakeDragData();
     ASSERT_NE(dragged, nullptr);
 
+    const std::uint32_t stepsBefore = doc->GetProtocolHistory()->GetUndoCount();
     const QPoint at = view->DocToClient(target->GetIcon()->GetSpotLocation(GoSpotCenter));
     QWidget* viewport = view->canvas().viewport();
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
@@ -81,8 +83,14 @@ TEST_F(SFDDragToNode, TwoServerFilesFromTheListFillTheNodesFileParameter) {
     target->GetComponentInfo()->getParameterValues()->find(u"Source")->getValue().getString(value);
     EXPECT_EQ(sfdtest::n8(value.c_str()), "/srv/in/a.csv,/srv/in/b.csv");
     EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), stepsBefore + 1) << "one drop, one undo step";
     EXPECT_EQ(served("DownloadFile"), 0u) << "the node takes the server's paths; nothing is fetched";
     EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    CLinkNode* undone = DocumentTest::nodeNamed(doc, u"Target");
+    ASSERT_NE(undone, nullptr);
+    undone->GetComponentInfo()->getParameterValues()->find(u"Source")->getValue().getString(value);
+    EXPECT_EQ(sfdtest::n8(value.isEmpty() ? u"" : value.c_str()), "") << "the one step takes both paths back";
 }
 
 }  // namespace

@@ -125,6 +125,12 @@ bool CWyvNetView::OnDrop(const QMimeData& mime, Qt::DropAction, QPoint client) {
                 // A server file list that is not whole text drops none of its files.
                 dropShow(this, appframe::toQString(kestrel::WideString(e.getErrorMessageBlock(u"\n"))));
             }
+            // The drop is one action: all its files make one undo step.
+            doc->BeginHistoryGroup();
+            struct GroupEnd {
+                CWyvNetDoc* doc;
+                ~GroupEnd() { doc->EndHistoryGroup(); }
+            } groupEnd{doc};
             for (const kestrel::WideString& path : paths) {
                 if (dropFileSink()) {
                     dropFileSink()(path, offer.serverFileList, point);
