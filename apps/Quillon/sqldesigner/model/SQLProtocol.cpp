@@ -1,7 +1,6 @@
 #include "sqldesigner/model/SQLProtocol.h"
 
 #include <chrono>
-#include <optional>
 #include <system_error>
 
 #include "Farwire2/RunnerSoap.h"
@@ -118,20 +117,23 @@ SQLLaunchOutcome SQLLaunchAndFollow(SQLProtocolJob& job, RemoteRunnerHolder& run
     outcome.followed = true;
     SQLUpdateProgress(job, CSQLProtocol::StateRunning);
     runner.runner().SetJobId(outcome.jobId.c_str());
-    std::optional<std::chrono::steady_clock::time_point> unreachableSince;
+    // A plain flag and time: the optimiser took an optional's value for uninitialised here.
+    bool unreachable = false;
+    std::chrono::steady_clock::time_point unreachableSince{};
     while (kestrel::util::isRunning(static_cast<kestrel::JobStatus>(outcome.status))) {
         if (sqlCancelRequested(job)) {
             break;
         }
         if (outcome.status == kSQLJobUnreachable) {
             const auto now = std::chrono::steady_clock::now();
-            if (!unreachableSince) {
+            if (!unreachable) {
+                unreachable = true;
                 unreachableSince = now;
-            } else if (now - *unreachableSince >= std::chrono::milliseconds(CSQLProtocol::GetUnreachableLimitMs())) {
+            } else if (now - unreachableSince >= std::chrono::milliseconds(CSQLProtocol::GetUnreachableLimitMs())) {
                 break;
             }
         } else {
-            unreachableSince.reset();
+            unreachable = false;
         }
         SQLUpdateProgress(job, CSQLProtocol::StateRunning);
         std::this_thread::sleep_for(kSQLPollInterval);
