@@ -113,6 +113,7 @@ public:
     QFont GetWhereListFont() const override { return font(); }
     bool IsRunnable() const override { return runnable; }
     void PlaceHintLabels() override { calls.push_back("hints"); }
+    bool GetTableColumnsByName(const WideString&, kestrel::Array<WideString>&) override { return false; }
     bool OnPaneCommand(int command) override {
         calls.push_back("command " + std::to_string(command));
         return true;

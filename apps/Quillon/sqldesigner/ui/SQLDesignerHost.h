@@ -4,6 +4,9 @@
 
 #include <QtGui/QFont>
 
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
 class SQLParser;
 class iSQLConditionTarget;
 
@@ -28,4 +31,8 @@ public:
     virtual bool IsRunnable() const = 0;
     // A splitter bar was dragged: the hint labels follow their panes.
     virtual void PlaceHintLabels() = 0;
+    // The columns of the catalogue table of that name (or of the table the dialog gives that
+    // alias), led by "*" and "[All]", read from the server first when the table is not loaded yet;
+    // false when there is no such table.
+    virtual bool GetTableColumnsByName(const kestrel::WideString& name, kestrel::Array<kestrel::WideString>& columns) = 0;
 };
