@@ -211,6 +211,7 @@ TEST_F(WhereGridUi, AConditionIsBuiltCellByCellAndWrittenIntoTheStatement) {
     typeValue(0, "100", Qt::Key_Return);
     EXPECT_EQ(rowTexts(), (QStringList{"dbo.Orders.Total,>,100,money", "click to add,,,"}));
     EXPECT_EQ(host.target.whereText(), u"WHERE dbo.Orders.Total > 100");
+    dialogtest::saveShot(host, "sql-where-grid");
 
     choose(1, 0, "dbo.Orders.Id");
     EXPECT_EQ(host.target.whereText(), u"WHERE dbo.Orders.Total > 100\r\nAND dbo.Orders.Id");
@@ -295,6 +296,18 @@ TEST_F(WhereGridUi, TheGridsOwnEditorNeverOpensAndTipsDescribeColumns) {
     EXPECT_FALSE(list().horizontalHeader()->isEnabled());
 }
 
+TEST_F(WhereGridUi, TheColumnsShareTheGridsWidth) {
+    for (const int width : {600, 400}) {
+        view->resize(width, 240);
+        QApplication::processEvents();
+        const int rest = list().viewport()->width() - 85;
+        EXPECT_EQ(list().columnWidth(0), static_cast<int>(rest * 0.5)) << width;
+        EXPECT_EQ(list().columnWidth(1), 85) << width;
+        EXPECT_EQ(list().columnWidth(3), static_cast<int>(rest * 0.2)) << width;
+        EXPECT_EQ(list().columnWidth(2), rest - static_cast<int>(rest * 0.5) - static_cast<int>(rest * 0.2)) << width;
+    }
+}
+
 // ---- Result grid and page tabs
 
 kestrel::Ptr<kestrel::iPropertyCollection> resultRow(std::initializer_list<std::pair<const char16_t*, const char16_t*>> cells) {
@@ -360,6 +373,10 @@ TEST_F(ResultViewUi, RecordsShowAsColumnsAndRows) {
     records.add(resultRow({{u"Id", u"4"}, {u"Photo", u"p"}, {u"Name", u"Bo"}}));
     view->LoadResultList(records);
     EXPECT_EQ(shownRows(), (QStringList{"Id|Photo|Name", "1|(BINARY)|Ann", "2|(BINARY)|Ann", "3||", "4|p|Bo"}));
+    dialogtest::saveShot(host, "sql-result-view");
+    const QFontMetrics metrics(view->Grid().font());
+    EXPECT_GE(view->Grid().columnWidth(1), metrics.horizontalAdvance(QStringLiteral("(BINARY)")) + 10) << "shown whole";
+    EXPECT_LT(view->Grid().columnWidth(0), view->Grid().columnWidth(1));
 }
 
 TEST_F(ResultViewUi, TheTabStripRunsBelowTheGridInThirds) {

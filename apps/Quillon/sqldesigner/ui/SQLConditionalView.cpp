@@ -108,6 +108,11 @@ void CSQLConditionalListCtrl::SizeColumns() {
     viewport()->update();
 }
 
+void CSQLConditionalListCtrl::resizeEvent(QResizeEvent* event) {
+    CListCtrlBase::resizeEvent(event);
+    SizeColumns();
+}
+
 CellLook CSQLConditionalListCtrl::GetCellLook(int row, int column) const {
     CellLook look = CListCtrlBase::GetCellLook(row, column);
     look.text = palette().color(QPalette::WindowText);

@@ -51,6 +51,7 @@ public:
 
 protected:
     CellLook GetCellLook(int row, int column) const override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -48,12 +48,17 @@ void CSQLResultView::sizeColumns() {
     QHeaderView& header = *m_grid->horizontalHeader();
     const int columns = m_grid->columnCount();
     header.setStretchLastSection(columns > 0);
+    // The cells are drawn with 5 pixels of room on either side of the text.
+    const QFontMetrics metrics(m_grid->font());
     for (int k = 0; k < columns; ++k) {
+        int width = header.sectionSizeHint(k);
         if (m_table.FitOf(static_cast<std::size_t>(k)) == SQLResultTable::Fit::Content) {
-            m_grid->resizeColumnToContents(k);
-        } else {
-            m_grid->setColumnWidth(k, header.sectionSizeHint(k));
+            width = 0;
+            for (const auto& row : m_table.Rows()) {
+                width = std::max(width, metrics.horizontalAdvance(QString::fromStdU16String(row[static_cast<std::size_t>(k)])) + 12);
+            }
         }
+        m_grid->setColumnWidth(k, width);
     }
 }
 

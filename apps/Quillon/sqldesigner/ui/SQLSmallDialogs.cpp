@@ -38,12 +38,12 @@ CSQLOptions::CSQLOptions(const kestrel::WideString& ownerName, bool ownerOnly, b
     : CQuillonBaseDlg(719, parent, StyleAppIcon), m_ownerName(ownerName), m_ownerOnly(ownerOnly),
       m_ownerHierarchy(ownerHierarchy), m_maxRows(maxRows) {
     setWindowTitle(QStringLiteral("SQL Browser Options"));
-    SetTemplateSize(226, 74);
+    SetTemplateSize(262, 74);
     m_ownerOnlyBox = new QCheckBox(QStringLiteral("Show &only entities owned by"), this);
-    m_ownerOnlyBox->setGeometry(DluRect(7, 7, 156, 10));
+    m_ownerOnlyBox->setGeometry(DluRect(7, 7, 192, 10));
     SetDialogItemId(m_ownerOnlyBox, IDC_OWNER_ONLY);
     m_hierarchyBox = new QCheckBox(QStringLiteral("Show entities &hierarchically by owner"), this);
-    m_hierarchyBox->setGeometry(DluRect(7, 22, 156, 10));
+    m_hierarchyBox->setGeometry(DluRect(7, 22, 192, 10));
     SetDialogItemId(m_hierarchyBox, IDC_OWNER_HIERARCHY);
     auto* label = new QLabel(QStringLiteral("&Maximum result rows:"), this);
     label->setGeometry(DluRect(7, 41, 80, 9));
@@ -52,8 +52,8 @@ CSQLOptions::CSQLOptions(const kestrel::WideString& ownerName, bool ownerOnly, b
     m_maxRowsEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_maxRowsEdit));
     label->setBuddy(m_maxRowsEdit);
     SetDialogItemId(m_maxRowsEdit, IDC_MAX_ROWS);
-    AddButton(IDOK, QStringLiteral("OK"), DluRect(169, 7, 50, 14), true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(169, 25, 50, 14));
+    AddButton(IDOK, QStringLiteral("OK"), DluRect(205, 7, 50, 14), true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(205, 25, 50, 14));
 }
 
 bool CSQLOptions::OnInitDialog() {
