@@ -2,6 +2,7 @@
 // designer dialog: the WHERE grid, the result grid with its page tabs, the splitters, the busy
 // button and the alias and options dialogs, each asserted by what the user sees.
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMovie>
 #include <QtTest/QTest>
@@ -11,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -293,6 +295,19 @@ TEST_F(WhereGridUi, TheGridsOwnEditorNeverOpensAndTipsDescribeColumns) {
     }
     EXPECT_EQ(list().ToolTipAt(cellCentre(0, 0)), QStringLiteral("dbo.Orders.Total money, the order's total"));
     EXPECT_EQ(list().ToolTipAt(cellCentre(0, 2)), QString());
+
+    QHelpEvent help(QEvent::ToolTip, cellCentre(0, 0), list().viewport()->mapToGlobal(cellCentre(0, 0)));
+    QApplication::sendEvent(list().viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("dbo.Orders.Total money, the order's total"));
+    int tipWindows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible()) {
+            EXPECT_EQ(top->maximumWidth(), 500) << "long tips wrap";
+            ++tipWindows;
+        }
+    }
+    EXPECT_EQ(tipWindows, 1);
+    QToolTip::hideText();
     EXPECT_FALSE(list().horizontalHeader()->isEnabled());
 }
 

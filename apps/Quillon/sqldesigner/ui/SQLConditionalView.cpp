@@ -68,16 +68,20 @@ void CSQLConditionalListCtrl::ShowRows() {
 
 void CSQLConditionalListCtrl::AddEntry(const kestrel::WideString& column, const kestrel::WideString& type,
                                        const kestrel::WideString& op, const kestrel::WideString& value) {
-    m_rows.AddEntry(whereGridPlain(column), whereGridPlain(type), whereGridPlain(op), whereGridPlain(value));
-    ShowRows();
+    kestrel::guarded(u"CSQLConditionalListCtrl", u"AddEntry", [&] {
+        m_rows.AddEntry(whereGridPlain(column), whereGridPlain(type), whereGridPlain(op), whereGridPlain(value));
+        ShowRows();
+    });
 }
 
 void CSQLConditionalListCtrl::DoDeleteTable(const kestrel::WideString& table, const kestrel::WideString& alias) {
     if (!Active()) {
         return;
     }
-    m_rows.DoDeleteTable(whereGridPlain(table), whereGridPlain(alias));
-    ShowRows();
+    kestrel::guarded(u"CSQLConditionalListCtrl", u"DoDeleteTable", [&] {
+        m_rows.DoDeleteTable(whereGridPlain(table), whereGridPlain(alias));
+        ShowRows();
+    });
 }
 
 void CSQLConditionalListCtrl::ReplaceInColumnNames(const kestrel::WideString& from, const kestrel::WideString& to) {
