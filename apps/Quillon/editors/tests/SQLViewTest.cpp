@@ -1,6 +1,7 @@
 // Tests of the SQL designer's text pane on a test host standing for the designer dialog: keywords
 // from the server, completion of columns and tables as the user types, the messages when there is
 // nothing to list, and the read-only graphical mode.
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
@@ -254,12 +255,14 @@ TEST_F(SqlViewTest, TheServersKeywordsAreColouredAndGraphicalModeIsReadOnlyAndGr
     EXPECT_TRUE(view->EditButton()->GetCheckedState());
 
     host.mode = 0;
+    QSignalSpy notices(&view->TextNotice(), &CSQLTextNotice::textChanged);
     view->SetGraphicalMode(false);
     EXPECT_FALSE(view->Control().isReadOnly());
     EXPECT_EQ(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 32), white);
     type("x");
     EXPECT_EQ(text(), QStringLiteral("select pivotal from tx"));
     EXPECT_EQ(host.calls.back(), "mode 0") << "typed text is text mode's";
+    EXPECT_EQ(notices.count(), 1) << "the dialog hears of the change";
     EXPECT_FALSE(view->EditButton()->GetCheckedState());
 }
 
