@@ -14,6 +14,7 @@
 #include "editor/EditorView.h"
 #include "editors/ui/SQLView.h"
 #include "kestrel/CText.h"
+#include "sqldesigner/model/SQLCompletionLists.h"
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
 
@@ -107,8 +108,27 @@ int main(int argc, char** argv) {
         });
         sorted = std::min(sorted, millisecondsSince(start));
     }
+    // The pane's own share: the catalogue's names from the parser and the list built from them.
+    double listing = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        const Clock::time_point start = Clock::now();
+        kestrel::Array<kestrel::WideString> tables;
+        kestrel::Array<kestrel::WideString> owners;
+        kestrel::Array<std::int32_t> indices;
+        host.parser.GetTableList(tables, owners, indices, nullptr);
+        std::vector<std::u16string> catalogue;
+        for (std::uint32_t i = 0; i < tables.getSize(); ++i) {
+            catalogue.emplace_back(tables[i].c_str());
+        }
+        const auto answer = sqlcompletion::tableList(2, catalogue, {}, {});
+        listing = std::min(listing, millisecondsSince(start));
+        if (answer.list.empty()) {
+            return 1;
+        }
+    }
     std::printf("F4 over a %lld-character statement and %d tables: %.1f ms to the list shown\n",
                 static_cast<long long>(statement.size()), kTables, pane);
+    std::printf("of which the names read and the list built: %.1f ms (the rest is the editor control's list)\n", listing);
     std::printf("plain sort of the %d names: %.1f ms\n", kTables, sorted);
     const double ratio = pane / std::max(sorted, 0.001);
     std::printf("goal: within 2x of the sort and under 100 ms: %s (%.1fx, %.1f ms)\n",
