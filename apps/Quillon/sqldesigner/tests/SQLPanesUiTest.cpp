@@ -442,6 +442,18 @@ TEST_F(ResultViewUi, TheResultsTextIsGreyWhileTheStatementCannotRun) {
     EXPECT_EQ(darkestTextPixel(*view->ResultsButton()), black);
 }
 
+// The shown page's tab opens upwards into the grid; the other tabs are closed by a line on top.
+TEST_F(ResultViewUi, OnlyTheOtherPagesTabsHaveATopLine) {
+    const QRgb line = grids::ButtonTheme::ManagerColor(16).rgb() & 0xFFFFFF;
+    auto topPixel = [](QWidget& button) {
+        const QImage image = button.grab().toImage();
+        return image.pixel(image.width() / 2, 0) & 0xFFFFFF;
+    };
+    EXPECT_NE(topPixel(*view->ResultsButton()), line);
+    EXPECT_EQ(topPixel(*view->BuildButton()), line);
+    EXPECT_EQ(topPixel(*view->EditButton()), line);
+}
+
 TEST_F(ResultViewUi, TheBusyAnimationShowsOnlyWhileBusy) {
     CAnimatedButton& button = *view->ResultsButton();
     auto* animation = button.findChild<QLabel*>("busyAnimation");
