@@ -20,16 +20,16 @@ std::u16string scanFolded(std::u16string word) {
 // are skipped, words are formed at the top level and handed to the visitor when they end. The
 // visitor answers false to stop the scan. `plain` hears every top-level character that opens
 // nothing (the FROM reader collects them).
-struct ScanState {
+struct SqlTopLevelScanState {
     bool inComment = false;
     bool inString = false;
     int depth = 0;
 };
 
 template <typename OnWord, typename OnPlain>
-ScanState scanTopLevel(const std::u16string& source, OnWord onWord, OnPlain onPlain) {
+SqlTopLevelScanState scanTopLevel(const std::u16string& source, OnWord onWord, OnPlain onPlain) {
     const std::u16string text = source + u" ";
-    ScanState state;
+    SqlTopLevelScanState state;
     std::u16string word;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -97,7 +97,7 @@ int SQLTextScan::getLastLocation(const std::u16string& text, bool& hasFrom) {
         return NoFrom;
     }
     int location = Elsewhere;
-    const ScanState state = scanTopLevel(
+    const SqlTopLevelScanState state = scanTopLevel(
         text,
         [&](const std::u16string& folded) {
             if (folded == u"select") {
