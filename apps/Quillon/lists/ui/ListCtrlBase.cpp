@@ -391,6 +391,11 @@ void CListCtrlBase::DoCustomDraw(QPainter& painter, int row, int column, const C
         }
         const QRect textRect(textLeft, rect.top(), rect.right() - 5 - textLeft, rect.height());
         painter.setPen(look.text);
+        if (look.italic) {
+            QFont italic = font();
+            italic.setItalic(true);
+            painter.setFont(italic);
+        }
         painter.drawText(textRect, ColumnAlignment(*this, column) | Qt::AlignVCenter | Qt::TextSingleLine, appframe::toQString(text));
     }
     if (look.buttonKind != 0) {

@@ -37,6 +37,7 @@ struct CellLook {
     int buttonKind = 0;  // 0 none, 1 drop-down, 2 browse "...", 3 expression
     bool centred = false;
     bool colorSwatch = false;
+    bool italic = false;
 };
 
 class CListCtrlBase : public QTableWidget {

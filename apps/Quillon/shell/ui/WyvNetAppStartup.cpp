@@ -24,6 +24,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "editors/ui/SQLView.h"
 #include "shell/ui/ComponentIconImages.h"
 #include "dialogs/ui/ConfirmOverwriteDlg.h"
 #include "document/ui/ClientStateDocuments.h"
@@ -301,6 +302,8 @@ void CWyvNetApp::makeDocumentTemplates() {
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
+    // The SQL designer's text pane is an editor view, which the designer reaches only through this.
+    sqltextpane::SetFactory([](QWidget* parent) -> iSQLTextPane* { return new CSQLView(parent); });
     CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString& path) {
         return CDuplicateProtocolDlg::AskUseOpenCopy(path, QApplication::activeWindow());
     });
