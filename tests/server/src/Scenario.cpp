@@ -160,7 +160,8 @@ User readUser(const Value& value) {
     return user;
 }
 
-Job readJob(const Value& value) {
+// A scenario's job is found by its id; a protocol's job gets one at each launch.
+Job readJob(const Value& value, bool needsId = true) {
     Job job;
     for (const auto& [name, item] : membersOf(expect(value, Value::Kind::members, "a job"))) {
         if (name == "id") {
@@ -209,7 +210,7 @@ Job readJob(const Value& value) {
             fail("unknown member of a job: " + name);
         }
     }
-    if (job.id.empty()) {
+    if (needsId && job.id.empty()) {
         fail("a job without an id");
     }
     return job;
@@ -293,6 +294,11 @@ Scenario readScenario(const std::string& json) {
             }
         } else if (name == "launch") {
             scenario.launch = readJob(item);
+        } else if (name == "protocolJobs") {
+            // "<protocol path>" or "<protocol path>|<operation>": the job a launch of it makes.
+            for (const auto& [protocol, job] : membersOf(expect(item, Value::Kind::members, name))) {
+                scenario.protocolJobs[protocol] = readJob(job, false);
+            }
         } else if (name == "directories") {
             for (const std::string& directory : texts(item, name)) {
                 scenario.directories.insert(directory);

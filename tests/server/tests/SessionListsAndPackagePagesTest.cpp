@@ -70,6 +70,14 @@ TEST(StandInSessionLists, TheDesignersDemoScenarioGivesItsUserTheListTheLogOnNee
     EXPECT_EQ(scenario.database.components.count("System/Protocol"), 1u);
     ASSERT_TRUE(scenario.launch.has_value());
     EXPECT_TRUE(scenario.launch->statusStatistics) << "a run's statuses come as its statistics, so that it ends";
+    // The data-source dialogs' server protocols answer from the scenario's own jobs.
+    const auto list = scenario.protocolJobs.find(
+        "Components/Database and Application Integration/Utilities/Internals/SQLBuilder/SB Data Sources|List");
+    ASSERT_NE(list, scenario.protocolJobs.end());
+    EXPECT_EQ(list->second.statuses, std::vector<int>{6});
+    ASSERT_EQ(list->second.results.size(), 1u);
+    EXPECT_EQ(list->second.results[0].second, std::vector<std::string>{"{self}/results/sources.xml"});
+    EXPECT_EQ(scenario.addresses.count("/results/sources.xml"), 1u);
 }
 
 TEST(StandInSessionLists, TheSessionCheckAnswersTheListsAsValues) {

@@ -119,8 +119,9 @@ CSQLDataSourceEditorDlg::CSQLDataSourceEditorDlg(kestrel::iPropertyCollection* r
     connect(static_cast<QPushButton*>(GetDlgItem(IDC_DELETE)), &QPushButton::clicked, this,
             [this] { catchForWindow(kEditorClass, u"OnDelete", [&] { OnDeletePermission(); }); });
     connect(m_permissionList, &QListWidget::currentRowChanged, this, [this] { UpdateControlStates(); });
-    m_adminPortal = new QCheckBox(QStringLiteral("Can Edit Data Source Information from Administration Portal "), access);
-    m_adminPortal->setGeometry(DluRect(6, 128, 184, 14));
+    // Two lines: on one the text is wider than the group.
+    m_adminPortal = new QCheckBox(QStringLiteral("Can Edit Data Source Information from\nAdministration Portal"), access);
+    m_adminPortal->setGeometry(DluRect(6, 126, 184, 20));
     SetDialogItemId(m_adminPortal, IDC_ADMIN_PORTAL);
 
     // The three kinds of connection share one place; only the chosen one shows.
