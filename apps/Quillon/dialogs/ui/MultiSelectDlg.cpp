@@ -33,6 +33,7 @@ CMultiSelectDlg::CMultiSelectDlg(const kestrel::WideString& name, const kestrel:
     m_list = new CCheckListBoxEx(this);
     m_list->setGeometry(DluRect(7, 26, 126, 146));
     SetDialogItemId(m_list, IDC_LIST);
+    m_list->setAccessibleName(QStringLiteral("Values"));
     connect(m_list, &CCheckListBoxEx::selectionClicked, this, [this](bool modifier) { OnSelectionChange(modifier); });
     connect(m_list, &CCheckListBoxEx::caretToggleRequested, this, [this] { ToggleCaretItem(); });
     m_newValue = new QLineEdit(this);
