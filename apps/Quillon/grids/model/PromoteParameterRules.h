@@ -14,7 +14,7 @@ struct iPropertyCollection;
 // existing parent parameter. With a series group the new name is "<group> <index> <typed name>".
 class CPromoteParameterRules {
 public:
-    enum Choice { NewParameter, CopyAttributes, ExistingParameter };
+    enum Choice { NewParameter, CopyAttributes, ExistingParameter, NoChoice };
     // Bit of the options: the existing-parameter choice is offered only for a name on the parent.
     static constexpr int kNoExistingChoice = 1;
     // The result kinds.

@@ -163,6 +163,7 @@ TEST(PromoteParameterRules, TheResultKindFollowsTheChoice) {
         {PromoteRules::ExistingParameter, u"Width", PromoteRules::kResultExisting, false, "an existing one"},
         {PromoteRules::ExistingParameter, u"", PromoteRules::kResultNothing, false, "an existing choice with nothing chosen"},
         {PromoteRules::CopyAttributes, u"Width", PromoteRules::kResultCopy, true, "copy all attributes"},
+        {PromoteRules::NoChoice, u"Width", PromoteRules::kResultNothing, false, "no choice made"},
     };
     Parent parent;
     for (const Row& row : rows) {
