@@ -3,6 +3,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTabWidget>
 
@@ -14,7 +15,9 @@
 #include "appframe/Text.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "editor/Qsci.h"
+#include "editors/ui/KestrelScriptView.h"
 #include "editors/ui/ScintillaView.h"
+#include "editors/ui/ScriptWords.h"
 #include "editors/ui/SelectReferenceDlg.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "shell/tests/ServerDataFixture.h"
@@ -169,5 +172,47 @@ TEST_F(SelectReference, ComponentHelpNamesItsHelpElementAndKindZeroShowsNoView) 
         dialogtest::click(plain.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
     plain.DoModal();
+    EXPECT_TRUE(shown.empty());
+}
+
+// The script view's "Insert Script Reference..." opens the dialog of its script type's kind and puts
+// the full reference where the caret is; with a selection it is greyed.
+TEST_F(SelectReference, TheScriptViewsMenuInsertsTheChosenReferenceAtTheCaret) {
+    const std::string guid = kLibraryGuid;
+    scriptwords::SetDeveloperRoleCheck([] { return true; });
+    CKestrelScriptView view;
+    view.SetScriptType(2);
+    view.resize(400, 200);
+    view.InitializeEditor(false);
+    view.SetText(kestrel::WideString(u"a == "));
+    view.show();
+    const auto insertItem = [&view]() -> QString {
+        const std::unique_ptr<QMenu> menu = view.BuildContextMenu();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Insert Script Reference...")) {
+                return action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("grey");
+            }
+        }
+        return QStringLiteral("absent");
+    };
+    view.SetSelectionRange(0, 1);
+    EXPECT_EQ(insertItem(), QStringLiteral("grey")) << "a selection greys it";
+    view.SetCaretPosition(5);
+    EXPECT_EQ(insertItem(), QStringLiteral("enabled"));
+    dialogtest::whenModal([&](QDialog& modal) {
+        auto* dialog = dynamic_cast<CSelectReferenceDlg*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Parameter Enable Script Reference"));
+        parameters(*dialog)->setCurrentItem(parameters(*dialog)->findItems(QStringLiteral("P"), Qt::MatchExactly).front());
+        EXPECT_EQ(viewTexts(*dialog), QStringList({"enable P"}));
+        dialogtest::click(dialog->GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    EXPECT_TRUE(view.RunCommand(CKestrelScriptView::CmdInsertReference));
+    EXPECT_EQ(appframe::toQString(view.GetText()).toStdString(), "a == $(!" + guid + "!C!P)");
+    view.SetScriptType(0);
+    EXPECT_EQ(insertItem(), QStringLiteral("absent")) << "not for a value expression";
+    scriptwords::SetDeveloperRoleCheck(nullptr);
+    view.SetScriptType(2);
+    EXPECT_EQ(insertItem(), QStringLiteral("absent")) << "not without the developer role";
     EXPECT_TRUE(shown.empty());
 }
