@@ -1,5 +1,6 @@
 // The dialogs that the parameter rows' "..." buttons and the row menu open in the program, driven as a user drives
 // them, through the program's dialog provider.
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -179,6 +180,12 @@ TEST(GridRowDialogs, TheSelectionDialogsKeysMoveTheCaretWithoutTickingAndEnterTo
             EXPECT_EQ(list.currentRow(), step.caret);
             EXPECT_EQ(shownTicks(list), step.ticks);
             EXPECT_TRUE(dialog.isVisible());
+        }
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers()}) {
+            QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_C, modifiers);
+            shortcut.setAccepted(false);
+            QApplication::sendEvent(&list, &shortcut);
+            EXPECT_EQ(shortcut.isAccepted(), modifiers == Qt::NoModifier) << "Alt keys are left to the dialog's mnemonics";
         }
         EXPECT_FALSE(dialog.GetDlgItem(CMultiSelectDlg::IDC_ADD)->isVisible()) << "enforced legal values: no Add";
         dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));

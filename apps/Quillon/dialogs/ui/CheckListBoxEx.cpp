@@ -84,13 +84,18 @@ void CCheckListBoxEx::moveCaret(int target) {
 }
 
 bool CCheckListBoxEx::event(QEvent* event) {
-    // Shortcuts of the dialog (mnemonics, the default button) do not see keys meant for the list.
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+        return QListWidget::event(event);
+    }
+    // Keys with Alt are the dialog's (its mnemonics), as system keys are.
+    if ((static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier) != 0) {
+        event->ignore();
+        return false;
+    }
+    // The dialog's other shortcuts (the default button) do not see keys meant for the list.
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;
-    }
-    if (event->type() != QEvent::KeyPress) {
-        return QListWidget::event(event);
     }
     const int caret = currentRow();
     switch (static_cast<QKeyEvent*>(event)->key()) {
