@@ -108,6 +108,7 @@ TEST_F(PromoteDialog, ASeriesMembersNewNameTakesTheGroupsPrefix) {
     dialogtest::whenModal([&](QDialog&) {
         EXPECT_EQ(radio(dialog, Dlg::IDC_NEW_CHOICE)->text(),
                   QStringLiteral("Link parameter to a new parameter in the group \"Alpha 3\" on the parent."));
+        dialogtest::saveShot(dialog, "promote-parameter");
         EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("Beta"));
         typeName(dialog, QStringLiteral("Gamma"));
         dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));

@@ -29,23 +29,24 @@ CPromoteParameterDlg::CPromoteParameterDlg(const kestrel::WideString& name,
     choices->addButton(AddRadio(IDC_NEW_CHOICE, QStringLiteral("Link parameter to a new parameter on the parent."),
                                 DluRect(7, 27, 286, 10)));
     auto* newLabel = new QLabel(QStringLiteral("Name this new parameter:"), this);
-    newLabel->setGeometry(DluRect(19, 41, 90, 8));
+    newLabel->setGeometry(DluRect(19, 41, 104, 8));
     SetDialogItemId(newLabel, IDC_NEW_NAME_LABEL);
     m_newName = new QLineEdit(this);
-    m_newName->setGeometry(DluRect(110, 39, 183, 12));
+    m_newName->setGeometry(DluRect(125, 39, 168, 12));
     SetDialogItemId(m_newName, IDC_NEW_NAME);
     newLabel->setBuddy(m_newName);
     choices->addButton(AddRadio(
         IDC_COPY_CHOICE,
-        QStringLiteral("Link parameter to the parent parameters of the same name and copy all attributes to the parent."),
+        // Two lines, as the template's taller button shows it: a radio button does not wrap.
+        QStringLiteral("Link parameter to the parent parameters of the same name and\ncopy all attributes to the parent."),
         DluRect(7, 56, 286, 18)));
     choices->addButton(AddRadio(IDC_EXISTING_CHOICE, QStringLiteral("Link parameter to an existing parameter on the parent."),
                                 DluRect(7, 78, 286, 10)));
     auto* parentLabel = new QLabel(QStringLiteral("Select this parent parameter:"), this);
-    parentLabel->setGeometry(DluRect(19, 92, 90, 8));
+    parentLabel->setGeometry(DluRect(19, 92, 104, 8));
     SetDialogItemId(parentLabel, IDC_PARENT_LABEL);
     m_parents = new QComboBox(this);
-    m_parents->setGeometry(DluRect(110, 90, 183, 12));
+    m_parents->setGeometry(DluRect(125, 90, 168, 12));
     SetDialogItemId(m_parents, IDC_PARENT_COMBO);
     parentLabel->setBuddy(m_parents);
     AddButton(IDOK, QStringLiteral("OK"), DluRect(129, 122, 50, 14), true);

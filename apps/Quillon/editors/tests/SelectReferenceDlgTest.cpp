@@ -123,6 +123,7 @@ TEST_F(SelectReference, AParameterOfALibraryComponentGivesItsReferenceAndTheLast
             parameters(dialog)->setCurrentItem(parameters(dialog)->findItems(QStringLiteral("P"), Qt::MatchExactly).front());
             EXPECT_EQ(viewTexts(dialog), QStringList({"Help of P", "x\ny\n", "valid P", "enable P", "legal P"}));
             EXPECT_EQ(static_cast<QTabWidget*>(dialog.GetDlgItem(CSelectReferenceDlg::IDC_TABS))->count(), 5);
+            dialogtest::saveShot(dialog, "select-reference");
             EXPECT_NE(dialog.GetViews()[0]->SendScintilla(QsciScintillaBase::SCI_GETREADONLY), 0);
             EXPECT_EQ(reference(dialog, true), "$(!" + guid + "!C!P)");
             EXPECT_EQ(reference(dialog, false), guid + "!C!P");
@@ -136,6 +137,7 @@ TEST_F(SelectReference, AParameterOfALibraryComponentGivesItsReferenceAndTheLast
     dialogtest::whenModal([&](QDialog&) {
         EXPECT_EQ(parameters(again)->currentItem()->text(), QStringLiteral("Q")) << "the last OK's choice";
         EXPECT_EQ(viewTexts(again), QStringList({"Help of Q"}));
+        dialogtest::saveShot(again, "select-reference-help");
         dialogtest::click(again.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
     EXPECT_EQ(again.DoModal(), CQuillonBaseDlg::IDCANCEL);
