@@ -18,6 +18,7 @@
 #include "nodes/model/ParameterUtilServices.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/SeriesEditorDlg.h"
+#include "shell/ui/GridDialogs.h"
 
 namespace {
 
@@ -152,4 +153,38 @@ TEST_F(SeriesEditorDlgTest, ASeriesWithAGapInItsNumberingDoesNotOpen) {
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Parameter \"Row 3\" has an invalid index 3. An index 2 was expected.")));
     EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\n\nUse component Edit dialog to fix this error.")));
     EXPECT_EQ(node.parameters.names(), before);
+}
+
+// The program's provider answers the series request with the editor's working copy after OK, and
+// with nothing for a series that cannot be edited.
+TEST_F(SeriesEditorDlgTest, TheProgramsProviderHandsTheGroupsBackAfterOk) {
+    CGridDialogs provider;
+    SeriesNode node({1, 2});
+    griddialogs::SeriesRequest request;
+    request.node = &node;
+    request.parameters = node.parameters.props();
+    request.caption = kestrel::WideString(u"Rows");
+    griddialogs::SeriesResult result;
+    dialogtest::whenModal([&](QDialog& modal) {
+        auto& dialog = static_cast<CSeriesEditorDlg&>(modal);
+        press(dialog, CSeriesEditorDlg::IDC_DUPLICATE);
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_TRUE(provider.EditSeries(request, result));
+    EXPECT_EQ(appframe::toQString(result.baseName), QStringLiteral("Row"));
+    EXPECT_EQ(result.count, 3);
+    ASSERT_NE(result.members.get(), nullptr);
+    kestrel::WideString width;
+    result.members->find(u"Row 3 Width")->getRawValue().getString(width);
+    EXPECT_EQ(appframe::toQString(width), QStringLiteral("w1")) << "group 1 duplicated as group 3";
+
+    SeriesNode broken({1, 3});
+    request.node = &broken;
+    request.parameters = broken.parameters.props();
+    const auto previous = appframe::MessageBox::setAnswerer([](QMessageBox& box) { box.accept(); });
+    griddialogs::SeriesResult untouched;
+    EXPECT_FALSE(provider.EditSeries(request, untouched));
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_EQ(untouched.count, 0);
+    EXPECT_EQ(untouched.members.get(), nullptr);
 }
