@@ -1,5 +1,6 @@
 // The dialogs that the parameter rows' "..." buttons and the row menu open in the program, driven as a user drives
 // them, through the program's dialog provider.
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -15,8 +16,10 @@
 #include "dialogs/tests/DialogDriver.h"
 #include "shell/ui/GridDialogs.h"
 #include "definitions/ui/LinkDialogs.h"
+#include "dialogs/ui/CheckListBoxEx.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
+#include "dialogs/ui/ScrollEdit.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/TextDlg.h"
 #include "editor/EditorView.h"
@@ -117,6 +120,122 @@ TEST(GridRowDialogs, TheSelectionDialogsButtonsTickAndAddAndOkGivesTheTickedValu
     });
     ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
     EXPECT_EQ(qtexts(dialog.GetSelected()), QStringList({"C", "D", "E"}));
+}
+
+namespace {
+
+void clickItem(CCheckListBoxEx& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualItemRect(list.item(row)).center());
+}
+
+}  // namespace
+
+TEST(GridRowDialogs, TheSelectionDialogsClicksSelectAndTheSelectionTicks) {
+    CMultiSelectDlg dialog(kestrel::WideString(u"Colours"), texts({u"A", u"B", u"C"}), false, texts({u"A,C"}));
+    dialogtest::whenModal([&](QDialog&) {
+        CCheckListBoxEx& list = *dialog.GetList();
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "B", "+C"}));
+        clickItem(list, 0);
+        EXPECT_EQ(shownTicks(list), QStringList({"A", "B", "+C"})) << "a plain click on a ticked item clears it";
+        clickItem(list, 0);
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "B", "+C"})) << "and again ticks it";
+        clickItem(list, 2, Qt::ShiftModifier);
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "+B", "+C"})) << "Shift ticks the range";
+        clickItem(list, 1, Qt::ShiftModifier);
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "+B", "C"})) << "the shrunk range clears what it left";
+        clickItem(list, 1);
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "B", "C"}));
+        clickItem(list, 0, Qt::ControlModifier);
+        EXPECT_EQ(shownTicks(list), QStringList({"+A", "B", "C"})) << "Ctrl on a ticked item keeps it";
+        dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(qtexts(dialog.GetSelected()), QStringList({"A"}));
+}
+
+TEST(GridRowDialogs, TheSelectionDialogsKeysMoveTheCaretWithoutTickingAndEnterToggles) {
+    CMultiSelectDlg dialog(kestrel::WideString(u"Colours"), texts({u"A", u"B", u"C"}), true, texts({u"B"}));
+    dialogtest::whenModal([&](QDialog&) {
+        CCheckListBoxEx& list = *dialog.GetList();
+        clickItem(list, 0);
+        ASSERT_EQ(shownTicks(list), QStringList({"+A", "+B", "C"}));
+        const struct {
+            Qt::Key key;
+            int caret;
+            QStringList ticks;
+            const char* proves;
+        } steps[] = {
+            {Qt::Key_Down, 1, {"+A", "+B", "C"}, "an arrow moves the caret and ticks nothing"},
+            {Qt::Key_Return, 1, {"+A", "B", "C"}, "Enter toggles the caret item"},
+            {Qt::Key_End, 2, {"+A", "B", "C"}, "End goes to the last"},
+            {Qt::Key_Right, 2, {"+A", "B", "C"}, "past the end nothing moves"},
+            {Qt::Key_Enter, 2, {"+A", "B", "+C"}, "the keypad's Enter too"},
+            {Qt::Key_Home, 0, {"+A", "B", "+C"}, "Home goes to the first"},
+            {Qt::Key_Space, 0, {"+A", "B", "+C"}, "other keys are swallowed"},
+            {Qt::Key_Escape, 0, {"+A", "B", "+C"}, "Escape does not close the dialog"},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.proves);
+            QTest::keyClick(&list, step.key);
+            EXPECT_EQ(list.currentRow(), step.caret);
+            EXPECT_EQ(shownTicks(list), step.ticks);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers()}) {
+            QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_C, modifiers);
+            shortcut.setAccepted(false);
+            QApplication::sendEvent(&list, &shortcut);
+            EXPECT_EQ(shortcut.isAccepted(), modifiers == Qt::NoModifier) << "Alt keys are left to the dialog's mnemonics";
+        }
+        EXPECT_FALSE(dialog.GetDlgItem(CMultiSelectDlg::IDC_ADD)->isVisible()) << "enforced legal values: no Add";
+        dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(qtexts(dialog.GetSelected()), QStringList({"A", "C"}));
+}
+
+TEST(GridRowDialogs, TheSelectionDialogKeepsItsPlacementOnOkOnly) {
+    const auto openAndClose = [](const QSize& size, int button) {
+        CMultiSelectDlg dialog(kestrel::WideString(u"Colours"), texts({u"A"}), true, texts({u"A"}));
+        QSize shown;
+        dialogtest::whenModal([&](QDialog&) {
+            shown = dialog.size();
+            if (size.isValid()) {
+                dialog.resize(size);
+            }
+            dialogtest::click(static_cast<QPushButton*>(dialog.GetDlgItem(button)));
+        });
+        dialog.DoModal();
+        return shown;
+    };
+    const QSize kept(470, 520);
+    openAndClose(kept, CQuillonBaseDlg::IDOK);
+    openAndClose(QSize(kept.width() + 40, 560), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(openAndClose(QSize(), CQuillonBaseDlg::IDCANCEL), kept) << "the size of the last OK";
+}
+
+TEST(GridRowDialogs, TheValuesEditShowsItsBarsOnlyWhileTheTextDoesNotFit) {
+    CScrollEdit edit;
+    edit.resize(200, 120);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.SetText(QString());
+    EXPECT_FALSE(edit.IsHorzScrollBarShown());
+    EXPECT_FALSE(edit.IsVertScrollBarShown()) << "an empty text is one line";
+    const QString wide = QString(80, QLatin1Char('w'));
+    edit.SetText(wide + QStringLiteral("\n") + QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl"));
+    EXPECT_TRUE(edit.IsHorzScrollBarShown());
+    EXPECT_TRUE(edit.IsVertScrollBarShown());
+    EXPECT_EQ(edit.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    edit.resize(edit.fontMetrics().horizontalAdvance(wide) + 80, edit.fontMetrics().height() * 16 + 40);
+    EXPECT_FALSE(edit.IsHorzScrollBarShown()) << "resized until all fits";
+    EXPECT_FALSE(edit.IsVertScrollBarShown());
+    EXPECT_EQ(edit.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    edit.moveCursor(QTextCursor::End);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
+    EXPECT_TRUE(edit.IsVertScrollBarShown()) << "typing checks again";
 }
 
 // The colour text stands beside the picker; a colour picked from the named colours gives its name,

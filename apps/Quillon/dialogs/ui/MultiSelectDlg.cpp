@@ -1,11 +1,12 @@
 // CMultiSelectDlg: the list of legal values with their ticks.
 #include "dialogs/ui/MultiSelectDlg.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
+#include "dialogs/ui/CheckListBoxEx.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/model/MultiValueRules.h"
 #include "appframe/Text.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr const char16_t* kMultiSelectPlacement = u"MultiSelectDialogPos";
-
-void addTickItem(QListWidget& list, const QString& text, bool ticked) {
-    auto* item = new QListWidgetItem(text, &list);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
 
 }  // namespace
 
@@ -35,9 +30,12 @@ CMultiSelectDlg::CMultiSelectDlg(const kestrel::WideString& name, const kestrel:
     QPushButton* clearAll = AddButton(IDC_CLEAR_ALL, QStringLiteral("&Clear All"), DluRect(73, 7, 60, 14));
     connect(selectAll, &QPushButton::clicked, this, [this] { SetAllTicks(true); });
     connect(clearAll, &QPushButton::clicked, this, [this] { SetAllTicks(false); });
-    m_list = new QListWidget(this);
+    m_list = new CCheckListBoxEx(this);
     m_list->setGeometry(DluRect(7, 26, 126, 146));
     SetDialogItemId(m_list, IDC_LIST);
+    m_list->setAccessibleName(QStringLiteral("Values"));
+    connect(m_list, &CCheckListBoxEx::selectionClicked, this, [this](bool modifier) { OnSelectionChange(modifier); });
+    connect(m_list, &CCheckListBoxEx::caretToggleRequested, this, [this] { ToggleCaretItem(); });
     m_newValue = new QLineEdit(this);
     m_newValue->setGeometry(DluRect(7, 177, 90, 14));
     SetDialogItemId(m_newValue, IDC_NEW_VALUE);
@@ -62,7 +60,7 @@ bool CMultiSelectDlg::OnInitDialog() {
             for (std::uint32_t j = 0; j < present.getSize() && !ticked; ++j) {
                 ticked = appframe::toQString(present[j]) == appframe::toQString(legal);
             }
-            addTickItem(*m_list, appframe::toQString(legal), ticked);
+            m_list->AddCheckItem(appframe::toQString(legal), ticked);
         }
         AddAnchor(IDC_SELECT_ALL, 1);
         AddAnchor(IDC_CLEAR_ALL, 1);
@@ -83,8 +81,37 @@ void CMultiSelectDlg::SetAllTicks(bool ticked) {
 }
 
 void CMultiSelectDlg::AddNewValue() {
-    addTickItem(*m_list, m_newValue->text(), true);
+    m_list->AddCheckItem(m_newValue->text(), true);
     m_newValue->clear();
+}
+
+void CMultiSelectDlg::OnSelectionChange(bool modifier) {
+    catchForWindow(u"CMultiSelectDlg", u"OnLbnSelchangeMultiselectList",
+                   [&] { SyncTicks(m_list->SelectedRows(), modifier); });
+}
+
+void CMultiSelectDlg::ToggleCaretItem() {
+    const int caret = m_list->currentRow();
+    if (caret < 0) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clearSelection();
+        m_list->item(caret)->setSelected(true);
+    }
+    SyncTicks({caret}, false);
+}
+
+void CMultiSelectDlg::SyncTicks(const std::vector<int>& selection, bool modifier) {
+    std::vector<bool> ticks;
+    for (int i = 0; i < m_list->count(); ++i) {
+        ticks.push_back(m_list->IsTicked(i));
+    }
+    m_ticks.Sync(ticks, selection, modifier);
+    for (int i = 0; i < m_list->count(); ++i) {
+        m_list->SetTicked(i, ticks[static_cast<std::size_t>(i)]);
+    }
 }
 
 bool CMultiSelectDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -2,11 +2,14 @@
 // where the list is open.
 #pragma once
 
+#include <vector>
+
+#include "dialogs/model/SelectionTicks.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 
+class CCheckListBoxEx;
 class QLineEdit;
-class QListWidget;
 
 // Opened with the parameter's name, its legal values, whether it enforces them and its value; it
 // does not change the parameter: after IDOK the caller stores GetSelected, the ticked texts in list
@@ -25,23 +28,30 @@ public:
                     bool closedList, const kestrel::Array<kestrel::WideString>& value, QWidget* parent = nullptr);
 
     const kestrel::Array<kestrel::WideString>& GetSelected() const { return m_result; }
-    QListWidget* GetList() const { return m_list; }
+    CCheckListBoxEx* GetList() const { return m_list; }
 
     void OnOK() override;
     void SetAllTicks(bool ticked);
     // The edit's text as a new, ticked item at the end (also when empty or already listed).
     void AddNewValue();
+    // The ticks follow a click's selection, made with Shift or Ctrl held or not.
+    void OnSelectionChange(bool modifier);
+    // Enter over the list: the caret item alone selected, which toggles it.
+    void ToggleCaretItem();
 
 protected:
     bool OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SyncTicks(const std::vector<int>& selection, bool modifier);
+
     kestrel::WideString m_name;
     kestrel::Array<kestrel::WideString> m_legalValues;
     bool m_closedList;
     kestrel::Array<kestrel::WideString> m_value;
     kestrel::Array<kestrel::WideString> m_result;
-    QListWidget* m_list;
+    CCheckListBoxEx* m_list;
+    CSelectionTicks m_ticks;
     QLineEdit* m_newValue;
 };

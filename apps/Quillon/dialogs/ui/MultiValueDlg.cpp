@@ -2,9 +2,9 @@
 #include "dialogs/ui/MultiValueDlg.h"
 
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPlainTextEdit>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/ScrollEdit.h"
 #include "dialogs/model/MultiValueRules.h"
 #include "appframe/Text.h"
 
@@ -20,8 +20,7 @@ CMultiValueDlg::CMultiValueDlg(const kestrel::WideString& name, const kestrel::A
     SetTemplateSize(158, 196);
     auto* label = new QLabel(QStringLiteral("Enter array values (one value per line):"), this);
     label->setGeometry(DluRect(7, 7, 144, 9));
-    m_edit = new QPlainTextEdit(this);
-    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_edit = new CScrollEdit(this);
     m_edit->setGeometry(DluRect(7, 18, 144, 150));
     label->setBuddy(m_edit);
     SetDialogItemId(m_edit, IDC_VALUES);
@@ -33,7 +32,7 @@ bool CMultiValueDlg::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     catchForWindow(u"CMultiValueDlg", u"OnInitDialog", [&] {
         setWindowTitle(appframe::toQString(m_name));
-        m_edit->setPlainText(appframe::toQString(multivalue::EditTextOf(m_values)));
+        m_edit->SetText(appframe::toQString(multivalue::EditTextOf(m_values)));
         AddAnchor(IDOK, 3);
         AddAnchor(IDCANCEL, 3);
         AddAnchor(IDC_VALUES, 12);

@@ -4,7 +4,7 @@
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 
-class QPlainTextEdit;
+class CScrollEdit;
 
 // Opened with the parameter's name and values; it does not change the parameter: after IDOK the
 // caller stores GetValues. OK keeps the dialog's size and place for the next time.
@@ -18,7 +18,7 @@ public:
                    QWidget* parent = nullptr);
 
     const kestrel::Array<kestrel::WideString>& GetValues() const { return m_result; }
-    QPlainTextEdit* GetEdit() const { return m_edit; }
+    CScrollEdit* GetEdit() const { return m_edit; }
 
     void OnOK() override;
 
@@ -29,5 +29,5 @@ private:
     kestrel::WideString m_name;
     kestrel::Array<kestrel::WideString> m_values;
     kestrel::Array<kestrel::WideString> m_result;
-    QPlainTextEdit* m_edit;
+    CScrollEdit* m_edit;
 };

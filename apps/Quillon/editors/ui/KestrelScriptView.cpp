@@ -15,6 +15,8 @@
 #include "editors/model/ScriptText.h"
 #include "editors/ui/IntelliTree.h"
 #include "editors/ui/ScriptWords.h"
+#include "editors/ui/SelectReferenceDlg.h"
+#include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/CalculablePropertyCache.h"
 #include "shell/model/IntellisenseLists.h"
 
@@ -205,12 +207,26 @@ std::unique_ptr<QMenu> CKestrelScriptView::BuildContextMenu() {
     AddMenuItem(*menu, CmdBlockUncomment, QStringLiteral("Block Uncomment"), edit);
     if (m_scriptType != 0 && scriptwords::IsDeveloperRole()) {
         menu->addSeparator();
+        AddMenuItem(*menu, CmdInsertReference, QStringLiteral("Insert Script Reference..."), edit && !selection);
         QAction* preview = AddMenuItem(*menu, CmdShowPreview, QStringLiteral("Show Preview"), true);
         preview->setCheckable(true);
         preview->setChecked(m_previewShown);
     }
     RemoveExtraSeparators(*menu);
     return menu;
+}
+
+void CKestrelScriptView::OnInsertReference() {
+    catchForWindow(u"CKestrelScriptView", u"OnInsertReference", [&] {
+        const int kind = m_scriptType == 1   ? reference::kValidationScript
+                         : m_scriptType == 2 ? reference::kEnableScript
+                         : m_scriptType == 3 ? reference::kLegalValuesScript
+                                             : 0;
+        CSelectReferenceDlg dialog(kind, kestrel::WideString(), kestrel::WideString(), this);
+        if (dialog.DoModal() == CQuillonBaseDlg::IDOK) {
+            ReplaceSelection(dialog.GetReferenceString(true));
+        }
+    });
 }
 
 bool CKestrelScriptView::RunCommand(int command) {
@@ -224,6 +240,7 @@ bool CKestrelScriptView::RunCommand(int command) {
         case CmdScriptSelectAll: SendScintilla(QsciScintillaBase::SCI_SELECTALL); return true;
         case CmdBlockComment: CommentOrUncommentSelection(true); return true;
         case CmdBlockUncomment: CommentOrUncommentSelection(false); return true;
+        case CmdInsertReference: OnInsertReference(); return true;
         case CmdShowPreview:
             if (iScriptEditorHost* host = Host()) {
                 host->OnShowPreview(*this);

@@ -24,6 +24,7 @@ public:
         CmdScriptPaste = 33925,
         CmdScriptDelete = 33926,
         CmdScriptSelectAll = 33927,
+        CmdInsertReference = 33928,
         CmdShowPreview = 33929,
         CmdBlockComment = 34020,
         CmdBlockUncomment = 34021,
@@ -43,6 +44,9 @@ public:
     std::unique_ptr<QMenu> BuildContextMenu() override;
     bool RunCommand(int command) override;
     void CommentOrUncommentSelection(bool comment);
+    // A reference to a parameter's script of a library component, chosen in the reference dialog of
+    // the script type's kind, replaces the selection.
+    void OnInsertReference();
     CIntelliTree* GetIntelliTree() const { return m_tree; }
 
 protected:

@@ -11,9 +11,13 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSpinBox>
 #include <gtest/gtest.h>
+
+#include "grids/PropertyGrid.h"
+#include "grids/PropertyGridItem.h"
 
 namespace testhookrecordtest {
 namespace {
@@ -96,6 +100,31 @@ TEST(TestHookDialogRecord, TheRecordListsTheLabelledInputsInReadingOrderWithoutT
     const QString again = testhook::DialogRecord(dialog);
     EXPECT_TRUE(again.contains(QStringLiteral("\nUser name=grace\n")));
     EXPECT_TRUE(again.contains(QStringLiteral("\nRemember me=unchecked\n")));
+}
+
+TEST(TestHookDialogRecord, AListOfCheckBoxesGivesItsTickedEntriesAndAGridItsRows) {
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Lists"));
+    dialog.resize(400, 300);
+    auto* ticks = new QListWidget(&dialog);
+    ticks->setAccessibleName(QStringLiteral("Values"));
+    ticks->setGeometry(10, 10, 150, 100);
+    for (const char* text : {"A", "B", "C"}) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(text), ticks);
+        item->setCheckState(text[0] == 'B' ? Qt::Unchecked : Qt::Checked);
+    }
+    auto* plain = new QListWidget(&dialog);
+    plain->setAccessibleName(QStringLiteral("Plain"));
+    plain->setGeometry(200, 10, 150, 100);
+    plain->addItem(QStringLiteral("not an input"));
+    auto* grid = new grids::PropertyGrid(&dialog);
+    grid->setAccessibleName(QStringLiteral("Groups"));
+    grid->setGeometry(10, 150, 300, 120);
+    grids::PropertyGridItem* category = grid->addCategory(QStringLiteral("Standard"));
+    for (const char* caption : {"Row 1", "Row 2"}) {
+        category->addChildItem(std::make_unique<grids::PropertyGridItem>(QString::fromLatin1(caption)));
+    }
+    EXPECT_EQ(testhook::DialogRecord(dialog).toStdString(), "QDialog: Lists\nValues=A,C\nGroups=Row 1,Row 2");
 }
 
 TEST(TestHookDialogRecord, KeepingADialogAppendsItsRecordAndSavesItsPicture) {

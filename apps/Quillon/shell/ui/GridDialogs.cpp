@@ -11,6 +11,7 @@
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
+#include "grids/ui/SeriesEditorDlg.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
@@ -238,5 +239,16 @@ bool CGridDialogs::EditDataSource(const griddialogs::DataSourceRequest& request,
     result.connectionText = dialog.GetDataSource();
     result.userName = dialog.GetUserName();
     result.password = dialog.GetPassword();
+    return true;
+}
+
+bool CGridDialogs::EditSeries(const griddialogs::SeriesRequest& request, griddialogs::SeriesResult& result) {
+    CSeriesEditorDlg dialog(request.node, request.parameters, request.tabMode, request.caption, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.baseName = dialog.GetGroupRoot();
+    result.count = dialog.GetGroupCount();
+    result.members = dialog.GetWorkingCollection();
     return true;
 }

@@ -14,9 +14,13 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTextEdit>
+
+#include "grids/PropertyGrid.h"
+#include "grids/PropertyGridItem.h"
 
 namespace testhook {
 namespace {
@@ -62,6 +66,27 @@ QString valueOf(const QWidget& widget) {
     }
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget)) {
         return oneLine(text->toPlainText());
+    }
+    // A list of check boxes: its ticked entries, in list order.
+    if (const auto* list = qobject_cast<const QListWidget*>(&widget);
+        list != nullptr && list->count() > 0 && list->item(0)->data(Qt::CheckStateRole).isValid()) {
+        QStringList ticked;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->checkState() == Qt::Checked) {
+                ticked.append(list->item(i)->text());
+            }
+        }
+        return ticked.join(QLatin1Char(','));
+    }
+    // A property grid: the captions of its categories' rows.
+    if (const auto* grid = qobject_cast<const grids::PropertyGrid*>(&widget)) {
+        QStringList rows;
+        for (int c = 0; c < grid->categoryCount(); ++c) {
+            for (int i = 0; i < grid->category(c)->childCount(); ++i) {
+                rows.append(grid->category(c)->child(i)->caption());
+            }
+        }
+        return rows.join(QLatin1Char(','));
     }
     if (qobject_cast<const QCheckBox*>(&widget) != nullptr || qobject_cast<const QRadioButton*>(&widget) != nullptr) {
         return static_cast<const QAbstractButton&>(widget).isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");

@@ -1,0 +1,220 @@
+// The select-reference dialog against the stand-in: the libraries the server lists, the three
+// choices, the views of each kind, the reference texts and the choice remembered after OK.
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "editor/Qsci.h"
+#include "editors/ui/KestrelScriptView.h"
+#include "editors/ui/ScintillaView.h"
+#include "editors/ui/ScriptWords.h"
+#include "editors/ui/SelectReferenceDlg.h"
+#include "shell/tests/LoggedOnPrimary.h"
+#include "shell/tests/ServerDataFixture.h"
+
+namespace {
+
+constexpr const char* kLibraryGuid = "{A0000000-0000-0000-0000-000000000265}";
+
+std::string arg(const std::string& name, const std::string& inner, const char* visibility = "visible",
+                const char* multi = "false") {
+    return "<vlt:arg name=\"" + name + "\" type=\"StringType\" required=\"false\" visibility=\"" + visibility +
+           "\" multi=\"" + multi + "\">" + inner + "</vlt:arg>";
+}
+
+// A library protocol "Lib" holding one component "C" with the parameters P and Q and its help.
+std::string libraryXml() {
+    const std::string component =
+        "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C\" version=\"2\">" +
+        arg("ComponentDisplayName", "<vlt:value>C</vlt:value>", "nevershow") +
+        arg("ComponentHelp", "<vlt:value>a</vlt:value><vlt:value>b</vlt:value><vlt:value>Help of C</vlt:value>",
+            "nevershow", "true") +
+        arg("P", "<vlt:help>Help of P</vlt:help><vlt:validscript>valid P</vlt:validscript>"
+                 "<vlt:enabledscript>enable P</vlt:enabledscript><vlt:legalvalscript>legal P</vlt:legalvalscript>"
+                 "<vlt:legalval>x</vlt:legalval><vlt:legalval>y</vlt:legalval><vlt:value>x</vlt:value>") +
+        arg("Q", "<vlt:help>Help of Q</vlt:help><vlt:value>q</vlt:value>") +
+        arg("ComponentLocalID", "<vlt:value>0</vlt:value>", "nevershow") +
+        "</vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">100 -100</vlt:propval></vlt:proplist>"
+        "</vlt:data>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\" format=\"8.0.0\">"
+           "<vlt:dbitem><vlt:component name=\"Lib\" version=\"2\">" +
+           arg("ComponentGUID", std::string("<vlt:value>") + kLibraryGuid + "</vlt:value>", "nevershow") +
+           "</vlt:component><vlt:proplist><vlt:propval name=\"ComponentIcon\">ProtocolNode</vlt:propval></vlt:proplist>"
+           "<vlt:protocol>" + component + "<vlt:version iVal=\"1\"/></vlt:protocol></vlt:dbitem></vlt:data>";
+}
+
+// The server lists the library and one that is not stored.
+standin::Scenario libraryServer() {
+    standin::Scenario s = shelltest::designerServer("7.5");
+    standin::Component& library = s.database.components["Libraries/Lib"];
+    library.guid = kLibraryGuid;
+    library.protocol = true;
+    library.versions[1] = libraryXml();
+    s.database.dataObjects["CompLib"] = shelltest::textList({{"First", "Libraries/Lib"}, {"Second", "Libraries/Gone"}});
+    return s;
+}
+
+QStringList itemsOf(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items.append(combo.itemText(i));
+    }
+    return items;
+}
+
+class SelectReference : public testing::Test {
+protected:
+    SelectReference() : server(libraryServer()) {
+        primary = shelltest::logOnPrimary(server);
+        previous = appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
+            shown.push_back(box.text().toStdString());
+            box.accept();
+        });
+    }
+    ~SelectReference() override {
+        appframe::MessageBox::setAnswerer(previous);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    QComboBox* combo(CSelectReferenceDlg& dialog, int id) { return static_cast<QComboBox*>(dialog.GetDlgItem(id)); }
+    QListWidget* parameters(CSelectReferenceDlg& dialog) {
+        return static_cast<QListWidget*>(dialog.GetDlgItem(CSelectReferenceDlg::IDC_PARAMETERS));
+    }
+    QStringList viewTexts(CSelectReferenceDlg& dialog) {
+        QStringList texts;
+        for (CScintillaView* view : dialog.GetViews()) {
+            texts.append(appframe::toQString(view->GetText()));
+        }
+        return texts;
+    }
+    std::string reference(CSelectReferenceDlg& dialog, bool full) {
+        return appframe::toQString(dialog.GetReferenceString(full)).toStdString();
+    }
+
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> primary;
+    std::vector<std::string> shown;
+    appframe::MessageBox::Answerer previous;
+};
+
+}  // namespace
+
+TEST_F(SelectReference, AParameterOfALibraryComponentGivesItsReferenceAndTheLastOkIsRemembered) {
+    const std::string guid = kLibraryGuid;
+    {
+        CSelectReferenceDlg dialog(reference::kParameter, kestrel::WideString(), kestrel::WideString());
+        dialogtest::whenModal([&](QDialog&) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Parameter Reference"));
+            EXPECT_EQ(itemsOf(*combo(dialog, CSelectReferenceDlg::IDC_LIBRARIES)), QStringList({"Lib"}))
+                << "a library that does not load is left out";
+            EXPECT_EQ(itemsOf(*combo(dialog, CSelectReferenceDlg::IDC_COMPONENTS)), QStringList({"C"}));
+            ASSERT_FALSE(parameters(dialog)->findItems(QStringLiteral("P"), Qt::MatchExactly).isEmpty());
+            parameters(dialog)->setCurrentItem(parameters(dialog)->findItems(QStringLiteral("P"), Qt::MatchExactly).front());
+            EXPECT_EQ(viewTexts(dialog), QStringList({"Help of P", "x\ny\n", "valid P", "enable P", "legal P"}));
+            EXPECT_EQ(static_cast<QTabWidget*>(dialog.GetDlgItem(CSelectReferenceDlg::IDC_TABS))->count(), 5);
+            dialogtest::saveShot(dialog, "select-reference");
+            EXPECT_NE(dialog.GetViews()[0]->SendScintilla(QsciScintillaBase::SCI_GETREADONLY), 0);
+            EXPECT_EQ(reference(dialog, true), "$(!" + guid + "!C!P)");
+            EXPECT_EQ(reference(dialog, false), guid + "!C!P");
+            parameters(dialog)->setCurrentItem(parameters(dialog)->findItems(QStringLiteral("Q"), Qt::MatchExactly).front());
+            dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+        EXPECT_EQ(reference(dialog, false), guid + "!C!Q");
+    }
+    CSelectReferenceDlg again(reference::kParameterHelp, kestrel::WideString(u"P"), kestrel::WideString());
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(parameters(again)->currentItem()->text(), QStringLiteral("Q")) << "the last OK's choice";
+        EXPECT_EQ(viewTexts(again), QStringList({"Help of Q"}));
+        dialogtest::saveShot(again, "select-reference-help");
+        dialogtest::click(again.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(again.DoModal(), CQuillonBaseDlg::IDCANCEL);
+
+    // A current reference of two parts keeps its component and takes the default parameter name.
+    CSelectReferenceDlg twoParts(reference::kEnableScript, kestrel::WideString(u"P"),
+                                 appframe::toWideString(QString::fromStdString(guid + "!C")));
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(parameters(twoParts)->currentItem()->text(), QStringLiteral("P"));
+        EXPECT_EQ(viewTexts(twoParts), QStringList({"enable P"}));
+        dialogtest::click(twoParts.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(twoParts.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SelectReference, ComponentHelpNamesItsHelpElementAndKindZeroShowsNoView) {
+    const std::string guid = kLibraryGuid;
+    CSelectReferenceDlg help(reference::kComponentHelp, kestrel::WideString(), kestrel::WideString());
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(help.windowTitle(), QStringLiteral("Select Component Help Reference"));
+        EXPECT_FALSE(parameters(help)->isVisible()) << "no parameter list";
+        EXPECT_EQ(viewTexts(help), QStringList({"Help of C"})) << "element 2 of the help";
+        EXPECT_EQ(reference(help, true), "$(!" + guid + "!C!ComponentHelp[2])");
+        dialogtest::click(help.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    help.DoModal();
+
+    CSelectReferenceDlg plain(0, kestrel::WideString(), kestrel::WideString());
+    dialogtest::whenModal([&](QDialog&) {
+        EXPECT_EQ(plain.windowTitle(), QStringLiteral("Select  Reference"));
+        EXPECT_TRUE(plain.GetViews().empty());
+        EXPECT_FALSE(plain.GetDlgItem(CSelectReferenceDlg::IDC_TABS)->isVisible());
+        dialogtest::click(plain.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    plain.DoModal();
+    EXPECT_TRUE(shown.empty());
+}
+
+// The script view's "Insert Script Reference..." opens the dialog of its script type's kind and puts
+// the full reference where the caret is; with a selection it is greyed.
+TEST_F(SelectReference, TheScriptViewsMenuInsertsTheChosenReferenceAtTheCaret) {
+    const std::string guid = kLibraryGuid;
+    scriptwords::SetDeveloperRoleCheck([] { return true; });
+    CKestrelScriptView view;
+    view.SetScriptType(2);
+    view.resize(400, 200);
+    view.InitializeEditor(false);
+    view.SetText(kestrel::WideString(u"a == "));
+    view.show();
+    const auto insertItem = [&view]() -> QString {
+        const std::unique_ptr<QMenu> menu = view.BuildContextMenu();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Insert Script Reference...")) {
+                return action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("grey");
+            }
+        }
+        return QStringLiteral("absent");
+    };
+    view.SetSelectionRange(0, 1);
+    EXPECT_EQ(insertItem(), QStringLiteral("grey")) << "a selection greys it";
+    view.SetCaretPosition(5);
+    EXPECT_EQ(insertItem(), QStringLiteral("enabled"));
+    dialogtest::whenModal([&](QDialog& modal) {
+        auto* dialog = dynamic_cast<CSelectReferenceDlg*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Parameter Enable Script Reference"));
+        parameters(*dialog)->setCurrentItem(parameters(*dialog)->findItems(QStringLiteral("P"), Qt::MatchExactly).front());
+        EXPECT_EQ(viewTexts(*dialog), QStringList({"enable P"}));
+        dialogtest::click(dialog->GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    EXPECT_TRUE(view.RunCommand(CKestrelScriptView::CmdInsertReference));
+    EXPECT_EQ(appframe::toQString(view.GetText()).toStdString(), "a == $(!" + guid + "!C!P)");
+    view.SetScriptType(0);
+    EXPECT_EQ(insertItem(), QStringLiteral("absent")) << "not for a value expression";
+    scriptwords::SetDeveloperRoleCheck(nullptr);
+    view.SetScriptType(2);
+    EXPECT_EQ(insertItem(), QStringLiteral("absent")) << "not without the developer role";
+    EXPECT_TRUE(shown.empty());
+}
