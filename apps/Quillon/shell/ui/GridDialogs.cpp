@@ -16,6 +16,7 @@
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "grids/model/GridNode.h"
+#include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
