@@ -179,7 +179,8 @@ bool CWsdlBuilderDlg::OnInitDialog() {
         m_namespace->setText(appframe::toQString(m_fields.methodNamespace));
         m_action->setText(appframe::toQString(m_fields.action));
         GetDlgItem(IDC_LOAD)->setEnabled(!m_fields.wsdl.isEmpty());
-        const int width = m_returns->viewport()->width();
+        // The list's client width as placed; its viewport has no size before the first show.
+        const int width = m_returns->width() - 2 * m_returns->frameWidth();
         m_returns->InsertColumn(0, QStringLiteral("SOAP Return Parameter Name"), static_cast<int>(width * 0.4));
         m_returns->InsertColumn(1, QStringLiteral("Kestrel Return Property Name"), width - static_cast<int>(width * 0.4));
         m_returns->SetRows(wsdlbuilder::SavedRows(m_fields.returnNames, m_fields.propertyReturnNames));

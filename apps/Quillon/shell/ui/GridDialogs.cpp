@@ -11,6 +11,7 @@
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
+#include "grids/ui/WsdlBuilderDlg.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
@@ -238,5 +239,15 @@ bool CGridDialogs::EditDataSource(const griddialogs::DataSourceRequest& request,
     result.connectionText = dialog.GetDataSource();
     result.userName = dialog.GetUserName();
     result.password = dialog.GetPassword();
+    return true;
+}
+
+bool CGridDialogs::BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
+                                      griddialogs::SoapConnectorResult& result) {
+    CWsdlBuilderDlg dialog(request, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    dialog.GetResult(result);
     return true;
 }

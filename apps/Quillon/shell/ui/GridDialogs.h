@@ -20,4 +20,6 @@ public:
                                griddialogs::ParentParameterResult& result) override;
     bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
     bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
+    bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
+                            griddialogs::SoapConnectorResult& result) override;
 };
