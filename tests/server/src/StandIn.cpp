@@ -11,10 +11,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
 #include <stdexcept>
-#include <thread>
 
 #include "Channel.h"
 #include "DesignerEndpoints.h"
@@ -361,9 +359,7 @@ HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
     }
     if (page) {
         // Held back outside the lock: the other workers go on answering meanwhile.
-        if (pageDelayMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(pageDelayMs));
-        }
+        pause(std::chrono::milliseconds(pageDelayMs));
         return *page;
     }
     if (std::optional<HttpAnswer> answer = answerDesignerEndpoint(request, m_scenario, m_stateLock)) {
