@@ -170,6 +170,8 @@ CWsdlBuilderDlg::~CWsdlBuilderDlg() { abandonLoader(); }
 
 int CWsdlBuilderDlg::AbandonedLoaders() { return ParkedLoaders::Get().running(); }
 
+Text CWsdlBuilderDlg::GetHelpTopic() const { return Text(kBuilderHelp); }
+
 CWsdlLoad::State CWsdlBuilderDlg::LoaderState() const { return m_load ? m_load->GetState() : CWsdlLoad::Idle; }
 
 bool CWsdlBuilderDlg::OnInitDialog() {

@@ -49,6 +49,7 @@ public:
     void GetResult(griddialogs::SoapConnectorResult& result) const;
 
     CWsdlLoad::State LoaderState() const;
+    kestrel::WideString GetHelpTopic() const override;
     // Loaders given up and not yet ended, across every dialog.
     static int AbandonedLoaders();
 
