@@ -23,43 +23,43 @@ constexpr int kStoppedStatus = 5;
 CWsdlJobLoad::CWsdlJobLoad(Notify notify) : m_notify(std::move(notify)) {}
 
 int CWsdlJobLoad::GetState() const {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_state;
 }
 
 CWsdlJobLoad::Text CWsdlJobLoad::GetMessage() const {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_message;
 }
 
 CWsdlJobLoad::Text CWsdlJobLoad::GetStatusText() const {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_status;
 }
 
 CWsdlJobLoad::Text CWsdlJobLoad::GetRunningJob() const {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_runningJob;
 }
 
 wsdljob::PortMap CWsdlJobLoad::GetPorts() const {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_ports;
 }
 
 CWsdlJobLoad::Text CWsdlJobLoad::GetService() const {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_service;
 }
 
 void CWsdlJobLoad::Detach() {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_detached = true;
     m_notify = nullptr;
 }
 
 void CWsdlJobLoad::setState(int state) {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_state = state;
     if (!m_detached && m_notify) {
         m_notify(*this);
@@ -85,7 +85,7 @@ void CWsdlJobLoad::Run(CQNServerConnection* connection, const Text& source, int 
         runner.runner().LaunchJob(nullptr, wsdljob::kLoadingProtocol, parameters.get(), jobId);
         if (!jobId.isEmpty()) {
             {
-                std::lock_guard<std::mutex> guard(m_lock);
+                std::lock_guard<std::recursive_mutex> guard(m_lock);
                 m_runningJob = jobId;
             }
             runner.runner().SetJobId(jobId.c_str());
@@ -104,7 +104,7 @@ void CWsdlJobLoad::Run(CQNServerConnection* connection, const Text& source, int 
                         runner.runner().GetJobResults(jobId.c_str(), results.get());
                         const wsdljob::JobResults read = wsdljob::ReadResults(*results);
                         if (read.complete) {
-                            std::lock_guard<std::mutex> guard(m_lock);
+                            std::lock_guard<std::recursive_mutex> guard(m_lock);
                             m_ports = wsdljob::MapPorts(read.methods, read.ports);
                             m_service = read.service;
                             succeeded = true;
@@ -135,7 +135,7 @@ void CWsdlJobLoad::Run(CQNServerConnection* connection, const Text& source, int 
                 if (statistics.get() != nullptr && wsdljob::ProgressText(*statistics, status, text)) {
                     const Text shown = dots.Next(text);
                     {
-                        std::lock_guard<std::mutex> guard(m_lock);
+                        std::lock_guard<std::recursive_mutex> guard(m_lock);
                         m_status = shown;
                     }
                     setState(Running);
@@ -164,12 +164,12 @@ void CWsdlJobLoad::finish(CQNServerConnection* connection, bool succeeded, bool 
             runner.runner().ReleaseJob(jobId.c_str());
         });
         if (released) {
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
             m_runningJob = Text(u"");
         }
     }
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_message = stopped ? Text(wsdljob::kCancelledText) : message;
     }
     setState(stopped ? Cancelled : Failed);

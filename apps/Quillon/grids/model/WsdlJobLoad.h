@@ -43,7 +43,7 @@ private:
     void setState(int state);
     void finish(CQNServerConnection* connection, bool succeeded, bool stopped, const Text& message);
 
-    mutable std::mutex m_lock;
+    mutable std::recursive_mutex m_lock;
     Notify m_notify;
     bool m_detached = false;
     int m_state = 0;

@@ -90,6 +90,28 @@ TEST_F(WsdlJobLoadRun, AFinishedJobGivesThePortsAndStaysOnTheServer) {
     EXPECT_GE(notices, 2);
 }
 
+// The loading job's progress convention: both output-port counts at -9999 make the component-ids
+// text the status, and the same text again gains a dot.
+TEST_F(WsdlJobLoadRun, TheJobsProgressTextIsShownWithItsDots) {
+    script({2, 2, 2, 6}, kCalcResults);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().launch->componentStatistics =
+            "<vlt:propval name=\"JobStatsOutputPort1\" lVal=\"-9999\"/>"
+            "<vlt:propval name=\"JobStatsOutputPort2\" lVal=\"-9999\"/>"
+            "<vlt:propval name=\"JobStatsComponentIDs\">Reading schema</vlt:propval>";
+    }
+    std::vector<std::string> shown;
+    CWsdlJobLoad load([&](const CWsdlJobLoad& changed) {
+        if (changed.GetState() == CWsdlJobLoad::Running) {
+            shown.push_back(jobLoadNarrow(changed.GetStatusText()));
+        }
+    });
+    load.Run(connection.get(), kestrel::WideString(u"calc.wsdl"), 0, std::stop_token());
+    EXPECT_EQ(load.GetState(), CWsdlJobLoad::Loaded);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Reading schema", "Reading schema.", "Finished"}));
+}
+
 TEST_F(WsdlJobLoadRun, AnUnsuccessfulJobIsReleasedWithItsMessage) {
     struct Row {
         std::vector<int> statuses;
