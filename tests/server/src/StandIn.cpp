@@ -351,11 +351,16 @@ HttpAnswer StandIn::answerHttp(const HttpRequest& request) {
     }
     // The scenario's own pages first, so a test can script any page the server has, then the
     // designer's endpoints: its form posts are no uploads.
+    std::optional<HttpAnswer> page;
+    int pageDelayMs = 0;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
-        if (std::optional<HttpAnswer> page = answerWebPage(request, m_scenario)) {
-            return *page;
-        }
+        page = answerWebPage(request, m_scenario, &pageDelayMs);
+    }
+    if (page) {
+        // Held back outside the lock: the other workers go on answering meanwhile.
+        pause(std::chrono::milliseconds(pageDelayMs));
+        return *page;
     }
     if (std::optional<HttpAnswer> answer = answerDesignerEndpoint(request, m_scenario, m_stateLock)) {
         return *answer;

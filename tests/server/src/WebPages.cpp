@@ -4,7 +4,7 @@
 
 namespace standin {
 
-std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenario& scenario) {
+std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenario& scenario, int* delayMs) {
     if (request.method != "GET") {
         return std::nullopt;
     }
@@ -17,6 +17,9 @@ std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenar
     }
     if (page == scenario.webPages.end()) {
         return std::nullopt;
+    }
+    if (delayMs != nullptr) {
+        *delayMs = page->second.delayMs;
     }
     return HttpAnswer{page->second.status, page->second.body, page->second.contentType, page->second.headers};
 }

@@ -12,6 +12,7 @@ namespace standin {
 // its query ("/veltrane/serverstatus?format=text&availability_gui=1") is met only by that query, as
 // written; one named by its path alone by any query. Nothing for any other request. The caller holds
 // the state's lock.
-std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenario& scenario);
+// delayMs, when given, gets how long the page is to be held back.
+std::optional<HttpAnswer> answerWebPage(const HttpRequest& request, const Scenario& scenario, int* delayMs = nullptr);
 
 }  // namespace standin

@@ -359,6 +359,16 @@ bool CListCtrlBase::event(QEvent* event) {
     return QTableWidget::event(event);
 }
 
+QRect CListCtrlBase::CheckBoxRect(int row, int column) const {
+    ListRect cell;
+    if (!GetCellRect(row, column, cell)) {
+        return {};
+    }
+    const QRect rect = ToQRect(cell);
+    const int side = std::min(rect.height() - 4, style()->pixelMetric(QStyle::PM_IndicatorWidth));
+    return {rect.left() + 4, rect.top() + (rect.height() - side) / 2, side, side};
+}
+
 CellLook CListCtrlBase::GetCellLook(int row, int) const {
     CellLook look;
     const bool selected = selectionModel()->isRowSelected(row, QModelIndex());
@@ -379,8 +389,16 @@ void CListCtrlBase::DoCustomDraw(QPainter& painter, int row, int column, const C
     painter.drawLine(rect.left(), rect.bottom(), rect.right() - 1, rect.bottom());
 
     const kestrel::WideString text = GetItemText(row, column);
+    int textLeft = rect.left() + 5;
+    if (look.checkBox != 0) {
+        QStyleOptionButton check;
+        check.initFrom(this);
+        check.rect = CheckBoxRect(row, column);
+        check.state |= look.checkBox == 2 ? QStyle::State_On : QStyle::State_Off;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, &painter, this);
+        textLeft = check.rect.right() + 5;
+    }
     if (!text.isEmpty()) {
-        int textLeft = rect.left() + 5;
         if (look.colorSwatch) {
             QRect swatch = rect.adjusted(5, 3, -5, -3);
             swatch.setWidth(swatch.height());

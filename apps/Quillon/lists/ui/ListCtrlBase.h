@@ -38,6 +38,7 @@ struct CellLook {
     bool centred = false;
     bool colorSwatch = false;
     bool italic = false;
+    int checkBox = 0;  // 0 none, 1 clear, 2 checked: a row's check box before the text
 };
 
 class CListCtrlBase : public QTableWidget {
@@ -76,6 +77,8 @@ public:
     CListGeometry Geometry() const;
     bool GetCellRect(int row, int column, ListRect& rect) const;
     int HitTestEx(const QPoint& point, int* column) const;
+    // The check box of a cell whose look has one, in the list's coordinates.
+    QRect CheckBoxRect(int row, int column) const;
     int ThumbSize() const { return m_thumbSize; }
 
     // ---- Editors; each ends by OnEndLabelEdit, or for the combo a queued OnInPlaceComboListNotify

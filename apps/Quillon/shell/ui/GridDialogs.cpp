@@ -12,6 +12,7 @@
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
 #include "grids/ui/SeriesEditorDlg.h"
+#include "grids/ui/WsdlBuilderDlg.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
@@ -251,5 +252,15 @@ bool CGridDialogs::EditSeries(const griddialogs::SeriesRequest& request, griddia
     result.baseName = dialog.GetGroupRoot();
     result.count = dialog.GetGroupCount();
     result.members = dialog.GetWorkingCollection();
+    return true;
+}
+
+bool CGridDialogs::BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
+                                      griddialogs::SoapConnectorResult& result) {
+    CWsdlBuilderDlg dialog(request, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    dialog.GetResult(result);
     return true;
 }

@@ -22,4 +22,6 @@ public:
     bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
     // OK answers the series editor's working copy; a series that cannot be edited answers false.
     bool EditSeries(const griddialogs::SeriesRequest& request, griddialogs::SeriesResult& result) override;
+    bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
+                            griddialogs::SoapConnectorResult& result) override;
 };

@@ -80,6 +80,7 @@
 #include "nodes/ui/NodeBitmap.h"
 #include "frame/ui/ParamPanes.h"
 #include "grids/ui/ParamPropertyGrid.h"
+#include "grids/ui/WsdlBuilderDlg.h"
 #include "grids/PropertyGridTheme.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "dialogs/ui/ProgressReportDlg.h"
@@ -683,6 +684,21 @@ void CQuillonTestHook::InstallAnswers() {
         // and then left to end itself: its OK waits for the page's answers.
         if (auto* page = dynamic_cast<CHtmlDlg*>(dialog); page != nullptr && (!page->IsPageLoaded() || again)) {
             return;
+        }
+        // The older SOAP connector's dialog is answered once its load has ended; with
+        // QUILLON_TEST_HOOK_WSDL naming a path it first loads that one, as a user typing the path
+        // and pressing "Load WSDL" would.
+        if (auto* wsdl = dynamic_cast<CWsdlBuilderDlg*>(dialog)) {
+            if (wsdl->LoaderState() != CWsdlLoad::Idle) {
+                return;
+            }
+            const char* path = std::getenv("QUILLON_TEST_HOOK_WSDL");
+            if (path != nullptr && !wsdl->property("hookLoaded").toBool()) {
+                wsdl->setProperty("hookLoaded", true);
+                static_cast<QLineEdit*>(wsdl->GetDlgItem(CWsdlBuilderDlg::IDC_WSDL_PATH))->setText(QString::fromUtf8(path));
+                static_cast<QPushButton*>(wsdl->GetDlgItem(CWsdlBuilderDlg::IDC_LOAD))->click();
+                return;
+            }
         }
         // What the dialog shows, kept before it is answered; a page a moment after it has loaded,
         // so that its picture shows it.

@@ -228,6 +228,8 @@ struct Scenario {
         std::string contentType = "text/html";
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;  // further header lines, in order
+        // How long the answer is held back, as a slow server holds it (a WSDL document, say).
+        int delayMs = 0;
     };
     std::map<std::string, WebPage> webPages;
     // What GetHWAddress answers; when empty the operation answers from the canned replies.
