@@ -186,6 +186,9 @@ struct DatabasePathRequest {
 struct LinkParameterRequest {
     kestrel::iPropertyCollection* parameters = nullptr;
     kestrel::iProperty* property = nullptr;
+    // The protocol around the node, whose parameters a link may name; none offers no names.
+    kestrel::iComponentInfo* parent = nullptr;
+    bool allowRemoval = false;
 };
 struct LinkParameterResult {
     std::int32_t linkType = 0;

@@ -7,7 +7,7 @@
 #include "grids/model/GridNode.h"
 #include "grids/model/GridParameterServices.h"
 #include "definitions/model/LinkDisplayText.h"
-#include "grids/model/LinkParameterDlg.h"
+#include "definitions/model/LinkParameterState.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/ui/PropertyGridEditors.h"
@@ -281,11 +281,12 @@ void CParamPropertyGridBase::LinkParameterDialog(grids::PropertyGridItem* item, 
         griddialogs::LinkParameterRequest request;
         request.parameters = &rowhandlerhelpers::required(GetPropertyCollection());
         request.property = property;
+        request.parent = GetParentComponentInfo();
         griddialogs::LinkParameterResult result;
         if (!GetGridDialogProvider().EditLinkParameter(request, result)) {
             return;
         }
-        const CLinkParameterDlg dialog(result.linkType, result.linkText, result.refresh);
+        const CLinkParameterState dialog(result.linkType, result.linkText, result.refresh);
         if (result.linkType != kestrel::ParamLinkParentParameter) {
             dialog.UpdateProperty(property);
         } else {

@@ -130,7 +130,7 @@ public:
     void OnPromote();
     void OnEditParameter();
     // The parameters of the protocol around the node that a parameter may be initialised from:
-    // shown ones, neither implementation parameters nor of options 1, 2, 8 or 16.
+    // visible ones, neither implementation parameters nor of options 1, 2, 8 or 16.
     static kestrel::Array<kestrel::WideString> ParentLinkChoices(kestrel::iComponentInfo* parent);
     // Whether "Clear Value" may empty the value: not for links, custom complex, WSDL and SOAP end
     // point types nor for a parameter with legal values.

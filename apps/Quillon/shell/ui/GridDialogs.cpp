@@ -5,6 +5,10 @@
 
 #include "browser/ui/HtmlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
+#include "definitions/ui/LinkParameterDlg.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "core/model/WyvNetDocServices.h"
+#include "shell/model/ComponentLookups.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
@@ -238,5 +242,42 @@ bool CGridDialogs::EditDataSource(const griddialogs::DataSourceRequest& request,
     result.connectionText = dialog.GetDataSource();
     result.userName = dialog.GetUserName();
     result.password = dialog.GetPassword();
+    return true;
+}
+
+CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection) {
+    return [connection](const kestrel::WideString& path, kestrel::Ptr<kestrel::iComponentInfo>& component) {
+        CQNServerConnection* server =
+            connection != nullptr ? connection : iWyvNetDocServices::Get().GetPrimaryServerConnection();
+        const RemoteXmldbHolder database(server);
+        return CComponentLookups::GetComponentInfoFromDb(database.get(), path.c_str(), -1, false, false, false,
+                                                         component);
+    };
+}
+
+bool CGridDialogs::EditLinkParameter(const griddialogs::LinkParameterRequest& request,
+                                     griddialogs::LinkParameterResult& result) {
+    CLinkParameterDlg dialog(request.parameters, request.property, request.parent, request.allowRemoval,
+                             DatabaseComponentLoader(), gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.linkType = dialog.GetLinkType();
+    result.linkText = dialog.GetLinkText();
+    result.linkTextChanged = dialog.IsLinkTextChanged();
+    result.refresh = dialog.GetRefresh();
+    result.refreshChanged = dialog.IsRefreshChanged();
+    return true;
+}
+
+bool CGridDialogs::EditLinkComponent(const griddialogs::LinkComponentRequest& request,
+                                     griddialogs::LinkComponentRequest& result) {
+    CComponentAndParameterNameDlg dialog(request.component, request.parameter, DatabaseComponentLoader(),
+                                         gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.component = dialog.GetComponentPath();
+    result.parameter = dialog.GetParameterName();
     return true;
 }

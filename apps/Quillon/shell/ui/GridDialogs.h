@@ -1,6 +1,7 @@
 // CGridDialogs: the program's dialogs that a parameter row's "..." button opens.
 #pragma once
 
+#include "definitions/ui/ComponentAndParameterNameDlg.h"
 #include "grids/model/GridDialogProvider.h"
 
 // Installed at start-up as the grids' dialog provider. A dialog kind not answered here is not
@@ -20,4 +21,12 @@ public:
                                griddialogs::ParentParameterResult& result) override;
     bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
     bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
+    bool EditLinkParameter(const griddialogs::LinkParameterRequest& request,
+                           griddialogs::LinkParameterResult& result) override;
+    bool EditLinkComponent(const griddialogs::LinkComponentRequest& request,
+                           griddialogs::LinkComponentRequest& result) override;
 };
+
+// The link dialogs' reader of a component by its database path, on the connection's database
+// service (the primary server's when the connection is null).
+CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection = nullptr);
