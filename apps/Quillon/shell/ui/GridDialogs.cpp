@@ -15,6 +15,7 @@
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
+#include "nodes/ui/LinkNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
@@ -280,4 +281,14 @@ bool CGridDialogs::EditLinkComponent(const griddialogs::LinkComponentRequest& re
     result.component = dialog.GetComponentPath();
     result.parameter = dialog.GetParameterName();
     return true;
+}
+
+CParamPropertyGridBase::MenuEnvironment GridMenuEnvironment(CParamPropertyGridBase& grid) {
+    CParamPropertyGridBase::MenuEnvironment environment;
+    if (iGridNode* node = grid.GetLinkNode()) {
+        environment.hasInputPort = node->HasInputPort();
+        auto* linkNode = dynamic_cast<CLinkGridNode*>(node);
+        environment.running = linkNode != nullptr && CLinkNode::IsProtocolRunning(&linkNode->Node());
+    }
+    return environment;
 }

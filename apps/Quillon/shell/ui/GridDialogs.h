@@ -3,6 +3,7 @@
 
 #include "definitions/ui/ComponentAndParameterNameDlg.h"
 #include "grids/model/GridDialogProvider.h"
+#include "grids/ui/ParamPropertyGrid.h"
 
 // Installed at start-up as the grids' dialog provider. A dialog kind not answered here is not
 // built yet; its row's button does nothing until the dialog is registered.
@@ -30,3 +31,7 @@ public:
 // The link dialogs' reader of a component by its database path, on the connection's database
 // service (the primary server's when the connection is null).
 CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection = nullptr);
+
+// What a parameter grid's row menu asks of the diagram around it: the node's input port and whether
+// its protocol runs. Installed at start-up with the provider.
+CParamPropertyGridBase::MenuEnvironment GridMenuEnvironment(CParamPropertyGridBase& grid);

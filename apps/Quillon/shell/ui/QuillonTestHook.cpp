@@ -25,6 +25,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QCursor>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
@@ -385,18 +386,21 @@ QString chooseFromMenuBar(QMainWindow& window, const QStringList& path) {
     return QStringLiteral("chosen");
 }
 
-// A right click at the point of the diagram's canvas and the item of the menu that shows chosen, as
-// the user chooses it: the menu closes, then its command runs.
-QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
-    QWidget* viewport = view.canvas().viewport();
+// A right click at the point of the widget (the diagram's canvas, a grid's rows) and the item of the
+// menu that shows chosen, as the user chooses it: the menu closes, then its command runs.
+QString chooseFromPopupAt(QWidget* viewport, QPoint client, const QString& item) {
     auto outcome = std::make_shared<QString>(QStringLiteral("no menu"));
-    QWidget* window = view.window();
+    QWidget* window = viewport->window();
     QTimer::singleShot(0, [item, outcome, window] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QAction* chosen = menuItem(popup, item.split('>'));
         if (popup == nullptr) {
             return;
         }
+        // A menu that goes when it closes is kept until its command has run, as a user's click
+        // runs the command before the menu is gone.
+        const bool deletes = popup->testAttribute(Qt::WA_DeleteOnClose);
+        popup->setAttribute(Qt::WA_DeleteOnClose, false);
         popup->close();
         // A window system keeps the window active under its menu; the offscreen one gives the
         // activation to the menu, so it is given back before the command runs, with the focus.
@@ -404,10 +408,13 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
         QApplication::processEvents();
         if (chosen == nullptr || !chosen->isEnabled()) {
             *outcome = QStringLiteral("no item");
-            return;
+        } else {
+            *outcome = QStringLiteral("chosen");
+            chosen->trigger();
         }
-        *outcome = QStringLiteral("chosen");
-        chosen->trigger();
+        if (deletes) {
+            popup->deleteLater();
+        }
     });
     QMouseEvent press(QEvent::MouseButtonPress, client, viewport->mapToGlobal(client), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
@@ -417,6 +424,10 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
     QApplication::sendEvent(viewport, &release);
     QApplication::processEvents();
     return *outcome;
+}
+
+QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
+    return chooseFromPopupAt(view.canvas().viewport(), client, item);
 }
 
 // A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
@@ -1214,6 +1225,27 @@ QString CQuillonTestHook::Button(const QString& caption) {
     return QStringLiteral("clicked");
 }
 
+// The right click lands on the row's name, where the grid offers its row menu (the value cell keeps
+// its own behaviour); the pointer stands there, as a user's would.
+QString CQuillonTestHook::RowMenu(const QString& argument) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(argument.section('|', 0, 0));
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    const QRect name = grid->itemRect(row);
+    QWidget* viewport = grid->view()->viewport();
+    if (name.isEmpty() || !viewport->rect().intersects(name)) {
+        return QStringLiteral("not shown");
+    }
+    const QPoint point(name.left() + 4, name.center().y());
+    QCursor::setPos(viewport->mapToGlobal(point));
+    return chooseFromPopupAt(viewport, point, argument.section('|', 1));
+}
+
 QString CQuillonTestHook::Look(const QString& caption) {
     CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
     if (grid == nullptr) {
@@ -1655,6 +1687,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::JobMenu},
         {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
          &CQuillonTestHook::SfdDrop},
+        {"rowmenu", "<name>|<item>: a right click on that row's name in the Parameters pane and the item of its menu "
+                    "chosen (\"Initialize Using>Data Property...\" for a submenu's)",
+         &CQuillonTestHook::RowMenu},
     };
     return verbs;
 }
