@@ -26,6 +26,35 @@ void addLinksProtocol(standin::StandIn& server) {
         "Links", member("Veltrane.Protocol.1", "Sub", 0, "100 -100", "", "<vlt:protocol>" + counter + "</vlt:protocol>"));
 }
 
+// A stored protocol with the parameters "Server" (empty) and "Region" (set), and, when asked, the
+// autofill component of the user "u" holding both and a hidden one.
+void addAutofillProtocol(standin::StandIn& server, bool withAutofill) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Database& database = server.scenario().database;
+    standin::Component& stored = database.components["Protocols/Filled"];
+    stored.guid = "{D0000000-0000-0000-0000-000000000009}";
+    stored.protocol = true;
+    std::string xml = protocolXml("Filled", member("Veltrane.Filter", "Counter", 0, "100 -100"));
+    const std::string arguments =
+        "<vlt:arg name=\"Server\" type=\"StringType\" multi=\"false\"><vlt:value></vlt:value></vlt:arg>"
+        "<vlt:arg name=\"Region\" type=\"StringType\" multi=\"false\"><vlt:value>kept</vlt:value></vlt:arg>";
+    const std::string empty = "<vlt:component name=\"Filled\" version=\"2\"/>";
+    xml.replace(xml.find(empty), empty.size(), "<vlt:component name=\"Filled\" version=\"2\">" + arguments + "</vlt:component>");
+    stored.versions[1] = xml;
+    if (!withAutofill) {
+        return;
+    }
+    standin::Component& autofill = database.components["u/Autofill parameters"];
+    autofill.guid = "{A0000000-0000-0000-0000-00000000000F}";
+    autofill.versions[1] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Filter\">"
+        "<vlt:component name=\"Autofill parameters\" version=\"2\">"
+        "<vlt:arg name=\"Server\" type=\"StringType\" multi=\"false\"><vlt:value>db-01</vlt:value></vlt:arg>"
+        "<vlt:arg name=\"Region\" type=\"StringType\" multi=\"false\"><vlt:value>north</vlt:value></vlt:arg>"
+        "</vlt:component></vlt:data>";
+}
+
 }  // namespace
 
 TEST_F(QuillonProgram, TheRowMenuClearsAValueAsOneUndoStep) {
@@ -75,5 +104,41 @@ TEST_F(QuillonProgram, ACancelledDataPropertyLinkLeavesTheRowAsItWas) {
     const std::string dialogs = hookFile("dialogs.txt");
     EXPECT_NE(dialogs.find("CLinkPropertyDlg: Initialize Parameter Using Data Property"), std::string::npos) << dialogs;
     keepDialogPicture("CLinkPropertyDlg");
+    stop();
+}
+
+// Below the last row of the protocol's parameters, Autofill Parameters... lists what the user's
+// autofill component fills (only the empty "Server"), and Yes fills it as one undo step.
+TEST_F(QuillonProgram, AutofillFillsTheProtocolsEmptyParametersFromTheUsersComponent) {
+    addAutofillProtocol(*server, true);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    start({"-server", serverText(), "-protocol", "Protocols/Filled"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"rowmenu |Autofill Parameters...", "row Server", "row Region", "step"}),
+              "rowmenu |Autofill Parameters...: chosen\nrow Server: db-01\nrow Region: kept\n"
+              "step: Edit Parameter \"Autofill Parameters\"\n")
+        << messages();
+    EXPECT_EQ(messages(), "Autofill this parameter? \n\nServer: db-01\n\n--\n");
+    // One undo takes the whole fill back: nothing is left to save at the close.
+    EXPECT_EQ(hookFile("documents.txt"), "Filled*\n");
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z"}), "focus view: focused\nkey Ctrl+Z: pressed\n");
+    EXPECT_EQ(hookFile("documents.txt"), "Filled\n");
+    stop();
+}
+
+// A user who keeps no autofill component is not offered the command.
+TEST_F(QuillonProgram, WithoutAnAutofillComponentTheMenuOffersNoAutofill) {
+    addAutofillProtocol(*server, false);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    start({"-server", serverText(), "-protocol", "Protocols/Filled"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"rowmenu |Autofill Parameters...", "row Server"}),
+              "rowmenu |Autofill Parameters...: no item\nrow Server: \n")
+        << messages();
+    EXPECT_EQ(messages(), "");
     stop();
 }

@@ -104,6 +104,7 @@ void CParamPropertyGridBase::OnMenuCommand(int command) {
     case 33758: OnPromote(); break;
     case 33731:
     case 33772: OnEditParameter(); break;
+    case 33981: OnAutofillParameters(); break;
     default: break;
     }
     Q_EMIT menuCommand(command);

@@ -198,6 +198,12 @@ public:
     // parameters; none for a node of a top-level protocol. A failure is reported and answers none.
     kestrel::iComponentInfo* GetParentComponentInfo();
     bool HasParentComponentInfo() { return GetParentComponentInfo() != nullptr; }
+    // Whether the user's autofill component would fill an empty parameter of the protocol the grid
+    // shows (none for another node); it is read from the primary server, which must exist.
+    bool CanAutofill();
+    // Command 33981: the empty parameters filled from the user's autofill component, after the
+    // user confirmed the list, as one undo step.
+    void OnAutofillParameters();
     // Whether Shift is held while a button is pressed (a parent link opens only then).
     virtual bool IsShiftHeld() const;
     // A plain message box over the grid.

@@ -23,6 +23,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
@@ -289,6 +290,10 @@ CParamPropertyGridBase::MenuEnvironment GridMenuEnvironment(CParamPropertyGridBa
         environment.hasInputPort = node->HasInputPort();
         auto* linkNode = dynamic_cast<CLinkGridNode*>(node);
         environment.running = linkNode != nullptr && CLinkNode::IsProtocolRunning(&linkNode->Node());
+        // A user without an autofill component, or a read that fails, is offered no autofill.
+        bool canAutofill = false;
+        kestrel::guardedCatch(u"CParamPropertyGridBase", u"CanAutofill", [&] { canAutofill = grid.CanAutofill(); });
+        environment.canAutofill = canAutofill;
     }
     return environment;
 }

@@ -1226,22 +1226,27 @@ QString CQuillonTestHook::Button(const QString& caption) {
 }
 
 // The right click lands on the row's name, where the grid offers its row menu (the value cell keeps
-// its own behaviour); the pointer stands there, as a user's would.
+// its own behaviour), or with no name below the last row; the pointer stands there, as a user's would.
 QString CQuillonTestHook::RowMenu(const QString& argument) {
     CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
     if (grid == nullptr) {
         return QStringLiteral("no pane");
     }
-    grids::PropertyGridItem* row = grid->findItem(argument.section('|', 0, 0));
-    if (row == nullptr) {
-        return QStringLiteral("no row");
-    }
-    const QRect name = grid->itemRect(row);
     QWidget* viewport = grid->view()->viewport();
-    if (name.isEmpty() || !viewport->rect().intersects(name)) {
-        return QStringLiteral("not shown");
+    QPoint point(4, viewport->height() - 4);
+    if (const QString caption = argument.section('|', 0, 0); !caption.isEmpty()) {
+        grids::PropertyGridItem* row = grid->findItem(caption);
+        if (row == nullptr) {
+            return QStringLiteral("no row");
+        }
+        const QRect name = grid->itemRect(row);
+        if (name.isEmpty() || !viewport->rect().intersects(name)) {
+            return QStringLiteral("not shown");
+        }
+        point = QPoint(name.left() + 4, name.center().y());
+    } else if (grid->itemAt(point) != nullptr) {
+        return QStringLiteral("no empty place");
     }
-    const QPoint point(name.left() + 4, name.center().y());
     QCursor::setPos(viewport->mapToGlobal(point));
     return chooseFromPopupAt(viewport, point, argument.section('|', 1));
 }
@@ -1687,8 +1692,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::JobMenu},
         {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
          &CQuillonTestHook::SfdDrop},
-        {"rowmenu", "<name>|<item>: a right click on that row's name in the Parameters pane and the item of its menu "
-                    "chosen (\"Initialize Using>Data Property...\" for a submenu's)",
+        {"rowmenu", "<name>|<item>: a right click on that row's name in the Parameters pane (no name: below its "
+                    "last row) and the item of its menu chosen (\"Initialize Using>Data Property...\" for a submenu's)",
          &CQuillonTestHook::RowMenu},
     };
     return verbs;
