@@ -135,6 +135,10 @@ struct FormatPositionApply {
     Texts formatValues;
     Texts positionValues;
     bool reportingDefaults = false;  // the dialog's combo box lies after its first entry
+    // The parameter that now carries link options, and where the format texts still name them
+    // (-1: nowhere).
+    kestrel::WideString linkOptionsName;
+    int linkOptionsIndex = -1;
 };
 struct FormatPositionRequest {
     CQNServerConnection* connection = nullptr;

@@ -125,15 +125,17 @@ void CParamPropertyGridBase::OnFormatPositionDlgApply(const rowhandlers::FormatP
             !record.formatName.isEmpty() && findItem(appframe::toQString(record.formatName.c_str())) != nullptr;
         const bool hasPositionRow =
             !record.positionName.isEmpty() && findItem(appframe::toQString(record.positionName.c_str())) != nullptr;
+        Texts formatTexts = values.formatValues;
+        RetireLinkOptions(record, values, formatTexts);
         // The partner is written first, the edited row last.
         if (same(record.formatName, record.editedCaption)) {
             if (hasPositionRow) {
                 UpdateListRow(record.positionName, values.positionValues);
             }
-            UpdateListRow(record.formatName, values.formatValues);
+            UpdateListRow(record.formatName, formatTexts);
         } else if (same(record.positionName, record.editedCaption)) {
             if (hasFormatRow) {
-                UpdateListRow(record.formatName, values.formatValues);
+                UpdateListRow(record.formatName, formatTexts);
             }
             UpdateListRow(record.positionName, values.positionValues);
         }

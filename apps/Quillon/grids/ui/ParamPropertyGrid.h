@@ -167,6 +167,13 @@ public:
     // The format and position dialog's apply callback: the partner first, the edited row last.
     void OnFormatPositionDlgApply(const rowhandlers::FormatPositionApplyRecord& record,
                                   const griddialogs::FormatPositionApply& values);
+    // The services the type dialogs call: a parameter's value in its user-interface form (one
+    // text, or each text), the SQL graphics mode after an SQL text changed, and the SOAP dialog's
+    // message about a missing parameter (none named: some).
+    kestrel::WideString GetParameterValue(const char16_t* name);
+    void GetParameterValue(const char16_t* name, Texts& texts);
+    void UpdateSQLGraphicsMode(kestrel::iProperty* property);
+    void ReportMissingSoapParameter(const kestrel::WideString& name);
     void HTMLAttributesDialog(grids::PropertyGridItem* item);
     void RadarChartAxisDialog(grids::PropertyGridItem* item);
     void RadarChartColorBandDialog(grids::PropertyGridItem* item);
@@ -257,6 +264,10 @@ private:
     void ShowWritten(const kestrel::WideString& name, kestrel::iProperty* written);
     void ShowDisplayValue(const kestrel::WideString& name, kestrel::iProperty* written, int barSeparated);
     void UpdateListRow(const kestrel::WideString& name, const Texts& values);
+    // Link options named among the format texts move to the link-options parameter the dialog
+    // names (or are dropped when it has its own), and the user is told; the texts lose the entry.
+    void RetireLinkOptions(const rowhandlers::FormatPositionApplyRecord& record,
+                           const griddialogs::FormatPositionApply& values, Texts& formatTexts);
     enum class ListDialogKind { HtmlAttributes, RadarChartAxes, RadarChartColorBands, ProtocolLinks };
     void ListDialog(grids::PropertyGridItem* item, ListDialogKind kind, const char16_t* method, int linkMode);
     void ReplaceSoapInputs(CParameterCollection& working, kestrel::iPropertyCollection* inputs, int namesIndex);
