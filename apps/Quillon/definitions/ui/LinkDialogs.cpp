@@ -53,6 +53,9 @@ CLinkParentParameterDlg::CLinkParentParameterDlg(const kestrel::WideString& name
     m_list = new QComboBox(this);
     m_list->setGeometry(DluRect(7, 50, 236, 14));
     SetDialogItemId(m_list, IDC_NAME_LIST);
+    // The instruction above says what the list holds; its readers know it by this name.
+    m_edit->setAccessibleName(QStringLiteral("Parent parameter"));
+    m_list->setAccessibleName(QStringLiteral("Parent parameter"));
     m_wholeGroupBox = new QCheckBox(QStringLiteral("Promote entire group"), this);
     m_wholeGroupBox->setGeometry(DluRect(7, 68, 120, 10));
     SetDialogItemId(m_wholeGroupBox, IDC_WHOLE_GROUP);
@@ -119,6 +122,7 @@ CLinkPropertyDlg::CLinkPropertyDlg(Mode mode, const kestrel::WideString& name, b
     m_edit = new QLineEdit(this);
     m_edit->setGeometry(DluRect(7, 50, 236, 14));
     SetDialogItemId(m_edit, IDC_NAME);
+    m_edit->setAccessibleName(QStringLiteral("Property name"));
     m_reinitializeBox = new QCheckBox(QStringLiteral("Reinitialize for each data"), this);
     m_reinitializeBox->setGeometry(DluRect(7, 68, 120, 10));
     SetDialogItemId(m_reinitializeBox, IDC_REINITIALIZE);

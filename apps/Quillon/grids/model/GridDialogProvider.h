@@ -135,6 +135,10 @@ struct FormatPositionApply {
     Texts formatValues;
     Texts positionValues;
     bool reportingDefaults = false;  // the dialog's combo box lies after its first entry
+    // The parameter that now carries link options, and where the format texts still name them
+    // (-1: nowhere).
+    kestrel::WideString linkOptionsName;
+    int linkOptionsIndex = -1;
 };
 struct FormatPositionRequest {
     CQNServerConnection* connection = nullptr;
@@ -186,6 +190,9 @@ struct DatabasePathRequest {
 struct LinkParameterRequest {
     kestrel::iPropertyCollection* parameters = nullptr;
     kestrel::iProperty* property = nullptr;
+    // The protocol around the node, whose parameters a link may name; none offers no names.
+    kestrel::iComponentInfo* parent = nullptr;
+    bool allowRemoval = false;
 };
 struct LinkParameterResult {
     std::int32_t linkType = 0;

@@ -40,6 +40,7 @@
 #include "Xylem/ComponentInfo.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
@@ -1022,6 +1023,48 @@ TEST_F(ParameterPanes, TheImplementationTabNeedsAVisibleUserInterfaceImplementat
     look->setFlags(2);
     EXPECT_TRUE(pane.ShowTab(&node));
     (void)parameters;
+}
+
+// A list's value text is its first text, while the clipboard collection keeps the whole list; a
+// pasted value reaches a parameter that enforces legal values only when it is one of them.
+TEST_F(RowMenu, CopyValueOfAListGivesItsTextAndOnlyALegalTextPastesOntoEnforcedLegalValues) {
+    CParameter& tags = add(u"Tags", CParameter::FLAG_VISIBLE | 4);
+    kestrel::StringArrayValue list;
+    list.add(u"a");
+    list.add(u"b");
+    tags.setValue(list);
+    add(u"Shade").setValue(u"BLUE");
+    add(u"Other").setValue(u"green");
+    show();
+    grid.setSelectedItem(grid.findItem(QStringLiteral("Tags")));
+    grid.OnMenuCommand(33750);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a");
+    kestrel::Array<kestrel::WideString> copied;
+    static_cast<kestrel::iProperty*>(ParameterUtil::GetCopyPasteParameter()->getAs(kestrel::iProperty::Tag()))
+        ->getValue()
+        .getArray(copied);
+    EXPECT_EQ(copied.getSize(), 2u) << "the whole list is kept for a paste";
+
+    const struct {
+        const char* from;
+        const char* after;
+    } cases[] = {{"Other", "red"}, {"Shade", "BLUE"}};  // legal values compare without regard to case
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.from);
+        CParameter& colour = add(u"Colour");
+        kestrel::Array<kestrel::WideString> legal;
+        legal.add(kestrel::WideString(u"red"));
+        legal.add(kestrel::WideString(u"blue"));
+        colour.setLegalValues(legal);
+        colour.setLegalValuesAreEnforced(true);
+        colour.setValue(u"red");
+        grid.LoadGrid();
+        grid.setSelectedItem(grid.findItem(QString::fromUtf8(row.from)));
+        grid.OnMenuCommand(33750);
+        grid.setSelectedItem(grid.findItem(QStringLiteral("Colour")));
+        grid.OnMenuCommand(33749);
+        EXPECT_EQ(value(u"Colour"), row.after);
+    }
 }
 
 }  // namespace

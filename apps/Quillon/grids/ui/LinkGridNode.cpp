@@ -59,6 +59,11 @@ iGridDocument* CLinkGridNode::GetDocument() { return dynamic_cast<CWyvNetDoc*>(m
 
 iDesignNode* CLinkGridNode::GetDesignNode() { return &m_node; }
 
+iGridDocument* CLinkGridNode::GetProtocolDocument() {
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    return protocol != nullptr ? protocol->GetOwner() : nullptr;
+}
+
 void CLinkGridNode::RefreshIcon() {
     m_node.ValidateParameters();
     m_node.RefreshIcon();

@@ -45,7 +45,9 @@ public:
     void ReplaceComponentInfo(kestrel::iComponentInfo* upgraded) override;
     bool HasInputPort() override;
     iGridDocument* GetDocument() override;
-    iGridDocument* GetProtocolDocument() override { return nullptr; }
+    // A protocol node's own document, whose root it is (the top-level protocol's, or an open
+    // subprotocol window's); null for any other node.
+    iGridDocument* GetProtocolDocument() override;
     // The node itself: the guard around a parameter write reports the edit to design mode once.
     iDesignNode* GetDesignNode() override;
     void RefreshIcon() override;

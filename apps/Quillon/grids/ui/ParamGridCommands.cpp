@@ -2,6 +2,8 @@
 // parameter, clearing a value, unpromoting, and the Initialize Using forms.
 #include "grids/ui/ParamPropertyGrid.h"
 
+#include "definitions/model/ParentLinkChoices.h"
+
 #include "grids/model/GridDialogProvider.h"
 #include "grids/model/GridNode.h"
 #include "grids/model/GridParameterServices.h"
@@ -102,6 +104,7 @@ void CParamPropertyGridBase::OnMenuCommand(int command) {
     case 33758: OnPromote(); break;
     case 33731:
     case 33772: OnEditParameter(); break;
+    case 33981: OnAutofillParameters(); break;
     default: break;
     }
     Q_EMIT menuCommand(command);
@@ -370,17 +373,9 @@ bool CParamPropertyGridBase::ShouldLinkDlgShowReinitializeForEachData(const kest
 }
 
 kestrel::Array<kestrel::WideString> CParamPropertyGridBase::ParentLinkChoices(kestrel::iComponentInfo* parent) {
-    kestrel::Array<kestrel::WideString> names;
-    const kestrel::iPropertyCollection* parameters = parent != nullptr ? parent->getParameterValues() : nullptr;
-    for (std::uint32_t i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
-        const kestrel::iProperty* property = parameters->get(i);
-        const char16_t* name = property->getName();
-        if (!ParameterUtil::IsHidden(property) && !CImplementationOptions::IsImplParam(name) &&
-            CImplementationOptions::HasParameterOption(name, 1 | 2 | 8 | 16) == 0) {
-            names.add(kestrel::WideString(name));
-        }
-    }
-    return names;
+    CParentLinkChoices choices;
+    choices.SetState(kestrel::WideString(u""), parent);
+    return choices.GetCandidates();
 }
 
 void CParamPropertyGridBase::OnInitializeUsingExpression() {

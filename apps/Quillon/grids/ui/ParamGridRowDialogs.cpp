@@ -7,7 +7,7 @@
 #include "grids/model/GridNode.h"
 #include "grids/model/GridParameterServices.h"
 #include "definitions/model/LinkDisplayText.h"
-#include "grids/model/LinkParameterDlg.h"
+#include "definitions/model/LinkParameterState.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/ui/PropertyGridEditors.h"
@@ -125,15 +125,17 @@ void CParamPropertyGridBase::OnFormatPositionDlgApply(const rowhandlers::FormatP
             !record.formatName.isEmpty() && findItem(appframe::toQString(record.formatName.c_str())) != nullptr;
         const bool hasPositionRow =
             !record.positionName.isEmpty() && findItem(appframe::toQString(record.positionName.c_str())) != nullptr;
+        Texts formatTexts = values.formatValues;
+        RetireLinkOptions(record, values, formatTexts);
         // The partner is written first, the edited row last.
         if (same(record.formatName, record.editedCaption)) {
             if (hasPositionRow) {
                 UpdateListRow(record.positionName, values.positionValues);
             }
-            UpdateListRow(record.formatName, values.formatValues);
+            UpdateListRow(record.formatName, formatTexts);
         } else if (same(record.positionName, record.editedCaption)) {
             if (hasFormatRow) {
-                UpdateListRow(record.formatName, values.formatValues);
+                UpdateListRow(record.formatName, formatTexts);
             }
             UpdateListRow(record.positionName, values.positionValues);
         }
@@ -281,11 +283,12 @@ void CParamPropertyGridBase::LinkParameterDialog(grids::PropertyGridItem* item, 
         griddialogs::LinkParameterRequest request;
         request.parameters = &rowhandlerhelpers::required(GetPropertyCollection());
         request.property = property;
+        request.parent = GetParentComponentInfo();
         griddialogs::LinkParameterResult result;
         if (!GetGridDialogProvider().EditLinkParameter(request, result)) {
             return;
         }
-        const CLinkParameterDlg dialog(result.linkType, result.linkText, result.refresh);
+        const CLinkParameterState dialog(result.linkType, result.linkText, result.refresh);
         if (result.linkType != kestrel::ParamLinkParentParameter) {
             dialog.UpdateProperty(property);
         } else {

@@ -28,9 +28,6 @@ using rowhandlerhelpers::firstText;
 using rowhandlerhelpers::parameterCollectionOf;
 using rowhandlerhelpers::parameterOf;
 
-constexpr char16_t kSoapMessage[] =
-    u"Unable to open soap dialog because one or more soap parameters are missing.\nIf this soap parameter was "
-    u"promoted, then all of the other soap parameters must be promoted as well.";
 constexpr char16_t kGroupType[] = u"GroupType";
 constexpr char16_t kInputGroupHelp[] = u"Parameter group containing all input parameters for the currently selected "
                                        u"SOAP method";
@@ -119,7 +116,7 @@ bool CParamPropertyGridBase::DoSOAPTypeDlg(grids::PropertyGridItem* item) {
         }
         kestrel::iProperty* names = working->find(VLT_Soap_ParameterNames);
         if (names == nullptr) {
-            ShowGridMessage(kSoapMessage, false);
+            ReportMissingSoapParameter(kestrel::WideString(u""));
             return;
         }
         const int namesIndex = working->findIndex(VLT_Soap_ParameterNames);
@@ -143,7 +140,7 @@ bool CParamPropertyGridBase::DoSOAPTypeDlg(grids::PropertyGridItem* item) {
         ParameterUtil::CopyParameter(VLT_Soap_ParameterNames, working.get(), inputs.get());
         for (const char16_t* required : kRequired) {
             if (working->find(required) == nullptr) {
-                ShowGridMessage(kSoapMessage, false);
+                ReportMissingSoapParameter(kestrel::WideString(u""));
                 return;
             }
         }

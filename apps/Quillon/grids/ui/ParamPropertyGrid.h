@@ -130,7 +130,7 @@ public:
     void OnPromote();
     void OnEditParameter();
     // The parameters of the protocol around the node that a parameter may be initialised from:
-    // shown ones, neither implementation parameters nor of options 1, 2, 8 or 16.
+    // visible ones, neither implementation parameters nor of options 1, 2, 8 or 16.
     static kestrel::Array<kestrel::WideString> ParentLinkChoices(kestrel::iComponentInfo* parent);
     // Whether "Clear Value" may empty the value: not for links, custom complex, WSDL and SOAP end
     // point types nor for a parameter with legal values.
@@ -167,6 +167,13 @@ public:
     // The format and position dialog's apply callback: the partner first, the edited row last.
     void OnFormatPositionDlgApply(const rowhandlers::FormatPositionApplyRecord& record,
                                   const griddialogs::FormatPositionApply& values);
+    // The services the type dialogs call: a parameter's value in its user-interface form (one
+    // text, or each text), the SQL graphics mode after an SQL text changed, and the SOAP dialog's
+    // message about a missing parameter (none named: some).
+    kestrel::WideString GetParameterValue(const char16_t* name);
+    void GetParameterValue(const char16_t* name, Texts& texts);
+    void UpdateSQLGraphicsMode(kestrel::iProperty* property);
+    void ReportMissingSoapParameter(const kestrel::WideString& name);
     void HTMLAttributesDialog(grids::PropertyGridItem* item);
     void RadarChartAxisDialog(grids::PropertyGridItem* item);
     void RadarChartColorBandDialog(grids::PropertyGridItem* item);
@@ -198,6 +205,12 @@ public:
     // parameters; none for a node of a top-level protocol. A failure is reported and answers none.
     kestrel::iComponentInfo* GetParentComponentInfo();
     bool HasParentComponentInfo() { return GetParentComponentInfo() != nullptr; }
+    // Whether the user's autofill component would fill an empty parameter of the protocol the grid
+    // shows (none for another node); it is read from the primary server, which must exist.
+    bool CanAutofill();
+    // Command 33981: the empty parameters filled from the user's autofill component, after the
+    // user confirmed the list, as one undo step.
+    void OnAutofillParameters();
     // Whether Shift is held while a button is pressed (a parent link opens only then).
     virtual bool IsShiftHeld() const;
     // A plain message box over the grid.
@@ -251,6 +264,10 @@ private:
     void ShowWritten(const kestrel::WideString& name, kestrel::iProperty* written);
     void ShowDisplayValue(const kestrel::WideString& name, kestrel::iProperty* written, int barSeparated);
     void UpdateListRow(const kestrel::WideString& name, const Texts& values);
+    // Link options named among the format texts move to the link-options parameter the dialog
+    // names (or are dropped when it has its own), and the user is told; the texts lose the entry.
+    void RetireLinkOptions(const rowhandlers::FormatPositionApplyRecord& record,
+                           const griddialogs::FormatPositionApply& values, Texts& formatTexts);
     enum class ListDialogKind { HtmlAttributes, RadarChartAxes, RadarChartColorBands, ProtocolLinks };
     void ListDialog(grids::PropertyGridItem* item, ListDialogKind kind, const char16_t* method, int linkMode);
     void ReplaceSoapInputs(CParameterCollection& working, kestrel::iPropertyCollection* inputs, int namesIndex);

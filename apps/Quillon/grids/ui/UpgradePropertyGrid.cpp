@@ -9,6 +9,7 @@
 #include "dialogs/ui/RenameDlg.h"
 #include "connection/model/ServerConnection.h"
 #include "appframe/MessageBox.h"
+#include "dialogs/ui/ThreeOptionDlg.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/Constants.h"
@@ -222,20 +223,16 @@ kestrel::WideString CUpgradePropertyGrid::RenameParameter(kestrel::iPropertyColl
 CUpgradePropertyGrid::Existing CUpgradePropertyGrid::AskExisting(const kestrel::WideString& name) {
     kestrel::WideString text;
     text.format(u"Parameter \"%ls\" was found on the upgraded component.", name.c_str());
-    // A box with three named answers stands for the three-option dialog.
-    appframe::MessageBox box(QStringLiteral("Upgrade"), appframe::toQString(text),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::Cancel,
-                             appframe::MessageIcon::Question);
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Overwrite parameter"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Create a new parameter"));
-    box.setButtonText(QMessageBox::YesToAll, QStringLiteral("Overwrite parameter, keep value of existing parameter"));
-    box.setDefaultButton(QMessageBox::Yes);
-    switch (box.exec(this).button) {
-    case QMessageBox::Yes: return Existing::Overwrite;
-    case QMessageBox::No: return Existing::CreateNew;
-    case QMessageBox::YesToAll: return Existing::OverwriteKeepValue;
-    default: return Existing::Cancel;
+    C3OptionDlg question(kestrel::WideString(u"Upgrade"), text, kestrel::WideString(u"Overwrite parameter"),
+                         kestrel::WideString(u"Create a new parameter"),
+                         kestrel::WideString(u"Overwrite parameter, keep value of existing parameter"), this);
+    if (question.DoModal() != CQuillonBaseDlg::IDOK) {
+        return Existing::Cancel;
     }
+    if (question.choice2) {
+        return Existing::CreateNew;
+    }
+    return question.choice3 ? Existing::OverwriteKeepValue : Existing::Overwrite;
 }
 
 int CUpgradePropertyGrid::AskOtherType(const kestrel::WideString& name, const kestrel::WideString& type,

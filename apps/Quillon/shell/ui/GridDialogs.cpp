@@ -5,6 +5,10 @@
 
 #include "browser/ui/HtmlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
+#include "definitions/ui/LinkParameterDlg.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "core/model/WyvNetDocServices.h"
+#include "shell/model/ComponentLookups.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
@@ -13,6 +17,7 @@
 #include "grids/ui/LinkGridNode.h"
 #include "grids/ui/SeriesEditorDlg.h"
 #include "grids/ui/WsdlBuilderDlg.h"
+#include "nodes/ui/LinkNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
@@ -21,6 +26,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
@@ -263,4 +269,54 @@ bool CGridDialogs::BuildSoapConnector(const griddialogs::SoapConnectorRequest& r
     }
     dialog.GetResult(result);
     return true;
+}
+CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection) {
+    return [connection](const kestrel::WideString& path, kestrel::Ptr<kestrel::iComponentInfo>& component) {
+        CQNServerConnection* server =
+            connection != nullptr ? connection : iWyvNetDocServices::Get().GetPrimaryServerConnection();
+        const RemoteXmldbHolder database(server);
+        return CComponentLookups::GetComponentInfoFromDb(database.get(), path.c_str(), -1, false, false, false,
+                                                         component);
+    };
+}
+
+bool CGridDialogs::EditLinkParameter(const griddialogs::LinkParameterRequest& request,
+                                     griddialogs::LinkParameterResult& result) {
+    CLinkParameterDlg dialog(request.parameters, request.property, request.parent, request.allowRemoval,
+                             DatabaseComponentLoader(), gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.linkType = dialog.GetLinkType();
+    result.linkText = dialog.GetLinkText();
+    result.linkTextChanged = dialog.IsLinkTextChanged();
+    result.refresh = dialog.GetRefresh();
+    result.refreshChanged = dialog.IsRefreshChanged();
+    return true;
+}
+
+bool CGridDialogs::EditLinkComponent(const griddialogs::LinkComponentRequest& request,
+                                     griddialogs::LinkComponentRequest& result) {
+    CComponentAndParameterNameDlg dialog(request.component, request.parameter, DatabaseComponentLoader(),
+                                         gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.component = dialog.GetComponentPath();
+    result.parameter = dialog.GetParameterName();
+    return true;
+}
+
+CParamPropertyGridBase::MenuEnvironment GridMenuEnvironment(CParamPropertyGridBase& grid) {
+    CParamPropertyGridBase::MenuEnvironment environment;
+    if (iGridNode* node = grid.GetLinkNode()) {
+        environment.hasInputPort = node->HasInputPort();
+        auto* linkNode = dynamic_cast<CLinkGridNode*>(node);
+        environment.running = linkNode != nullptr && CLinkNode::IsProtocolRunning(&linkNode->Node());
+        // A user without an autofill component, or a read that fails, is offered no autofill.
+        bool canAutofill = false;
+        kestrel::guardedCatch(u"CParamPropertyGridBase", u"CanAutofill", [&] { canAutofill = grid.CanAutofill(); });
+        environment.canAutofill = canAutofill;
+    }
+    return environment;
 }

@@ -1,7 +1,9 @@
 // CGridDialogs: the program's dialogs that a parameter row's "..." button opens.
 #pragma once
 
+#include "definitions/ui/ComponentAndParameterNameDlg.h"
 #include "grids/model/GridDialogProvider.h"
+#include "grids/ui/ParamPropertyGrid.h"
 
 // Installed at start-up as the grids' dialog provider. A dialog kind not answered here is not
 // built yet; its row's button does nothing until the dialog is registered.
@@ -24,4 +26,16 @@ public:
     bool EditSeries(const griddialogs::SeriesRequest& request, griddialogs::SeriesResult& result) override;
     bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
                             griddialogs::SoapConnectorResult& result) override;
+    bool EditLinkParameter(const griddialogs::LinkParameterRequest& request,
+                           griddialogs::LinkParameterResult& result) override;
+    bool EditLinkComponent(const griddialogs::LinkComponentRequest& request,
+                           griddialogs::LinkComponentRequest& result) override;
 };
+
+// The link dialogs' reader of a component by its database path, on the connection's database
+// service (the primary server's when the connection is null).
+CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection = nullptr);
+
+// What a parameter grid's row menu asks of the diagram around it: the node's input port and whether
+// its protocol runs. Installed at start-up with the provider.
+CParamPropertyGridBase::MenuEnvironment GridMenuEnvironment(CParamPropertyGridBase& grid);

@@ -25,6 +25,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QCursor>
 #include <QtGui/QAction>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
@@ -386,18 +387,21 @@ QString chooseFromMenuBar(QMainWindow& window, const QStringList& path) {
     return QStringLiteral("chosen");
 }
 
-// A right click at the point of the diagram's canvas and the item of the menu that shows chosen, as
-// the user chooses it: the menu closes, then its command runs.
-QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
-    QWidget* viewport = view.canvas().viewport();
+// A right click at the point of the widget (the diagram's canvas, a grid's rows) and the item of the
+// menu that shows chosen, as the user chooses it: the menu closes, then its command runs.
+QString chooseFromPopupAt(QWidget* viewport, QPoint client, const QString& item) {
     auto outcome = std::make_shared<QString>(QStringLiteral("no menu"));
-    QWidget* window = view.window();
+    QWidget* window = viewport->window();
     QTimer::singleShot(0, [item, outcome, window] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QAction* chosen = menuItem(popup, item.split('>'));
         if (popup == nullptr) {
             return;
         }
+        // A menu that goes when it closes is kept until its command has run, as a user's click
+        // runs the command before the menu is gone.
+        const bool deletes = popup->testAttribute(Qt::WA_DeleteOnClose);
+        popup->setAttribute(Qt::WA_DeleteOnClose, false);
         popup->close();
         // A window system keeps the window active under its menu; the offscreen one gives the
         // activation to the menu, so it is given back before the command runs, with the focus.
@@ -405,10 +409,13 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
         QApplication::processEvents();
         if (chosen == nullptr || !chosen->isEnabled()) {
             *outcome = QStringLiteral("no item");
-            return;
+        } else {
+            *outcome = QStringLiteral("chosen");
+            chosen->trigger();
         }
-        *outcome = QStringLiteral("chosen");
-        chosen->trigger();
+        if (deletes) {
+            popup->deleteLater();
+        }
     });
     QMouseEvent press(QEvent::MouseButtonPress, client, viewport->mapToGlobal(client), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
@@ -418,6 +425,10 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
     QApplication::sendEvent(viewport, &release);
     QApplication::processEvents();
     return *outcome;
+}
+
+QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
+    return chooseFromPopupAt(view.canvas().viewport(), client, item);
 }
 
 // A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
@@ -1230,6 +1241,32 @@ QString CQuillonTestHook::Button(const QString& caption) {
     return QStringLiteral("clicked");
 }
 
+// The right click lands on the row's name, where the grid offers its row menu (the value cell keeps
+// its own behaviour), or with no name below the last row; the pointer stands there, as a user's would.
+QString CQuillonTestHook::RowMenu(const QString& argument) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    QWidget* viewport = grid->view()->viewport();
+    QPoint point(4, viewport->height() - 4);
+    if (const QString caption = argument.section('|', 0, 0); !caption.isEmpty()) {
+        grids::PropertyGridItem* row = grid->findItem(caption);
+        if (row == nullptr) {
+            return QStringLiteral("no row");
+        }
+        const QRect name = grid->itemRect(row);
+        if (name.isEmpty() || !viewport->rect().intersects(name)) {
+            return QStringLiteral("not shown");
+        }
+        point = QPoint(name.left() + 4, name.center().y());
+    } else if (grid->itemAt(point) != nullptr) {
+        return QStringLiteral("no empty place");
+    }
+    QCursor::setPos(viewport->mapToGlobal(point));
+    return chooseFromPopupAt(viewport, point, argument.section('|', 1));
+}
+
 QString CQuillonTestHook::Look(const QString& caption) {
     CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
     if (grid == nullptr) {
@@ -1671,6 +1708,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::JobMenu},
         {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
          &CQuillonTestHook::SfdDrop},
+        {"rowmenu", "<name>|<item>: a right click on that row's name in the Parameters pane (no name: below its "
+                    "last row) and the item of its menu chosen (\"Initialize Using>Data Property...\" for a submenu's)",
+         &CQuillonTestHook::RowMenu},
     };
     return verbs;
 }

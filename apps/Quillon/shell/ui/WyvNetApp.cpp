@@ -134,6 +134,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         }
         m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
+        CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
         m_gridDialogs.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);

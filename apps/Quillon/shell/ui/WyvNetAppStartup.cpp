@@ -300,6 +300,7 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    CParamPropertyGridBase::SetMenuEnvironmentQuery(&GridMenuEnvironment);
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
     // The SQL designer's text pane is an editor view, which the designer reaches only through this.
