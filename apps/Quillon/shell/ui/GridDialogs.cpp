@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "browser/ui/DefineParameterDlg.h"
 #include "browser/ui/HtmlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
 #include "dialogs/ui/MultiSelectDlg.h"
@@ -239,4 +240,10 @@ bool CGridDialogs::EditDataSource(const griddialogs::DataSourceRequest& request,
     result.userName = dialog.GetUserName();
     result.password = dialog.GetPassword();
     return true;
+}
+
+bool CGridDialogs::EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) {
+    CDefineParameterDlg dialog(request.connection, false, request.developer, request.componentName, request.copies,
+                               request.copy, request.component, gridDialogParent());
+    return dialog.DoModal() == CQuillonBaseDlg::IDOK;
 }

@@ -20,4 +20,6 @@ public:
                                griddialogs::ParentParameterResult& result) override;
     bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
     bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
+    // The dialog edits the request's copy in place; true after OK.
+    bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override;
 };

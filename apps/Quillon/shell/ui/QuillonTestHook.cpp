@@ -385,18 +385,20 @@ QString chooseFromMenuBar(QMainWindow& window, const QStringList& path) {
     return QStringLiteral("chosen");
 }
 
-// A right click at the point of the diagram's canvas and the item of the menu that shows chosen, as
-// the user chooses it: the menu closes, then its command runs.
-QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
-    QWidget* viewport = view.canvas().viewport();
+// A right click at the point of the widget and the item of the menu that shows chosen, as the user
+// chooses it: the menu closes, then its command runs.
+QString chooseFromPopupAt(QWidget* viewport, QPoint client, const QString& item) {
     auto outcome = std::make_shared<QString>(QStringLiteral("no menu"));
-    QWidget* window = view.window();
+    QWidget* window = viewport->window();
     QTimer::singleShot(0, [item, outcome, window] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QAction* chosen = menuItem(popup, item.split('>'));
         if (popup == nullptr) {
             return;
         }
+        // A menu that deletes itself on closing is kept until its item has run.
+        const bool deletesItself = popup->testAttribute(Qt::WA_DeleteOnClose);
+        popup->setAttribute(Qt::WA_DeleteOnClose, false);
         popup->close();
         // A window system keeps the window active under its menu; the offscreen one gives the
         // activation to the menu, so it is given back before the command runs, with the focus.
@@ -404,10 +406,13 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
         QApplication::processEvents();
         if (chosen == nullptr || !chosen->isEnabled()) {
             *outcome = QStringLiteral("no item");
-            return;
+        } else {
+            *outcome = QStringLiteral("chosen");
+            chosen->trigger();
         }
-        *outcome = QStringLiteral("chosen");
-        chosen->trigger();
+        if (deletesItself) {
+            popup->deleteLater();
+        }
     });
     QMouseEvent press(QEvent::MouseButtonPress, client, viewport->mapToGlobal(client), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
@@ -417,6 +422,10 @@ QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) 
     QApplication::sendEvent(viewport, &release);
     QApplication::processEvents();
     return *outcome;
+}
+
+QString chooseFromMenuAt(CWyvNetView& view, QPoint client, const QString& item) {
+    return chooseFromPopupAt(view.canvas().viewport(), client, item);
 }
 
 // A right click on the node's icon, or on its first sticky note for "<node>/note", and the item of
@@ -1655,6 +1664,27 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::JobMenu},
         {"sfddrop", "<path>|<node>: the server file browser's drag of that server file dropped on the node",
          &CQuillonTestHook::SfdDrop},
+        {"rowmenu", "<name>|<item>: a right click on that row's caption in the Parameters pane and the item of its "
+         "menu chosen (\"A>B\" for an item of a submenu)",
+         &CQuillonTestHook::RowMenu},
     };
     return verbs;
+}
+
+// The row's caption is right-clicked where the cursor rests, as the grid reads the cursor to tell a
+// caption from a value.
+QString CQuillonTestHook::RowMenu(const QString& spec) {
+    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+    if (grid == nullptr || !spec.contains('|')) {
+        return QStringLiteral("no pane");
+    }
+    grids::PropertyGridItem* row = grid->findItem(spec.section('|', 0, 0));
+    const QRect rect = row != nullptr ? grid->itemRect(row) : QRect();
+    if (rect.isEmpty()) {
+        return QStringLiteral("no row");
+    }
+    QWidget* viewport = grid->view()->viewport();
+    const QPoint caption(rect.left() + 6, rect.center().y());
+    QCursor::setPos(viewport->mapToGlobal(caption));
+    return chooseFromPopupAt(viewport, caption, spec.section('|', 1));
 }

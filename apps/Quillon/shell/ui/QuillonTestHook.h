@@ -105,6 +105,7 @@ private:
     QString Banner(const QString&);
     QString JobMenu(const QString& spec);
     QString SfdDrop(const QString& argument);
+    QString RowMenu(const QString& spec);
 
     CWyvNetApp& m_app;
 };

@@ -1,0 +1,336 @@
+// The define-parameter dialog over a real parameter collection, offscreen: modes and tabs, names,
+// types, legal values and outputs, scripts, metadata and the help preview.
+#include <string>
+#include <vector>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "Xylem/ComponentInfo.h"
+#include "appframe/MessageBox.h"
+#include "browser/ui/DefineParameterDlg.h"
+#include "browser/ui/HelpPreview.h"
+#include "browser/ui/ParamDefPages.h"
+#include "definitions/ui/DisableTabCtrl.h"
+#include "definitions/ui/PropSheetResize.h"
+#include "editors/ui/KestrelScriptView.h"
+#include "editors/ui/ViewHTML.h"
+#include "kestrel/Constants.h"
+#include "kestrel/MetaDataFlags.h"
+#include "kestrel/PropertyLookup.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/Value.h"
+#include "lists/ui/OutputListCtrl.h"
+#include "lists/ui/ParamDefListCtrl.h"
+#include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+
+namespace {
+
+std::string dlgNarrow(const char16_t* text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text) {
+        out += static_cast<char>(*text);
+    }
+    return out;
+}
+
+std::string dlgJoined(const kestrel::Array<kestrel::WideString>& texts) {
+    std::string out;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out += (i == 0 ? "" : ",") + dlgNarrow(texts[i].c_str());
+    }
+    return out;
+}
+
+class DefineParameterDlgTest : public ::testing::Test {
+protected:
+    DefineParameterDlgTest() {
+        previous = appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
+            messages.push_back(box.text().toStdString());
+            if (QAbstractButton* button = box.button(answer)) {
+                button->click();
+            } else {
+                box.button(QMessageBox::Ok)->click();
+            }
+        });
+    }
+    ~DefineParameterDlgTest() override { appframe::MessageBox::setAnswerer(previous); }
+
+    CParameter& add(const char16_t* name, const char16_t* type, int flags = CParameter::FLAG_VISIBLE) {
+        auto* parameter = dynamic_cast<CParameter*>(collection->declare(name));
+        parameter->setType(type);
+        parameter->setFlags(flags);
+        return *parameter;
+    }
+    // The dialog over the parameter, up and shown.
+    std::unique_ptr<CDefineParameterDlg> open(const char16_t* name) {
+        auto dialog = std::make_unique<CDefineParameterDlg>(nullptr, false, false, kestrel::WideString(u"Node"),
+                                                            collection.get(), collection->get(name), component.get());
+        EXPECT_TRUE(dialog->Create());
+        return dialog;
+    }
+    void selectTab(CDefineParameterDlg& dialog, int tab) { dialog.Tabs()->SelectTab(tab); }
+    std::string valueOf(const char16_t* name) {
+        kestrel::Array<kestrel::WideString> value;
+        collection->get(name)->getRawValue().getArray(value);
+        return dlgJoined(value);
+    }
+
+    kestrel::Ptr<CParameterCollection> collection{CParameterCollection::newInstance()};
+    kestrel::Ptr<kestrel::CComponentInfo> component{kestrel::CComponentInfo::newInstance()};
+    appframe::MessageBox::Answerer previous;
+    std::vector<std::string> messages;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+};
+
+TEST_F(DefineParameterDlgTest, TypedNameAndBooleanTypeAreStoredOnOk) {
+    add(u"P", u"StringType");
+    auto dialog = open(u"P");
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Edit Parameter");
+    CParamDef& page = *dialog->DefinitionPage();
+    page.NameEdit()->clear();
+    QTest::keyClicks(page.NameEdit(), QStringLiteral("Threshold"));
+    page.TypeCombo()->setCurrentText(QStringLiteral("BoolType"));
+    dialog->OnOK();
+    EXPECT_EQ(dialog->result(), CQuillonBaseDlg::IDOK);
+    kestrel::iProperty* threshold = collection->find(u"Threshold");
+    ASSERT_NE(threshold, nullptr);
+    auto* parameter = dynamic_cast<CParameter*>(threshold);
+    EXPECT_EQ(dlgNarrow(parameter->getType()), "BoolType");
+    EXPECT_EQ(dlgJoined(parameter->getStaticLegalValues()), "True,False");
+    EXPECT_EQ(valueOf(u"Threshold"), "True");
+    EXPECT_TRUE(messages.empty());
+    CQuillonBaseDlg placed(724, nullptr, 0);
+    EXPECT_TRUE(placed.LoadWindowPos(kestrel::WideString(u"DefineParameter")));
+}
+
+TEST_F(DefineParameterDlgTest, LegalValuesTabAndTypeControlsFollowNameAndType) {
+    struct Row {
+        const char16_t* name;
+        const char16_t* type;
+        bool legalValues;
+        bool typeControls;
+    };
+    const std::vector<Row> rows = {
+        {u"output", u"BoolType", true, false},  {u"OUTPUT", u"StringType", true, false},
+        {u"Flag", u"BoolType", false, true},    {u"Text", u"StringType", true, true},
+        {u"Ratio", u"DoubleType", true, true},  {u"Count", u"LongType", true, true},
+        {u"Prop", u"PropertyNameType", true, true}, {u"Mine", u"MyCustomType", true, true},
+        {u"Up", u"LinkSingleParentParameterType", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(dlgNarrow(row.name));
+        add(row.name, row.type);
+        auto dialog = open(row.name);
+        EXPECT_EQ(dialog->Tabs()->IsTabEnabled(CDefineParameterDlg::kTabLegalValues), row.legalValues);
+        EXPECT_EQ(dialog->DefinitionPage()->TypeCombo()->isVisible(), row.typeControls);
+        if (!row.typeControls) {
+            EXPECT_EQ(dlgNarrow(dialog->GetHelpTopic().c_str()), "user\\comps\\types\\prop_calcs.htm");
+        }
+        dialog->OnCancel();
+        collection->remove(row.name);
+    }
+    CParameter& secret = add(u"Secret", u"PasswordType");
+    secret.setValue(u"s3cret");
+    auto locked = open(u"Secret");
+    EXPECT_FALSE(locked->DefinitionPage()->TypeCombo()->isVisible()) << "a password holding a value keeps its type";
+}
+
+TEST_F(DefineParameterDlgTest, NamesAreRefusedOnOkAndOnLeavingThePage) {
+    add(u"Mode", u"StringType");
+    add(u"Shown", u"StringType");
+    auto dialog = open(u"Mode");
+    QLineEdit* name = dialog->DefinitionPage()->NameEdit();
+    name->clear();
+    selectTab(*dialog, 2);
+    EXPECT_EQ(dialog->Sheet()->GetActiveIndex(), 0) << "an empty name keeps the page";
+    EXPECT_TRUE(messages.empty()) << "and says nothing";
+    dialog->OnOK();
+    EXPECT_EQ(messages, std::vector<std::string>{"You must enter a name for the new parameter"});
+    EXPECT_TRUE(dialog->isVisible());
+
+    messages.clear();
+    name->setText(QStringLiteral("Shown"));
+    selectTab(*dialog, 2);
+    EXPECT_EQ(messages, std::vector<std::string>{"You must enter a unique name"});
+    EXPECT_EQ(dialog->Sheet()->GetActiveIndex(), 0);
+    selectTab(*dialog, 2);
+    EXPECT_EQ(dialog->Sheet()->GetActiveIndex(), 2) << "a second leave with the refused name passes";
+    dialog->OnOK();
+    EXPECT_EQ(messages.size(), 2U) << "OK checks again";
+    EXPECT_TRUE(dialog->isVisible());
+
+    messages.clear();
+    name->setText(QString::fromUtf16(VLT_OnGeneralError));
+    dialog->OnOK();
+    EXPECT_EQ(messages, std::vector<std::string>{"Please enter a different name.  This is a reserved parameter name."});
+}
+
+TEST_F(DefineParameterDlgTest, AHiddenSiblingsNameReusesItAndEndsWithCancel) {
+    add(u"Mode", u"StringType");
+    CParameter& kept = add(u"Kept", u"StringType", CParameter::FLAG_HIDDEN);
+    auto dialog = open(u"Mode");
+    dialog->DefinitionPage()->NameEdit()->setText(QStringLiteral("Kept"));
+    answer = QMessageBox::Yes;
+    dialog->OnOK();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].rfind("A duplicate parameter was found on the component.", 0), 0U);
+    EXPECT_EQ(dialog->result(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(kept.getFlags() & (CParameter::FLAG_VISIBLE | CParameter::FLAG_HIDDEN), CParameter::FLAG_VISIBLE);
+    EXPECT_NE(collection->find(u"Mode"), nullptr) << "the edited parameter keeps its name";
+}
+
+TEST_F(DefineParameterDlgTest, TypeChangesApplyAtOnce) {
+    CParameter& flag = add(u"Flag", u"BoolType");
+    flag.setLegalValues([] {
+        kestrel::Array<kestrel::WideString> values;
+        values.add(kestrel::WideString(u"True"));
+        values.add(kestrel::WideString(u"False"));
+        return values;
+    }());
+    flag.setValue(u"True");
+    auto dialog = open(u"Flag");
+    CParamDef& page = *dialog->DefinitionPage();
+    page.TypeCombo()->setCurrentText(QStringLiteral("StringType"));
+    EXPECT_EQ(flag.getStaticLegalValues().getSize(), 0U);
+    EXPECT_TRUE(flag.hasNullValue());
+    EXPECT_TRUE(dialog->Tabs()->IsTabEnabled(CDefineParameterDlg::kTabLegalValues));
+    EXPECT_TRUE(page.ArrayBox()->isEnabled());
+    page.TypeCombo()->setCurrentText(QStringLiteral("MyCustomType"));
+    EXPECT_EQ(dlgNarrow(flag.getType()), "MyCustomType");
+    EXPECT_FALSE(page.ArrayBox()->isEnabled());
+    EXPECT_FALSE(page.ArrayBox()->isChecked());
+    EXPECT_TRUE(dialog->Tabs()->IsTabEnabled(CDefineParameterDlg::kTabLegalValues));
+}
+
+TEST_F(DefineParameterDlgTest, LegalValuesAreTakenOnLeavingTheEditorAndTheValueFollowsOnOk) {
+    struct Row {
+        std::vector<const char16_t*> value;
+        const char* kept;
+    };
+    const std::vector<Row> rows = {{{u"B"}, "B"}, {{u"x"}, "a"}, {{u"a", u"x", u"b"}, "a,b"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kept);
+        CParameter& mode = add(u"Mode", u"StringType");
+        kestrel::Array<kestrel::WideString> value;
+        for (const char16_t* item : row.value) {
+            value.add(kestrel::WideString(item));
+        }
+        mode.setValue(kestrel::StringArrayValue(value));
+        auto dialog = open(u"Mode");
+        selectTab(*dialog, CDefineParameterDlg::kTabLegalValues);
+        CScintillaView* editor = dialog->LegalValuesPage()->Editor();
+        ASSERT_NE(editor, nullptr);
+        editor->SetText(kestrel::WideString(u"a\nb"));
+        dialog->LegalValuesPage()->WriteValidValues();
+        EXPECT_EQ(dlgJoined(mode.getStaticLegalValues()), "a,b");
+        dialog->OnOK();
+        EXPECT_EQ(valueOf(u"Mode"), row.kept);
+        collection->remove(u"Mode");
+    }
+}
+
+TEST_F(DefineParameterDlgTest, OutputsRefuseADuplicateAndDeleteWholly) {
+    CParameter& output = add(u"Output", u"StringType");
+    kestrel::Array<kestrel::WideString> names;
+    names.add(kestrel::WideString(u"Count"));
+    output.setLegalValues(names);
+    component->setOutputClassTag(u"Count", kestrel::ClassTag::lookup("Veltrane.value.IntegerValue"));
+    component->setOutputProperty(u"Count", u"Category", u"Stats");
+    auto dialog = open(u"Output");
+    selectTab(*dialog, CDefineParameterDlg::kTabLegalValues);
+    CParamDefValidValues& page = *dialog->LegalValuesPage();
+    ASSERT_NE(page.OutputList(), nullptr);
+    EXPECT_EQ(page.OutputList()->GetItemCount(), 1);
+    const int row = page.OutputList()->InsertItem(1, kestrel::WideString(u"count"));
+    page.SetOutput(u"count", u"Veltrane.value.FlexValue", u"", row, true);
+    EXPECT_EQ(messages, std::vector<std::string>{"Output already exists"});
+    EXPECT_EQ(page.OutputList()->GetItemCount(), 1);
+    EXPECT_EQ(std::string(component->getOutputClassTag(u"Count").getName()), "Veltrane.value.IntegerValue");
+    page.OutputList()->SelectRow(0);
+    page.DeleteSelectedOutput();
+    EXPECT_EQ(output.getStaticLegalValues().getSize(), 0U);
+    EXPECT_FALSE(component->hasOutputClassTag(u"Count"));
+    kestrel::WideString category;
+    EXPECT_FALSE(component->findOutputProperty(u"Count", u"Category", category));
+}
+
+TEST_F(DefineParameterDlgTest, ScriptsAreCheckedAndStoredOnlyFromOpenedPages) {
+    CParameter& mode = add(u"Mode", u"StringType");
+    mode.setEnablingScript(u"1 +;");
+    auto dialog = open(u"Mode");
+    dialog->OnOK();
+    EXPECT_EQ(dialog->result(), CQuillonBaseDlg::IDOK) << "an unopened page is not checked";
+    EXPECT_EQ(dlgNarrow(mode.getEnablingScript()), "1 +;") << "and stores nothing";
+
+    auto again = open(u"Mode");
+    selectTab(*again, 2);
+    CParamDefAdv& validation = *again->ScriptPage(1);
+    ASSERT_NE(validation.Editor(), nullptr);
+    validation.Editor()->SetText(kestrel::WideString(u"1;\n2;\n3 +;"));
+    selectTab(*again, 0);
+    again->OnOK();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_NE(messages[0].find("Line [2]: 3 +;"), std::string::npos) << messages[0];
+    EXPECT_EQ(again->Sheet()->GetActiveIndex(), 2) << "the failing page is shown";
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(validation.Editor()->GetSelectedText().getLength(), 4U) << "the faulty line is selected";
+
+    validation.Editor()->SetText(kestrel::WideString(u"Parameter() > 0;"));
+    QToolButton* check = nullptr;
+    for (QToolButton* button : validation.findChildren<QToolButton*>()) {
+        if (button->toolTip() == QStringLiteral("Check Expression Syntax")) {
+            check = button;
+        }
+    }
+    ASSERT_NE(check, nullptr);
+    messages.clear();
+    check->click();
+    EXPECT_EQ(messages, std::vector<std::string>{"No Errors"});
+    messages.clear();
+    again->OnOK();
+    EXPECT_TRUE(messages.empty()) << "OK with a clean script says nothing";
+    EXPECT_EQ(dlgNarrow(mode.getValidationScript()), "Parameter() > 0;");
+}
+
+TEST_F(DefineParameterDlgTest, MetadataListsVisibleEntriesAndRefusesCaseDuplicates) {
+    CParameter& mode = add(u"Mode", u"StringType");
+    kestrel::iPropertyCollection* metadata = kestrel::util::getMetaDataCollection(&mode);
+    metadata->define(u"A", 0U)->setValue(u"1");
+    metadata->define(u"Old", 0U)->setValue(u"kept");
+    metadata->get(u"Old")->getInfo()->getMetaDataFlags().set(0x80);
+    auto dialog = open(u"Mode");
+    selectTab(*dialog, CDefineParameterDlg::kTabMetadata);
+    CParamDefMetaData& page = *dialog->MetadataPage();
+    ASSERT_NE(page.List(), nullptr);
+    EXPECT_EQ(page.GetItemCount(), 1);
+    EXPECT_FALSE(page.DeleteButton()->isEnabled()) << "nothing selected";
+    EXPECT_TRUE(page.IsDuplicate(u"a", 1)) << "another row's name but for case";
+    MetaDataRow row;
+    row.Field(MetaDataRow::NameField).text = kestrel::WideString(u"Old");
+    ASSERT_TRUE(page.SetItem(1, 0, row));
+    EXPECT_EQ(dlgNarrow(page.GetItem(1).Field(MetaDataRow::ValueField).text.c_str()), "kept");
+    page.List()->SetMetaDataItem(1, page.GetItem(1));
+    page.List()->SelectRow(1);
+    EXPECT_TRUE(page.DeleteButton()->isEnabled());
+    EXPECT_EQ(dlgNarrow(page.HelpText().c_str()), "Customer defined metadata property. \nHelp is not available.");
+}
+
+TEST_F(DefineParameterDlgTest, HelpPreviewPutsTheSummaryOverTheDescription) {
+    EXPECT_EQ(dlgNarrow(CHelpPreview::PreviewHtml(kestrel::WideString(u"S"), kestrel::WideString(u"<p>d</p>"), u"")
+                         .c_str()),
+              "<h6>S</h6><p>d</p>");
+    EXPECT_EQ(dlgNarrow(CHelpPreview::PreviewHtml(kestrel::WideString(u""), kestrel::WideString(u"<b>d</b>"), u"")
+                         .c_str()),
+              "<b>d</b>");
+}
+
+}  // namespace
