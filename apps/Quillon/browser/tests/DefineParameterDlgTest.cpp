@@ -334,3 +334,43 @@ TEST_F(DefineParameterDlgTest, HelpPreviewPutsTheSummaryOverTheDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, PreviewRefreshesOnlyWhenLeavingTheHtmlTab) {
+    add(u"Mode", u"StringType").setHelp(u"<b>old</b>");
+    auto dialog = open(u"Mode");
+    CParamDef& page = *dialog->DefinitionPage();
+    EXPECT_EQ(dlgNarrow(page.HtmlView()->GetText().c_str()), "<b>old</b>");
+    page.HtmlView()->SetText(kestrel::WideString(u"<b>new</b>"));
+    page.HelpArea()->setCurrentIndex(1);
+    EXPECT_EQ(dlgNarrow(page.Preview()->GetHelpHtml().c_str()), "<b>new</b>");
+    page.HtmlView()->SetText(kestrel::WideString(u"<b>newer</b>"));
+    page.HelpArea()->setCurrentIndex(0);
+    EXPECT_EQ(dlgNarrow(page.Preview()->GetHelpHtml().c_str()), "<b>new</b>") << "going back refreshes nothing";
+    dialog->OnOK();
+    EXPECT_EQ(dlgNarrow(collection->get(u"Mode") != nullptr
+                            ? dynamic_cast<CParameter*>(collection->get(u"Mode"))->getHelp()
+                            : nullptr),
+              "<b>newer</b>") << "OK stores the help as typed";
+}
+
+TEST_F(DefineParameterDlgTest, AReferencedParametersTextsAreReadOnlyWithTheInheritedHint) {
+    CParameter& mode = add(u"Mode", u"StringType");
+    mode.setReference(u"{A0000000-0000-0000-0000-000000000001}!Library!Mode");
+    mode.setValidationScript(u"true;");
+    auto dialog = open(u"Mode");
+    CParamDef& page = *dialog->DefinitionPage();
+    EXPECT_TRUE(page.HtmlView()->Control().isReadOnly());
+    EXPECT_EQ(page.HtmlView()->Control().hoverText().section('\n', 0, 0).toStdString(),
+              "The help text for this parameter cannot be modified.");
+    selectTab(*dialog, 2);
+    CKestrelScriptView* script = dialog->ScriptPage(1)->Editor();
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Control().isReadOnly());
+    EXPECT_EQ(script->Control().hoverText().section('\n', 0, 0).toStdString(),
+              "The script for this parameter cannot be modified.");
+    EXPECT_EQ(dlgNarrow(script->GetText().c_str()), "true;");
+}
+
+}  // namespace
