@@ -4,18 +4,22 @@
 #include <vector>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "Xylem/ComponentInfo.h"
 #include "appframe/MessageBox.h"
 #include "browser/ui/DefineParameterDlg.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "browser/ui/HelpPreview.h"
 #include "browser/ui/ParamDefPages.h"
 #include "definitions/ui/DisableTabCtrl.h"
@@ -285,13 +289,9 @@ TEST_F(DefineParameterDlgTest, ScriptsAreCheckedAndStoredOnlyFromOpenedPages) {
     EXPECT_EQ(validation.Editor()->GetSelectedText().getLength(), 4U) << "the faulty line is selected";
 
     validation.Editor()->SetText(kestrel::WideString(u"Parameter() > 0;"));
-    QToolButton* check = nullptr;
-    for (QToolButton* button : validation.findChildren<QToolButton*>()) {
-        if (button->toolTip() == QStringLiteral("Check Expression Syntax")) {
-            check = button;
-        }
-    }
+    QToolButton* check = validation.ToolButton(CEditorBaseDlg::IDC_CHECK);
     ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->toolTip().toStdString(), "Check Expression Syntax");
     messages.clear();
     check->click();
     EXPECT_EQ(messages, std::vector<std::string>{"No Errors"});
@@ -371,6 +371,32 @@ TEST_F(DefineParameterDlgTest, AReferencedParametersTextsAreReadOnlyWithTheInher
     EXPECT_EQ(script->Control().hoverText().section('\n', 0, 0).toStdString(),
               "The script for this parameter cannot be modified.");
     EXPECT_EQ(dlgNarrow(script->GetText().c_str()), "true;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, ScriptInformationShowsTheExampleAndTheFunctionsInPlaceOfTheEditor) {
+    add(u"Mode", u"StringType");
+    auto dialog = open(u"Mode");
+    selectTab(*dialog, 3);
+    CParamDefAdv& enabling = *dialog->ScriptPage(2);
+    ASSERT_NE(enabling.Editor(), nullptr);
+    enabling.Editor()->SetText(kestrel::WideString(u"true;"));
+    enabling.UpdateToolbar();
+    QApplication::processEvents();
+    dialogtest::saveShot(*dialog, "define-parameter-script");
+    EXPECT_TRUE(enabling.ToolButton(CEditorBaseDlg::IDC_ZOOMIN)->isEnabled());
+    enabling.ToolButton(CEditorBaseDlg::IDC_INFO)->click();
+    EXPECT_TRUE(enabling.ExampleEdit()->isVisible());
+    EXPECT_FALSE(enabling.Editor()->isVisible());
+    EXPECT_NE(enabling.ExampleEdit()->toPlainText().toStdString().find("Parameter() is the value of Mode"),
+              std::string::npos);
+    EXPECT_EQ(enabling.FunctionTree()->topLevelItem(0)->text(0).toStdString(), "Functions");
+    EXPECT_FALSE(enabling.ToolButton(CEditorBaseDlg::IDC_ZOOMIN)->isEnabled()) << "no editor to act on";
+    enabling.ToolButton(CEditorBaseDlg::IDC_INFO)->click();
+    EXPECT_TRUE(enabling.Editor()->isVisible());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // CDefineParameterDlg: the six pages, the mode and tab rules, the tagged texts and OK.
 #include "browser/ui/DefineParameterDlg.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -9,6 +11,7 @@
 #include "definitions/model/ParamDefRules.h"
 #include "definitions/ui/DisableTabCtrl.h"
 #include "definitions/ui/PropSheetResize.h"
+#include "editors/ui/EditorBaseDlg.h"
 #include "editors/ui/ScintillaView.h"
 #include "grids/model/ParameterUtil.h"
 #include "kestrel/ParameterReferences.h"
@@ -73,8 +76,11 @@ CDefineParameterDlg::CDefineParameterDlg(kestrel::iComponentInfoProvider* provid
     m_sheet->AddPage(m_scripts[1], QStringLiteral("Enable Script"));
     m_sheet->AddPage(m_scripts[2], QStringLiteral("Legal Values Script"));
     m_sheet->AddPage(m_metadata, QStringLiteral("Metadata"));
-    // A font wider than the template's would hide the last tabs: the dialog grows to show them all.
-    const int extra = m_tabs->sizeHint().width() + 4 - m_sheet->width();
+    // A font wider than the template's would hide the last tabs or the scripts' last buttons: the
+    // dialog grows to show them all.
+    const int pageMargins = m_sheet->width() - m_sheet->contentsRect().width() + 8;
+    const int extra = std::max(m_tabs->sizeHint().width() + 4, editortools::ToolbarWidth() + pageMargins) -
+                      m_sheet->width();
     if (extra > 0) {
         resize(width() + extra, height());
         m_sheet->resize(m_sheet->width() + extra, m_sheet->height());

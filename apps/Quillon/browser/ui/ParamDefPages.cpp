@@ -27,6 +27,7 @@
 #include "dialogs/ui/DialogAnchorLayout.h"
 #include "definitions/model/ParamDefRules.h"
 #include "editor/Qsci.h"
+#include "editor/EditorView.h"
 #include "editors/ui/KestrelScriptView.h"
 #include "editors/ui/ScriptWords.h"
 #include "editors/ui/ViewHTML.h"
@@ -609,7 +610,8 @@ void CParamDefValidValues::DeleteSelectedOutput() {
 
 // ---- CParamDefAdv
 
-CParamDefAdv::CParamDefAdv(CDefineParameterDlg& dialog, int scriptKind) : m_dialog(dialog), m_kind(scriptKind) {
+CParamDefAdv::CParamDefAdv(CDefineParameterDlg& dialog, int scriptKind)
+    : CEditorBasePage(true), m_dialog(dialog), m_kind(scriptKind) {
     m_script = u"";
 }
 
@@ -641,7 +643,9 @@ QWidget* CParamDefAdv::MainControl() const { return m_editor; }
 
 void CParamDefAdv::OnInitDialog() {
     kestrel::guardedCatch(u"CEditorBaseDlg", u"OnInitDialog", [this] {
+        CEditorBasePage::OnInitDialog();
         auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(7, ToolbarBottom() + 4, 7, 7);
         static const char16_t* const kDescriptions[] = {
             u"To validate the parameter and set parameter flyover help, enter a KestrelScript expression. The final "
             u"clause in the script must evaluate to a Boolean. For a script example, click the Information toolbar "
@@ -656,18 +660,12 @@ void CParamDefAdv::OnInitDialog() {
         auto* description = new QLabel(qs(kDescriptions[std::clamp(m_kind, 1, 3) - 1]), this);
         description->setWordWrap(true);
         column->addWidget(description);
-        auto* tools = new QHBoxLayout;
-        QToolButton* check = toolButton(this, QStringLiteral("Check"), QStringLiteral("Check Expression Syntax"));
-        QToolButton* info = toolButton(this, QStringLiteral("Info"), QStringLiteral("Show/Hide Script Editing Information"));
-        SetDialogItemId(check, IDC_CHECK);
-        SetDialogItemId(info, IDC_INFO);
-        tools->addWidget(check);
-        tools->addWidget(info);
-        tools->addStretch(1);
-        column->addLayout(tools);
         m_editor = new CKestrelScriptView;
         m_editor->SetScriptType(m_kind);
         m_editor->InitializeEditor(false);
+        CEditorBaseDlg::ApplyEditorSettings(*m_editor);
+        connect(&m_editor->Control(), &QsciScintilla::textChanged, this, [this] { UpdateToolbar(); });
+        connect(&m_editor->Control(), &QsciScintilla::selectionChanged, this, [this] { UpdateToolbar(); });
         column->addWidget(m_editor, 1);
         loadView(*m_editor, m_script);
         if (m_readOnly) {
@@ -681,10 +679,9 @@ void CParamDefAdv::OnInitDialog() {
         m_tree = new QTreeWidget(this);
         m_tree->setHeaderHidden(true);
         column->addWidget(m_tree, 1);
-        connect(check, &QToolButton::clicked, this, [this] { Check(false); });
-        connect(info, &QToolButton::clicked, this, [this] { ShowScriptInfo(!m_infoShown); });
         ShowScriptInfo(false);
         fillFunctionTree();
+        UpdateToolbar();
     });
 }
 
@@ -767,8 +764,10 @@ bool CParamDefAdv::Check(bool silent) {
     return false;
 }
 
+CScintillaView* CParamDefAdv::GetActiveEditor() const { return IsInformationShown() ? nullptr : m_editor; }
+
 void CParamDefAdv::ShowScriptInfo(bool on) {
-    m_infoShown = on;
+    SetInformationShown(on);
     if (m_editor == nullptr) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "definitions/ui/QNPropertyPage.h"
+#include "editors/ui/EditorBaseDlg.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "lists/model/OutputListRules.h"
@@ -123,14 +124,12 @@ private:
     QToolButton* m_delete = nullptr;
 };
 
-// One of the scripts (1 validation, 2 enabling, 3 legal values): edited, checked and read back on OK.
-class CParamDefAdv : public CQN_PropertyPage {
+// One of the scripts (1 validation, 2 enabling, 3 legal values): edited, checked and read back on
+// OK, under the editors' toolbar.
+class CParamDefAdv : public CEditorBasePage {
     Q_OBJECT
 
 public:
-    static constexpr int IDC_CHECK = 1800;
-    static constexpr int IDC_INFO = 1978;
-
     CParamDefAdv(CDefineParameterDlg& dialog, int scriptKind);
 
     kestrel::WideString GetHelpTopic() const override;
@@ -142,8 +141,10 @@ public:
     void SetReadOnly(bool readOnly);
     void SetExample(const kestrel::WideString& text) { m_example = text; }
     // True when the script has no errors; the report (and, unless silent, "No Errors") is shown.
-    bool Check(bool silent);
-    void ShowScriptInfo(bool on);
+    bool Check(bool silent) override;
+    void ShowScriptInfo(bool on) override;
+    // None while the information is shown.
+    CScintillaView* GetActiveEditor() const override;
     QWidget* MainControl() const override;
 
     CKestrelScriptView* Editor() const { return m_editor; }
@@ -161,7 +162,6 @@ private:
     kestrel::WideString m_script;
     kestrel::WideString m_example;
     bool m_readOnly = false;
-    bool m_infoShown = false;
     CKestrelScriptView* m_editor = nullptr;
     QPlainTextEdit* m_exampleEdit = nullptr;
     QTreeWidget* m_tree = nullptr;
