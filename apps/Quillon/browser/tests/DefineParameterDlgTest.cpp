@@ -24,6 +24,7 @@
 #include "browser/ui/ParamDefPages.h"
 #include "definitions/ui/DisableTabCtrl.h"
 #include "definitions/ui/PropSheetResize.h"
+#include "editor/EditorView.h"
 #include "editors/ui/KestrelScriptView.h"
 #include "editors/ui/ViewHTML.h"
 #include "kestrel/Constants.h"
@@ -234,7 +235,8 @@ TEST_F(DefineParameterDlgTest, LegalValuesAreTakenOnLeavingTheEditorAndTheValueF
         CScintillaView* editor = dialog->LegalValuesPage()->Editor();
         ASSERT_NE(editor, nullptr);
         editor->SetText(kestrel::WideString(u"a\nb"));
-        dialog->LegalValuesPage()->WriteValidValues();
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&editor->Control(), &leave);
         EXPECT_EQ(dlgJoined(mode.getStaticLegalValues()), "a,b");
         dialog->OnOK();
         EXPECT_EQ(valueOf(u"Mode"), row.kept);
@@ -397,6 +399,30 @@ TEST_F(DefineParameterDlgTest, ScriptInformationShowsTheExampleAndTheFunctionsIn
     EXPECT_FALSE(enabling.ToolButton(CEditorBaseDlg::IDC_ZOOMIN)->isEnabled()) << "no editor to act on";
     enabling.ToolButton(CEditorBaseDlg::IDC_INFO)->click();
     EXPECT_TRUE(enabling.Editor()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, ScriptPreviewReplacesTheEditorAndOutlastsTheInformation) {
+    add(u"Mode", u"StringType");
+    auto dialog = open(u"Mode");
+    selectTab(*dialog, 4);
+    CParamDefAdv& legal = *dialog->ScriptPage(3);
+    ASSERT_NE(legal.Editor(), nullptr);
+    legal.Editor()->SetText(kestrel::WideString(u"SetLegalValues(v);"));
+    dialog->OnShowPreview(*legal.Editor());
+    EXPECT_TRUE(legal.PreviewView()->isVisible());
+    EXPECT_FALSE(legal.Editor()->isVisible());
+    EXPECT_EQ(dlgNarrow(legal.PreviewView()->GetText().c_str()), "SetLegalValues(v);");
+    EXPECT_TRUE(legal.PreviewView()->Control().isReadOnly());
+    legal.ShowScriptInfo(true);
+    EXPECT_FALSE(legal.PreviewView()->isVisible());
+    legal.ShowScriptInfo(false);
+    EXPECT_TRUE(legal.PreviewView()->isVisible()) << "back to the preview, not the editor";
+    dialog->OnShowPreview(*legal.PreviewView());
+    EXPECT_TRUE(legal.Editor()->isVisible());
 }
 
 }  // namespace

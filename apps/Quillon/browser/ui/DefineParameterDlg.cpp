@@ -225,6 +225,20 @@ void CDefineParameterDlg::EnableTooltip(bool readOnly, CScintillaView& view, con
                           [&] { view.SetHoverText(readOnly ? text : kestrel::WideString(u"")); });
 }
 
+void CDefineParameterDlg::OnScintillaKillFocus(CScintillaView& view) {
+    if (&view == m_legalValues->Editor()) {
+        m_legalValues->WriteValidValues();
+    }
+}
+
+void CDefineParameterDlg::OnShowPreview(CScintillaView& view) {
+    for (CParamDefAdv* page : m_scripts) {
+        if (&view == page->Editor() || &view == page->PreviewView()) {
+            page->OnScintillaShowPreview();
+        }
+    }
+}
+
 kestrel::WideString CDefineParameterDlg::GetHelpTopic() const {
     CQN_PropertyPage* page = m_sheet->GetActivePage();
     return paramdef::HelpTopic(m_outputMode, page != nullptr ? page->GetHelpTopic() : kestrel::WideString(u""));

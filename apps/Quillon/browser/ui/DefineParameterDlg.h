@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialogs/ui/QuillonBaseDlg.h"
+#include "editors/ui/ScintillaView.h"
 #include "kestrel/BaseString.h"
 
 namespace kestrel {
@@ -18,14 +19,13 @@ class CParamDefAdv;
 class CParamDefMetaData;
 class CParamDefValidValues;
 class CPropSheetResize;
-class CScintillaView;
 
 // The dialog edits the parameter it is given in place: the name as soon as it is accepted, the
 // type, the Array flag, the legal values, the outputs and the metadata while the user works, and
 // the rest on OK. Cancel undoes nothing; a caller that needs a clean cancel edits a copy. The six
 // pages: "Parameter", "Legal Values", the three scripts and "Metadata"; a page's controls exist
 // only once its tab has been opened, and OK reads back only those pages.
-class CDefineParameterDlg : public CQuillonBaseDlg {
+class CDefineParameterDlg : public CQuillonBaseDlg, public iScriptEditorHost {
     Q_OBJECT
 
 public:
@@ -62,6 +62,11 @@ public:
     // Ends the dialog as its Cancel would, without the cancel handling (the re-use of a hidden
     // definition).
     void EndWithCancel() { EndDialog(IDCANCEL); }
+
+    // The views' notices: the legal values are taken when their editor loses the focus; a script
+    // page's "Show Preview" goes to that page.
+    void OnScintillaKillFocus(CScintillaView& view) override;
+    void OnShowPreview(CScintillaView& view) override;
 
     kestrel::WideString GetHelpTopic() const override;
     void OnOK() override;

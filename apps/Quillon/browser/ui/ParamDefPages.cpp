@@ -416,23 +416,6 @@ QWidget* CParamDefValidValues::MainControl() const {
     return m_outputMode ? static_cast<QWidget*>(m_list) : static_cast<QWidget*>(m_editor);
 }
 
-// The legal-values editor reports the loss of its focus to its dialog; the page takes it first.
-class LegalValuesView : public CScintillaView {
-public:
-    explicit LegalValuesView(CParamDefValidValues& page) : m_page(page) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            m_page.WriteValidValues();
-        }
-        return CScintillaView::eventFilter(watched, event);
-    }
-
-private:
-    CParamDefValidValues& m_page;
-};
-
 void CParamDefValidValues::OnInitDialog() {
     kestrel::guarded(kValuesClass, u"OnInitDialog", [this] {
         auto* column = new QVBoxLayout(this);
@@ -448,7 +431,7 @@ void CParamDefValidValues::OnInitDialog() {
         buttons->addWidget(m_delete);
         buttons->addStretch(1);
         column->addLayout(buttons);
-        m_editor = new LegalValuesView(*this);
+        m_editor = new CScintillaView;
         plainEditor(*m_editor);
         m_editor->SetWordWrap(false);
         m_editor->setAccessibleName(QStringLiteral("Legal values"));
@@ -667,6 +650,13 @@ void CParamDefAdv::OnInitDialog() {
         connect(&m_editor->Control(), &QsciScintilla::textChanged, this, [this] { UpdateToolbar(); });
         connect(&m_editor->Control(), &QsciScintilla::selectionChanged, this, [this] { UpdateToolbar(); });
         column->addWidget(m_editor, 1);
+        m_preview = new CKestrelScriptView;
+        m_preview->SetScriptType(m_kind);
+        m_preview->SetPreviewShown(true);
+        m_preview->InitializeEditor(false);
+        CEditorBaseDlg::ApplyEditorSettings(*m_preview);
+        column->addWidget(m_preview, 1);
+        setViewReadOnly(*m_preview, true);
         loadView(*m_editor, m_script);
         if (m_readOnly) {
             setViewReadOnly(*m_editor, true);
@@ -764,16 +754,64 @@ bool CParamDefAdv::Check(bool silent) {
     return false;
 }
 
-CScintillaView* CParamDefAdv::GetActiveEditor() const { return IsInformationShown() ? nullptr : m_editor; }
+CScintillaView* CParamDefAdv::GetActiveEditor() const {
+    if (IsInformationShown()) {
+        return nullptr;
+    }
+    return m_previewMode ? static_cast<CScintillaView*>(m_preview) : static_cast<CScintillaView*>(m_editor);
+}
 
 void CParamDefAdv::ShowScriptInfo(bool on) {
     SetInformationShown(on);
     if (m_editor == nullptr) {
         return;
     }
+    if (on) {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
+    }
+    // Leaving the information returns to the view the preview mode names.
     m_tree->setVisible(on);
     m_exampleEdit->setVisible(on);
-    m_editor->setVisible(!on);
+    m_editor->setVisible(!on && !m_previewMode);
+    m_preview->setVisible(!on && m_previewMode);
+}
+
+void CParamDefAdv::RefreshPreview() {
+    kestrel::guarded(kAdvClass, u"RefreshPreview", [this] {
+        if (m_editor == nullptr) {
+            return;
+        }
+        const kestrel::WideString text = m_editor->GetText();
+        kestrel::WideString resolved;
+        kestrel::iProperty* property = m_dialog.Property();
+        if (!kestrel::util::resolveParameterTagReferences(m_dialog.Provider(),
+                                                          property != nullptr ? property->getName() : u"",
+                                                          static_cast<kestrel::ReferencesFlags>(TagKind()), text,
+                                                          resolved)) {
+            resolved = text;
+        }
+        setViewReadOnly(*m_preview, false);
+        loadView(*m_preview, resolved);
+        setViewReadOnly(*m_preview, true);
+    });
+}
+
+void CParamDefAdv::OnScintillaShowPreview() {
+    kestrel::guardedCatch(kAdvClass, u"OnScintillaShowPreview", [this] {
+        if (m_editor == nullptr) {
+            return;
+        }
+        m_previewMode = !m_previewMode;
+        if (m_previewMode) {
+            RefreshPreview();
+            m_editor->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
+        }
+        if (!IsInformationShown()) {
+            m_editor->setVisible(!m_previewMode);
+            m_preview->setVisible(m_previewMode);
+        }
+        UpdateToolbar();
+    });
 }
 
 // ---- CParamDefMetaData

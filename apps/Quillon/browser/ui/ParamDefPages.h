@@ -147,7 +147,14 @@ public:
     CScintillaView* GetActiveEditor() const override;
     QWidget* MainControl() const override;
 
+    // "Show Preview" of either view's menu: the script with its references resolved, read-only, in
+    // place of the editor, or the editor again.
+    void OnScintillaShowPreview();
+    void RefreshPreview();
+    bool IsPreviewShown() const { return m_previewMode; }
+
     CKestrelScriptView* Editor() const { return m_editor; }
+    CKestrelScriptView* PreviewView() const { return m_preview; }
     QTreeWidget* FunctionTree() const { return m_tree; }
     QPlainTextEdit* ExampleEdit() const { return m_exampleEdit; }
 
@@ -162,7 +169,9 @@ private:
     kestrel::WideString m_script;
     kestrel::WideString m_example;
     bool m_readOnly = false;
+    bool m_previewMode = false;
     CKestrelScriptView* m_editor = nullptr;
+    CKestrelScriptView* m_preview = nullptr;
     QPlainTextEdit* m_exampleEdit = nullptr;
     QTreeWidget* m_tree = nullptr;
 };
