@@ -426,3 +426,38 @@ TEST_F(DefineParameterDlgTest, ScriptPreviewReplacesTheEditorAndOutlastsTheInfor
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, HelpShowsTheActivePagesTopic) {
+    add(u"Mode", u"StringType");
+    auto dialog = open(u"Mode");
+    std::vector<std::string> topics;
+    CQuillonBaseDlg::SetHelpRoute([&topics](int, const kestrel::WideString& topic) { topics.push_back(dlgNarrow(topic.c_str())); });
+    QTest::keyClick(dialog->DefinitionPage()->NameEdit(), Qt::Key_F1);
+    selectTab(*dialog, CDefineParameterDlg::kTabMetadata);
+    dialog->GetDlgItem(CQuillonBaseDlg::IDHELP)->setFocus();
+    static_cast<QPushButton*>(dialog->GetDlgItem(CQuillonBaseDlg::IDHELP))->click();
+    CQuillonBaseDlg::SetHelpRoute(nullptr);
+    EXPECT_EQ(topics, (std::vector<std::string>{"user\\ui\\dialogs\\define_parameter_dialog_parameter.htm",
+                                                 "user\\ui\\dialogs\\define_parameter_dialog_meta_data.htm"}));
+}
+
+TEST_F(DefineParameterDlgTest, DeletingAMetadataRowRemovesItsEntry) {
+    CParameter& mode = add(u"Mode", u"StringType");
+    kestrel::iPropertyCollection* metadata = kestrel::util::getMetaDataCollection(&mode);
+    metadata->define(u"Keep", 0U)->setValue(u"1");
+    metadata->define(u"Drop", 0U)->setValue(u"2");
+    auto dialog = open(u"Mode");
+    selectTab(*dialog, CDefineParameterDlg::kTabMetadata);
+    CParamDefMetaData& page = *dialog->MetadataPage();
+    ASSERT_EQ(page.GetItemCount(), 2);
+    page.List()->SelectRow(1);
+    page.DeleteButton()->click();
+    EXPECT_EQ(page.GetItemCount(), 1);
+    EXPECT_EQ(metadata->find(u"Drop"), nullptr);
+    EXPECT_NE(metadata->find(u"Keep"), nullptr);
+    EXPECT_EQ(page.DeleteButton()->isEnabled(), page.List()->GetSelectedRow() == 0) << "follows the list's selection";
+}
+
+}  // namespace
