@@ -20,6 +20,7 @@
 #include "appframe/MessageBox.h"
 #include "browser/ui/DefineParameterDlg.h"
 #include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/DialogAnchorLayout.h"
 #include "browser/ui/HelpPreview.h"
 #include "browser/ui/ParamDefPages.h"
 #include "definitions/ui/DisableTabCtrl.h"
@@ -458,6 +459,38 @@ TEST_F(DefineParameterDlgTest, DeletingAMetadataRowRemovesItsEntry) {
     EXPECT_EQ(metadata->find(u"Drop"), nullptr);
     EXPECT_NE(metadata->find(u"Keep"), nullptr);
     EXPECT_EQ(page.DeleteButton()->isEnabled(), page.List()->GetSelectedRow() == 0) << "follows the list's selection";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, TheReferenceRowIsTheDevelopersAndRemovingTheReferenceFreesTheTexts) {
+    CParameter& mode = add(u"Mode", u"StringType");
+    mode.setReference(u"{A0000000-0000-0000-0000-000000000001}!Library!Depth");
+    auto plain = open(u"Mode");
+    EXPECT_EQ(FindDialogItem(plain->DefinitionPage(), CParamDef::IDC_REFERENCE), nullptr) << "no reference row";
+    plain->OnCancel();
+
+    CDefineParameterDlg developer(nullptr, false, true, kestrel::WideString(u"Node"), collection.get(),
+                                  collection->get(u"Mode"), component.get());
+    ASSERT_TRUE(developer.Create());
+    auto* reference = qobject_cast<QLineEdit*>(FindDialogItem(developer.DefinitionPage(), CParamDef::IDC_REFERENCE));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->text().toStdString(), "{A0000000-0000-0000-0000-000000000001}!Library!Depth")
+        << "a library no server knows is shown as stored";
+    EXPECT_TRUE(developer.DefinitionPage()->HtmlView()->Control().isReadOnly());
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : developer.DefinitionPage()->findChildren<QPushButton*>()) {
+        if (button->toolTip() == QStringLiteral("Remove the reference")) {
+            remove = button;
+        }
+    }
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_TRUE(reference->text().isEmpty());
+    EXPECT_EQ(dlgNarrow(mode.getReference()), "");
+    EXPECT_FALSE(developer.DefinitionPage()->HtmlView()->Control().isReadOnly());
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "kestrel/Value.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/iComponentInfoProvider.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -173,7 +174,6 @@ void CParamDef::OnInitDialog() {
             m_reference = new QLineEdit(this);
             m_reference->setReadOnly(true);
             SetDialogItemId(m_reference, IDC_REFERENCE);
-            m_reference->setText(qs(parameter->getReference()));
             auto* remove = new QPushButton(QStringLiteral("x"), this);
             remove->setToolTip(QStringLiteral("Remove the reference"));
             connect(remove, &QPushButton::clicked, this, [this] { onRefDelete(); });
@@ -187,6 +187,9 @@ void CParamDef::OnInitDialog() {
         property->getRawValue().getString(raw);
         m_typeLocked = paramdef::IsTypeLocked(type.c_str(), raw);
         m_name->setText(qs(property->getName()));
+        if (m_reference != nullptr) {
+            m_reference->setText(qs(referenceForDisplay(kestrel::WideString(parameter->getReference()))));
+        }
         const bool group = sameFolded(type.c_str(), u"GroupType");
         m_required->setChecked(!group && ParameterUtil::IsRequired(parameter));
         m_required->setEnabled(!group);
@@ -220,6 +223,25 @@ void CParamDef::OnInitDialog() {
         });
         UpdateHelpView();
         ShowTypeControls(m_outputMode);
+    });
+}
+
+kestrel::WideString CParamDef::referenceForDisplay(const kestrel::WideString& reference) const {
+    return kestrel::guarded(kDefClass, u"GetReferenceForDisplay", [&] {
+        kestrel::WideString found;
+        bool known = false;
+        if (!reference.isEmpty() && m_dialog.Provider() != nullptr) {
+            // A library the server does not know is shown as stored.
+            kestrel::guardedCatch(kDefClass, u"GetReferenceForDisplay", [&] {
+                kestrel::Ptr<kestrel::iComponentInfo> library;
+                m_dialog.Provider()->findComponentInfo(paramdef::SplitReference(reference).guid.c_str(), library, 0);
+                if (library.get() != nullptr && library->getName() != nullptr) {
+                    found = kestrel::WideString(library->getName());
+                    known = true;
+                }
+            });
+        }
+        return paramdef::ReferenceForDisplay(reference, known ? found.c_str() : nullptr, ws(m_name->text()));
     });
 }
 

@@ -66,6 +66,7 @@ protected:
     void OnInitDialog() override;
 
 private:
+    kestrel::WideString referenceForDisplay(const kestrel::WideString& reference) const;
     void onArrayClicked(bool checked);
     void onRefDelete();
     void updateArrayBox(const char16_t* type);

@@ -6,6 +6,7 @@
 #include "kestrel/CText.h"
 #include "kestrel/ClassTag.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/ParameterReferences.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Value.h"
 #include "kestrel/VariableTypes.h"
@@ -320,6 +321,27 @@ ScriptReport BuildScriptReport(const Texts& messages, const LineText& lineText) 
     }
     report.text = kestrel::WideString(text.c_str());
     return report;
+}
+
+ReferenceParts SplitReference(const kestrel::WideString& reference) {
+    ReferenceParts parts;
+    int index = -1;
+    kestrel::util::parseParameterReference(reference, parts.guid, parts.displayName, parts.parameter, index);
+    return parts;
+}
+
+kestrel::WideString ReferenceForDisplay(const kestrel::WideString& reference, const char16_t* componentName,
+                                        const kestrel::WideString& pageName) {
+    if (reference.isEmpty() || componentName == nullptr) {
+        return reference;
+    }
+    const ReferenceParts parts = SplitReference(reference);
+    kestrel::WideString text(componentName);
+    text += u"!";
+    text += parts.displayName;
+    text += u"!";
+    text += parts.parameter.isEmpty() ? pageName : parts.parameter;
+    return text;
 }
 
 kestrel::WideString HelpTopic(bool outputMode, const kestrel::WideString& pageTopic) {

@@ -89,6 +89,18 @@ struct ScriptReport {
 using LineText = std::function<kestrel::WideString(int line)>;
 ScriptReport BuildScriptReport(const Texts& messages, const LineText& lineText);
 
+// A library reference "<guid>!<display name>!<parameter>" as the definition page shows it: the
+// library component's name (null when it was not found: the reference as stored), "!", the display
+// name, "!", and the parameter, or the page's name when the reference names none.
+struct ReferenceParts {
+    kestrel::WideString guid;
+    kestrel::WideString displayName;
+    kestrel::WideString parameter;
+};
+ReferenceParts SplitReference(const kestrel::WideString& reference);
+kestrel::WideString ReferenceForDisplay(const kestrel::WideString& reference, const char16_t* componentName,
+                                        const kestrel::WideString& pageName);
+
 // The dialog's help topic: the outputs' page in output mode, else the active page's topic, else the
 // definition page's.
 kestrel::WideString HelpTopic(bool outputMode, const kestrel::WideString& pageTopic);

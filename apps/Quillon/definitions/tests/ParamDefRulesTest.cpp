@@ -235,3 +235,30 @@ TEST_F(ParamDefRules, HelpTopicByMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamDefReferences, ALibraryReferenceShowsItsComponentsName) {
+    struct Row {
+        const char* why;
+        const char16_t* reference;
+        const char16_t* component;  // null: not found
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {"found, with its parameter", u"{G}!Lib!Depth", u"Library", "Library!Lib!Depth"},
+        {"found, without a parameter: the page's name", u"{G}!Lib", u"Library", "Library!Lib!Mode"},
+        {"not found: as stored", u"{G}!Lib!Depth", nullptr, "{G}!Lib!Depth"},
+        {"no reference", u"", u"Library", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(rulesNarrow(paramdef::ReferenceForDisplay(kestrel::WideString(row.reference), row.component,
+                                                            kestrel::WideString(u"Mode"))
+                                  .c_str()),
+                  row.shown);
+    }
+    EXPECT_EQ(rulesNarrow(paramdef::SplitReference(kestrel::WideString(u"{G}!Lib!Depth")).guid.c_str()), "{G}");
+}
+
+}  // namespace
