@@ -494,3 +494,38 @@ TEST_F(DefineParameterDlgTest, TheReferenceRowIsTheDevelopersAndRemovingTheRefer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, CancelKeepsWhatThePagesAlreadyWrote) {
+    CParameter& mode = add(u"Mode", u"StringType");
+    auto dialog = open(u"Mode");
+    CParamDef& page = *dialog->DefinitionPage();
+    page.ArrayBox()->click();
+    EXPECT_NE(mode.getFlags() & CParameter::FLAG_MULTIPLE, 0) << "Array applies at once";
+    page.TypeCombo()->setCurrentText(QStringLiteral("LongType"));
+    page.NameEdit()->setText(QStringLiteral("Depth"));
+    selectTab(*dialog, 2);
+    dialog->OnCancel();
+    EXPECT_EQ(dialog->result(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(collection->find(u"Mode"), nullptr);
+    ASSERT_NE(collection->find(u"Depth"), nullptr) << "renamed when the page was left";
+    EXPECT_EQ(dlgNarrow(mode.getType()), "LongType");
+}
+
+TEST_F(DefineParameterDlgTest, OkEnforcesLegalValuesExceptForTheServerAndQueueNames) {
+    struct Row {
+        const char16_t* name;
+        bool enforced;
+    };
+    for (const Row& row : std::vector<Row>{{u"Mode", true}, {u"Queue Name", false}}) {
+        SCOPED_TRACE(dlgNarrow(row.name));
+        CParameter& parameter = add(row.name, u"StringType");
+        parameter.setLegalValuesAreEnforced(!row.enforced);
+        auto dialog = open(row.name);
+        dialog->OnOK();
+        EXPECT_EQ(parameter.getLegalValuesAreEnforced(), row.enforced);
+    }
+}
+
+}  // namespace
