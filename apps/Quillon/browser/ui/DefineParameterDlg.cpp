@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QPushButton>
-
 #include "appframe/WaitCursor.h"
 #include "browser/ui/ParamDefPages.h"
 #include "definitions/model/ParamDefRules.h"
@@ -13,7 +10,6 @@
 #include "definitions/ui/PropSheetResize.h"
 #include "editors/ui/EditorBaseDlg.h"
 #include "editors/ui/ScintillaView.h"
-#include "grids/model/ParameterUtil.h"
 #include "kestrel/ParameterReferences.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
