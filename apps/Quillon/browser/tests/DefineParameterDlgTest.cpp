@@ -33,6 +33,7 @@
 #include "kestrel/PropertyLookup.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/Value.h"
+#include "lists/ui/InPlaceEditors.h"
 #include "lists/ui/OutputListCtrl.h"
 #include "lists/ui/ParamDefListCtrl.h"
 #include "zqParser/Parameter.h"
@@ -526,6 +527,33 @@ TEST_F(DefineParameterDlgTest, OkEnforcesLegalValuesExceptForTheServerAndQueueNa
         dialog->OnOK();
         EXPECT_EQ(parameter.getLegalValuesAreEnforced(), row.enforced);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefineParameterDlgTest, AnOutputAddedWithTheButtonIsNamedInItsRow) {
+    add(u"Output", u"StringType");
+    auto dialog = open(u"Output");
+    // The name is committed when the editor gives the focus back to the list, as in an active window.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    selectTab(*dialog, CDefineParameterDlg::kTabLegalValues);
+    CParamDefValidValues& page = *dialog->LegalValuesPage();
+    ASSERT_NE(page.OutputList(), nullptr);
+    static_cast<QToolButton*>(FindDialogItem(&page, 1040))->click();
+    ASSERT_EQ(page.OutputList()->GetItemCount(), 1);
+    auto* editor = page.OutputList()->findChild<CInPlaceEdit*>();
+    ASSERT_NE(editor, nullptr) << "the new row's name is being edited";
+    QTest::keyClicks(editor, QStringLiteral("Score"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    auto* output = dynamic_cast<CParameter*>(collection->get(u"Output"));
+    EXPECT_EQ(dlgJoined(output->getStaticLegalValues()), "Score");
+    EXPECT_EQ(std::string(component->getOutputClassTag(u"Score").getName()), "Veltrane.value.FlexValue");
+    dialog->OnOK();
+    EXPECT_NE(output->getFlags() & CParameter::FLAG_MULTIPLE, 0) << "the outputs are a list";
+    EXPECT_EQ(valueOf(u"Output"), "Score");
 }
 
 }  // namespace

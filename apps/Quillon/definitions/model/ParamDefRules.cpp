@@ -253,7 +253,18 @@ void KeepValueInLegalValues(kestrel::iParameter& parameter, kestrel::iProperty& 
 
 Texts OutputNames(const kestrel::iParameter& output, const kestrel::iProperty& property) {
     const Texts& legal = output.getStaticLegalValues();
-    return legal.getSize() != 0 ? legal : valueTexts(property);
+    if (legal.getSize() != 0) {
+        return legal;
+    }
+    // An empty value names no output.
+    Texts names;
+    const Texts value = valueTexts(property);
+    for (std::uint32_t i = 0; i < value.getSize(); ++i) {
+        if (!value[i].isEmpty()) {
+            names.add(value[i]);
+        }
+    }
+    return names;
 }
 
 bool SetOutput(kestrel::iParameter& output, kestrel::iComponentInfo& component, const char16_t* name,

@@ -69,7 +69,8 @@ kestrel::WideString JoinLegalValues(const Texts& values);
 // text, takes the first legal value when there is one. Stored as a list of texts.
 void KeepValueInLegalValues(kestrel::iParameter& parameter, kestrel::iProperty& property);
 
-// The outputs of the "Output" parameter: its static legal values, or else its value's texts.
+// The outputs of the "Output" parameter: its static legal values, or else its value's texts that are
+// not empty.
 Texts OutputNames(const kestrel::iParameter& output, const kestrel::iProperty& property);
 // Adds the name to the outputs unless it is one already; a known name with checkDuplicate answers
 // false and changes nothing. Then the output's category (removed when empty) and type are stored.

@@ -192,6 +192,9 @@ TEST_F(ParamDefRules, LegalValuesTextAndTheValueKeptInThem) {
 TEST_F(ParamDefRules, OutputsKeepNameTypeAndCategoryTogether) {
     kestrel::Ptr<kestrel::CComponentInfo> component(kestrel::CComponentInfo::newInstance());
     CParameter& output = add(u"Output", u"StringType");
+    output.setValue(kestrel::StringArrayValue(rulesTexts({u"", u"Mean"})));
+    EXPECT_EQ(rulesJoined(paramdef::OutputNames(output, output)), "Mean") << "without legal values: the value's names";
+    output.setValue(u"");
     EXPECT_TRUE(paramdef::SetOutput(output, *component, u"Count", u"Veltrane.value.IntegerValue", u"Stats", true));
     EXPECT_FALSE(paramdef::SetOutput(output, *component, u"count", u"Veltrane.value.FlexValue", u"", true));
     EXPECT_EQ(rulesJoined(output.getStaticLegalValues()), "Count");
