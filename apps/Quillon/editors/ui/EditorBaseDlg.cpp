@@ -1,4 +1,4 @@
-// CEditorBaseDlg: the toolbar, its update pass, the display switches and the tooltips.
+// CEditorBaseDlg and CEditorBasePage: the toolbar, its update pass, the display switches and the tooltips.
 #include "editors/ui/EditorBaseDlg.h"
 
 #include <algorithm>
@@ -76,26 +76,7 @@ CEditorBaseDlg::CEditorBaseDlg(unsigned templateId, int editorAreaId, bool showC
       m_editorAreaId(editorAreaId),
       m_showCheckButton(showCheckButton),
       m_drawGripper(drawGripper) {
-    // The places are fixed once: a hidden check button leaves its place empty.
-    int x = 7;
-    for (const Tool& tool : kTools) {
-        auto* button = new QToolButton(this);
-        button->setText(QString::fromUtf16(tool.label));
-        button->setToolTip(QString::fromUtf16(tool.tooltip));
-        button->setToolTipDuration(kToolTipDuration);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        const int width = std::max(kToolHeight, button->sizeHint().width());
-        button->setGeometry(x, kToolTop, width, kToolHeight);
-        x += width + kToolGap;
-        SetDialogItemId(button, tool.id);
-        const int id = tool.id;
-        connect(button, &QToolButton::clicked, this, [this, id] { RunToolCommand(id); });
-        m_buttons[tool.id] = button;
-    }
-    for (int id : {IDC_LINENUMBERS, IDC_FOLDING, IDC_WORDWRAP, IDC_INFO}) {
-        m_buttons[id]->setCheckable(true);
-    }
+    m_buttons = editortools::MakeToolbar(*this, [this](int id) { RunToolCommand(id); });
 }
 
 CEditorBaseDlg::~CEditorBaseDlg() {
@@ -104,7 +85,7 @@ CEditorBaseDlg::~CEditorBaseDlg() {
     }
 }
 
-int CEditorBaseDlg::ToolbarBottom() const { return kToolTop + kToolHeight + kToolGap; }
+int CEditorBaseDlg::ToolbarBottom() const { return editortools::ToolbarBottom(); }
 
 QToolButton* CEditorBaseDlg::ToolButton(int id) const {
     const auto found = m_buttons.find(id);
@@ -169,16 +150,7 @@ void CEditorBaseDlg::ScheduleUpdate() {
 }
 
 void CEditorBaseDlg::UpdateDialogControls() {
-    CScintillaView* view = GetView();
-    for (const Tool& tool : kTools) {
-        m_buttons[tool.id]->setEnabled(needMet(tool.need, view));
-    }
-    if (view != nullptr) {
-        m_buttons[IDC_LINENUMBERS]->setChecked(view->LineNumbersShown());
-        m_buttons[IDC_FOLDING]->setChecked(view->FoldingShown());
-        m_buttons[IDC_WORDWRAP]->setChecked(view->WordWrapOn());
-    }
-    m_buttons[IDC_INFO]->setChecked(m_informationShown);
+    editortools::UpdateToolbar(m_buttons, GetView(), m_informationShown);
     for (int id : {IDOK, IDAPPLY}) {
         if (QWidget* button = GetDlgItem(id)) {
             button->setEnabled(GetCustomControlState(id));
@@ -197,46 +169,142 @@ void CEditorBaseDlg::RunToolCommand(int id) {
     if (view == nullptr) {
         return;
     }
-    switch (id) {
-        case IDC_CUT: view->RunCommand(CScintillaView::CmdCut); break;
-        case IDC_COPY: view->RunCommand(CScintillaView::CmdCopy); break;
-        case IDC_PASTE: view->RunCommand(CScintillaView::CmdPaste); break;
-        case IDC_PRINT: print(); break;
-        case IDC_UNDO: view->RunCommand(CScintillaView::CmdUndo); break;
-        case IDC_REDO: view->RunCommand(CScintillaView::CmdRedo); break;
-        case IDC_FIND: view->ShowFindDialog(true); break;
-        case IDC_REPLACE: view->ShowFindDialog(false); break;
-        case IDC_GOTO: view->GoToLine(); break;
-        case IDC_LINENUMBERS:
-        case IDC_FOLDING:
-        case IDC_WORDWRAP: toggle(id); break;
-        case IDC_CHECK: CheckSyntax(); break;
-        case IDC_ZOOMIN: view->SendScintilla(QsciScintillaBase::SCI_ZOOMIN); break;
-        case IDC_ZOOMOUT: view->SendScintilla(QsciScintillaBase::SCI_ZOOMOUT); break;
-        default: break;
+    if (id == IDC_CHECK) {
+        CheckSyntax();
+    } else {
+        editortools::RunViewCommand(id, *view, windowTitle());
     }
     ScheduleUpdate();
 }
 
-void CEditorBaseDlg::toggle(int id) {
-    CScintillaView& view = *GetView();
-    if (id == IDC_LINENUMBERS) {
-        view.ShowLineNumbers(!view.LineNumbersShown());
-        editorsettings::Store(editorsettings::kLineNumbers, view.LineNumbersShown());
-    } else if (id == IDC_FOLDING) {
-        view.ShowFolding(!view.FoldingShown());
-        editorsettings::Store(editorsettings::kFolding, view.FoldingShown());
-    } else {
-        view.SetWordWrap(!view.WordWrapOn());
-        editorsettings::Store(editorsettings::kLineWrapping, view.WordWrapOn());
+namespace editortools {
+
+std::map<int, QToolButton*> MakeToolbar(QWidget& parent, const std::function<void(int)>& run) {
+    std::map<int, QToolButton*> buttons;
+    // The places are fixed once: a hidden check button leaves its place empty.
+    int x = 7;
+    for (const Tool& tool : kTools) {
+        auto* button = new QToolButton(&parent);
+        button->setText(QString::fromUtf16(tool.label));
+        button->setToolTip(QString::fromUtf16(tool.tooltip));
+        button->setToolTipDuration(kToolTipDuration);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const int width = std::max(kToolHeight, button->sizeHint().width());
+        button->setGeometry(x, kToolTop, width, kToolHeight);
+        x += width + kToolGap;
+        SetDialogItemId(button, tool.id);
+        const int id = tool.id;
+        QObject::connect(button, &QToolButton::clicked, &parent, [run, id] { run(id); });
+        buttons[tool.id] = button;
+    }
+    for (int id : {CEditorBaseDlg::IDC_LINENUMBERS, CEditorBaseDlg::IDC_FOLDING, CEditorBaseDlg::IDC_WORDWRAP,
+                   CEditorBaseDlg::IDC_INFO}) {
+        buttons[id]->setCheckable(true);
+    }
+    return buttons;
+}
+
+int ToolbarBottom() { return kToolTop + kToolHeight + kToolGap; }
+
+int ToolbarWidth() {
+    QWidget scratch;
+    int right = 0;
+    for (const auto& [id, button] : MakeToolbar(scratch, [](int) {})) {
+        right = std::max(right, button->geometry().right() + 1);
+    }
+    return right + 7;
+}
+
+void UpdateToolbar(const std::map<int, QToolButton*>& buttons, CScintillaView* view, bool informationShown) {
+    for (const Tool& tool : kTools) {
+        buttons.at(tool.id)->setEnabled(needMet(tool.need, view));
+    }
+    if (view != nullptr) {
+        buttons.at(CEditorBaseDlg::IDC_LINENUMBERS)->setChecked(view->LineNumbersShown());
+        buttons.at(CEditorBaseDlg::IDC_FOLDING)->setChecked(view->FoldingShown());
+        buttons.at(CEditorBaseDlg::IDC_WORDWRAP)->setChecked(view->WordWrapOn());
+    }
+    buttons.at(CEditorBaseDlg::IDC_INFO)->setChecked(informationShown);
+}
+
+void RunViewCommand(int id, CScintillaView& view, const QString& windowTitle) {
+    switch (id) {
+        case CEditorBaseDlg::IDC_CUT: view.RunCommand(CScintillaView::CmdCut); break;
+        case CEditorBaseDlg::IDC_COPY: view.RunCommand(CScintillaView::CmdCopy); break;
+        case CEditorBaseDlg::IDC_PASTE: view.RunCommand(CScintillaView::CmdPaste); break;
+        case CEditorBaseDlg::IDC_PRINT: {
+            kestrel::WideString title = view.GetTitle();
+            if (title.c_str() == nullptr || title.c_str()[0] == u'\0') {
+                title = appframe::toWideString(windowTitle);
+            }
+            view.PrintText(title);
+            break;
+        }
+        case CEditorBaseDlg::IDC_UNDO: view.RunCommand(CScintillaView::CmdUndo); break;
+        case CEditorBaseDlg::IDC_REDO: view.RunCommand(CScintillaView::CmdRedo); break;
+        case CEditorBaseDlg::IDC_FIND: view.ShowFindDialog(true); break;
+        case CEditorBaseDlg::IDC_REPLACE: view.ShowFindDialog(false); break;
+        case CEditorBaseDlg::IDC_GOTO: view.GoToLine(); break;
+        case CEditorBaseDlg::IDC_LINENUMBERS:
+            view.ShowLineNumbers(!view.LineNumbersShown());
+            editorsettings::Store(editorsettings::kLineNumbers, view.LineNumbersShown());
+            break;
+        case CEditorBaseDlg::IDC_FOLDING:
+            view.ShowFolding(!view.FoldingShown());
+            editorsettings::Store(editorsettings::kFolding, view.FoldingShown());
+            break;
+        case CEditorBaseDlg::IDC_WORDWRAP:
+            view.SetWordWrap(!view.WordWrapOn());
+            editorsettings::Store(editorsettings::kLineWrapping, view.WordWrapOn());
+            break;
+        case CEditorBaseDlg::IDC_ZOOMIN: view.SendScintilla(QsciScintillaBase::SCI_ZOOMIN); break;
+        case CEditorBaseDlg::IDC_ZOOMOUT: view.SendScintilla(QsciScintillaBase::SCI_ZOOMOUT); break;
+        default: break;
     }
 }
 
-void CEditorBaseDlg::print() {
-    CScintillaView& view = *GetView();
-    kestrel::WideString title = view.GetTitle();
-    if (title.c_str() == nullptr || title.c_str()[0] == u'\0') {
-        title = appframe::toWideString(windowTitle());
+}  // namespace editortools
+
+// ---- CEditorBasePage
+
+CEditorBasePage::CEditorBasePage(bool showCheckButton, QWidget* parent)
+    : CQN_PropertyPage(parent), m_showCheckButton(showCheckButton) {}
+
+QToolButton* CEditorBasePage::ToolButton(int id) const {
+    const auto found = m_buttons.find(id);
+    return found != m_buttons.end() ? found->second : nullptr;
+}
+
+int CEditorBasePage::ToolbarBottom() const { return editortools::ToolbarBottom(); }
+
+void CEditorBasePage::OnInitDialog() {
+    m_buttons = editortools::MakeToolbar(*this, [this](int id) { RunToolCommand(id); });
+    // Made while the page is being shown: children made now are not shown with it.
+    for (const auto& [id, button] : m_buttons) {
+        button->setVisible(id != CEditorBaseDlg::IDC_CHECK || m_showCheckButton);
     }
-    view.PrintText(title);
+}
+
+void CEditorBasePage::UpdateToolbar() {
+    if (!m_buttons.empty()) {
+        editortools::UpdateToolbar(m_buttons, GetActiveEditor(), m_informationShown);
+    }
+}
+
+void CEditorBasePage::RunToolCommand(int id) {
+    if (id == CEditorBaseDlg::IDC_INFO) {
+        m_informationShown = !m_informationShown;
+        ShowScriptInfo(m_informationShown);
+    } else if (id == CEditorBaseDlg::IDC_CHECK) {
+        Check(false);
+    } else if (CScintillaView* view = GetActiveEditor()) {
+        editortools::RunViewCommand(id, *view, window()->windowTitle());
+    }
+    UpdateToolbar();
+}
+
+void CEditorBasePage::SetInformationShown(bool on) {
+    m_informationShown = on;
+    UpdateToolbar();
 }

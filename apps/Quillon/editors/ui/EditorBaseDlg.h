@@ -1,11 +1,13 @@
 // CEditorBaseDlg: the base of the script and text editor dialogs: the sixteen-button toolbar over
-// the current editor view, the three remembered display switches and the applied-text record.
+// the current editor view, the three remembered display switches and the applied-text record; and
+// CEditorBasePage, the same toolbar on a property page.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 
+#include "definitions/ui/QNPropertyPage.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "editors/ui/ScintillaView.h"
 
@@ -84,9 +86,6 @@ protected:
     void ScheduleUpdate();
 
 private:
-    void toggle(int id);
-    void print();
-
     int m_editorAreaId;
     bool m_showCheckButton;
     bool m_drawGripper;
@@ -95,4 +94,46 @@ private:
     std::map<int, QToolButton*> m_buttons;
     Notify m_notify;
     void* m_notifyTarget = nullptr;
+};
+
+// The toolbar both forms share: its buttons on a parent (by id), their states for a view, and the
+// commands that act on the view alone (the check and the information switch are the owner's).
+namespace editortools {
+std::map<int, QToolButton*> MakeToolbar(QWidget& parent, const std::function<void(int)>& run);
+int ToolbarBottom();
+// The width the row of buttons takes, with its margins.
+int ToolbarWidth();
+void UpdateToolbar(const std::map<int, QToolButton*>& buttons, CScintillaView* view, bool informationShown);
+void RunViewCommand(int id, CScintillaView& view, const QString& windowTitle);
+}  // namespace editortools
+
+// The property-page form: the toolbar along the page's top over GetActiveEditor's view; the
+// "Check Expression Syntax" button calls Check with reporting, the information button
+// ShowScriptInfo with the negation of the information mode. The buttons are made with the page's
+// controls, when it is first shown, and brought up to date after each command (UpdateToolbar).
+class CEditorBasePage : public CQN_PropertyPage {
+    Q_OBJECT
+
+public:
+    explicit CEditorBasePage(bool showCheckButton, QWidget* parent = nullptr);
+
+    virtual CScintillaView* GetActiveEditor() const = 0;
+    virtual bool Check(bool silent) = 0;
+    virtual void ShowScriptInfo(bool on) = 0;
+
+    void RunToolCommand(int id);
+    void UpdateToolbar();
+    QToolButton* ToolButton(int id) const;
+    bool IsInformationShown() const { return m_informationShown; }
+
+protected:
+    // Makes the toolbar; a derived page calls it first.
+    void OnInitDialog() override;
+    int ToolbarBottom() const;
+    void SetInformationShown(bool on);
+
+private:
+    bool m_showCheckButton;
+    bool m_informationShown = false;
+    std::map<int, QToolButton*> m_buttons;
 };

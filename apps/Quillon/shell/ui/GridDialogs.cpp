@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "browser/ui/DefineParameterDlg.h"
 #include "browser/ui/HtmlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
 #include "definitions/ui/LinkParameterDlg.h"
@@ -270,6 +271,7 @@ bool CGridDialogs::BuildSoapConnector(const griddialogs::SoapConnectorRequest& r
     dialog.GetResult(result);
     return true;
 }
+
 CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection) {
     return [connection](const kestrel::WideString& path, kestrel::Ptr<kestrel::iComponentInfo>& component) {
         CQNServerConnection* server =
@@ -319,4 +321,10 @@ CParamPropertyGridBase::MenuEnvironment GridMenuEnvironment(CParamPropertyGridBa
         environment.canAutofill = canAutofill;
     }
     return environment;
+}
+
+bool CGridDialogs::EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) {
+    CDefineParameterDlg dialog(request.connection, false, request.developer, request.componentName, request.copies,
+                               request.copy, request.component, gridDialogParent());
+    return dialog.DoModal() == CQuillonBaseDlg::IDOK;
 }

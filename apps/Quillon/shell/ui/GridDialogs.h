@@ -30,6 +30,8 @@ public:
                            griddialogs::LinkParameterResult& result) override;
     bool EditLinkComponent(const griddialogs::LinkComponentRequest& request,
                            griddialogs::LinkComponentRequest& result) override;
+    // The dialog edits the request's copy in place; true after OK.
+    bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override;
 };
 
 // The link dialogs' reader of a component by its database path, on the connection's database
