@@ -1,7 +1,10 @@
 // Tests of the save dialog, driven as a user drives it: where it starts, what OK hands back, and
 // the name it insists on.
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -108,11 +111,10 @@ TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGoo
          "a slash in the name would save into a sub-folder"},
         {"Protocols/Shared", "Drafts\\Counter", "Invalid character(s) found in file name.  A \"\\\" or a \"/\" was found.",
          "so would a backslash"},
-        {"", "Counter", "Unable to save component at the Root level", "no folder would save at the database root"},
         {"Protocols/Shared", " ", "No file name found", "a blank is no name"},
     };
     appframe::test::MessageBoxAnswers refusals{{QMessageBox::Ok, false}, {QMessageBox::Ok, false},
-                                               {QMessageBox::Ok, false}, {QMessageBox::Ok, false}};
+                                               {QMessageBox::Ok, false}};
     const auto typeOver = [](QLineEdit* edit, const char* text) {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -128,6 +130,12 @@ TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGoo
             QTest::keyClick(name, Qt::Key_Return);
             EXPECT_TRUE(shown.isVisible()) << row.why;
         }
+        // No folder is the database root: OK cannot be pressed there, Enter does nothing.
+        typeOver(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER), "");
+        typeOver(name, "Counter");
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled());
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(shown.isVisible());
         typeOver(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER), "Protocols/Shared");
         typeOver(name, "Counter 2");
         QTest::keyClick(name, Qt::Key_Return);
@@ -139,4 +147,148 @@ TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGoo
         EXPECT_EQ(refusals.asked()[i].buttonTexts, QStringList{QStringLiteral("OK")}) << typed[i].why;
     }
     EXPECT_EQ(appframe::toQString(dialog.GetPathName()), QStringLiteral("Protocols/Shared/Counter 2"));
+}
+
+namespace {
+
+// The settings of a test in a folder of its own: the package chosen is remembered there.
+class SaveTestSettings {
+public:
+    SaveTestSettings() : m_previous(qgetenv("XDG_CONFIG_HOME")), m_had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", m_folder.path().toLocal8Bit());
+    }
+    ~SaveTestSettings() {
+        if (m_had) {
+            qputenv("XDG_CONFIG_HOME", m_previous);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+    bool m_had;
+};
+
+// Which of the dialog's inputs the user sees, by their dialog ids.
+std::string savedRowsShown(QDialog& dialog) {
+    std::string shown;
+    const struct {
+        int id;
+        char letter;
+    } inputs[] = {{CSaveComponentDLG::IDC_NAME, 'N'},        {CSaveComponentDLG::IDC_LINK_TEXT, 'K'},
+                  {CSaveComponentDLG::IDC_SUMMARY, 'S'},     {CSaveComponentDLG::IDC_COMMENT, 'C'},
+                  {CSaveComponentDLG::IDC_PACKAGE_BOX, 'P'}, {CSaveComponentDLG::IDC_OWNER_ACCESS, 'O'}};
+    for (const auto& input : inputs) {
+        shown += FindDialogItem(&dialog, input.id)->isVisible() ? input.letter : '-';
+    }
+    return shown;
+}
+
+}  // namespace
+
+// Each caller's mode shows its rows, closed up, and Help opens its own page.
+TEST(SaveComponentDLG, TheModeShowsItsRowsClosedUpAndHelpOpensItsPage) {
+    const struct {
+        unsigned int flags;
+        const char* rows;
+        const char* topic;
+    } rows[] = {
+        {1 | 2, "N-SC-O", "user\\comps\\save_comps.htm"},
+        {9 | 512, "N-SCP-", "user\\prots\\save_prots.htm"},
+        {24, "N-----", "user\\report\\select_protocol_dialog.htm"},
+        {80, "-K----", "user\\custom\\html_links.htm"},
+    };
+    std::vector<QString> topics;
+    CQuillonBaseDlg::SetHelpRoute([&](int, const kestrel::WideString& topic) { topics.push_back(appframe::toQString(topic)); });
+    int fullHeight = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", row.flags));
+        int height = 0;
+        dialogtest::whenModal([&](QDialog& shown) {
+            EXPECT_EQ(savedRowsShown(shown), row.rows);
+            height = shown.height();
+            dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CQuillonBaseDlg::IDHELP)));
+            shown.reject();
+        });
+        dialog.DoModal();
+        if (row.flags == (9 | 512)) {
+            fullHeight = height;
+        } else if (row.flags == 24) {
+            EXPECT_LT(height, fullHeight) << "the hidden rows leave no gap";
+        }
+        ASSERT_FALSE(topics.empty());
+        EXPECT_EQ(topics.back().toStdString(), row.topic);
+    }
+    CQuillonBaseDlg::SetHelpRoute({});
+}
+
+// The generic protocol's summary is no summary: the field shows the grey prompt, and OK saves the
+// name as the summary, reported changed.
+TEST(SaveComponentDLG, TheGenericSummaryShowsThePromptAndAnEmptySummarySavesTheName) {
+    CSaveComponentDLG::SetGenericSummarySource([](CQNServerConnection*) { return kestrel::WideString(u"Counts the rows."); });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([](QDialog& shown) {
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        EXPECT_TRUE(summary->text().isEmpty());
+        EXPECT_EQ(summary->placeholderText().toStdString(), "Enter summary for fly-over (tooltip) help");
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CSaveComponentDLG::IDOK)));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetGenericSummarySource({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().purpose), QStringLiteral("Counter"));
+    EXPECT_TRUE(dialog.GetAnswer().helpEdited);
+}
+
+// The user checks "Save into package", browses out of the protocol folders and back, and saves.
+TEST(SaveComponentDLG, ThePackageBoxIsOnlyOfferedInsideTheSharedFoldersAndItsPackageIsHandedBack) {
+    const SaveTestSettings settings;
+    CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
+        using W = kestrel::WideString;
+        return std::vector<savedialog::Package>{{W(u"Zeta Tools"), W(u"acme/zeta")}, {W(u"Beta Tools"), W(u"acme/beta")}};
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9 | 512));
+    dialogtest::whenModal([](QDialog& shown) {
+        auto* box = static_cast<QCheckBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        auto* list = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_LIST));
+        QLineEdit* folder = saveEdit(shown, CSaveComponentDLG::IDC_FOLDER);
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(saveEdit(shown, CSaveComponentDLG::IDC_COMMENT)->isVisible());
+        dialogtest::click(box);
+        EXPECT_EQ(box->text().toStdString(), "Save into package:");
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_FALSE(saveEdit(shown, CSaveComponentDLG::IDC_COMMENT)->isVisible()) << "the package takes the comment's place";
+        EXPECT_EQ(list->itemText(0).toStdString(), "Beta Tools") << "sorted by name";
+        list->setCurrentIndex(1);
+
+        folder->setText(QStringLiteral("u/Drafts"));
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(list->isVisible());
+        folder->setText(QStringLiteral("Components/Lab"));
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_TRUE(box->isChecked()) << "its state comes back";
+        EXPECT_EQ(list->currentIndex(), 1);
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CSaveComponentDLG::IDOK)));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetPackageSource({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().package), QStringLiteral("acme/zeta"));
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().packageDisplayName), QStringLiteral("Zeta Tools"));
+    EXPECT_EQ(appframe::toQString(dialog.GetPathName()), QStringLiteral("Components/Lab/Counter"));
+}
+
+TEST(SaveComponentDLG, CheckingThePackageBoxWithNoPackageListedDisablesOK) {
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9 | 512));
+    dialogtest::whenModal([](QDialog& shown) {
+        QWidget* ok = FindDialogItem(&shown, CSaveComponentDLG::IDOK);
+        EXPECT_TRUE(ok->isEnabled());
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        EXPECT_FALSE(ok->isEnabled());
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
 }

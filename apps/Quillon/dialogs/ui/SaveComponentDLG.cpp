@@ -1,17 +1,30 @@
-// CSaveComponentDLG: the controls of the save dialog and what OK hands back.
+// CSaveComponentDLG: the controls of the save dialog, the rows its mode shows, and what OK hands back.
 #include "dialogs/ui/SaveComponentDLG.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include "dialogs/model/SaveComponentRules.h"
 #include "connection/model/ServerConnection.h"
+#include "core/model/UserPreferences.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "zqcore/File.h"
 
 namespace {
+
+CSaveComponentDLG::GenericSummarySource& genericSummarySource() {
+    static CSaveComponentDLG::GenericSummarySource source;
+    return source;
+}
+
+CSaveComponentDLG::PackageSource& packageSource() {
+    static CSaveComponentDLG::PackageSource source;
+    return source;
+}
 
 // The initial text split at its last "/" or "\" into the folder and the name.
 void splitSavePath(const kestrel::WideString& text, kestrel::WideString& folder, kestrel::WideString& name) {
@@ -27,50 +40,133 @@ void splitSavePath(const kestrel::WideString& text, kestrel::WideString& folder,
 }
 
 // A label and its one-line edit.
-QLineEdit* addSaveRow(QWidget* parent, const QString& label, QRect labelRect, QRect editRect) {
+QLineEdit* addSaveRow(QWidget* parent, const QString& label) {
     auto* text = new QLabel(label, parent);
-    text->setGeometry(labelRect);
     auto* edit = new QLineEdit(parent);
-    edit->setGeometry(editRect);
     text->setBuddy(edit);
     return edit;
 }
 
-// The label whose buddy the edit is.
-QWidget* labelOf(QWidget* dialog, QWidget* edit) {
+// The label whose buddy the control is.
+QWidget* labelOf(QWidget* dialog, QWidget* control) {
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (label->buddy() == edit) {
+        if (label->buddy() == control) {
             return label;
         }
     }
     return nullptr;
 }
 
+void showWithLabel(QWidget* dialog, QWidget* control, bool shown) {
+    control->setVisible(shown);
+    if (QWidget* label = labelOf(dialog, control)) {
+        label->setVisible(shown);
+    }
+}
+
+constexpr int kRowTop = 7;
+constexpr int kRowStep = 20;
+constexpr int kRowsBottom = 7;
+constexpr int kButtonsHeight = 64;  // OK, Cancel and Help on the right
+
 }  // namespace
 
+void CSaveComponentDLG::SetGenericSummarySource(GenericSummarySource source) { genericSummarySource() = std::move(source); }
+
+void CSaveComponentDLG::SetPackageSource(PackageSource source) { packageSource() = std::move(source); }
+
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
-    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config) {
-    SetTemplateSize(300, 120);
-    m_folder = addSaveRow(this, QStringLiteral("&Path:"), DluRect(7, 9, 60, 9), DluRect(70, 7, 160, 14));
+    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config), m_buttons(config.flags) {
+    m_folder = addSaveRow(this, QStringLiteral("&Path:"));
     SetDialogItemId(m_folder, IDC_FOLDER);
-    m_name = addSaveRow(this, QStringLiteral("&Name:"), DluRect(7, 29, 60, 9), DluRect(70, 27, 160, 14));
+    m_name = addSaveRow(this, QStringLiteral("&Name:"));
     SetDialogItemId(m_name, IDC_NAME);
-    m_summary = addSaveRow(this, QStringLiteral("&Summary:"), DluRect(7, 49, 60, 9), DluRect(70, 47, 160, 14));
-    SetDialogItemId(m_summary, IDC_SUMMARY);
-    m_comment = addSaveRow(this, QStringLiteral("&Version comment:"), DluRect(7, 69, 60, 9), DluRect(70, 67, 160, 14));
-    SetDialogItemId(m_comment, IDC_COMMENT);
-    m_ownerAccess = new QCheckBox(QStringLiteral("Owner Access Only"), this);
-    m_ownerAccess->setGeometry(DluRect(70, 88, 160, 10));
-    SetDialogItemId(m_ownerAccess, IDC_OWNER_ACCESS);
-    m_linkText = addSaveRow(this, QStringLiteral("&Text to display as link:"), DluRect(7, 49, 60, 9), DluRect(70, 47, 160, 14));
+    m_linkText = addSaveRow(this, QStringLiteral("&Text to display as link:"));
     SetDialogItemId(m_linkText, IDC_LINK_TEXT);
+    m_summary = addSaveRow(this, QStringLiteral("&Summary:"));
+    SetDialogItemId(m_summary, IDC_SUMMARY);
+    m_summary->setPlaceholderText(QString::fromUtf16(savedialog::kSummaryPrompt));
+    m_comment = addSaveRow(this, QStringLiteral("&Version comment:"));
+    SetDialogItemId(m_comment, IDC_COMMENT);
+    m_packageBox = new QCheckBox(QString::fromUtf16(u"Save into package"), this);
+    SetDialogItemId(m_packageBox, IDC_PACKAGE_BOX);
+    m_packageList = new QComboBox(this);
+    SetDialogItemId(m_packageList, IDC_PACKAGE_LIST);
+    m_ownerAccess = new QCheckBox(QStringLiteral("Owner Access Only"), this);
+    SetDialogItemId(m_ownerAccess, IDC_OWNER_ACCESS);
     AddButton(IDOK, QStringLiteral("OK"), DluRect(240, 7, 53, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(240, 25, 53, 14));
+    AddButton(IDHELP, QStringLiteral("&Help"), DluRect(240, 43, 53, 14));
+
+    const auto summary = m_config.texts.find(2);
+    const bool hasSummary = summary != m_config.texts.end();
+    const kestrel::WideString generic =
+        hasSummary && genericSummarySource() ? genericSummarySource()(m_connection) : kestrel::WideString(u"");
+    const savedialog::InitialSummary initial =
+        savedialog::InitialSummaryOf(hasSummary ? summary->second : kestrel::WideString(u""), hasSummary, generic);
+    m_fullSummary = initial.summary;
+    m_helpChanged = initial.changed;
+    RepositionControls();
+}
+
+// The rows the mode shows, top down, closed up: the folder, the name or the link text, the summary
+// and the version comment, the package, the owner-access box.
+void CSaveComponentDLG::RepositionControls() {
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const bool link = IsLinkChooser();
+    struct Row {
+        QWidget* control;
+        bool shown;
+    };
+    const Row rows[] = {
+        {m_folder, true},
+        {m_name, layout.nameRows},
+        {m_linkText, link},
+        {m_summary, layout.summaryRows && !link},
+        {m_comment, layout.summaryRows && !link},
+        {m_packageBox, layout.packageRow},
+        {m_ownerAccess, (m_config.flags & FlagShowOwnerAccess) != 0 && !link},
+    };
+    int y = kRowTop;
+    for (const Row& row : rows) {
+        if (!row.shown) {
+            continue;
+        }
+        if (row.control == m_packageBox) {
+            m_packageBox->setGeometry(DluRect(7, y + 2, 90, 10));
+            m_packageList->setGeometry(DluRect(100, y, 130, 14));
+        } else if (row.control == m_ownerAccess) {
+            m_ownerAccess->setGeometry(DluRect(70, y + 2, 160, 10));
+        } else {
+            if (QWidget* label = labelOf(this, row.control)) {
+                label->setGeometry(DluRect(7, y + 2, 62, 9));
+            }
+            row.control->setGeometry(DluRect(70, y, 160, 14));
+        }
+        y += kRowStep;
+    }
+    SetTemplateSize(300, std::max(y - kRowStep + 14 + kRowsBottom, kButtonsHeight));
+}
+
+void CSaveComponentDLG::InitControls() {
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const bool link = IsLinkChooser();
+    showWithLabel(this, m_name, layout.nameRows);
+    showWithLabel(this, m_linkText, link);
+    showWithLabel(this, m_summary, layout.summaryRows && !link);
+    showWithLabel(this, m_comment, layout.summaryRows && !link);
+    m_packageBox->setVisible(layout.packageRow);
+    m_packageList->setVisible(layout.packageRow);
+    m_ownerAccess->setVisible((m_config.flags & FlagShowOwnerAccess) != 0 && !link);
 }
 
 bool CSaveComponentDLG::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     setWindowTitle(appframe::toQString(m_config.title));
+    InitControls();
+    if ((m_config.flags & (savedialog::SelectExisting | savedialog::ChooseFolder)) != 0) {
+        m_name->setReadOnly(true);
+    }
     kestrel::WideString folder;
     kestrel::WideString name;
     splitSavePath(m_config.initialName, folder, name);
@@ -80,30 +176,78 @@ bool CSaveComponentDLG::OnInitDialog() {
     }
     m_folder->setText(appframe::toQString(folder));
     m_name->setText(appframe::toQString(name));
-    const auto summary = m_config.texts.find(2);
-    m_initialSummary = summary != m_config.texts.end() ? summary->second : kestrel::WideString(u"");
-    m_summary->setText(appframe::toQString(m_initialSummary));
-    m_ownerAccess->setVisible((m_config.flags & FlagShowOwnerAccess) != 0);
+    m_summary->setText(appframe::toQString(m_fullSummary));
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
-    const bool link = IsLinkChooser();
-    for (QWidget* saveOnly : {static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_comment)}) {
-        saveOnly->setVisible(!link);
-        if (QWidget* label = labelOf(this, saveOnly)) {
-            label->setVisible(!link);
-        }
-    }
-    m_linkText->setVisible(link);
-    if (QWidget* label = labelOf(this, m_linkText)) {
-        label->setVisible(link);
-    }
-    if (link) {
-        m_ownerAccess->setVisible(false);
+    if (IsLinkChooser()) {
         const auto text = m_config.texts.find(TextLinkText);
         m_linkText->setText(text != m_config.texts.end() ? appframe::toQString(text->second) : QString());
     }
+    if ((m_config.flags & savedialog::SaveDetails) != 0 && (m_config.flags & savedialog::AllowPackage) != 0) {
+        InitDevPackages();
+    }
+    m_packageList->setEnabled(false);
+    connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_fullSummary = appframe::toWideString(text);
+        m_helpChanged = true;
+    });
+    connect(m_folder, &QLineEdit::textChanged, this, [this] { UpdateButtonStates(); });
+    connect(m_packageBox, &QCheckBox::clicked, this, [this] { OnChangeSaveToPackage(); });
+    connect(m_packageList, &QComboBox::currentIndexChanged, this, [this] { UpdateButtonStates(); });
+    UpdateButtonStates();
     m_name->setFocus();
     m_name->selectAll();
     return true;
+}
+
+void CSaveComponentDLG::InitDevPackages() {
+    m_packages = packageSource() ? packageSource()(m_connection) : std::vector<savedialog::Package>();
+    std::stable_sort(m_packages.begin(), m_packages.end(), [](const savedialog::Package& a, const savedialog::Package& b) {
+        return std::u16string_view(a.displayName.c_str()) < std::u16string_view(b.displayName.c_str());
+    });
+    const QSignalBlocker quiet(m_packageList);
+    m_packageList->clear();
+    for (const savedialog::Package& package : m_packages) {
+        m_packageList->addItem(appframe::toQString(package.displayName));
+    }
+    m_packageList->setCurrentIndex(m_packages.empty() ? -1 : 0);
+}
+
+// The combo follows the box; a package checked afresh is the last one worked in, else the first.
+void CSaveComponentDLG::OnChangeSaveToPackage() {
+    const bool checked = m_packageBox->isChecked();
+    m_packageList->setEnabled(checked);
+    if (checked) {
+        const QSignalBlocker quiet(m_packageList);
+        m_packageList->setCurrentIndex(savedialog::PreselectedPackage(
+            m_packages, kestrel::WideString(u""), CQNUserPreferences::GetInstance().GetLastWorkedPackage()));
+    }
+    UpdateButtonStates();
+}
+
+void CSaveComponentDLG::UpdateButtonStates() {
+    const kestrel::WideString folder = appframe::toWideString(m_folder->text());
+    const savedialog::ButtonView view =
+        m_buttons.Update(folder, savedialog::IsTemplatesRoot(folder), m_packageBox->isChecked(), m_packageList->isEnabled(),
+                         m_packageList->currentIndex(), static_cast<int>(m_packages.size()));
+    const bool details = savedialog::LayoutOf(m_config.flags, false).summaryRows && !IsLinkChooser();
+    if ((m_config.flags & savedialog::AllowPackage) != 0) {
+        m_packageBox->setEnabled(view.packageBoxEnabled);
+        m_packageBox->setChecked(view.packageBoxChecked);
+        m_packageBox->setText(QString::fromUtf16(view.packageBoxText));
+        m_packageList->setVisible(view.packageComboShown);
+        {
+            const QSignalBlocker quiet(m_packageList);
+            m_packageList->setCurrentIndex(view.packageSelection < static_cast<int>(m_packages.size()) ? view.packageSelection : -1);
+        }
+        showWithLabel(this, m_comment, details && view.commentShown);
+    }
+    if (QWidget* ok = GetDlgItem(IDOK)) {
+        ok->setEnabled(view.okEnabled);
+    }
+}
+
+kestrel::WideString CSaveComponentDLG::GetHelpTopic() const {
+    return kestrel::WideString(savedialog::HelpTopicOf(m_config.flags, false));
 }
 
 kestrel::WideString CSaveComponentDLG::GetPathName() const { return m_answer.pathName; }
@@ -122,12 +266,25 @@ void CSaveComponentDLG::OnOK() {
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
     m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
-    m_answer.ownerAccessOnly = m_ownerAccess->isChecked();
-    m_answer.purpose = appframe::toWideString(m_summary->text());
-    m_answer.helpEdited = m_answer.purpose != m_initialSummary;
+    m_answer.ownerAccessOnly = (m_config.flags & FlagShowOwnerAccess) != 0 ? m_ownerAccess->isChecked()
+                                                                           : (m_config.flags & FlagOwnerAccessOnly) != 0;
+    m_answer.purpose = m_fullSummary;
+    if ((m_config.flags & savedialog::SaveDetails) != 0) {
+        m_answer.purpose = savedialog::SummaryOnOK(m_fullSummary, appframe::toWideString(m_summary->text()), name);
+        // A summary filled in here is one the caller has to store.
+        m_helpChanged = m_helpChanged || m_answer.purpose != m_fullSummary;
+    }
+    m_answer.helpEdited = m_helpChanged;
     const auto description = m_config.texts.find(3);
     m_answer.description = description != m_config.texts.end() ? description->second : kestrel::WideString(u"");
     m_answer.comment = appframe::toWideString(m_comment->text());
+    const int package = m_packageBox->isChecked() ? m_packageList->currentIndex() : -1;
+    if (package >= 0 && package < static_cast<int>(m_packages.size())) {
+        const savedialog::Package& chosen = m_packages[static_cast<std::size_t>(package)];
+        m_answer.packageDisplayName = chosen.displayName;
+        m_answer.package = chosen.key;
+        CQNUserPreferences::GetInstance().SetLastWorkedPackage(chosen.displayName.c_str());
+    }
     m_linkTextAnswer = appframe::toWideString(m_linkText->text());
     CQuillonBaseDlg::OnOK();
 }
