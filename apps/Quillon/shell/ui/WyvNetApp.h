@@ -281,6 +281,7 @@ private:
     void stopCleanup();
     void connectFirstServer();
     void disconnectFirstServer();
+    void installSaveDialogSources();
     void makeDocumentTemplates();
     void installDocumentServices();
     void removeDocumentServices();
