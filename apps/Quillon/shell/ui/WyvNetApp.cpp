@@ -1,5 +1,7 @@
 // CWyvNetApp: the designer's application object.
 #include "shell/ui/WyvNetApp.h"
+
+#include "shell/model/AppCommandRules.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif

@@ -31,6 +31,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
+#include "shell/ui/NewFromTemplateWidgets.h"
 #include "shell/model/DroppedFileTransfer.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
@@ -333,6 +334,8 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     installSaveDialogSources();
+    m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
+    SetNewFromTemplateWidgets(m_newFromTemplateWidgets.get());
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
     CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString& path) {
