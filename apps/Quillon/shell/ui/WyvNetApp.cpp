@@ -2,6 +2,7 @@
 #include "shell/ui/WyvNetApp.h"
 
 #include "shell/model/AppCommandRules.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif
@@ -136,6 +137,10 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
         m_gridDialogs.reset();
+        CSaveComponentDLG::SetGenericSummarySource({});
+        CSaveComponentDLG::SetPackageSource({});
+        SetNewFromTemplateWidgets(nullptr);
+        m_newFromTemplateWidgets.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);
     });
