@@ -1,15 +1,19 @@
 // Tests of the save dialog, driven as a user drives it: where it starts, what OK hands back, and
 // the name it insists on.
+#include <memory>
+
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
+#include "connection/model/ComponentDefStruct.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "appframe/Text.h"
@@ -291,4 +295,118 @@ TEST(SaveComponentDLG, CheckingThePackageBoxWithNoPackageListedDisablesOK) {
         shown.reject();
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+namespace {
+
+// The explorer's trees as the dialog reads them: one shared folder with a sub-folder and two
+// protocols. The program's explorer installs its own trees in their place.
+class SaveTestFolders : public savedialog::iDatabaseFolders {
+public:
+    SaveTestFolders() {
+        add(u"Protocols\\Shared\\item10", false, u"Counts to ten.");
+        add(u"Protocols\\Shared\\Item2", false, u"Counts to two.");
+        add(u"Protocols\\Shared\\Drafts", true, u"");
+        CSaveComponentDLG::SetDatabaseFolders(this);
+    }
+    ~SaveTestFolders() override { CSaveComponentDLG::SetDatabaseFolders(nullptr); }
+
+    const ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override {
+        for (const auto& item : items) {
+            if (item->path == path) {
+                return item.get();
+            }
+        }
+        return nullptr;
+    }
+    const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& children) override {
+        panes.push_back(pane);
+        if (!folder.equalsNoCase(u"Protocols\\Shared")) {
+            return false;
+        }
+        for (const auto& item : items) {
+            children.push_back(item.get());
+        }
+        return true;
+    }
+
+    std::vector<int> panes;
+
+private:
+    void add(const char16_t* path, bool folder, const char16_t* summary) {
+        auto item = std::make_unique<ComponentDefStruct>();
+        item->path = path;
+        item->name = std::u16string(path).substr(std::u16string(path).rfind(u'\\') + 1).c_str();
+        item->isFolder = folder;
+        item->comment = summary;
+        items.push_back(std::move(item));
+    }
+    std::vector<std::unique_ptr<ComponentDefStruct>> items;
+};
+
+QStringList rowsOfList(QDialog& dialog) {
+    auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i) {
+        rows << list->item(i)->text();
+    }
+    return rows;
+}
+
+void doubleClickListRow(QDialog& dialog, const QString& text) {
+    auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QRect place = list->visualItemRect(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+}  // namespace
+
+// The dialog opens in the known item's folder, folders first and names in natural order; up goes
+// to the top level with the folder left selected; a double click enters a folder.
+TEST(SaveComponentDLG, TheFolderListShowsTheItemsFolderAndMovesUpAndIntoFolders) {
+    SaveTestFolders folders;
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols\\Shared");
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_NAME)->text().toStdString(), "Item2");
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), "Drafts,Item2,item10");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), ",Protocols,Components") << "the top level (no user here)";
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled()) << "nothing is saved at the root";
+        doubleClickListRow(shown, QStringLiteral("Protocols"));
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols");
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(folders.panes.front(), 1) << "the shared protocols are read from the Protocols tree";
+}
+
+// A double click on an existing item ends the dialog at once, with what OK would have handed back:
+// the owner-access box and the package chosen are not lost.
+TEST(SaveComponentDLG, ADoubleClickOnAnItemKeepsTheOwnerAccessAndThePackageChosen) {
+    const SaveTestSettings settings;
+    SaveTestFolders folders;
+    CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
+        return std::vector<savedialog::Package>{{kestrel::WideString(u"Lab Tools"), kestrel::WideString(u"acme/lab")}};
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9 | 2 | 512));
+    dialogtest::whenModal([&](QDialog& shown) {
+        static_cast<QCheckBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_OWNER_ACCESS))->setChecked(true);
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        doubleClickListRow(shown, QStringLiteral("item10"));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetPackageSource({});
+    const SaveDialogAnswer answer = dialog.GetAnswer();
+    EXPECT_EQ(appframe::toQString(answer.name).toStdString(), "item10");
+    EXPECT_EQ(appframe::toQString(answer.pathName).toStdString(), "Protocols\\Shared/item10");
+    EXPECT_EQ(appframe::toQString(answer.purpose).toStdString(), "Counts to ten.") << "the item's summary";
+    EXPECT_TRUE(answer.ownerAccessOnly);
+    EXPECT_EQ(appframe::toQString(answer.package).toStdString(), "acme/lab");
 }

@@ -5,9 +5,12 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 
 #include "dialogs/model/SaveComponentRules.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/UserPreferences.h"
 #include "appframe/MessageBox.h"
@@ -19,6 +22,11 @@ namespace {
 CSaveComponentDLG::GenericSummarySource& genericSummarySource() {
     static CSaveComponentDLG::GenericSummarySource source;
     return source;
+}
+
+savedialog::iDatabaseFolders*& databaseFolders() {
+    static savedialog::iDatabaseFolders* folders = nullptr;
+    return folders;
 }
 
 CSaveComponentDLG::PackageSource& packageSource() {
@@ -75,10 +83,21 @@ void CSaveComponentDLG::SetGenericSummarySource(GenericSummarySource source) { g
 
 void CSaveComponentDLG::SetPackageSource(PackageSource source) { packageSource() = std::move(source); }
 
+void CSaveComponentDLG::SetDatabaseFolders(savedialog::iDatabaseFolders* folders) { databaseFolders() = folders; }
+
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
     : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config), m_buttons(config.flags) {
     m_folder = addSaveRow(this, QStringLiteral("&Path:"));
     SetDialogItemId(m_folder, IDC_FOLDER);
+    if (databaseFolders() != nullptr) {
+        m_list = new QListWidget(this);
+        SetDialogItemId(m_list, IDC_FOLDER_LIST);
+        m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));
+        m_up->setToolTip(QStringLiteral("Up One Level"));
+        connect(m_list, &QListWidget::itemClicked, this, [this] { OnClickReglist(); });
+        connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkReglist(); });
+        connect(static_cast<QPushButton*>(m_up), &QPushButton::clicked, this, [this] { OnUponlevel(); });
+    }
     m_name = addSaveRow(this, QStringLiteral("&Name:"));
     SetDialogItemId(m_name, IDC_NAME);
     m_linkText = addSaveRow(this, QStringLiteral("&Text to display as link:"));
@@ -132,6 +151,15 @@ void CSaveComponentDLG::RepositionControls() {
         if (!row.shown) {
             continue;
         }
+        if (row.control == m_folder && m_list != nullptr) {
+            if (QWidget* label = labelOf(this, m_folder)) {
+                label->setGeometry(DluRect(7, y + 2, 62, 9));
+            }
+            m_folder->setGeometry(DluRect(70, y, 160, 14));
+            m_list->setGeometry(DluRect(7, y + 18, 223, 80));
+            y += kRowStep + 82;
+            continue;
+        }
         if (row.control == m_packageBox) {
             m_packageBox->setGeometry(DluRect(7, y + 2, 90, 10));
             m_packageList->setGeometry(DluRect(100, y, 130, 14));
@@ -169,13 +197,26 @@ bool CSaveComponentDLG::OnInitDialog() {
     }
     kestrel::WideString folder;
     kestrel::WideString name;
-    splitSavePath(m_config.initialName, folder, name);
-    // A name without a folder starts in the user's own folder.
-    if (folder.isEmpty() && m_connection != nullptr) {
-        folder = m_connection->GetUserName();
+    const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    if (databaseFolders() != nullptr) {
+        const auto guid = m_config.texts.find(0);
+        const savedialog::Location at = savedialog::InitialLocation(
+            m_config.initialName, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
+            userName, *databaseFolders());
+        folder = at.folder;
+        name = at.name;
+    } else {
+        splitSavePath(m_config.initialName, folder, name);
+        // A name without a folder starts in the user's own folder.
+        if (folder.isEmpty()) {
+            folder = userName;
+        }
     }
     m_folder->setText(appframe::toQString(folder));
     m_name->setText(appframe::toQString(name));
+    if (m_list != nullptr) {
+        LoadList(folder);
+    }
     m_summary->setText(appframe::toQString(m_fullSummary));
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
     if (IsLinkChooser()) {
@@ -263,6 +304,10 @@ void CSaveComponentDLG::OnOK() {
             .exec(this);
         return;
     }
+    EndWithAnswer(name, folder);
+}
+
+void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder) {
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
     m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
@@ -287,4 +332,84 @@ void CSaveComponentDLG::OnOK() {
     }
     m_linkTextAnswer = appframe::toWideString(m_linkText->text());
     CQuillonBaseDlg::OnOK();
+}
+
+// The rows of the folder: at the root the top level, else the folder's children from the tree
+// that holds it.
+void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
+    m_list->clear();
+    m_rows.clear();
+    const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
+    const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
+    if (path.isEmpty()) {
+        const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+        for (const kestrel::WideString& root : savedialog::RootNames(user, {})) {
+            m_rows.push_back(nullptr);
+            m_list->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), appframe::toQString(root)));
+        }
+        return;
+    }
+    std::vector<const ComponentDefStruct*> children;
+    const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), path, children);
+    for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
+        m_rows.push_back(item);
+        m_list->addItem(new QListWidgetItem(style()->standardIcon(item->isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon),
+                                            appframe::toQString(item->name)));
+    }
+}
+
+void CSaveComponentDLG::OnClickReglist() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || m_rows[static_cast<std::size_t>(row)] == nullptr ||
+        m_rows[static_cast<std::size_t>(row)]->isFolder) {
+        return;
+    }
+    m_name->setText(appframe::toQString(m_rows[static_cast<std::size_t>(row)]->name));
+}
+
+// A folder is entered; an existing item ends the dialog with its name and summary, through OK's
+// own last steps, so that the owner access and the package chosen are kept.
+void CSaveComponentDLG::OnDblclkReglist() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+        return;
+    }
+    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)];
+    if (item == nullptr || item->isFolder) {
+        kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+        if (item == nullptr) {
+            folder = appframe::toWideString(m_list->item(row)->text());
+        } else {
+            folder = item->path;
+        }
+        m_folder->setText(appframe::toQString(folder));
+        LoadList(folder);
+        return;
+    }
+    m_name->setText(appframe::toQString(item->name));
+    m_fullSummary = item->comment;
+    EndWithAnswer(item->name, appframe::toWideString(m_folder->text()));
+}
+
+void CSaveComponentDLG::OnUponlevel() {
+    const kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+    if (folder.isEmpty()) {
+        return;
+    }
+    const int last = zqFile::FindLastPathDelimiter(folder.c_str());
+    kestrel::WideString parent(u"");
+    if (last >= 0) {
+        folder.mid(0, static_cast<std::uint32_t>(last), parent);
+    }
+    m_folder->setText(appframe::toQString(parent));
+    LoadList(parent);
+    if (parent.isEmpty()) {
+        // Back at the top: the folder just left is selected.
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (appframe::toWideString(m_list->item(i)->text()) == folder) {
+                m_list->setCurrentRow(i);
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "connection/model/ProtocolSaveServices.h"
+#include "dialogs/model/SaveDialogBrowsing.h"
 #include "dialogs/model/SaveDialogModes.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/BaseString.h"
@@ -14,9 +15,10 @@ class CQNServerConnection;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 
-// The folder is typed as a database path (the folder list, the look-in combo and the other
-// servers are not offered here). The configuration's flags choose the rows shown and the help
+// The folder is typed as a database path or, where the explorer's trees are installed, browsed in
+// the folder list (the look-in combo and the other servers are not offered here). The configuration's flags choose the rows shown and the help
 // topic; the rows left close up. In save mode the summary, the version comment and, with the
 // package flag, the package row are offered; the owner-access box when flag 2 asks for it. After
 // IDOK the caller reads the answer.
@@ -32,6 +34,8 @@ public:
     static constexpr int IDC_FOLDER = 2123;
     static constexpr int IDC_PACKAGE_BOX = 2081;
     static constexpr int IDC_PACKAGE_LIST = 2079;
+    static constexpr int IDC_FOLDER_LIST = 1018;
+    static constexpr int IDC_UP = 1004;
     // Flags of the configuration read here.
     static constexpr unsigned int FlagShowOwnerAccess = savedialog::ShowOwnerAccess;
     static constexpr unsigned int FlagOwnerAccessOnly = savedialog::OwnerAccessOnly;
@@ -62,6 +66,9 @@ public:
     // The packages the user may save into, unsorted (the application installs it; none: no package).
     using PackageSource = std::function<std::vector<savedialog::Package>(CQNServerConnection*)>;
     static void SetPackageSource(PackageSource source);
+    // The explorer's trees the folder list reads (none: the folder is typed, no list is shown); the
+    // explorer installs them and they outlive the dialogs.
+    static void SetDatabaseFolders(savedialog::iDatabaseFolders* folders);
 
 protected:
     bool OnInitDialog() override;
@@ -72,6 +79,12 @@ private:
     void InitDevPackages();
     void OnChangeSaveToPackage();
     void UpdateButtonStates();
+    void LoadList(const kestrel::WideString& folder);
+    void OnClickReglist();
+    void OnDblclkReglist();
+    void OnUponlevel();
+    // OK's steps after its checks: the owner access, the summary, the package; then IDOK.
+    void EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder);
 
     CQNServerConnection* m_connection;  // not owned: it outlives the modal dialog
     SaveDialogConfig m_config;
@@ -83,6 +96,9 @@ private:
     QComboBox* m_packageList;
     QCheckBox* m_ownerAccess;
     QLineEdit* m_linkText;
+    QListWidget* m_list = nullptr;
+    QWidget* m_up = nullptr;
+    std::vector<const ComponentDefStruct*> m_rows;  // the trees' records; null for a root row
     kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_fullSummary{u""};
     bool m_helpChanged = false;
