@@ -25,3 +25,37 @@ TEST_F(QuillonProgram, ANameHoldingASlashIsRefusedAndNothingIsRegistered) {
     stop();
     EXPECT_FALSE(serverSaw("RegisterComponent")) << operations();
 }
+
+namespace {
+
+// A stored protocol whose component names another protocol in its "Target" row.
+void addProtocolRowProtocol(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Component& stored = server.scenario().database.components["Protocols/Targets"];
+    stored.guid = "{D0000000-0000-0000-0000-000000000136}";
+    stored.protocol = true;
+    stored.versions[1] = protocolXml(
+        "Targets", member("Veltrane.Filter", "Counter", 0, "100 -100",
+                          "<vlt:arg name=\"Target\" type=\"ProtocolType\" multi=\"false\"><vlt:value></vlt:value>"
+                          "</vlt:arg>"));
+}
+
+}  // namespace
+
+// The row's button opens the dialog in select mode; the protocol typed there and OK write its
+// path into the row as one undo step.
+TEST_F(QuillonProgram, AProtocolRowsButtonSelectsAProtocolAndOKWritesItsPath) {
+    addProtocolRowProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG=Demo"};
+    start({"-server", serverText(), "-protocol", "Protocols/Targets"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Counter", "button Target", "row Target", "step"}),
+              "click Counter: clicked\nbutton Target: clicked\nrow Target: u/Demo\nstep: Edit Parameter Target\n")
+        << messages();
+    EXPECT_EQ(messages(), "CSaveComponentDLG\n--\n");
+    EXPECT_NE(hookFile("dialogs.txt").find("CSaveComponentDLG: Select Protocol\n"), std::string::npos) << hookFile("dialogs.txt");
+    keepDialogPicture("CSaveComponentDLG");
+    stop();
+}

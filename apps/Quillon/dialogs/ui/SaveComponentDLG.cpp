@@ -192,7 +192,8 @@ bool CSaveComponentDLG::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     setWindowTitle(appframe::toQString(m_config.title));
     InitControls();
-    if ((m_config.flags & (savedialog::SelectExisting | savedialog::ChooseFolder)) != 0) {
+    // Without the folder list the existing item's name is typed.
+    if ((m_config.flags & (savedialog::SelectExisting | savedialog::ChooseFolder)) != 0 && m_list != nullptr) {
         m_name->setReadOnly(true);
     }
     kestrel::WideString folder;

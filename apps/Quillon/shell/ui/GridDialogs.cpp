@@ -7,6 +7,7 @@
 #include "definitions/ui/LinkDialogs.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
@@ -238,5 +239,18 @@ bool CGridDialogs::EditDataSource(const griddialogs::DataSourceRequest& request,
     result.connectionText = dialog.GetDataSource();
     result.userName = dialog.GetUserName();
     result.password = dialog.GetPassword();
+    return true;
+}
+
+bool CGridDialogs::ChooseDatabasePath(const griddialogs::DatabasePathRequest& request, kestrel::WideString& path) {
+    SaveDialogConfig config;
+    config.title = request.title;
+    config.initialName = request.initialPath;
+    config.flags = static_cast<unsigned int>(request.mode);
+    CSaveComponentDLG dialog(request.connection, config, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    path = dialog.GetPathName();
     return true;
 }

@@ -20,4 +20,6 @@ public:
                                griddialogs::ParentParameterResult& result) override;
     bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
     bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
+    // The save and select dialog in the request's mode ("Select Protocol", "Select Component").
+    bool ChooseDatabasePath(const griddialogs::DatabasePathRequest& request, kestrel::WideString& path) override;
 };
