@@ -7,6 +7,7 @@
 
 #include "kestrel/BaseString.h"
 
+class CQNServerConnection;
 struct ComponentDefStruct;
 
 namespace savedialog {
@@ -20,6 +21,13 @@ public:
     virtual const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) = 0;
     // The folder's child items as the tree of that pane holds them; false when it has no such folder.
     virtual bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& items) = 0;
+    // The explorer's rule for a new folder's name.
+    virtual bool IsFolderNameValid(const kestrel::WideString& name) = 0;
+    // The dialog made the folder on the server: the explorer reloads the branch of the parent
+    // folder and tells its panes (an explorer event of a folder created, from outside the
+    // explorer); the new folder's record, or null when the tree does not show it.
+    virtual const ComponentDefStruct* FolderCreated(CQNServerConnection* connection, const kestrel::WideString& parent,
+                                                    const kestrel::WideString& folder) = 0;
 };
 
 // Where the dialog opens: the folder ("\" between its parts; the user's folder when nothing else

@@ -320,6 +320,10 @@ public:
         return nullptr;
     }
     const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    bool IsFolderNameValid(const kestrel::WideString&) override { return true; }
+    const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString&, const kestrel::WideString&) override {
+        return nullptr;
+    }
     bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& children) override {
         panes.push_back(pane);
         if (!folder.equalsNoCase(u"Protocols\\Shared")) {

@@ -14,6 +14,10 @@
 #include "connection/model/ServerConnection.h"
 #include "core/model/UserPreferences.h"
 #include "appframe/MessageBox.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "core/model/ShellUI.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "Farwire2/XmldbSoap.h"
 #include "appframe/Text.h"
 #include "zqcore/File.h"
 
@@ -94,6 +98,22 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         SetDialogItemId(m_list, IDC_FOLDER_LIST);
         m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));
         m_up->setToolTip(QStringLiteral("Up One Level"));
+        m_newFolder = AddButton(IDC_NEW_FOLDER, QStringLiteral("New"), DluRect(240, 79, 53, 14));
+        m_newFolder->setToolTip(QStringLiteral("Create New Folder"));
+        connect(static_cast<QPushButton*>(m_newFolder), &QPushButton::clicked, this, [this] { OnNewCategory(); });
+        // The typed name arrives as the row's new text; an edit left without one keeps no row.
+        connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* row) {
+            if (row != nullptr && row == m_newRow) {
+                OnEndlabeleditReglist(row);
+            }
+        });
+        connect(m_list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                    if (m_newRow != nullptr && hint == QAbstractItemDelegate::RevertModelCache) {
+                        m_newRow->setText(QString());
+                        OnEndlabeleditReglist(m_newRow);
+                    }
+                });
         connect(m_list, &QListWidget::itemClicked, this, [this] { OnClickReglist(); });
         connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkReglist(); });
         connect(static_cast<QPushButton*>(m_up), &QPushButton::clicked, this, [this] { OnUponlevel(); });
@@ -286,6 +306,10 @@ void CSaveComponentDLG::UpdateButtonStates() {
     if (QWidget* ok = GetDlgItem(IDOK)) {
         ok->setEnabled(view.okEnabled);
     }
+    if (m_newFolder != nullptr) {
+        m_newFolder->setEnabled(view.newFolderEnabled);
+        m_up->setEnabled(view.upEnabled || !CSaveComponentRules::PathOnly(folder).isEmpty());
+    }
 }
 
 kestrel::WideString CSaveComponentDLG::GetHelpTopic() const {
@@ -380,7 +404,12 @@ void CSaveComponentDLG::OnDblclkReglist() {
     if (item == nullptr || item->isFolder) {
         kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
         if (item == nullptr) {
-            folder = appframe::toWideString(m_list->item(row)->text());
+            // A top-level row, or a new folder the tree does not show yet.
+            const kestrel::WideString text = appframe::toWideString(m_list->item(row)->text());
+            if (!folder.isEmpty()) {
+                folder += u"\\";
+            }
+            folder += text;
         } else {
             folder = item->path;
         }
@@ -413,4 +442,62 @@ void CSaveComponentDLG::OnUponlevel() {
             }
         }
     }
+}
+
+// A row "New Folder" whose name the user types; only this row's label can be edited.
+void CSaveComponentDLG::OnNewCategory() {
+    m_list->setFocus();
+    m_newRow = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), QStringLiteral("New Folder"));
+    m_newRow->setFlags(m_newRow->flags() | Qt::ItemIsEditable);
+    m_list->addItem(m_newRow);
+    m_rows.push_back(nullptr);
+    m_list->setCurrentItem(m_newRow);
+    m_list->editItem(m_newRow);
+}
+
+// The typed name makes the folder on the server (in the package when the box is checked); a
+// refused name or a failed creation leaves no row behind.
+void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
+    m_newRow = nullptr;
+    row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+    const kestrel::WideString name = appframe::toWideString(row->text().trimmed());
+    const int index = m_list->row(row);
+    const auto dropRow = [this, index] {
+        delete m_list->takeItem(index);
+        m_rows.erase(m_rows.begin() + index);
+    };
+    if (name.isEmpty()) {
+        dropRow();
+        return;
+    }
+    if (!databaseFolders()->IsFolderNameValid(name)) {
+        appframe::MessageBox(QString(), QStringLiteral("Invalid character found in folder name."), QMessageBox::Ok,
+                             appframe::MessageIcon::Warning)
+            .exec(this);
+        dropRow();
+        return;
+    }
+    const kestrel::WideString parent = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+    kestrel::WideString path = parent;
+    if (!path.isEmpty()) {
+        path += u"\\";
+    }
+    path += name;
+    const int package = m_packageBox->isChecked() ? m_packageList->currentIndex() : -1;
+    const bool created = shellui::catchForUI(CClientErrorReport::Get(), u"CSaveComponentDLG", u"OnEndlabeleditReglist", [&] {
+        const RemoteXmldbHolder database(m_connection);
+        if (package >= 0 && package < static_cast<int>(m_packages.size())) {
+            const savedialog::Package& chosen = m_packages[static_cast<std::size_t>(package)];
+            database->CreatePackageFolder(path.c_str(), chosen.key.c_str(), 0);
+            CQNUserPreferences::GetInstance().SetLastWorkedPackage(chosen.displayName.c_str());
+        } else {
+            database->CreateFolder(path.c_str());
+        }
+    });
+    if (!created) {
+        dropRow();
+        return;
+    }
+    row->setText(appframe::toQString(name));
+    m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
 }

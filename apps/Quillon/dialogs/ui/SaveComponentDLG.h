@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 
 // The folder is typed as a database path or, where the explorer's trees are installed, browsed in
 // the folder list (the look-in combo and the other servers are not offered here). The configuration's flags choose the rows shown and the help
@@ -36,6 +37,7 @@ public:
     static constexpr int IDC_PACKAGE_LIST = 2079;
     static constexpr int IDC_FOLDER_LIST = 1018;
     static constexpr int IDC_UP = 1004;
+    static constexpr int IDC_NEW_FOLDER = 1007;
     // Flags of the configuration read here.
     static constexpr unsigned int FlagShowOwnerAccess = savedialog::ShowOwnerAccess;
     static constexpr unsigned int FlagOwnerAccessOnly = savedialog::OwnerAccessOnly;
@@ -83,6 +85,8 @@ private:
     void OnClickReglist();
     void OnDblclkReglist();
     void OnUponlevel();
+    void OnNewCategory();
+    void OnEndlabeleditReglist(QListWidgetItem* row);
     // OK's steps after its checks: the owner access, the summary, the package; then IDOK.
     void EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder);
 
@@ -98,6 +102,8 @@ private:
     QLineEdit* m_linkText;
     QListWidget* m_list = nullptr;
     QWidget* m_up = nullptr;
+    QWidget* m_newFolder = nullptr;
+    QListWidgetItem* m_newRow = nullptr;  // the row being named, while the new folder is named
     std::vector<const ComponentDefStruct*> m_rows;  // the trees' records; null for a root row
     kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_fullSummary{u""};
