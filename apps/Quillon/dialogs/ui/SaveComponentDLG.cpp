@@ -95,6 +95,7 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
     SetDialogItemId(m_folder, IDC_FOLDER);
     if (databaseFolders() != nullptr) {
         m_list = new QListWidget(this);
+        m_list->setUniformItemSizes(true);
         SetDialogItemId(m_list, IDC_FOLDER_LIST);
         m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));
         m_up->setToolTip(QStringLiteral("Up One Level"));
@@ -362,26 +363,29 @@ void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kes
 // The rows of the folder: at the root the top level, else the folder's children from the tree
 // that holds it.
 void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
+    // A folder may hold thousands of items: the rows are laid out once, with their two icons.
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon itemIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    m_list->setUpdatesEnabled(false);
     m_list->clear();
     m_rows.clear();
     const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
     const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
+    const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
     if (path.isEmpty()) {
-        const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
         for (const kestrel::WideString& root : savedialog::RootNames(user, {})) {
             m_rows.push_back(nullptr);
-            m_list->addItem(new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), appframe::toQString(root)));
+            m_list->addItem(new QListWidgetItem(folderIcon, appframe::toQString(root)));
         }
-        return;
+    } else {
+        std::vector<const ComponentDefStruct*> children;
+        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), path, children);
+        for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
+            m_rows.push_back(item);
+            m_list->addItem(new QListWidgetItem(item->isFolder ? folderIcon : itemIcon, appframe::toQString(item->name)));
+        }
     }
-    std::vector<const ComponentDefStruct*> children;
-    const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
-    databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), path, children);
-    for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
-        m_rows.push_back(item);
-        m_list->addItem(new QListWidgetItem(style()->standardIcon(item->isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon),
-                                            appframe::toQString(item->name)));
-    }
+    m_list->setUpdatesEnabled(true);
 }
 
 void CSaveComponentDLG::OnClickReglist() {
