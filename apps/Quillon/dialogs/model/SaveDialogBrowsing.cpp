@@ -2,6 +2,7 @@
 #include "dialogs/model/SaveDialogBrowsing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "connection/model/ComponentDefStruct.h"
 #include "dialogs/model/SaveDialogModes.h"
@@ -38,6 +39,20 @@ void splitAtLastDelimiter(const kestrel::WideString& path, kestrel::WideString& 
 }
 
 }  // namespace
+
+kestrel::WideString CleanedPath(const kestrel::WideString& path) {
+    std::u16string text;
+    for (const char16_t* at = path.c_str(); at != nullptr && *at != 0; ++at) {
+        if (*at == u'\r') {
+            text += u' ';
+        } else if (*at != u'\n') {
+            text += *at;
+        }
+    }
+    kestrel::WideString cleaned(text.c_str());
+    cleaned.trimRight();
+    return cleaned;
+}
 
 bool IsNewProtocolTitle(const kestrel::WideString& name) {
     return beginsWithNoCase(name, u"SubProtocol") || name.equalsNoCase(u"EmptySubProtocol") ||

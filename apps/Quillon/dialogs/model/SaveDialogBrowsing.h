@@ -44,6 +44,10 @@ Location InitialLocation(const kestrel::WideString& cleanedPath, const kestrel::
                          const kestrel::WideString& userName, iDatabaseFolders& folders,
                          bool (*isTemplate)(const kestrel::WideString& path) = nullptr);
 
+// The configuration's path made one line: carriage returns become blanks, line feeds go, and the
+// trailing blanks are trimmed.
+kestrel::WideString CleanedPath(const kestrel::WideString& path);
+
 // A title the designer gives a new, unsaved protocol ("SubProtocol...", "EmptySubProtocol",
 // "Empty SubProtocol", "EmptyProtocol", "New Protocol..."; A-Z folded).
 bool IsNewProtocolTitle(const kestrel::WideString& name);

@@ -414,3 +414,35 @@ TEST(SaveComponentDLG, ADoubleClickOnAnItemKeepsTheOwnerAccessAndThePackageChose
     EXPECT_TRUE(answer.ownerAccessOnly);
     EXPECT_EQ(appframe::toQString(answer.package).toStdString(), "acme/lab");
 }
+
+// In the link chooser a clicked item offers its name as the link text until the user types one;
+// Enter in the list chooses the item, Backspace goes up.
+TEST(SaveComponentDLG, TheLinkTextFollowsTheClickedItemUntilTypedAndTheListsKeysChooseAndGoUp) {
+    SaveTestFolders folders;
+    SaveDialogConfig config = saveConfig(u"Protocols\\Shared\\Item2", CSaveComponentDLG::FlagsLinkChooser);
+    CSaveComponentDLG dialog(nullptr, config);
+    dialogtest::whenModal([&](QDialog& shown) {
+        auto* list = static_cast<QListWidget*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER_LIST));
+        QLineEdit* link = saveEdit(shown, CSaveComponentDLG::IDC_LINK_TEXT);
+        const auto clickRow = [&](const char* text) {
+            const QRect place = list->visualItemRect(list->findItems(QString::fromUtf8(text), Qt::MatchExactly).at(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+        };
+        clickRow("Item2");
+        EXPECT_EQ(link->text().toStdString(), "Item2");
+        clickRow("item10");
+        EXPECT_EQ(link->text().toStdString(), "item10") << "filled this way before: it follows";
+        link->setFocus();
+        QTest::keyClicks(link, " here");
+        clickRow("Item2");
+        EXPECT_EQ(link->text().toStdString(), "item10 here") << "typed: it stays";
+
+        QTest::keyClick(list, Qt::Key_Backspace);
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols");
+        list->setCurrentRow(-1);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(shown.isVisible()) << "no row: nothing chosen";
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}

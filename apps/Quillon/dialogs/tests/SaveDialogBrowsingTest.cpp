@@ -50,6 +50,10 @@ public:
         return nullptr;
     }
     bool GetChildren(int, const kestrel::WideString&, std::vector<const ComponentDefStruct*>&) override { return false; }
+    bool IsFolderNameValid(const kestrel::WideString&) override { return true; }
+    const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString&, const kestrel::WideString&) override {
+        return nullptr;
+    }
 
     std::vector<ComponentDefStruct> items{browseItem(u"Protocols\\Shared\\Counter", u"Counter", false, u"{C}"),
                                           browseItem(u"Protocols\\Utilities\\Internals\\Templates\\T", u"T", false, u"{T}")};
@@ -139,5 +143,20 @@ TEST(SaveDialogBrowsing, TheTopLevelAndTheTreeOfEachFolder) {
     for (const auto& row : rows) {
         SCOPED_TRACE(browseText(kestrel::WideString(row.folder)));
         EXPECT_EQ(savedialog::TreePaneOf(kestrel::WideString(row.folder), kestrel::WideString(u"u"), row.primary), row.pane);
+    }
+}
+
+TEST(SaveDialogBrowsing, TheGivenPathIsMadeOneLine) {
+    const struct {
+        const char16_t* given;
+        const char* cleaned;
+    } rows[] = {
+        {u"Protocols\\Counter", "Protocols\\Counter"},
+        {u"Two\r\nlines  ", "Two lines"},  // CR a blank, LF gone, trailing blanks trimmed
+        {u"  lead kept\n", "  lead kept"},
+        {u"", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(browseText(savedialog::CleanedPath(kestrel::WideString(row.given))), row.cleaned);
     }
 }

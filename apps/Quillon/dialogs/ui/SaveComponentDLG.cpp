@@ -1,6 +1,7 @@
 // CSaveComponentDLG: the controls of the save dialog, the rows its mode shows, and what OK hands back.
 #include "dialogs/ui/SaveComponentDLG.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -117,6 +118,7 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
                 });
         connect(m_list, &QListWidget::itemClicked, this, [this] { OnClickReglist(); });
         connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkReglist(); });
+        m_list->installEventFilter(this);
         connect(static_cast<QPushButton*>(m_up), &QPushButton::clicked, this, [this] { OnUponlevel(); });
     }
     m_name = addSaveRow(this, QStringLiteral("&Name:"));
@@ -222,8 +224,10 @@ bool CSaveComponentDLG::OnInitDialog() {
     const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
     if (databaseFolders() != nullptr) {
         const auto guid = m_config.texts.find(0);
+        const kestrel::WideString given =
+            (m_config.flags & savedialog::LinkText) != 0 ? m_config.initialName : savedialog::CleanedPath(m_config.initialName);
         const savedialog::Location at = savedialog::InitialLocation(
-            m_config.initialName, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
+            given, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
             userName, *databaseFolders());
         folder = at.folder;
         name = at.name;
@@ -249,6 +253,7 @@ bool CSaveComponentDLG::OnInitDialog() {
         InitDevPackages();
     }
     m_packageList->setEnabled(false);
+    connect(m_linkText, &QLineEdit::textEdited, this, [this] { m_linkTextAutoFilled = false; });
     connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_fullSummary = appframe::toWideString(text);
         m_helpChanged = true;
@@ -395,6 +400,32 @@ void CSaveComponentDLG::OnClickReglist() {
         return;
     }
     m_name->setText(appframe::toQString(m_rows[static_cast<std::size_t>(row)]->name));
+    HaveNewAutoFillValue(m_rows[static_cast<std::size_t>(row)]->name);
+}
+
+void CSaveComponentDLG::HaveNewAutoFillValue(const kestrel::WideString& name) {
+    if (!IsLinkChooser() || (!m_linkText->text().isEmpty() && !m_linkTextAutoFilled)) {
+        return;
+    }
+    m_linkText->setText(appframe::toQString(name));
+    m_linkTextAutoFilled = true;
+}
+
+// Enter in the list chooses the row (outside folder mode, where it is the dialog's OK); Backspace
+// goes up one level.
+bool CSaveComponentDLG::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress && m_newRow == nullptr) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (m_config.flags & savedialog::ChooseFolder) == 0) {
+            OnDblclkReglist();
+            return true;
+        }
+        if (key == Qt::Key_Backspace) {
+            OnUponlevel();
+            return true;
+        }
+    }
+    return CQuillonBaseDlg::eventFilter(watched, event);
 }
 
 // A folder is entered; an existing item ends the dialog with its name and summary, through OK's

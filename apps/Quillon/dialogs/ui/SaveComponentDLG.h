@@ -86,6 +86,9 @@ private:
     void OnDblclkReglist();
     void OnUponlevel();
     void OnNewCategory();
+    // The link text takes the name when it is empty or was filled this way before.
+    void HaveNewAutoFillValue(const kestrel::WideString& name);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnEndlabeleditReglist(QListWidgetItem* row);
     // OK's steps after its checks: the owner access, the summary, the package; then IDOK.
     void EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder);
@@ -103,7 +106,8 @@ private:
     QListWidget* m_list = nullptr;
     QWidget* m_up = nullptr;
     QWidget* m_newFolder = nullptr;
-    QListWidgetItem* m_newRow = nullptr;  // the row being named, while the new folder is named
+    QListWidgetItem* m_newRow = nullptr;
+    bool m_linkTextAutoFilled = false;  // the row being named, while the new folder is named
     std::vector<const ComponentDefStruct*> m_rows;  // the trees' records; null for a root row
     kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_fullSummary{u""};
