@@ -409,7 +409,7 @@ TEST(SaveComponentDLG, ADoubleClickOnAnItemKeepsTheOwnerAccessAndThePackageChose
     CSaveComponentDLG::SetPackageSource({});
     const SaveDialogAnswer answer = dialog.GetAnswer();
     EXPECT_EQ(appframe::toQString(answer.name).toStdString(), "item10");
-    EXPECT_EQ(appframe::toQString(answer.pathName).toStdString(), "Protocols\\Shared/item10");
+    EXPECT_EQ(appframe::toQString(answer.pathName).toStdString(), "Protocols\\Shared\\item10");
     EXPECT_EQ(appframe::toQString(answer.purpose).toStdString(), "Counts to ten.") << "the item's summary";
     EXPECT_TRUE(answer.ownerAccessOnly);
     EXPECT_EQ(appframe::toQString(answer.package).toStdString(), "acme/lab");
