@@ -446,3 +446,37 @@ TEST(SaveComponentDLG, TheLinkTextFollowsTheClickedItemUntilTypedAndTheListsKeys
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
 }
+
+// The comment's "..." opens the larger editor captioned with the item; confirmed, the field shows
+// the one-line form and the answer the whole text; cancelled, nothing changes.
+TEST(SaveComponentDLG, TheCommentEditorsTextIsHandedBackWholeAndShownOnOneLine) {
+    std::vector<std::string> captions;
+    bool confirm = false;
+    CSaveComponentDLG::SetTextEditor([&](QWidget*, const kestrel::WideString& caption, kestrel::WideString& text,
+                                         kestrel::WideString& oneLine) {
+        captions.push_back(appframe::toQString(caption).toStdString());
+        if (!confirm) {
+            text = u"thrown away";
+            return false;
+        }
+        text = u"faster\nand smaller";
+        oneLine = u"faster and smaller";
+        return true;
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* comment = saveEdit(shown, CSaveComponentDLG::IDC_COMMENT);
+        comment->setText(QStringLiteral("typed"));
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_COMMENT_EDITOR));
+        EXPECT_EQ(comment->text().toStdString(), "typed") << "cancelled: as it was";
+        confirm = true;
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_COMMENT_EDITOR));
+        EXPECT_EQ(comment->text().toStdString(), "faster and smaller");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetTextEditor({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().comment).toStdString(), "faster\nand smaller");
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0], "Comment for new version of Protocols/Shared/Counter");
+}

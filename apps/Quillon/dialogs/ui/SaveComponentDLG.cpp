@@ -29,6 +29,11 @@ CSaveComponentDLG::GenericSummarySource& genericSummarySource() {
     return source;
 }
 
+CSaveComponentDLG::TextEditor& textEditor() {
+    static CSaveComponentDLG::TextEditor editor;
+    return editor;
+}
+
 savedialog::iDatabaseFolders*& databaseFolders() {
     static savedialog::iDatabaseFolders* folders = nullptr;
     return folders;
@@ -88,6 +93,8 @@ void CSaveComponentDLG::SetGenericSummarySource(GenericSummarySource source) { g
 
 void CSaveComponentDLG::SetPackageSource(PackageSource source) { packageSource() = std::move(source); }
 
+void CSaveComponentDLG::SetTextEditor(TextEditor editor) { textEditor() = std::move(editor); }
+
 void CSaveComponentDLG::SetDatabaseFolders(savedialog::iDatabaseFolders* folders) { databaseFolders() = folders; }
 
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
@@ -130,6 +137,10 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
     m_summary->setPlaceholderText(QString::fromUtf16(savedialog::kSummaryPrompt));
     m_comment = addSaveRow(this, QStringLiteral("&Version comment:"));
     SetDialogItemId(m_comment, IDC_COMMENT);
+    if (textEditor()) {
+        m_commentEditor = AddButton(IDC_COMMENT_EDITOR, QStringLiteral("..."), QRect());
+        connect(static_cast<QPushButton*>(m_commentEditor), &QPushButton::clicked, this, [this] { OpenVersionCommentEditor(); });
+    }
     m_packageBox = new QCheckBox(QString::fromUtf16(u"Save into package"), this);
     SetDialogItemId(m_packageBox, IDC_PACKAGE_BOX);
     m_packageList = new QComboBox(this);
@@ -193,6 +204,10 @@ void CSaveComponentDLG::RepositionControls() {
                 label->setGeometry(DluRect(7, y + 2, 62, 9));
             }
             row.control->setGeometry(DluRect(70, y, 160, 14));
+            if (row.control == m_comment && m_commentEditor != nullptr) {
+                m_comment->setGeometry(DluRect(70, y, 142, 14));
+                m_commentEditor->setGeometry(DluRect(214, y, 16, 14));
+            }
         }
         y += kRowStep;
     }
@@ -206,6 +221,9 @@ void CSaveComponentDLG::InitControls() {
     showWithLabel(this, m_linkText, link);
     showWithLabel(this, m_summary, layout.summaryRows && !link);
     showWithLabel(this, m_comment, layout.summaryRows && !link);
+    if (m_commentEditor != nullptr) {
+        m_commentEditor->setVisible(layout.summaryRows && !link);
+    }
     m_packageBox->setVisible(layout.packageRow);
     m_packageList->setVisible(layout.packageRow);
     m_ownerAccess->setVisible((m_config.flags & FlagShowOwnerAccess) != 0 && !link);
@@ -253,6 +271,7 @@ bool CSaveComponentDLG::OnInitDialog() {
         InitDevPackages();
     }
     m_packageList->setEnabled(false);
+    connect(m_comment, &QLineEdit::textChanged, this, [this](const QString& text) { m_versionComment = appframe::toWideString(text); });
     connect(m_linkText, &QLineEdit::textEdited, this, [this] { m_linkTextAutoFilled = false; });
     connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_fullSummary = appframe::toWideString(text);
@@ -308,6 +327,9 @@ void CSaveComponentDLG::UpdateButtonStates() {
             m_packageList->setCurrentIndex(view.packageSelection < static_cast<int>(m_packages.size()) ? view.packageSelection : -1);
         }
         showWithLabel(this, m_comment, details && view.commentShown);
+        if (m_commentEditor != nullptr) {
+            m_commentEditor->setVisible(details && view.commentShown);
+        }
     }
     if (QWidget* ok = GetDlgItem(IDOK)) {
         ok->setEnabled(view.okEnabled);
@@ -353,7 +375,7 @@ void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kes
     m_answer.helpEdited = m_helpChanged;
     const auto description = m_config.texts.find(3);
     m_answer.description = description != m_config.texts.end() ? description->second : kestrel::WideString(u"");
-    m_answer.comment = appframe::toWideString(m_comment->text());
+    m_answer.comment = m_versionComment;
     const int package = m_packageBox->isChecked() ? m_packageList->currentIndex() : -1;
     if (package >= 0 && package < static_cast<int>(m_packages.size())) {
         const savedialog::Package& chosen = m_packages[static_cast<std::size_t>(package)];
@@ -535,4 +557,23 @@ void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
     }
     row->setText(appframe::toQString(name));
     m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
+}
+
+// The comment in a larger editor; confirmed, the field shows its one-line form and the answer
+// carries the whole text.
+void CSaveComponentDLG::OpenVersionCommentEditor() {
+    kestrel::WideString caption;
+    caption.format(u"Comment for new version of %ls", savedialog::CleanedPath(m_config.initialName).c_str());
+    kestrel::WideString text = m_versionComment;
+    kestrel::WideString oneLine;
+    if (!textEditor()(this, caption, text, oneLine)) {
+        return;
+    }
+    m_versionComment = text;
+    {
+        const QSignalBlocker quiet(m_comment);
+        m_comment->setText(appframe::toQString(oneLine));
+    }
+    m_comment->setFocus();
+    m_comment->end(false);
 }

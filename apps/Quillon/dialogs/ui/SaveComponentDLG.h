@@ -38,6 +38,7 @@ public:
     static constexpr int IDC_FOLDER_LIST = 1018;
     static constexpr int IDC_UP = 1004;
     static constexpr int IDC_NEW_FOLDER = 1007;
+    static constexpr int IDC_COMMENT_EDITOR = 2050;
     // Flags of the configuration read here.
     static constexpr unsigned int FlagShowOwnerAccess = savedialog::ShowOwnerAccess;
     static constexpr unsigned int FlagOwnerAccessOnly = savedialog::OwnerAccessOnly;
@@ -71,6 +72,14 @@ public:
     // The explorer's trees the folder list reads (none: the folder is typed, no list is shown); the
     // explorer installs them and they outlive the dialogs.
     static void SetDatabaseFolders(savedialog::iDatabaseFolders* folders);
+    // The text editor of the version comment: caption, the text to edit (the edited text after
+    // true), the one-line form of the edited text; false when not confirmed. The application
+    // installs it; none: the comment's "..." button is not shown.
+    using TextEditor = std::function<bool(QWidget* parent, const kestrel::WideString& caption, kestrel::WideString& text,
+                                          kestrel::WideString& oneLine)>;
+    static void SetTextEditor(TextEditor editor);
+    // The version comment: the full text the editor gave, else the text typed in the field.
+    const kestrel::WideString& GetVersionComment() const { return m_versionComment; }
 
 protected:
     bool OnInitDialog() override;
@@ -86,6 +95,7 @@ private:
     void OnDblclkReglist();
     void OnUponlevel();
     void OnNewCategory();
+    void OpenVersionCommentEditor();
     // The link text takes the name when it is empty or was filled this way before.
     void HaveNewAutoFillValue(const kestrel::WideString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,7 +117,9 @@ private:
     QWidget* m_up = nullptr;
     QWidget* m_newFolder = nullptr;
     QListWidgetItem* m_newRow = nullptr;
-    bool m_linkTextAutoFilled = false;  // the row being named, while the new folder is named
+    bool m_linkTextAutoFilled = false;
+    QWidget* m_commentEditor = nullptr;
+    kestrel::WideString m_versionComment{u""};  // the row being named, while the new folder is named
     std::vector<const ComponentDefStruct*> m_rows;  // the trees' records; null for a root row
     kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_fullSummary{u""};

@@ -139,6 +139,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_gridDialogs.reset();
         CSaveComponentDLG::SetGenericSummarySource({});
         CSaveComponentDLG::SetPackageSource({});
+        CSaveComponentDLG::SetTextEditor({});
         SetNewFromTemplateWidgets(nullptr);
         m_newFromTemplateWidgets.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);

@@ -36,6 +36,8 @@
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
 #include "dialogs/ui/SaveComponentDLG.h"
+#include "editors/ui/TextDlg.h"
+#include "grids/model/ParameterUtil.h"
 #include "connection/model/Collections.h"
 #include "connection/model/PkgUpdateHelper.h"
 #include "nodes/model/NodeText.h"
@@ -305,6 +307,18 @@ void CWyvNetApp::installSaveDialogSources() {
             NodeText::ListOf(generic->getParameterValues(), VLT_ComponentHelp, help);
         }
         return help.getSize() > 1 ? help[1] : kestrel::WideString(u"");
+    });
+    // The version comment's larger editor, 500 x 300 pixels.
+    CSaveComponentDLG::SetTextEditor([](QWidget* parent, const kestrel::WideString& caption, kestrel::WideString& text,
+                                        kestrel::WideString& oneLine) {
+        CTextDlg editor(text, caption, kestrel::WideString(u""), nullptr, parent);
+        editor.resize(500, 300);
+        if (editor.DoModal() != CQuillonBaseDlg::IDOK || !editor.WasSaved()) {
+            return false;
+        }
+        text = editor.GetText();
+        ParameterUtil::MakeSingleLineText(oneLine, text.c_str());
+        return true;
     });
     CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
         std::vector<savedialog::Package> packages;
