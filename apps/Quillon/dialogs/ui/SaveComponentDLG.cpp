@@ -119,8 +119,12 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         connect(m_list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
                 [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                     if (m_newRow != nullptr && hint == QAbstractItemDelegate::RevertModelCache) {
-                        m_newRow->setText(QString());
-                        OnEndlabeleditReglist(m_newRow);
+                        QListWidgetItem* row = m_newRow;
+                        {
+                            const QSignalBlocker quiet(m_list);
+                            row->setText(QString());
+                        }
+                        OnEndlabeleditReglist(row);
                     }
                 });
         connect(m_list, &QListWidget::itemClicked, this, [this] { OnClickReglist(); });

@@ -89,7 +89,7 @@ protected:
         }
         return asked;
     }
-    // Presses "New", types the name and Enter, as a user names the new row.
+    // Presses "New", types the name and Enter (Escape for a null name), as a user names the new row.
     static void nameNewFolder(QDialog& dialog, const QString& name) {
         dialogtest::click(FindDialogItem(&dialog, CSaveComponentDLG::IDC_NEW_FOLDER));
         auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
@@ -101,6 +101,11 @@ protected:
             }
         }
         ASSERT_NE(editor, nullptr) << "the new row's name is being edited";
+        if (name.isNull()) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            return;
+        }
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -136,6 +141,8 @@ TEST_F(SaveDialogFolders, ANewFolderIsMadeWithItsFullPathAndTheExplorerIsToldIts
     appframe::test::MessageBoxAnswers refusal{{QMessageBox::Ok, false}};
     CSaveComponentDLG dialog(primary.get(), folderConfig(9));
     dialogtest::whenModal([&](QDialog& shown) {
+        nameNewFolder(shown, QString());
+        EXPECT_TRUE(rowsOf(shown).isEmpty()) << "a cancelled name leaves no row";
         nameNewFolder(shown, QStringLiteral("a.b"));
         EXPECT_TRUE(rowsOf(shown).isEmpty()) << "a refused name leaves no row";
         nameNewFolder(shown, QStringLiteral("Drafts"));
