@@ -480,3 +480,31 @@ TEST(SaveComponentDLG, TheCommentEditorsTextIsHandedBackWholeAndShownOnOneLine) 
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_EQ(captions[0], "Comment for new version of Protocols/Shared/Counter");
 }
+
+// Saving a template: the dialog opens in the templates folder, where there is no way up; one folder
+// below it there is.
+TEST(SaveComponentDLG, ATemplateIsSavedInTheTemplatesFolderWithoutAWayUpFromIt) {
+    SaveTestFolders folders;
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Counter", 9 | 8192));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* folder = saveEdit(shown, CSaveComponentDLG::IDC_FOLDER);
+        EXPECT_EQ(folder->text().toStdString(), "Protocols\\Utilities\\Internals\\Templates");
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP)->isVisible());
+        EXPECT_TRUE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled()) << "the templates folder takes templates";
+        folder->setText(QStringLiteral("Protocols\\Utilities\\Internals\\Templates\\Lab"));
+        EXPECT_TRUE(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP)->isVisible());
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+TEST(SaveComponentDLG, EnterInTheSummaryMovesOnToTheName) {
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        summary->setFocus();
+        QTest::keyClick(summary, Qt::Key_Return);
+        EXPECT_EQ(shown.focusWidget(), saveEdit(shown, CSaveComponentDLG::IDC_NAME));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK) << "then Enter is the dialog's OK";
+}

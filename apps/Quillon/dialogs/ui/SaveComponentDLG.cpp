@@ -277,6 +277,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     m_packageList->setEnabled(false);
     connect(m_comment, &QLineEdit::textChanged, this, [this](const QString& text) { m_versionComment = appframe::toWideString(text); });
     connect(m_linkText, &QLineEdit::textEdited, this, [this] { m_linkTextAutoFilled = false; });
+    m_summary->installEventFilter(this);
     connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_fullSummary = appframe::toWideString(text);
         m_helpChanged = true;
@@ -341,6 +342,10 @@ void CSaveComponentDLG::UpdateButtonStates() {
     if (m_newFolder != nullptr) {
         m_newFolder->setEnabled(view.newFolderEnabled);
         m_up->setEnabled(view.upEnabled || !CSaveComponentRules::PathOnly(folder).isEmpty());
+        // A template is saved at or below the templates folder: there is no way up from it.
+        if ((m_config.flags & savedialog::Template) != 0) {
+            m_up->setVisible(!savedialog::IsTemplatesRoot(folder));
+        }
     }
 }
 
@@ -440,6 +445,13 @@ void CSaveComponentDLG::HaveNewAutoFillValue(const kestrel::WideString& name) {
 // Enter in the list chooses the row (outside folder mode, where it is the dialog's OK); Backspace
 // goes up one level.
 bool CSaveComponentDLG::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the summary moves on to the name, then does what Enter does in the dialog.
+    if (watched == m_summary && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_name->setFocus();
+        }
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress && m_newRow == nullptr) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (m_config.flags & savedialog::ChooseFolder) == 0) {
