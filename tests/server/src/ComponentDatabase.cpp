@@ -246,6 +246,29 @@ int vlt__CreateFolder(soap* soap, char* sessionID, char* folder, vlt__EmptyRespo
     return SOAP_OK;
 }
 
+// A folder of the package, made as CreateFolder makes one (either separator), and remembered as
+// the package's.
+int vlt__CreatePackageFolder(soap* soap, char* sessionID, char* folder, char* pkgName, int flags, vlt__EmptyResponse&) {
+    if (standinRecord_CreatePackageFolder(soap, sessionID, folder, pkgName, flags) != SOAP_OK ||
+        standin::answerCanned(soap, "CreatePackageFolder")) {
+        return soap->error;
+    }
+    std::string path = textOf(folder);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    Database& database = databaseOf(soap);
+    if (textOf(pkgName).empty()) {
+        return standin::senderFault(soap, "Package not found", pkgName);
+    }
+    if (path.empty() || database.components.count(path) != 0) {
+        return standin::senderFault(soap, "Invalid folder name", folder);
+    }
+    database.folders.insert(path);
+    database.packageFolders[path] = textOf(pkgName);
+    ++database.lastModified;
+    return SOAP_OK;
+}
+
 int vlt__DeleteFolder(soap* soap, char* sessionID, char* folder, bool checkCanDeleteAll, vlt__EmptyResponse&) {
     if (standinRecord_DeleteFolder(soap, sessionID, folder, checkCanDeleteAll) != SOAP_OK ||
         standin::answerCanned(soap, "DeleteFolder")) {

@@ -258,6 +258,36 @@ TEST(StandInDatabase, PackageComponentsAreRegisteredAtTheirPathAndListedWithTheP
     EXPECT_EQ(server.scenario().database.components.size(), 2u) << "nothing refused was stored";
 }
 
+// A package's folder is made at the path sent (either separator) and remembered with its package;
+// no package, or the path of a component, is refused and makes nothing.
+TEST(StandInDatabase, PackageFoldersAreMadeAndRememberedWithTheirPackage) {
+    standin::StandIn server(databaseScenario());
+    Client client(server);
+    soap* c = &client.context;
+    const char* endpoint = client.endpoint.c_str();
+    vlt__EmptyResponse done;
+    ASSERT_EQ(soap_call_vlt__CreatePackageFolder(c, endpoint, "", text("S1"), text("Protocols\\Kit\\Parts"),
+                                                 text("acme/tools"), 0, done), SOAP_OK) << faultOf(c);
+    const struct {
+        const char* path;
+        const char* package;
+        const char* fault;
+    } refused[] = {
+        {"Protocols/Other", "", "Package not found"},
+        {"", "acme/tools", "Invalid folder name"},
+    };
+    for (const auto& each : refused) {
+        EXPECT_EQ(soap_call_vlt__CreatePackageFolder(c, endpoint, "", text("S1"), text(each.path), text(each.package), 0, done),
+                  SOAP_CLI_FAULT) << each.path;
+        EXPECT_EQ(faultOf(c), each.fault) << each.path;
+    }
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    const standin::Database& database = server.scenario().database;
+    EXPECT_EQ(database.folders.count("Protocols/Kit/Parts"), 1u);
+    EXPECT_EQ(database.folders.count("Protocols/Other"), 0u);
+    EXPECT_EQ(database.packageFolders, (std::map<std::string, std::string>{{"Protocols/Kit/Parts", "acme/tools"}}));
+}
+
 // Folders list what lies in them, move and go with their contents, and never overwrite.
 TEST(StandInDatabase, FoldersListMoveAndDelete) {
     standin::StandIn server(databaseScenario());

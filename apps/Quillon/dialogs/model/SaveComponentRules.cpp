@@ -2,6 +2,7 @@
 #include "dialogs/model/SaveComponentRules.h"
 
 #include "connection/model/WyvNetUtils.h"
+#include "zqcore/File.h"
 
 const char16_t* const CSaveComponentRules::kNoFileName = u"No file name found";
 const char16_t* const CSaveComponentRules::kInvalidCharacter =
@@ -56,7 +57,9 @@ kestrel::WideString CSaveComponentRules::PathName(const kestrel::WideString& fol
     }
     kestrel::WideString path = PathOnly(folder);
     if (!path.isEmpty()) {
-        path += u"/";
+        // A browsed folder is the explorer's, parts joined with "\"; the name joins it the same way.
+        const int last = zqFile::FindLastPathDelimiter(path.c_str());
+        path += last >= 0 && path.c_str()[last] == u'\\' ? u"\\" : u"/";
     }
     path += bare;
     return path;

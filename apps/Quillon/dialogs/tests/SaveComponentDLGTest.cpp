@@ -1,12 +1,19 @@
 // Tests of the save dialog, driven as a user drives it: where it starts, what OK hands back, and
 // the name it insists on.
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
+#include "connection/model/ComponentDefStruct.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "appframe/Text.h"
@@ -108,11 +115,10 @@ TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGoo
          "a slash in the name would save into a sub-folder"},
         {"Protocols/Shared", "Drafts\\Counter", "Invalid character(s) found in file name.  A \"\\\" or a \"/\" was found.",
          "so would a backslash"},
-        {"", "Counter", "Unable to save component at the Root level", "no folder would save at the database root"},
         {"Protocols/Shared", " ", "No file name found", "a blank is no name"},
     };
     appframe::test::MessageBoxAnswers refusals{{QMessageBox::Ok, false}, {QMessageBox::Ok, false},
-                                               {QMessageBox::Ok, false}, {QMessageBox::Ok, false}};
+                                               {QMessageBox::Ok, false}};
     const auto typeOver = [](QLineEdit* edit, const char* text) {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -128,6 +134,12 @@ TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGoo
             QTest::keyClick(name, Qt::Key_Return);
             EXPECT_TRUE(shown.isVisible()) << row.why;
         }
+        // No folder is the database root: OK cannot be pressed there, Enter does nothing.
+        typeOver(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER), "");
+        typeOver(name, "Counter");
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled());
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(shown.isVisible());
         typeOver(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER), "Protocols/Shared");
         typeOver(name, "Counter 2");
         QTest::keyClick(name, Qt::Key_Return);
@@ -139,4 +151,360 @@ TEST(SaveComponentDLG, TypedAnswersThatWouldSaveElsewhereAreRefusedUntilOneIsGoo
         EXPECT_EQ(refusals.asked()[i].buttonTexts, QStringList{QStringLiteral("OK")}) << typed[i].why;
     }
     EXPECT_EQ(appframe::toQString(dialog.GetPathName()), QStringLiteral("Protocols/Shared/Counter 2"));
+}
+
+namespace {
+
+// The settings of a test in a folder of its own: the package chosen is remembered there.
+class SaveTestSettings {
+public:
+    SaveTestSettings() : m_previous(qgetenv("XDG_CONFIG_HOME")), m_had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", m_folder.path().toLocal8Bit());
+    }
+    ~SaveTestSettings() {
+        if (m_had) {
+            qputenv("XDG_CONFIG_HOME", m_previous);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+    bool m_had;
+};
+
+// Which of the dialog's inputs the user sees, by their dialog ids.
+std::string savedRowsShown(QDialog& dialog) {
+    std::string shown;
+    const struct {
+        int id;
+        char letter;
+    } inputs[] = {{CSaveComponentDLG::IDC_NAME, 'N'},        {CSaveComponentDLG::IDC_LINK_TEXT, 'K'},
+                  {CSaveComponentDLG::IDC_SUMMARY, 'S'},     {CSaveComponentDLG::IDC_COMMENT, 'C'},
+                  {CSaveComponentDLG::IDC_PACKAGE_BOX, 'P'}, {CSaveComponentDLG::IDC_OWNER_ACCESS, 'O'}};
+    for (const auto& input : inputs) {
+        shown += FindDialogItem(&dialog, input.id)->isVisible() ? input.letter : '-';
+    }
+    return shown;
+}
+
+}  // namespace
+
+// Each caller's mode shows its rows, closed up, and Help opens its own page.
+TEST(SaveComponentDLG, TheModeShowsItsRowsClosedUpAndHelpOpensItsPage) {
+    const struct {
+        unsigned int flags;
+        const char* rows;
+        const char* topic;
+    } rows[] = {
+        {1 | 2, "N-SC-O", "user\\comps\\save_comps.htm"},
+        {9 | 512, "N-SCP-", "user\\prots\\save_prots.htm"},
+        {24, "N-----", "user\\report\\select_protocol_dialog.htm"},
+        {80, "-K----", "user\\custom\\html_links.htm"},
+    };
+    std::vector<QString> topics;
+    CQuillonBaseDlg::SetHelpRoute([&](int, const kestrel::WideString& topic) { topics.push_back(appframe::toQString(topic)); });
+    int fullHeight = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", row.flags));
+        int height = 0;
+        dialogtest::whenModal([&](QDialog& shown) {
+            EXPECT_EQ(savedRowsShown(shown), row.rows);
+            height = shown.height();
+            dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CQuillonBaseDlg::IDHELP)));
+            shown.reject();
+        });
+        dialog.DoModal();
+        if (row.flags == (9 | 512)) {
+            fullHeight = height;
+        } else if (row.flags == 24) {
+            EXPECT_LT(height, fullHeight) << "the hidden rows leave no gap";
+        }
+        ASSERT_FALSE(topics.empty());
+        EXPECT_EQ(topics.back().toStdString(), row.topic);
+    }
+    CQuillonBaseDlg::SetHelpRoute({});
+}
+
+// The generic protocol's summary is no summary: the field shows the grey prompt, and OK saves the
+// name as the summary, reported changed.
+TEST(SaveComponentDLG, TheGenericSummaryShowsThePromptAndAnEmptySummarySavesTheName) {
+    CSaveComponentDLG::SetGenericSummarySource([](CQNServerConnection*) { return kestrel::WideString(u"Counts the rows."); });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([](QDialog& shown) {
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        EXPECT_TRUE(summary->text().isEmpty());
+        EXPECT_EQ(summary->placeholderText().toStdString(), "Enter summary for fly-over (tooltip) help");
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CSaveComponentDLG::IDOK)));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetGenericSummarySource({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().purpose), QStringLiteral("Counter"));
+    EXPECT_TRUE(dialog.GetAnswer().helpEdited);
+}
+
+// The user checks "Save into package", browses out of the protocol folders and back, and saves.
+TEST(SaveComponentDLG, ThePackageBoxIsOnlyOfferedInsideTheSharedFoldersAndItsPackageIsHandedBack) {
+    const SaveTestSettings settings;
+    CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
+        using W = kestrel::WideString;
+        return std::vector<savedialog::Package>{{W(u"Zeta Tools"), W(u"acme/zeta")}, {W(u"Beta Tools"), W(u"acme/beta")}};
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9 | 512));
+    dialogtest::whenModal([](QDialog& shown) {
+        auto* box = static_cast<QCheckBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        auto* list = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_LIST));
+        QLineEdit* folder = saveEdit(shown, CSaveComponentDLG::IDC_FOLDER);
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(saveEdit(shown, CSaveComponentDLG::IDC_COMMENT)->isVisible());
+        dialogtest::click(box);
+        EXPECT_EQ(box->text().toStdString(), "Save into package:");
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_FALSE(saveEdit(shown, CSaveComponentDLG::IDC_COMMENT)->isVisible()) << "the package takes the comment's place";
+        EXPECT_EQ(list->itemText(0).toStdString(), "Beta Tools") << "sorted by name";
+        list->setCurrentIndex(1);
+
+        folder->setText(QStringLiteral("u/Drafts"));
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(list->isVisible());
+        folder->setText(QStringLiteral("Components/Lab"));
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_TRUE(box->isChecked()) << "its state comes back";
+        EXPECT_EQ(list->currentIndex(), 1);
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CSaveComponentDLG::IDOK)));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetPackageSource({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().package), QStringLiteral("acme/zeta"));
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().packageDisplayName), QStringLiteral("Zeta Tools"));
+    EXPECT_EQ(appframe::toQString(dialog.GetPathName()), QStringLiteral("Components/Lab/Counter"));
+}
+
+TEST(SaveComponentDLG, CheckingThePackageBoxWithNoPackageListedDisablesOK) {
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9 | 512));
+    dialogtest::whenModal([](QDialog& shown) {
+        QWidget* ok = FindDialogItem(&shown, CSaveComponentDLG::IDOK);
+        EXPECT_TRUE(ok->isEnabled());
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        EXPECT_FALSE(ok->isEnabled());
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+namespace {
+
+// The explorer's trees as the dialog reads them: one shared folder with a sub-folder and two
+// protocols. The program's explorer installs its own trees in their place.
+class SaveTestFolders : public savedialog::iDatabaseFolders {
+public:
+    SaveTestFolders() {
+        add(u"Protocols\\Shared\\item10", false, u"Counts to ten.");
+        add(u"Protocols\\Shared\\Item2", false, u"Counts to two.");
+        add(u"Protocols\\Shared\\Drafts", true, u"");
+        CSaveComponentDLG::SetDatabaseFolders(this);
+    }
+    ~SaveTestFolders() override { CSaveComponentDLG::SetDatabaseFolders(nullptr); }
+
+    const ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override {
+        for (const auto& item : items) {
+            if (item->path == path) {
+                return item.get();
+            }
+        }
+        return nullptr;
+    }
+    const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    bool IsFolderNameValid(const kestrel::WideString&) override { return true; }
+    const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString&, const kestrel::WideString&) override {
+        return nullptr;
+    }
+    bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& children) override {
+        panes.push_back(pane);
+        if (!folder.equalsNoCase(u"Protocols\\Shared")) {
+            return false;
+        }
+        for (const auto& item : items) {
+            children.push_back(item.get());
+        }
+        return true;
+    }
+
+    std::vector<int> panes;
+
+private:
+    void add(const char16_t* path, bool folder, const char16_t* summary) {
+        auto item = std::make_unique<ComponentDefStruct>();
+        item->path = path;
+        item->name = std::u16string(path).substr(std::u16string(path).rfind(u'\\') + 1).c_str();
+        item->isFolder = folder;
+        item->comment = summary;
+        items.push_back(std::move(item));
+    }
+    std::vector<std::unique_ptr<ComponentDefStruct>> items;
+};
+
+QStringList rowsOfList(QDialog& dialog) {
+    auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i) {
+        rows << list->item(i)->text();
+    }
+    return rows;
+}
+
+void doubleClickListRow(QDialog& dialog, const QString& text) {
+    auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QRect place = list->visualItemRect(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+}
+
+}  // namespace
+
+// The dialog opens in the known item's folder, folders first and names in natural order; up goes
+// to the top level with the folder left selected; a double click enters a folder.
+TEST(SaveComponentDLG, TheFolderListShowsTheItemsFolderAndMovesUpAndIntoFolders) {
+    SaveTestFolders folders;
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols\\Shared");
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_NAME)->text().toStdString(), "Item2");
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), "Drafts,Item2,item10");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), ",Protocols,Components") << "the top level (no user here)";
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled()) << "nothing is saved at the root";
+        doubleClickListRow(shown, QStringLiteral("Protocols"));
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols");
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(folders.panes.front(), 1) << "the shared protocols are read from the Protocols tree";
+}
+
+// A double click on an existing item ends the dialog at once, with what OK would have handed back:
+// the owner-access box and the package chosen are not lost.
+TEST(SaveComponentDLG, ADoubleClickOnAnItemKeepsTheOwnerAccessAndThePackageChosen) {
+    const SaveTestSettings settings;
+    SaveTestFolders folders;
+    CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
+        return std::vector<savedialog::Package>{{kestrel::WideString(u"Lab Tools"), kestrel::WideString(u"acme/lab")}};
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9 | 2 | 512));
+    dialogtest::whenModal([&](QDialog& shown) {
+        static_cast<QCheckBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_OWNER_ACCESS))->setChecked(true);
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        doubleClickListRow(shown, QStringLiteral("item10"));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetPackageSource({});
+    const SaveDialogAnswer answer = dialog.GetAnswer();
+    EXPECT_EQ(appframe::toQString(answer.name).toStdString(), "item10");
+    EXPECT_EQ(appframe::toQString(answer.pathName).toStdString(), "Protocols\\Shared\\item10");
+    EXPECT_EQ(appframe::toQString(answer.purpose).toStdString(), "Counts to ten.") << "the item's summary";
+    EXPECT_TRUE(answer.ownerAccessOnly);
+    EXPECT_EQ(appframe::toQString(answer.package).toStdString(), "acme/lab");
+}
+
+// In the link chooser a clicked item offers its name as the link text until the user types one;
+// Enter in the list chooses the item, Backspace goes up.
+TEST(SaveComponentDLG, TheLinkTextFollowsTheClickedItemUntilTypedAndTheListsKeysChooseAndGoUp) {
+    SaveTestFolders folders;
+    SaveDialogConfig config = saveConfig(u"Protocols\\Shared\\Item2", CSaveComponentDLG::FlagsLinkChooser);
+    CSaveComponentDLG dialog(nullptr, config);
+    dialogtest::whenModal([&](QDialog& shown) {
+        auto* list = static_cast<QListWidget*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER_LIST));
+        QLineEdit* link = saveEdit(shown, CSaveComponentDLG::IDC_LINK_TEXT);
+        const auto clickRow = [&](const char* text) {
+            const QRect place = list->visualItemRect(list->findItems(QString::fromUtf8(text), Qt::MatchExactly).at(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+        };
+        clickRow("Item2");
+        EXPECT_EQ(link->text().toStdString(), "Item2");
+        clickRow("item10");
+        EXPECT_EQ(link->text().toStdString(), "item10") << "filled this way before: it follows";
+        link->setFocus();
+        QTest::keyClicks(link, " here");
+        clickRow("Item2");
+        EXPECT_EQ(link->text().toStdString(), "item10 here") << "typed: it stays";
+
+        QTest::keyClick(list, Qt::Key_Backspace);
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols");
+        list->setCurrentRow(-1);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(shown.isVisible()) << "no row: nothing chosen";
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+// The comment's "..." opens the larger editor captioned with the item; confirmed, the field shows
+// the one-line form and the answer the whole text; cancelled, nothing changes.
+TEST(SaveComponentDLG, TheCommentEditorsTextIsHandedBackWholeAndShownOnOneLine) {
+    std::vector<std::string> captions;
+    bool confirm = false;
+    CSaveComponentDLG::SetTextEditor([&](QWidget*, const kestrel::WideString& caption, kestrel::WideString& text,
+                                         kestrel::WideString& oneLine) {
+        captions.push_back(appframe::toQString(caption).toStdString());
+        if (!confirm) {
+            text = u"thrown away";
+            return false;
+        }
+        text = u"faster\nand smaller";
+        oneLine = u"faster and smaller";
+        return true;
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* comment = saveEdit(shown, CSaveComponentDLG::IDC_COMMENT);
+        comment->setText(QStringLiteral("typed"));
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_COMMENT_EDITOR));
+        EXPECT_EQ(comment->text().toStdString(), "typed") << "cancelled: as it was";
+        confirm = true;
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_COMMENT_EDITOR));
+        EXPECT_EQ(comment->text().toStdString(), "faster and smaller");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetTextEditor({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().comment).toStdString(), "faster\nand smaller");
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0], "Comment for new version of Protocols/Shared/Counter");
+}
+
+// Saving a template: the dialog opens in the templates folder, where there is no way up; one folder
+// below it there is.
+TEST(SaveComponentDLG, ATemplateIsSavedInTheTemplatesFolderWithoutAWayUpFromIt) {
+    SaveTestFolders folders;
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Counter", 9 | 8192));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* folder = saveEdit(shown, CSaveComponentDLG::IDC_FOLDER);
+        EXPECT_EQ(folder->text().toStdString(), "Protocols\\Utilities\\Internals\\Templates");
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP)->isVisible());
+        EXPECT_TRUE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled()) << "the templates folder takes templates";
+        folder->setText(QStringLiteral("Protocols\\Utilities\\Internals\\Templates\\Lab"));
+        EXPECT_TRUE(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP)->isVisible());
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+TEST(SaveComponentDLG, EnterInTheSummaryMovesOnToTheName) {
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        summary->setFocus();
+        QTest::keyClick(summary, Qt::Key_Return);
+        EXPECT_EQ(shown.focusWidget(), saveEdit(shown, CSaveComponentDLG::IDC_NAME));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK) << "then Enter is the dialog's OK";
 }

@@ -72,6 +72,7 @@ TEST(SaveComponentRules, ThePathIsTheFolderWithoutLeadingDelimitersAndTheName) {
         {u"Protocols/Shared", u"Counter", kSave, "Protocols/Shared/Counter", "Protocols/Shared"},
         {u"/u/Drafts", u" Counter ", kSave, "u/Drafts/Counter", "u/Drafts"},    // the leading "/" goes
         {u"\\Protocols", u"Counter", kSave, "Protocols/Counter", "Protocols"},  // so does a "\"
+        {u"Protocols\\Shared", u"Counter", kSave, "Protocols\\Shared\\Counter", "Protocols\\Shared"},  // its own "\"
         {u"", u"Counter", kSave, "Counter", ""},                                // the name alone at the root
         {u"Protocols", u"Protocols/Shared", kChooseFolder, "Protocols/Shared", "Protocols"},  // the name alone
     };

@@ -1,17 +1,48 @@
-// CSaveComponentDLG: the controls of the save dialog and what OK hands back.
+// CSaveComponentDLG: the controls of the save dialog, the rows its mode shows, and what OK hands back.
 #include "dialogs/ui/SaveComponentDLG.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 
 #include "dialogs/model/SaveComponentRules.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "core/model/UserPreferences.h"
 #include "appframe/MessageBox.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "core/model/ShellUI.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "Farwire2/XmldbSoap.h"
 #include "appframe/Text.h"
 #include "zqcore/File.h"
 
 namespace {
+
+CSaveComponentDLG::GenericSummarySource& genericSummarySource() {
+    static CSaveComponentDLG::GenericSummarySource source;
+    return source;
+}
+
+CSaveComponentDLG::TextEditor& textEditor() {
+    static CSaveComponentDLG::TextEditor editor;
+    return editor;
+}
+
+savedialog::iDatabaseFolders*& databaseFolders() {
+    static savedialog::iDatabaseFolders* folders = nullptr;
+    return folders;
+}
+
+CSaveComponentDLG::PackageSource& packageSource() {
+    static CSaveComponentDLG::PackageSource source;
+    return source;
+}
 
 // The initial text split at its last "/" or "\" into the folder and the name.
 void splitSavePath(const kestrel::WideString& text, kestrel::WideString& folder, kestrel::WideString& name) {
@@ -27,83 +58,299 @@ void splitSavePath(const kestrel::WideString& text, kestrel::WideString& folder,
 }
 
 // A label and its one-line edit.
-QLineEdit* addSaveRow(QWidget* parent, const QString& label, QRect labelRect, QRect editRect) {
+QLineEdit* addSaveRow(QWidget* parent, const QString& label) {
     auto* text = new QLabel(label, parent);
-    text->setGeometry(labelRect);
     auto* edit = new QLineEdit(parent);
-    edit->setGeometry(editRect);
     text->setBuddy(edit);
     return edit;
 }
 
-// The label whose buddy the edit is.
-QWidget* labelOf(QWidget* dialog, QWidget* edit) {
+// The label whose buddy the control is.
+QWidget* labelOf(QWidget* dialog, QWidget* control) {
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (label->buddy() == edit) {
+        if (label->buddy() == control) {
             return label;
         }
     }
     return nullptr;
 }
 
+void showWithLabel(QWidget* dialog, QWidget* control, bool shown) {
+    control->setVisible(shown);
+    if (QWidget* label = labelOf(dialog, control)) {
+        label->setVisible(shown);
+    }
+}
+
+constexpr int kRowTop = 7;
+constexpr int kRowStep = 20;
+constexpr int kRowsBottom = 7;
+constexpr int kButtonsHeight = 64;  // OK, Cancel and Help on the right
+
 }  // namespace
 
+void CSaveComponentDLG::SetGenericSummarySource(GenericSummarySource source) { genericSummarySource() = std::move(source); }
+
+void CSaveComponentDLG::SetPackageSource(PackageSource source) { packageSource() = std::move(source); }
+
+void CSaveComponentDLG::SetTextEditor(TextEditor editor) { textEditor() = std::move(editor); }
+
+void CSaveComponentDLG::SetDatabaseFolders(savedialog::iDatabaseFolders* folders) { databaseFolders() = folders; }
+
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
-    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config) {
-    SetTemplateSize(300, 120);
-    m_folder = addSaveRow(this, QStringLiteral("&Path:"), DluRect(7, 9, 60, 9), DluRect(70, 7, 160, 14));
+    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config), m_buttons(config.flags) {
+    m_folder = addSaveRow(this, QStringLiteral("&Path:"));
     SetDialogItemId(m_folder, IDC_FOLDER);
-    m_name = addSaveRow(this, QStringLiteral("&Name:"), DluRect(7, 29, 60, 9), DluRect(70, 27, 160, 14));
+    if (databaseFolders() != nullptr) {
+        m_list = new QListWidget(this);
+        m_list->setUniformItemSizes(true);
+        SetDialogItemId(m_list, IDC_FOLDER_LIST);
+        m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));
+        m_up->setToolTip(QStringLiteral("Up One Level"));
+        m_newFolder = AddButton(IDC_NEW_FOLDER, QStringLiteral("New"), DluRect(240, 79, 53, 14));
+        m_newFolder->setToolTip(QStringLiteral("Create New Folder"));
+        connect(static_cast<QPushButton*>(m_newFolder), &QPushButton::clicked, this, [this] { OnNewCategory(); });
+        // The typed name arrives as the row's new text; an edit left without one keeps no row.
+        connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* row) {
+            if (row != nullptr && row == m_newRow) {
+                OnEndlabeleditReglist(row);
+            }
+        });
+        connect(m_list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                    if (m_newRow != nullptr && hint == QAbstractItemDelegate::RevertModelCache) {
+                        QListWidgetItem* row = m_newRow;
+                        {
+                            const QSignalBlocker quiet(m_list);
+                            row->setText(QString());
+                        }
+                        OnEndlabeleditReglist(row);
+                    }
+                });
+        connect(m_list, &QListWidget::itemClicked, this, [this] { OnClickReglist(); });
+        connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkReglist(); });
+        m_list->installEventFilter(this);
+        connect(static_cast<QPushButton*>(m_up), &QPushButton::clicked, this, [this] { OnUponlevel(); });
+    }
+    m_name = addSaveRow(this, QStringLiteral("&Name:"));
     SetDialogItemId(m_name, IDC_NAME);
-    m_summary = addSaveRow(this, QStringLiteral("&Summary:"), DluRect(7, 49, 60, 9), DluRect(70, 47, 160, 14));
-    SetDialogItemId(m_summary, IDC_SUMMARY);
-    m_comment = addSaveRow(this, QStringLiteral("&Version comment:"), DluRect(7, 69, 60, 9), DluRect(70, 67, 160, 14));
-    SetDialogItemId(m_comment, IDC_COMMENT);
-    m_ownerAccess = new QCheckBox(QStringLiteral("Owner Access Only"), this);
-    m_ownerAccess->setGeometry(DluRect(70, 88, 160, 10));
-    SetDialogItemId(m_ownerAccess, IDC_OWNER_ACCESS);
-    m_linkText = addSaveRow(this, QStringLiteral("&Text to display as link:"), DluRect(7, 49, 60, 9), DluRect(70, 47, 160, 14));
+    m_linkText = addSaveRow(this, QStringLiteral("&Text to display as link:"));
     SetDialogItemId(m_linkText, IDC_LINK_TEXT);
+    m_summary = addSaveRow(this, QStringLiteral("&Summary:"));
+    SetDialogItemId(m_summary, IDC_SUMMARY);
+    m_summary->setPlaceholderText(QString::fromUtf16(savedialog::kSummaryPrompt));
+    m_comment = addSaveRow(this, QStringLiteral("&Version comment:"));
+    SetDialogItemId(m_comment, IDC_COMMENT);
+    if (textEditor()) {
+        m_commentEditor = AddButton(IDC_COMMENT_EDITOR, QStringLiteral("..."), QRect());
+        connect(static_cast<QPushButton*>(m_commentEditor), &QPushButton::clicked, this, [this] { OpenVersionCommentEditor(); });
+    }
+    m_packageBox = new QCheckBox(QString::fromUtf16(u"Save into package"), this);
+    SetDialogItemId(m_packageBox, IDC_PACKAGE_BOX);
+    m_packageList = new QComboBox(this);
+    SetDialogItemId(m_packageList, IDC_PACKAGE_LIST);
+    m_ownerAccess = new QCheckBox(QStringLiteral("Owner Access Only"), this);
+    SetDialogItemId(m_ownerAccess, IDC_OWNER_ACCESS);
     AddButton(IDOK, QStringLiteral("OK"), DluRect(240, 7, 53, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(240, 25, 53, 14));
+    AddButton(IDHELP, QStringLiteral("&Help"), DluRect(240, 43, 53, 14));
+
+    const auto summary = m_config.texts.find(2);
+    const bool hasSummary = summary != m_config.texts.end();
+    const kestrel::WideString generic =
+        hasSummary && genericSummarySource() ? genericSummarySource()(m_connection) : kestrel::WideString(u"");
+    const savedialog::InitialSummary initial =
+        savedialog::InitialSummaryOf(hasSummary ? summary->second : kestrel::WideString(u""), hasSummary, generic);
+    m_fullSummary = initial.summary;
+    m_helpChanged = initial.changed;
+    RepositionControls();
+}
+
+// The rows the mode shows, top down, closed up: the folder, the name or the link text, the summary
+// and the version comment, the package, the owner-access box.
+void CSaveComponentDLG::RepositionControls() {
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const bool link = IsLinkChooser();
+    struct Row {
+        QWidget* control;
+        bool shown;
+    };
+    const Row rows[] = {
+        {m_folder, true},
+        {m_name, layout.nameRows},
+        {m_linkText, link},
+        {m_summary, layout.summaryRows && !link},
+        {m_comment, layout.summaryRows && !link},
+        {m_packageBox, layout.packageRow},
+        {m_ownerAccess, (m_config.flags & FlagShowOwnerAccess) != 0 && !link},
+    };
+    int y = kRowTop;
+    for (const Row& row : rows) {
+        if (!row.shown) {
+            continue;
+        }
+        if (row.control == m_folder && m_list != nullptr) {
+            if (QWidget* label = labelOf(this, m_folder)) {
+                label->setGeometry(DluRect(7, y + 2, 62, 9));
+            }
+            m_folder->setGeometry(DluRect(70, y, 160, 14));
+            m_list->setGeometry(DluRect(7, y + 18, 223, 80));
+            y += kRowStep + 82;
+            continue;
+        }
+        if (row.control == m_packageBox) {
+            m_packageBox->setGeometry(DluRect(7, y + 2, 90, 10));
+            m_packageList->setGeometry(DluRect(100, y, 130, 14));
+        } else if (row.control == m_ownerAccess) {
+            m_ownerAccess->setGeometry(DluRect(70, y + 2, 160, 10));
+        } else {
+            if (QWidget* label = labelOf(this, row.control)) {
+                label->setGeometry(DluRect(7, y + 2, 62, 9));
+            }
+            row.control->setGeometry(DluRect(70, y, 160, 14));
+            if (row.control == m_comment && m_commentEditor != nullptr) {
+                m_comment->setGeometry(DluRect(70, y, 142, 14));
+                m_commentEditor->setGeometry(DluRect(214, y, 16, 14));
+            }
+        }
+        y += kRowStep;
+    }
+    SetTemplateSize(300, std::max(y - kRowStep + 14 + kRowsBottom, kButtonsHeight));
+}
+
+void CSaveComponentDLG::InitControls() {
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const bool link = IsLinkChooser();
+    showWithLabel(this, m_name, layout.nameRows);
+    showWithLabel(this, m_linkText, link);
+    showWithLabel(this, m_summary, layout.summaryRows && !link);
+    showWithLabel(this, m_comment, layout.summaryRows && !link);
+    if (m_commentEditor != nullptr) {
+        m_commentEditor->setVisible(layout.summaryRows && !link);
+    }
+    m_packageBox->setVisible(layout.packageRow);
+    m_packageList->setVisible(layout.packageRow);
+    m_ownerAccess->setVisible((m_config.flags & FlagShowOwnerAccess) != 0 && !link);
 }
 
 bool CSaveComponentDLG::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     setWindowTitle(appframe::toQString(m_config.title));
+    InitControls();
+    // Without the folder list the existing item's name is typed.
+    if ((m_config.flags & (savedialog::SelectExisting | savedialog::ChooseFolder)) != 0 && m_list != nullptr) {
+        m_name->setReadOnly(true);
+    }
     kestrel::WideString folder;
     kestrel::WideString name;
-    splitSavePath(m_config.initialName, folder, name);
-    // A name without a folder starts in the user's own folder.
-    if (folder.isEmpty() && m_connection != nullptr) {
-        folder = m_connection->GetUserName();
+    const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    if (databaseFolders() != nullptr) {
+        const auto guid = m_config.texts.find(0);
+        const kestrel::WideString given =
+            (m_config.flags & savedialog::LinkText) != 0 ? m_config.initialName : savedialog::CleanedPath(m_config.initialName);
+        const savedialog::Location at = savedialog::InitialLocation(
+            given, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
+            userName, *databaseFolders());
+        folder = at.folder;
+        name = at.name;
+    } else {
+        splitSavePath(m_config.initialName, folder, name);
+        // A name without a folder starts in the user's own folder.
+        if (folder.isEmpty()) {
+            folder = userName;
+        }
     }
     m_folder->setText(appframe::toQString(folder));
     m_name->setText(appframe::toQString(name));
-    const auto summary = m_config.texts.find(2);
-    m_initialSummary = summary != m_config.texts.end() ? summary->second : kestrel::WideString(u"");
-    m_summary->setText(appframe::toQString(m_initialSummary));
-    m_ownerAccess->setVisible((m_config.flags & FlagShowOwnerAccess) != 0);
+    if (m_list != nullptr) {
+        LoadList(folder);
+    }
+    m_summary->setText(appframe::toQString(m_fullSummary));
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
-    const bool link = IsLinkChooser();
-    for (QWidget* saveOnly : {static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_comment)}) {
-        saveOnly->setVisible(!link);
-        if (QWidget* label = labelOf(this, saveOnly)) {
-            label->setVisible(!link);
-        }
-    }
-    m_linkText->setVisible(link);
-    if (QWidget* label = labelOf(this, m_linkText)) {
-        label->setVisible(link);
-    }
-    if (link) {
-        m_ownerAccess->setVisible(false);
+    if (IsLinkChooser()) {
         const auto text = m_config.texts.find(TextLinkText);
         m_linkText->setText(text != m_config.texts.end() ? appframe::toQString(text->second) : QString());
     }
+    if ((m_config.flags & savedialog::SaveDetails) != 0 && (m_config.flags & savedialog::AllowPackage) != 0) {
+        InitDevPackages();
+    }
+    m_packageList->setEnabled(false);
+    connect(m_comment, &QLineEdit::textChanged, this, [this](const QString& text) { m_versionComment = appframe::toWideString(text); });
+    connect(m_linkText, &QLineEdit::textEdited, this, [this] { m_linkTextAutoFilled = false; });
+    m_summary->installEventFilter(this);
+    connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_fullSummary = appframe::toWideString(text);
+        m_helpChanged = true;
+    });
+    connect(m_folder, &QLineEdit::textChanged, this, [this] { UpdateButtonStates(); });
+    connect(m_packageBox, &QCheckBox::clicked, this, [this] { OnChangeSaveToPackage(); });
+    connect(m_packageList, &QComboBox::currentIndexChanged, this, [this] { UpdateButtonStates(); });
+    UpdateButtonStates();
     m_name->setFocus();
     m_name->selectAll();
     return true;
+}
+
+void CSaveComponentDLG::InitDevPackages() {
+    m_packages = packageSource() ? packageSource()(m_connection) : std::vector<savedialog::Package>();
+    std::stable_sort(m_packages.begin(), m_packages.end(), [](const savedialog::Package& a, const savedialog::Package& b) {
+        return std::u16string_view(a.displayName.c_str()) < std::u16string_view(b.displayName.c_str());
+    });
+    const QSignalBlocker quiet(m_packageList);
+    m_packageList->clear();
+    for (const savedialog::Package& package : m_packages) {
+        m_packageList->addItem(appframe::toQString(package.displayName));
+    }
+    m_packageList->setCurrentIndex(m_packages.empty() ? -1 : 0);
+}
+
+// The combo follows the box; a package checked afresh is the last one worked in, else the first.
+void CSaveComponentDLG::OnChangeSaveToPackage() {
+    const bool checked = m_packageBox->isChecked();
+    m_packageList->setEnabled(checked);
+    if (checked) {
+        const QSignalBlocker quiet(m_packageList);
+        m_packageList->setCurrentIndex(savedialog::PreselectedPackage(
+            m_packages, kestrel::WideString(u""), CQNUserPreferences::GetInstance().GetLastWorkedPackage()));
+    }
+    UpdateButtonStates();
+}
+
+void CSaveComponentDLG::UpdateButtonStates() {
+    const kestrel::WideString folder = appframe::toWideString(m_folder->text());
+    const savedialog::ButtonView view =
+        m_buttons.Update(folder, savedialog::IsTemplatesRoot(folder), m_packageBox->isChecked(), m_packageList->isEnabled(),
+                         m_packageList->currentIndex(), static_cast<int>(m_packages.size()));
+    const bool details = savedialog::LayoutOf(m_config.flags, false).summaryRows && !IsLinkChooser();
+    if ((m_config.flags & savedialog::AllowPackage) != 0) {
+        m_packageBox->setEnabled(view.packageBoxEnabled);
+        m_packageBox->setChecked(view.packageBoxChecked);
+        m_packageBox->setText(QString::fromUtf16(view.packageBoxText));
+        m_packageList->setVisible(view.packageComboShown);
+        {
+            const QSignalBlocker quiet(m_packageList);
+            m_packageList->setCurrentIndex(view.packageSelection < static_cast<int>(m_packages.size()) ? view.packageSelection : -1);
+        }
+        showWithLabel(this, m_comment, details && view.commentShown);
+        if (m_commentEditor != nullptr) {
+            m_commentEditor->setVisible(details && view.commentShown);
+        }
+    }
+    if (QWidget* ok = GetDlgItem(IDOK)) {
+        ok->setEnabled(view.okEnabled);
+    }
+    if (m_newFolder != nullptr) {
+        m_newFolder->setEnabled(view.newFolderEnabled);
+        m_up->setEnabled(view.upEnabled || !CSaveComponentRules::PathOnly(folder).isEmpty());
+        // A template is saved at or below the templates folder: there is no way up from it.
+        if ((m_config.flags & savedialog::Template) != 0) {
+            m_up->setVisible(!savedialog::IsTemplatesRoot(folder));
+        }
+    }
+}
+
+kestrel::WideString CSaveComponentDLG::GetHelpTopic() const {
+    return kestrel::WideString(savedialog::HelpTopicOf(m_config.flags, false));
 }
 
 kestrel::WideString CSaveComponentDLG::GetPathName() const { return m_answer.pathName; }
@@ -119,15 +366,230 @@ void CSaveComponentDLG::OnOK() {
             .exec(this);
         return;
     }
+    EndWithAnswer(name, folder);
+}
+
+void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder) {
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
     m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
-    m_answer.ownerAccessOnly = m_ownerAccess->isChecked();
-    m_answer.purpose = appframe::toWideString(m_summary->text());
-    m_answer.helpEdited = m_answer.purpose != m_initialSummary;
+    m_answer.ownerAccessOnly = (m_config.flags & FlagShowOwnerAccess) != 0 ? m_ownerAccess->isChecked()
+                                                                           : (m_config.flags & FlagOwnerAccessOnly) != 0;
+    m_answer.purpose = m_fullSummary;
+    if ((m_config.flags & savedialog::SaveDetails) != 0) {
+        m_answer.purpose = savedialog::SummaryOnOK(m_fullSummary, appframe::toWideString(m_summary->text()), name);
+        // A summary filled in here is one the caller has to store.
+        m_helpChanged = m_helpChanged || m_answer.purpose != m_fullSummary;
+    }
+    m_answer.helpEdited = m_helpChanged;
     const auto description = m_config.texts.find(3);
     m_answer.description = description != m_config.texts.end() ? description->second : kestrel::WideString(u"");
-    m_answer.comment = appframe::toWideString(m_comment->text());
+    m_answer.comment = m_versionComment;
+    const int package = m_packageBox->isChecked() ? m_packageList->currentIndex() : -1;
+    if (package >= 0 && package < static_cast<int>(m_packages.size())) {
+        const savedialog::Package& chosen = m_packages[static_cast<std::size_t>(package)];
+        m_answer.packageDisplayName = chosen.displayName;
+        m_answer.package = chosen.key;
+        CQNUserPreferences::GetInstance().SetLastWorkedPackage(chosen.displayName.c_str());
+    }
     m_linkTextAnswer = appframe::toWideString(m_linkText->text());
     CQuillonBaseDlg::OnOK();
+}
+
+// The rows of the folder: at the root the top level, else the folder's children from the tree
+// that holds it.
+void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
+    // A folder may hold thousands of items: the rows are laid out once, with their two icons.
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon itemIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    m_list->setUpdatesEnabled(false);
+    m_list->clear();
+    m_rows.clear();
+    const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
+    const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
+    const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    if (path.isEmpty()) {
+        for (const kestrel::WideString& root : savedialog::RootNames(user, {})) {
+            m_rows.push_back(nullptr);
+            m_list->addItem(new QListWidgetItem(folderIcon, appframe::toQString(root)));
+        }
+    } else {
+        std::vector<const ComponentDefStruct*> children;
+        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), path, children);
+        for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
+            m_rows.push_back(item);
+            m_list->addItem(new QListWidgetItem(item->isFolder ? folderIcon : itemIcon, appframe::toQString(item->name)));
+        }
+    }
+    m_list->setUpdatesEnabled(true);
+}
+
+void CSaveComponentDLG::OnClickReglist() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || m_rows[static_cast<std::size_t>(row)] == nullptr ||
+        m_rows[static_cast<std::size_t>(row)]->isFolder) {
+        return;
+    }
+    m_name->setText(appframe::toQString(m_rows[static_cast<std::size_t>(row)]->name));
+    HaveNewAutoFillValue(m_rows[static_cast<std::size_t>(row)]->name);
+}
+
+void CSaveComponentDLG::HaveNewAutoFillValue(const kestrel::WideString& name) {
+    if (!IsLinkChooser() || (!m_linkText->text().isEmpty() && !m_linkTextAutoFilled)) {
+        return;
+    }
+    m_linkText->setText(appframe::toQString(name));
+    m_linkTextAutoFilled = true;
+}
+
+// Enter in the list chooses the row (outside folder mode, where it is the dialog's OK); Backspace
+// goes up one level.
+bool CSaveComponentDLG::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the summary moves on to the name, then does what Enter does in the dialog.
+    if (watched == m_summary && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_name->setFocus();
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress && m_newRow == nullptr) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (m_config.flags & savedialog::ChooseFolder) == 0) {
+            OnDblclkReglist();
+            return true;
+        }
+        if (key == Qt::Key_Backspace) {
+            OnUponlevel();
+            return true;
+        }
+    }
+    return CQuillonBaseDlg::eventFilter(watched, event);
+}
+
+// A folder is entered; an existing item ends the dialog with its name and summary, through OK's
+// own last steps, so that the owner access and the package chosen are kept.
+void CSaveComponentDLG::OnDblclkReglist() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+        return;
+    }
+    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)];
+    if (item == nullptr || item->isFolder) {
+        kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+        if (item == nullptr) {
+            // A top-level row, or a new folder the tree does not show yet.
+            const kestrel::WideString text = appframe::toWideString(m_list->item(row)->text());
+            if (!folder.isEmpty()) {
+                folder += u"\\";
+            }
+            folder += text;
+        } else {
+            folder = item->path;
+        }
+        m_folder->setText(appframe::toQString(folder));
+        LoadList(folder);
+        return;
+    }
+    m_name->setText(appframe::toQString(item->name));
+    m_fullSummary = item->comment;
+    EndWithAnswer(item->name, appframe::toWideString(m_folder->text()));
+}
+
+void CSaveComponentDLG::OnUponlevel() {
+    const kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+    if (folder.isEmpty()) {
+        return;
+    }
+    const int last = zqFile::FindLastPathDelimiter(folder.c_str());
+    kestrel::WideString parent(u"");
+    if (last >= 0) {
+        folder.mid(0, static_cast<std::uint32_t>(last), parent);
+    }
+    m_folder->setText(appframe::toQString(parent));
+    LoadList(parent);
+    if (parent.isEmpty()) {
+        // Back at the top: the folder just left is selected.
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (appframe::toWideString(m_list->item(i)->text()) == folder) {
+                m_list->setCurrentRow(i);
+            }
+        }
+    }
+}
+
+// A row "New Folder" whose name the user types; only this row's label can be edited.
+void CSaveComponentDLG::OnNewCategory() {
+    m_list->setFocus();
+    m_newRow = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), QStringLiteral("New Folder"));
+    m_newRow->setFlags(m_newRow->flags() | Qt::ItemIsEditable);
+    m_list->addItem(m_newRow);
+    m_rows.push_back(nullptr);
+    m_list->setCurrentItem(m_newRow);
+    m_list->editItem(m_newRow);
+}
+
+// The typed name makes the folder on the server (in the package when the box is checked); a
+// refused name or a failed creation leaves no row behind.
+void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
+    m_newRow = nullptr;
+    row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+    const kestrel::WideString name = appframe::toWideString(row->text().trimmed());
+    const int index = m_list->row(row);
+    const auto dropRow = [this, index] {
+        delete m_list->takeItem(index);
+        m_rows.erase(m_rows.begin() + index);
+    };
+    if (name.isEmpty()) {
+        dropRow();
+        return;
+    }
+    if (!databaseFolders()->IsFolderNameValid(name)) {
+        appframe::MessageBox(QString(), QStringLiteral("Invalid character found in folder name."), QMessageBox::Ok,
+                             appframe::MessageIcon::Warning)
+            .exec(this);
+        dropRow();
+        return;
+    }
+    const kestrel::WideString parent = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+    kestrel::WideString path = parent;
+    if (!path.isEmpty()) {
+        path += u"\\";
+    }
+    path += name;
+    const int package = m_packageBox->isChecked() ? m_packageList->currentIndex() : -1;
+    const bool created = shellui::catchForUI(CClientErrorReport::Get(), u"CSaveComponentDLG", u"OnEndlabeleditReglist", [&] {
+        const RemoteXmldbHolder database(m_connection);
+        if (package >= 0 && package < static_cast<int>(m_packages.size())) {
+            const savedialog::Package& chosen = m_packages[static_cast<std::size_t>(package)];
+            database->CreatePackageFolder(path.c_str(), chosen.key.c_str(), 0);
+            CQNUserPreferences::GetInstance().SetLastWorkedPackage(chosen.displayName.c_str());
+        } else {
+            database->CreateFolder(path.c_str());
+        }
+    });
+    if (!created) {
+        dropRow();
+        return;
+    }
+    row->setText(appframe::toQString(name));
+    m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
+}
+
+// The comment in a larger editor; confirmed, the field shows its one-line form and the answer
+// carries the whole text.
+void CSaveComponentDLG::OpenVersionCommentEditor() {
+    kestrel::WideString caption;
+    caption.format(u"Comment for new version of %ls", savedialog::CleanedPath(m_config.initialName).c_str());
+    kestrel::WideString text = m_versionComment;
+    kestrel::WideString oneLine;
+    if (!textEditor()(this, caption, text, oneLine)) {
+        return;
+    }
+    m_versionComment = text;
+    {
+        const QSignalBlocker quiet(m_comment);
+        m_comment->setText(appframe::toQString(oneLine));
+    }
+    m_comment->setFocus();
+    m_comment->end(false);
 }

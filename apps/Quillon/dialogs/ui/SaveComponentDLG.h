@@ -1,19 +1,28 @@
 // CSaveComponentDLG: the save dialog of a component or protocol: where in the protocol database,
-// under which name, with its summary, version comment and owner-only access.
+// under which name, with its summary, version comment, owner-only access and package.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "connection/model/ProtocolSaveServices.h"
+#include "dialogs/model/SaveDialogBrowsing.h"
+#include "dialogs/model/SaveDialogModes.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 
-// The save mode of the database dialog: the folder is typed as a database path (the folder list,
-// the look-in combo, the other servers and the packages are not offered here), the name, the
-// summary and the version comment are edited, and the owner-access box is shown when the
-// configuration's flag 2 asks for it. After IDOK the caller reads the answer.
+// The folder is typed as a database path or, where the explorer's trees are installed, browsed in
+// the folder list (the look-in combo and the other servers are not offered here). The configuration's flags choose the rows shown and the help
+// topic; the rows left close up. In save mode the summary, the version comment and, with the
+// package flag, the package row are offered; the owner-access box when flag 2 asks for it. After
+// IDOK the caller reads the answer.
 class CSaveComponentDLG : public CQuillonBaseDlg {
     Q_OBJECT
 
@@ -24,9 +33,15 @@ public:
     static constexpr int IDC_OWNER_ACCESS = 1782;
     static constexpr int IDC_COMMENT = 2045;
     static constexpr int IDC_FOLDER = 2123;
+    static constexpr int IDC_PACKAGE_BOX = 2081;
+    static constexpr int IDC_PACKAGE_LIST = 2079;
+    static constexpr int IDC_FOLDER_LIST = 1018;
+    static constexpr int IDC_UP = 1004;
+    static constexpr int IDC_NEW_FOLDER = 1007;
+    static constexpr int IDC_COMMENT_EDITOR = 2050;
     // Flags of the configuration read here.
-    static constexpr unsigned int FlagShowOwnerAccess = 2;
-    static constexpr unsigned int FlagOwnerAccessOnly = 4;
+    static constexpr unsigned int FlagShowOwnerAccess = savedialog::ShowOwnerAccess;
+    static constexpr unsigned int FlagOwnerAccessOnly = savedialog::OwnerAccessOnly;
     // The link chooser: an existing component's path and the text shown for the link to it; the
     // summary, comment and owner access are not asked.
     static constexpr unsigned int FlagsLinkChooser = 0x50;
@@ -38,27 +53,78 @@ public:
 
     // The database path and name ("<folder>/<name>"; the name alone without a folder).
     kestrel::WideString GetPathName() const;
-    // Everything the user chose; the package is never chosen here.
+    // Everything the user chose.
     SaveDialogAnswer GetAnswer() const;
     // The link chooser's "Text to display as link:".
     kestrel::WideString GetLinkText() const { return m_linkTextAnswer; }
     bool IsLinkChooser() const { return (m_config.flags & FlagsLinkChooser) == FlagsLinkChooser; }
+    kestrel::WideString GetHelpTopic() const override;
 
     void OnOK() override;
+
+    // The generic protocol's summary on a server, which a configuration's summary must not repeat
+    // (the application installs it; none: the empty text).
+    using GenericSummarySource = std::function<kestrel::WideString(CQNServerConnection*)>;
+    static void SetGenericSummarySource(GenericSummarySource source);
+    // The packages the user may save into, unsorted (the application installs it; none: no package).
+    using PackageSource = std::function<std::vector<savedialog::Package>(CQNServerConnection*)>;
+    static void SetPackageSource(PackageSource source);
+    // The explorer's trees the folder list reads (none: the folder is typed, no list is shown); the
+    // explorer installs them and they outlive the dialogs.
+    static void SetDatabaseFolders(savedialog::iDatabaseFolders* folders);
+    // The text editor of the version comment: caption, the text to edit (the edited text after
+    // true), the one-line form of the edited text; false when not confirmed. The application
+    // installs it; none: the comment's "..." button is not shown.
+    using TextEditor = std::function<bool(QWidget* parent, const kestrel::WideString& caption, kestrel::WideString& text,
+                                          kestrel::WideString& oneLine)>;
+    static void SetTextEditor(TextEditor editor);
+    // The version comment: the full text the editor gave, else the text typed in the field.
+    const kestrel::WideString& GetVersionComment() const { return m_versionComment; }
 
 protected:
     bool OnInitDialog() override;
 
 private:
+    void InitControls();
+    void RepositionControls();
+    void InitDevPackages();
+    void OnChangeSaveToPackage();
+    void UpdateButtonStates();
+    void LoadList(const kestrel::WideString& folder);
+    void OnClickReglist();
+    void OnDblclkReglist();
+    void OnUponlevel();
+    void OnNewCategory();
+    void OpenVersionCommentEditor();
+    // The link text takes the name when it is empty or was filled this way before.
+    void HaveNewAutoFillValue(const kestrel::WideString& name);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnEndlabeleditReglist(QListWidgetItem* row);
+    // OK's steps after its checks: the owner access, the summary, the package; then IDOK.
+    void EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder);
+
     CQNServerConnection* m_connection;  // not owned: it outlives the modal dialog
     SaveDialogConfig m_config;
     QLineEdit* m_folder;
     QLineEdit* m_name;
     QLineEdit* m_summary;
     QLineEdit* m_comment;
+    QCheckBox* m_packageBox;
+    QComboBox* m_packageList;
     QCheckBox* m_ownerAccess;
     QLineEdit* m_linkText;
+    QListWidget* m_list = nullptr;
+    QWidget* m_up = nullptr;
+    QWidget* m_newFolder = nullptr;
+    QListWidgetItem* m_newRow = nullptr;
+    bool m_linkTextAutoFilled = false;
+    QWidget* m_commentEditor = nullptr;
+    kestrel::WideString m_versionComment{u""};  // the row being named, while the new folder is named
+    std::vector<const ComponentDefStruct*> m_rows;  // the trees' records; null for a root row
     kestrel::WideString m_linkTextAnswer{u""};
-    kestrel::WideString m_initialSummary{u""};
+    kestrel::WideString m_fullSummary{u""};
+    bool m_helpChanged = false;
+    std::vector<savedialog::Package> m_packages;
+    savedialog::ButtonStates m_buttons;
     SaveDialogAnswer m_answer;
 };

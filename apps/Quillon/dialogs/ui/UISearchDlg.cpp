@@ -2,6 +2,7 @@
 #include "dialogs/ui/UISearchDlg.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 
 #include "document/ui/ProtocolSearchHelper.h"
@@ -12,26 +13,31 @@
 CUISearchDlg::CUISearchDlg(CWyvNetDoc* document, QWidget* parent)
     : CQuillonBaseDlg(622, parent, StyleAppIcon), m_document(document) {
     setWindowTitle(QStringLiteral("Find in Protocol"));
-    SetTemplateSize(250, 96);
-    auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
-    label->setGeometry(DluRect(7, 9, 40, 9));
+    SetTemplateSize(250, 100);
+    auto* label = new QLabel(QStringLiteral("&Search Text:"), this);
+    label->setGeometry(DluRect(7, 9, 44, 9));
     m_text = new xxComboBox(this, this);
-    m_text->setGeometry(DluRect(48, 7, 136, 14));
+    m_text->setGeometry(DluRect(52, 7, 132, 14));
     label->setBuddy(m_text);
     SetDialogItemId(m_text, IDC_SEARCH_TEXT);
-    auto* look = new QLabel(QStringLiteral("Look in:"), this);
-    look->setGeometry(DluRect(7, 28, 60, 9));
+    auto* group = new QGroupBox(QStringLiteral("Search In:"), this);
+    group->setGeometry(DluRect(7, 26, 177, 68));
     m_componentNames = addField(IDC_COMPONENT_NAMES, QStringLiteral("Component Names"), 40);
     m_parameterNames = addField(IDC_PARAMETER_NAMES, QStringLiteral("Parameter Names"), 52);
     m_parameterValues = addField(IDC_PARAMETER_VALUES, QStringLiteral("Parameter Values"), 64);
     m_componentHelp = addField(IDC_COMPONENT_HELP, QStringLiteral("Component Help"), 76);
     AddButton(IDOK, QStringLiteral("&Find"), DluRect(190, 7, 53, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(190, 25, 53, 14));
+    AddButton(IDHELP, QStringLiteral("&Help"), DluRect(190, 43, 53, 14));
+}
+
+kestrel::WideString CUISearchDlg::GetHelpTopic() const {
+    return kestrel::WideString(u"user\\prots\\search_open_prots.htm");
 }
 
 QCheckBox* CUISearchDlg::addField(int id, const QString& text, int y) {
     auto* box = new QCheckBox(text, this);
-    box->setGeometry(DluRect(14, y, 120, 10));
+    box->setGeometry(DluRect(14, y, 160, 10));
     SetDialogItemId(box, id);
     return box;
 }

@@ -14,7 +14,7 @@ class CUISearchDlg : public CQuillonBaseDlg, private xxComboBoxCallback {
     Q_OBJECT
 
 public:
-    static constexpr int IDC_SEARCH_TEXT = 1425;
+    static constexpr int IDC_SEARCH_TEXT = 1822;
     static constexpr int IDC_COMPONENT_NAMES = 1426;
     static constexpr int IDC_COMPONENT_HELP = 1427;
     static constexpr int IDC_PARAMETER_VALUES = 1428;
@@ -26,6 +26,7 @@ public:
     void OnCancel() override;
     // The field set of the checked boxes.
     int GetCheckedFields() const;
+    kestrel::WideString GetHelpTopic() const override;
 
 protected:
     bool OnInitDialog() override;

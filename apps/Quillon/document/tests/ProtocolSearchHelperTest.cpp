@@ -9,6 +9,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "dialogs/tests/DialogDriver.h"
@@ -208,6 +210,54 @@ TEST_F(ProtocolSearch, TheDialogShowsTheHistoryForgetsADeletedWordAndCancelKeeps
         EXPECT_NE(DocumentTest::wide(word), u"older");
     }
     EXPECT_EQ(history.GetSearchFields(), 1 | 4 | 8);
+}
+
+// What the user reads: the text's label and the group of the places searched; Help opens the
+// search's page. A word searched again in other case and with blanks is listed once, first.
+TEST_F(ProtocolSearch, TheDialogNamesItsFieldsHelpOpensItsPageAndARepeatedWordIsListedOnce) {
+    CProtocolSearchHistory& history = CProtocolSearchHistory::GetInstance();
+    history.AddSearchWord(u"read");
+    history.AddSearchWord(u"write");
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::pair<int, QString>> topics;
+    CQuillonBaseDlg::SetHelpRoute([&](int kind, const kestrel::WideString& topic) {
+        topics.emplace_back(kind, QString::fromUtf16(topic.c_str()));
+    });
+    CUISearchDlg dialog(doc);
+    dialogtest::whenModal([](QDialog& shown) {
+        auto* text = static_cast<QComboBox*>(FindDialogItem(&shown, CUISearchDlg::IDC_SEARCH_TEXT));
+        QString buddyLabel;
+        for (QLabel* label : shown.findChildren<QLabel*>()) {
+            if (label->buddy() == text) {
+                buddyLabel = label->text();
+            }
+        }
+        EXPECT_EQ(buddyLabel.remove('&').toStdString(), "Search Text:");
+        const QList<QGroupBox*> groups = shown.findChildren<QGroupBox*>();
+        ASSERT_EQ(groups.size(), 1);
+        EXPECT_EQ(groups[0]->title().toStdString(), "Search In:");
+        EXPECT_TRUE(groups[0]->geometry().contains(FindDialogItem(&shown, CUISearchDlg::IDC_COMPONENT_HELP)->geometry()))
+            << "the check boxes sit inside the group";
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CQuillonBaseDlg::IDHELP)));
+        EXPECT_TRUE(shown.isVisible()) << "help leaves the dialog open";
+
+        static_cast<QCheckBox*>(FindDialogItem(&shown, CUISearchDlg::IDC_COMPONENT_NAMES))->setChecked(true);
+        text->setEditText(QStringLiteral("  Read "));
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&shown, CQuillonBaseDlg::IDOK)));
+        QStringList listed;
+        for (int i = 0; i < text->count(); ++i) {
+            listed << text->itemText(i);
+        }
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(listed.first().toStdString(), "read") << "first, trimmed and in lower case";
+        EXPECT_EQ(listed.count(QStringLiteral("read")), 1) << listed.join(',').toStdString();
+        EXPECT_EQ(listed.filter(QStringLiteral("Read"), Qt::CaseSensitive).size(), 0) << "not as typed";
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CQuillonBaseDlg::SetHelpRoute({});
+    ASSERT_EQ(topics.size(), 1u);
+    EXPECT_EQ(topics[0], std::make_pair(2, QStringLiteral("user\\prots\\search_open_prots.htm")));
 }
 
 }  // namespace

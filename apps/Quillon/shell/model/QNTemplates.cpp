@@ -5,6 +5,10 @@
 #include <string>
 
 #include "shell/model/ComponentLookups.h"
+#include "browser/model/ComponentHelpUtils.h"
+#include "connection/model/ServerConnection.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iProperty.h"
 #include "nodes/model/NodeUtils.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -108,6 +112,25 @@ void CQNTemplates::GetComponentInfo(CQNServerConnection* connection, const char1
         if (CNodeUtils::ClassNameIsDeprecated(connection, className.c_str(), replacement, text)) {
             component = kestrel::Ptr<kestrel::iComponentInfo>();
             read(replacement.c_str());
+        }
+    });
+}
+
+void CQNTemplates::GetTemplateHelp(CQNServerConnection* connection, const char16_t* path, WideString& help) {
+    kestrel::guarded(kClass, u"GetTemplateHelp", [&] {
+        help = u"";
+        if (path == nullptr || path[0] == 0) {
+            return;
+        }
+        kestrel::Ptr<kestrel::iComponentInfo> component;
+        GetComponentInfo(connection, path, component);
+        if (component.get() == nullptr || component->findAs(kestrel::iProtocolInfo::Tag()) == nullptr) {
+            return;
+        }
+        const kestrel::iPropertyCollection* parameters = component->getParameterValues();
+        const kestrel::iProperty* property = parameters != nullptr ? parameters->find(VLT_ComponentHelp) : nullptr;
+        if (property != nullptr) {
+            CComponentHelpUtils::FormatComponentHelpDisplay(connection->GetRootAddress().c_str(), property, help);
         }
     });
 }

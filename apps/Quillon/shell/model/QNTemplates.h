@@ -53,6 +53,11 @@ public:
     static void GetComponentInfo(CQNServerConnection* connection, const char16_t* path,
                                  kestrel::Ptr<kestrel::iComponentInfo>& component);
 
+    // The help of the template protocol read from the connection's database, formatted for display
+    // with the server's address completing its image links; empty for an empty path or without
+    // help. Failures pass on.
+    static void GetTemplateHelp(CQNServerConnection* connection, const char16_t* path, kestrel::WideString& help);
+
     // "LastUsedTemplate" under the user's Favorites key; read trimmed, empty when missing.
     static void SetLastUsedTemplate(const char16_t* path);
     static void GetLastUsedTemplate(kestrel::WideString& path);

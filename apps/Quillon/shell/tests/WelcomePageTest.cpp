@@ -28,6 +28,9 @@
 #include "StandIn/StandIn.h"
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WelcomePageWnd.h"
+#include "shell/ui/RecentProtocolList.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
 #include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
@@ -250,6 +253,44 @@ TEST_F(WelcomePage, PagesLocateItemsThroughTheExplorerPaneThatHoldsThem) {
     EXPECT_EQ(protocols.located.size(), 1u) << "a tree without the item is not asked to show it";
     routing.SetPane(0, nullptr);
     routing.SetPane(1, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A recent protocol whose path holds quotes and backslashes reaches the page's script as a
+// string argument: the page shows it whole, and its link opens that very entry.
+TEST_F(WelcomePage, ARecentPathWithQuotesAndBackslashesIsShownWholeAndItsLinkOpensIt) {
+    const kestrel::WideString quoted(u"Protocols\\O'Brien\\Say \"Hi\"");
+    OneItemPane protocols(true);
+    protocols.item.path = quoted;
+    CExplorerRouting& routing = application.GetMainFrame()->GetExplorerRouting();
+    routing.SetPane(0, &protocols);  // the user's tree holds it
+    CRecentProtocolList& recent = application.GetRecentFileList();
+    recent.Add(quoted.c_str());
+    recent.Add(u"Protocols\\Elsewhere");  // not in the explorer: not listed
+    kestrel::Array<kestrel::WideString> known;
+    ASSERT_EQ(application.GetMRUsOnPrimServer(known), 1) << "the one the explorer knows";
+    application.SetBrowserProfile(&profile);
+    CHtmlPageHelper::ShowWelcomePage();
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate("String(document.getElementById('MRUList').children.length)") == "1"; }, kPageWaitMs))
+        << "the page got the list" << evaluate("document.getElementById('MRUList').innerHTML") << "|"
+        << evaluate("document.getElementById('NoMRUMessage').style.display");
+    EXPECT_EQ(evaluate("document.getElementById('LinkMessage::MRU-1').title"), "Protocols\\O'Brien\\Say \"Hi\"");
+    EXPECT_EQ(evaluate("document.getElementById('LinkMessage::MRU-1').textContent"), "Say \"Hi\"");
+
+    // The stand-in holds no such protocol: what the open then reports is closed.
+    appframe::test::MessageBoxAnswers answers{{QMessageBox::Ok, false}, {QMessageBox::Ok, false}, {QMessageBox::Ok, false}};
+    dialogtest::whenModal([](QDialog& dialog) { dialog.reject(); });
+    window()->ProcessLinkMessage(u"MRU-1");
+    EXPECT_EQ(appframe::toQString(recent[0]).toStdString(), "Protocols\\O'Brien\\Say \"Hi\"")
+        << "the opened entry moves to the top of the list";
+    routing.SetPane(0, nullptr);
+    CHtmlPageHelper::ToggleWelcomePage();
+    EXPECT_TRUE(QTest::qWaitFor([] { return CHtmlPageHelper::GetWelcomePage() == nullptr; }, kPageWaitMs));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/model/ComponentLookups.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
@@ -327,4 +328,17 @@ bool CGridDialogs::EditParameterDefinition(const griddialogs::ParameterDefinitio
     CDefineParameterDlg dialog(request.connection, false, request.developer, request.componentName, request.copies,
                                request.copy, request.component, gridDialogParent());
     return dialog.DoModal() == CQuillonBaseDlg::IDOK;
+}
+
+bool CGridDialogs::ChooseDatabasePath(const griddialogs::DatabasePathRequest& request, kestrel::WideString& path) {
+    SaveDialogConfig config;
+    config.title = request.title;
+    config.initialName = request.initialPath;
+    config.flags = static_cast<unsigned int>(request.mode);
+    CSaveComponentDLG dialog(request.connection, config, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    path = dialog.GetPathName();
+    return true;
 }

@@ -32,6 +32,8 @@ public:
                            griddialogs::LinkComponentRequest& result) override;
     // The dialog edits the request's copy in place; true after OK.
     bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override;
+    // The save and select dialog in the request's mode ("Select Protocol", "Select Component").
+    bool ChooseDatabasePath(const griddialogs::DatabasePathRequest& request, kestrel::WideString& path) override;
 };
 
 // The link dialogs' reader of a component by its database path, on the connection's database

@@ -1,6 +1,9 @@
 // CWyvNetApp: the designer's application object.
 #include "shell/ui/WyvNetApp.h"
+
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "editors/ui/ExpressionDLG.h"
+#include "shell/model/AppCommandRules.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif
@@ -136,6 +139,11 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         griddialogs::SetGridDialogProvider(nullptr);
         CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
         m_gridDialogs.reset();
+        CSaveComponentDLG::SetGenericSummarySource({});
+        CSaveComponentDLG::SetPackageSource({});
+        CSaveComponentDLG::SetTextEditor({});
+        SetNewFromTemplateWidgets(nullptr);
+        m_newFromTemplateWidgets.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);
         CExpressionDLG::SetHelpProxySource(nullptr);

@@ -281,6 +281,7 @@ private:
     void stopCleanup();
     void connectFirstServer();
     void disconnectFirstServer();
+    void installSaveDialogSources();
     void makeDocumentTemplates();
     void installDocumentServices();
     void removeDocumentServices();
@@ -308,6 +309,7 @@ private:
     std::thread m_cleanup;  // the temporary-file clean-up of the first instance, joined at the end
     std::unique_ptr<ParameterUtilGridServices> m_gridServices;
     std::unique_ptr<CGridDialogs> m_gridDialogs;
+    std::unique_ptr<iNewFromTemplate> m_newFromTemplateWidgets;
     std::unique_ptr<ServerFileReader> m_serverFileReader;
     std::unique_ptr<CRecoveryHost> m_recoveryHost;
     std::unique_ptr<CMainFrame> m_mainFrame;

@@ -1,6 +1,9 @@
 // CWyvNetApp: the server list, the services that follow the primary server, and the recent protocols.
 #include "shell/ui/WyvNetApp.h"
 
+#include "browser/ui/BaseHtmlWnd.h"
+#include "core/model/ShellUI.h"
+
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "shell/model/AdditionalServers.h"
 #include "shell/model/AutoParameters.h"
@@ -250,9 +253,18 @@ void CWyvNetApp::UpdateCEFCookies() {
     });
 }
 
-// The explorer and the welcome page are not built yet: no path is found on the server.
-bool CWyvNetApp::ExplorerFindItemPath(const char16_t* /*path*/) { return false; }
-void CWyvNetApp::ExplorerOpenItem(const char16_t* /*path*/) {}
+// The recent protocols are those the explorer's trees hold; one is opened as the explorer opens it.
+bool CWyvNetApp::ExplorerFindItemPath(const char16_t* path) {
+    return m_mainFrame != nullptr && m_mainFrame->ExplorerFindItemPath(path) != nullptr;
+}
+void CWyvNetApp::ExplorerOpenItem(const char16_t* path) {
+    shellui::catchForUI(*m_connectionUi, kClass, u"ExplorerOpenItem", [&] {
+        kestrel::WideString error;
+        if (CBaseHtmlWnd::OpenItemByPath(kestrel::WideString(path), error) == nullptr && !error.isEmpty()) {
+            ShowMessage(error, false);
+        }
+    });
+}
 void CWyvNetApp::UpdateWelcomePage() {
     // The recent protocols changed: the page lists them again.
     kestrel::guardedCatch(u"CWyvNetApp", u"UpdateWelcomePage", [] { CHtmlPageHelper::UpdateWelcomePage(true); });

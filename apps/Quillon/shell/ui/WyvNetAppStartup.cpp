@@ -34,9 +34,16 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
+#include "shell/ui/NewFromTemplateWidgets.h"
 #include "shell/model/DroppedFileTransfer.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
+#include "dialogs/ui/SaveComponentDLG.h"
+#include "editors/ui/TextDlg.h"
+#include "grids/model/ParameterUtil.h"
+#include "connection/model/Collections.h"
+#include "connection/model/PkgUpdateHelper.h"
+#include "nodes/model/NodeText.h"
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
@@ -291,6 +298,49 @@ void CWyvNetApp::disconnectFirstServer() {
     }
 }
 
+// The save dialog compares the summary it is given with the generic protocol's, and offers the
+// packages the user may update on the primary server.
+void CWyvNetApp::installSaveDialogSources() {
+    CSaveComponentDLG::SetGenericSummarySource([](CQNServerConnection*) {
+        iWyvNetDocServices& services = iWyvNetDocServices::Get();
+        kestrel::Ptr<kestrel::iComponentInfo> generic;
+        kestrel::Array<kestrel::WideString> help;
+        if (services.GetTopLevelComponentInfo(services.GetPrimaryServerConnection(), VLT_ProtocolGUID, generic) &&
+            generic.get() != nullptr) {
+            NodeText::ListOf(generic->getParameterValues(), VLT_ComponentHelp, help);
+        }
+        return help.getSize() > 1 ? help[1] : kestrel::WideString(u"");
+    });
+    // The version comment's larger editor, 500 x 300 pixels.
+    CSaveComponentDLG::SetTextEditor([](QWidget* parent, const kestrel::WideString& caption, kestrel::WideString& text,
+                                        kestrel::WideString& oneLine) {
+        CTextDlg editor(text, caption, kestrel::WideString(u""), nullptr, parent);
+        editor.resize(500, 300);
+        if (editor.DoModal() != CQuillonBaseDlg::IDOK || !editor.WasSaved()) {
+            return false;
+        }
+        text = editor.GetText();
+        ParameterUtil::MakeSingleLineText(oneLine, text.c_str());
+        return true;
+    });
+    CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
+        std::vector<savedialog::Package> packages;
+        CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
+        PkgUpdateHelper::Texts updatable;
+        PkgUpdateHelper::GetInstance().GetUpdatablePackages(primary, updatable);
+        const CQNCollections& collections = CQNCollections::GetInstance();
+        std::vector<savedialog::Collection> known;
+        for (int i = 0; i < collections.GetCount(); ++i) {
+            known.push_back(savedialog::Collection{collections.GetCollection(i).id, collections.GetCollection(i).displayName});
+        }
+        std::vector<kestrel::WideString> keys;
+        for (std::uint32_t i = 0; i < updatable.getSize(); ++i) {
+            keys.push_back(updatable[i]);
+        }
+        return savedialog::PackagesOf(known, keys);
+    });
+}
+
 void CWyvNetApp::makeDocumentTemplates() {
     m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(m_gridServices.get());
@@ -301,6 +351,9 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     CParamPropertyGridBase::SetMenuEnvironmentQuery(&GridMenuEnvironment);
+    installSaveDialogSources();
+    m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
+    SetNewFromTemplateWidgets(m_newFromTemplateWidgets.get());
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
     // The SQL designer's text pane is an editor view, which the designer reaches only through this.

@@ -146,6 +146,8 @@ struct Database {
     Pairs calculableCategories;                      // category -> its calculable properties, in order
     std::map<std::string, std::vector<std::string>> calculableComponents;  // property -> components
     std::vector<std::string> icons;
+    // The folders CreatePackageFolder made, with the package each belongs to.
+    std::map<std::string, std::string> packageFolders;
 };
 
 // What the stand-in received of the job data, status changes, uploads and address downloads, in

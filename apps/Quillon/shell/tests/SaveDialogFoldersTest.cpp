@@ -1,0 +1,182 @@
+// The save dialog's new folder on the stand-in: the typed name makes the folder (in the package
+// when the box is checked) and the explorer is told the branch; a refused name asks nothing of the
+// server and leaves no row.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "appframe/Text.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ServerList.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/SaveComponentDLG.h"
+#include "shell/tests/LoggedOnPrimary.h"
+#include "StandIn/StandIn.h"
+
+namespace {
+
+// The explorer's side: one shared folder, the folder rule, and what it was told.
+class ExplorerFolders : public savedialog::iDatabaseFolders {
+public:
+    ExplorerFolders() {
+        saved.path = u"Protocols\\Shared\\Counter";
+        saved.name = u"Counter";
+        CSaveComponentDLG::SetDatabaseFolders(this);
+    }
+    ~ExplorerFolders() override { CSaveComponentDLG::SetDatabaseFolders(nullptr); }
+
+    ExplorerFolders(const ExplorerFolders&) = delete;
+    ExplorerFolders& operator=(const ExplorerFolders&) = delete;
+
+    const ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override {
+        return path == saved.path ? &saved : nullptr;
+    }
+    const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    bool GetChildren(int, const kestrel::WideString&, std::vector<const ComponentDefStruct*>&) override { return true; }
+    bool IsFolderNameValid(const kestrel::WideString& name) override {
+        return appframe::toQString(name).indexOf(QLatin1Char('.')) < 0;
+    }
+    const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString& parent,
+                                            const kestrel::WideString& folder) override {
+        told.push_back(appframe::toQString(parent).toStdString() + " > " + appframe::toQString(folder).toStdString());
+        made.path = folder;
+        made.isFolder = true;
+        return &made;
+    }
+
+    std::vector<std::string> told;
+    ComponentDefStruct saved;  // the item being saved, known to the explorer
+    ComponentDefStruct made;
+};
+
+class SaveDialogFolders : public testing::Test {
+protected:
+    SaveDialogFolders() : previous(qgetenv("XDG_CONFIG_HOME")), had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+                          server(scenario()) {
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        primary = shelltest::logOnPrimary(server);
+    }
+    ~SaveDialogFolders() override {
+        CQNServerList::GetInstance().Clear();
+        if (had) {
+            qputenv("XDG_CONFIG_HOME", previous);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    static standin::Scenario scenario() {
+        standin::Scenario s = shelltest::designerServer("7.5");
+        s.methods += ";CreateFolder;CreatePackageFolder";
+        return s;
+    }
+    // The folders the stand-in was asked to make, each "operation path".
+    std::vector<std::string> made() {
+        std::vector<std::string> asked;
+        for (const standin::HttpRequest& request : server.requests()) {
+            if (request.operation == "CreateFolder" || request.operation == "CreatePackageFolder") {
+                asked.push_back(request.operation);
+            }
+        }
+        return asked;
+    }
+    // Presses "New", types the name and Enter (Escape for a null name), as a user names the new row.
+    static void nameNewFolder(QDialog& dialog, const QString& name) {
+        dialogtest::click(FindDialogItem(&dialog, CSaveComponentDLG::IDC_NEW_FOLDER));
+        auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
+        // The editor of the row being named (a closed one may linger until it is deleted).
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* each : list->findChildren<QLineEdit*>()) {
+            if (each->isVisible()) {
+                editor = each;
+            }
+        }
+        ASSERT_NE(editor, nullptr) << "the new row's name is being edited";
+        if (name.isNull()) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            return;
+        }
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view takes the typed name on its next pass through the event loop.
+        QCoreApplication::processEvents();
+    }
+    static QStringList rowsOf(QDialog& dialog) {
+        auto* list = static_cast<QListWidget*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_FOLDER_LIST));
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i) {
+            rows << list->item(i)->text();
+        }
+        return rows;
+    }
+
+    QTemporaryDir config;
+    QByteArray previous;
+    bool had;
+    standin::StandIn server;
+    kestrel::Ptr<CQNServerConnection> primary;
+};
+
+SaveDialogConfig folderConfig(unsigned int flags) {
+    SaveDialogConfig config;
+    config.title = u"Save Protocol";
+    config.initialName = u"Protocols\\Shared\\Counter";
+    config.flags = flags;
+    return config;
+}
+
+TEST_F(SaveDialogFolders, ANewFolderIsMadeWithItsFullPathAndTheExplorerIsToldItsBranch) {
+    ExplorerFolders explorer;
+    appframe::test::MessageBoxAnswers refusal{{QMessageBox::Ok, false}};
+    CSaveComponentDLG dialog(primary.get(), folderConfig(9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        nameNewFolder(shown, QString());
+        EXPECT_TRUE(rowsOf(shown).isEmpty()) << "a cancelled name leaves no row";
+        nameNewFolder(shown, QStringLiteral("a.b"));
+        EXPECT_TRUE(rowsOf(shown).isEmpty()) << "a refused name leaves no row";
+        nameNewFolder(shown, QStringLiteral("Drafts"));
+        EXPECT_EQ(rowsOf(shown).join(',').toStdString(), "Drafts");
+        shown.reject();
+    });
+    dialog.DoModal();
+    ASSERT_EQ(refusal.asked().size(), 1u);
+    EXPECT_EQ(refusal.asked()[0].text.toStdString(), "Invalid character found in folder name.");
+    EXPECT_EQ(made(), std::vector<std::string>{"CreateFolder"}) << "the refused name asked nothing";
+    EXPECT_EQ(explorer.told, std::vector<std::string>{"Protocols\\Shared > Protocols\\Shared\\Drafts"});
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    EXPECT_EQ(server.scenario().database.folders.count("Protocols\\Shared\\Drafts") +
+                  server.scenario().database.folders.count("Protocols/Shared/Drafts"),
+              1u);
+}
+
+TEST_F(SaveDialogFolders, WithThePackageBoxCheckedTheFolderIsMadeInThePackage) {
+    ExplorerFolders explorer;
+    CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
+        return std::vector<savedialog::Package>{{kestrel::WideString(u"Lab Tools"), kestrel::WideString(u"acme/lab")}};
+    });
+    CSaveComponentDLG dialog(primary.get(), folderConfig(9 | 512));
+    dialogtest::whenModal([&](QDialog& shown) {
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_PACKAGE_BOX));
+        nameNewFolder(shown, QStringLiteral("Parts"));
+        shown.reject();
+    });
+    dialog.DoModal();
+    CSaveComponentDLG::SetPackageSource({});
+    EXPECT_EQ(made(), std::vector<std::string>{"CreatePackageFolder"});
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    EXPECT_EQ(server.scenario().database.packageFolders,
+              (std::map<std::string, std::string>{{"Protocols/Shared/Parts", "acme/lab"}}));
+}
+
+}  // namespace
