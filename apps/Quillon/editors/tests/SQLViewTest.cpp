@@ -64,6 +64,7 @@ public:
         }
         return true;
     }
+    bool DoCheckCol(bool, int, const kestrel::WideString&) override { return false; }
 
     int mode = 0;
     SQLParser parser;

@@ -116,6 +116,7 @@ public:
     bool IsRunnable() const override { return runnable; }
     void PlaceHintLabels() override { calls.push_back("hints"); }
     bool GetTableColumnsByName(const WideString&, kestrel::Array<WideString>&) override { return false; }
+    bool DoCheckCol(bool, int, const WideString&) override { return false; }
     bool OnPaneCommand(int command) override {
         calls.push_back("command " + std::to_string(command));
         return true;

@@ -35,4 +35,7 @@ public:
     // alias), led by "*" and "[All]", read from the server first when the table is not loaded yet;
     // false when there is no such table.
     virtual bool GetTableColumnsByName(const kestrel::WideString& name, kestrel::Array<kestrel::WideString>& columns) = 0;
+    // The statement's select list: a column of the table (or "*", "[All]") put in or taken out;
+    // whether the statement took the change.
+    virtual bool DoCheckCol(bool add, int tableIndex, const kestrel::WideString& column) = 0;
 };
