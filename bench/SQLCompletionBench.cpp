@@ -39,6 +39,7 @@ public:
     bool IsRunnable() const override { return true; }
     void PlaceHintLabels() override {}
     bool GetTableColumnsByName(const kestrel::WideString&, kestrel::Array<kestrel::WideString>&) override { return false; }
+    bool DoCheckCol(bool, int, const kestrel::WideString&) override { return false; }
     SQLParser parser;
 };
 
