@@ -65,6 +65,14 @@ public:
         return true;
     }
     bool DoCheckCol(bool, int, const kestrel::WideString&) override { return false; }
+    bool DoTable(bool, int) override { return false; }
+    bool DoJoin(bool, const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                const kestrel::WideString&) override {
+        return false;
+    }
+    void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
+    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    QMap<QString, QPoint> positions;
 
     int mode = 0;
     SQLParser parser;

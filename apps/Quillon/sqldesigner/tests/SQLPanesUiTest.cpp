@@ -117,6 +117,14 @@ public:
     void PlaceHintLabels() override { calls.push_back("hints"); }
     bool GetTableColumnsByName(const WideString&, kestrel::Array<WideString>&) override { return false; }
     bool DoCheckCol(bool, int, const WideString&) override { return false; }
+    bool DoTable(bool, int) override { return false; }
+    bool DoJoin(bool, const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                const kestrel::WideString&) override {
+        return false;
+    }
+    void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
+    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    QMap<QString, QPoint> positions;
     bool OnPaneCommand(int command) override {
         calls.push_back("command " + std::to_string(command));
         return true;

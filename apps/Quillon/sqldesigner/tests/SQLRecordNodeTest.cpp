@@ -44,10 +44,17 @@ public:
         edits.push_back((add ? "+" : "-") + nodeText(column) + "@" + std::to_string(tableIndex));
         return true;
     }
+    bool DoTable(bool, int) override { return false; }
+    bool DoJoin(bool, const WideString&, const WideString&, const WideString&, const WideString&) override {
+        return false;
+    }
+    void DeleteTableConditions(const WideString&, const WideString&) override {}
+    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
 
     int mode = 1;
     SQLParser parser;
     std::vector<std::string> edits;
+    QMap<QString, QPoint> positions;
 };
 
 SQLColumnDef column(const char16_t* name, const char16_t* type, int width = 0, bool primaryKey = false,

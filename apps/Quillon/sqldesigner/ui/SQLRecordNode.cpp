@@ -109,8 +109,11 @@ void CRecordField::Initialize(bool hasParameterKind) {
     SetResizable(false);
     if (!hasParameterKind) {
         if (m_rowIndex > kAllRow) {
+            // Made where the row is, so that the node never grows to cover the origin.
             m_rightPort = new CRecordPort(this);
+            m_rightPort->SetLocation(GetTopLeft());
             m_leftPort = new CRecordPort(this);
+            m_leftPort->SetLocation(GetTopLeft());
             m_node->AddChildAtHead(m_rightPort);
             m_node->AddChildAtHead(m_leftPort);
         }
@@ -333,6 +336,7 @@ void CRecordNode::Initialize(QPoint topLeft, int tableIndex, const kestrel::Arra
         this, GoRect::fromTopLeft(topLeft, QSize(kLeastNodeWidth, initialFrameHeight(records))));
     AddChildAtHead(m_frame);
     m_scrollBar = new CRecordScrollBar(this);
+    m_scrollBar->SetBoundingRect(GoRect::fromTopLeft(topLeft, QSize(kScrollBarWidth, kTitleHeight)));
     m_scrollBar->SetVisible(false);
     AddChildAtTail(m_scrollBar);
     m_rowCount = 0;
@@ -356,6 +360,8 @@ void CRecordNode::Initialize(QPoint topLeft, int tableIndex, const kestrel::Arra
     // places the rows again in the frame the widest row left.
     Layout();
     Layout();
+    // The node covers its parts as they came to rest, nothing of where they passed on the way.
+    ShrinkToFit();
 }
 
 int CRecordNode::GetRowTop(int rowIndex) const { return rowTop(rowIndex, m_scrollOffset); }
