@@ -72,6 +72,7 @@ public:
     }
     void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const kestrel::WideString&) override {}
     QMap<QString, QPoint> positions;
 
     int mode = 0;

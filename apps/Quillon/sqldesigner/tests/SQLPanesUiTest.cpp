@@ -124,6 +124,7 @@ public:
     }
     void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const kestrel::WideString&) override {}
     QMap<QString, QPoint> positions;
     bool OnPaneCommand(int command) override {
         calls.push_back("command " + std::to_string(command));

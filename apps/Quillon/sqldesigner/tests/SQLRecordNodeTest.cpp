@@ -50,6 +50,7 @@ public:
     }
     void DeleteTableConditions(const WideString&, const WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const WideString&) override {}
 
     int mode = 1;
     SQLParser parser;

@@ -60,6 +60,7 @@ public:
         calls.push_back("where " + diagramViewText(table) + " " + diagramViewText(alias));
     }
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const WideString&) override {}
 
     int mode = 1;
     bool acceptJoins = true;

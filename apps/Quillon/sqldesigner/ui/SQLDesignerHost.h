@@ -50,4 +50,6 @@ public:
     virtual void DeleteTableConditions(const kestrel::WideString& table, const kestrel::WideString& alias) = 0;
     // Where the diagram's tables stood, by catalogue name (top-left corners, document units).
     virtual QMap<QString, QPoint>& GetTablePositions() = 0;
+    // Puts the text at the SQL text's caret, selected.
+    virtual void InsertTextAndSelect(const kestrel::WideString& text) = 0;
 };
