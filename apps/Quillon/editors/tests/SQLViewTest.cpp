@@ -73,6 +73,7 @@ public:
     void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
     void InsertTextAndSelect(const kestrel::WideString&) override {}
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
     QMap<QString, QPoint> positions;
 
     int mode = 0;

@@ -149,6 +149,17 @@ WideString foreignKeyTableName(const SQLForeignKey& key) {
     return name;
 }
 
+WideString foreignKeyQualifiedName(const SQLForeignKey& key) {
+    WideString name;
+    if (key.otherOwner.isEmpty()) {
+        return name;
+    }
+    name = key.otherOwner;
+    name += u".";
+    name += key.otherTable;
+    return name;
+}
+
 bool validJoin(const RowRef& from, const RowRef& to, const std::vector<JoinEnds>& joins) {
     if (from == to) {
         return false;

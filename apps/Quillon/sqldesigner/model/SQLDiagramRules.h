@@ -139,6 +139,9 @@ JoinPorts foreignKeyPorts(const DocRect& own, const DocRect& other);
 // The other table of a foreign key as the diagram names it: the table alone under the owners "dbo"
 // and "none", else owner "." table.
 kestrel::WideString foreignKeyTableName(const SQLForeignKey& key);
+// owner "." table whatever the owner; empty without an owner. The catalogue may hold a table of a
+// default owner under that name, so lookups try it when the short name finds nothing.
+kestrel::WideString foreignKeyQualifiedName(const SQLForeignKey& key);
 
 // A row of a node, as joins name their ends.
 struct RowRef {

@@ -273,6 +273,12 @@ TEST(SQLDiagramRulesTest, TheKeysOtherTableLosesOnlyTheDefaultOwners) {
         key.otherTable = row.table;
         EXPECT_EQ(std::u16string(row.name), diagramText(foreignKeyTableName(key)));
     }
+    SQLForeignKey key;
+    key.otherOwner = u"dbo";
+    key.otherTable = u"Customers";
+    EXPECT_EQ(std::u16string(u"dbo.Customers"), diagramText(foreignKeyQualifiedName(key)));
+    key.otherOwner = WideString();
+    EXPECT_TRUE(foreignKeyQualifiedName(key).isEmpty());
 }
 
 TEST(SQLDiagramRulesTest, TwoRowsAreJoinedOnceAndNoRowToItself) {

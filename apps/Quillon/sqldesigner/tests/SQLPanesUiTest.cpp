@@ -125,6 +125,7 @@ public:
     void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
     void InsertTextAndSelect(const kestrel::WideString&) override {}
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
     QMap<QString, QPoint> positions;
     bool OnPaneCommand(int command) override {
         calls.push_back("command " + std::to_string(command));

@@ -51,6 +51,7 @@ public:
     void DeleteTableConditions(const WideString&, const WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
     void InsertTextAndSelect(const WideString&) override {}
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
 
     int mode = 1;
     SQLParser parser;

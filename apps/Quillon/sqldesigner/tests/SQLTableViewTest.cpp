@@ -7,11 +7,18 @@
 #include <QtWidgets/QScrollBar>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <QtWidgets/QLineEdit>
+
 #include "appframeTestSupport/MessageBoxAnswers.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
+#include "sqldesigner/ui/SQLSmallDialogs.h"
+#include "sqldesigner/ui/SQLTreeView.h"
 #include "sqldesigner/model/SQLDiagramRules.h"
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
@@ -28,8 +35,26 @@ std::string diagramViewText(const WideString& text) {
 
 // The designer dialog as the diagram sees it: a real parser holding the catalogue, a statement
 // that takes each table once, and a record of what the statement and the WHERE grid were asked.
-class DiagramHost : public iSQLDesignerHost {
+class DiagramHost : public iSQLDesignerHost, public iSQLBuilderOwner {
 public:
+    DiagramHost() { parser.SetOwner(this); }
+    WideString GetSQLText() const override { return WideString(u""); }
+    void SetSQLText(const WideString&) override {}
+    void SetSQLReadOnly(bool) override {}
+    int FindTableIndexForAlias(const WideString& alias) const override {
+        for (const auto& [index, given] : aliases) {
+            if (given == alias) {
+                return index;
+            }
+        }
+        return -1;
+    }
+    WideString LookupTableAlias(int tableIndex) const override {
+        const auto found = aliases.find(tableIndex);
+        return found == aliases.end() ? WideString(u"") : found->second;
+    }
+    void ReplaceInColumnNames(const WideString&, const WideString&) override {}
+
     int GetMode() const override { return mode; }
     bool AreResultsShown() const override { return false; }
     SQLParser* GetParser() override { return &parser; }
@@ -61,6 +86,14 @@ public:
     }
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
     void InsertTextAndSelect(const WideString&) override {}
+    bool SetTableAlias(int tableIndex, const WideString& alias) override {
+        calls.push_back("alias " + std::to_string(tableIndex) + " " + diagramViewText(alias));
+        if (takenAliases.count(diagramViewText(alias)) > 0) {
+            return false;
+        }
+        aliases[tableIndex] = alias;
+        return true;
+    }
 
     int mode = 1;
     bool acceptJoins = true;
@@ -68,6 +101,8 @@ public:
     std::set<int> inStatement;
     std::vector<std::string> calls;
     QMap<QString, QPoint> positions;
+    std::set<std::string> takenAliases;
+    std::map<int, WideString> aliases;
 };
 
 SQLColumnDef viewColumn(const char16_t* name) {
@@ -107,9 +142,10 @@ protected:
         return index;
     }
 
-    void foreignKey(int from, const char16_t* column, const char16_t* otherTable, const char16_t* otherColumn) {
+    void foreignKey(int from, const char16_t* column, const char16_t* otherTable, const char16_t* otherColumn,
+                    const char16_t* keyName = u"FK") {
         SQLForeignKey key;
-        key.keyName = u"FK";
+        key.keyName = keyName;
         key.joinSide = true;
         key.otherOwner = u"dbo";
         key.otherTable = otherTable;
@@ -327,6 +363,78 @@ TEST_F(SQLTableViewTest, CtrlASelectsEveryTableAndJoinAndFocusLostClearsIt) {
     QEvent focusOut(QEvent::FocusOut);
     QCoreApplication::sendEvent(&view.canvas(), &focusOut);
     EXPECT_TRUE(view.GetSelection()->IsEmpty());
+}
+
+// Types the alias into the alias dialog when it opens and accepts it.
+void answerAlias(const char* typed) {
+    dialogtest::whenModal([typed](QDialog& dialog) {
+        auto& alias = static_cast<CSQLAlias&>(dialog);
+        static_cast<QLineEdit*>(alias.GetDlgItem(CSQLAlias::IDC_ALIAS))->setText(QString::fromUtf8(typed));
+        dialogtest::click(alias.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+}
+
+TEST_F(SQLTableViewTest, AnAliasIsCheckedThenRetitlesTheNodeAndTicksItsColumnsAgain) {
+    host.takenAliases.insert("c");
+    CRecordNode* node = add(orders);
+    node->ClickRow(3);  // Id ticked
+    view.SetContextNode(node);
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"o x", "Alias 'o x' must not have . or space characters"},
+        {"1o", "Alias '1o' must not start with a number"},
+        {"c", "Alias 'c' must be unique; cannot be the same as another owner.entity, schema owner or alias"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.typed);
+        appframe::test::MessageBoxAnswers answers{{QMessageBox::Ok}};
+        answerAlias(row.typed);
+        view.OnSetTableAlias();
+        ASSERT_EQ(1u, answers.asked().size());
+        EXPECT_EQ(QString::fromUtf8(row.message), answers.asked()[0].text);
+        EXPECT_EQ(QStringLiteral("dbo.Orders"), node->FindFieldByIndex(0)->GetString());
+    }
+    host.calls.clear();
+    answerAlias(" o ");
+    view.OnSetTableAlias();
+    EXPECT_EQ(QStringLiteral("dbo.Orders o"), node->FindFieldByIndex(0)->GetString());
+    const std::string table = std::to_string(orders);
+    EXPECT_EQ((std::vector<std::string>{"alias " + table + " o", "+col " + table + " Id"}), host.calls);
+}
+
+TEST_F(SQLTableViewTest, EveryForeignKeyOffersAJoinEntryThatAddsItsTable) {
+    for (const char16_t* name : {u"FK1", u"FK2", u"FK3", u"FK4", u"FK5"}) {
+        foreignKey(orders, u"CustId", u"Customers", u"Id", name);
+    }
+    CSQLTreeView tree;
+    tree.SetOwner(&host);
+    tree.SetDiagram(&view);
+    view.SetSchemaTree(&tree);
+    auto* folder = new QTreeWidgetItem(QStringList{QStringLiteral("Tables")});
+    tree.addTopLevelItem(folder);
+    CSQLTreeView::SetItemData(new QTreeWidgetItem(folder, QStringList{QStringLiteral("Customers")}), -customers);
+
+    CRecordNode* node = add(orders);
+    const std::vector<std::pair<int, QString>> entries = node->JoinEntries();
+    ASSERT_EQ(5u, entries.size());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(33770 + i, entries[static_cast<std::size_t>(i)].first);
+    }
+    EXPECT_EQ(QStringLiteral("Join to table 'Customers' (FK3)"), entries[2].second);
+    EXPECT_TRUE(node->OffersAlias());
+
+    // The key names "Customers" of owner "dbo"; the catalogue knows it qualified.
+    view.SetContextNode(node);
+    view.OnJoinToTable(33772);
+    EXPECT_EQ(2, view.GetTableCount());
+    EXPECT_NE(nullptr, view.FindRecordNode(WideString(u"dbo.Customers")));
+    EXPECT_FALSE(node->OpenForeignKey(5));  // no such key
+
+    CSQLTableDoc other;
+    view.SetDocument(&other);
+    EXPECT_FALSE(add(procedure)->OffersAlias());
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ public:
     void DeleteTableConditions(const WideString&, const WideString&) override {}
     QMap<QString, QPoint>& GetTablePositions() override { return positions; }
     void InsertTextAndSelect(const WideString& text) override { typed.push_back(schemaText(text)); }
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
 
     int mode = 1;
     int reads = 0;

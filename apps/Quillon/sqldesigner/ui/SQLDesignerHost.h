@@ -52,4 +52,7 @@ public:
     virtual QMap<QString, QPoint>& GetTablePositions() = 0;
     // Puts the text at the SQL text's caret, selected.
     virtual void InsertTextAndSelect(const kestrel::WideString& text) = 0;
+    // The table takes the alias (none when empty) in the statement; false when another owner,
+    // table or alias has it.
+    virtual bool SetTableAlias(int tableIndex, const kestrel::WideString& alias) = 0;
 };

@@ -3,12 +3,20 @@
 
 #include <algorithm>
 
+#include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include "appframe/MessageBox.h"
+#include "dialogs/ui/QuillonBaseDlg.h"
 
 #include "sqldesigner/model/SQLDiagramRules.h"
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
+#include "sqldesigner/ui/SQLSmallDialogs.h"
+#include "sqldesigner/ui/SQLTableView.h"
+#include "sqldesigner/ui/SQLTreeView.h"
 
 namespace {
 
@@ -474,4 +482,105 @@ void CRecordNode::ReCheckColumns() {
             m_owner->DoCheckCol(true, table, row->GetName());
         }
     }
+}
+
+// ---- Context menu
+
+const SQLTableDef* CRecordNode::catalogueTable() const {
+    SQLParser* parser = m_owner != nullptr ? m_owner->GetParser() : nullptr;
+    const int table = GetTableIndex();
+    if (parser == nullptr || table <= 0 || table >= static_cast<int>(parser->GetTables().getSize())) {
+        return nullptr;
+    }
+    return &parser->GetTables()[static_cast<std::uint32_t>(table)];
+}
+
+bool CRecordNode::OffersAlias() const {
+    const SQLTableDef* table = catalogueTable();
+    return table == nullptr || !isProcedureKind(table->kind);
+}
+
+std::vector<std::pair<int, QString>> CRecordNode::JoinEntries() const {
+    std::vector<std::pair<int, QString>> entries;
+    if (const SQLTableDef* table = catalogueTable()) {
+        for (const MenuEntry& entry : joinMenuEntries(table->foreignKeys)) {
+            entries.emplace_back(entry.command, recordText(entry.text));
+        }
+    }
+    return entries;
+}
+
+bool CRecordNode::DoRButtonUp(int, QPoint, CGoView* view) {
+    auto* diagram = dynamic_cast<CSQLTableView*>(view);
+    if (diagram == nullptr) {
+        return false;
+    }
+    diagram->SetContextNode(this);
+    QMenu menu(diagram->widget());
+    if (OffersAlias()) {
+        menu.addAction(QStringLiteral("Set Table &Alias..."), [diagram] { diagram->OnSetTableAlias(); });
+    }
+    for (const auto& [command, text] : JoinEntries()) {
+        if (command <= kLastJoinCommand) {
+            menu.addAction(text, [diagram, command = command] { diagram->OnJoinToTable(command); });
+        }
+    }
+    if (!menu.isEmpty()) {
+        menu.exec(QCursor::pos());
+    }
+    return true;
+}
+
+void CRecordNode::SetAlias() {
+    SQLParser* parser = m_owner != nullptr ? m_owner->GetParser() : nullptr;
+    const int table = GetTableIndex();
+    if (parser == nullptr || table <= 0) {
+        return;
+    }
+    WideString current;
+    parser->GetTableAlias(table, current);
+    CSQLAlias dialog(current, GetView() != nullptr ? GetView()->widget() : nullptr);
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return;
+    }
+    WideString alias = dialog.GetAlias();
+    alias.trimLeft();
+    alias.trimRight();
+    AliasFault fault = checkAlias(alias);
+    if (fault == AliasFault::None && !m_owner->SetTableAlias(table, alias)) {
+        fault = AliasFault::NotUnique;
+    }
+    if (fault != AliasFault::None) {
+        appframe::MessageBox(QString(), recordText(aliasMessage(fault, alias)), QMessageBox::Ok,
+                             appframe::MessageIcon::Warning)
+            .exec(GetView() != nullptr ? GetView()->widget() : nullptr);
+        return;
+    }
+    // The statement took the table out and back in under its new name: its columns go back too.
+    ReCheckColumns();
+    WideString title;
+    parser->GetFromEntry(table, title);
+    m_rows.front()->SetText(title);
+    Layout();
+}
+
+bool CRecordNode::OpenForeignKey(int entry) {
+    const SQLTableDef* table = catalogueTable();
+    if (table == nullptr || entry < 0 || entry >= static_cast<int>(table->foreignKeys.getSize())) {
+        return false;
+    }
+    SQLParser* parser = m_owner->GetParser();
+    const SQLForeignKey& key = table->foreignKeys[static_cast<std::uint32_t>(entry)];
+    int other = parser->FindTable(foreignKeyTableName(key));
+    if (other <= 0 && !key.otherOwner.isEmpty()) {
+        other = parser->FindTable(foreignKeyQualifiedName(key));
+    }
+    auto* diagram = dynamic_cast<CSQLTableView*>(GetView());
+    CSQLTreeView* tree = diagram != nullptr ? diagram->GetSchemaTree() : nullptr;
+    QTreeWidgetItem* item = other > 0 && tree != nullptr ? tree->FindItemByTableIndex(other) : nullptr;
+    if (item == nullptr) {
+        return false;
+    }
+    tree->SelectEntity(item, true);
+    return true;
 }

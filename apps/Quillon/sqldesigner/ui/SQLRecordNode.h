@@ -160,6 +160,16 @@ public:
     void SetChecks(bool starTicked, bool allTicked, bool allClicked);
     void ReCheckColumns();
 
+    // The context menu's entries: whether "Set Table Alias..." is offered (not for a procedure),
+    // and a "Join to table" entry per foreign-key record of the catalogue's table.
+    bool OffersAlias() const;
+    std::vector<std::pair<int, QString>> JoinEntries() const;
+    // Asks for the alias and sets it in the statement; refusals are shown and change nothing.
+    void SetAlias();
+    // Adds the table that the entry's foreign key reaches, as a click on it in the schema tree
+    // would; false for an entry the table has no key for.
+    bool OpenForeignKey(int entry);
+
     const kestrel::WideString& GetName() const { return m_name; }
     // The statement model's index of the node's table, -1 when it has none.
     int GetTableIndex() const;
@@ -172,14 +182,16 @@ public:
     iSQLDesignerHost* GetOwner() const { return m_owner; }
     bool InGraphicalMode() const;
 
-    // Clicks on the node's rows land on its frame.
+    // Clicks on the node's rows land on its frame; the right button opens its context menu.
     bool DoLButtonClick(int flags, QPoint document, CGoView* view) override;
+    bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
     CGoObject* Copy() const override { return nullptr; }
 
 private:
     friend class CRecordField;
     void widenFrame(int width);
     void layoutRows();
+    const SQLTableDef* catalogueTable() const;
 
     kestrel::Array<SQLForeignKey> m_foreignKeys;
     kestrel::WideString m_name;

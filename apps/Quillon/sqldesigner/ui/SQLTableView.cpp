@@ -291,11 +291,7 @@ void CSQLTableView::UpdateForeignKeys(CRecordNode* node, bool leaveStatement) {
         }
         CRecordNode* other = FindRecordNode(foreignKeyTableName(key));
         if (other == nullptr && !key.otherOwner.isEmpty()) {
-            // The catalogue may also know a table of a default owner by its qualified name.
-            WideString qualified = key.otherOwner;
-            qualified += u".";
-            qualified += key.otherTable;
-            other = FindRecordNode(qualified);
+            other = FindRecordNode(foreignKeyQualifiedName(key));
         }
         if (other == nullptr) {
             continue;
@@ -458,4 +454,22 @@ bool CSQLTableView::OnDrop(const QMimeData& data, Qt::DropAction, QPoint client)
         ScrollToObject(node);
     }
     return true;
+}
+
+void CSQLTableView::OnSetTableAlias() {
+    const std::vector<CRecordNode*> all = nodes();
+    // The node may have been deleted since its menu opened.
+    if (m_contextNode != nullptr && std::find(all.begin(), all.end(), m_contextNode) != all.end()) {
+        m_contextNode->SetAlias();
+    }
+}
+
+void CSQLTableView::OnJoinToTable(int command) {
+    if (command < kFirstJoinCommand || command > kLastJoinCommand || m_contextNode == nullptr) {
+        return;
+    }
+    const std::vector<CRecordNode*> all = nodes();
+    if (std::find(all.begin(), all.end(), m_contextNode) != all.end()) {
+        m_contextNode->OpenForeignKey(command - kFirstJoinCommand);
+    }
 }

@@ -15,6 +15,7 @@ class iSQLDesignerHost;
 class CRecordNode;
 class CRecordLink;
 class CRecordPort;
+class CSQLTreeView;
 
 // The diagram is never stored: the dialog keeps the tables' positions (SaveTablePositions).
 class CSQLTableDoc : public CGoDocument {};
@@ -24,6 +25,14 @@ public:
     explicit CSQLTableView(QWidget* parent = nullptr);
 
     void SetOwner(iSQLDesignerHost* owner) { m_owner = owner; }
+    // The schema tree through which a node's "Join to table" entries add tables.
+    void SetSchemaTree(CSQLTreeView* tree) { m_tree = tree; }
+    CSQLTreeView* GetSchemaTree() const { return m_tree; }
+
+    // The node whose context menu opened last, and its commands; nothing without one.
+    void SetContextNode(CRecordNode* node) { m_contextNode = node; }
+    void OnSetTableAlias();
+    void OnJoinToTable(int command);
 
     // Builds, places and shows the node of a table the statement has just taken in; null after a
     // failure. Unless suppressed, the foreign-key joins to tables on the diagram enter the statement.
@@ -66,6 +75,8 @@ private:
     std::vector<CRecordLink*> links() const;
 
     iSQLDesignerHost* m_owner = nullptr;
+    CSQLTreeView* m_tree = nullptr;
+    CRecordNode* m_contextNode = nullptr;
     QObject* m_focusWatch = nullptr;  // clears the selection when the view loses the focus
     Qt::DropAction m_dropEffect = Qt::IgnoreAction;
 };
