@@ -280,6 +280,10 @@ TEST_F(SQLRecordNodeTest, RowsThatDoNotFitScrollWithTheBarsButtons) {
     bar->DoLButtonDown(0, upButton, &view);
     bar->DoLButtonUp(0, upButton, &view);
     EXPECT_EQ(3, node->GetScrollOffset());
+
+    // With the mouse on the view: a click on the up button scrolls one row back.
+    QTest::mouseClick(view.canvas().viewport(), Qt::LeftButton, Qt::NoModifier, view.DocToClient(upButton));
+    EXPECT_EQ(2, node->GetScrollOffset());
 }
 
 }  // namespace

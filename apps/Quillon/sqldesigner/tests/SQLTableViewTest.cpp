@@ -302,6 +302,33 @@ TEST_F(SQLTableViewTest, JoinsRunLeftToRightAndTwoRowsJoinOnce) {
     EXPECT_EQ(1u, joins().size());
 }
 
+TEST_F(SQLTableViewTest, AJoinDraggedWithTheMouseFromPortToPortEntersTheStatement) {
+    CRecordNode* o = add(orders);
+    CRecordNode* c = add(customers);
+    view.canvas().horizontalScrollBar()->setValue(0);
+    const QPoint from = view.DocToClient(o->FindField(WideString(u"CustId"))->GetRightPort()->GetSpotLocation(GoSpotCenter));
+    const QPoint to = view.DocToClient(c->FindField(WideString(u"Id"))->GetLeftPort()->GetSpotLocation(GoSpotCenter));
+    host.calls.clear();
+    QWidget* viewport = view.canvas().viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ((std::vector<std::string>{"+join dbo.Orders.CustId=dbo.Customers.Id"}), host.calls);
+    EXPECT_EQ(1u, joins().size());
+
+    // In text mode no join is drawn.
+    host.mode = 0;
+    host.calls.clear();
+    const QPoint name = view.DocToClient(c->FindField(WideString(u"Name"))->GetLeftPort()->GetSpotLocation(GoSpotCenter));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, (from + name) / 2);
+    QTest::mouseMove(viewport, name);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, name);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(1u, joins().size());
+}
+
 TEST_F(SQLTableViewTest, AForeignKeyJoinsWhenItsSecondTableArrives) {
     foreignKey(orders, u"CustId", u"Customers", u"Id");
     add(orders);
