@@ -39,6 +39,17 @@ public:
     bool IsRunnable() const override { return true; }
     void PlaceHintLabels() override {}
     bool GetTableColumnsByName(const kestrel::WideString&, kestrel::Array<kestrel::WideString>&) override { return false; }
+    bool DoCheckCol(bool, int, const kestrel::WideString&) override { return false; }
+    bool DoTable(bool, int) override { return false; }
+    bool DoJoin(bool, const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                const kestrel::WideString&) override {
+        return false;
+    }
+    void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
+    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const kestrel::WideString&) override {}
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
+    QMap<QString, QPoint> positions;
     SQLParser parser;
 };
 

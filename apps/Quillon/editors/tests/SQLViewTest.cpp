@@ -64,6 +64,17 @@ public:
         }
         return true;
     }
+    bool DoCheckCol(bool, int, const kestrel::WideString&) override { return false; }
+    bool DoTable(bool, int) override { return false; }
+    bool DoJoin(bool, const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                const kestrel::WideString&) override {
+        return false;
+    }
+    void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
+    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const kestrel::WideString&) override {}
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
+    QMap<QString, QPoint> positions;
 
     int mode = 0;
     SQLParser parser;

@@ -116,6 +116,17 @@ public:
     bool IsRunnable() const override { return runnable; }
     void PlaceHintLabels() override { calls.push_back("hints"); }
     bool GetTableColumnsByName(const WideString&, kestrel::Array<WideString>&) override { return false; }
+    bool DoCheckCol(bool, int, const WideString&) override { return false; }
+    bool DoTable(bool, int) override { return false; }
+    bool DoJoin(bool, const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                const kestrel::WideString&) override {
+        return false;
+    }
+    void DeleteTableConditions(const kestrel::WideString&, const kestrel::WideString&) override {}
+    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
+    void InsertTextAndSelect(const kestrel::WideString&) override {}
+    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
+    QMap<QString, QPoint> positions;
     bool OnPaneCommand(int command) override {
         calls.push_back("command " + std::to_string(command));
         return true;

@@ -2,6 +2,9 @@
 // the dialog only through this; the dialog answers for its mode, its parser and its pages.
 #pragma once
 
+#include <QtCore/QMap>
+#include <QtCore/QPoint>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 
 #include "kestrel/Array.h"
@@ -35,4 +38,21 @@ public:
     // alias), led by "*" and "[All]", read from the server first when the table is not loaded yet;
     // false when there is no such table.
     virtual bool GetTableColumnsByName(const kestrel::WideString& name, kestrel::Array<kestrel::WideString>& columns) = 0;
+    // The statement's select list: a column of the table (or "*", "[All]") put in or taken out;
+    // whether the statement took the change.
+    virtual bool DoCheckCol(bool add, int tableIndex, const kestrel::WideString& column) = 0;
+    // The statement's FROM list: the table put in or taken out; whether the statement took it.
+    virtual bool DoTable(bool add, int tableIndex) = 0;
+    // A join condition between two columns put in or taken out; whether the statement took it.
+    virtual bool DoJoin(bool add, const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                        const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) = 0;
+    // The WHERE grid drops the rows that name the table or its alias.
+    virtual void DeleteTableConditions(const kestrel::WideString& table, const kestrel::WideString& alias) = 0;
+    // Where the diagram's tables stood, by catalogue name (top-left corners, document units).
+    virtual QMap<QString, QPoint>& GetTablePositions() = 0;
+    // Puts the text at the SQL text's caret, selected.
+    virtual void InsertTextAndSelect(const kestrel::WideString& text) = 0;
+    // The table takes the alias (none when empty) in the statement; false when another owner,
+    // table or alias has it.
+    virtual bool SetTableAlias(int tableIndex, const kestrel::WideString& alias) = 0;
 };
