@@ -99,18 +99,18 @@ CPropertyChooserDlg::CPropertyChooserDlg(CQNServerConnection* connection, const 
     SetDialogItemId(m_table, 1038);
 
     AddIconButton(IDC_DISCARD_SELECTED, QStringLiteral(">"), QStringLiteral("Move Selected Properties to the Discarded List"),
-                  DluRect(311, 80, 20, 16));
+                  DluRect(309, 80, 24, 16));
     AddIconButton(IDC_DISCARD_ALL, QStringLiteral(">>"), QStringLiteral("Move All Properties to the Discarded List"),
-                  DluRect(311, 100, 20, 16));
+                  DluRect(309, 100, 24, 16));
     AddIconButton(IDC_KEEP_SELECTED, QStringLiteral("<"), QStringLiteral("Keep Selected Properties from the Discarded List"),
-                  DluRect(311, 124, 20, 16));
+                  DluRect(309, 124, 24, 16));
     AddIconButton(IDC_KEEP_ALL, QStringLiteral("<<"), QStringLiteral("Keep All Properties from the Discarded List"),
-                  DluRect(311, 144, 20, 16));
+                  DluRect(309, 144, 24, 16));
     auto* excludedLabel = new QLabel(QStringLiteral("Excluded Properties"), this);
-    excludedLabel->setGeometry(DluRect(335, 60, 84, 8));
+    excludedLabel->setGeometry(DluRect(337, 60, 82, 8));
     SetDialogItemId(excludedLabel, 1866);
     m_excluded = new QListWidget(this);
-    m_excluded->setGeometry(DluRect(335, 70, 84, 102));
+    m_excluded->setGeometry(DluRect(337, 70, 82, 102));
     m_excluded->setSortingEnabled(true);
     m_excluded->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_excluded->setToolTip(QStringLiteral("Properties to Exclude from the Source"));

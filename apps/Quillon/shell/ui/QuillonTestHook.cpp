@@ -76,6 +76,7 @@
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "dialogs/ui/NewServerDlg.h"
+#include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "frame/ui/ParamPanes.h"
@@ -682,6 +683,10 @@ void CQuillonTestHook::InstallAnswers() {
         // A dialog that shows a server's page is answered once the page is there, as a user would,
         // and then left to end itself: its OK waits for the page's answers.
         if (auto* page = dynamic_cast<CHtmlDlg*>(dialog); page != nullptr && (!page->IsPageLoaded() || again)) {
+            return;
+        }
+        // The property chooser is answered once its preview shows, as a user would.
+        if (auto* chooser = dynamic_cast<CPropertyChooserDlg*>(dialog); chooser != nullptr && chooser->IsPreviewing()) {
             return;
         }
         // What the dialog shows, kept before it is answered; a page a moment after it has loaded,
