@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
+#include "connection/model/ServerConnection.h"
 #include "dialogs/model/PropertyChooserRules.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/PropertyChooserListCtrl.h"
