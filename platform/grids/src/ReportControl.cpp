@@ -77,6 +77,21 @@ ReportColumn* ReportControl::addColumn(const QString& caption, int width, bool s
     return m_columns.back().get();
 }
 
+void ReportControl::addColumns(const QStringList& captions, const std::vector<int>& widths, bool sortable) {
+    const int first = columnCount();
+    m_model->beginReset();
+    for (int i = 0; i < captions.size(); ++i) {
+        const int width = static_cast<std::size_t>(i) < widths.size() ? widths[static_cast<std::size_t>(i)] : 100;
+        m_columns.push_back(std::unique_ptr<ReportColumn>(new ReportColumn(*this, columnCount(), captions[i], width)));
+        m_columns.back()->m_sortable = sortable;
+    }
+    m_model->endReset();
+    for (int index = first; index < columnCount(); ++index) {
+        m_view->header()->resizeSection(index, m_columns[static_cast<std::size_t>(index)]->width());
+    }
+    applyExpansion(m_topRows);
+}
+
 void ReportControl::removeAllColumns() {
     m_model->beginReset();
     m_topRows.clear();

@@ -318,8 +318,8 @@ TEST_F(ReportFixture, ColumnsMoveHighlightAndGoAllAtOnce) {
     report.removeAllColumns();
     EXPECT_EQ(report.columnCount(), 0);
     EXPECT_EQ(report.recordCount(), 0);
-    report.addColumn("One", 50);
-    report.addColumn("Two", 50);
+    report.addColumns({"One", "Two"}, {50, 70});
     EXPECT_EQ(report.visibleColumnAt(0)->caption(), "One");
+    EXPECT_EQ(header->sectionSize(1), 70);
     EXPECT_FALSE(report.isColumnHighlighted(1));
 }

@@ -70,10 +70,13 @@ bool CPropertyChooserListCtrl::UpdatePropertyDisplay(const std::u16string& previ
     }
     m_names = preview.names;
     const QFontMetrics metrics(view()->header()->font());
+    QStringList captions;
+    std::vector<int> widths;
     for (const std::u16string& name : m_names) {
-        const QString caption = qtextOf(name);
-        addColumn(caption, std::max(kMinimumWidth, metrics.horizontalAdvance(caption) + 5 + 2 * 6), false);
+        captions << qtextOf(name);
+        widths.push_back(std::max(kMinimumWidth, metrics.horizontalAdvance(captions.back()) + 5 + 2 * 6));
     }
+    addColumns(captions, widths, false);
     for (const std::vector<std::u16string>& values : preview.records) {
         auto record = std::make_unique<grids::ReportRecord>();
         for (const std::u16string& value : values) {

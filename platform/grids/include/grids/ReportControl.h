@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QIcon>
 #include <QtWidgets/QWidget>
 
@@ -67,6 +68,8 @@ public:
     ~ReportControl() override;
 
     ReportColumn* addColumn(const QString& caption, int width, bool sortable = true);
+    // Adds a column per caption, with its width, in one change of the view (many columns at once).
+    void addColumns(const QStringList& captions, const std::vector<int>& widths, bool sortable = true);
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     // The column by creation order, or null.
     ReportColumn* column(int index) const;
