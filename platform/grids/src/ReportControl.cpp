@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -40,6 +41,7 @@ ReportControl::ReportControl(QWidget* parent) : QWidget(parent), m_model(std::ma
     layout->addWidget(m_view);
 
     connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int section) { headerClicked(section); });
+    connect(m_view->header(), &QHeaderView::sectionMoved, this, [this] { Q_EMIT columnOrderChanged(); });
     connect(m_view->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         ReportColumn* resized = column(section);
         if (resized != nullptr && resized->isVisible() && size > 0) {
@@ -73,6 +75,65 @@ ReportColumn* ReportControl::addColumn(const QString& caption, int width, bool s
     m_view->header()->resizeSection(columnCount() - 1, width);
     applyExpansion(m_topRows);
     return m_columns.back().get();
+}
+
+void ReportControl::addColumns(const QStringList& captions, const std::vector<int>& widths, bool sortable) {
+    const int first = columnCount();
+    m_model->beginReset();
+    for (int i = 0; i < captions.size(); ++i) {
+        const int width = static_cast<std::size_t>(i) < widths.size() ? widths[static_cast<std::size_t>(i)] : 100;
+        m_columns.push_back(std::unique_ptr<ReportColumn>(new ReportColumn(*this, columnCount(), captions[i], width)));
+        m_columns.back()->m_sortable = sortable;
+    }
+    m_model->endReset();
+    for (int index = first; index < columnCount(); ++index) {
+        m_view->header()->resizeSection(index, m_columns[static_cast<std::size_t>(index)]->width());
+    }
+    applyExpansion(m_topRows);
+}
+
+void ReportControl::removeAllColumns() {
+    m_model->beginReset();
+    m_topRows.clear();
+    m_rowStore.clear();
+    m_records.clear();
+    m_columns.clear();
+    m_highlighted.clear();
+    m_sortColumn = -1;
+    m_groupColumn = -1;
+    m_model->endReset();
+    m_view->header()->setSortIndicatorShown(false);
+}
+
+void ReportControl::setColumnsMovable(bool movable) { m_view->header()->setSectionsMovable(movable); }
+
+int ReportControl::columnPosition(const ReportColumn* of) const {
+    return of != nullptr ? m_view->header()->visualIndex(of->index()) : -1;
+}
+
+void ReportControl::moveColumn(const ReportColumn* moved, int position) {
+    if (moved == nullptr) {
+        return;
+    }
+    QHeaderView* header = m_view->header();
+    const QSignalBlocker quiet(header);  // a move in code is no drag by the user
+    header->moveSection(header->visualIndex(moved->index()), position);
+    header->viewport()->update();
+}
+
+void ReportControl::setColumnHighlighted(int index, bool highlighted) {
+    if (index < 0 || index >= columnCount()) {
+        return;
+    }
+    m_highlighted.resize(m_columns.size(), false);
+    if (m_highlighted[static_cast<std::size_t>(index)] != highlighted) {
+        m_highlighted[static_cast<std::size_t>(index)] = highlighted;
+        Q_EMIT m_model->headerDataChanged(Qt::Horizontal, index, index);
+    }
+}
+
+bool ReportControl::isColumnHighlighted(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < m_highlighted.size() && m_highlighted[static_cast<std::size_t>(index)];
 }
 
 ReportColumn* ReportControl::column(int index) const {
@@ -136,6 +197,7 @@ void ReportControl::setSortColumn(int column, bool ascending) {
 void ReportControl::setGroupColumn(int column) { m_groupColumn = column; }
 
 void ReportControl::headerClicked(int section) {
+    Q_EMIT columnHeaderClicked(section);
     const ReportColumn* clicked = column(section);
     if (clicked == nullptr || !clicked->isSortable()) {
         return;

@@ -111,10 +111,21 @@ Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const {
 
 QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const {
     const ReportColumn* column = m_control.column(section);
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || column == nullptr) {
+    if (orientation != Qt::Horizontal || column == nullptr) {
         return QVariant();
     }
-    return column->caption();
+    if (role == Qt::DisplayRole) {
+        return column->caption();
+    }
+    if (m_control.isColumnHighlighted(section)) {
+        if (role == Qt::BackgroundRole) {
+            return m_control.palette().brush(QPalette::Highlight);
+        }
+        if (role == Qt::ForegroundRole) {
+            return m_control.palette().brush(QPalette::HighlightedText);
+        }
+    }
+    return QVariant();
 }
 
 }  // namespace grids

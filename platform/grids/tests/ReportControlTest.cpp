@@ -292,3 +292,34 @@ TEST_F(ReportFixture, RowsShowTheirRecordsColoursAndTheirCellsIcons) {
 }
 
 }  // namespace
+
+// Columns moved from the program keep their cells under them and say nothing; a header the user
+// drags says its new order; a highlighted header takes the selection colours; removing every column
+// starts the header order afresh.
+TEST_F(ReportFixture, ColumnsMoveHighlightAndGoAllAtOnce) {
+    QSignalSpy moved(&report, &ReportControl::columnOrderChanged);
+    report.moveColumn(report.column(2), 0);
+    EXPECT_EQ(report.visibleColumnAt(0)->caption(), "Kind");
+    EXPECT_EQ(report.columnPosition(report.column(0)), 1);
+    EXPECT_EQ(moved.count(), 0);
+    report.setColumnsMovable(true);
+    QHeaderView* header = report.view()->header();
+    header->moveSection(0, 2);  // as a drag ends
+    EXPECT_EQ(moved.count(), 1);
+
+    report.setColumnHighlighted(1, true);
+    QAbstractItemModel* model = report.view()->model();
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>(),
+              report.palette().brush(QPalette::Highlight));
+    EXPECT_FALSE(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).isValid());
+    report.setColumnHighlighted(1, false);
+    EXPECT_FALSE(model->headerData(1, Qt::Horizontal, Qt::BackgroundRole).isValid());
+
+    report.removeAllColumns();
+    EXPECT_EQ(report.columnCount(), 0);
+    EXPECT_EQ(report.recordCount(), 0);
+    report.addColumns({"One", "Two"}, {50, 70});
+    EXPECT_EQ(report.visibleColumnAt(0)->caption(), "One");
+    EXPECT_EQ(header->sectionSize(1), 70);
+    EXPECT_FALSE(report.isColumnHighlighted(1));
+}

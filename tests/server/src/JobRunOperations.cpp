@@ -115,9 +115,10 @@ int vlt__StopJob(soap* soap, char* sessionID, char* jobID, vlt__EmptyResponse&) 
     standin::Exchange& exchange = exchangeOf(soap);
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     exchange.scenario->stopped.push_back(textOf(jobID));
-    const auto job = exchange.scenario->jobs.find(textOf(jobID));
-    if (job != exchange.scenario->jobs.end()) {
-        job->second.stopRequested = true;
+    for (auto& [id, job] : exchange.scenario->jobs) {
+        if (id == textOf(jobID) || (!job.launchHint.empty() && job.launchHint == textOf(jobID))) {
+            job.stopRequested = true;
+        }
     }
     return SOAP_OK;
 }

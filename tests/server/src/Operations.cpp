@@ -343,10 +343,25 @@ int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, Name
     int delayMs = 0;
     {
         std::lock_guard<std::mutex> guard(*exchange.stateLock);
-        delayMs = exchange.scenario->jobs.find(textOf(jobID))->second.launchDelayMs;
+        standin::Job& started = exchange.scenario->jobs.find(textOf(jobID))->second;
+        delayMs = started.launchDelayMs;
+        for (const auto& [name, values] : pairs) {
+            if (name == "__JobIDHint" && !values.empty()) {
+                started.launchHint = values.front();
+            }
+        }
     }
-    if (delayMs > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    // The delay is waited out in slices, so that a StopJob meanwhile ends it as the server does.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
+    while (std::chrono::steady_clock::now() < until) {
+        {
+            std::lock_guard<std::mutex> guard(*exchange.stateLock);
+            const auto waiting = exchange.scenario->jobs.find(textOf(jobID));
+            if (waiting == exchange.scenario->jobs.end() || waiting->second.stopRequested) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto found = exchange.scenario->jobs.find(textOf(jobID));
@@ -356,9 +371,9 @@ int vlt__LaunchBlockingJob(soap* soap, char* sessionID, char* protocolName, Name
     standin::Job& job = found->second;
     const std::size_t answered = job.blockingAnswerAfter != 0 ? std::min(job.blockingAnswerAfter, job.statuses.size())
                                                               : job.statuses.size();
-    const int status = answered == 0 ? 0 : job.statuses[answered - 1];
+    const int status = job.stopRequested ? 5 : answered == 0 ? 0 : job.statuses[answered - 1];
     job.polls = answered;
-    standin::Pairs results = job.results;
+    standin::Pairs results = job.stopRequested ? standin::Pairs() : job.results;
     if (status == 7) {
         results.push_back({"ErrorText", job.errors});
     }

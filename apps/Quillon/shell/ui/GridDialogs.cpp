@@ -13,6 +13,7 @@
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "dialogs/ui/SaveComponentDLG.h"
+#include "dialogs/ui/PropertyChooserDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
@@ -29,6 +30,7 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "nodes/ui/LinkNode.h"
 
 namespace {
 
@@ -44,6 +46,19 @@ bool isGroupWithMembers(kestrel::iProperty* property) {
                       ? static_cast<kestrel::iGroupParameter*>(property->getAs(kestrel::iGroupParameter::Tag()))
                       : nullptr;
     return group != nullptr && group->getMembersSize() != 0;
+}
+
+std::u16string sfdText(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+
+// The property chooser's Browse: the source chooser of the server file dialog, from the first source.
+bool chooseSourcesForPreview(CQNServerConnection* connection, std::vector<std::u16string>& sources, QWidget* parent) {
+    std::vector<std::u16string> chosen;
+    const std::u16string start = sources.empty() ? std::u16string() : sources.front();
+    if (!SFD::GetSources(connection, start, false, sources, chosen, parent)) {
+        return false;
+    }
+    sources = chosen;
+    return true;
 }
 
 std::vector<std::u16string> sfdTexts(const griddialogs::Texts& texts) {
@@ -96,6 +111,31 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
     }
     // Properties kept for other files are not handed back with new ones.
     result.keepProperties = chosen == current ? keptPropertiesOf(request.node) : kestrel::WideString(u"");
+    return true;
+}
+
+bool CGridDialogs::ChooseProperties(const griddialogs::PropertyChooserRequest& request,
+                                    griddialogs::PropertyChooserResult& result) {
+    const kestrel::Ptr<kestrel::iPropertyCollection> parameters =
+        request.node != nullptr ? request.node->GetParameterCollection() : kestrel::Ptr<kestrel::iPropertyCollection>();
+    kestrel::WideString guid;
+    if (auto* linked = dynamic_cast<CLinkGridNode*>(request.node)) {
+        guid = linked->Node().GetGUID();
+    }
+    // The row's value is the keep list as it stands, its items already list texts of their own.
+    std::u16string keep;
+    for (const std::u16string& item : sfdTexts(request.value)) {
+        keep += (keep.empty() ? u"" : u",") + item;
+    }
+    CPropertyChooserDlg::SetSourceChooser(chooseSourcesForPreview);
+    CPropertyChooserDlg dialog(request.connection, sfdText(request.source), request.property, keep,
+                               parameters.get(), sfdText(guid), request.sourceChangeable, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.source = kestrel::WideString(dialog.GetSource().c_str());
+    result.allKept = dialog.GetAllKept();
+    result.keptList = kestrel::WideString(dialog.GetKeepText().c_str());
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
                                griddialogs::ParentParameterResult& result) override;
     bool EditDataSource(const griddialogs::DataSourceRequest& request, griddialogs::DataSourceResult& result) override;
     bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override;
+    bool ChooseProperties(const griddialogs::PropertyChooserRequest& request,
+                          griddialogs::PropertyChooserResult& result) override;
     // OK answers the series editor's working copy; a series that cannot be edited answers false.
     bool EditSeries(const griddialogs::SeriesRequest& request, griddialogs::SeriesResult& result) override;
     bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,

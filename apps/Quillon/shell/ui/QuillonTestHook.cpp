@@ -77,6 +77,7 @@
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "dialogs/ui/NewServerDlg.h"
+#include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "frame/ui/ParamPanes.h"
@@ -710,6 +711,10 @@ void CQuillonTestHook::InstallAnswers() {
                 static_cast<QPushButton*>(wsdl->GetDlgItem(CWsdlBuilderDlg::IDC_LOAD))->click();
                 return;
             }
+        }
+        // The property chooser is answered once its preview shows, as a user would.
+        if (auto* chooser = dynamic_cast<CPropertyChooserDlg*>(dialog); chooser != nullptr && chooser->IsPreviewing()) {
+            return;
         }
         // What the dialog shows, kept before it is answered; a page a moment after it has loaded,
         // so that its picture shows it.

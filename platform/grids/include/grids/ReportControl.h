@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QIcon>
 #include <QtWidgets/QWidget>
 
@@ -67,12 +68,26 @@ public:
     ~ReportControl() override;
 
     ReportColumn* addColumn(const QString& caption, int width, bool sortable = true);
+    // Adds a column per caption, with its width, in one change of the view (many columns at once).
+    void addColumns(const QStringList& captions, const std::vector<int>& widths, bool sortable = true);
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     // The column by creation order, or null.
     ReportColumn* column(int index) const;
     // The shown columns in the order the header shows them.
     int visibleColumnCount() const;
     ReportColumn* visibleColumnAt(int position) const;
+
+    // Deletes every record, row and column; the header order starts afresh.
+    void removeAllColumns();
+    // Whether the user may drag headers to reorder the columns; false for a new control.
+    void setColumnsMovable(bool movable);
+    // The column's place among all columns (shown or not) in the header's order; -1 for none.
+    int columnPosition(const ReportColumn* column) const;
+    // Moves the column to that place in the header's order.
+    void moveColumn(const ReportColumn* column, int position);
+    // A highlighted header is drawn in the selection colours.
+    void setColumnHighlighted(int index, bool highlighted);
+    bool isColumnHighlighted(int index) const;
 
     ReportRecord* addRecord(std::unique_ptr<ReportRecord> record);
     int recordCount() const { return static_cast<int>(m_records.size()); }
@@ -119,6 +134,10 @@ Q_SIGNALS:
     // An in-place edit changed a cell.
     void valueChanged(grids::ReportRecord* record, grids::ReportRecordItem* item);
     void selectionChanged();
+    // The user dragged a header to another place.
+    void columnOrderChanged();
+    // A click on the header of the column (by index), sortable or not.
+    void columnHeaderClicked(int index);
 
 private:
     friend class ReportColumn;
@@ -147,6 +166,7 @@ private:
     bool m_sortAscending = true;
     int m_groupColumn = -1;
     bool m_allowEdit = false;
+    std::vector<bool> m_highlighted;
 };
 
 }  // namespace grids

@@ -109,8 +109,11 @@ struct Job {
     int launchDelayMs = 0;
     // A blocking launch answers the job as released already (no id), as a server that let it go.
     bool releasedAtLaunch = false;
-    // Set by StopJob: every poll from then on answers 5 (stopped).
+    // Set by StopJob: every poll from then on answers 5 (stopped), and a blocking launch still
+    // waiting out its delay answers 5 at once.
     bool stopRequested = false;
+    // The "__JobIDHint" parameter of a blocking launch: StopJob by it reaches the job as by its id.
+    std::string launchHint;
 
     // The status of this poll; the next poll gets the next one, unless the job is held at a break.
     int poll();
