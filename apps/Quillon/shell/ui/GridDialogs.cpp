@@ -30,7 +30,6 @@
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
-#include "nodes/ui/LinkNode.h"
 
 namespace {
 
