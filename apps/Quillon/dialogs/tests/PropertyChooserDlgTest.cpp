@@ -16,6 +16,7 @@
 #include <set>
 #include <mutex>
 
+#include "Farwire2/LocatorSoap.h"
 #include "StandIn/StandIn.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "dialogs/tests/DialogDriver.h"
