@@ -95,6 +95,8 @@ public:
 
     Kind GetKind() const { return m_kind; }
     const kestrel::WideString& GetTabName() const { return m_tabName; }
+    // The user tab follows the primary's user.
+    void SetTabName(const kestrel::WideString& name) { m_tabName = name; }
     void SetServer(CQNServerConnection* server);
     CQNServerConnection* GetServer() const { return m_server.get(); }
     // A folder tab's mirror: the All tab's tree, whose matching top folder gets the same items.
@@ -191,6 +193,11 @@ public:
     ExplorerTreeNode* GetLastItemOnBranch(const ExplorerTreeNode* item) const;
     // "New Folder<n>", n one above the largest number of the parent's "New Folder" children.
     kestrel::WideString GenerateUniqueName(ExplorerTreeNode* parent);
+    // What opening an item does: how 0 a double-click, 1 the open command, 2 the context command
+    // "open", 3 its "insert". A protocol opens unless it is inserted, or, when it is used as a
+    // component, only on "open"; anything else goes into the active protocol.
+    enum OpenAction { OpenNothing, OpenProtocol, InsertItem };
+    static OpenAction ActionFor(const ComponentDefStruct* record, int how);
     // Collapses the selected item, or every item when nothing is selected or the whole tree is asked.
     void OnTreeCloseAll(bool wholeTree);
 

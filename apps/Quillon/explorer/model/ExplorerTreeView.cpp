@@ -600,6 +600,16 @@ kestrel::WideString CExplorerTreeModel::GenerateUniqueName(ExplorerTreeNode* par
     return name;
 }
 
+CExplorerTreeModel::OpenAction CExplorerTreeModel::ActionFor(const ComponentDefStruct* record, int how) {
+    if (record == nullptr || record->isFolder) {
+        return OpenNothing;
+    }
+    if (record->isProtocol && (record->isSubprotocol ? how == 2 : how != 3)) {
+        return OpenProtocol;
+    }
+    return InsertItem;
+}
+
 void CExplorerTreeModel::OnTreeCloseAll(bool wholeTree) {
     ChangeScope change(*this);
     const auto close = [](ExplorerTreeNode* item) {

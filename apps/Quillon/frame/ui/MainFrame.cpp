@@ -232,11 +232,23 @@ kestrel::WideString CMainFrame::GetPrimaryUserName() {
     return name;
 }
 
+namespace {
+CMainFrame::ExplorerPaneFactory& explorerPaneFactory() {
+    static CMainFrame::ExplorerPaneFactory factory;
+    return factory;
+}
+}  // namespace
+
+void CMainFrame::SetExplorerPaneFactory(ExplorerPaneFactory factory) { explorerPaneFactory() = std::move(factory); }
+
 void CMainFrame::CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area) {
     if (m_explorerPanes[static_cast<std::size_t>(index)] != nullptr) {
         return;
     }
-    auto* pane = new CPlaceholderPane(id, 0, u"CExplorerPane", kestrel::WideString());
+    iWyvNetCaptionPane* pane = explorerPaneFactory() ? explorerPaneFactory()(index, id, caption, *this) : nullptr;
+    if (pane == nullptr) {
+        pane = new CPlaceholderPane(id, 0, u"CExplorerPane", kestrel::WideString());
+    }
     pane->SetMainFrame(this);
     m_explorerPanes[static_cast<std::size_t>(index)] = pane;
     QDockWidget* dock = m_docking->addPane(id, appframe::toQString(caption), pane, area);

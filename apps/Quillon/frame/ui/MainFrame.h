@@ -128,6 +128,11 @@ public:
     bool ArePanesToggledOff() const { return m_panesToggledOff; }
     // The explorer pane of an index (0 User, 1 Protocols, 2 Components, 3 All, 4 Network).
     iWyvNetCaptionPane* GetExplorerPane(int index) const;
+    // What makes the explorer pane of an index (0-4), installed at start; without it the panes
+    // are placeholders.
+    using ExplorerPaneFactory =
+        std::function<iWyvNetCaptionPane*(int index, int id, const kestrel::WideString& caption, CMainFrame& frame)>;
+    static void SetExplorerPaneFactory(ExplorerPaneFactory factory);
 
     // ---- The current node.
     void SetLinkNode(CLinkNode* node);
