@@ -400,7 +400,18 @@ void CExplorerTreeModel::BuildTree(CQNServerConnection* server, const kestrel::W
     kestrel::guarded(kTreeClass, u"BuildTree", [&] {
         m_host.OnItemsChanging();
         iExplorerTreeHost::Bytes fetched;
-        const iExplorerTreeHost::Bytes* bytes = CXmlDBLoader::GetInstance().GetXmlDBState(server, path);
+        const iExplorerTreeHost::Bytes* bytes = nullptr;
+        for (auto at = m_fetched.begin(); at != m_fetched.end(); ++at) {
+            if (at->server == server && at->path.equalsNoCase(path)) {
+                fetched = std::move(at->bytes);
+                m_fetched.erase(at);
+                bytes = &fetched;
+                break;
+            }
+        }
+        if (bytes == nullptr) {
+            bytes = CXmlDBLoader::GetInstance().GetXmlDBState(server, path);
+        }
         if (bytes == nullptr) {
             m_host.GetFolderState(*server, path, fetched);
             bytes = &fetched;
@@ -432,6 +443,11 @@ void CExplorerTreeModel::BuildTreeFromDocument(CQNServerConnection* server, cons
         mirror->record->connection = context.connection;
     }
     SortBranch(parent);
+}
+
+void CExplorerTreeModel::UseDocument(CQNServerConnection* server, const kestrel::WideString& path,
+                                     kestrel::Array<unsigned char> bytes) {
+    m_fetched.push_back({server, path, std::move(bytes)});
 }
 
 bool CExplorerTreeModel::usesFolderOrder(const ExplorerTreeNode* item) const {

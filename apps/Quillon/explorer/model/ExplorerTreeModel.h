@@ -136,6 +136,9 @@ public:
     void BuildTreeFromDocument(CQNServerConnection* server, const kestrel::WideString& path, ExplorerTreeNode* parent,
                                const kestrel::Array<unsigned char>& bytes);
     void SortBranch(ExplorerTreeNode* item);
+    // A document fetched elsewhere (by the pane's worker) that the next read of that folder on
+    // that server takes instead of asking the server.
+    void UseDocument(CQNServerConnection* server, const kestrel::WideString& path, kestrel::Array<unsigned char> bytes);
     // Loads a virtual folder (its placeholder replaced by its content).
     void LoadVirtualFolder(ExplorerTreeNode* item);
     void LoadAllBranches();
@@ -267,6 +270,12 @@ private:
     std::vector<ExplorerTreeNode*> m_selection;
     ExplorerTreeNode* m_firstVisible = nullptr;
     StateMap m_treeState;
+    struct FetchedDocument {
+        const CQNServerConnection* server;
+        kestrel::WideString path;
+        kestrel::Array<unsigned char> bytes;
+    };
+    std::vector<FetchedDocument> m_fetched;
     int m_lastModifiedStamp = -1;
     bool m_fullyLoaded = true;
     bool m_serversBuilt = false;

@@ -7,6 +7,7 @@
 #include "connection/model/ServerList.h"
 #include "core/model/RegistryKeys.h"
 #include "frame/model/WyvNetPaneTable.h"
+#include "appframe/OwnedWorker.h"
 #include "frame/ui/MainFrame.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/Settings.h"
@@ -42,6 +43,29 @@ kestrel::Ptr<CQNServerConnection> primaryServer() {
 
 }  // namespace
 
+// The pane's worker thread as the main window's close stops it.
+class CExplorerPane::WorkerLink : public CMainFrame::iExplorerWorker {
+public:
+    explicit WorkerLink(CExplorerPane& pane) : m_pane(pane) {
+        m_thread.start([this](std::stop_token stop) {
+            m_pane.m_events.Run([this](const ExplorerEvent& event,
+                                       const std::function<bool()>& exitNow) { m_pane.applyEvent(event, exitNow); },
+                                stop);
+        });
+    }
+    ~WorkerLink() override { CancelAndJoin(); }
+    void RequestExit() override { m_pane.m_events.RequestExit(); }
+    WaitCondition& GetStopCondition() override { return m_pane.m_events.GetStopCondition(); }
+    void CancelAndJoin() override {
+        m_pane.m_events.RequestExit();
+        m_thread.stop();
+    }
+
+private:
+    CExplorerPane& m_pane;
+    appframe::OwnedWorker m_thread;
+};
+
 CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItemLookups& lookups,
                              ExplorerImageSource images, CExplorerTreeCtrl::Actions actions)
     : iWyvNetCaptionPane(id, 0, kestrel::WideString()),
@@ -56,6 +80,9 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     layout->addWidget(m_ctrl);
     setFocusProxy(m_ctrl);
     m_frame.GetExplorerRouting().SetPane(index, this);
+    m_frame.GetExplorerEventHandler().RegisterObserver(this);
+    m_worker = std::make_unique<WorkerLink>(*this);
+    m_frame.SetExplorerWorker(index, m_worker.get());
     // The folder tabs read their folders once the main window has made all its panes (a folder
     // tab fills the All pane's folder too).
     if (index <= 2) {
@@ -69,8 +96,9 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     }
 }
 
-// The pane lives as long as the main window, whose routing goes with it.
-CExplorerPane::~CExplorerPane() = default;
+// The pane lives as long as the main window, whose routing and event hand-out go with it; the
+// worker ends before the tree it reads.
+CExplorerPane::~CExplorerPane() { m_worker.reset(); }
 
 bool CExplorerPane::prepare() {
     const kestrel::Ptr<CQNServerConnection> primary = primaryServer();
@@ -109,7 +137,79 @@ void CExplorerPane::UpdateView(int stamp, bool) {
         } else {
             m_tree->UpdateView(stamp);
         }
+        keepTreeFacts();
     });
+}
+
+void CExplorerPane::keepTreeFacts() {
+    const std::lock_guard<std::mutex> hold(m_factsLock);
+    m_tabNameCopy = m_tree->GetTabName();
+    m_serverCopy = kestrel::Ptr<CQNServerConnection>(m_tree->GetServer());
+    m_shownStamp = m_tree->GetLastModifiedStamp();
+}
+
+void CExplorerPane::OnChangeEvent(const ExplorerEvent& event) {
+    ExplorerEventReceiver receiver;
+    receiver.pane = this;
+    receiver.isTabTree = m_index != 4;
+    receiver.isAllPane = m_index == 3;
+    const kestrel::Ptr<CQNServerConnection> primary = primaryServer();
+    receiver.primary = primary.get();
+    m_events.OnChangeEvent(event, receiver);
+}
+
+// A folder tab asks its stamp and, when it moved, reads the folder here; the UI thread then builds
+// the tree from that document. The Network tree's branches are read on the UI thread.
+void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow) {
+    if (m_index <= 2) {
+        kestrel::WideString tab;
+        kestrel::Ptr<CQNServerConnection> server;
+        {
+            const std::lock_guard<std::mutex> hold(m_factsLock);
+            tab = m_tabNameCopy;
+            server = m_serverCopy;
+        }
+        if (server.get() == nullptr || tab.isEmpty()) {
+            return;
+        }
+        const int stamp = iExplorerTreeHost::GetLastModifiedStamp(*server, tab);
+        if (stamp == m_shownStamp || exitNow()) {
+            return;
+        }
+        auto bytes = std::make_shared<Bytes>();
+        iExplorerTreeHost::GetFolderState(*server, tab, *bytes);
+        if (exitNow()) {
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, server, tab, stamp, bytes] {
+            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+                if (m_tree->GetServer() != server.get()) {
+                    return;
+                }
+                m_tree->UseDocument(server.get(), tab, std::move(*bytes));
+                m_tree->UpdateView(stamp);
+                keepTreeFacts();
+            });
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_index == 4) {
+        QMetaObject::invokeMethod(this, [this, event] {
+            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+                if (!m_created) {
+                    return;
+                }
+                if (event.code == ExplorerEvent::ConnectionsChanged) {
+                    m_tree->UpdateView(-1);
+                    return;
+                }
+                m_tree->UpdateBranch(event.path, event.server.get());
+                if (event.code == ExplorerEvent::Moved && !event.secondPath.isEmpty()) {
+                    m_tree->UpdateBranch(event.secondPath, event.secondServer.get());
+                }
+            });
+        }, Qt::QueuedConnection);
+    }
 }
 
 // The Network pane, hidden at start, reads its servers when it is first shown.

@@ -2,8 +2,12 @@
 // or "Network"): its tree as the main window's routing sees it.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
+#include "document/model/ExplorerEvent.h"
+#include "explorer/model/ExplorerPaneWorker.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/ui/ExplorerTreeCtrl.h"
 #include "frame/model/ExplorerRouting.h"
@@ -11,7 +15,13 @@
 
 class CMainFrame;
 
-class CExplorerPane : public iWyvNetCaptionPane, public iExplorerPaneLink, private iExplorerTreeHost {
+// Each pane has a worker thread for the change events it takes: the worker does the server's part
+// (the stamp, the folder's document) and hands the result to the UI thread, which alone changes
+// the tree.
+class CExplorerPane : public iWyvNetCaptionPane,
+                      public iExplorerPaneLink,
+                      public iExplorerEventObserver,
+                      private iExplorerTreeHost {
     Q_OBJECT
 
 public:
@@ -39,6 +49,10 @@ public:
 
     void OnShowPane(bool shown) override;
 
+    // ---- Change events (the sender's thread, the UI thread)
+    void OnChangeEvent(const ExplorerEvent& event) override;
+    CExplorerPaneWorker& GetWorker() { return m_events; }
+
 private:
     // ---- iExplorerTreeHost
     std::vector<CQNServerConnection*> GetServers() override;
@@ -49,9 +63,21 @@ private:
     // without a primary server.
     bool prepare();
 
+    // The worker's part of an event.
+    void applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow);
+    // What the worker reads of the tree, kept by the UI thread.
+    void keepTreeFacts();
+
+    class WorkerLink;
     int m_index;
     CMainFrame& m_frame;
     std::unique_ptr<CExplorerTreeModel> m_tree;
     CExplorerTreeCtrl* m_ctrl;
     bool m_created = false;
+    CExplorerPaneWorker m_events;
+    std::mutex m_factsLock;
+    kestrel::WideString m_tabNameCopy;
+    kestrel::Ptr<CQNServerConnection> m_serverCopy;
+    std::atomic<int> m_shownStamp{-1};
+    std::unique_ptr<WorkerLink> m_worker;  // last: its thread ends before the rest goes
 };

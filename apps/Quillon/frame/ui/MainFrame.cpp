@@ -22,6 +22,7 @@
 #include "nodes/ui/DataWatchMgr.h"
 #include "frame/model/DropFileRules.h"
 #include "frame/model/ExplorerRouting.h"
+#include "document/model/ExplorerEvent.h"
 #include "frame/model/FrameTitle.h"
 #include "frame/model/LostSessionHandler.h"
 #include "frame/ui/MainFrameGridLinks.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
       m_commands(new appframe::CommandTable(this)),
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()),
+      m_explorerEvents(std::make_unique<CExplorerEventHandler>()),
       m_watchMgr(std::make_unique<CDataWatchMgr>()) {
     InstallShortcutDocuments();
     InstallHotStatusBar();
