@@ -70,24 +70,17 @@ int iExplorerTreeHost::GetLastModifiedStamp(CQNServerConnection& server, const k
     return stamp;
 }
 
-// A change of the items: painting off and the window told, for the scope's length, nesting.
-struct CExplorerTreeModel::ChangeScope {
-    explicit ChangeScope(CExplorerTreeModel& tree) : m_tree(tree), m_redraw(tree) {
-        if (m_tree.m_observer != nullptr) {
-            m_tree.m_observer->BeginChange();
-        }
+CExplorerTreeModel::ChangeScope::ChangeScope(CExplorerTreeModel& tree) : m_tree(tree), m_redraw(tree) {
+    if (m_tree.m_observer != nullptr) {
+        m_tree.m_observer->BeginChange();
     }
-    ~ChangeScope() {
-        if (m_tree.m_observer != nullptr) {
-            kestrel::guardedDestructor(kTreeClass, [this] { m_tree.m_observer->EndChange(); });
-        }
-    }
-    ChangeScope(const ChangeScope&) = delete;
-    ChangeScope& operator=(const ChangeScope&) = delete;
+}
 
-    CExplorerTreeModel& m_tree;
-    ExplorerRedrawScope m_redraw;
-};
+CExplorerTreeModel::ChangeScope::~ChangeScope() {
+    if (m_tree.m_observer != nullptr) {
+        kestrel::guardedDestructor(kTreeClass, [this] { m_tree.m_observer->EndChange(); });
+    }
+}
 
 CExplorerTreeModel::CExplorerTreeModel(Kind kind, const kestrel::WideString& tabName, iExplorerTreeHost& host,
                                        iExplorerItemLookups& lookups)

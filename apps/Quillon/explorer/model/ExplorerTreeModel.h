@@ -252,7 +252,16 @@ private:
     int rowOf(const CQNServerConnection* server) const;
     ExplorerTreeNode* firstNodeWhere(const ExplorerTreeNode* start, bool (*test)(const ExplorerTreeNode&, const void*),
                                      const void* argument) const;
-    struct ChangeScope;
+    // A change of the items: painting off and the window told, for the scope's length, nesting.
+    struct ChangeScope {
+        explicit ChangeScope(CExplorerTreeModel& tree);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+        CExplorerTreeModel& m_tree;
+        ExplorerRedrawScope m_redraw;
+    };
 
     Kind m_kind;
     Sink m_sink{*this};
