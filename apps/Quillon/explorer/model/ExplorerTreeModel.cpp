@@ -97,7 +97,9 @@ void CExplorerTreeModel::LinkAllTree(CExplorerTreeModel* allTree) { m_allTree = 
 ExplorerTreeNode* CExplorerTreeModel::append(ExplorerTreeNode* parent, std::unique_ptr<ExplorerTreeNode> node) {
     node->parent = parent;
     ExplorerTreeNode* made = node.get();
-    childrenOf(parent).push_back(std::move(node));
+    auto& siblings = childrenOf(parent);
+    made->row = siblings.size();
+    siblings.push_back(std::move(node));
     return made;
 }
 
@@ -170,9 +172,11 @@ void CExplorerTreeModel::Delete(ExplorerTreeNode* item) {
                                 row.userItems.end());
         }
         auto& siblings = childrenOf(item->parent);
-        siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                      [&](const std::unique_ptr<ExplorerTreeNode>& node) { return node.get() == item; }),
-                       siblings.end());
+        const std::size_t row = item->row;
+        siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(row));
+        for (std::size_t i = row; i < siblings.size(); ++i) {
+            siblings[i]->row = i;
+        }
     });
 }
 
@@ -469,6 +473,9 @@ void CExplorerTreeModel::sortChildren(ExplorerTreeNode* item, bool recurse) {
                          }
                          return namesInOrder(*a, *b);
                      });
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->row = i;
+    }
     if (recurse) {
         for (const auto& child : children) {
             if (!child->children.empty()) {

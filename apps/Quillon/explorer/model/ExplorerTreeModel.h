@@ -25,6 +25,9 @@ struct ExplorerTreeNode {
     std::int32_t selectedImage = 0;
     std::unique_ptr<ComponentDefStruct> record;
     ExplorerTreeNode* parent = nullptr;
+    // The place among the parent's children, kept by the tree: the walk steps to the next sibling
+    // without a search.
+    std::size_t row = 0;
     std::vector<std::unique_ptr<ExplorerTreeNode>> children;
     bool expanded = false;
     bool bold = false;

@@ -541,10 +541,8 @@ ExplorerTreeNode* CExplorerTreeModel::GetNextItem(const ExplorerTreeNode* item) 
     }
     for (const ExplorerTreeNode* at = item; at != nullptr; at = at->parent) {
         const auto& siblings = childrenOf(at->parent);
-        for (std::size_t i = 0; i + 1 < siblings.size(); ++i) {
-            if (siblings[i].get() == at) {
-                return siblings[i + 1].get();
-            }
+        if (at->row + 1 < siblings.size()) {
+            return siblings[at->row + 1].get();
         }
     }
     return nullptr;
@@ -554,11 +552,8 @@ ExplorerTreeNode* CExplorerTreeModel::GetPrevItem(const ExplorerTreeNode* item) 
     if (item == nullptr) {
         return nullptr;
     }
-    const auto& siblings = childrenOf(item->parent);
-    for (std::size_t i = 1; i < siblings.size(); ++i) {
-        if (siblings[i].get() == item) {
-            return GetLastItemOnBranch(siblings[i - 1].get());
-        }
+    if (item->row > 0) {
+        return GetLastItemOnBranch(childrenOf(item->parent)[item->row - 1].get());
     }
     return item->parent;
 }

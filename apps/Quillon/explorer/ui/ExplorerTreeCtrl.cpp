@@ -38,13 +38,7 @@ QModelIndex CExplorerTreeItemModel::indexOf(const ExplorerTreeNode* node) const 
     if (node == nullptr) {
         return {};
     }
-    const auto& siblings = node->parent == nullptr ? m_tree.GetRoots() : node->parent->children;
-    for (std::size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == node) {
-            return createIndex(static_cast<int>(i), 0, const_cast<ExplorerTreeNode*>(node));
-        }
-    }
-    return {};
+    return createIndex(static_cast<int>(node->row), 0, const_cast<ExplorerTreeNode*>(node));
 }
 
 QModelIndex CExplorerTreeItemModel::parent(const QModelIndex& child) const {
