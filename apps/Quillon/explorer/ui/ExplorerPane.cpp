@@ -88,9 +88,7 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     if (index <= 2) {
         QTimer::singleShot(0, this, [this] {
             kestrel::guardedCatch(kPaneClass, u"OnCreate", [&] {
-                if (!m_created) {
-                    UpdateView(-1, false);
-                }
+                ensureCreated();
             });
         });
     }
@@ -221,12 +219,21 @@ void CExplorerPane::OnShowPane(bool shown) {
 
 bool CExplorerPane::HasFocus() { return m_ctrl->hasFocus(); }
 
+// A lookup before the tab has read its folder (a document opened at start) reads it first.
+void CExplorerPane::ensureCreated() {
+    if (!m_created && m_index <= 2) {
+        kestrel::guardedCatch(kPaneClass, u"OnCreate", [&] { UpdateView(-1, false); });
+    }
+}
+
 ComponentDefStruct* CExplorerPane::FindItemPath(const kestrel::WideString& path) {
+    ensureCreated();
     ExplorerTreeNode* node = m_tree->findItemPath(path, nullptr, CExplorerTreeModel::AnyItem);
     return node != nullptr ? node->record.get() : nullptr;
 }
 
 ComponentDefStruct* CExplorerPane::FindItemPathByGuid(const kestrel::WideString& guid) {
+    ensureCreated();
     ExplorerTreeNode* node = m_tree->findItemPathByGuid(guid);
     return node != nullptr ? node->record.get() : nullptr;
 }
@@ -234,6 +241,7 @@ ComponentDefStruct* CExplorerPane::FindItemPathByGuid(const kestrel::WideString&
 kestrel::WideString CExplorerPane::GetTabName() { return m_tree->GetTabName(); }
 
 bool CExplorerPane::LocateItem(const kestrel::WideString& path) {
+    ensureCreated();
     ExplorerTreeNode* node = m_tree->findItemPath(path, nullptr, CExplorerTreeModel::AnyItem);
     if (node == nullptr) {
         return false;

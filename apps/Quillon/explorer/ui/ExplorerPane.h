@@ -62,6 +62,7 @@ private:
     // The tree's server is the primary; a folder tab's mirror is the All pane's tree. False
     // without a primary server.
     bool prepare();
+    void ensureCreated();
 
     // The worker's part of an event.
     void applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow);
