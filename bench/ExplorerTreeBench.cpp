@@ -3,7 +3,8 @@
 // beside a bare expat parse of the same bytes. Goal: under 0.5 s for the two tree widgets. Then a
 // folder-state document of 50,000 components registered over many years (so that their times fall
 // on both sides of daylight saving changes) read into record trees, beside expat alone (goal:
-// within 3x).
+// within 3x); and the same document built and sorted by the explorer's tree model (goal: within 3x
+// of expat alone), its expansion restored, and 1,000 items found by path.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "ExpatReference.h"
 #include "document/ui/ExplorerTreeWidgetSink.h"
 #include "document/model/GUIXMLTreeReader.h"
+#include "explorer/model/ExplorerTreeModel.h"
 #include "shell/model/QuillonClasses.h"
 #include "RatioReporter.h"
 #include "appframe/ImageList.h"
@@ -185,6 +187,70 @@ void BM_ReadIntoTwoTreeWidgets(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIntoTwoTreeWidgets)->Unit(benchmark::kMillisecond);
 
+// The explorer's tree model of the "Protocols" tab over the large document: built and sorted.
+std::unique_ptr<CExplorerTreeModel> builtTree(iExplorerTreeHost& host, iExplorerItemLookups& lookups,
+                                              const kestrel::Array<unsigned char>& bytes) {
+    auto tree = std::make_unique<CExplorerTreeModel>(CExplorerTreeModel::ProtocolsTab, kestrel::WideString(u"Protocols"),
+                                                     host, lookups);
+    tree->BuildTreeFromDocument(nullptr, kestrel::WideString(u"Protocols"), nullptr, bytes);
+    return tree;
+}
+
+void BM_TreeModelBuildAndSortLarge(benchmark::State& state) {
+    const kestrel::Array<unsigned char> bytes = bytesOf(largeListing());
+    iExplorerTreeHost host;
+    BenchLookups lookups;
+    for (auto _ : state) {
+        const auto tree = builtTree(host, lookups, bytes);
+        if (tree->GetRoots().size() != 1 || tree->GetRoots()[0]->children.size() != kLargeComponents) {
+            state.SkipWithError("the document did not build whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TreeModelBuildAndSortLarge)->Unit(benchmark::kMillisecond);
+
+void BM_TreeModelRestoreStateLarge(benchmark::State& state) {
+    const kestrel::Array<unsigned char> bytes = bytesOf(largeListing());
+    iExplorerTreeHost host;
+    BenchLookups lookups;
+    const auto tree = builtTree(host, lookups, bytes);
+    tree->SetExpanded(tree->GetRoots()[0].get(), true);
+    tree->SetFirstVisible(tree->GetRoots()[0]->children[kLargeComponents / 2].get());
+    CExplorerTreeModel::StateMap map;
+    tree->SaveState(map);
+    for (auto _ : state) {
+        tree->RestoreState(map);
+        if (!tree->GetRoots()[0]->expanded) {
+            state.SkipWithError("the folder did not open again");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TreeModelRestoreStateLarge)->Unit(benchmark::kMillisecond);
+
+void BM_TreeModelFind1000PathsLarge(benchmark::State& state) {
+    const kestrel::Array<unsigned char> bytes = bytesOf(largeListing());
+    iExplorerTreeHost host;
+    BenchLookups lookups;
+    const auto tree = builtTree(host, lookups, bytes);
+    std::vector<kestrel::WideString> paths;
+    for (int i = 0; i < 1000; ++i) {
+        kestrel::WideString path;
+        path.format(u"Protocols\\Components\\Component %d", (i * 49999) % kLargeComponents);
+        paths.push_back(path);
+    }
+    for (auto _ : state) {
+        for (const kestrel::WideString& path : paths) {
+            if (tree->findItemPath(path, nullptr, CExplorerTreeModel::ItemsOnly) == nullptr) {
+                state.SkipWithError("a path was not found");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_TreeModelFind1000PathsLarge)->Unit(benchmark::kMillisecond);
+
 void BM_ExpatParse(benchmark::State& state) {
     const std::string& bytes = listing();
     for (auto _ : state) {
@@ -226,6 +292,13 @@ void printRatios(const bench::RatioReporter& reporter) {
                     "%.2f times (goal: within %.0fx, %s)\n",
                     kLargeComponents, largeListing().size(), *large * 1e3, *largeParse * 1e3, *large / *largeParse,
                     kLargeGoalRatio, *large < kLargeGoalRatio * *largeParse ? "met" : "missed");
+    }
+    const auto model = reporter.value("BM_TreeModelBuildAndSortLarge");
+    if (model && largeParse && *largeParse > 0) {
+        std::printf("the explorer's tree model builds and sorts it in %.1f ms: %.2f times expat alone (goal: within "
+                    "%.0fx, %s)\n",
+                    *model * 1e3, *model / *largeParse, kLargeGoalRatio,
+                    *model < kLargeGoalRatio * *largeParse ? "met" : "missed");
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(QuillonProgram, OpensItsMainWindowAgainstTheServerAndClosesCleanlyOnATerm
     // what it stood on (the windows before the connection, the connection before the settings).
     EXPECT_EQ(hookFile("shutdown.txt"),
               "test hook\nstart finished\ninitial documents\ndocument templates\ndocument services\nserver list\n"
-              "main frame\nfirst server\nconnection user interface\nbrowser profile\ntemporary clean-up\n"
+              "main frame\nfirst server\nconnection user interface\nexplorer panes\nbrowser profile\ntemporary clean-up\n"
               "splash window\nsettings\ntemporary root\ntermination signals\n");
     const std::string stored = contentOf(settings);
     const std::size_t normal = stored.find("MFCDockingPaneLayouts\\Normal");

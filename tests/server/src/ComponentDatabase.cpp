@@ -837,20 +837,25 @@ int vlt__UnregisterPackageComponent(soap* soap, char* sessionID, char* folder, c
 
 namespace {
 
-// One folder of the state tree with everything below it, folders first, each by name.
-void appendFolderState(const Database& database, const std::string& folder, const std::string& name, std::string& out) {
-    out += "<folder name=\"" + standin::xmlEscaped(name) + "\">";
+// What one folder holds, folders first, each by name, in the designer's folder-state form: a
+// "Folder" per folder with everything below it, a "Component" per component or protocol with its
+// kind, GUID, owner and latest version.
+void appendFolderState(const Database& database, const std::string& folder, std::string& out) {
     const Listing listing = listingOf(database, folder);
     for (const auto& [child, unused] : listing.folders) {
-        appendFolderState(database, prefixOf(folder) + child, child, out);
+        out += "<Folder name=\"" + standin::xmlEscaped(child) + "\">";
+        appendFolderState(database, prefixOf(folder) + child, out);
+        out += "</Folder>";
     }
     for (const auto& [child, component] : listing.components) {
         const int latest = component->versions.empty() ? 0 : component->versions.rbegin()->first;
-        out += std::string(component->protocol ? "<protocol" : "<component") + " name=\"" + standin::xmlEscaped(child) +
-               "\" guid=\"" + standin::xmlEscaped(component->guid) + "\" owner=\"" + standin::xmlEscaped(component->owner) +
-               "\" version=\"" + std::to_string(latest) + "\"/>";
+        out += "<Component name=\"" + standin::xmlEscaped(child) + "\"><isproto>" +
+               (component->protocol ? "true" : "false") + "</isproto>" +
+               (component->protocol ? "<icon>ProtocolNode.wmf</icon>" : "") + "<guid>" +
+               standin::xmlEscaped(component->guid) + "</guid><registeredowner>" +
+               standin::xmlEscaped(component->owner) + "</registeredowner><versionsummary>" +
+               std::to_string(latest) + "</versionsummary></Component>";
     }
-    out += "</folder>";
 }
 
 }  // namespace
@@ -869,11 +874,15 @@ int vlt__GetFolderStateTree(soap* soap, char* sessionID, char* folder, xsd__base
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const Database& database = databaseOf(soap);
-    if (path.empty() || !folderExists(database, path)) {
+    // The two areas and the user's own folder exist even while they are empty.
+    const bool area = path == "Protocols" || path == "Components" || (!path.empty() && path == userOfSession(soap, sessionID));
+    if (path.empty() || (!area && !folderExists(database, path))) {
         return standin::senderFault(soap, "Folder not found", folder);
     }
-    std::string tree = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    appendFolderState(database, path, path.substr(path.rfind('/') + 1), tree);
+    std::string tree = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Tab name=\"" +
+                       standin::xmlEscaped(path.substr(path.rfind('/') + 1)) + "\">";
+    appendFolderState(database, path, tree);
+    tree += "</Tab>";
     fillBytes(soap, tree, *folderXML);
     return SOAP_OK;
 }

@@ -79,7 +79,9 @@ GUIXMLTreeHandler* GUIXMLFolderHandler::OnChild(GUIXMLTreeBuildContext& context,
     if (name.equalsNoCase(u"Folder")) {
         return OnStart(context, names, values);
     }
-    if (name.equalsNoCase(u"Component")) {
+    // A component is recognised only as spelt, since only such an end inserts it: another spelling
+    // would be read and then dropped, its fields left to the next one.
+    if (name == u"Component") {
         return m_components.OnStart(context, names, values);
     }
     return nullptr;
@@ -302,7 +304,8 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->returnsPass = derived.returnsPass;
     record->returnsFail = derived.returnsFail;
     record->takesInput = derived.takesInput;
-    const bool packageItem = record->FindSlash();
+    // A package's item shows by its name or by its owner.
+    const bool packageItem = record->FindSlash() || record->IsPackageOwned();
     const bool showsLock = !m_versionText.isEmpty();
     iExplorerTreeSink::Item item = tree.InsertItem(parent, m_name, image, image, std::move(record));
     if (showsLock) {

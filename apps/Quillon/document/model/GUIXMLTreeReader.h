@@ -31,7 +31,7 @@ struct GUIXMLTreeBuildContext {
 // An event reader over expat: a stack of element handlers follows the nesting of the XML. The root
 // element must be "Tab" (A-Z folded); its "Folder" and "Component" children (exact names) become
 // folder and component items, other children are ignored with all they hold. Inside a folder,
-// "folder" and "component" match with A-Z folded. Every item gets a new ComponentDefStruct, which
+// "folder" matches with A-Z folded, "Component" only as spelt. Every item gets a new ComponentDefStruct, which
 // its tree owns. UI thread only; one reader for one call.
 class GUIXMLTreeReader : private kestrel::CExpatImpl {
 public:

@@ -60,8 +60,9 @@ TEST_F(StateLoaders, TheThreeRootsAreFetchedOnceEachByAtMostThreeWorkers) {
     const struct {
         const char16_t* path;
         const char* holds;
-    } roots[] = {{u"protocols", "<protocol name=\"Demo\""}, {u"Components", "<component name=\"Sorter\" guid=\"{S}\""},
-                 {u"U", "<protocol name=\"Mine\""}};
+    } roots[] = {{u"protocols", "<Component name=\"Demo\"><isproto>true</isproto>"},
+                 {u"Components", "<Component name=\"Sorter\"><isproto>false</isproto><guid>{S}</guid>"},
+                 {u"U", "<Component name=\"Mine\"><isproto>true</isproto>"}};
     for (const auto& root : roots) {
         const CXmlDBStateLoader* state = loader.FindStateLoader(connection.get(), WideString(root.path));
         ASSERT_NE(state, nullptr) << "found with the path in another case";

@@ -22,6 +22,7 @@
 #include "nodes/ui/DataWatchMgr.h"
 #include "frame/model/DropFileRules.h"
 #include "frame/model/ExplorerRouting.h"
+#include "document/model/ExplorerEvent.h"
 #include "frame/model/FrameTitle.h"
 #include "frame/model/LostSessionHandler.h"
 #include "frame/ui/MainFrameGridLinks.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
       m_commands(new appframe::CommandTable(this)),
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()),
+      m_explorerEvents(std::make_unique<CExplorerEventHandler>()),
       m_watchMgr(std::make_unique<CDataWatchMgr>()) {
     InstallShortcutDocuments();
     InstallHotStatusBar();
@@ -232,11 +234,23 @@ kestrel::WideString CMainFrame::GetPrimaryUserName() {
     return name;
 }
 
+namespace {
+CMainFrame::ExplorerPaneFactory& explorerPaneFactory() {
+    static CMainFrame::ExplorerPaneFactory factory;
+    return factory;
+}
+}  // namespace
+
+void CMainFrame::SetExplorerPaneFactory(ExplorerPaneFactory factory) { explorerPaneFactory() = std::move(factory); }
+
 void CMainFrame::CreateExplorerPane(int index, int id, const kestrel::WideString& caption, Qt::DockWidgetArea area) {
     if (m_explorerPanes[static_cast<std::size_t>(index)] != nullptr) {
         return;
     }
-    auto* pane = new CPlaceholderPane(id, 0, u"CExplorerPane", kestrel::WideString());
+    iWyvNetCaptionPane* pane = explorerPaneFactory() ? explorerPaneFactory()(index, id, caption, *this) : nullptr;
+    if (pane == nullptr) {
+        pane = new CPlaceholderPane(id, 0, u"CExplorerPane", kestrel::WideString());
+    }
     pane->SetMainFrame(this);
     m_explorerPanes[static_cast<std::size_t>(index)] = pane;
     QDockWidget* dock = m_docking->addPane(id, appframe::toQString(caption), pane, area);

@@ -32,6 +32,7 @@ class CClipboardContents;
 class CDataWatchMgr;
 class CWyvNetShortcutDocuments;
 class CExplorerRouting;
+class CExplorerEventHandler;
 class CFavToolB;
 class CLinkNode;
 class CLostSessionHandler;
@@ -128,6 +129,11 @@ public:
     bool ArePanesToggledOff() const { return m_panesToggledOff; }
     // The explorer pane of an index (0 User, 1 Protocols, 2 Components, 3 All, 4 Network).
     iWyvNetCaptionPane* GetExplorerPane(int index) const;
+    // What makes the explorer pane of an index (0-4), installed at start; without it the panes
+    // are placeholders.
+    using ExplorerPaneFactory =
+        std::function<iWyvNetCaptionPane*(int index, int id, const kestrel::WideString& caption, CMainFrame& frame)>;
+    static void SetExplorerPaneFactory(ExplorerPaneFactory factory);
 
     // ---- The current node.
     void SetLinkNode(CLinkNode* node);
@@ -331,6 +337,8 @@ public:
 
     // ---- Explorer panes and servers (MainFrameExplorer.cpp).
     CExplorerRouting& GetExplorerRouting() { return *m_explorerRouting; }
+    // The hand-out of the explorer's change events to the panes.
+    CExplorerEventHandler& GetExplorerEventHandler() { return *m_explorerEvents; }
     void SetLastActiveExplorerPane(int id);
     ComponentDefStruct* ExplorerFindItemPath(const char16_t* path);
     ComponentDefStruct* ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer);
@@ -560,6 +568,7 @@ private:
     std::function<void(bool)> m_selectionHandles;
 
     std::unique_ptr<CExplorerRouting> m_explorerRouting;
+    std::unique_ptr<CExplorerEventHandler> m_explorerEvents;
     std::unique_ptr<iLostSessionHost> m_sessionHost;
     std::unique_ptr<CLostSessionHandler> m_lostSession;
     std::unique_ptr<appframe::KeyHook> m_keyHook;

@@ -54,6 +54,8 @@
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "jobs/ui/JobPane.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "frame/model/ExplorerRouting.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "browser/ui/HtmlPane.h"
 #include "browser/ui/QNCefClient.h"
@@ -1549,10 +1551,34 @@ QStringList CQuillonTestHook::PageLines(CBaseHtmlWnd* window) {
     return lines;
 }
 
+// The explorer pane of the id, or null.
+CExplorerPane* CQuillonTestHook::ExplorerPaneOf(int id) {
+    for (int index = 0; frame() != nullptr && index < CExplorerRouting::PaneCount; ++index) {
+        if (CExplorerRouting::PaneIdOf(index) == id) {
+            return dynamic_cast<CExplorerPane*>(frame()->GetExplorerPane(index));
+        }
+    }
+    return nullptr;
+}
+
+// The folder of the path in the explorer pane opened as a click on its expander does.
+QString CQuillonTestHook::Expand(const QString& spec) {
+    const int bar = spec.indexOf(QLatin1Char('|'));
+    CExplorerPane* pane = bar < 0 ? nullptr : ExplorerPaneOf(spec.left(bar).toInt());
+    if (pane == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    return pane->GetTreeCtrl().ExpandPath(appframe::toWideString(spec.mid(bar + 1))) ? QStringLiteral("expanded")
+                                                                                      : QStringLiteral("no folder");
+}
+
 QString CQuillonTestHook::Pane(const QString& id) {
     iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(id.toInt(), 0) : nullptr;
     QStringList lines;
-    if (auto* jobs = dynamic_cast<CJobPane*>(pane)) {
+    if (CExplorerPane* explorer = ExplorerPaneOf(id.toInt())) {
+        pane = explorer;
+        lines = explorer->GetTreeCtrl().Lines();
+    } else if (auto* jobs = dynamic_cast<CJobPane*>(pane)) {
         lines = jobs->Lines();
     } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
         lines = validation->GetView()->Lines();
@@ -1716,6 +1742,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"rowmenu", "<name>|<item>: a right click on that row's name in the Parameters pane (no name: below its "
                     "last row) and the item of its menu chosen (\"Initialize Using>Data Property...\" for a submenu's)",
          &CQuillonTestHook::RowMenu},
+        {"expand", "<pane id>|<path>: the folder of the path in that explorer pane opened, as a click on its "
+                   "expander does",
+         &CQuillonTestHook::Expand},
     };
     return verbs;
 }

@@ -28,6 +28,7 @@ class QDir;
 // message box and dialog is recorded in "messages.txt" (a dialog also in "dialogs.txt", with its
 // picture "dialog-<class>.png") and answered (InstallAnswers()); each step
 // of the shut-down adds its name to "shutdown.txt".
+class CExplorerPane;
 class CQuillonTestHook : public QObject {
     Q_OBJECT
 
@@ -98,6 +99,8 @@ private:
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
+    QString Expand(const QString& spec);
+    CExplorerPane* ExplorerPaneOf(int id);
     QString PageLink(const QString& spec);
     static QStringList PageLines(CBaseHtmlWnd* window);
     QString RaisePane(const QString& id);

@@ -51,6 +51,8 @@
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "document/model/ExplorerItemLookups.h"
 #include "shell/model/QNTemplates.h"
 #include "shell/model/DragItemRegistry.h"
 #include "frame/model/ExplorerRouting.h"
@@ -188,6 +190,67 @@ void startExplorerItemDrag(const ComponentDefStruct& item, QWidget* source) {
     CDragItemRegistry::Instance().Release(token);
 }
 
+// A drag from an explorer tree: one record under the single-item format, several under the
+// multiple-item one; either way only the token this process can read.
+void startExplorerItemsDrag(const std::vector<ComponentDefStruct>& records, QWidget* source) {
+    if (records.empty()) {
+        return;
+    }
+    const kestrel::WideString token = CDragItemRegistry::Instance().Register(records);
+    auto* data = new QMimeData;
+    const kestrel::WideString format = records.size() == 1 ? dragformats::TreeElementType() : dragformats::TreeElementsType();
+    data->setData(appframe::toQString(format), appframe::toQString(token).toUtf8());
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    CDragItemRegistry::Instance().Release(token);
+}
+
+// An explorer item opened: a protocol into a window of its own, anything else into the active
+// protocol.
+void openExplorerItem(CWyvNetApp& app, const ComponentDefStruct& item, int how) {
+    CMainFrame* frame = app.GetMainFrame();
+    CWyvNetDocTemplateFactory* templates = app.GetDocTemplates();
+    appframe::DocumentTemplate* protocols =
+        templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId) : nullptr;
+    if (frame == nullptr || protocols == nullptr) {
+        return;
+    }
+    switch (CExplorerTreeModel::ActionFor(&item, how)) {
+    case CExplorerTreeModel::OpenProtocol:
+        CWyvNetView::OpenProtocol(*protocols, &frame->GetMdiArea(), item.connection.get(), item.path.c_str(), -1);
+        break;
+    case CExplorerTreeModel::InsertItem:
+        CWyvNetView::AddComponent(frame->GetMdiArea(), *protocols, item.connection.get(), item, true);
+        break;
+    default:
+        break;
+    }
+}
+
+// The explorer panes of the main window, and the states of their trees that the window keeps at
+// its close.
+void installExplorerPanes(CWyvNetApp& app) {
+    static std::unique_ptr<CExplorerItemLookups> lookups;
+    lookups = std::make_unique<CExplorerItemLookups>(app.GetIconManager());
+    CMainFrame::SetExplorerPaneFactory([&app](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
+        frame.SetExplorerTreeState([&frame](int tree, kestrel::WideString& state, bool& showList) {
+            auto* pane = dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(tree));
+            showList = false;
+            if (pane == nullptr) {
+                return false;
+            }
+            state = pane->SaveStateText();
+            return true;
+        });
+        CExplorerTreeCtrl::Actions actions;
+        actions.open = [&app](const ComponentDefStruct& item, int how) { openExplorerItem(app, item, how); };
+        actions.startDrag = startExplorerItemsDrag;
+        return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
+            index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); }, std::move(actions)));
+    });
+}
+
 void disconnectMostUsed() {
     FavoriteServices& services = QNFavorites::Services();
     services.hitScoresChanged = nullptr;
@@ -215,6 +278,7 @@ void CWyvNetApp::addProgramSteps() {
     });
     // Before the log-on, whose session cookies the profile takes.
     addStep("browser profile", [this] { makeBrowserProfile(); }, [this] { releaseBrowserProfile(); });
+    addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] { CMainFrame::SetExplorerPaneFactory(nullptr); });
 }
 
 void CWyvNetApp::startTemporaryRoot() {

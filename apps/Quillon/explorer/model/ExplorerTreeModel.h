@@ -1,0 +1,294 @@
+// CExplorerTreeModel: the items of one explorer tree as plain data (servers, folders, components,
+// protocols and the "To Be Loaded" placeholders of folders not read yet), how they are built from
+// folder-state documents, sorted, looked up, walked, and how their expansion is saved and restored.
+// The explorer's tree window shows one and forwards the user's actions to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "connection/model/ComponentDefStruct.h"
+#include "document/model/ExplorerTreeSink.h"
+#include "explorer/model/ExplorerTree.h"
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+
+class CQNServerConnection;
+
+// One item of the tree. A placeholder has no record.
+struct ExplorerTreeNode {
+    kestrel::WideString text;
+    std::int32_t image = 0;
+    std::int32_t selectedImage = 0;
+    std::unique_ptr<ComponentDefStruct> record;
+    ExplorerTreeNode* parent = nullptr;
+    // The place among the parent's children, kept by the tree: the walk steps to the next sibling
+    // without a search.
+    std::size_t row = 0;
+    std::vector<std::unique_ptr<ExplorerTreeNode>> children;
+    bool expanded = false;
+    bool bold = false;
+};
+
+// What the tree asks of the program around it. The defaults are what a tree without a program
+// needs: no servers, no saved state, nothing to fetch.
+class iExplorerTreeHost {
+public:
+    using Bytes = kestrel::Array<unsigned char>;
+    virtual ~iExplorerTreeHost() = default;
+    // The application's server list in its order; the primary first.
+    virtual std::vector<CQNServerConnection*> GetServers() { return {}; }
+    // The folder-state document of the path on the server; failures throw.
+    virtual void GetFolderState(CQNServerConnection& server, const kestrel::WideString& path, Bytes& bytes);
+    // The database stamp of the top folder on the server; failures throw.
+    virtual int GetLastModifiedStamp(CQNServerConnection& server, const kestrel::WideString& path);
+    // The saved state text of the pane index (0 user, 1 "Protocols", 2 "Components", 3 "All").
+    virtual kestrel::WideString GetSavedStateText(int /*index*/) { return kestrel::WideString(u""); }
+    // Whether the tree's pane is shown (the primary's folders are then loaded at once).
+    virtual bool IsPaneVisible() { return true; }
+    // The items are about to change: whatever points into them (the search hits) lets go.
+    virtual void OnItemsChanging() {}
+};
+
+// What a window showing the tree hears. Changes come in nested Begin/End pairs; the window reads the
+// tree again when the outermost one ends.
+class iExplorerTreeObserver {
+public:
+    virtual ~iExplorerTreeObserver() = default;
+    virtual void BeginChange() = 0;
+    virtual void EndChange() = 0;
+    // Painting off and on (the redraw suspension).
+    virtual void SetRedraw(bool /*on*/) {}
+};
+
+class CExplorerTreeModel : public iExplorerTree {
+public:
+    // The panes' trees: the Network tree of all servers, the All tab with the three top folders of
+    // the primary, and the three folder tabs showing one top folder's content at their root.
+    enum Kind { Network, All, UserTab, ProtocolsTab, ComponentsTab };
+    // Match kinds of findItemPath.
+    enum Match { FoldersOnly = 0, ItemsOnly = 1, AnyItem = 2 };
+    // Bits of the state map.
+    static constexpr int StateExpanded = 2;
+    static constexpr int StateFirstVisible = 4;
+    static constexpr const char16_t* Placeholder = u"To Be Loaded";
+
+    // One server of the Network tree.
+    struct ServerBranch {
+        ExplorerTreeNode* serverItem = nullptr;
+        ExplorerTreeNode* userItem = nullptr;
+        ExplorerTreeNode* protocolsItem = nullptr;
+        ExplorerTreeNode* componentsItem = nullptr;
+        ExplorerTreeNode* usersItem = nullptr;
+        std::vector<ExplorerTreeNode*> userItems;
+        kestrel::WideString hostAndPort;
+        std::int32_t state = 0;
+        kestrel::Ptr<CQNServerConnection> server;
+    };
+
+    // The tab name of a folder tab is its folder ("Protocols", "Components", the user name).
+    CExplorerTreeModel(Kind kind, const kestrel::WideString& tabName, iExplorerTreeHost& host,
+                       iExplorerItemLookups& lookups);
+    ~CExplorerTreeModel() override;
+    CExplorerTreeModel(const CExplorerTreeModel&) = delete;
+    CExplorerTreeModel& operator=(const CExplorerTreeModel&) = delete;
+
+    Kind GetKind() const { return m_kind; }
+    const kestrel::WideString& GetTabName() const { return m_tabName; }
+    // The user tab follows the primary's user.
+    void SetTabName(const kestrel::WideString& name) { m_tabName = name; }
+    void SetServer(CQNServerConnection* server);
+    CQNServerConnection* GetServer() const { return m_server.get(); }
+    // A folder tab's mirror: the All tab's tree, whose matching top folder gets the same items.
+    void LinkAllTree(CExplorerTreeModel* allTree);
+    void SetObserver(iExplorerTreeObserver* observer) { m_observer = observer; }
+    int GetLastModifiedStamp() const { return m_lastModifiedStamp; }
+    void SetLastModifiedStamp(int stamp) { m_lastModifiedStamp = stamp; }
+    bool IsFullyLoaded() const { return m_fullyLoaded; }
+
+    // ---- Items
+    const std::vector<std::unique_ptr<ExplorerTreeNode>>& GetRoots() const { return m_roots; }
+    static ExplorerTreeNode* Node(ExplorerTreeItem item) {
+        return const_cast<ExplorerTreeNode*>(static_cast<const ExplorerTreeNode*>(item));
+    }
+    ExplorerTreeNode* AddCategory(const kestrel::WideString& name, ExplorerTreeNode* parent, CQNServerConnection* server,
+                                  int folderType);
+    void BuildVirtualFolder(ExplorerTreeNode* item);
+    static bool IsVirtualFolder(const ExplorerTreeNode* item);
+    // Frees the item with everything below it.
+    void Delete(ExplorerTreeNode* item);
+    // The children of the item go; without one, every item.
+    void ClearTree(ExplorerTreeNode* item);
+    void SetExpanded(ExplorerTreeNode* item, bool expanded);
+    // The tab tree's and the All tab's top folders, the Network tree's server rows.
+    void ResetTree();
+    const std::vector<ServerBranch>& GetServerRows() const { return m_rows; }
+    ExplorerTreeNode* GetAllTreeRoot(const kestrel::WideString& tabName) const;
+    // The top folder of the All tab's tree that a folder tab mirrors into; null otherwise.
+    ExplorerTreeNode* GetTabRootItem() const;
+
+    // ---- Building
+    // One folder of the server: its document fetched (or taken from the background loader) and read
+    // below the parent (null: this tree's root and the All tab's mirror), then sorted.
+    void BuildTree(CQNServerConnection* server, const kestrel::WideString& path, ExplorerTreeNode* parent);
+    // The same from a document at hand. "Invalid data" for another root, the reader's message for
+    // broken XML; the items read before a failure stay.
+    void BuildTreeFromDocument(CQNServerConnection* server, const kestrel::WideString& path, ExplorerTreeNode* parent,
+                               const kestrel::Array<unsigned char>& bytes);
+    void SortBranch(ExplorerTreeNode* item);
+    // A document fetched elsewhere (by the pane's worker) that the next read of that folder on
+    // that server takes instead of asking the server.
+    void UseDocument(CQNServerConnection* server, const kestrel::WideString& path, kestrel::Array<unsigned char> bytes);
+    // Loads a virtual folder (its placeholder replaced by its content).
+    void LoadVirtualFolder(ExplorerTreeNode* item);
+    void LoadAllBranches();
+
+    // ---- Refresh
+    // What the tree does when its window is made: its items built (from the stamp, -1 for unknown)
+    // and the state saved by the last run restored.
+    void OnCreate(int stamp);
+    void UpdateView(int stamp);
+    // Reloads the folder item in place, its expansion kept.
+    void RebuildBranch(ExplorerTreeNode* item, const kestrel::WideString& path, CQNServerConnection* server);
+    // The part of the tree showing the path on the server; UpdateView for the tab's own path.
+    void UpdateBranch(const kestrel::WideString& path, CQNServerConnection* server);
+    // The server's row of the Network tree built again, its expansion kept.
+    void UpdateServerTree(CQNServerConnection* server);
+    // A tab tree rebuilds only when its tab's stamp on the server changed; true when it did.
+    bool RefreshIfStampChanged();
+    // 0 a search over the loaded items can run; 1 a top folder still waits to be loaded; 2 several
+    // servers are logged in; 3 administrator mode; 4 a further server is still connecting.
+    int IsSearchable();
+
+    // ---- View state
+    using StateMap = std::unordered_map<std::u16string, int>;
+    kestrel::WideString GenerateTreeStateMapKey(const ComponentDefStruct& record) const;
+    void SaveState(StateMap& map) const;
+    void RestoreState(const StateMap& map);
+    kestrel::WideString SaveStateText() const;
+    static void ParseStateText(const kestrel::WideString& text, StateMap& map);
+    void LoadInitialState();
+    StateMap& GetStateMap() { return m_treeState; }
+    // The item at the top of the window, which the window keeps up to date.
+    ExplorerTreeNode* GetFirstVisible() const { return m_firstVisible; }
+    void SetFirstVisible(ExplorerTreeNode* item) { m_firstVisible = item; }
+
+    // ---- Lookups and the walk
+    ExplorerTreeNode* findItemPath(const kestrel::WideString& path, CQNServerConnection* server, Match match) const;
+    ExplorerTreeNode* findItemPathByGuid(const kestrel::WideString& guid) const;
+    // A component or protocol below the parent with that path; folders are never the answer.
+    ExplorerTreeNode* findItem(ExplorerTreeNode* parent, const kestrel::WideString& path) const;
+    // The next (or previous) item after start that the matcher accepts; the next item when the
+    // matcher holds no search token.
+    ExplorerTreeNode* findItem(CSearchHelper& helper, bool forward, ExplorerTreeNode* start);
+    // The records of the item's children, a virtual folder loaded first; false for no item.
+    bool GetChildren(ExplorerTreeNode* item, std::vector<ComponentDefStruct*>& records);
+    void GetChildrenComponents(ExplorerTreeNode* item, std::vector<ComponentDefStruct*>& records, bool recurse,
+                               bool includeFolders) const;
+    void SetSelection(const std::vector<ExplorerTreeNode*>& selection) { m_selection = selection; }
+    const std::vector<ExplorerTreeNode*>& GetSelection() const { return m_selection; }
+    // The selected items; false and empty when they have different parents.
+    bool GetSelectedTreeItems(std::vector<ExplorerTreeNode*>& items) const;
+    bool GetSelectedItems(std::vector<ComponentDefStruct*>& records) const;
+    ExplorerTreeNode* GetNextItem(const ExplorerTreeNode* item) const;
+    ExplorerTreeNode* GetPrevItem(const ExplorerTreeNode* item) const;
+    ExplorerTreeNode* GetLastItem() const;
+    ExplorerTreeNode* GetLastItemOnBranch(const ExplorerTreeNode* item) const;
+    // "New Folder<n>", n one above the largest number of the parent's "New Folder" children.
+    kestrel::WideString GenerateUniqueName(ExplorerTreeNode* parent);
+    // What opening an item does: how 0 a double-click, 1 the open command, 2 the context command
+    // "open", 3 its "insert". A protocol opens unless it is inserted, or, when it is used as a
+    // component, only on "open"; anything else goes into the active protocol.
+    enum OpenAction { OpenNothing, OpenProtocol, InsertItem };
+    static OpenAction ActionFor(const ComponentDefStruct* record, int how);
+    // Collapses the selected item, or every item when nothing is selected or the whole tree is asked.
+    void OnTreeCloseAll(bool wholeTree);
+
+    // ---- iExplorerTree
+    ExplorerTreeItem GetParentItem(ExplorerTreeItem item) const override;
+    std::vector<ExplorerTreeItem> GetChildItems(ExplorerTreeItem item) const override;
+    ComponentDefStruct* GetItemRecord(ExplorerTreeItem item) const override;
+    bool IsItemExpanded(ExplorerTreeItem item) const override;
+    bool IsTabTree() const override { return m_kind != Network; }
+    bool ShowsAllBranches() const override { return m_kind == Network || m_kind == All; }
+    kestrel::WideString GetTabText() const override { return m_tabName; }
+    CQNServerConnection* GetTabServer() const override { return m_server.get(); }
+    int GetConnectedServerCount() const override;
+    ExplorerTreeItem findItemPath(const kestrel::WideString& path, const CQNServerConnection* server,
+                                  bool foldersOnly) const override;
+    ExplorerTreeItem FindNextSearchHit(CSearchHelper& helper, ExplorerTreeItem after, SearchHitInfo& info) override;
+    void SetRedraw(bool on) override;
+
+private:
+    // The reader's insertions into this tree.
+    class Sink : public iExplorerTreeSink {
+    public:
+        explicit Sink(CExplorerTreeModel& tree) : m_tree(tree) {}
+        Item InsertItem(Item parent, const kestrel::WideString& text, std::int32_t image, std::int32_t selectedImage,
+                        std::unique_ptr<ComponentDefStruct> record) override;
+        Item GetParentItem(Item item) override;
+        ComponentDefStruct* GetItemRecord(Item item) override;
+        void DisplayLockStatus(Item item) override;
+
+    private:
+        CExplorerTreeModel& m_tree;
+    };
+
+    ExplorerTreeNode* append(ExplorerTreeNode* parent, std::unique_ptr<ExplorerTreeNode> node);
+    std::vector<std::unique_ptr<ExplorerTreeNode>>& childrenOf(ExplorerTreeNode* parent) {
+        return parent == nullptr ? m_roots : parent->children;
+    }
+    const std::vector<std::unique_ptr<ExplorerTreeNode>>& childrenOf(const ExplorerTreeNode* parent) const {
+        return parent == nullptr ? m_roots : parent->children;
+    }
+    bool usesFolderOrder(const ExplorerTreeNode* item) const;
+    void sortChildren(ExplorerTreeNode* item, bool recurse);
+    void resetServersTree();
+    void createServerTreeStructure(std::size_t row, CQNServerConnection* server);
+    void createServerTreeBranches(std::size_t row, CQNServerConnection* server);
+    void buildServerTree(std::size_t row, CQNServerConnection* server);
+    void updateServerHostDisplay(std::size_t row);
+    void cleanServerTree(std::size_t row);
+    int rowOf(const CQNServerConnection* server) const;
+    ExplorerTreeNode* firstNodeWhere(const ExplorerTreeNode* start, bool (*test)(const ExplorerTreeNode&, const void*),
+                                     const void* argument) const;
+    // A change of the items: painting off and the window told, for the scope's length, nesting.
+    struct ChangeScope {
+        explicit ChangeScope(CExplorerTreeModel& tree);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+        CExplorerTreeModel& m_tree;
+        ExplorerRedrawScope m_redraw;
+    };
+
+    Kind m_kind;
+    Sink m_sink{*this};
+    kestrel::WideString m_tabName;
+    iExplorerTreeHost& m_host;
+    iExplorerItemLookups& m_lookups;
+    iExplorerTreeObserver* m_observer = nullptr;
+    kestrel::Ptr<CQNServerConnection> m_server;
+    CExplorerTreeModel* m_allTree = nullptr;
+    std::vector<std::unique_ptr<ExplorerTreeNode>> m_roots;
+    std::vector<ServerBranch> m_rows;
+    ExplorerTreeNode* m_userRoot = nullptr;
+    ExplorerTreeNode* m_protocolsRoot = nullptr;
+    ExplorerTreeNode* m_componentsRoot = nullptr;
+    std::vector<ExplorerTreeNode*> m_selection;
+    ExplorerTreeNode* m_firstVisible = nullptr;
+    StateMap m_treeState;
+    struct FetchedDocument {
+        const CQNServerConnection* server;
+        kestrel::WideString path;
+        kestrel::Array<unsigned char> bytes;
+    };
+    std::vector<FetchedDocument> m_fetched;
+    int m_lastModifiedStamp = -1;
+    bool m_fullyLoaded = true;
+    bool m_serversBuilt = false;
+};

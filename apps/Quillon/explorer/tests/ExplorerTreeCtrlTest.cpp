@@ -1,0 +1,206 @@
+// The explorer's tree window on a real view: the rows it shows, a folder read when its expander
+// opens it, a branch rebuilt while the others stay open, a double-click and the drag of a
+// selection.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "document/tests/RecordingTreeSink.h"
+#include "connection/model/ServerConnection.h"
+#include "explorer/ui/ExplorerTreeCtrl.h"
+
+namespace explorerctrltest {
+namespace {
+
+kestrel::WideString W(const char16_t* text) { return kestrel::WideString(text); }
+
+std::string narrowOf(const kestrel::WideString& text) {
+    return QString::fromUtf16(text.c_str() != nullptr ? text.c_str() : u"").toStdString();
+}
+
+// The connection of a user, without a server behind it.
+kestrel::Ptr<CQNServerConnection> connectionOf(const char16_t* user, const char16_t* endpoint) {
+    kestrel::Ptr<CQNServerConnection> made(CQNServerConnection::newInstance());
+    made->SetConfiguredEndpoint(endpoint);
+    made->SetUserName(user);
+    return made;
+}
+
+// Documents by path for any server, and how often each was read.
+class Documents : public iExplorerTreeHost {
+public:
+    std::vector<CQNServerConnection*> servers;
+    std::map<std::string, std::string> documents;
+    std::map<std::string, int> reads;
+
+    std::vector<CQNServerConnection*> GetServers() override { return servers; }
+    void GetFolderState(CQNServerConnection&, const kestrel::WideString& path, Bytes& bytes) override {
+        const std::string key = narrowOf(path);
+        ++reads[key];
+        const std::string& text = documents.at(key);
+        bytes.resize(0);
+        bytes.append(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    }
+    int GetLastModifiedStamp(CQNServerConnection&, const kestrel::WideString&) override { return 1; }
+};
+
+// The window with its drag start reachable.
+class DraggingCtrl : public CExplorerTreeCtrl {
+public:
+    using CExplorerTreeCtrl::CExplorerTreeCtrl;
+    using CExplorerTreeCtrl::startDrag;
+};
+
+class ExplorerTreeCtrlTest : public testing::Test {
+protected:
+    ExplorerTreeCtrlTest() {
+        primary->SetState(CQNServerConnection::StateLoggedOn);
+        other->SetState(CQNServerConnection::StateLoggedOn);
+        host.servers = {primary.get(), other.get()};
+        host.documents["Protocols"] = "<Tab><Folder name='Demo'><Component name='Report'><isproto>true</isproto>"
+                                      "</Component></Folder><Component name='Step9'><isproto>true</isproto>"
+                                      "</Component><Component name='Sorter'/></Tab>";
+        host.documents["Components"] = "<Tab><Folder name='Chemistry'><Component name='Mol'/></Folder></Tab>";
+        host.documents["bob"] = "<Tab/>";
+        host.documents["dora"] = "<Tab/>";
+        tree.SetServer(primary.get());
+        tree.UpdateView(1);
+        ctrl.resize(300, 400);
+        ctrl.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&ctrl));
+    }
+    QModelIndex indexOf(const char16_t* path, CQNServerConnection* server) {
+        return static_cast<CExplorerTreeItemModel*>(ctrl.model())
+            ->indexOf(tree.findItemPath(W(path), server, CExplorerTreeModel::AnyItem));
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+
+    kestrel::Ptr<CQNServerConnection> primary = connectionOf(u"bob", u"http://primary.test:1/veltrane/locator");
+    kestrel::Ptr<CQNServerConnection> other = connectionOf(u"dora", u"http://other.test:2/veltrane/locator");
+    Documents host;
+    treetest::TableLookups lookups;
+    CExplorerTreeModel tree{CExplorerTreeModel::Network, W(u"Network"), host, lookups};
+    DraggingCtrl ctrl{tree, [] { return static_cast<const appframe::ImageList*>(nullptr); }, nullptr};
+};
+
+TEST_F(ExplorerTreeCtrlTest, TheNetworkTreeShowsThePrimarysFoldersReadAndTheOthersWaiting) {
+    ctrl.ExpandPath(W(u"Protocols"));
+    settle();
+    const QStringList lines = ctrl.Lines();
+    ASSERT_EQ(lines.size(), 8) << lines.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("http://primary.test:1 (Unknown) - bob"))) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1, 6).join(QStringLiteral(" / ")).toStdString(),
+              "  bob /   Protocols /     +Demo /     Sorter /     Step9 /   +Components");
+    // The other server's folders hold their placeholders until opened.
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("+http://other.test:2"))) << lines[7].toStdString();
+    EXPECT_EQ(host.reads["Protocols"], 1);
+
+    // Opening the other server's "Protocols" by its expander reads it, once.
+    ctrl.expand(ctrl.model()->index(1, 0, QModelIndex()));
+    settle();
+    EXPECT_TRUE(ctrl.Lines().contains(QStringLiteral("  +Protocols")));
+    const QModelIndex otherProtocols = indexOf(u"Protocols", other.get());
+    ASSERT_TRUE(otherProtocols.isValid());
+    ctrl.expand(otherProtocols);
+    settle();
+    EXPECT_EQ(host.reads["Protocols"], 2);
+    EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Protocols", other.get())));
+    EXPECT_TRUE(ctrl.Lines().contains(QStringLiteral("    +Demo")));
+    EXPECT_FALSE(ctrl.Lines().contains(QStringLiteral("      To Be Loaded")));
+}
+
+TEST_F(ExplorerTreeCtrlTest, ABranchRebuildsAloneAndTheOthersStayOpen) {
+    ctrl.ExpandPath(W(u"Protocols\\Demo"));
+    ctrl.ExpandPath(W(u"Components\\Chemistry"));
+    settle();
+    host.documents["Protocols"] = "<Tab><Folder name='Demo'><Component name='Fresh'/></Folder></Tab>";
+    // A save on the primary's "Protocols" reported by another tree.
+    tree.UpdateBranch(W(u"Protocols"), primary.get());
+    settle();
+    EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
+    EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Components\\Chemistry", primary.get())));
+    EXPECT_TRUE(indexOf(u"Protocols\\Demo\\Fresh", primary.get()).isValid());
+    EXPECT_FALSE(indexOf(u"Protocols\\Demo\\Report", primary.get()).isValid());
+    EXPECT_EQ(host.reads["Components"], 1) << "the other branch was not read again";
+}
+
+TEST_F(ExplorerTreeCtrlTest, ADoubleClickOpensAnItemAndADragCarriesTheSelection) {
+    std::vector<std::string> opened;
+    std::vector<std::string> dragged;
+    CExplorerTreeCtrl::Actions actions;
+    actions.open = [&](const ComponentDefStruct& item, int how) {
+        opened.push_back(narrowOf(item.name) + " " + std::to_string(how));
+    };
+    actions.startDrag = [&](const std::vector<ComponentDefStruct>& records, QWidget*) {
+        for (const ComponentDefStruct& record : records) {
+            dragged.push_back(narrowOf(record.name));
+        }
+    };
+    ctrl.SetActions(actions);
+    ctrl.ExpandPath(W(u"Protocols"));
+    settle();
+    const QModelIndex step = indexOf(u"Protocols\\Step9", primary.get());
+    ASSERT_TRUE(step.isValid());
+    ctrl.scrollTo(step);
+    settle();
+    const QPoint at = ctrl.visualRect(step).center();
+    ASSERT_TRUE(ctrl.viewport()->rect().contains(at));
+    QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // A folder opens by its expander, not as a document.
+    QTest::mouseDClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       ctrl.visualRect(indexOf(u"Protocols", primary.get())).center());
+    EXPECT_EQ(opened, std::vector<std::string>{"Step9 0"});
+    EXPECT_EQ(CExplorerTreeModel::ActionFor(tree.findItemPath(W(u"Protocols\\Step9"), primary.get(),
+                                                              CExplorerTreeModel::ItemsOnly)->record.get(), 0),
+              CExplorerTreeModel::OpenProtocol);
+
+    ctrl.selectionModel()->select(step, QItemSelectionModel::ClearAndSelect);
+    ctrl.selectionModel()->select(indexOf(u"Protocols\\Sorter", primary.get()), QItemSelectionModel::Select);
+    ctrl.startDrag(Qt::CopyAction);
+    EXPECT_EQ(dragged, (std::vector<std::string>{"Step9", "Sorter"}));
+    // Items of two folders never leave together.
+    dragged.clear();
+    ctrl.selectionModel()->select(indexOf(u"Protocols\\Demo\\Report", primary.get()), QItemSelectionModel::Select);
+    ctrl.startDrag(Qt::CopyAction);
+    EXPECT_TRUE(dragged.empty());
+}
+
+TEST(ExplorerOpenAction, ProtocolsOpenAndTheRestGoIntoTheProtocol) {
+    ComponentDefStruct protocol;
+    protocol.isProtocol = true;
+    ComponentDefStruct subprotocol = protocol;
+    subprotocol.isSubprotocol = true;
+    ComponentDefStruct component;
+    ComponentDefStruct folder;
+    folder.isFolder = true;
+    struct Case {
+        const char* why;
+        const ComponentDefStruct* record;
+        int how;
+        CExplorerTreeModel::OpenAction expected;
+    };
+    const Case cases[] = {
+        {"a protocol double-clicked", &protocol, 0, CExplorerTreeModel::OpenProtocol},
+        {"a protocol inserted", &protocol, 3, CExplorerTreeModel::InsertItem},
+        {"a component-like protocol double-clicked", &subprotocol, 0, CExplorerTreeModel::InsertItem},
+        {"a component-like protocol opened by \"open\"", &subprotocol, 2, CExplorerTreeModel::OpenProtocol},
+        {"a component", &component, 0, CExplorerTreeModel::InsertItem},
+        {"a folder", &folder, 0, CExplorerTreeModel::OpenNothing},
+        {"nothing", nullptr, 0, CExplorerTreeModel::OpenNothing},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(CExplorerTreeModel::ActionFor(row.record, row.how), row.expected);
+    }
+}
+
+}  // namespace
+}  // namespace explorerctrltest

@@ -1,0 +1,185 @@
+// The explorer's tree model over the stand-in: the Network tree of a logged-on primary, a server
+// that refused the log-on and one in administrator mode; a folder tab read once and then only
+// asked for its stamp until the database changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "connection/model/LoginUserInfo.h"
+#include "connection/tests/StandInConnection.h"
+#include "document/model/ExplorerItemLookups.h"
+#include "explorer/model/ExplorerTreeModel.h"
+#include "explorer/tests/ExplorerConnections.h"
+
+namespace QuillonConnectionTest {
+namespace {
+
+using kestrel::WideString;
+using kestrel::test::narrow;
+
+std::string textOf(const WideString& text) { return narrow(text.c_str() != nullptr ? text.c_str() : u""); }
+
+// The icons by name are of no matter here: every item gets image 5.
+class FixedLookups : public iExplorerItemLookups {
+public:
+    std::int32_t GetIconIndex(const char16_t*) override { return 5; }
+    bool IsProtocolNodeName(const char16_t*) override { return false; }
+    void GetDisplayAuthor(const char16_t* author, WideString& display) override { display = author; }
+};
+
+// The servers of the application's list; the rest as the program has it.
+class ServerListHost : public iExplorerTreeHost {
+public:
+    std::vector<CQNServerConnection*> servers;
+    std::vector<CQNServerConnection*> GetServers() override { return servers; }
+};
+
+standin::Scenario treeScenario() {
+    standin::Scenario s = connectionScenario();
+    s.database.components["Protocols/Demo/Report"].protocol = true;
+    s.database.components["Protocols/Step9"].protocol = true;
+    s.database.components["Components/Sorting/Sorter"].guid = "{S}";
+    s.database.components["u/Mine"].protocol = true;
+    return s;
+}
+
+class ExplorerTreeStandIn : public StandInConnection {
+protected:
+    ExplorerTreeStandIn() : StandInConnection(treeScenario()) {}
+    void SetUp() override {
+        logOn(connection.get());
+        connection->SetState(CQNServerConnection::StateLoggedOn);
+        connection->SetUserName(u"u");
+    }
+    // The folder reads and stamp questions the server received, with their folder, in order.
+    static std::vector<std::string> operations(const standin::StandIn& of) {
+        std::vector<std::string> names;
+        for (const standin::HttpRequest& request : of.requests()) {
+            const char* tag = request.operation == "GetFolderStateTree"     ? "<folder>"
+                              : request.operation == "GetLastModifiedStamp" ? "<category>"
+                                                                            : nullptr;
+            if (tag != nullptr) {
+                const std::size_t at = request.body.find(tag) + std::string(tag).size();
+                names.push_back(request.operation + " " + request.body.substr(at, request.body.find('<', at) - at));
+            }
+        }
+        return names;
+    }
+
+    ServerListHost host;
+    FixedLookups lookups;
+};
+
+TEST_F(ExplorerTreeStandIn, TheNetworkTreeShowsEachServerAsItsLogOnEnded) {
+    standin::StandIn refusing(connectionScenario());
+    kestrel::Ptr<CQNServerConnection> failed = makeConnection();
+    failed->Initialize(refusing.wideUrl("/veltrane/locator").c_str());
+    LoginUserInfo wrong;
+    wrong.userName = u"u";
+    wrong.password = u"not the password";
+    wrong.useSavedLogOns = false;
+    WideString error;
+    EXPECT_EQ(failed->SetUpServerVars(error, wrong, true), CQNServerConnection::StateLogOnFailed);
+    failed->SetState(CQNServerConnection::StateLogOnFailed);
+    standin::StandIn adminServer(explorertest::adminScenario());
+    const kestrel::Ptr<CQNServerConnection> admin = explorertest::AdminConnection(adminServer);
+    CQNServerConnection::Texts viewable;
+    admin->GetAllViewableUsers(viewable);
+    ASSERT_GT(viewable.getSize(), 0u);
+
+    host.servers = {connection.get(), failed.get(), admin.get()};
+    CExplorerTreeModel tree(CExplorerTreeModel::Network, WideString(u"Network"), host, lookups);
+    tree.SetServer(connection.get());
+    tree.UpdateView(-1);
+
+    const auto& rows = tree.GetRoots();
+    ASSERT_EQ(rows.size(), 3u);
+    // The primary: bold, its folders read at once.
+    EXPECT_TRUE(rows[0]->bold);
+    EXPECT_EQ(textOf(rows[0]->text).substr(textOf(rows[0]->text).size() - 4), " - u");
+    const ExplorerTreeNode* demo = tree.findItemPath(WideString(u"Protocols\\Demo\\Report"), connection.get(),
+                                                     CExplorerTreeModel::ItemsOnly);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->record->isProtocol);
+    EXPECT_NE(tree.findItemPath(WideString(u"u\\Mine"), connection.get(), CExplorerTreeModel::ItemsOnly), nullptr);
+    EXPECT_EQ(operations(server), (std::vector<std::string>{"GetFolderStateTree u", "GetFolderStateTree Protocols",
+                                                            "GetFolderStateTree Components",
+                                                            "GetLastModifiedStamp u",
+                                                            "GetLastModifiedStamp Protocols",
+                                                            "GetLastModifiedStamp Components"}));
+    // The refused server: its state and nothing below it.
+    EXPECT_FALSE(rows[1]->bold);
+    const std::string refusedText = textOf(rows[1]->text);
+    EXPECT_EQ(refusedText.substr(refusedText.size() - 18), " - Failed to login") << refusedText;
+    EXPECT_TRUE(rows[1]->children.empty());
+    // Administrator mode: no home folder, "Users" with a folder per viewable user, all unread.
+    std::vector<std::string> adminFolders;
+    for (const auto& folder : rows[2]->children) {
+        adminFolders.push_back(textOf(folder->text));
+    }
+    EXPECT_EQ(adminFolders, (std::vector<std::string>{"Protocols", "Components", "Users"}));
+    const ExplorerTreeNode& users = *rows[2]->children[2];
+    ASSERT_EQ(users.children.size(), viewable.getSize());
+    for (std::uint32_t i = 0; i < viewable.getSize(); ++i) {
+        EXPECT_EQ(textOf(users.children[i]->text), textOf(viewable[i]));
+        EXPECT_TRUE(CExplorerTreeModel::IsVirtualFolder(users.children[i].get()));
+    }
+    const auto folderReads = [&] {
+        const std::vector<std::string> all = operations(adminServer);
+        return std::count_if(all.begin(), all.end(),
+                             [](const std::string& call) { return call.rfind("GetFolderStateTree", 0) == 0; });
+    };
+    EXPECT_EQ(folderReads(), 0) << "nothing read before it is opened";
+    EXPECT_EQ(tree.IsSearchable(), 2) << "a further server logged on";
+
+    // The administrator's "Protocols" opens on demand, once.
+    ExplorerTreeNode* adminProtocols = rows[2]->children[0].get();
+    std::vector<ComponentDefStruct*> records;
+    ASSERT_TRUE(tree.GetChildren(adminProtocols, records));
+    ASSERT_TRUE(tree.GetChildren(adminProtocols, records));
+    EXPECT_EQ(folderReads(), 1);
+    EXPECT_EQ(operations(adminServer).back(), "GetFolderStateTree Protocols");
+
+    // The administrator as the only server: a search has to wait for the mode.
+    ServerListHost alone;
+    alone.servers = {admin.get()};
+    CExplorerTreeModel adminTree(CExplorerTreeModel::Network, WideString(u"Network"), alone, lookups);
+    adminTree.SetServer(admin.get());
+    adminTree.UpdateView(1);
+    EXPECT_EQ(adminTree.IsSearchable(), 3);
+}
+
+TEST_F(ExplorerTreeStandIn, AFolderTabIsReadOnceAndThenOnlyAskedForItsStamp) {
+    CExplorerTreeModel tree(CExplorerTreeModel::ProtocolsTab, WideString(u"Protocols"), host, lookups);
+    tree.SetServer(connection.get());
+    tree.UpdateView(-1);
+    ExplorerTreeNode* demo = tree.findItemPath(WideString(u"Protocols\\Demo"), nullptr, CExplorerTreeModel::FoldersOnly);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(textOf(tree.GetRoots()[1]->text), "Step9");  // folders first
+    for (int poll = 0; poll < 2; ++poll) {
+        EXPECT_FALSE(tree.RefreshIfStampChanged());
+    }
+    EXPECT_EQ(operations(server),
+              (std::vector<std::string>{"GetFolderStateTree Protocols", "GetLastModifiedStamp Protocols",
+                                        "GetLastModifiedStamp Protocols", "GetLastModifiedStamp Protocols"}));
+    EXPECT_EQ(tree.findItemPath(WideString(u"Protocols\\Demo"), nullptr, CExplorerTreeModel::FoldersOnly), demo)
+        << "the tree untouched";
+
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.components["Protocols/Demo/Fresh"].protocol = true;
+        ++server.scenario().database.lastModified;
+    }
+    tree.SetExpanded(demo, true);
+    EXPECT_TRUE(tree.RefreshIfStampChanged());
+    ExplorerTreeNode* fresh =
+        tree.findItemPath(WideString(u"Protocols\\Demo\\Fresh"), nullptr, CExplorerTreeModel::ItemsOnly);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->parent->expanded) << "the expansion kept across the rebuild";
+    EXPECT_EQ(fresh->parent->image, 1);
+}
+
+}  // namespace
+}  // namespace QuillonConnectionTest

@@ -1,0 +1,279 @@
+// CExplorerPane: the explorer pane, its tree and its place in the main window's routing.
+#include "explorer/ui/ExplorerPane.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QVBoxLayout>
+
+#include "connection/model/ServerList.h"
+#include "core/model/RegistryKeys.h"
+#include "frame/model/WyvNetPaneTable.h"
+#include "appframe/OwnedWorker.h"
+#include "frame/ui/MainFrame.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqcore/Settings.h"
+
+namespace {
+
+constexpr const char16_t* kPaneClass = u"ExplorerPane";
+
+CExplorerTreeModel::Kind kindOf(int index) {
+    switch (index) {
+    case 0:
+        return CExplorerTreeModel::UserTab;
+    case 1:
+        return CExplorerTreeModel::ProtocolsTab;
+    case 2:
+        return CExplorerTreeModel::ComponentsTab;
+    case 3:
+        return CExplorerTreeModel::All;
+    default:
+        return CExplorerTreeModel::Network;
+    }
+}
+
+kestrel::WideString tabNameOf(int index) {
+    static const char16_t* const names[] = {u"", u"Protocols", u"Components", u"All", u"Network"};
+    return kestrel::WideString(index >= 0 && index < 5 ? names[index] : u"");
+}
+
+kestrel::Ptr<CQNServerConnection> primaryServer() {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    return servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+}
+
+}  // namespace
+
+// The pane's worker thread as the main window's close stops it.
+class CExplorerPane::WorkerLink : public CMainFrame::iExplorerWorker {
+public:
+    explicit WorkerLink(CExplorerPane& pane) : m_pane(pane) {
+        m_thread.start([this](std::stop_token stop) {
+            m_pane.m_events.Run([this](const ExplorerEvent& event,
+                                       const std::function<bool()>& exitNow) { m_pane.applyEvent(event, exitNow); },
+                                stop);
+        });
+    }
+    ~WorkerLink() override { CancelAndJoin(); }
+    void RequestExit() override { m_pane.m_events.RequestExit(); }
+    WaitCondition& GetStopCondition() override { return m_pane.m_events.GetStopCondition(); }
+    void CancelAndJoin() override {
+        m_pane.m_events.RequestExit();
+        m_thread.stop();
+    }
+
+private:
+    CExplorerPane& m_pane;
+    appframe::OwnedWorker m_thread;
+};
+
+CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItemLookups& lookups,
+                             ExplorerImageSource images, CExplorerTreeCtrl::Actions actions)
+    : iWyvNetCaptionPane(id, 0, kestrel::WideString()),
+      m_index(index),
+      m_frame(frame),
+      m_tree(std::make_unique<CExplorerTreeModel>(kindOf(index), tabNameOf(index), static_cast<iExplorerTreeHost&>(*this), lookups)) {
+    setObjectName(QStringLiteral("CExplorerPane%1").arg(id));
+    m_ctrl = new CExplorerTreeCtrl(*m_tree, std::move(images), this);
+    m_ctrl->SetActions(std::move(actions));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_ctrl);
+    setFocusProxy(m_ctrl);
+    m_frame.GetExplorerRouting().SetPane(index, this);
+    m_frame.GetExplorerEventHandler().RegisterObserver(this);
+    m_worker = std::make_unique<WorkerLink>(*this);
+    m_frame.SetExplorerWorker(index, m_worker.get());
+    // The folder tabs read their folders once the main window has made all its panes (a folder
+    // tab fills the All pane's folder too).
+    if (index <= 2) {
+        QTimer::singleShot(0, this, [this] {
+            kestrel::guardedCatch(kPaneClass, u"OnCreate", [&] {
+                ensureCreated();
+            });
+        });
+    }
+}
+
+// The pane lives as long as the main window, whose routing and event hand-out go with it; the
+// worker ends before the tree it reads.
+CExplorerPane::~CExplorerPane() { m_worker.reset(); }
+
+bool CExplorerPane::prepare() {
+    const kestrel::Ptr<CQNServerConnection> primary = primaryServer();
+    if (primary.get() == nullptr) {
+        return false;
+    }
+    if (m_tree->GetServer() != primary.get()) {
+        m_tree->SetServer(primary.get());
+        m_created = false;
+    }
+    if (m_index == 0) {
+        m_tree->SetTabName(primary->GetUserName());
+    }
+    if (m_index <= 2) {
+        auto* all = dynamic_cast<CExplorerPane*>(m_frame.GetExplorerPane(3));
+        if (all != nullptr) {
+            CExplorerTreeModel& allTree = all->GetTree();
+            if (allTree.GetServer() != primary.get() || allTree.GetRoots().empty()) {
+                allTree.SetServer(primary.get());
+                allTree.ResetTree();
+            }
+            m_tree->LinkAllTree(&allTree);
+        }
+    }
+    return true;
+}
+
+void CExplorerPane::UpdateView(int stamp, bool) {
+    kestrel::guarded(kPaneClass, u"UpdateView", [&] {
+        if (!prepare()) {
+            return;
+        }
+        if (!m_created) {
+            m_created = true;
+            m_tree->OnCreate(stamp);
+        } else {
+            m_tree->UpdateView(stamp);
+        }
+        keepTreeFacts();
+    });
+}
+
+void CExplorerPane::keepTreeFacts() {
+    const std::lock_guard<std::mutex> hold(m_factsLock);
+    m_tabNameCopy = m_tree->GetTabName();
+    m_serverCopy = kestrel::Ptr<CQNServerConnection>(m_tree->GetServer());
+    m_shownStamp = m_tree->GetLastModifiedStamp();
+}
+
+void CExplorerPane::OnChangeEvent(const ExplorerEvent& event) {
+    ExplorerEventReceiver receiver;
+    receiver.pane = this;
+    receiver.isTabTree = m_index != 4;
+    receiver.isAllPane = m_index == 3;
+    const kestrel::Ptr<CQNServerConnection> primary = primaryServer();
+    receiver.primary = primary.get();
+    m_events.OnChangeEvent(event, receiver);
+}
+
+// A folder tab asks its stamp and, when it moved, reads the folder here; the UI thread then builds
+// the tree from that document. The Network tree's branches are read on the UI thread.
+void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow) {
+    if (m_index <= 2) {
+        kestrel::WideString tab;
+        kestrel::Ptr<CQNServerConnection> server;
+        {
+            const std::lock_guard<std::mutex> hold(m_factsLock);
+            tab = m_tabNameCopy;
+            server = m_serverCopy;
+        }
+        if (server.get() == nullptr || tab.isEmpty()) {
+            return;
+        }
+        const int stamp = iExplorerTreeHost::GetLastModifiedStamp(*server, tab);
+        if (stamp == m_shownStamp || exitNow()) {
+            return;
+        }
+        auto bytes = std::make_shared<Bytes>();
+        iExplorerTreeHost::GetFolderState(*server, tab, *bytes);
+        if (exitNow()) {
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, server, tab, stamp, bytes] {
+            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+                if (m_tree->GetServer() != server.get()) {
+                    return;
+                }
+                m_tree->UseDocument(server.get(), tab, std::move(*bytes));
+                m_tree->UpdateView(stamp);
+                keepTreeFacts();
+            });
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_index == 4) {
+        QMetaObject::invokeMethod(this, [this, event] {
+            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+                if (!m_created) {
+                    return;
+                }
+                if (event.code == ExplorerEvent::ConnectionsChanged) {
+                    m_tree->UpdateView(-1);
+                    return;
+                }
+                m_tree->UpdateBranch(event.path, event.server.get());
+                if (event.code == ExplorerEvent::Moved && !event.secondPath.isEmpty()) {
+                    m_tree->UpdateBranch(event.secondPath, event.secondServer.get());
+                }
+            });
+        }, Qt::QueuedConnection);
+    }
+}
+
+// The Network pane, hidden at start, reads its servers when it is first shown.
+void CExplorerPane::OnShowPane(bool shown) {
+    if (shown && m_index == 4 && !m_created) {
+        kestrel::guardedCatch(kPaneClass, u"OnShowPane", [&] { UpdateView(-1, false); });
+    }
+}
+
+bool CExplorerPane::HasFocus() { return m_ctrl->hasFocus(); }
+
+// A lookup before the tab has read its folder (a document opened at start) reads it first.
+void CExplorerPane::ensureCreated() {
+    if (!m_created && m_index <= 2) {
+        kestrel::guardedCatch(kPaneClass, u"OnCreate", [&] { UpdateView(-1, false); });
+    }
+}
+
+ComponentDefStruct* CExplorerPane::FindItemPath(const kestrel::WideString& path) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPath(path, nullptr, CExplorerTreeModel::AnyItem);
+    return node != nullptr ? node->record.get() : nullptr;
+}
+
+ComponentDefStruct* CExplorerPane::FindItemPathByGuid(const kestrel::WideString& guid) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPathByGuid(guid);
+    return node != nullptr ? node->record.get() : nullptr;
+}
+
+kestrel::WideString CExplorerPane::GetTabName() { return m_tree->GetTabName(); }
+
+bool CExplorerPane::LocateItem(const kestrel::WideString& path) {
+    ensureCreated();
+    ExplorerTreeNode* node = m_tree->findItemPath(path, nullptr, CExplorerTreeModel::AnyItem);
+    if (node == nullptr) {
+        return false;
+    }
+    m_frame.ShowPane(GetId(), true);
+    for (ExplorerTreeNode* up = node->parent; up != nullptr; up = up->parent) {
+        m_tree->SetExpanded(up, true);
+    }
+    m_tree->SetSelection({node});
+    m_tree->SetFirstVisible(node);
+    m_ctrl->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+std::vector<CQNServerConnection*> CExplorerPane::GetServers() {
+    std::vector<CQNServerConnection*> servers;
+    CQNServerList& list = CQNServerList::GetInstance();
+    for (std::uint32_t i = 0; i < list.GetCount(); ++i) {
+        servers.push_back(list.GetServerConnection(static_cast<int>(i)).get());
+    }
+    return servers;
+}
+
+kestrel::WideString CExplorerPane::GetSavedStateText(int index) {
+    kestrel::WideString name;
+    name.format(u"TabState%d", index);
+    zqSettingValue value;
+    const kestrel::WideString key = CQNRegistryKeys::GetInstance().GetSectionKey(u"WorkSpaceTabs");
+    if (!zqSettings::GetValue(key.c_str(), name.c_str(), value)) {
+        return kestrel::WideString(u"");
+    }
+    return kestrel::WideString(value.text.c_str());
+}
+
+bool CExplorerPane::IsPaneVisible() { return m_index != 4 || isVisible(); }

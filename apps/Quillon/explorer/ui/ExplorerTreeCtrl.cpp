@@ -1,0 +1,243 @@
+// CExplorerTreeCtrl: the explorer's tree window over its tree model.
+#include "explorer/ui/ExplorerTreeCtrl.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtWidgets/QScrollBar>
+
+#include "appframe/ImageList.h"
+#include "appframe/Text.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+constexpr const char16_t* kCtrlClass = u"CExplorerTreeCtrl";
+}  // namespace
+
+// ---- The item model
+
+CExplorerTreeItemModel::CExplorerTreeItemModel(CExplorerTreeModel& tree, ExplorerImageSource images,
+                                               QObject* parent)
+    : QAbstractItemModel(parent), m_tree(tree), m_images(std::move(images)) {
+    m_tree.SetObserver(this);
+}
+
+ExplorerTreeNode* CExplorerTreeItemModel::nodeOf(const QModelIndex& index) {
+    return index.isValid() ? static_cast<ExplorerTreeNode*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex CExplorerTreeItemModel::index(int row, int column, const QModelIndex& parent) const {
+    const ExplorerTreeNode* up = nodeOf(parent);
+    const auto& children = up == nullptr ? m_tree.GetRoots() : up->children;
+    if (column != 0 || row < 0 || row >= static_cast<int>(children.size())) {
+        return {};
+    }
+    return createIndex(row, 0, children[static_cast<std::size_t>(row)].get());
+}
+
+QModelIndex CExplorerTreeItemModel::indexOf(const ExplorerTreeNode* node) const {
+    if (node == nullptr) {
+        return {};
+    }
+    return createIndex(static_cast<int>(node->row), 0, const_cast<ExplorerTreeNode*>(node));
+}
+
+QModelIndex CExplorerTreeItemModel::parent(const QModelIndex& child) const {
+    const ExplorerTreeNode* node = nodeOf(child);
+    return node == nullptr ? QModelIndex() : indexOf(node->parent);
+}
+
+int CExplorerTreeItemModel::rowCount(const QModelIndex& parent) const {
+    if (m_changes > 0) {
+        return 0;
+    }
+    const ExplorerTreeNode* node = nodeOf(parent);
+    return static_cast<int>(node == nullptr ? m_tree.GetRoots().size() : node->children.size());
+}
+
+QVariant CExplorerTreeItemModel::data(const QModelIndex& index, int role) const {
+    const ExplorerTreeNode* node = nodeOf(index);
+    if (node == nullptr) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return appframe::toQString(node->text);
+    case Qt::DecorationRole:
+        if (const appframe::ImageList* list = m_images ? m_images() : nullptr; list != nullptr && node->record != nullptr) {
+            return list->GetIcon(node->image);
+        }
+        return {};
+    case Qt::FontRole:
+        if (node->bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (node->record != nullptr && !node->record->isFolder) {
+            return appframe::toQString(node->record->GetToolTipText(255));
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags CExplorerTreeItemModel::flags(const QModelIndex& index) const {
+    const ExplorerTreeNode* node = nodeOf(index);
+    if (node == nullptr) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (node->record != nullptr) {
+        flags |= Qt::ItemIsDragEnabled;
+    }
+    return flags;
+}
+
+void CExplorerTreeItemModel::BeginChange() {
+    if (m_changes++ == 0) {
+        beginResetModel();
+    }
+}
+
+void CExplorerTreeItemModel::EndChange() {
+    if (--m_changes == 0) {
+        endResetModel();
+        Q_EMIT treeChanged();
+    }
+}
+
+// ---- The window
+
+CExplorerTreeCtrl::CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSource images, QWidget* parent)
+    : QTreeView(parent), m_tree(tree), m_model(new CExplorerTreeItemModel(tree, std::move(images), this)) {
+    setObjectName(QStringLiteral("CExplorerTreeCtrl"));
+    setModel(m_model);
+    setHeaderHidden(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setUniformRowHeights(true);
+    connect(m_model, &CExplorerTreeItemModel::treeChanged, this, &CExplorerTreeCtrl::applyTreeState);
+    // The tree may read a folder when it opens: that change waits until the view has done
+    // opening the row.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { onExpanded(index, true); },
+            Qt::QueuedConnection);
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { onExpanded(index, false); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CExplorerTreeCtrl::onSelectionChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CExplorerTreeCtrl::onTopChanged);
+    connect(this, &QTreeView::doubleClicked, this, &CExplorerTreeCtrl::onDoubleClicked);
+}
+
+// After a change the rows are new: they open as the tree says, and the tree's top item comes back.
+void CExplorerTreeCtrl::applyTreeState() {
+    m_applying = true;
+    for (ExplorerTreeNode* node = m_tree.GetNextItem(nullptr); node != nullptr; node = m_tree.GetNextItem(node)) {
+        if (node->expanded) {
+            setExpanded(m_model->indexOf(node), true);
+        }
+    }
+    QItemSelection selection;
+    for (ExplorerTreeNode* selected : m_tree.GetSelection()) {
+        const QModelIndex index = m_model->indexOf(selected);
+        selection.select(index, index);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (ExplorerTreeNode* top = m_tree.GetFirstVisible()) {
+        scrollTo(m_model->indexOf(top), QAbstractItemView::PositionAtTop);
+    }
+    m_applying = false;
+}
+
+void CExplorerTreeCtrl::onExpanded(const QModelIndex& index, bool expanded) {
+    if (m_applying || m_model->IsChanging()) {
+        return;
+    }
+    ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    if (node == nullptr || node->expanded == expanded) {
+        return;
+    }
+    kestrel::guardedCatch(kCtrlClass, u"OnItemExpanded", [&] { m_tree.SetExpanded(node, expanded); });
+}
+
+void CExplorerTreeCtrl::onSelectionChanged() {
+    if (m_applying || m_model->IsChanging()) {
+        return;
+    }
+    std::vector<ExplorerTreeNode*> selection;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+        if (ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index)) {
+            selection.push_back(node);
+        }
+    }
+    m_tree.SetSelection(selection);
+}
+
+void CExplorerTreeCtrl::onTopChanged() {
+    if (!m_applying && !m_model->IsChanging()) {
+        m_tree.SetFirstVisible(CExplorerTreeItemModel::nodeOf(indexAt(QPoint(1, 1))));
+    }
+}
+
+void CExplorerTreeCtrl::onDoubleClicked(const QModelIndex& index) {
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    if (node != nullptr && node->record != nullptr && !node->record->isFolder && m_actions.open) {
+        m_actions.open(*node->record, 0);
+    }
+}
+
+// The records go by the drag token of the program; no record's bytes enter the drag data.
+void CExplorerTreeCtrl::startDrag(Qt::DropActions) {
+    std::vector<ComponentDefStruct*> records;
+    if (!m_tree.GetSelectedItems(records) || !m_actions.startDrag) {
+        return;
+    }
+    std::vector<ComponentDefStruct> dragged;
+    for (const ComponentDefStruct* record : records) {
+        dragged.push_back(*record);
+    }
+    kestrel::guardedCatch(kCtrlClass, u"OnBeginDrag", [&] { m_actions.startDrag(dragged, this); });
+}
+
+void CExplorerTreeCtrl::appendLines(const ExplorerTreeNode& node, int depth, QStringList& lines) const {
+    const bool closed = !node.children.empty() && !isExpanded(m_model->indexOf(&node));
+    lines << QString(depth * 2, QLatin1Char(' ')) + (closed ? QStringLiteral("+") : QString()) +
+                 appframe::toQString(node.text);
+    if (!closed) {
+        for (const auto& child : node.children) {
+            appendLines(*child, depth + 1, lines);
+        }
+    }
+}
+
+QStringList CExplorerTreeCtrl::Lines() const {
+    QStringList lines;
+    for (const auto& root : m_tree.GetRoots()) {
+        appendLines(*root, 0, lines);
+    }
+    return lines;
+}
+
+bool CExplorerTreeCtrl::ExpandPath(const kestrel::WideString& path) {
+    // A folder tab's own folder is the whole tree, open already.
+    const CExplorerTreeModel::Kind kind = m_tree.GetKind();
+    if (kind != CExplorerTreeModel::Network && kind != CExplorerTreeModel::All && path.equalsNoCase(m_tree.GetTabName())) {
+        return true;
+    }
+    ExplorerTreeNode* node = m_tree.findItemPath(path, nullptr, CExplorerTreeModel::FoldersOnly);
+    if (node == nullptr) {
+        return false;
+    }
+    std::vector<ExplorerTreeNode*> chain;
+    for (ExplorerTreeNode* at = node; at != nullptr; at = at->parent) {
+        chain.insert(chain.begin(), at);
+    }
+    for (ExplorerTreeNode* at : chain) {
+        kestrel::guardedCatch(kCtrlClass, u"ExpandPath", [&] { m_tree.SetExpanded(at, true); });
+        setExpanded(m_model->indexOf(at), true);
+    }
+    return true;
+}

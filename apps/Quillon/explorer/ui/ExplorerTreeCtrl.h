@@ -1,0 +1,89 @@
+// CExplorerTreeCtrl: the tree window of an explorer pane, a QTreeView over the pane's tree model:
+// multi-selection, folders read when first opened, the items' images, bold rows, tooltips,
+// double-click and drag start.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QStringList>
+#include <QtWidgets/QTreeView>
+
+#include "explorer/model/ExplorerTreeModel.h"
+
+namespace appframe {
+class ImageList;
+}
+
+// The application's item images, asked when an item is drawn (none before they exist).
+using ExplorerImageSource = std::function<const appframe::ImageList*()>;
+
+// The tree model as Qt's item model. A change of the tree reads as a reset, after which the view
+// takes the expansion and top item from the tree again.
+class CExplorerTreeItemModel : public QAbstractItemModel, public iExplorerTreeObserver {
+    Q_OBJECT
+
+public:
+    CExplorerTreeItemModel(CExplorerTreeModel& tree, ExplorerImageSource images, QObject* parent);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent) const override;
+    int columnCount(const QModelIndex&) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QModelIndex indexOf(const ExplorerTreeNode* node) const;
+    static ExplorerTreeNode* nodeOf(const QModelIndex& index);
+
+    void BeginChange() override;
+    void EndChange() override;
+    bool IsChanging() const { return m_changes > 0; }
+
+Q_SIGNALS:
+    void treeChanged();
+
+private:
+    CExplorerTreeModel& m_tree;
+    ExplorerImageSource m_images;
+    int m_changes = 0;
+};
+
+class CExplorerTreeCtrl : public QTreeView {
+    Q_OBJECT
+
+public:
+    // What the tree asks of the program: opening an item (how: 0 double-click) and dragging
+    // records.
+    struct Actions {
+        std::function<void(const ComponentDefStruct&, int how)> open;
+        std::function<void(const std::vector<ComponentDefStruct>&, QWidget*)> startDrag;
+    };
+
+    CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSource images, QWidget* parent);
+    void SetActions(Actions actions) { m_actions = std::move(actions); }
+    CExplorerTreeModel& GetTree() { return m_tree; }
+
+    // One line per visible row, indented by two blanks a level, "+" before a closed folder that
+    // holds something.
+    QStringList Lines() const;
+    // Opens the folder of the path, and those above it, as clicks on their expanders do.
+    bool ExpandPath(const kestrel::WideString& path);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void applyTreeState();
+    void onExpanded(const QModelIndex& index, bool expanded);
+    void onSelectionChanged();
+    void onTopChanged();
+    void onDoubleClicked(const QModelIndex& index);
+    void appendLines(const ExplorerTreeNode& node, int depth, QStringList& lines) const;
+
+    CExplorerTreeModel& m_tree;
+    CExplorerTreeItemModel* m_model;
+    Actions m_actions;
+    bool m_applying = false;
+};

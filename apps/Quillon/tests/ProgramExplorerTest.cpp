@@ -1,0 +1,47 @@
+// The explorer panes as a user meets them: the "Protocols" pane lists the database's folders and
+// protocols, a folder opens by its expander, the database is read once, and the open folder is
+// open again at the next start.
+#include "tests/ProgramFixture.h"
+
+using namespace programtest;
+
+namespace {
+
+int folderReads(const standin::StandIn& server, const std::string& folder) {
+    int count = 0;
+    for (const standin::HttpRequest& request : server.requests()) {
+        if (request.operation == "GetFolderStateTree" &&
+            request.body.find("<folder>" + folder + "</folder>") != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(QuillonProgram, TheProtocolsPaneListsTheDatabaseAndKeepsItsOpenFolderOpen) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& report = server->scenario().database.components["Protocols/Samples/Report"];
+        report.protocol = true;
+        report.guid = "{D0000000-0000-0000-0000-0000000000A1}";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "pane 35492"}), "raise 35492: raised\npane 35492: shown: +Samples / Demo\n");
+    EXPECT_EQ(act({"expand 35492|Protocols\\Samples", "pane 35492"}),
+              "expand 35492|Protocols\\Samples: expanded\npane 35492: shown: Samples /   Report / Demo\n");
+    EXPECT_EQ(folderReads(*server, "Protocols"), 1) << operations();
+    keepPicture("mainwindow-explorer-protocols.png");
+    stop();
+
+    std::filesystem::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "pane 35492"}), "raise 35492: raised\npane 35492: shown: Samples /   Report / Demo\n")
+        << "the folder open at the close is open again";
+    stop();
+}
