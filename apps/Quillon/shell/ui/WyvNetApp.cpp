@@ -4,6 +4,8 @@
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "shell/model/AppCommandRules.h"
+#include "shell/model/QNTemplates.h"
+#include "shell/ui/ExplorerDatabaseFolders.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif
@@ -144,6 +146,9 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         CSaveComponentDLG::SetTextEditor({});
         SetNewFromTemplateWidgets(nullptr);
         m_newFromTemplateWidgets.reset();
+        CSaveComponentDLG::SetDatabaseFolders(nullptr);
+        CQNTemplates::SetProtocolsTree(nullptr);
+        m_databaseFolders.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);
         CExpressionDLG::SetHelpProxySource(nullptr);

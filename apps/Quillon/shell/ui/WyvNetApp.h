@@ -18,6 +18,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/UiDispatcher.h"
 
+class CExplorerDatabaseFolders;
 class CAdditionalServers;
 class ServerFileReader;
 class CQuillonTestHook;
@@ -310,6 +311,8 @@ private:
     std::unique_ptr<ParameterUtilGridServices> m_gridServices;
     std::unique_ptr<CGridDialogs> m_gridDialogs;
     std::unique_ptr<iNewFromTemplate> m_newFromTemplateWidgets;
+    // The explorer's trees as the save dialog and the templates read them (the program only).
+    std::unique_ptr<CExplorerDatabaseFolders> m_databaseFolders;
     std::unique_ptr<ServerFileReader> m_serverFileReader;
     std::unique_ptr<CRecoveryHost> m_recoveryHost;
     std::unique_ptr<CMainFrame> m_mainFrame;

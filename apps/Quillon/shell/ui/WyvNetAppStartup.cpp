@@ -5,6 +5,7 @@
 #include "shell/ui/WyvNetApp.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "shell/model/HelpConfiguration.h"
+#include "shell/ui/ExplorerDatabaseFolders.h"
 #ifdef QUILLON_TEST_HOOK
 #include "shell/ui/QuillonTestHook.h"
 #endif
@@ -418,6 +419,11 @@ void CWyvNetApp::makeDocumentTemplates() {
     installSaveDialogSources();
     m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
     SetNewFromTemplateWidgets(m_newFromTemplateWidgets.get());
+    if (m_program) {
+        // The templates are found in what the explorer's "Protocols" pane shows.
+        m_databaseFolders = std::make_unique<CExplorerDatabaseFolders>(*m_mainFrame);
+        CQNTemplates::SetProtocolsTree(m_databaseFolders.get());
+    }
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
     // The SQL designer's text pane is an editor view, which the designer reaches only through this.

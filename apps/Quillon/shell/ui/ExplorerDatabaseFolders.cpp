@@ -1,0 +1,109 @@
+// CExplorerDatabaseFolders: folders, items and new folders through the explorer panes' trees.
+#include "shell/ui/ExplorerDatabaseFolders.h"
+
+#include "document/model/ExplorerEvent.h"
+#include "explorer/model/ExplorerTreeModel.h"
+#include "explorer/model/ExplorerUtils.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "frame/ui/MainFrame.h"
+
+namespace {
+
+constexpr int kProtocolsPane = 1;
+constexpr int kAllPane = 3;
+
+}  // namespace
+
+CExplorerTreeModel* CExplorerDatabaseFolders::treeOf(int pane) const {
+    if (pane < 0 || pane > kAllPane) {
+        return nullptr;
+    }
+    auto* explorer = dynamic_cast<CExplorerPane*>(m_frame.GetExplorerPane(pane));
+    return explorer != nullptr ? &explorer->GetTree() : nullptr;
+}
+
+const ComponentDefStruct* CExplorerDatabaseFolders::FindItemPath(const kestrel::WideString& path) {
+    return m_frame.ExplorerFindItemPath(path.c_str());
+}
+
+const ComponentDefStruct* CExplorerDatabaseFolders::FindItemPathByGuid(const kestrel::WideString& guid) {
+    return m_frame.ExplorerFindItemPathByGuid(guid.c_str(), false, false);
+}
+
+bool CExplorerDatabaseFolders::GetChildren(int pane, const kestrel::WideString& folder,
+                                           std::vector<const ComponentDefStruct*>& items) {
+    items.clear();
+    CExplorerTreeModel* tree = treeOf(pane);
+    ExplorerTreeNode* node =
+        tree != nullptr ? tree->findItemPath(folder, nullptr, CExplorerTreeModel::FoldersOnly) : nullptr;
+    std::vector<ComponentDefStruct*> records;
+    if (node == nullptr || !tree->GetChildren(node, records)) {
+        return false;
+    }
+    items.assign(records.begin(), records.end());
+    return true;
+}
+
+bool CExplorerDatabaseFolders::IsFolderNameValid(const kestrel::WideString& name) {
+    return CExplorerUtils::IsFolderNameValid(name);
+}
+
+const ComponentDefStruct* CExplorerDatabaseFolders::FolderCreated(CQNServerConnection* connection,
+                                                                  const kestrel::WideString& parent,
+                                                                  const kestrel::WideString& folder) {
+    // The dialog's own pane shows the new folder at once; the others hear of it as of any change
+    // made outside the explorer.
+    const ComponentDefStruct* made = nullptr;
+    for (int pane = 0; pane <= kAllPane && made == nullptr; ++pane) {
+        CExplorerTreeModel* tree = treeOf(pane);
+        if (tree == nullptr || tree->findItemPath(parent, connection, CExplorerTreeModel::FoldersOnly) == nullptr) {
+            continue;
+        }
+        tree->UpdateBranch(parent, connection);
+        if (ExplorerTreeNode* node = tree->findItemPath(folder, connection, CExplorerTreeModel::FoldersOnly)) {
+            made = tree->GetItemRecord(node);
+        }
+    }
+    ExplorerEvent event;
+    event.senderKind = ExplorerEvent::FromWindow;
+    event.code = ExplorerEvent::Saved;
+    event.path = parent;
+    event.server = connection;
+    m_frame.GetExplorerEventHandler().HandleEvent(event);
+    return made;
+}
+
+bool CExplorerDatabaseFolders::HasFolder(const char16_t* path) {
+    CExplorerTreeModel* tree = treeOf(kProtocolsPane);
+    return tree != nullptr &&
+           tree->findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::FoldersOnly) != nullptr;
+}
+
+int CExplorerDatabaseFolders::CountChildComponents(const char16_t* path) {
+    CExplorerTreeModel* tree = treeOf(kProtocolsPane);
+    ExplorerTreeNode* node =
+        tree != nullptr ? tree->findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::FoldersOnly) : nullptr;
+    if (node == nullptr) {
+        return 0;
+    }
+    std::vector<ComponentDefStruct*> records;
+    tree->GetChildrenComponents(node, records, true, false);
+    return static_cast<int>(records.size());
+}
+
+const ComponentDefStruct* CExplorerDatabaseFolders::FindItem(const char16_t* path) {
+    CExplorerTreeModel* tree = treeOf(kProtocolsPane);
+    ExplorerTreeNode* node =
+        tree != nullptr ? tree->findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::AnyItem) : nullptr;
+    return node != nullptr ? tree->GetItemRecord(node) : nullptr;
+}
+
+void CExplorerDatabaseFolders::GetChildren(const char16_t* path, kestrel::Array<const ComponentDefStruct*>& items) {
+    items.resize(0);
+    std::vector<const ComponentDefStruct*> children;
+    if (GetChildren(kProtocolsPane, kestrel::WideString(path), children)) {
+        for (const ComponentDefStruct* child : children) {
+            items.add(child);
+        }
+    }
+}
