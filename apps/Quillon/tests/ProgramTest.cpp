@@ -192,6 +192,37 @@ TEST_F(QuillonProgram, ShortcutKeysOpenTheirTopicThroughTheHelpStartPage) {
     stop();
 }
 
+// A user-guide topic whose address the server's template makes a PDF goes to the desktop's own
+// program, not through the help's start page.
+TEST_F(QuillonProgram, AUserGuideTopicThatIsAPdfGoesToTheDesktop) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().webPages["/jobs/help/index.html"] = {200, "text/html", "<html><body>help</body></html>", {}};
+        server->scenario().database.dataObjects["HelpConfiguration"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">"
+            "<vlt:proplist><vlt:propval name=\"HelpServerEnabled\">true</vlt:propval>"
+            "<vlt:propval name=\"BaseLocation\">" + server->url("/jobs/help/index.html") +
+            "</vlt:propval><vlt:propval name=\"UserGuideWithHighlights\">" + server->url("/guides/keys.pdf") +
+            "</vlt:propval></vlt:proplist></vlt:data>";
+    }
+    const std::filesystem::path bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (folder / "opened.txt").string() << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    extraEnvironment = {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"choose Tools>Shortcut Keys"}), "choose Tools>Shortcut Keys: chosen\n");
+    const auto opened = [&] { return contentOf(folder / "opened.txt"); };
+    EXPECT_TRUE(waitUntil([&] { return opened().find("/guides/keys.pdf") != std::string::npos; })) << opened();
+    EXPECT_EQ(opened().find("content="), std::string::npos) << "not through the start page: " << opened();
+    stop();
+}
+
 // Only the first designer of a user clears what earlier runs left in the temporary folder; this
 // process holds the first instance's mark meanwhile.
 TEST_F(QuillonProgram, ASecondInstanceLeavesTheTemporaryFilesAlone) {
