@@ -59,6 +59,11 @@ TEST_F(QuillonProgram, AnExpressionRowsButtonOpensTheExpressionDialogAndOKSetsTh
               "click Counter: clicked\nbutton Limit: clicked\nrow Limit: 3 * 4\nstep: Edit Parameter Limit\n")
         << messages();
     EXPECT_EQ(messages(), "CExpressionDLG: Limit\n--\n");
+    bool guideAsked = false;
+    for (const standin::HttpRequest& request : server->requests()) {
+        guideAsked = guideAsked || request.path == "/help/guide/user/kscript/quickref/kscript_quick.htm";
+    }
+    EXPECT_TRUE(guideAsked) << "the open guide showed the user guide's home page";
     std::filesystem::copy_file(folder / "hook" / "dialog-CExpressionDLG.png", "dialog-CExpressionDLG.png",
                                std::filesystem::copy_options::overwrite_existing);
     stop();

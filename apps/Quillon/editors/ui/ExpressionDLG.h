@@ -109,6 +109,8 @@ public:
     CExpressionDLGHelpCtrl* GetHelpControl() const { return m_help; }
     // The address the guide was last sent to (empty before any).
     const kestrel::WideString& GetGuideAddress() const { return m_guideAddress; }
+    // The guide was sent to a page and its browser has it.
+    bool IsGuidePageShown() const;
 
 protected:
     bool OnInitDialog() override;

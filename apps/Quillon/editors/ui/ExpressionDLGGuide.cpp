@@ -295,6 +295,10 @@ void CExpressionDLG::updateGuideStates() {
     });
 }
 
+bool CExpressionDLG::IsGuidePageShown() const {
+    return m_help != nullptr && m_help->IsCreated() && !m_guideAddress.isEmpty() && !m_help->IsLoading();
+}
+
 void CExpressionDLG::guideNavigate(const kestrel::WideString& address) {
     m_guideAddress = address;
     if (m_help != nullptr && !address.isEmpty()) {

@@ -612,6 +612,9 @@ bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
         loaded = page->IsPageLoaded();
     } else if (auto* help = dynamic_cast<CDMQuickHelpDlg*>(&dialog)) {
         loaded = help->GetControl().isVisible();
+    } else if (auto* expression = dynamic_cast<CExpressionDLG*>(&dialog);
+               expression != nullptr && expression->IsGuideExpanded()) {
+        loaded = expression->IsGuidePageShown();
     } else {
         return true;
     }
