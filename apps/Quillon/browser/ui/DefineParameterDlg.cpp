@@ -9,6 +9,7 @@
 #include "definitions/ui/DisableTabCtrl.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "editors/ui/EditorBaseDlg.h"
+#include "editors/ui/KestrelScriptView.h"
 #include "editors/ui/ScintillaView.h"
 #include "kestrel/ParameterReferences.h"
 #include "kestrel/iParameter.h"

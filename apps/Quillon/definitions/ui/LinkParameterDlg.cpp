@@ -11,6 +11,7 @@
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "kestrel/CText.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqParser/ComponentPath.h"

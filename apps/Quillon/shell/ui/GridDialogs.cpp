@@ -27,6 +27,7 @@
 #include "grids/model/GridNode.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
+#include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

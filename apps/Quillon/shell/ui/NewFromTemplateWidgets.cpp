@@ -1,6 +1,7 @@
 // CNewFromTemplateWidgets: the chooser and the new protocol over the main frame.
 #include "shell/ui/NewFromTemplateWidgets.h"
 
+#include "connection/model/ComponentDefStruct.h"
 #include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
