@@ -37,17 +37,10 @@ std::u16string helpKey(const char16_t* name) {
     return key;
 }
 
-std::u16string helpTrimmed(const WideString& value) {
-    std::u16string text(value.isEmpty() ? u"" : value.c_str());
-    std::size_t begin = 0;
-    while (begin < text.size() && kestrel::isWhiteSpace(text[begin])) {
-        ++begin;
-    }
-    std::size_t end = text.size();
-    while (end > begin && kestrel::isWhiteSpace(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
+std::u16string helpTrimmed(WideString value) {
+    value.trimLeft();
+    value.trimRight();
+    return value.isEmpty() ? u"" : value.c_str();
 }
 
 // The first placeholder only, or every one; what was put in is not searched again.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
 
 namespace scriptguide {
@@ -10,15 +11,10 @@ namespace scriptguide {
 namespace {
 
 std::u16string guideTrimmed(const std::u16string& text) {
-    std::size_t begin = 0;
-    while (begin < text.size() && kestrel::isWhiteSpace(text[begin])) {
-        ++begin;
-    }
-    std::size_t end = text.size();
-    while (end > begin && kestrel::isWhiteSpace(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
+    kestrel::WideString trimmed(text.c_str());
+    trimmed.trimLeft();
+    trimmed.trimRight();
+    return trimmed.isEmpty() ? std::u16string() : std::u16string(trimmed.c_str());
 }
 
 bool hasBlank(const std::u16string& text) {

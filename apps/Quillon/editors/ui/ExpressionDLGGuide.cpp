@@ -64,12 +64,12 @@ void CExpressionDLG::SetHelpProxySource(HelpProxySource source) { helpProxySourc
 // The buttons share the row of OK and Cancel, at its left; the guide's area ends above that row.
 void CExpressionDLG::makeGuideControls() {
     const QRect row = DluRect(0, 238, 50, 14);
-    struct Spec {
+    struct GuideButton {
         int id;
         QStyle::StandardPixmap icon;
         const char* tip;
     };
-    const Spec specs[5] = {
+    const GuideButton buttons[5] = {
         {IDC_GUIDE_BACK, QStyle::SP_ArrowBack, "Back to Previous Document"},
         {IDC_GUIDE_FORWARD, QStyle::SP_ArrowForward, "Forward to Next Document"},
         {IDC_GUIDE_HOME, QStyle::SP_DirHomeIcon, "Scripting Guide Home Page"},
@@ -80,11 +80,11 @@ void CExpressionDLG::makeGuideControls() {
     int left = 7;
     for (int i = 0; i < 5; ++i) {
         auto* button = new QToolButton(this);
-        button->setIcon(style()->standardIcon(specs[i].icon));
+        button->setIcon(style()->standardIcon(buttons[i].icon));
         button->setIconSize(QSize(16, 16));
-        button->setToolTip(QString::fromLatin1(specs[i].tip));
+        button->setToolTip(QString::fromLatin1(buttons[i].tip));
         button->setAutoRaise(true);
-        SetDialogItemId(button, specs[i].id);
+        SetDialogItemId(button, buttons[i].id);
         button->setGeometry(left, top, kGuideButtonSize, kGuideButtonSize);
         m_guideButtons[i] = button;
         // Hide and Show take turns in one place.

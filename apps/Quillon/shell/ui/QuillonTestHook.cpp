@@ -1565,13 +1565,13 @@ CExplorerPane* CQuillonTestHook::ExplorerPaneOf(int id) {
 }
 
 // The folder of the path in the explorer pane opened as a click on its expander does.
-QString CQuillonTestHook::Expand(const QString& spec) {
-    const int bar = spec.indexOf(QLatin1Char('|'));
-    CExplorerPane* pane = bar < 0 ? nullptr : ExplorerPaneOf(spec.left(bar).toInt());
+QString CQuillonTestHook::Expand(const QString& argument) {
+    const int bar = argument.indexOf(QLatin1Char('|'));
+    CExplorerPane* pane = bar < 0 ? nullptr : ExplorerPaneOf(argument.left(bar).toInt());
     if (pane == nullptr) {
         return QStringLiteral("no pane");
     }
-    return pane->GetTreeCtrl().ExpandPath(appframe::toWideString(spec.mid(bar + 1))) ? QStringLiteral("expanded")
+    return pane->GetTreeCtrl().ExpandPath(appframe::toWideString(argument.mid(bar + 1))) ? QStringLiteral("expanded")
                                                                                       : QStringLiteral("no folder");
 }
 
@@ -1603,13 +1603,13 @@ QString CQuillonTestHook::SearchPage(const QString&) {
 }
 
 // The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
-QString CQuillonTestHook::JobMenu(const QString& spec) {
-    const int bar = spec.indexOf(QLatin1Char('|'));
+QString CQuillonTestHook::JobMenu(const QString& argument) {
+    const int bar = argument.indexOf(QLatin1Char('|'));
     auto* jobs = dynamic_cast<CJobPane*>(frame() != nullptr ? frame()->GetWyvNetPane(35499, 0) : nullptr);
     if (jobs == nullptr || bar < 0) {
         return QStringLiteral("no pane");
     }
-    return jobs->ChooseRowMenuItem(spec.left(bar), spec.mid(bar + 1)) ? QStringLiteral("chosen") : QStringLiteral("no item");
+    return jobs->ChooseRowMenuItem(argument.left(bar), argument.mid(bar + 1)) ? QStringLiteral("chosen") : QStringLiteral("no item");
 }
 
 // A click on the link of an HTML pane's page whose text is the text given, as the page's own

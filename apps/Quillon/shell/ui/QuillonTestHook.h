@@ -99,14 +99,14 @@ private:
     QString KeyTable(const QString&);
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
-    QString Expand(const QString& spec);
+    QString Expand(const QString& argument);
     CExplorerPane* ExplorerPaneOf(int id);
     QString PageLink(const QString& spec);
     static QStringList PageLines(CBaseHtmlWnd* window);
     QString RaisePane(const QString& id);
     QString HelpWindow(const QString&);
     QString Banner(const QString&);
-    QString JobMenu(const QString& spec);
+    QString JobMenu(const QString& argument);
     QString SfdDrop(const QString& argument);
     QString RowMenu(const QString& argument);
 

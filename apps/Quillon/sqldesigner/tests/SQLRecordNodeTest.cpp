@@ -13,6 +13,7 @@
 #include "diagram/GoDocument.h"
 #include "diagram/GoGridView.h"
 #include "sqldesigner/model/SQLParser.h"
+#include "sqldesigner/tests/SQLTestHost.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
 #include "sqldesigner/ui/SQLRecordNode.h"
 
@@ -26,37 +27,14 @@ std::string nodeText(const WideString& text) {
 
 // The designer dialog as a node sees it: its mode, a real parser for the table names, and a record
 // of the select-list edits asked of the statement.
-class NodeHost : public iSQLDesignerHost {
+class NodeHost : public SQLTestHost {
 public:
-    int GetMode() const override { return mode; }
-    bool AreResultsShown() const override { return false; }
-    SQLParser* GetParser() override { return &parser; }
-    iSQLConditionTarget* GetConditionTarget() override { return nullptr; }
-    void SwitchToGraphical() override {}
-    void SwitchToEdit() override {}
-    void ShowResults() override {}
-    void UpdateGraphicsModeParameter(bool) override {}
-    QFont GetWhereListFont() const override { return QFont(); }
-    bool IsRunnable() const override { return false; }
-    void PlaceHintLabels() override {}
-    bool GetTableColumnsByName(const WideString&, kestrel::Array<WideString>&) override { return false; }
     bool DoCheckCol(bool add, int tableIndex, const WideString& column) override {
         edits.push_back((add ? "+" : "-") + nodeText(column) + "@" + std::to_string(tableIndex));
         return true;
     }
-    bool DoTable(bool, int) override { return false; }
-    bool DoJoin(bool, const WideString&, const WideString&, const WideString&, const WideString&) override {
-        return false;
-    }
-    void DeleteTableConditions(const WideString&, const WideString&) override {}
-    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
-    void InsertTextAndSelect(const WideString&) override {}
-    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
 
-    int mode = 1;
-    SQLParser parser;
     std::vector<std::string> edits;
-    QMap<QString, QPoint> positions;
 };
 
 SQLColumnDef column(const char16_t* name, const char16_t* type, int width = 0, bool primaryKey = false,

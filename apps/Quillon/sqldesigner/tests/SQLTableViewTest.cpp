@@ -21,6 +21,7 @@
 #include "sqldesigner/ui/SQLTreeView.h"
 #include "sqldesigner/model/SQLDiagramRules.h"
 #include "sqldesigner/model/SQLParser.h"
+#include "sqldesigner/tests/SQLTestHost.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
 #include "sqldesigner/ui/SQLRecordNode.h"
 #include "sqldesigner/ui/SQLTableView.h"
@@ -35,12 +36,14 @@ std::string diagramViewText(const WideString& text) {
 
 // The designer dialog as the diagram sees it: a real parser holding the catalogue, a statement
 // that takes each table once, and a record of what the statement and the WHERE grid were asked.
-class DiagramHost : public iSQLDesignerHost, public iSQLBuilderOwner {
+class DiagramHost : public SQLTestHost, public iSQLBuilderOwner {
 public:
     DiagramHost() { parser.SetOwner(this); }
     WideString GetSQLText() const override { return WideString(u""); }
     void SetSQLText(const WideString&) override {}
     void SetSQLReadOnly(bool) override {}
+    // The statement's owner and the panes' host are both asked the mode.
+    int GetMode() const override { return mode; }
     int FindTableIndexForAlias(const WideString& alias) const override {
         for (const auto& [index, given] : aliases) {
             if (given == alias) {
@@ -55,18 +58,6 @@ public:
     }
     void ReplaceInColumnNames(const WideString&, const WideString&) override {}
 
-    int GetMode() const override { return mode; }
-    bool AreResultsShown() const override { return false; }
-    SQLParser* GetParser() override { return &parser; }
-    iSQLConditionTarget* GetConditionTarget() override { return nullptr; }
-    void SwitchToGraphical() override {}
-    void SwitchToEdit() override {}
-    void ShowResults() override {}
-    void UpdateGraphicsModeParameter(bool) override {}
-    QFont GetWhereListFont() const override { return QFont(); }
-    bool IsRunnable() const override { return false; }
-    void PlaceHintLabels() override {}
-    bool GetTableColumnsByName(const WideString&, kestrel::Array<WideString>&) override { return false; }
     bool DoCheckCol(bool add, int tableIndex, const WideString& column) override {
         calls.push_back(std::string(add ? "+col " : "-col ") + std::to_string(tableIndex) + " " + diagramViewText(column));
         return true;
@@ -84,8 +75,6 @@ public:
     void DeleteTableConditions(const WideString& table, const WideString& alias) override {
         calls.push_back("where " + diagramViewText(table) + " " + diagramViewText(alias));
     }
-    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
-    void InsertTextAndSelect(const WideString&) override {}
     bool SetTableAlias(int tableIndex, const WideString& alias) override {
         calls.push_back("alias " + std::to_string(tableIndex) + " " + diagramViewText(alias));
         if (takenAliases.count(diagramViewText(alias)) > 0) {
@@ -95,12 +84,9 @@ public:
         return true;
     }
 
-    int mode = 1;
     bool acceptJoins = true;
-    SQLParser parser;
     std::set<int> inStatement;
     std::vector<std::string> calls;
-    QMap<QString, QPoint> positions;
     std::set<std::string> takenAliases;
     std::map<int, WideString> aliases;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sqldesigner/model/SQLParser.h"
+#include "sqldesigner/tests/SQLTestHost.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
 #include "sqldesigner/ui/SQLRecordNode.h"
 #include "sqldesigner/ui/SQLTableView.h"
@@ -25,19 +26,8 @@ std::string schemaText(const WideString& text) {
 
 // The designer dialog as the tree sees it: a real parser, the columns the catalogue would read,
 // a statement that takes each table once, and the texts typed into the SQL text.
-class TreeHost : public iSQLDesignerHost {
+class TreeHost : public SQLTestHost {
 public:
-    int GetMode() const override { return mode; }
-    bool AreResultsShown() const override { return false; }
-    SQLParser* GetParser() override { return &parser; }
-    iSQLConditionTarget* GetConditionTarget() override { return nullptr; }
-    void SwitchToGraphical() override {}
-    void SwitchToEdit() override {}
-    void ShowResults() override {}
-    void UpdateGraphicsModeParameter(bool) override {}
-    QFont GetWhereListFont() const override { return QFont(); }
-    bool IsRunnable() const override { return false; }
-    void PlaceHintLabels() override {}
     bool GetTableColumnsByName(const WideString& name, kestrel::Array<WideString>& columns) override {
         ++reads;
         if (!name.equals(u"dbo.Orders")) {
@@ -53,16 +43,10 @@ public:
     bool DoJoin(bool, const WideString&, const WideString&, const WideString&, const WideString&) override {
         return true;
     }
-    void DeleteTableConditions(const WideString&, const WideString&) override {}
-    QMap<QString, QPoint>& GetTablePositions() override { return positions; }
     void InsertTextAndSelect(const WideString& text) override { typed.push_back(schemaText(text)); }
-    bool SetTableAlias(int, const kestrel::WideString&) override { return false; }
 
-    int mode = 1;
     int reads = 0;
-    SQLParser parser;
     std::set<int> tables;
-    QMap<QString, QPoint> positions;
     std::vector<std::string> typed;
 };
 
