@@ -8,6 +8,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
@@ -26,7 +27,9 @@
 #include "definitions/ui/DisableTabCtrl.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "editor/EditorView.h"
+#include "editors/tests/LibraryServer.h"
 #include "editors/ui/KestrelScriptView.h"
+#include "editors/ui/SelectReferenceDlg.h"
 #include "editors/ui/ViewHTML.h"
 #include "kestrel/Constants.h"
 #include "kestrel/MetaDataFlags.h"
@@ -36,6 +39,7 @@
 #include "lists/ui/InPlaceEditors.h"
 #include "lists/ui/OutputListCtrl.h"
 #include "lists/ui/ParamDefListCtrl.h"
+#include "shell/tests/LoggedOnPrimary.h"
 #include "zqParser/Parameter.h"
 #include "zqParser/ParameterCollection.h"
 
@@ -497,6 +501,47 @@ TEST_F(DefineParameterDlgTest, TheReferenceRowIsTheDevelopersAndRemovingTheRefer
 }  // namespace
 
 namespace {
+
+// "..." chooses a library parameter: the reference is stored in its bare form and the library
+// parameter's help, scripts and legal values come with it; choosing the same again changes nothing.
+TEST_F(DefineParameterDlgTest, BrowsingForAReferenceTakesTheLibraryParametersTexts) {
+    standin::StandIn server(referencetest::libraryServer());
+    kestrel::Ptr<CQNServerConnection> primary = shelltest::logOnPrimary(server);
+    CParameter& mode = add(u"Mode", u"StringType");
+    CDefineParameterDlg developer(nullptr, false, true, kestrel::WideString(u"Node"), collection.get(),
+                                  collection->get(u"Mode"), component.get());
+    ASSERT_TRUE(developer.Create());
+    auto* browse = qobject_cast<QPushButton*>(FindDialogItem(developer.DefinitionPage(), CParamDef::IDC_REF_BROWSE));
+    ASSERT_NE(browse, nullptr);
+    auto choose = [](const char* name) {
+        dialogtest::whenModal([name](QDialog& dialog) {
+            auto* list = qobject_cast<QListWidget*>(FindDialogItem(&dialog, CSelectReferenceDlg::IDC_PARAMETERS));
+            ASSERT_NE(list, nullptr);
+            const auto found = list->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty());
+            list->setCurrentItem(found.front());
+            dialogtest::click(FindDialogItem(&dialog, CQuillonBaseDlg::IDOK));
+        });
+    };
+    choose("P");
+    browse->click();
+    const std::string bare = std::string(referencetest::kLibraryGuid) + "!C!P";
+    EXPECT_EQ(dlgNarrow(mode.getReference()), bare);
+    auto* reference = qobject_cast<QLineEdit*>(FindDialogItem(developer.DefinitionPage(), CParamDef::IDC_REFERENCE));
+    EXPECT_EQ(reference->text().toStdString(), bare) << "no provider knows the library: shown as stored";
+    EXPECT_EQ(dlgJoined(mode.getStaticLegalValues()), "x,y");
+    EXPECT_EQ(dlgNarrow(mode.getValidationScript()), "valid P");
+    EXPECT_EQ(dlgNarrow(mode.getEnablingScript()), "enable P");
+    EXPECT_EQ(dlgNarrow(mode.getLegalValuesScript()), "legal P");
+    EXPECT_EQ(dlgNarrow(developer.DefinitionPage()->HtmlView()->GetText().c_str()), "Help of P");
+    EXPECT_TRUE(developer.DefinitionPage()->HtmlView()->Control().isReadOnly()) << "inherited help is read-only";
+
+    mode.setValidationScript(u"mine");
+    choose("P");
+    browse->click();
+    EXPECT_EQ(dlgNarrow(mode.getValidationScript()), "mine") << "the same reference again changes nothing";
+    CQNServerList::GetInstance().Clear();
+}
 
 TEST_F(DefineParameterDlgTest, CancelKeepsWhatThePagesAlreadyWrote) {
     CParameter& mode = add(u"Mode", u"StringType");

@@ -29,6 +29,7 @@
 #include "editor/Qsci.h"
 #include "editor/EditorView.h"
 #include "editors/ui/KestrelScriptView.h"
+#include "editors/ui/SelectReferenceDlg.h"
 #include "editors/ui/ScriptWords.h"
 #include "editors/ui/ViewHTML.h"
 #include "grids/model/ParameterUtil.h"
@@ -76,6 +77,7 @@ const char16_t* const kOutputsText =
 QString qs(const kestrel::WideString& text) { return appframe::toQString(text); }
 QString qs(const char16_t* text) { return QString::fromUtf16(text != nullptr ? text : u""); }
 kestrel::WideString ws(const QString& text) { return appframe::toWideString(text); }
+kestrel::WideString textOf(const char16_t* text) { return kestrel::WideString(text != nullptr ? text : u""); }
 
 bool sameFolded(const char16_t* a, const char16_t* b) {
     return kestrel::compareNoCase(a != nullptr ? a : u"", b != nullptr ? b : u"") == 0;
@@ -174,12 +176,20 @@ void CParamDef::OnInitDialog() {
             m_reference = new QLineEdit(this);
             m_reference->setReadOnly(true);
             SetDialogItemId(m_reference, IDC_REFERENCE);
+            auto* browse = new QPushButton(QStringLiteral("..."), this);
+            browse->setToolTip(QStringLiteral("Inherit from a parameter of a library component"));
+            SetDialogItemId(browse, IDC_REF_BROWSE);
+            connect(browse, &QPushButton::clicked, this, [this] { onRefBrowse(); });
             auto* remove = new QPushButton(QStringLiteral("x"), this);
             remove->setToolTip(QStringLiteral("Remove the reference"));
+            SetDialogItemId(remove, IDC_REF_DELETE);
             connect(remove, &QPushButton::clicked, this, [this] { onRefDelete(); });
+            auto* buttons = new QHBoxLayout;
+            buttons->addWidget(browse);
+            buttons->addWidget(remove);
             grid->addWidget(new QLabel(QStringLiteral("Inherited from:"), this), 5, 0);
             grid->addWidget(m_reference, 5, 1, 1, 2);
-            grid->addWidget(remove, 5, 3);
+            grid->addLayout(buttons, 5, 3);
         }
 
         const kestrel::WideString type(parameter->getType() != nullptr ? parameter->getType() : u"");
@@ -349,6 +359,35 @@ void CParamDef::onArrayClicked(bool checked) {
         if (kestrel::iParameter* parameter = m_dialog.Parameter()) {
             ParameterUtil::SetMultiValued(parameter, checked);
         }
+    });
+}
+
+void CParamDef::onRefBrowse() {
+    kestrel::guardedCatch(kDefClass, u"OnRefBrowse", [this] {
+        kestrel::iParameter* parameter = m_dialog.Parameter();
+        if (parameter == nullptr) {
+            return;
+        }
+        const kestrel::WideString current(parameter->getReference() != nullptr ? parameter->getReference() : u"");
+        CSelectReferenceDlg chooser(reference::kParameter, ws(m_name->text()), current, this);
+        if (chooser.DoModal() != CQuillonBaseDlg::IDOK) {
+            return;
+        }
+        const kestrel::WideString chosen = chooser.GetReferenceString(false);
+        if (sameFolded(chosen.c_str(), current.c_str())) {
+            return;
+        }
+        m_reference->setText(qs(referenceForDisplay(chosen)));
+        parameter->setReference(chosen.c_str());
+        if (kestrel::iParameter* library = chooser.GetSelectedParameter()) {
+            m_dialog.SetParameterHelp(textOf(library->getHelp()));
+            m_dialog.SetValidationScript(textOf(library->getValidationScript()));
+            m_dialog.SetEnablingScript(textOf(library->getEnablingScript()));
+            m_dialog.SetLegalValuesScript(textOf(library->getLegalValuesScript()));
+            parameter->setLegalValues(library->getStaticLegalValues());
+        }
+        UpdateHelpView();
+        m_dialog.OnParameterReferenceChange();
     });
 }
 

@@ -40,6 +40,8 @@ public:
     static constexpr int IDC_ARRAY = 1909;
     static constexpr int IDC_REQUIRED = 1047;
     static constexpr int IDC_REFERENCE = 1083;
+    static constexpr int IDC_REF_BROWSE = 2012;
+    static constexpr int IDC_REF_DELETE = 2013;
 
     CParamDef(CDefineParameterDlg& dialog, bool showReference);
 
@@ -69,6 +71,7 @@ private:
     kestrel::WideString referenceForDisplay(const kestrel::WideString& reference) const;
     void onArrayClicked(bool checked);
     void onRefDelete();
+    void onRefBrowse();
     void updateArrayBox(const char16_t* type);
 
     CDefineParameterDlg& m_dialog;

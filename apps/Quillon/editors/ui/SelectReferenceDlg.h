@@ -45,6 +45,8 @@ public:
     bool GetCurrentLibraryName(kestrel::WideString& guid) const;
     bool GetCurrentComponentName(kestrel::WideString& name) const;
     bool GetCurrentParameterName(kestrel::WideString& name) const;
+    // The library parameter chosen, or none; held by the dialog's component, so valid while it lives.
+    kestrel::iParameter* GetSelectedParameter() const { return m_parameter; }
     // The views, in tab order.
     const std::vector<CScintillaView*>& GetViews() const { return m_views; }
 
