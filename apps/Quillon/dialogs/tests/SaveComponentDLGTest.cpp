@@ -481,6 +481,46 @@ TEST(SaveComponentDLG, TheCommentEditorsTextIsHandedBackWholeAndShownOnOneLine) 
     EXPECT_EQ(captions[0], "Comment for new version of Protocols/Shared/Counter");
 }
 
+// The summary's "..." edits the summary and the help text together; a confirmed edit shows the
+// new summary and hands back the description trimmed, as edited help.
+TEST(SaveComponentDLG, TheHelpTextEditorsSummaryIsShownAndItsDescriptionHandedBackTrimmed) {
+    std::vector<std::string> seen;
+    bool confirm = false;
+    CSaveComponentDLG::SetHelpTextEditor([&](QWidget*, CQNServerConnection*, kestrel::WideString& summary,
+                                             kestrel::WideString& description) {
+        seen.push_back(appframe::toQString(summary).toStdString() + "|" + appframe::toQString(description).toStdString());
+        if (!confirm) {
+            summary = u"thrown away";
+            return false;
+        }
+        summary = u"Counts rows fast.";
+        description = u"  Reads each row once.\n ";
+        return true;
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols/Shared/Counter", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QWidget* button = FindDialogItem(&shown, CSaveComponentDLG::IDC_HELP_TEXT);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->toolTip().toStdString(), "Edit Fly-over Text and Description");
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        dialogtest::click(button);
+        EXPECT_EQ(summary->text().toStdString(), "Counts the rows.") << "cancelled: as it was";
+        confirm = true;
+        dialogtest::click(button);
+        EXPECT_EQ(summary->text().toStdString(), "Counts rows fast.");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetHelpTextEditor({});
+    const SaveDialogAnswer answer = dialog.GetAnswer();
+    EXPECT_EQ(appframe::toQString(answer.purpose).toStdString(), "Counts rows fast.");
+    EXPECT_EQ(appframe::toQString(answer.description).toStdString(), "Reads each row once.");
+    EXPECT_TRUE(answer.helpEdited);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Counts the rows.|A longer description.");
+}
+
 // Saving a template: the dialog opens in the templates folder, where there is no way up; one folder
 // below it there is.
 TEST(SaveComponentDLG, ATemplateIsSavedInTheTemplatesFolderWithoutAWayUpFromIt) {

@@ -34,6 +34,11 @@ CSaveComponentDLG::TextEditor& textEditor() {
     return editor;
 }
 
+CSaveComponentDLG::HelpTextEditor& helpTextEditor() {
+    static CSaveComponentDLG::HelpTextEditor editor;
+    return editor;
+}
+
 savedialog::iDatabaseFolders*& databaseFolders() {
     static savedialog::iDatabaseFolders* folders = nullptr;
     return folders;
@@ -95,6 +100,8 @@ void CSaveComponentDLG::SetPackageSource(PackageSource source) { packageSource()
 
 void CSaveComponentDLG::SetTextEditor(TextEditor editor) { textEditor() = std::move(editor); }
 
+void CSaveComponentDLG::SetHelpTextEditor(HelpTextEditor editor) { helpTextEditor() = std::move(editor); }
+
 void CSaveComponentDLG::SetDatabaseFolders(savedialog::iDatabaseFolders* folders) { databaseFolders() = folders; }
 
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
@@ -139,6 +146,11 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
     m_summary = addSaveRow(this, QStringLiteral("&Summary:"));
     SetDialogItemId(m_summary, IDC_SUMMARY);
     m_summary->setPlaceholderText(QString::fromUtf16(savedialog::kSummaryPrompt));
+    if (helpTextEditor()) {
+        m_helpTextEditor = AddButton(IDC_HELP_TEXT, QStringLiteral("..."), QRect());
+        m_helpTextEditor->setToolTip(QStringLiteral("Edit Fly-over Text and Description"));
+        connect(static_cast<QPushButton*>(m_helpTextEditor), &QPushButton::clicked, this, [this] { OpenHelpTextEditor(); });
+    }
     m_comment = addSaveRow(this, QStringLiteral("&Version comment:"));
     SetDialogItemId(m_comment, IDC_COMMENT);
     if (textEditor()) {
@@ -163,6 +175,8 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         savedialog::InitialSummaryOf(hasSummary ? summary->second : kestrel::WideString(u""), hasSummary, generic);
     m_fullSummary = initial.summary;
     m_helpChanged = initial.changed;
+    const auto description = m_config.texts.find(3);
+    m_description = description != m_config.texts.end() ? description->second : kestrel::WideString(u"");
     RepositionControls();
 }
 
@@ -208,6 +222,10 @@ void CSaveComponentDLG::RepositionControls() {
                 label->setGeometry(DluRect(7, y + 2, 62, 9));
             }
             row.control->setGeometry(DluRect(70, y, 160, 14));
+            if (row.control == m_summary && m_helpTextEditor != nullptr) {
+                m_summary->setGeometry(DluRect(70, y, 142, 14));
+                m_helpTextEditor->setGeometry(DluRect(214, y, 16, 14));
+            }
             if (row.control == m_comment && m_commentEditor != nullptr) {
                 m_comment->setGeometry(DluRect(70, y, 142, 14));
                 m_commentEditor->setGeometry(DluRect(214, y, 16, 14));
@@ -227,6 +245,9 @@ void CSaveComponentDLG::InitControls() {
     showWithLabel(this, m_comment, layout.summaryRows && !link);
     if (m_commentEditor != nullptr) {
         m_commentEditor->setVisible(layout.summaryRows && !link);
+    }
+    if (m_helpTextEditor != nullptr) {
+        m_helpTextEditor->setVisible(layout.summaryRows && !link);
     }
     m_packageBox->setVisible(layout.packageRow);
     m_packageList->setVisible(layout.packageRow);
@@ -382,8 +403,7 @@ void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kes
         m_helpChanged = m_helpChanged || m_answer.purpose != m_fullSummary;
     }
     m_answer.helpEdited = m_helpChanged;
-    const auto description = m_config.texts.find(3);
-    m_answer.description = description != m_config.texts.end() ? description->second : kestrel::WideString(u"");
+    m_answer.description = m_description;
     m_answer.comment = m_versionComment;
     const int package = m_packageBox->isChecked() ? m_packageList->currentIndex() : -1;
     if (package >= 0 && package < static_cast<int>(m_packages.size())) {
@@ -573,6 +593,25 @@ void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
     }
     row->setText(appframe::toQString(name));
     m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
+}
+
+// The summary and the help text in their editor; a confirmed change is the caller's to store.
+void CSaveComponentDLG::OpenHelpTextEditor() {
+    kestrel::WideString summary = m_fullSummary;
+    kestrel::WideString description = m_description;
+    if (!helpTextEditor()(this, m_connection, summary, description)) {
+        return;
+    }
+    description.trimLeft();
+    description.trimRight();
+    m_description = description;
+    {
+        const QSignalBlocker quiet(m_summary);
+        m_summary->setText(appframe::toQString(summary));
+    }
+    m_fullSummary = summary;
+    m_helpChanged = true;
+    m_summary->setFocus();
 }
 
 // The comment in a larger editor; confirmed, the field shows its one-line form and the answer

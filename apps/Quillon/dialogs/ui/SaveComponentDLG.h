@@ -30,6 +30,7 @@ public:
     static constexpr int IDD = 130;
     static constexpr int IDC_NAME = 1002;
     static constexpr int IDC_SUMMARY = 1083;
+    static constexpr int IDC_HELP_TEXT = 1975;
     static constexpr int IDC_OWNER_ACCESS = 1782;
     static constexpr int IDC_COMMENT = 2045;
     static constexpr int IDC_FOLDER = 2123;
@@ -78,6 +79,12 @@ public:
     using TextEditor = std::function<bool(QWidget* parent, const kestrel::WideString& caption, kestrel::WideString& text,
                                           kestrel::WideString& oneLine)>;
     static void SetTextEditor(TextEditor editor);
+    // The editor of the summary and the help text (the edited texts after true); false when not
+    // confirmed or nothing changed. The application installs it; none: the summary's "..." button
+    // is not shown.
+    using HelpTextEditor = std::function<bool(QWidget* parent, CQNServerConnection* connection,
+                                              kestrel::WideString& summary, kestrel::WideString& description)>;
+    static void SetHelpTextEditor(HelpTextEditor editor);
     // The version comment: the full text the editor gave, else the text typed in the field.
     const kestrel::WideString& GetVersionComment() const { return m_versionComment; }
 
@@ -96,6 +103,7 @@ private:
     void OnUponlevel();
     void OnNewCategory();
     void OpenVersionCommentEditor();
+    void OpenHelpTextEditor();
     // The link text takes the name when it is empty or was filled this way before.
     void HaveNewAutoFillValue(const kestrel::WideString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +132,8 @@ private:
     kestrel::WideString m_linkTextAnswer{u""};
     kestrel::WideString m_fullSummary{u""};
     bool m_helpChanged = false;
+    kestrel::WideString m_description{u""};
+    QWidget* m_helpTextEditor = nullptr;
     std::vector<savedialog::Package> m_packages;
     savedialog::ButtonStates m_buttons;
     SaveDialogAnswer m_answer;

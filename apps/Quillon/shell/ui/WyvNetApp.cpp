@@ -144,6 +144,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         CSaveComponentDLG::SetGenericSummarySource({});
         CSaveComponentDLG::SetPackageSource({});
         CSaveComponentDLG::SetTextEditor({});
+        CSaveComponentDLG::SetHelpTextEditor({});
         SetNewFromTemplateWidgets(nullptr);
         m_newFromTemplateWidgets.reset();
         CSaveComponentDLG::SetDatabaseFolders(nullptr);

@@ -48,6 +48,7 @@
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "browser/ui/HtmlPageHelper.h"
+#include "browser/ui/PurposeDescriptionPage.h"
 #include "document/model/DragFormats.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/HitScoreGenerator.h"
@@ -386,6 +387,17 @@ void CWyvNetApp::installSaveDialogSources() {
         }
         text = editor.GetText();
         ParameterUtil::MakeSingleLineText(oneLine, text.c_str());
+        return true;
+    });
+    // The summary and help text, edited on the help text page run as a dialog of its own.
+    CSaveComponentDLG::SetHelpTextEditor([](QWidget* parent, CQNServerConnection* connection,
+                                            kestrel::WideString& summary, kestrel::WideString& description) {
+        CPurposeDescriptionPage page(connection, summary, description);
+        if (page.DoModal(QStringLiteral("Help Text"), parent) != CDualModePropertyPage::IDOK || !page.IsAccepted()) {
+            return false;
+        }
+        summary = page.GetPurpose();
+        description = page.GetDescription();
         return true;
     });
     CSaveComponentDLG::SetPackageSource([](CQNServerConnection*) {
