@@ -287,3 +287,29 @@ TEST_F(PropertyChooserDlgUi, ReloadingWhileAPreviewWaitsStopsThatPreviewsJob) {
     std::lock_guard<std::mutex> guard(server.stateLock());
     EXPECT_EQ(server.scenario().stopped.size(), 2u);
 }
+
+TEST_F(PropertyChooserDlgUi, TheLockButtonSwapsWhichPaneTakesTheWidthTheDialogGains) {
+    script(6, kABC);
+    const auto dialog = open(u"");
+    QWidget* table = dialog->GetDlgItem(CPropertyChooserDlg::IDC_TABLE);
+    QWidget* list = dialog->GetDlgItem(CPropertyChooserDlg::IDC_EXCLUDED);
+    auto* lock = static_cast<QPushButton*>(dialog->GetDlgItem(CPropertyChooserDlg::IDC_LOCK_WIDTH));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->toolTip().toStdString(), "Lock/Unlock the Width of the Property Display List");
+    const QRect tableBefore = table->geometry();
+    const QRect listBefore = list->geometry();
+    dialog->resize(dialog->width() + 100, dialog->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->width(), tableBefore.width()) << "locked: the table keeps its width";
+    EXPECT_EQ(list->width(), listBefore.width() + 100);
+
+    QTest::mouseClick(lock, Qt::LeftButton);
+    const QRect listLocked = list->geometry();
+    const int keepAllX = dialog->GetDlgItem(CPropertyChooserDlg::IDC_KEEP_ALL)->x();
+    dialog->resize(dialog->width() + 100, dialog->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->width(), tableBefore.width() + 100) << "unlocked: the table widens";
+    EXPECT_EQ(list->width(), listLocked.width());
+    EXPECT_EQ(list->x(), listLocked.x() + 100) << "the excluded list moves right";
+    EXPECT_EQ(dialog->GetDlgItem(CPropertyChooserDlg::IDC_KEEP_ALL)->x(), keepAllX + 100) << "its buttons move with it";
+}

@@ -107,6 +107,11 @@ CPropertyChooserDlg::CPropertyChooserDlg(CQNServerConnection* connection, const 
                   DluRect(309, 124, 24, 16));
     AddIconButton(IDC_KEEP_ALL, QStringLiteral("<<"), QStringLiteral("Keep All Properties from the Discarded List"),
                   DluRect(309, 144, 24, 16));
+    QPushButton* lock = AddButton(IDC_LOCK_WIDTH, QString(), DluRect(309, 162, 24, 10));
+    lock->setToolTip(QStringLiteral("Lock/Unlock the Width of the Property Display List"));
+    lock->setAccessibleName(lock->toolTip());
+    lock->setCheckable(true);
+    connect(lock, &QPushButton::clicked, this, [this] { catchForWindow(kChooserClass, u"OnChkLockWidth", [&] { OnChkLockWidth(); }); });
     auto* excludedLabel = new QLabel(QStringLiteral("Excluded Properties"), this);
     excludedLabel->setGeometry(DluRect(337, 60, 82, 8));
     SetDialogItemId(excludedLabel, 1866);
@@ -176,6 +181,9 @@ bool CPropertyChooserDlg::OnInitDialog() {
         AddAnchor(IDC_KEEP_TEXT, 6);
         AddAnchor(IDC_TABLE, 8);
         AddAnchor(IDC_EXCLUDED, 12);
+        AddAnchor(IDC_LOCK_WIDTH, 2);
+        m_widthLocked = true;
+        static_cast<QPushButton*>(GetDlgItem(IDC_LOCK_WIDTH))->setText(QStringLiteral("Locked"));
         if (!m_editable) {
             m_sourceEdit->setReadOnly(true);
             m_sourceEdit->setEnabled(false);
@@ -186,6 +194,30 @@ bool CPropertyChooserDlg::OnInitDialog() {
         StartPreview();
         m_columnChanges = true;
     });
+}
+
+void CPropertyChooserDlg::OnChkLockWidth() {
+    const int buttons[] = {IDC_KEEP_ALL, IDC_KEEP_SELECTED, IDC_DISCARD_ALL, IDC_DISCARD_SELECTED, 1866, IDC_LOCK_WIDTH};
+    for (int id : buttons) {
+        RemoveAnchor(id);
+    }
+    RemoveAnchor(IDC_EXCLUDED);
+    RemoveAnchor(IDC_TABLE);
+    m_widthLocked = !m_widthLocked;
+    if (m_widthLocked) {
+        AddAnchor(IDC_EXCLUDED, 12);
+        AddAnchor(IDC_TABLE, 8);
+        AddAnchor(IDC_LOCK_WIDTH, 2);
+    } else {
+        // The table widens with the dialog; the excluded list and its buttons keep their width and
+        // move right.
+        for (int id : buttons) {
+            AddAnchor(id, id == IDC_LOCK_WIDTH ? 3 : 1);
+        }
+        AddAnchor(IDC_EXCLUDED, 9);
+        AddAnchor(IDC_TABLE, 12);
+    }
+    static_cast<QPushButton*>(GetDlgItem(IDC_LOCK_WIDTH))->setText(m_widthLocked ? QStringLiteral("Locked") : QStringLiteral("Free"));
 }
 
 void CPropertyChooserDlg::resizeEvent(QResizeEvent* event) {

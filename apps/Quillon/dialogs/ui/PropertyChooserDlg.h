@@ -39,6 +39,7 @@ public:
     static constexpr int IDC_KEEP_SELECTED = 1988;
     static constexpr int IDC_KEEP_ALL = 1983;
     static constexpr int IDC_EXCLUDED = 1865;
+    static constexpr int IDC_LOCK_WIDTH = 1854;
 
     // Chooses new sources from the current ones (on the server file dialog); false on Cancel. The
     // program installs it at start-up; without one Browse does nothing.
@@ -85,6 +86,8 @@ private:
     void OnKeepSelected();
     void OnDiscardSelected();
     void OnColumnOrderChanged();
+    // Swaps which pane keeps its width when the dialog is resized: locked, the table keeps it.
+    void OnChkLockWidth();
 
     kestrel::Ptr<CQNServerConnection> m_connection;
     const kestrel::iProperty* m_edited;
@@ -97,6 +100,7 @@ private:
     bool m_resetLayout = false;
     bool m_allKept = true;
     bool m_columnChanges = false;
+    bool m_widthLocked = false;
 
     CPropertyPreviewJob m_job;
     std::thread m_worker;

@@ -239,6 +239,8 @@ bool CQuillonBaseDlg::AddAnchor(int controlId, int flags) {
 
 bool CQuillonBaseDlg::AddAnchor(QWidget* control, int flags) { return m_anchors.AddControl(control, flags) != 0; }
 
+bool CQuillonBaseDlg::RemoveAnchor(int controlId) { return m_anchors.RemoveControlById(controlId) != 0; }
+
 bool CQuillonBaseDlg::LoadWindowPos(const kestrel::WideString& name) {
     return placementStore().load(this, appframe::toQString(name));
 }

@@ -72,6 +72,7 @@ public:
 
     bool AddAnchor(int controlId, int flags);
     bool AddAnchor(QWidget* control, int flags);
+    bool RemoveAnchor(int controlId);
     CDialogAnchorLayout& GetAnchorLayout() { return m_anchors; }
 
     // The placement under the name, below the designer's per-version settings key.
