@@ -45,14 +45,17 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         std::filesystem::create_directories(zqSettings::GetFolder());
         QuillonClasses::Bind();
+        connection = logOn();
+    }
+    kestrel::Ptr<CQNServerConnection> logOn() {
         kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");
-        connection = kestrel::Ptr<CQNServerConnection>(
-            static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
-        connection->Initialize(server.wideUrl("/veltrane/locator").c_str());
-        const RemoteLocatorHolder locator(connection.get());
+        kestrel::Ptr<CQNServerConnection> fresh(static_cast<CQNServerConnection*>(made->getAs(CQNServerConnection::Tag())));
+        fresh->Initialize(server.wideUrl("/veltrane/locator").c_str());
+        const RemoteLocatorHolder locator(fresh.get());
         kestrel::WideString session;
         kestrel::WideString error;
         EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        return fresh;
     }
     ~PropertyChooserDlgUi() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
 
@@ -312,4 +315,40 @@ TEST_F(PropertyChooserDlgUi, TheLockButtonSwapsWhichPaneTakesTheWidthTheDialogGa
     EXPECT_EQ(list->width(), listLocked.width());
     EXPECT_EQ(list->x(), listLocked.x() + 100) << "the excluded list moves right";
     EXPECT_EQ(dialog->GetDlgItem(CPropertyChooserDlg::IDC_KEEP_ALL)->x(), keepAllX + 100) << "its buttons move with it";
+}
+
+// Browse starts the source chooser from the sources as the server names them: with backslashes on a
+// Windows server, as typed elsewhere; the chosen ones become the source.
+TEST_F(PropertyChooserDlgUi, BrowseHandsTheSourcesOnInTheServersFormAndTakesTheChosenOnes) {
+    script(6, kABC);
+    std::vector<std::u16string> given;
+    CPropertyChooserDlg::SetSourceChooser([&](CQNServerConnection*, std::vector<std::u16string>& sources, QWidget*) {
+        given = sources;
+        sources = {u"userdata:/x.txt", u"userdata:/y.txt"};
+        return true;
+    });
+    struct Case {
+        const char* os;
+        std::vector<std::u16string> given;
+    };
+    const Case cases[] = {
+        {"Linux", {u"userdata:/in/a.txt", u"userdata:/b.txt"}},
+        {"Windows Server 2019", {u"userdata:\\in\\a.txt", u"userdata:\\b.txt"}},
+    };
+    for (const Case& c : cases) {
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().settings.push_back({"SERVEROS", c.os});
+        }
+        connection = logOn();
+        connection->LoadServerSettings();
+        const auto dialog = open(u"", u"userdata:/in/a.txt,userdata:/b.txt");
+        QTest::mouseClick(dialog->GetDlgItem(CPropertyChooserDlg::IDC_BROWSE), Qt::LeftButton);
+        EXPECT_EQ(given, c.given) << c.os;
+        EXPECT_EQ(dialog->GetSource(), u"userdata:/x.txt,userdata:/y.txt");
+        settle(*dialog);
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().settings.pop_back();
+    }
+    CPropertyChooserDlg::SetSourceChooser({});
 }

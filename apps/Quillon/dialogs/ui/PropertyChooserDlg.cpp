@@ -1,6 +1,8 @@
 // CPropertyChooserDlg: the source, the preview on a worker, keep and discard, and the keep list.
 #include "dialogs/ui/PropertyChooserDlg.h"
 
+#include <algorithm>
+
 #include <chrono>
 
 #include <QtGui/QIntValidator>
@@ -381,7 +383,12 @@ void CPropertyChooserDlg::OnBtnClickedBrowse() {
         if (!chooser) {
             return;
         }
-        std::vector<std::u16string> sources = splitSources(m_source);
+        // A Windows server names its files with backslashes; elsewhere "/" is the separator and stays.
+        std::u16string source = m_source;
+        if (m_connection.get() != nullptr && m_connection->IsServerWindows()) {
+            std::replace(source.begin(), source.end(), u'/', u'\\');
+        }
+        std::vector<std::u16string> sources = splitSources(source);
         if (!chooser(m_connection.get(), sources, this)) {
             return;
         }
