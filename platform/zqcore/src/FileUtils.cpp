@@ -99,8 +99,11 @@ void DirectoryItem::set(const char16_t* itemName, const char16_t* modified, bool
 int getFileType(const char16_t* path) {
     struct stat status {};
     const std::string name = utf8(path);
-    if (name.empty() || ::lstat(name.c_str(), &status) != 0) {
+    if (name.empty()) {
         return kTypeMissing;
+    }
+    if (::lstat(name.c_str(), &status) != 0) {
+        return errno == EACCES ? kTypeAccessDenied : kTypeMissing;
     }
     if (S_ISLNK(status.st_mode) && ::stat(name.c_str(), &status) != 0) {
         return kTypeFile;
@@ -108,7 +111,10 @@ int getFileType(const char16_t* path) {
     return S_ISDIR(status.st_mode) ? kTypeFolder : kTypeFile;
 }
 
-bool doesFileExist(const char16_t* path) { return getFileType(path) != kTypeMissing; }
+bool doesFileExist(const char16_t* path) {
+    const int type = getFileType(path);
+    return type == kTypeFile || type == kTypeFolder;
+}
 
 bool isLink(const char16_t* path) {
     struct stat status {};

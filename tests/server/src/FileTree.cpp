@@ -160,13 +160,17 @@ int vlt__CopyFile(soap* soap, char* sessionID, char* curFilePath, char* newFileP
     return transfer(soap, curFilePath, newFilePath, false);
 }
 
-// 1 for a folder, 0 for a file, -1 for nothing.
+// 1 for a folder, 0 for a file, -1 for nothing, -3 for a folder the server may not read.
 int vlt__GetFileInfo(soap* soap, char* sessionID, char* filePath, int& type) {
     if (standinRecord_GetFileInfo(soap, sessionID, filePath) != SOAP_OK || standin::answerCanned(soap, "GetFileInfo")) {
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     const std::string path = textOf(filePath);
+    if (exchangeOf(soap).scenario->deniedFolders.count(path) != 0) {
+        type = -3;
+        return SOAP_OK;
+    }
     type = filesOf(soap).count(path) != 0 ? 0 : isFolder(soap, path) ? 1 : -1;
     return SOAP_OK;
 }

@@ -135,6 +135,24 @@ TEST_F(SFDFileListUi, AMissingFolderShowsTheWelcomePageAndSaysSoUnlessQuiet) {
     }
 }
 
+// A folder the server may not read is refused with the access-denied text and the folder shown stays;
+// asked quietly, the welcome page shows instead.
+TEST_F(SFDFileListUi, AFolderTheServerRefusesSaysAccessIsDeniedUnlessQuiet) {
+    change([](standin::Scenario& s) { s.deniedFolders.insert("/srv/data/sub"); });
+    ASSERT_TRUE(load(u"/srv/data", false));
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+        EXPECT_FALSE(load(u"/srv/data/sub", false));
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(), "Error: Unable to load directory (Access is denied.)");
+    }
+    EXPECT_FALSE(list.IsWelcomePageShown());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "a.txt"})) << "the folder shown stays";
+    appframe::test::MessageBoxAnswers none({});
+    EXPECT_TRUE(load(u"/srv/data/sub", false, true));
+    EXPECT_TRUE(list.IsWelcomePageShown());
+}
+
 TEST_F(SFDFileListUi, PendingNamesAreSelectedAllOrNone) {
     list.AddFileToSelect(u"a.txt");
     list.AddFileToSelect(u"sub");

@@ -245,7 +245,11 @@ bool CSFDFileList::LoadFolder(const Text* path, bool isLocal, bool quiet, const 
         const WaitCursor waiting;
         const Text folder = path != nullptr || quiet ? (path != nullptr ? *path : Text()) : m_folder;
         const int type = folder.empty() ? fu::kTypeMissing : m_adapter->GetFileType(folder, isLocal);
-        if (folder.empty() || type == fu::kTypeMissing || (path == nullptr && m_welcomePage)) {
+        if (type == fu::kTypeAccessDenied && !quiet) {
+            throw kestrel::Exception(fu::kAccessDenied);
+        }
+        if (folder.empty() || type == fu::kTypeMissing || type == fu::kTypeAccessDenied ||
+            (path == nullptr && m_welcomePage)) {
             const bool built = loadWelcomePage();
             if (path != nullptr && !path->empty() && !quiet) {
                 throw kestrel::Exception(u"Directory does not exist.");

@@ -29,6 +29,9 @@ struct DirectoryItem {
 constexpr int kTypeMissing = -1;
 constexpr int kTypeFile = 0;
 constexpr int kTypeFolder = 1;
+// A path the caller may not look into (the server's answer, or a folder on the way refusing it).
+constexpr int kTypeAccessDenied = -3;
+inline constexpr const char16_t* kAccessDenied = u"Access is denied.";
 
 inline constexpr char16_t kPathSep = u'/';
 inline constexpr const char16_t* kLocalRootPath = u"/";
@@ -38,8 +41,9 @@ inline constexpr const char16_t* kLocalRootName = u"Local Computer";
 inline constexpr const char16_t* kNetworkNeighborhoodPath = u"\\\\";
 inline constexpr const char16_t* kNetworkNeighborhoodName = u"Network Neighborhood";
 
-// The type of what the path names: kTypeMissing, kTypeFolder or kTypeFile. A symbolic link is
-// what it points to; a dangling one is a file.
+// The type of what the path names: kTypeMissing, kTypeFolder, kTypeFile or, when a folder on the
+// way may not be searched, kTypeAccessDenied. A symbolic link is what it points to; a dangling one
+// is a file.
 int getFileType(const char16_t* path);
 bool doesFileExist(const char16_t* path);
 // Whether the path itself is a symbolic link.

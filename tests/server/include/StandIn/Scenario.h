@@ -188,6 +188,9 @@ struct Scenario {
     // Folders of the file tree made by CreateDirectory or named by the scenario; a folder also exists
     // while a file lies under it.
     std::set<std::string> directories;
+    // Folders the server may not read: GetFileInfo answers -3 (access denied) for them. Built in
+    // code only.
+    std::set<std::string> deniedFolders;
     // What the file service's GetShortcuts answers, entry by entry ("Name<Path>;" or
     // "Name<Path>;<Extra>;"). Built in code only.
     std::vector<std::string> shortcuts;
