@@ -23,18 +23,6 @@ namespace {
 
 constexpr int kResolveWithProvider = 128;
 
-// The dialog's view of the validator: Cancel's status 5 goes to the task like any other.
-class TaskProgress : public iProgressStatus {
-public:
-    explicit TaskProgress(ThreadTask& task) : m_task(task) {}
-    void SetStatus(int status) override { m_task.SetProgressStatus(status); }
-    int GetStatus() override { return m_task.GetProgressStatus(); }
-    int PollStatus() override { return m_task.GetUpdatedProgressStatus(); }
-
-private:
-    ThreadTask& m_task;
-};
-
 bool startsWith(const char16_t* text, const char16_t* prefix) {
     const kestrel::WideString whole(text);
     const kestrel::WideString start(prefix);
@@ -77,7 +65,7 @@ void CValidationEnvironmentUi::SetStatusText(const char16_t* text) {
 }
 
 bool CValidationEnvironmentUi::RunProgressDialog(ThreadTask& task) {
-    TaskProgress progress(task);
+    CThreadTaskProgress progress(task);
     CProgressReportDlg dialog(&progress, true, 10, 100, kestrel::WideString(u"Protocol Validation"),
                               kestrel::WideString(u"Administrator controlled protocol validation is in progress:"),
                               CMainFrame::Find());

@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include "connection/model/ThreadTask.h"
 #include "kestrel/BaseString.h"
 
 class QLabel;
@@ -18,6 +19,18 @@ public:
     virtual void SetStatus(int status) = 0;
     virtual int GetStatus() = 0;
     virtual int PollStatus() { return GetStatus(); }
+};
+
+// The dialog's view of a thread task: Cancel's status 5 goes to the task like any other.
+class CThreadTaskProgress : public iProgressStatus {
+public:
+    explicit CThreadTaskProgress(ThreadTask& task) : m_task(task) {}
+    void SetStatus(int status) override { m_task.SetProgressStatus(status); }
+    int GetStatus() override { return m_task.GetProgressStatus(); }
+    int PollStatus() override { return m_task.GetUpdatedProgressStatus(); }
+
+private:
+    ThreadTask& m_task;
 };
 
 // Polls the status on a timer (interval, default 100 ms) and moves the bar (0 to range, default 5):

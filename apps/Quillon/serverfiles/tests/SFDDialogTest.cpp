@@ -398,4 +398,46 @@ TEST_F(SFDDialogUi, ASecondFileBrowserClosesTheFirstAndCloseLeavesNone) {
     EXPECT_EQ(CFileBrowserSFD::currentBrowser(), nullptr);
 }
 
+// The browser opens a server file through the download task: a progress dialog runs while the
+// worker fetches the copy, and the copy is offered for opening once it is there.
+TEST_F(SFDDialogUi, TheBrowserFetchesAServerFileBehindAProgressDialogAndThenOffersTheCopy) {
+    SFD::CloseFileBrowser();
+    ASSERT_TRUE(SFD::OpenFileBrowser(connection.get(), u"/srv/data", false));
+    QPointer<CFileBrowserSFD> browser = CFileBrowserSFD::currentBrowser();
+    ASSERT_FALSE(browser.isNull());
+    selectOnly(*browser->FileList(), "a.txt");
+    std::vector<CSFDListItem> selection;
+    browser->FileList()->GetSelectedItems(selection);
+    std::unique_ptr<QMenu> menu = browser->BuildContextMenu(selection);
+    QAction* openWith = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Open With...")) {
+            openWith = action;
+        }
+    }
+    ASSERT_NE(openWith, nullptr);
+    std::string progressTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            progressTitle = modal->windowTitle().toStdString();
+        }
+    });
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes, false}, {QMessageBox::Ok, false}});
+    openWith->trigger();
+    EXPECT_EQ(progressTitle, "Open File On Server");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked().size() == 2; }, 10000));
+    const std::string offered = answers.asked()[1].text.toStdString();
+    const std::string prefix = "The file was saved as:\n\n";
+    ASSERT_EQ(offered.rfind(prefix, 0), 0u) << offered;
+    const std::string copy = offered.substr(prefix.size(), offered.find('\n', prefix.size()) - prefix.size());
+    EXPECT_NE(copy.find("_a.txt"), std::string::npos) << copy;
+    std::ifstream in(copy);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc");
+    in.close();
+    std::filesystem::remove(copy);
+    menu.reset();  // the browser's child goes before the browser
+    SFD::CloseFileBrowser();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace

@@ -871,8 +871,6 @@ void CSFDDialog::OpenItem(bool withProgram) {
             return;
         }
         const CSFDListItem& item = selection.front();
-        CSFDServerFiles opener(m_adapter);
-        Text local = item.path;
         if (!LookInLocation().isLocal) {
             const QMessageBox::StandardButton answer =
                 appframe::MessageBox(QString(),
@@ -885,23 +883,35 @@ void CSFDDialog::OpenItem(bool withProgram) {
             if (answer != QMessageBox::Yes) {
                 return;
             }
-            local = DownloadForOpening(item);
-        }
-        if (withProgram) {
-            CSFDServerFiles::OpenWith(sfdui::qs(local), this);
+            DownloadAndOpen(item, withProgram);
+        } else if (withProgram) {
+            CSFDServerFiles::OpenWith(sfdui::qs(item.path), this);
         } else {
-            opener.OpenFile(local.c_str(), true);
+            CSFDServerFiles(m_adapter).OpenFile(item.path.c_str(), true);
         }
     });
 }
 
-Text CSFDDialog::DownloadForOpening(const CSFDListItem& item) {
+void CSFDDialog::DownloadAndOpen(const CSFDListItem& item, bool withProgram) {
+    const Text local = DownloadForOpening(item);
+    if (withProgram) {
+        CSFDServerFiles::OpenWith(sfdui::qs(local), this);
+    } else {
+        CSFDServerFiles(m_adapter).OpenFile(local.c_str(), true);
+    }
+}
+
+Text CSFDDialog::GetTempFilePath(const CSFDListItem& item) {
     kestrel::WideString root;
     CClientTempFiles::GetTemporaryFilePath(root);
     const Text folder = sfd::textOf(root);
     zqFile::MakeDirectory(root.c_str(), 0700);
     const Text name = sfd::decimal(static_cast<long long>(std::time(nullptr))) + u"_" + lastNameOf(item.path);
-    const Text local = m_adapter.Join(folder, name, true);
+    return m_adapter.Join(folder, name, true);
+}
+
+Text CSFDDialog::DownloadForOpening(const CSFDListItem& item) {
+    const Text local = GetTempFilePath(item);
     m_adapter.DownloadPath(item.path, local, nullptr);
     // Only the user reads it, and nothing runs it.
     QFile::setPermissions(sfdui::qs(local), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -97,12 +97,16 @@ public:
     void NewFile();
     // The server file in a new name below the private temporary folder, readable by the user alone.
     Text DownloadForOpening(const CSFDListItem& item);
+    // That new name below the private temporary folder (made when missing).
+    Text GetTempFilePath(const CSFDListItem& item);
     void SetViewMode(int mode);
     void RefreshView();
 
 protected:
     bool OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The server file downloaded and opened, after the user agreed to the download.
+    virtual void DownloadAndOpen(const CSFDListItem& item, bool withProgram);
     // Shows a message box with the text; "%1" takes the argument.
     void Message(const Text& text, const Text& argument = Text());
     // The look-in box's location; the list's folder and side when it has none.

@@ -5,7 +5,10 @@
 
 #include <QtWidgets/QPushButton>
 
+#include "dialogs/ui/ProgressReportDlg.h"
 #include "kestrelCore/Exception.h"
+#include "serverfiles/ui/SFDServerFiles.h"
+#include "shell/model/DownloadFileTask.h"
 
 namespace {
 
@@ -68,4 +71,18 @@ void CFileBrowserSFD::OnCancel() {
         replaceCurrentBrowser(nullptr);
     }
     closeBrowser(this);
+}
+
+void CFileBrowserSFD::DownloadAndOpen(const CSFDListItem& item, bool withProgram) {
+    const Text local = GetTempFilePath(item);
+    CSFDServerFiles files(m_adapter);
+    DownloadFileTask task(&files);
+    CThreadTaskProgress status(task);
+    CProgressReportDlg progress(&status, true, -1, -1, kestrel::WideString(u"Open File On Server"), kestrel::WideString(), this);
+    if (withProgram) {
+        task.DownloadFileWith(item.path.c_str(), local.c_str());
+    } else {
+        task.DownloadFile(item.path.c_str(), local.c_str());
+    }
+    progress.DoModal();
 }

@@ -23,4 +23,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The download runs on the download task's worker behind a progress dialog, which opens the copy.
+    void DownloadAndOpen(const CSFDListItem& item, bool withProgram) override;
 };

@@ -1,5 +1,8 @@
 #include "serverfiles/ui/SFDServerFiles.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 
@@ -12,9 +15,18 @@ void CSFDServerFiles::CopyFromServer(const char16_t* source, const char16_t* tar
 
 void CSFDServerFiles::OpenFile(const char16_t* target, bool associatedProgram) {
     const QString path = appframe::toQString(target);
-    if (!associatedProgram || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        OpenWith(path);
+    auto open = [path, associatedProgram] {
+        if (!associatedProgram || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            OpenWith(path);
+        }
+    };
+    // The download task opens its copy from its worker: the desktop and any message box belong to
+    // the UI thread.
+    if (QCoreApplication::instance() != nullptr && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), open, Qt::QueuedConnection);
+        return;
     }
+    open();
 }
 
 void CSFDServerFiles::ReadFile(const char16_t* path, kestrel::Array<unsigned char>& bytes) {
