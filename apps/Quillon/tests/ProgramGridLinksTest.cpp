@@ -123,7 +123,8 @@ TEST_F(QuillonProgram, AutofillFillsTheProtocolsEmptyParametersFromTheUsersCompo
     EXPECT_EQ(messages(), "Autofill this parameter? \n\nServer: db-01\n\n--\n");
     // One undo takes the whole fill back: nothing is left to save at the close.
     EXPECT_EQ(hookFile("documents.txt"), "Filled*\n");
-    EXPECT_EQ(act({"focus view", "key Ctrl+Z"}), "focus view: focused\nkey Ctrl+Z: pressed\n");
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "row Server"}), "focus view: focused\nkey Ctrl+Z: pressed\nrow Server: \n")
+        << "the grid shows the value the undo brought back";
     EXPECT_EQ(hookFile("documents.txt"), "Filled\n");
     stop();
 }

@@ -147,6 +147,7 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
+        ReshowProtocolParameters();
         if (!noRepaint) {
             widget()->update();
             update();
@@ -195,9 +196,22 @@ void CWyvNetView::DrawChangedProtocol(const std::vector<const kestrel::iComponen
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
+        ReshowProtocolParameters();
         widget()->update();
         update();
     });
+}
+
+// A drawing from a model read back (an undo, a redo) gives the protocol new parameters of its own:
+// panes that show them load them again.
+void CWyvNetView::ReshowProtocolParameters() {
+    CWyvNetDoc* doc = GetWyvNetDoc();
+    CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
+    if (doc == nullptr || frame == nullptr || doc->GetRootNode() == nullptr || frame->GetLinkNode() != doc->GetRootNode()) {
+        return;
+    }
+    frame->SetLinkNode(nullptr);
+    frame->SetLinkNode(doc->GetRootNode());
 }
 
 void CWyvNetView::KeepDrawnProtocol() {

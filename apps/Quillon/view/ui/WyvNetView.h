@@ -697,6 +697,7 @@ protected:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     virtual void CreateNodes(NodeMap& map);
     virtual void CreateLinks(NodeMap& map);
+    void ReshowProtocolParameters();
     void keepUnchangedNodes(const std::vector<const kestrel::iComponentInfo*>& moved, NodeMap& map,
                             std::vector<CGoObject*>& order);
     void keepOrMakeLinks(NodeMap& map, std::vector<CGoObject*>& order);
