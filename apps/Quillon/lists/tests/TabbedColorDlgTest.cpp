@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolTip>
 #include <gtest/gtest.h>
 
 #include "definitions/ui/PropSheetResize.h"
@@ -162,7 +163,9 @@ TEST_F(ColourDialog, ASwatchClickedIsWhatOkGivesAndBothOkAndCancelKeepThePlaceme
         EXPECT_EQ(page.GetSelectedId(), swatchOf(u"Blue"));
         EXPECT_EQ(shownName(dialog), QStringLiteral("Blue"));
         EXPECT_NE(page.GetSwatch(swatchOf(u"Red"))->grab().toImage().pixelColor(0, 0), QColor(0, 0, 0));
-        EXPECT_EQ(page.GetSwatch(swatchOf(u"Blue"))->toolTip(), QStringLiteral("Blue"));
+        QTest::mouseMove(page.GetSwatch(swatchOf(u"Navy")));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Navy"); }, 2000))
+            << "the swatch's name comes as its tooltip";
         dialogtest::saveShot(dialog, "colour-dialog-standard");
         dialogtest::click(button(dialog, ok ? CQuillonBaseDlg::IDOK : CQuillonBaseDlg::IDCANCEL));
         EXPECT_EQ(dialog.result(), ok ? CQuillonBaseDlg::IDOK : CQuillonBaseDlg::IDCANCEL);
@@ -194,7 +197,9 @@ TEST_F(ColourDialog, OkOnTheCustomPageTakesThePickersColour) {
         const char* picked;
         const char* text;
     };
-    for (const Case& c : {Case{"FF0000", "Red"}, Case{"123457", "#123457"}}) {
+    // The button face (the table's unnamed entry, #F0F0F0 without the program's palette) has no
+    // name: its hexadecimal form, never an empty text.
+    for (const Case& c : {Case{"FF0000", "Red"}, Case{"123457", "#123457"}, Case{"F0F0F0", "#F0F0F0"}}) {
         SCOPED_TRACE(c.picked);
         CTabbedColorDlg dialog(nullptr, kestrel::WideString(u" #123456 "));
         EXPECT_EQ(qtext(dialog.GetColorString()), QStringLiteral("#123456"));

@@ -23,15 +23,6 @@ constexpr int kSwatchesPerRow = 16;
 constexpr int kTooltipDelayMs = 50;
 constexpr int kTooltipShownMs = 30000;
 
-// Dialog units of the page's template, converted with the dialog font's base units.
-QRect pageDluRect(const QWidget& page, int x, int y, int width, int height) {
-    const QFontMetrics metrics(page.font());
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QRect(x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8);
-}
-
 }  // namespace
 
 CColorSwatch::CColorSwatch(int id, QWidget* parent) : QAbstractButton(parent), m_id(id) {
@@ -85,16 +76,16 @@ void CQN_NamedColorsPage::OnInitDialog() {
     catchForWindow(kPageClass, u"OnInitDialog", [&] {
         CQN_NamedColors::SetupColors();
         auto* basic = new QLabel(QStringLiteral("Basic colors:"), this);
-        basic->setGeometry(pageDluRect(*this, 7, 4, 120, 8));
+        basic->setGeometry(m_owner.DluRect(7, 4, 120, 8));
         auto* additional = new QLabel(QStringLiteral("Additional colors:"), this);
-        additional->setGeometry(pageDluRect(*this, 7, 30, 120, 8));
+        additional->setGeometry(m_owner.DluRect(7, 30, 120, 8));
         for (int id = FirstSwatch; id <= LastSwatch; ++id) {
             const int index = id - FirstSwatch;
             const int row = index / kSwatchesPerRow;
             const int column = index % kSwatchesPerRow;
             const int top = row == 0 ? 14 : 40 + (row - 1) * 13;
             auto* swatch = new CColorSwatch(id, this);
-            swatch->setGeometry(pageDluRect(*this, 7 + column * 14, top, 12, 11));
+            swatch->setGeometry(m_owner.DluRect(7 + column * 14, top, 12, 11));
             swatch->setToolTip(appframe::toQString(CQN_NamedColors::GetName(CQN_NamedColors::IdToIndex(id))));
             connect(swatch, &QAbstractButton::clicked, this, [this, id] {
                 catchForWindow(kPageClass, u"OnButtonClick", [&] { OnButtonClick(id); });
@@ -102,11 +93,11 @@ void CQN_NamedColorsPage::OnInitDialog() {
             m_swatches.push_back(swatch);
         }
         auto* frame = new QGroupBox(this);
-        frame->setGeometry(pageDluRect(*this, 7, 146, 222, 22));
+        frame->setGeometry(m_owner.DluRect(7, 146, 222, 22));
         auto* caption = new QLabel(QStringLiteral("Color name:"), frame);
-        caption->setGeometry(pageDluRect(*this, 6, 8, 44, 8));
+        caption->setGeometry(m_owner.DluRect(6, 8, 44, 8));
         m_colorName = new QLabel(frame);
-        m_colorName->setGeometry(pageDluRect(*this, 52, 8, 160, 8));
+        m_colorName->setGeometry(m_owner.DluRect(52, 8, 160, 8));
         SetDialogItemId(m_colorName, IDC_COLOR_NAME);
         UpdateColorName();
     });

@@ -50,6 +50,8 @@ public:
     bool IsClosePending() const { return m_closePending; }
 
     static QColor ToQColor(COLORREF color);
+    // The pages lay out their controls in the dialog's units.
+    using CQuillonBaseDlg::DluRect;
     kestrel::WideString GetHelpTopic() const override { return kestrel::WideString(u"user\\report\\colors_dialog.htm"); }
 
     void OnOK() override;
