@@ -32,6 +32,7 @@ void CQN_Colors::OnInitDialog() {
         m_page = iEmbeddedPage::Make(place, *this);
         if (m_page != nullptr) {
             m_page->LoadResource(PickerPage);
+            m_loadedAtCreation = true;
         }
     });
 }
@@ -45,10 +46,11 @@ void CQN_Colors::resizeEvent(QResizeEvent* event) {
 
 void CQN_Colors::OnSetActive() {
     catchForWindow(kCustomClass, u"OnSetActive", [&] {
-        const bool first = !HasWindow();
         EnsureCreated();
-        // The first showing loaded the page already.
-        if (!first && m_page != nullptr) {
+        // The page's creation, just before, loaded it already.
+        if (m_loadedAtCreation) {
+            m_loadedAtCreation = false;
+        } else if (m_page != nullptr) {
             m_page->LoadResource(PickerPage);
         }
     });

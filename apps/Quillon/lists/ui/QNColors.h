@@ -45,4 +45,5 @@ private:
     CTabbedColorDlg& m_owner;
     std::unique_ptr<iEmbeddedPage> m_page;
     kestrel::WideString m_pendingRequest;
+    bool m_loadedAtCreation = false;
 };
