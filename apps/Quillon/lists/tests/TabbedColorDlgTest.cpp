@@ -267,3 +267,19 @@ TEST_F(ColourDialog, TheStandardPagesChoiceCarriesToThePickerButThePickersDoesNo
     dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
     EXPECT_EQ(qtext(dialog.GetColorString()), QStringLiteral("Blue"));
 }
+
+// Cancel while the picker's answer is on its way ends the dialog as cancelled; the late answer does
+// not end it again as OK.
+TEST_F(ColourDialog, ALateAnswerAfterCancelLeavesTheDialogCancelled) {
+    CTabbedColorDlg dialog(nullptr, kestrel::WideString(u"#123456"));
+    open(dialog);
+    ASSERT_TRUE(pickerShows(dialog, QStringLiteral("123456")));
+    dialog.OnOK();
+    const kestrel::WideString pending = dialog.GetCustomPage()->GetPendingRequest();
+    ASSERT_FALSE(pending.isEmpty());
+    dialogtest::click(button(dialog, CQuillonBaseDlg::IDCANCEL));
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDCANCEL);
+    dialog.GetCustomPage()->OnPageAnswer(pending, kestrel::WideString(u"#FF0000"));
+    EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_FALSE(dialog.isVisible());
+}

@@ -118,6 +118,8 @@ void CTabbedColorDlg::OnOK() {
 
 void CTabbedColorDlg::OnCancel() {
     catchForWindow(kDialogClass, u"OnCancel", [&] {
+        // An answer of the picker still on its way must not end the dialog a second time.
+        m_closePending = false;
         SaveWindowPos(kestrel::WideString(kPlacement));
         CQuillonBaseDlg::OnCancel();
     });
