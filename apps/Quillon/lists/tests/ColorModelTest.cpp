@@ -21,14 +21,22 @@ namespace {
 
 // The swatch rows of the colour dialog, 16 to a row, as the product's list gives them.
 const char* const kSwatchRows =
-    "Green #008000, Lime #00FF00, Teal #008080, Aqua #00FFFF, Navy #000080, Blue #0000FF, Purple #800080, Fuchsia #FF00FF, Maroon #800000, Red #FF0000, Olive #808000, Yellow #FFFF00, White #FFFFFF, Silver #C0C0C0, Gray #808080, Black #000000\n"
-    "DarkOliveGreen #556B2F, DarkGreen #006400, DarkSeaGreen #8FBC8F, OceanBlue #15428B, DarkBlue #00008B, MidnightBlue #191970, Indigo #4B0082, DarkMagenta #8B008B, Brown #A52A2A, DarkRed #8B0000, Sienna #A0522D, SaddleBrown #8B4513, DarkGoldenrod #B8860B, DarkKhaki #BDB76B, DarkSlateGray #2F4F4F, DimGray #696969\n"
-    "OliveDrab #6B8E23, ForestGreen #228B22, DarkCyan #008B8B, SteelBlue #4682B4, MediumBlue #0000CD, DarkSlateBlue #483D8B, DarkViolet #9400D3, MediumVioletRed #C71585, IndianRed #CD5C5C, Firebrick #B22222, Chocolate #D2691E, Peru #CD853F, Goldenrod #DAA520, Gold #FFD700, SlateGray #708090, DarkGray #A9A9A9\n"
-    "YellowGreen #9ACD32, SeaGreen #2E8B57, CadetBlue #5F9EA0, NorthlandBlue #99BBE8, RoyalBlue #4169E1, BlueViolet #8A2BE2, DarkOrchid #9932CC, DeepPink #FF1493, RosyBrown #BC8F8F, Crimson #DC143C, DarkOrange #FF8C00, BurlyWood #DEB887, Khaki #F0E68C, LemonChiffon #FFFACD, LightSlateGray #778899, LightGray #D3D3D3\n"
-    "LawnGreen #7CFC00, MediumSeaGreen #3CB371, LightSeaGreen #20B2AA, DeepSkyBlue #00BFFF, DodgerBlue #1E90FF, SlateBlue #6A5ACD, MediumOrchid #BA55D3, PaleVioletRed #DB7093, Salmon #FA8072, OrangeRed #FF4500, SandyBrown #F4A460, Tan #D2B48C, PaleGoldenrod #EEE8AA, Ivory #FFFFF0, Ash #D0D0D0, Gainsboro #DCDCDC\n"
-    "Chartreuse #7FFF00, LimeGreen #32CD32, MediumAquamarine #66CDAA, DarkTurquoise #00CED1, CornflowerBlue #6495ED, MediumSlateBlue #7B68EE, Orchid #DA70D6, HotPink #FF69B4, LightCoral #F08080, Tomato #FF6347, Orange #FFA500, BrellowPeach #FFE6A0, LightYellow #FFFFE0, Cornsilk #FFF8DC, Linen #FAF0E6, PaleGray #EDEDED\n"
-    "GreenYellow #ADFF2F, MediumSpringGreen #00FA9A, Turquoise #40E0D0, MediumTurquoise #48D1CC, SkyBlue #87CEEB, MediumPurple #9370DB, Violet #EE82EE, LightPink #FFB6C1, DarkSalmon #E9967A, Coral #FF7F50, NavajoWhite #FFDEAD, BlanchedAlmond #FFEBCD, LightGoldenrodYellow #FAFAD2, OldLace #FDF5E6, Seashell #FFF5EE, GhostWhite #F8F8FF\n"
-    "PaleGreen #98FB98, SpringGreen #00FF7F, Aquamarine #7FFFD4, PowderBlue #B0E0E6, LightSkyBlue #87CEFA, LightSteelBlue #B0C4DE, Plum #DDA0DD, Pink #FFC0CB, LightSalmon #FFA07A, PeachPuff #FFDAB9, Wheat #F5DEB3, Moccasin #FFE4B5, AntiqueWhite #FAEBD7, Beige #F5F5DC, FloralWhite #FFFAF0, Snow #FFFAFA\n"
+    "Green #008000, Lime #00FF00, Teal #008080, Aqua #00FFFF, Navy #000080, Blue #0000FF, Purple #800080, Fuchsia #FF00FF, "
+    "Maroon #800000, Red #FF0000, Olive #808000, Yellow #FFFF00, White #FFFFFF, Silver #C0C0C0, Gray #808080, Black #000000\n"
+    "DarkOliveGreen #556B2F, DarkGreen #006400, DarkSeaGreen #8FBC8F, OceanBlue #15428B, DarkBlue #00008B, MidnightBlue #191970, Indigo #4B0082, DarkMagenta #8B008B, "
+    "Brown #A52A2A, DarkRed #8B0000, Sienna #A0522D, SaddleBrown #8B4513, DarkGoldenrod #B8860B, DarkKhaki #BDB76B, DarkSlateGray #2F4F4F, DimGray #696969\n"
+    "OliveDrab #6B8E23, ForestGreen #228B22, DarkCyan #008B8B, SteelBlue #4682B4, MediumBlue #0000CD, DarkSlateBlue #483D8B, DarkViolet #9400D3, MediumVioletRed #C71585, "
+    "IndianRed #CD5C5C, Firebrick #B22222, Chocolate #D2691E, Peru #CD853F, Goldenrod #DAA520, Gold #FFD700, SlateGray #708090, DarkGray #A9A9A9\n"
+    "YellowGreen #9ACD32, SeaGreen #2E8B57, CadetBlue #5F9EA0, NorthlandBlue #99BBE8, RoyalBlue #4169E1, BlueViolet #8A2BE2, DarkOrchid #9932CC, DeepPink #FF1493, "
+    "RosyBrown #BC8F8F, Crimson #DC143C, DarkOrange #FF8C00, BurlyWood #DEB887, Khaki #F0E68C, LemonChiffon #FFFACD, LightSlateGray #778899, LightGray #D3D3D3\n"
+    "LawnGreen #7CFC00, MediumSeaGreen #3CB371, LightSeaGreen #20B2AA, DeepSkyBlue #00BFFF, DodgerBlue #1E90FF, SlateBlue #6A5ACD, MediumOrchid #BA55D3, PaleVioletRed #DB7093, "
+    "Salmon #FA8072, OrangeRed #FF4500, SandyBrown #F4A460, Tan #D2B48C, PaleGoldenrod #EEE8AA, Ivory #FFFFF0, Ash #D0D0D0, Gainsboro #DCDCDC\n"
+    "Chartreuse #7FFF00, LimeGreen #32CD32, MediumAquamarine #66CDAA, DarkTurquoise #00CED1, CornflowerBlue #6495ED, MediumSlateBlue #7B68EE, Orchid #DA70D6, HotPink #FF69B4, "
+    "LightCoral #F08080, Tomato #FF6347, Orange #FFA500, BrellowPeach #FFE6A0, LightYellow #FFFFE0, Cornsilk #FFF8DC, Linen #FAF0E6, PaleGray #EDEDED\n"
+    "GreenYellow #ADFF2F, MediumSpringGreen #00FA9A, Turquoise #40E0D0, MediumTurquoise #48D1CC, SkyBlue #87CEEB, MediumPurple #9370DB, Violet #EE82EE, LightPink #FFB6C1, "
+    "DarkSalmon #E9967A, Coral #FF7F50, NavajoWhite #FFDEAD, BlanchedAlmond #FFEBCD, LightGoldenrodYellow #FAFAD2, OldLace #FDF5E6, Seashell #FFF5EE, GhostWhite #F8F8FF\n"
+    "PaleGreen #98FB98, SpringGreen #00FF7F, Aquamarine #7FFFD4, PowderBlue #B0E0E6, LightSkyBlue #87CEFA, LightSteelBlue #B0C4DE, Plum #DDA0DD, Pink #FFC0CB, "
+    "LightSalmon #FFA07A, PeachPuff #FFDAB9, Wheat #F5DEB3, Moccasin #FFE4B5, AntiqueWhite #FAEBD7, Beige #F5F5DC, FloralWhite #FFFAF0, Snow #FFFAFA\n"
     "LightGreen #90EE90, LightCyan #E0FFFF, PaleTurquoise #AFEEEE, LightBlue #ADD8E6, ArcticBlue #D4E4F9, Lavender #E6E6FA, Thistle #D8BFD8, MistyRose #FFE4E1, LavenderBlush #FFF0F5, Bisque #FFE4C4, PapayaWhip #FFEFD5, HoneyDew #F0FFF0, MintCream #F5FFFA, Azure #F0FFFF, AliceBlue #F0F8FF, WhiteSmoke #F5F5F5\n";
 
 struct SwatchEntry {
