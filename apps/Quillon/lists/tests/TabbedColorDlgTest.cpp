@@ -187,6 +187,12 @@ TEST_F(ColourDialog, TheButtonFaceIsWrittenAsItsHexadecimalFormNeverAsAnEmptyTex
     EXPECT_EQ(fromColour.GetStyleFlags(), 15u);
     CTabbedColorDlg other(nullptr, MakeColorRef(0x12, 0x34, 0x57));
     EXPECT_EQ(qtext(other.GetColorString()), QStringLiteral("#123457"));
+    for (int opening = 0; opening < 10; ++opening) {
+        CTabbedColorDlg again(nullptr, kestrel::WideString(u"Red"));
+        open(again);
+        again.OnCancel();
+    }
+    EXPECT_EQ(CQN_NamedColors::GetCount(), 145) << "the table is built once, however often the dialog opens";
 }
 
 // A colour no entry has opens the picker on the Custom page holding it (the text loses its blanks);
