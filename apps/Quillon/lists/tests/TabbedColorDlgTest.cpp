@@ -289,3 +289,29 @@ TEST_F(ColourDialog, ALateAnswerAfterCancelLeavesTheDialogCancelled) {
     EXPECT_EQ(dialog.result(), CQuillonBaseDlg::IDCANCEL);
     EXPECT_FALSE(dialog.isVisible());
 }
+
+// The picker's fields follow each other: the "#" field sets H, S, V and R, G, B; a changed R, G or
+// B (text that is no number counting as 0) or H, S or V sets the rest; getColorValue answers "#"
+// and upper-case digits.
+TEST_F(ColourDialog, ThePickersFieldsFollowEachOther) {
+    CTabbedColorDlg dialog(nullptr, kestrel::WideString(u"#123456"));
+    open(dialog);
+    ASSERT_TRUE(pickerShows(dialog, QStringLiteral("123456")));
+    const QString fields = QStringLiteral("['H','S','V','R','G','B','Hex'].map(function (id) { "
+                                          "return document.getElementById(id).value; }).join(' ')");
+    pickInPicker(dialog, "1e90ff");
+    EXPECT_EQ(inPicker(dialog, fields), QStringLiteral("210 88 100 30 144 255 1E90FF"));
+    EXPECT_EQ(inPicker(dialog, QStringLiteral("getColorValue()")), QStringLiteral("#1E90FF"));
+    const auto change = [&](const char* field, const char* text) {
+        inPicker(dialog, QStringLiteral("var f = document.getElementById('%1'); f.value = '%2'; "
+                                        "f.dispatchEvent(new Event('change')); 'done'")
+                             .arg(QString::fromLatin1(field), QString::fromLatin1(text)));
+    };
+    change("R", "zz");
+    EXPECT_EQ(inPicker(dialog, fields), QStringLiteral("206 100 100 0 144 255 0090FF"));
+    change("V", "50");
+    EXPECT_EQ(inPicker(dialog, fields), QStringLiteral("206 100 50 0 72 128 004880"));
+    change("Hex", "not a colour");
+    EXPECT_EQ(inPicker(dialog, QStringLiteral("getColorValue()")), QStringLiteral("#004880")) << "nothing changes";
+    dialog.OnCancel();
+}
