@@ -9,7 +9,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +19,9 @@
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "dialogs/ui/ScrollEdit.h"
-#include "lists/ui/TabbedColorDlg.h"
 #include "editors/ui/TextDlg.h"
 #include "editor/EditorView.h"
 #include "appframe/Text.h"
-#include "grids/ColorPicker.h"
 
 namespace {
 
@@ -236,38 +233,6 @@ TEST(GridRowDialogs, TheValuesEditShowsItsBarsOnlyWhileTheTextDoesNotFit) {
         QTest::keyClick(&edit, Qt::Key_Return);
     }
     EXPECT_TRUE(edit.IsVertScrollBarShown()) << "typing checks again";
-}
-
-// The colour text stands beside the picker; a colour picked from the named colours gives its name,
-// and any other colour its "#RRGGBB" form.
-TEST(GridRowDialogs, TheColourDialogShowsTheColourTextAndAPickedColourTakesItsName) {
-    CTabbedColorDlg named(nullptr, kestrel::WideString(u"red"));
-    EXPECT_EQ(named.GetSelectedColor(), MakeColorRef(0xFF, 0, 0));
-    CTabbedColorDlg hex(nullptr, kestrel::WideString(u" #102030 "));
-    EXPECT_EQ(appframe::toQString(hex.GetColorString()), QStringLiteral("#102030"));
-    EXPECT_EQ(hex.GetSelectedColor(), MakeColorRef(0x10, 0x20, 0x30));
-
-    CTabbedColorDlg dialog(nullptr, kestrel::WideString(u"Red"));
-    dialog.SetTitle(kestrel::WideString(u"Counter - Shade"));
-    dialogtest::whenModal([&](QDialog&) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Counter - Shade"));
-        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
-        ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels[0]->text(), QStringLiteral("Red"));
-        EXPECT_EQ(dialog.GetPicker()->color(), QColor(0xFF, 0, 0));
-        dialogtest::saveShot(dialog, "colour-dialog");
-        grids::ColorPicker* picker = dialog.GetPicker();
-        picker->popup()->popup(picker->mapToGlobal(QPoint(0, picker->height())));
-        const QList<QToolButton*> swatches = picker->popup()->findChildren<QToolButton*>();
-        const int blue = CQN_NamedColors::FindByName(u"Blue");
-        ASSERT_GT(blue, 0);
-        ASSERT_GE(swatches.size(), blue);
-        QTest::mouseClick(swatches[blue - 1], Qt::LeftButton);
-        EXPECT_EQ(labels[0]->text(), QStringLiteral("Blue"));
-        dialogtest::click(button(dialog, CQuillonBaseDlg::IDOK));
-    });
-    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
-    EXPECT_EQ(appframe::toQString(dialog.GetColorString()), QStringLiteral("Blue"));
 }
 
 // The program's provider answers each registered dialog: OK gives the dialog's result, Cancel false

@@ -1,6 +1,8 @@
 // CQN_NamedColors: the named colour table, built once, and its linear lookups.
 #include "lists/model/NamedColors.h"
 
+#include <utility>
+
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -71,10 +73,16 @@ COLORREF colorFromRgb(std::uint32_t rgb) {
                         static_cast<std::uint8_t>(rgb));
 }
 
+CQN_NamedColors::ButtonFaceSource& buttonFaceSource() {
+    static CQN_NamedColors::ButtonFaceSource source;
+    return source;
+}
+
 kestrel::Array<NamedColor> buildNamedColorTable() {
     kestrel::Array<NamedColor> table;
     NamedColor unnamed;
-    unnamed.color = CQN_NamedColors::ButtonFaceColor;
+    const CQN_NamedColors::ButtonFaceSource& source = buttonFaceSource();
+    unnamed.color = source ? source() : CQN_NamedColors::ButtonFaceColor;
     table.add(unnamed);
     for (const ColorText& entry : kNamedColors) {
         NamedColor named;
@@ -92,6 +100,8 @@ const kestrel::Array<NamedColor>& namedColorTable() {
 }
 
 }  // namespace
+
+void CQN_NamedColors::SetButtonFaceSource(ButtonFaceSource source) { buttonFaceSource() = std::move(source); }
 
 bool CQN_NamedColors::SetupColors() {
     kestrel::guardedCatch(kClass, u"SetupColors", [] { namedColorTable(); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kestrel/BaseString.h"
 
@@ -18,10 +19,15 @@ constexpr COLORREF MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8
 // catches its own failures (logged under "CQN_NamedColors") and then answers -1 or false.
 class CQN_NamedColors {
 public:
-    // Entry 0's colour: the light button face of the program's widget style.
+    // Entry 0's colour without a source of the button face (no application, as in headless tests).
     static constexpr COLORREF ButtonFaceColor = MakeColorRef(0xF0, 0xF0, 0xF0);
     // Entry i belongs to the swatch with control id FirstSwatchId + i.
     static constexpr int FirstSwatchId = 1499;
+
+    // Where entry 0's colour comes from: the application's palette, set by the program at start-up.
+    // It is asked once, when the table is built on its first use; a source set later changes nothing.
+    using ButtonFaceSource = std::function<COLORREF()>;
+    static void SetButtonFaceSource(ButtonFaceSource source);
 
     // The table stands once this returns; true (also when it stood already).
     static bool SetupColors();

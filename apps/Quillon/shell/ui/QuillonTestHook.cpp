@@ -78,6 +78,10 @@
 #include "shell/ui/WyvNetApp.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
+#include "lists/ui/NamedColorsPage.h"
+#include "lists/ui/QNColors.h"
+#include "definitions/ui/PropSheetResize.h"
+#include "lists/ui/TabbedColorDlg.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
@@ -615,6 +619,11 @@ bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
     } else if (auto* expression = dynamic_cast<CExpressionDLG*>(&dialog);
                expression != nullptr && expression->IsGuideExpanded()) {
         loaded = expression->IsGuidePageShown();
+    } else if (auto* colours = dynamic_cast<CTabbedColorDlg*>(&dialog);
+               colours != nullptr && colours->GetSheet()->GetActiveIndex() == CTabbedColorDlg::CustomPage) {
+        // The picker page shows once it has loaded.
+        iEmbeddedPage* picker = colours->GetCustomPage()->GetPage();
+        loaded = picker != nullptr && picker->Widget()->isVisible();
     } else {
         return true;
     }
@@ -625,6 +634,17 @@ bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
         wait = waits.end() - 1;
     }
     return loaded ? ++wait->shown >= kPaintTicks : ++wait->waited >= kGiveUpTicks;
+}
+
+// The Standard page's swatch of that colour name clicked, as a user picks it.
+void clickSwatch(CTabbedColorDlg& dialog, const QString& name) {
+    dialog.GetSheet()->setCurrentIndex(CTabbedColorDlg::StandardPage);
+    for (CColorSwatch* swatch : dialog.findChildren<CColorSwatch*>()) {
+        if (swatch->toolTip().compare(name, Qt::CaseInsensitive) == 0) {
+            swatch->click();
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -766,6 +786,12 @@ void CQuillonTestHook::InstallAnswers() {
         }
         for (const QString& wanted : again ? QStringList() : accepted) {
             if (wanted.section('=', 0, 0) == name) {
+                // The colour dialog's answer names the swatch clicked before OK.
+                if (auto* colours = dynamic_cast<CTabbedColorDlg*>(dialog); colours != nullptr && wanted.contains('=')) {
+                    clickSwatch(*colours, wanted.section('=', 1));
+                    ok->click();
+                    return;
+                }
                 if (wanted.contains('=')) {
                     // The server file dialog keeps its focus on the list; its answer replaces what its
                     // name field shows.

@@ -51,6 +51,8 @@
 #include "core/model/WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"
 #include "shell/ui/GridDialogs.h"
+#include "lists/model/NamedColors.h"
+#include "lists/ui/EmbeddedPage.h"
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
@@ -140,6 +142,8 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
         CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
+        CQN_NamedColors::SetButtonFaceSource(nullptr);
+        iEmbeddedPage::SetFactory(nullptr);
         m_gridDialogs.reset();
         CSaveComponentDLG::SetGenericSummarySource({});
         CSaveComponentDLG::SetPackageSource({});

@@ -21,6 +21,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QThread>
+#include <QtGui/QColor>
+#include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
@@ -35,6 +37,8 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
+#include "editors/ui/EmbeddedHtmlPage.h"
+#include "lists/model/NamedColors.h"
 #include "shell/ui/NewFromTemplateWidgets.h"
 #include "shell/model/DroppedFileTransfer.h"
 #include "shell/ui/DMQuickHelpDlg.h"
@@ -428,6 +432,13 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     CParamPropertyGridBase::SetMenuEnvironmentQuery(&GridMenuEnvironment);
+    // The colour dialog's unnamed entry is the palette's button face; its picker page is an HTML control.
+    CQN_NamedColors::SetButtonFaceSource([] {
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        return MakeColorRef(static_cast<std::uint8_t>(face.red()), static_cast<std::uint8_t>(face.green()),
+                            static_cast<std::uint8_t>(face.blue()));
+    });
+    iEmbeddedPage::SetFactory(&CEmbeddedHtmlPage::Make);
     installSaveDialogSources();
     m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
     SetNewFromTemplateWidgets(m_newFromTemplateWidgets.get());

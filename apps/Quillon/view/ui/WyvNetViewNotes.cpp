@@ -1,7 +1,6 @@
 // CWyvNetView: the floating objects shown above the diagram and the sticky-note commands.
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
-#include <QtWidgets/QColorDialog>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsObject>
 #include <QtWidgets/QGraphicsScene>
@@ -9,9 +8,9 @@
 
 #include <vector>
 
+#include "lists/ui/TabbedColorDlg.h"
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
-#include "nodes/ui/NodeColor.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
@@ -268,22 +267,19 @@ void CWyvNetView::SetCommentColor(std::uint32_t colour) {
     });
 }
 
-// Qt's colour dialog stands in for the designer's tabbed colour dialog: its basic colours are the
-// named swatches, its picker the custom page.
+// The designer's colour dialog, opened on the note's colour.
 void CWyvNetView::OnCommentColor() {
     kestrel::guardedCatch(kClass, u"OnCommentColor", [&] {
         if (m_hookedNote == nullptr) {
             return;
         }
-        QColorDialog dialog(NodeColor::FromColorRef(m_hookedNote->GetColor()), widget());
-        dialog.setWindowTitle(QStringLiteral("Colors"));
-        // Qt's own widget on every desktop, so that the dialog is the same everywhere.
-        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
-        if (dialog.exec() != QDialog::Accepted) {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        CTabbedColorDlg dialog(doc != nullptr ? doc->GetServerConnection() : nullptr, m_hookedNote->GetColor(), widget());
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
             return;
         }
         // The note may have gone while the dialog was up; the hooked note is then forgotten.
-        SetCommentColor(NodeColor::ToColorRef(dialog.selectedColor()));
+        SetCommentColor(dialog.GetSelectedColor());
     });
 }
 
