@@ -8,7 +8,6 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QLineEdit>
@@ -21,6 +20,9 @@
 
 #include <string>
 
+#include "lists/model/NamedColors.h"
+#include "lists/ui/NamedColorsPage.h"
+#include "lists/ui/TabbedColorDlg.h"
 #include "nodes/ui/CommentNode.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "document/tests/DocumentFixture.h"
@@ -440,46 +442,41 @@ TEST_F(CommentViewTest, TheCustomColourIsChosenInTheColourDialogAndCancelChanges
         doc->GetTopCommand(step, false, stepDoc);
         return nodetest::text(step);
     };
-    // The colour typed over the dialog's hexadecimal field, as a user types it, then the button.
-    const auto choose = [](const char* hex, QDialogButtonBox::StandardButton button) {
-        dialogtest::whenModal([hex, button](QDialog& dialog) {
-            auto* colours = qobject_cast<QColorDialog*>(&dialog);
+    // A swatch of the colour dialog clicked, as a user picks it, then the button.
+    const auto choose = [](const char16_t* name, int button) {
+        dialogtest::whenModal([name, button](QDialog& dialog) {
+            auto* colours = qobject_cast<CTabbedColorDlg*>(&dialog);
             ASSERT_NE(colours, nullptr) << dialog.metaObject()->className();
-            EXPECT_EQ(colours->windowTitle().toStdString(), "Colors");
-            for (QLineEdit* field : colours->findChildren<QLineEdit*>()) {
-                if (field->text().startsWith('#')) {
-                    field->selectAll();
-                    QTest::keyClicks(field, QString::fromLatin1(hex));
-                }
-            }
+            CQN_NamedColorsPage* page = colours->GetStandardPage();
+            dialogtest::click(page->GetSwatch(CQN_NamedColors::IndexToId(CQN_NamedColors::FindByName(name))));
             dialogtest::saveShot(dialog, "sticky-note-colours");
-            dialogtest::click(colours->findChild<QDialogButtonBox*>()->button(button));
+            dialogtest::click(FindDialogItem(&dialog, button));
         });
     };
 
-    QColor opened;
+    COLORREF opened = 0;
     view->SetHookedNote(note);
     dialogtest::whenModal([&](QDialog& dialog) {
-        opened = qobject_cast<QColorDialog*>(&dialog)->currentColor();
+        opened = qobject_cast<CTabbedColorDlg*>(&dialog)->GetSelectedColor();
         dialog.reject();
     });
     commands.execute(33573);
-    EXPECT_EQ(opened, QColor(255, 255, 0)) << "opened on the note's yellow";
+    EXPECT_EQ(opened, 0x0000FFFFu) << "opened on the note's yellow";
     EXPECT_EQ(note->GetColor(), 0x0000FFFFu);
     EXPECT_EQ(topStep(), u"Edit Sticky Note Text") << "a cancelled dialog records no step";
 
-    choose("#123456", QDialogButtonBox::Cancel);
+    choose(u"Navy", CQuillonBaseDlg::IDCANCEL);
     commands.execute(33573);
-    EXPECT_EQ(note->GetColor(), 0x0000FFFFu) << "a colour typed and cancelled";
+    EXPECT_EQ(note->GetColor(), 0x0000FFFFu) << "a colour picked and cancelled";
     EXPECT_EQ(view->GetHookedNote(), note);
 
-    choose("#123456", QDialogButtonBox::Ok);
+    choose(u"Navy", CQuillonBaseDlg::IDOK);
     commands.execute(33573);
-    EXPECT_EQ(note->GetColor(), 0x00563412u);
+    EXPECT_EQ(note->GetColor(), 0x00800000u);
     EXPECT_EQ(topStep(), u"Set Sticky Note Color");
     EXPECT_EQ(view->GetHookedNote(), nullptr);
     node->SaveComments();
-    EXPECT_NE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).find(u"|18 52 86|"),
+    EXPECT_NE(nodetest::listOf(node->GetComponentInfo(), VLT_ComponentStickyNotes).find(u"|0 0 128|"),
               std::u16string::npos);
 
     ASSERT_TRUE(doc->GetProtocolHistory()->Undo());

@@ -3,7 +3,7 @@
 // a preview, and the fields H, S, V (degrees and whole percent), R, G, B (0-255) and # (six digits).
 // new ColorPicker(field, options): the field is the "#" input; options.pickerAnchor is the element
 // the picker is drawn into, options.valueElement the element that shows the colour.
-var jscolor = {
+var colorMath = {
   clamp: function (value, low, high) { return Math.min(high, Math.max(low, value)); },
   // A field's whole number; text that is not a number counts as 0.
   number: function (text) { var n = parseInt(text, 10); return isNaN(n) ? 0 : n; },
@@ -32,10 +32,10 @@ function ColorPicker(field, options) {
   this.hsv = [0, 0, 1];
   var anchor = options.pickerAnchor;
   var matrix = document.createElement("canvas");
-  matrix.width = size; matrix.height = size; matrix.id = "jscolorMatrix";
+  matrix.width = size; matrix.height = size; matrix.id = "pickerMatrix";
   matrix.style.cursor = "crosshair";
   var bar = document.createElement("canvas");
-  bar.width = 16; bar.height = size; bar.id = "jscolorBar";
+  bar.width = 16; bar.height = size; bar.id = "pickerBar";
   bar.style.marginLeft = "6px"; bar.style.cursor = "pointer";
   anchor.appendChild(matrix);
   anchor.appendChild(bar);
@@ -47,7 +47,7 @@ function ColorPicker(field, options) {
     var image = context.createImageData(size, size);
     for (var y = 0; y < size; ++y) {
       for (var x = 0; x < size; ++x) {
-        var rgb = jscolor.hsvToRgb(x * 360 / size, 1 - y / (size - 1), 1);
+        var rgb = colorMath.hsvToRgb(x * 360 / size, 1 - y / (size - 1), 1);
         var at = (y * size + x) * 4;
         image.data[at] = rgb[0]; image.data[at + 1] = rgb[1]; image.data[at + 2] = rgb[2]; image.data[at + 3] = 255;
       }
@@ -58,13 +58,13 @@ function ColorPicker(field, options) {
   this.drawBar = function () {
     var context = bar.getContext("2d");
     for (var y = 0; y < size; ++y) {
-      var rgb = jscolor.hsvToRgb(self.hsv[0], self.hsv[1], 1 - y / (size - 1));
+      var rgb = colorMath.hsvToRgb(self.hsv[0], self.hsv[1], 1 - y / (size - 1));
       context.fillStyle = "rgb(" + rgb[0] + "," + rgb[1] + "," + rgb[2] + ")";
       context.fillRect(0, y, 16, 1);
     }
     context.fillStyle = "#000000";
     var marker = Math.round((1 - self.hsv[2]) * (size - 1));
-    context.fillRect(0, jscolor.clamp(marker - 1, 0, size - 3), 16, 3);
+    context.fillRect(0, colorMath.clamp(marker - 1, 0, size - 3), 16, 3);
   };
 
   // Every field and the preview from the colour held.
@@ -74,18 +74,18 @@ function ColorPicker(field, options) {
     value("S", Math.round(self.hsv[1] * 100));
     value("V", Math.round(self.hsv[2] * 100));
     value("R", self.rgb[0]); value("G", self.rgb[1]); value("B", self.rgb[2]);
-    field.value = jscolor.hex2(self.rgb[0]) + jscolor.hex2(self.rgb[1]) + jscolor.hex2(self.rgb[2]);
+    field.value = colorMath.hex2(self.rgb[0]) + colorMath.hex2(self.rgb[1]) + colorMath.hex2(self.rgb[2]);
     options.valueElement.style.backgroundColor = "#" + field.value;
     self.drawBar();
   };
   this.fromRGB = function (r, g, b) {
-    self.rgb = [jscolor.clamp(r, 0, 255), jscolor.clamp(g, 0, 255), jscolor.clamp(b, 0, 255)];
-    self.hsv = jscolor.rgbToHsv(self.rgb[0], self.rgb[1], self.rgb[2]);
+    self.rgb = [colorMath.clamp(r, 0, 255), colorMath.clamp(g, 0, 255), colorMath.clamp(b, 0, 255)];
+    self.hsv = colorMath.rgbToHsv(self.rgb[0], self.rgb[1], self.rgb[2]);
     self.show();
   };
   this.fromHSV = function (h, s, v) {
-    self.hsv = [jscolor.clamp(h, 0, 359.999), jscolor.clamp(s, 0, 1), jscolor.clamp(v, 0, 1)];
-    self.rgb = jscolor.hsvToRgb(self.hsv[0], self.hsv[1], self.hsv[2]);
+    self.hsv = [colorMath.clamp(h, 0, 359.999), colorMath.clamp(s, 0, 1), colorMath.clamp(v, 0, 1)];
+    self.rgb = colorMath.hsvToRgb(self.hsv[0], self.hsv[1], self.hsv[2]);
     self.show();
   };
   // The "#" field's text: six hexadecimal digits, with or without "#"; anything else changes nothing.
@@ -95,12 +95,12 @@ function ColorPicker(field, options) {
     self.fromRGB(parseInt(text.substr(0, 2), 16), parseInt(text.substr(2, 2), 16), parseInt(text.substr(4, 2), 16));
     return true;
   };
-  this.hex = function () { return "#" + jscolor.hex2(self.rgb[0]) + jscolor.hex2(self.rgb[1]) + jscolor.hex2(self.rgb[2]); };
+  this.hex = function () { return "#" + colorMath.hex2(self.rgb[0]) + colorMath.hex2(self.rgb[1]) + colorMath.hex2(self.rgb[2]); };
 
   var dragging = null;
   var pick = function (event) {
     var box = dragging.getBoundingClientRect();
-    var x = jscolor.clamp(event.clientX - box.left, 0, size - 1), y = jscolor.clamp(event.clientY - box.top, 0, size - 1);
+    var x = colorMath.clamp(event.clientX - box.left, 0, size - 1), y = colorMath.clamp(event.clientY - box.top, 0, size - 1);
     if (dragging === matrix) {
       self.fromHSV(x * 360 / size, 1 - y / (size - 1), self.hsv[2] > 0 ? self.hsv[2] : 1);
     } else {
@@ -115,14 +115,14 @@ function ColorPicker(field, options) {
   field.addEventListener("change", function () { self.importColor(); });
   ["R", "G", "B"].forEach(function (id) {
     document.getElementById(id).addEventListener("change", function () {
-      self.fromRGB(jscolor.number(document.getElementById("R").value), jscolor.number(document.getElementById("G").value),
-                   jscolor.number(document.getElementById("B").value));
+      self.fromRGB(colorMath.number(document.getElementById("R").value), colorMath.number(document.getElementById("G").value),
+                   colorMath.number(document.getElementById("B").value));
     });
   });
   ["H", "S", "V"].forEach(function (id) {
     document.getElementById(id).addEventListener("change", function () {
-      self.fromHSV(jscolor.number(document.getElementById("H").value), jscolor.number(document.getElementById("S").value) / 100,
-                   jscolor.number(document.getElementById("V").value) / 100);
+      self.fromHSV(colorMath.number(document.getElementById("H").value), colorMath.number(document.getElementById("S").value) / 100,
+                   colorMath.number(document.getElementById("V").value) / 100);
     });
   });
   this.importColor();
