@@ -51,6 +51,7 @@
 #include "core/model/WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"
 #include "shell/ui/GridDialogs.h"
+#include "lists/ui/FormatEditors.h"
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
@@ -139,6 +140,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         }
         m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
+        SetFormatEditorDialogs({});
         CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
         m_gridDialogs.reset();
         CSaveComponentDLG::SetGenericSummarySource({});

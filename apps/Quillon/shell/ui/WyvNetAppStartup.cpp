@@ -415,6 +415,7 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    InstallFormatEditorDialogs();
     CParamPropertyGridBase::SetMenuEnvironmentQuery(&GridMenuEnvironment);
     installSaveDialogSources();
     m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
