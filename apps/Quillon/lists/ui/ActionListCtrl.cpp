@@ -49,6 +49,36 @@ CActionListCtrl::CActionListCtrl(CQNServerConnection* connection, kestrel::iComp
 
 CActionListCtrl::~CActionListCtrl() = default;
 
+CFormatEditor& CActionListCtrl::MemberEditor(formatvalues::EditorKind kind, int booleanCode) {
+    using formatvalues::EditorKind;
+    switch (kind) {
+    case EditorKind::Boolean:
+        return booleanCode == 11 ? static_cast<CFormatEditor&>(*m_border)
+               : booleanCode == 4 ? *m_italic
+               : booleanCode == 5 ? *m_underline
+                                  : *m_bold;
+    case EditorKind::Font: return *m_font;
+    case EditorKind::FontSize: return *m_fontSize;
+    case EditorKind::FontColor: return *m_fontColor;
+    case EditorKind::BackgroundColor: return *m_backgroundColor;
+    case EditorKind::BorderColor: return *m_borderColor;
+    case EditorKind::LinkOptions: return *m_linkOptions;
+    case EditorKind::Borders: return *m_borders;
+    case EditorKind::Effects: return *m_effects;
+    case EditorKind::Alignment: return *m_alignment;
+    case EditorKind::VerticalAlignment: return *m_verticalAlignment;
+    case EditorKind::BorderWidth: return *m_borderWidth;
+    case EditorKind::BorderStyle: return *m_borderStyle;
+    case EditorKind::NumberFormatting: return *m_numberFormatting;
+    case EditorKind::Url: return *m_url;
+    case EditorKind::Expression: return *m_expression;
+    case EditorKind::String:
+    case EditorKind::HtmlAttributeName:
+    case EditorKind::DataType: break;
+    }
+    return *m_string;
+}
+
 int CActionListCtrl::GetStrings(kestrel::Array<kestrel::WideString>& strings) {
     return kestrel::guarded(kActionList, u"GetStrings", [&] {
         for (int row = 0; row < GetItemCount(); ++row) {

@@ -8,6 +8,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
+#include "lists/model/FormatValueRules.h"
 #include "lists/ui/ListCtrlBase.h"
 
 class CQNServerConnection;
@@ -82,6 +83,9 @@ public:
     int ActiveColumn() const { return m_activeColumn; }
     CFormatEditor* ActiveEditor() const { return m_activeEditor; }
     void SetColumnTitles(const kestrel::Array<kestrel::WideString>& titles) { m_columnTitles = titles; }
+
+    // The member editor of a kind (for the boolean editor, of its format type: 3, 4, 5 or 11).
+    CFormatEditor& MemberEditor(formatvalues::EditorKind kind, int booleanCode);
 
     // The member editors.
     CBooleanValueEditor& BorderEditor() { return *m_border; }

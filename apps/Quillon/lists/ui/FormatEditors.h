@@ -94,6 +94,13 @@ public:
         : CFormatEditorInPlaceList(list, formatvalues::EditorKind::Boolean, code) {}
 };
 
+// The data types of a web-service result, one list for the process.
+class CDataTypeValueEditor : public CFormatEditorInPlaceList {
+public:
+    explicit CDataTypeValueEditor(CActionListCtrl& list)
+        : CFormatEditorInPlaceList(list, formatvalues::EditorKind::DataType) {}
+};
+
 // The font names of the process: the built-in ones and the server's "Fonts" data object, read once.
 class CFontValueEditor : public CFormatEditorInPlaceList {
 public:

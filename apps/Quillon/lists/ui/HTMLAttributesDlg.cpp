@@ -23,7 +23,7 @@ constexpr const char16_t* kPositionName = u"HTMLAttributesDialogPosition2";
 
 CHTMLAttributesListCtrl::CHTMLAttributesListCtrl(CQNServerConnection* connection, kestrel::iComponentInfo* component,
                                                  QWidget* parent)
-    : CActionListCtrl(connection, component, parent), m_nameEditor(*this) {}
+    : CTwoColumnActionList(connection, component, parent, kAttributesList, 0.4), m_nameEditor(*this) {}
 
 int CHTMLAttributesListCtrl::GetStrings(kestrel::Array<kestrel::WideString>& strings) {
     return kestrel::guarded(kAttributesList, u"GetStrings", [&] {
@@ -47,61 +47,14 @@ void CHTMLAttributesListCtrl::SetStrings(const kestrel::Array<kestrel::WideStrin
 
 void CHTMLAttributesListCtrl::Initialize(const kestrel::Array<kestrel::WideString>& value) {
     kestrel::guarded(kAttributesList, u"Initialize", [&] {
-        kestrel::Array<kestrel::WideString> titles;
-        titles.add(kestrel::WideString(u"Name"));
-        titles.add(kestrel::WideString(u"Value"));
-        SetColumnTitles(titles);
-        InsertColumn(0, QStringLiteral("Name"), 0);
-        InsertColumn(1, QStringLiteral("Value"), 0);
-        ExpressionEditor().SetTitle(kestrel::WideString(u"HTML Attributes"));
+        AddColumns(u"Name", u"Value", u"HTML Attributes");
         SetColumnWidths();
         SetStrings(value);
     });
 }
 
-bool CHTMLAttributesListCtrl::SetFormatEditor(int row, CFormatEditor* editor) {
-    return kestrel::guarded(kAttributesList, u"SetFormatEditor", [&] {
-        QTableWidgetItem* first = item(row, 0);
-        if (first != nullptr) {
-            first->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(editor)));
-        }
-        return first != nullptr;
-    });
-}
-
-CFormatEditor* CHTMLAttributesListCtrl::GetEditor(int, int column) {
-    return kestrel::guarded(kAttributesList, u"GetEditor", [&]() -> CFormatEditor* {
-        if (column == 0) {
-            return &m_nameEditor;
-        }
-        if (column == 1) {
-            return &ExpressionEditor();
-        }
-        throw kestrel::Exception(u"No editor for column.");
-    });
-}
-
-void CHTMLAttributesListCtrl::SetColumnWidths() {
-    catchForWindow(kAttributesList, u"SetColumnWidths", [&] {
-        const auto [name, value] = actionlist::SplitWidth(viewport()->width(), 0.4);
-        ApplyColumnWidths({name, value});
-    });
-}
-
-int CHTMLAttributesListCtrl::AddNewRow(const kestrel::WideString& name, const kestrel::WideString& value) {
-    return kestrel::guarded(kAttributesList, u"AddNewRow", [&] {
-        const int row = InsertItem(GetItemCount(), name);
-        SetItemText(row, 1, value);
-        return row;
-    });
-}
-
-void CHTMLAttributesListCtrl::OnAddRow() {
-    kestrel::guarded(kAttributesList, u"OnAddRow", [&] {
-        const int row = AddNewRow(kestrel::WideString(u""), kestrel::WideString(u""));
-        SetSelectedRow(row);
-        BeginEdit(row, 0, true, true);
-    });
+CFormatEditor& CHTMLAttributesListCtrl::ColumnEditor(int column) {
+    return column == 0 ? static_cast<CFormatEditor&>(m_nameEditor) : ExpressionEditor();
 }
 
 // ---- CHTMLAttributesDlg

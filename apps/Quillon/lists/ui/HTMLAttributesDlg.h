@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "dialogs/ui/QuillonBaseDlg.h"
-#include "lists/ui/ActionListCtrl.h"
 #include "lists/ui/FormatEditors.h"
+#include "lists/ui/TwoColumnActionList.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
-class CHTMLAttributesListCtrl : public CActionListCtrl {
+class CHTMLAttributesListCtrl : public CTwoColumnActionList {
     Q_OBJECT
 
 public:
@@ -22,12 +22,12 @@ public:
     // Fails with "Unknown HTML Attributes version: %ls" for another version; the list is empty then.
     void SetStrings(const kestrel::Array<kestrel::WideString>& value) override;
     void Initialize(const kestrel::Array<kestrel::WideString>& value) override;
-    bool SetFormatEditor(int row, CFormatEditor* editor) override;
-    CFormatEditor* GetEditor(int row, int column) override;
-    void SetColumnWidths() override;
-    int AddNewRow(const kestrel::WideString& name, const kestrel::WideString& value);
     // An empty row whose name list drops down.
-    void OnAddRow();
+    void OnAddRow() { AddRowAndEdit(kestrel::WideString(u""), kestrel::WideString(u"")); }
+
+protected:
+    // The name column offers the common attribute names; values are expressions.
+    CFormatEditor& ColumnEditor(int column) override;
 
 private:
     CHTMLAttributeNameEditor m_nameEditor;
