@@ -15,6 +15,9 @@
 #include "lists/ui/FormatEditors.h"
 #include "lists/ui/HTMLAttributesDlg.h"
 #include "lists/ui/InPlaceEditors.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/StringArrayValue.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -43,11 +46,14 @@ public:
             }
         }
     }
-    CFormatEditor* GetEditor(int, int) override { return &m_editor; }
+    CFormatEditor* GetEditor(int, int column) override {
+        return column == 1 && valueEditor != nullptr ? valueEditor : &m_editor;
+    }
     bool IsDisabled(int row, int column) override { return row == 1 && column == 1; }
     CellLook Look(int row, int column) const { return GetCellLook(row, column); }
 
     CountingEditor m_editor;
+    CFormatEditor* valueEditor = nullptr;  // the middle column's, when set
 };
 
 // The in-place edit on screen, if any (ended ones are hidden until they are deleted).
@@ -147,6 +153,60 @@ TEST(FormatValueEditors, ListEditorsOfferTheirValidChoicesAndMarkTheCell) {
     EXPECT_EQ(Text(borders.GetDefaultValue()), QStringLiteral("Top,Bottom"));
 }
 
+// The expression dialog as the program installs it is a higher area's; here a stand-in for it
+// saves a three-line text once and then ends with a final one, as a user would.
+TEST(FormatValueEditors, TheExpressionEditorTitlesItsDialogAndTakesEverySave) {
+    ListWindow<ThreeColumnList> window;
+    window.Show();
+    ThreeColumnList* list = window.list;
+    std::vector<QString> titles;
+    std::vector<QString> cellsAtSave;
+    FormatEditorDialogs dialogs;
+    dialogs.expression = [&](QWidget*, const kestrel::WideString& title, const kestrel::WideString&,
+                             kestrel::iComponentInfo*, const std::function<void(const kestrel::WideString&)>& apply,
+                             kestrel::WideString& result) {
+        titles.push_back(Text(title));
+        apply(kestrel::WideString(u"1 +\n2 +\n3"));
+        cellsAtSave.push_back(Text(list->GetItemText(0, 1)));
+        result = kestrel::WideString(u"6");
+        return true;
+    };
+    SetFormatEditorDialogs(dialogs);
+    list->valueEditor = &list->ExpressionEditor();
+    list->SetColumnTitles(Texts({u"A", u"Script", u"C"}));
+    list->SetItemText(0, 1, kestrel::WideString(u"old"));
+    ASSERT_TRUE(list->BeginEdit(0, 1, true, true));
+    EXPECT_EQ(Text(list->GetItemText(0, 1)), QStringLiteral("6"));
+    // A text of several lines opens the dialog from a click anywhere in the cell.
+    list->SetItemText(0, 1, kestrel::WideString(u"a\nb"));
+    ASSERT_TRUE(list->BeginEdit(0, 1, false, true));
+    EXPECT_EQ(titles.size(), 2u);
+    SetFormatEditorDialogs({});
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], QStringLiteral("Script"));
+    ASSERT_EQ(cellsAtSave.size(), 2u);
+    EXPECT_EQ(cellsAtSave[0], QStringLiteral("1 + 2 + 3"));
+    // Without the button and on one line, the text is typed in place.
+    ASSERT_TRUE(list->BeginEdit(0, 1, false, true));
+    EXPECT_NE(openEdit(list), nullptr);
+}
+
+TEST(FormatValueEditors, LinkOptionsAndNumberFormatsShowTheirDisplayTextsAndKeepTheirValues) {
+    ListWindow<ThreeColumnList> window;
+    ThreeColumnList* list = window.list;
+    ASSERT_TRUE(list->SetFormatEditor(0, &list->LinkOptionsEditor()));
+    list->LinkOptionsEditor().SetInternalText(0, 1, kestrel::WideString(u"200,New Window,True"));
+    EXPECT_EQ(Text(list->GetItemText(0, 1)), QStringLiteral("New Window"));
+    EXPECT_EQ(Text(list->LinkOptionsEditor().GetInternalText(0, 1)), QStringLiteral("200,New Window,True"));
+    EXPECT_EQ(Text(list->LinkOptionsEditor().GetValueAsExpression(0, 1)), QStringLiteral("\"200,New Window,True\""));
+    ASSERT_TRUE(list->SetFormatEditor(1, &list->NumberFormattingEditor()));
+    EXPECT_EQ(Text(list->NumberFormattingEditor().GetInternalText(1, 1)), QStringLiteral(""));
+    list->NumberFormattingEditor().SetInternalText(1, 1, kestrel::WideString(u"%.2f"));
+    EXPECT_EQ(Text(list->GetItemText(1, 1)), QStringLiteral("2 decimal places"));
+    EXPECT_EQ(list->FontColorEditor().DrawsColorSwatch(), true);
+    EXPECT_EQ(list->BoldEditor().DrawsColorSwatch(), false);
+}
+
 TEST(HTMLAttributesDialog, RowsShownWrittenAndRemoved) {
     CHTMLAttributesDlg dialog(nullptr, Texts({u"100", u"id", u"x", u"class"}), kestrel::WideString(u"Node - Attributes"),
                               nullptr);
@@ -198,6 +258,45 @@ TEST(LinkOptionsDialog, OpensOnTheOptionsAndWritesTheChosenWindow) {
     EXPECT_TRUE(static_cast<QRadioButton*>(older.GetDlgItem(CLinkOptionsDlg::IDC_SAME_WINDOW + 4))->isChecked());
     older.OnOK();
     EXPECT_EQ(Text(older.GetOptions()), QStringLiteral("200,New Tessary Tab,True,True,True,True,True,True,False,0,0"));
+}
+
+// Opened on the link options parameter that the mapping names, with no options of its own, the
+// dialog shows the options of the format parameter's row and hands back that value without it.
+TEST(LinkOptionsDialog, OptionsStillInTheMappedFormatParameterMoveToTheirOwnParameter) {
+    kestrel::Ptr<CPropertyCollection> component(CPropertyCollection::newInstance());
+    component->define(u"ComponentGUID", u"{24D4CE03-AA57-442E-8BCC-505C01EDC59A}", 0);
+    kestrel::StringArrayValue mapping;
+    mapping.add(u"Format");
+    mapping.add(u"Link Options");
+    component->define(u"Link Options Mapping", mapping, 0);
+    kestrel::StringArrayValue format;
+    for (const char16_t* text : {u"700", u"Link Options", u"200,Pop-up Window,False,False,False,True,False,False,True,400,300",
+                                 u"", u"Font", u"Arial", u""}) {
+        format.add(text);
+    }
+    component->define(u"Format", format, 0);
+
+    CLinkOptionsDlg dialog(kestrel::WideString(u""), kestrel::WideString(u"link options"), component.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Display Results As"));
+    EXPECT_TRUE(dialog.GetDlgItem(CLinkOptionsDlg::IDC_SAME_WINDOW + 6)->isVisible());
+    EXPECT_TRUE(static_cast<QRadioButton*>(dialog.GetDlgItem(CLinkOptionsDlg::IDC_SAME_WINDOW + 2))->isChecked());
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog.GetDlgItem(CLinkOptionsDlg::IDC_HEIGHT))->text(), QStringLiteral("300"));
+    dialog.OnOK();
+    EXPECT_EQ(Text(dialog.GetOptions()),
+              QStringLiteral("200,Pop-up Window,False,False,False,True,False,False,True,400,300"));
+    kestrel::Array<kestrel::WideString> reduced;
+    ASSERT_TRUE(dialog.GetMappedFormatValue(reduced));
+    EXPECT_EQ(Text(dialog.MappedFormatParameter()), QStringLiteral("Format"));
+    ASSERT_EQ(reduced.getSize(), 4u);
+    EXPECT_EQ(Text(reduced[1]), QStringLiteral("Font"));
+
+    // Another parameter, or one with options of its own, takes nothing from the format parameter.
+    CLinkOptionsDlg other(kestrel::WideString(u""), kestrel::WideString(u"Other"), component.get());
+    other.show();
+    EXPECT_TRUE(static_cast<QRadioButton*>(other.GetDlgItem(CLinkOptionsDlg::IDC_SAME_WINDOW + 6))->isChecked());
+    other.OnOK();
+    EXPECT_FALSE(other.GetMappedFormatValue(reduced));
 }
 
 TEST(NumberFormattingDialog, OpensOnTheDigitsAndKindAndWritesTheFormat) {
