@@ -64,6 +64,8 @@ CLinkOptionsMapping::CLinkOptionsMapping(kestrel::iPropertyCollection* component
     }
 }
 
+CLinkOptionsMapping::~CLinkOptionsMapping() = default;
+
 bool CLinkOptionsMapping::IsListedComponent(const char16_t* guid) {
     const kestrel::WideString identity(guid != nullptr ? guid : u"");
     if (identity.isEmpty()) {

@@ -18,6 +18,9 @@ public:
     // The component's property collection (its parameters, "ComponentGUID" and "Link Options
     // Mapping" among them), held for the object's life; may be null.
     explicit CLinkOptionsMapping(kestrel::iPropertyCollection* component);
+    ~CLinkOptionsMapping();
+    CLinkOptionsMapping(const CLinkOptionsMapping&) = delete;
+    CLinkOptionsMapping& operator=(const CLinkOptionsMapping&) = delete;
 
     // Whether the component's format list offers "Link Options": a component with a mapping never
     // does; otherwise one of the built-in reporting components does. The list is searched once.

@@ -1,6 +1,7 @@
 // The link options mapping of a component, the link options text and the number format.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 

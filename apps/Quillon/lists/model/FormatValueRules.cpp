@@ -2,6 +2,7 @@
 #include "lists/model/FormatValueRules.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "kestrelCore/TextLists.h"

@@ -2,6 +2,9 @@
 // formatting dialogs, shown offscreen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

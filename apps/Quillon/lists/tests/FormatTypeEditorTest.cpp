@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "connection/model/PrimaryServerData.h"
 #include "kestrelCore/Exception.h"

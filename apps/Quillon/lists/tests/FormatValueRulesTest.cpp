@@ -2,6 +2,7 @@
 // list's arithmetic and the HTML attributes value.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
