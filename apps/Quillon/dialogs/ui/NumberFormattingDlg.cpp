@@ -1,6 +1,8 @@
 // CNumberFormattingDlg: the digits and kind of a format shown, the format written on OK.
 #include "dialogs/ui/NumberFormattingDlg.h"
 
+#include <algorithm>
+
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -35,7 +37,15 @@ CNumberFormattingDlg::CNumberFormattingDlg(const kestrel::WideString& format, QW
     m_spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_spin->setAccessibleName(QStringLiteral("Digits"));
     SetDialogItemId(m_spin, IDC_SPIN);
-    connect(m_spin, &QSpinBox::valueChanged, this, [this](int value) { m_digits->setText(QString::number(value)); });
+    // The two show one number: each follows the other.
+    connect(m_spin, &QSpinBox::valueChanged, this, [this](int value) {
+        const QSignalBlocker quiet(m_digits);
+        m_digits->setText(QString::number(value));
+    });
+    connect(m_digits, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QSignalBlocker quiet(m_spin);
+        m_spin->setValue(std::clamp(text.toInt(), 0, 100));
+    });
     m_kind = new QComboBox(this);
     m_kind->setEditable(true);
     m_kind->setGeometry(DluRect(88, 7, 91, 60));

@@ -10,6 +10,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 
 #include "dialogs/ui/LinkOptionsDlg.h"
 #include "dialogs/ui/NumberFormattingDlg.h"
@@ -322,9 +323,16 @@ TEST(NumberFormattingDialog, OpensOnTheDigitsAndKindAndWritesTheFormat) {
     EXPECT_EQ(Text(emptied.GetFormat()), QStringLiteral("%.g"));
     CNumberFormattingDlg typed{kestrel::WideString(u"%.2f")};
     typed.show();
+    // The up-down control beside the digits steps them, up to 100.
+    auto* spin = static_cast<QSpinBox*>(typed.GetDlgItem(CNumberFormattingDlg::IDC_SPIN));
+    EXPECT_EQ(spin->value(), 2);
+    spin->stepUp();
+    EXPECT_EQ(typed.DigitsEdit()->text(), QStringLiteral("3"));
+    spin->setValue(500);
+    EXPECT_EQ(typed.DigitsEdit()->text(), QStringLiteral("100"));
     typed.KindBox()->setCurrentIndex(-1);
     typed.OnOK();
-    EXPECT_EQ(Text(typed.GetFormat()), QStringLiteral("%.2g"));
+    EXPECT_EQ(Text(typed.GetFormat()), QStringLiteral("%.100g"));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include "connection/model/PrimaryServerData.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
 #include "core/model/ServerDataSource.h"
 #include "dialogs/model/NumberFormatRules.h"
 #include "dialogs/ui/LinkOptionsDlg.h"
 #include "dialogs/ui/NumberFormattingDlg.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCore/TextLists.h"
 #include "lists/ui/ActionListCtrl.h"
 #include "lists/ui/TabbedColorDlg.h"
@@ -296,6 +298,14 @@ bool CUrlTypeEditor::Edit(int row, int column, bool onButton) {
                 parts.emplace_back(split[i].isNull() ? u"" : split[i].c_str());
             }
             start = parts.empty() ? std::u16string() : parts.front();
+        }
+        // Without a connection of its own the editor takes the primary server's, and keeps it.
+        if (m_connection.get() == nullptr) {
+            CQNServerList& servers = CQNServerList::GetInstance();
+            if (servers.GetCount() == 0) {
+                throw kestrel::InvalidIndexException(0, -1);
+            }
+            m_connection = servers.GetServerConnection(0);
         }
         std::vector<std::u16string> chosen;
         if (dialogs.sources(m_list.window(), m_connection.get(), start, parts, chosen)) {
