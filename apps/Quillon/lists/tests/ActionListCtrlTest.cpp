@@ -9,9 +9,11 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
 
+#include "appframe/MessageBox.h"
 #include "dialogs/ui/LinkOptionsDlg.h"
 #include "dialogs/ui/NumberFormattingDlg.h"
 #include "lists/tests/ListTestWindow.h"
@@ -301,6 +303,25 @@ TEST(LinkOptionsDialog, OptionsStillInTheMappedFormatParameterMoveToTheirOwnPara
     EXPECT_TRUE(static_cast<QRadioButton*>(other.GetDlgItem(CLinkOptionsDlg::IDC_SAME_WINDOW + 6))->isChecked());
     other.OnOK();
     EXPECT_FALSE(other.GetMappedFormatValue(reduced));
+}
+
+// Options of an unknown version are reported at start-up; OK then reports that no window type is
+// chosen, and neither ends the dialog nor replaces the options.
+TEST(LinkOptionsDialog, AFailedStartUpKeepsTheDialogOpenAndTheOptionsAsTheyWere) {
+    std::vector<QString> shown;
+    const auto previous = appframe::MessageBox::setAnswerer([&shown](QMessageBox& box) {
+        shown.push_back(box.text());
+        box.accept();
+    });
+    CLinkOptionsDlg dialog(kestrel::WideString(u"300,New Window"), kestrel::WideString(u""), nullptr);
+    dialog.show();
+    dialog.OnOK();
+    appframe::MessageBox::setAnswerer(previous);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Unsupported Link Options version: 300"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Unsupported window button selected"))) << shown[1].toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Text(dialog.GetOptions()), QStringLiteral("300,New Window"));
 }
 
 TEST(NumberFormattingDialog, OpensOnTheDigitsAndKindAndWritesTheFormat) {
