@@ -51,7 +51,7 @@ struct EditorSpec {
     int formatType = kNoFormatType;
     bool quoted = true;  // the KestrelScript form is a string literal
 };
-// The spec of a kind; a boolean editor's code is its own (3, 4, 5 or 11) and is passed here.
+// What an editor of the kind is; a boolean editor's code is its own (3, 4, 5 or 11) and is passed here.
 EditorSpec SpecOf(EditorKind kind, int booleanCode = 3);
 // The built-in choices of a list editor (the font list is the process's, not given here).
 Texts ChoicesOf(EditorKind kind);
