@@ -19,6 +19,26 @@ void addReportProtocol(standin::StandIn& server) {
                          "<vlt:value>100</vlt:value><vlt:value>id</vlt:value><vlt:value>x</vlt:value></vlt:arg>"));
 }
 
+// A component whose link options moved from its "Format" parameter to a parameter of their own;
+// the format still holds them as a row.
+void addMappedProtocol(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Component& stored = server.scenario().database.components["Protocols/Mapped"];
+    stored.guid = "{D0000000-0000-0000-0000-000000000145}";
+    stored.protocol = true;
+    stored.versions[1] = protocolXml(
+        "Mapped",
+        member("Veltrane.Filter", "Chart", 0, "100 -100",
+               "<vlt:arg name=\"Link Options Mapping\" type=\"StringType\" multi=\"true\">"
+               "<vlt:value>Format</vlt:value><vlt:value>Links</vlt:value></vlt:arg>"
+               "<vlt:arg name=\"Format\" type=\"StringType\" multi=\"true\"><vlt:value>700</vlt:value>"
+               "<vlt:value>Link Options</vlt:value>"
+               "<vlt:value>200,Pop-up Window,False,False,False,True,False,False,True,400,300</vlt:value>"
+               "<vlt:value></vlt:value><vlt:value>Font</vlt:value><vlt:value>Arial</vlt:value><vlt:value></vlt:value>"
+               "</vlt:arg>"
+               "<vlt:arg name=\"Links\" type=\"LinkOptionsType\" multi=\"false\"><vlt:value></vlt:value></vlt:arg>"));
+}
+
 }  // namespace
 
 // The empty options open on "Same window"; "New window" chosen and OK pressed stores the whole
@@ -52,5 +72,23 @@ TEST_F(QuillonProgram, LinkOptionsAndHtmlAttributesRowsOpenTheirDialogs) {
     EXPECT_EQ(messages(), "CLinkOptionsDlg\n--\nCLinkOptionsDlg\n--\nCHTMLAttributesDlg: id=x\n--\n");
     EXPECT_EQ(hookFile("dialogs.txt").substr(before), "CHTMLAttributesDlg: Table - Attributes\n--\n");
     keepDialogPicture("CHTMLAttributesDlg");
+    stop();
+}
+
+// The empty link options parameter that the mapping names opens on the options still kept in the
+// format parameter; OK stores them in their own parameter and takes their row out of the format.
+TEST_F(QuillonProgram, LinkOptionsKeptInTheFormatMoveToTheirOwnParameter) {
+    addMappedProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CLinkOptionsDlg"};
+    start({"-server", serverText(), "-protocol", "Protocols/Mapped"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Chart", "button Links", "row Links", "row Format", "step"}),
+              "click Chart: clicked\nbutton Links: clicked\n"
+              "row Links: Pop-up Window; Resizable=True; Width=400; Height=300\nrow Format: 700,Font,Arial,\n"
+              "step: Edit Parameter \"Links\"\n")
+        << messages() << output();
+    EXPECT_NE(hookFile("dialogs.txt").find("Pop-up window=checked"), std::string::npos) << hookFile("dialogs.txt");
     stop();
 }
