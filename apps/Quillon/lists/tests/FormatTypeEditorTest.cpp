@@ -1,5 +1,6 @@
 // The format type editor against the stand-in's "Format" options, the font list from its "Fonts"
-// data object, and the web-service results list over a result specification.
+// data object, a server path cell's file dialog on the primary server, and the web-service results
+// list over a result specification.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,11 +11,13 @@
 
 #include "connection/model/PrimaryServerData.h"
 #include "kestrelCore/Exception.h"
+#include "lists/ui/FormatEditors.h"
 #include "lists/tests/ListTestWindow.h"
 #include "lists/ui/ActionListCtrl.h"
 #include "lists/ui/FormatTypeEditor.h"
 #include "lists/ui/WebExportsListCtrl.h"
 #include "shell/model/DataObjectDefaults.h"
+#include "shell/tests/LoggedOnPrimary.h"
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/XmldbSoap.h"
 #include "StandIn/StandIn.h"
@@ -211,6 +214,40 @@ TEST(FontList, TheBuiltInNamesAndTheServersFontsSorted) {
               u"Arial|Bodoni|Courier|Helvetica|Symbol|Times-Roman|Verdana|ZapfDingbats");
     CFontValueEditor::FontList();
     EXPECT_EQ(data.dataObjectsAsked(), std::vector<std::string>{"Fonts"}) << "the list is built once";
+}
+
+// The server file dialog is a higher area's; a stand-in for it records where it opens and chooses
+// one path. The cell takes it directly, paths in the server's own form.
+TEST(UrlTypeEditor, AServerPathCellOpensTheFileDialogAtItsFirstPathOnThePrimaryServer) {
+    liststest::ListWindow<FormatList> window(kTableGuid);
+    FormatList* list = window.list;
+    list->types.OnEndEdit(kestrel::WideString(u"Background Image"), 0);
+    EXPECT_EQ(list->GetEditor(0, 1), &list->UrlEditor());
+    list->SetItemText(0, 1, kestrel::WideString(u"images/a.png,images/b.png"));
+    std::u16string start;
+    std::vector<std::u16string> current;
+    CQNServerConnection* asked = nullptr;
+    FormatEditorDialogs dialogs;
+    dialogs.sources = [&](QWidget*, CQNServerConnection* connection, const std::u16string& from,
+                          const std::vector<std::u16string>& parts, std::vector<std::u16string>& chosen) {
+        asked = connection;
+        start = from;
+        current = parts;
+        chosen = {u"images/c.png", u"images/d.png"};
+        return true;
+    };
+    SetFormatEditorDialogs(dialogs);
+    // No server at all: the editor has no connection to open the dialog on.
+    EXPECT_THROW(list->UrlEditor().Edit(0, 1, true), kestrel::Exception);
+    standin::StandIn server(shelltest::designerServer("7.5"));
+    const kestrel::Ptr<CQNServerConnection> primary = shelltest::logOnPrimary(server);
+    EXPECT_TRUE(list->UrlEditor().Edit(0, 1, true));
+    SetFormatEditorDialogs({});
+    CQNServerList::GetInstance().Clear();
+    EXPECT_EQ(asked, primary.get());
+    EXPECT_EQ(start, u"images/a.png");
+    EXPECT_EQ(current, (std::vector<std::u16string>{u"images/a.png", u"images/b.png"}));
+    EXPECT_EQ(Text(list->GetItemText(0, 1)), QStringLiteral("images/c.png"));
 }
 
 TEST(WebExportsList, RowsComeFromAndGoBackToTheResultSpecification) {
