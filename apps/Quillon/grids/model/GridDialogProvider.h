@@ -170,6 +170,8 @@ struct LinkOptionsRequest {
     kestrel::WideString text;
     kestrel::WideString title;
     iGridNode* node = nullptr;
+    // The edited parameter's name (the row caption).
+    kestrel::WideString parameterName;
 };
 struct LinkOptionsResult {
     kestrel::WideString options;

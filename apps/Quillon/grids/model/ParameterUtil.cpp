@@ -2,6 +2,8 @@
 #include "grids/model/ParameterUtil.h"
 
 #include "definitions/model/LinkDisplayText.h"
+#include "dialogs/model/HtmlAttributesRules.h"
+#include "dialogs/model/LinkOptionsRules.h"
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
@@ -330,10 +332,10 @@ WideString& MakeSingleLineText(WideString& out, const char16_t* text) {
 namespace {
 
 // Rules 3 to 8 belong to the formatters of the report-formatting dialogs; until those exist the
-// values are shown joined, as for any other list.
+// values are shown joined, as for any other list. Link options and HTML attributes have theirs.
 const char16_t* const kFormattedTypes[] = {VLT_FormatType,       VLT_FilterType,         VLT_PositionType,
-                                           VLT_HTMLAttributesType, VLT_RadarChartColorBandType, VLT_ProtocolLinkType,
-                                           VLT_WorkProtocolType, VLT_ProtocolFunctionType, VLT_LinkOptionsType};
+                                           VLT_RadarChartColorBandType, VLT_ProtocolLinkType,
+                                           VLT_WorkProtocolType, VLT_ProtocolFunctionType};
 const char16_t* const kPathTypes[] = {VLT_URLType,         VLT_ClientURLType,        VLT_DestinationURLType,
                                       VLT_ClientDestinationURLType, VLT_ClientDirectoryType, VLT_DirectoryType};
 const char16_t* const kFirstValueTypes[] = {VLT_DSNType, VLT_PropertyPreviewType, VLT_ProtocolType, VLT_ComponentType};
@@ -443,6 +445,14 @@ WideString& GetDisplayValue(WideString& out, const char16_t* rootPath, const kes
         const char16_t* type = parameter->getType();
         const Texts values = detail::rawTexts(*property);
         if (values.getSize() == 0 || sameText(type, VLT_GroupType)) {
+            return out;
+        }
+        if (sameText(type, VLT_LinkOptionsType)) {
+            out = linkoptions::GetDisplayValue(values);
+            return out;
+        }
+        if (sameText(type, VLT_HTMLAttributesType)) {
+            out = htmlattributes::GetDisplayValue(values);
             return out;
         }
         if (typeIs(type, kFormattedTypes)) {

@@ -221,6 +221,7 @@ void CParamPropertyGridBase::LinkOptionsDialog(grids::PropertyGridItem* item) {
         request.text = rowhandlerhelpers::firstText(property);
         request.title = DialogTitle(caption);
         request.node = node;
+        request.parameterName = caption;
         griddialogs::LinkOptionsResult result;
         if (!GetGridDialogProvider().EditLinkOptions(request, result)) {
             return;

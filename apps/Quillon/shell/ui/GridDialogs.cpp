@@ -15,6 +15,9 @@
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
 #include "lists/ui/TabbedColorDlg.h"
+#include "dialogs/ui/LinkOptionsDlg.h"
+#include "lists/ui/FormatEditors.h"
+#include "lists/ui/HTMLAttributesDlg.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
@@ -381,4 +384,54 @@ bool CGridDialogs::ChooseDatabasePath(const griddialogs::DatabasePathRequest& re
     }
     path = dialog.GetPathName();
     return true;
+}
+
+bool CGridDialogs::EditLinkOptions(const griddialogs::LinkOptionsRequest& request,
+                                   griddialogs::LinkOptionsResult& result) {
+    const kestrel::Ptr<kestrel::iPropertyCollection> component =
+        request.node != nullptr ? request.node->GetParameterCollection() : kestrel::Ptr<kestrel::iPropertyCollection>();
+    CLinkOptionsDlg dialog(request.text, request.parameterName, component.get(), gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result.options = dialog.GetOptions();
+    griddialogs::Texts format;
+    if (dialog.GetMappedFormatValue(format)) {
+        result.companionName = dialog.MappedFormatParameter();
+        result.companionValues = format;
+    }
+    return true;
+}
+
+bool CGridDialogs::EditHtmlAttributes(const griddialogs::ListRequest& request, griddialogs::Texts& values) {
+    kestrel::iComponentInfo* component = request.node != nullptr ? request.node->GetComponentInfo() : nullptr;
+    CHTMLAttributesDlg dialog(request.connection, request.values, request.title, component, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    dialog.GetAttributes(values);
+    return true;
+}
+
+void InstallFormatEditorDialogs() {
+    FormatEditorDialogs dialogs;
+    dialogs.expression = [](QWidget* parent, const kestrel::WideString& title, const kestrel::WideString& text,
+                            kestrel::iComponentInfo* component,
+                            const std::function<void(const kestrel::WideString&)>& apply, kestrel::WideString& result) {
+        CExpressionDLG::Modes modes;
+        modes.expression = true;
+        const kestrel::WideString none(u"");
+        CExpressionDLG dialog(modes, text, none, none, title, -1, component, nullptr, parent);
+        dialog.SetNotifyTarget([&apply, &dialog](const AppliedText&) { apply(dialog.GetExpression()); }, nullptr);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return false;
+        }
+        result = dialog.GetExpression();
+        return true;
+    };
+    dialogs.sources = [](QWidget* parent, CQNServerConnection* connection, const std::u16string& start,
+                         const std::vector<std::u16string>& current, std::vector<std::u16string>& chosen) {
+        return SFD::GetSources(connection, start, false, current, chosen, parent);
+    };
+    SetFormatEditorDialogs(std::move(dialogs));
 }

@@ -36,7 +36,14 @@ public:
     bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override;
     // The save and select dialog in the request's mode ("Select Protocol", "Select Component").
     bool ChooseDatabasePath(const griddialogs::DatabasePathRequest& request, kestrel::WideString& path) override;
+    // The link options of a "LinkOptionsType" row; options still in the mapped format parameter
+    // come back as the companion, without their row.
+    bool EditLinkOptions(const griddialogs::LinkOptionsRequest& request, griddialogs::LinkOptionsResult& result) override;
+    bool EditHtmlAttributes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
 };
+
+// The expression dialog and the server file dialog of the list cells' editors.
+void InstallFormatEditorDialogs();
 
 // The link dialogs' reader of a component by its database path, on the connection's database
 // service (the primary server's when the connection is null).

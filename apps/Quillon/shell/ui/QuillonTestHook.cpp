@@ -44,6 +44,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QWidget>
 
@@ -82,6 +83,7 @@
 #include "lists/ui/QNColors.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "lists/ui/TabbedColorDlg.h"
+#include "lists/ui/HTMLAttributesDlg.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
@@ -155,6 +157,17 @@ void typeText(QWidget* widget, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// The visible radio button whose text, without its mnemonic marks, is the answer; false for none.
+bool clickChoiceNamed(QDialog& dialog, const QString& answer) {
+    for (QRadioButton* choice : dialog.findChildren<QRadioButton*>()) {
+        if (choice->isVisible() && choice->text().remove('&') == answer) {
+            choice->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 // The dialog's OK button or, for a dialog whose answers have names of their own ("Use Open Copy"),
@@ -768,6 +781,11 @@ void CQuillonTestHook::InstallAnswers() {
         // The error list says which failure it shows.
         if (auto* errors = dynamic_cast<CShowErrors*>(dialog)) {
             record(name + QStringLiteral(": ") + errors->GetErrorStackText());
+        } else if (auto* attributes = dynamic_cast<CHTMLAttributesDlg*>(dialog)) {
+            // The attributes dialog says which rows it shows.
+            kestrel::Array<kestrel::WideString> rows;
+            attributes->List()->GetStrings(rows);
+            record(name + QStringLiteral(": ") + appframe::toQString(CHTMLAttributesDlg::GetDisplayValue(rows)));
         } else if (dynamic_cast<CExpressionDLG*>(dialog) != nullptr) {
             // The expression dialog says what it edits.
             record(name + QStringLiteral(": ") + dialog->windowTitle());
@@ -799,7 +817,10 @@ void CQuillonTestHook::InstallAnswers() {
                     if (files != nullptr) {
                         files->NameField()->clear();
                     }
-                    typeText(files != nullptr ? files->NameField() : dialog->focusWidget(), wanted.section('=', 1));
+                    // An answer that names one of the dialog's choices is clicked, as a user picks it.
+                    if (!clickChoiceNamed(*dialog, wanted.section('=', 1))) {
+                        typeText(files != nullptr ? files->NameField() : dialog->focusWidget(), wanted.section('=', 1));
+                    }
                 }
                 ok->click();
                 return;

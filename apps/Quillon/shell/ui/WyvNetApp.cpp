@@ -53,6 +53,7 @@
 #include "shell/ui/GridDialogs.h"
 #include "lists/model/NamedColors.h"
 #include "lists/ui/EmbeddedPage.h"
+#include "lists/ui/FormatEditors.h"
 #include "view/ui/WyvNetView.h"
 #include "grids/model/GridParameterServices.h"
 #include "kestrel/iComponentInfo.h"
@@ -141,6 +142,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         }
         m_serverFileReader.reset();
         griddialogs::SetGridDialogProvider(nullptr);
+        SetFormatEditorDialogs({});
         CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
         CQN_NamedColors::SetButtonFaceSource(nullptr);
         iEmbeddedPage::SetFactory(nullptr);

@@ -431,6 +431,7 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
+    InstallFormatEditorDialogs();
     CParamPropertyGridBase::SetMenuEnvironmentQuery(&GridMenuEnvironment);
     // The colour dialog's unnamed entry is the palette's button face; its picker page is an HTML control.
     CQN_NamedColors::SetButtonFaceSource([] {
