@@ -23,6 +23,7 @@
 #include "SoapExchange.h"
 #include "SoapText.h"
 #include "StoredComponents.h"
+#include "VersionsInfo.h"
 #include "XmlText.h"
 
 namespace {
@@ -547,7 +548,29 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
+    // "<path>;<n>" removes version n alone; the component goes with its last version.
+    const std::string text = textOf(fullComponentPath);
+    const std::size_t semicolon = text.rfind(';');
+    if (semicolon != std::string::npos) {
+        const std::string path = text.substr(0, semicolon);
+        const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), path);
+        const std::string number = text.substr(semicolon + 1);
+        if (found == nullptr || number.empty() || number.size() > 9 ||
+            number.find_first_not_of("0123456789") != std::string::npos) {
+            return standin::senderFault(soap, "Component not found", fullComponentPath);
+        }
+        Component& component = databaseOf(soap).components[found->first];
+        if (component.versions.erase(std::stoi(number)) == 0) {
+            return standin::senderFault(soap, "Version not found", fullComponentPath);
+        }
+        component.info.erase(std::stoi(number));
+        if (component.versions.empty()) {
+            databaseOf(soap).components.erase(found->first);
+        }
+        ++databaseOf(soap).lastModified;
+        return SOAP_OK;
+    }
+    if (databaseOf(soap).components.erase(text) == 0) {
         return standin::senderFault(soap, "Component not found", fullComponentPath);
     }
     ++databaseOf(soap).lastModified;
@@ -608,7 +631,10 @@ int vlt__DoesDataObjectExist(soap* soap, char* sessionID, char* name, int& exist
 
 namespace {
 
-// The information of the version asked (-1 or 0: the latest), or null after a fault on the context.
+// Version -1 of the information calls: every version's information at once, with the item's own.
+constexpr int kAllVersions = -1;
+
+// The information of the version asked (0: the latest), or null after a fault on the context.
 std::string* versionInfo(soap* soap, char* componentName, int componentVersion) {
     Component* component = findComponent(databaseOf(soap), textOf(componentName));
     if (component == nullptr || component->versions.empty()) {
@@ -643,6 +669,18 @@ int vlt__GetComponentVersionsInfo(soap* soap, char* sessionID, char* componentNa
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (componentVersion == kAllVersions) {
+        const Component* component = findComponent(databaseOf(soap), textOf(componentName));
+        if (component == nullptr || component->versions.empty()) {
+            return standin::senderFault(soap, "Component not found", componentName);
+        }
+        const std::optional<std::string> all = standin::allVersionsInfo(*component);
+        if (!all) {
+            return standin::senderFault(soap, "The version information cannot be made", componentName);
+        }
+        fillBytes(soap, (flags & 1) != 0 ? standin::zipped(*all) : *all, *compVersionInfo);
+        return SOAP_OK;
+    }
     const std::string* info = versionInfo(soap, componentName, componentVersion);
     if (info == nullptr) {
         return soap->error;
@@ -668,6 +706,17 @@ int vlt__SetComponentVersionsInfo(soap* soap, char* sessionID, char* componentNa
         exchangeOf(soap).payloads.push_back(*document);
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (componentVersion == kAllVersions) {
+        Component* component = findComponent(databaseOf(soap), textOf(componentName));
+        if (component == nullptr || component->versions.empty()) {
+            return standin::senderFault(soap, "Component not found", componentName);
+        }
+        if (!standin::applyAllVersionsInfo(*component, *document)) {
+            return standin::senderFault(soap, "The version information cannot be read", componentName);
+        }
+        ++databaseOf(soap).lastModified;
+        return SOAP_OK;
+    }
     std::string* info = versionInfo(soap, componentName, componentVersion);
     if (info == nullptr) {
         return soap->error;
