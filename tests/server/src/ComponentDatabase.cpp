@@ -193,11 +193,17 @@ std::optional<Registered> registerDocument(soap* soap, char* folder, const std::
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
-    if (textOf(folder).empty() || !folderExists(database, textOf(folder))) {
+    // The designer names folders as the server does, with backslashes; the stand-in's own keys
+    // use "/" (a scenario may use either).
+    std::string target = textOf(folder);
+    if (!target.empty() && !folderExists(database, target)) {
+        std::replace(target.begin(), target.end(), '\\', '/');
+    }
+    if (target.empty() || !folderExists(database, target)) {
         standin::senderFault(soap, "Folder not found", folder);
         return std::nullopt;
     }
-    Component& component = database.components[prefixOf(textOf(folder)) + head->name];
+    Component& component = database.components[prefixOf(target) + head->name];
     if (component.guid.empty()) {
         component.guid = guidOf(++database.registered);
     }
@@ -898,12 +904,17 @@ void appendFolderState(const Database& database, const std::string& folder, std:
     }
     for (const auto& [child, component] : listing.components) {
         const int latest = component->versions.empty() ? 0 : component->versions.rbegin()->first;
+        // "latest;working;holder;public" while the registration tags record a lock.
+        std::string summary = std::to_string(latest);
+        if (const std::optional<standin::LockTags> lock = standin::lockOf(*component)) {
+            summary += ";" + std::to_string(latest) + ";" + lock->lockedBy + ";" + std::to_string(lock->publicVersion);
+        }
         out += "<Component name=\"" + standin::xmlEscaped(child) + "\"><isproto>" +
                (component->protocol ? "true" : "false") + "</isproto>" +
                (component->protocol ? "<icon>ProtocolNode.wmf</icon>" : "") + "<guid>" +
                standin::xmlEscaped(component->guid) + "</guid><registeredowner>" +
                standin::xmlEscaped(component->owner) + "</registeredowner><versionsummary>" +
-               std::to_string(latest) + "</versionsummary></Component>";
+               standin::xmlEscaped(summary) + "</versionsummary></Component>";
     }
 }
 

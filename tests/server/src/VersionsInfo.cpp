@@ -154,4 +154,41 @@ bool applyAllVersionsInfo(Component& component, const std::string& document) {
     }
 }
 
+std::optional<LockTags> lockOf(const Component& component) {
+    if (component.itemInfo.empty()) {
+        return std::nullopt;
+    }
+    try {
+        XmlTools xml;
+        if (!xml.ready()) {
+            return std::nullopt;
+        }
+        kestrel::Ptr<kestrel::iPropertyCollection> item = xml.read(component.itemInfo);
+        const kestrel::iProperty* tags = item->find(VLT_RegistrationTags);
+        if (tags == nullptr) {
+            return std::nullopt;
+        }
+        kestrel::Array<kestrel::WideString> texts;
+        tags->getValue().getArray(texts);
+        const std::string publicPrefix = utf8Of(VLT_GAVersionTag) + utf8Of(VLT_TagDelimiter);
+        const std::string holderPrefix = utf8Of(VLT_LockedBy) + utf8Of(VLT_TagDelimiter);
+        std::optional<int> publicVersion;
+        std::string holder;
+        for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+            const std::string text = utf8Of(texts[i].c_str());
+            if (text.rfind(publicPrefix, 0) == 0) {
+                publicVersion = versionNamed(text.substr(publicPrefix.size()));
+            } else if (text.rfind(holderPrefix, 0) == 0) {
+                holder = text.substr(holderPrefix.size());
+            }
+        }
+        if (!publicVersion || holder.empty()) {
+            return std::nullopt;
+        }
+        return LockTags{*publicVersion, holder};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace standin

@@ -20,4 +20,12 @@ std::optional<std::string> allVersionsInfo(const Component& component);
 // changed, when the document cannot be read or names a version the component does not have.
 bool applyAllVersionsInfo(Component& component, const std::string& document);
 
+// The lock the item's registration tags record ("GA Version;<n>" and "Locked By;<user>"): the
+// public version and the holder; nothing for an item without both.
+struct LockTags {
+    int publicVersion = 0;
+    std::string lockedBy;
+};
+std::optional<LockTags> lockOf(const Component& component);
+
 }  // namespace standin
