@@ -1,5 +1,6 @@
 // The version manager against the stand-in's component database: what it loads, the rules of the
-// version operations, and what a commit sends and leaves stored.
+// version operations, and what a commit sends and leaves stored; and the versions dialog's rules
+// over it.
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Xylem/XMLReaderFunctions.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "browser/model/ComponentVersionMgr.h"
+#include "browser/model/VersionDlgModel.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/tests/StandInConnection.h"
 #include "kestrel/Constants.h"
@@ -387,6 +389,193 @@ TEST_F(ComponentVersions, TheRegistrationTagsNameThePublicVersionAndTheHolderOfA
     EXPECT_EQ(narrow(tags[1].c_str()), "Locked By;alice");
     CComponentVersionMgr::BuildRegistrationTags(record(), tags);
     EXPECT_EQ(tags.getSize(), 0u);
+}
+
+
+// ---- The versions dialog's rules
+
+class VersionDialogRules : public ComponentVersions {
+protected:
+    void oneVersionOnly() {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        auto& filter = server.scenario().database.components["Components/Filter"];
+        filter.versions.erase(2);
+        filter.versions.erase(3);
+    }
+    std::string status(const CVersionDlgModel& dialog) {
+        bool italic = false;
+        return narrow(dialog.StatusLine(italic).c_str());
+    }
+    static std::vector<std::string> menuOf(CVersionDlgModel& dialog) {
+        std::vector<std::string> lines;
+        for (const CVersionDlgModel::MenuItem& item : dialog.ContextMenu()) {
+            lines.push_back(item.command == CVersionDlgModel::kSeparator
+                                ? "-"
+                                : narrow(item.text.c_str()) + (item.enabled ? "" : " (disabled)"));
+        }
+        return lines;
+    }
+};
+
+TEST_F(VersionDialogRules, WhatTheSelectionAllows) {
+    using D = CVersionDlgModel;
+    const struct {
+        int publicVersion;
+        const char16_t* lockedBy;
+        std::vector<int> rows;
+        std::vector<int> allowed;
+    } cases[] = {
+        // Unlocked at 3: rows 3, 2, 1.
+        {3, u"", {0}, {D::Open, D::DeleteAllButNewest, D::EditComment, D::MakePrivate}},
+        {3, u"", {1}, {D::Open, D::Delete, D::DeleteAllButNewest, D::EditComment}},
+        {3, u"", {1, 2}, {D::Delete, D::DeleteAllButNewest, D::Compare}},
+        // The user's lock at public 2: rows 3 (private), 2, 1.
+        {2, u"u", {0}, {D::Open, D::EditComment, D::MakePublic, D::DiscardPrivate}},  // the only private row stays
+        {2, u"u", {1}, {D::Open, D::EditComment, D::DiscardPrivate}},
+    };
+    const int commands[] = {D::Open, D::Delete, D::DeleteAllButNewest, D::EditComment,
+                            D::MakePrivate, D::MakePublic, D::DiscardPrivate, D::Compare};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(versions.Reset(record(3, c.publicVersion, c.lockedBy), true));
+        CVersionDlgModel dialog(versions, true, -1);
+        dialog.SetSelection(c.rows, c.rows.front());
+        std::vector<int> allowed;
+        for (const int command : commands) {
+            if (dialog.CanDo(command)) {
+                allowed.push_back(command);
+            }
+        }
+        EXPECT_EQ(allowed, c.allowed) << c.publicVersion << " " << narrow(c.lockedBy) << " row " << c.rows.front();
+    }
+    // The selection mode changes nothing.
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel choosing(versions, false, 2);
+    choosing.SetSelection({1}, 1);
+    for (const int command : commands) {
+        EXPECT_FALSE(choosing.CanDo(command)) << command;
+    }
+}
+
+TEST_F(VersionDialogRules, OneVersionIsPublicAndCannotBeDeleted) {
+    oneVersionOnly();
+    ASSERT_TRUE(versions.Reset(record(1, 1), true));
+    CVersionDlgModel dialog(versions, true, -1);
+    dialog.SetSelection({0}, 0);
+    EXPECT_EQ(status(dialog), "Public component.");
+    EXPECT_FALSE(dialog.CanDo(CVersionDlgModel::Delete));
+    EXPECT_FALSE(dialog.CanDo(CVersionDlgModel::DeleteAllButNewest));
+    EXPECT_EQ(dialog.DeleteSelected(), 0);
+    EXPECT_EQ(dialog.DeleteAll(), 0);
+    EXPECT_EQ(rowVersions(), std::vector<int>{1});
+    EXPECT_FALSE(dialog.HasUnsavedChanges());
+}
+
+TEST_F(VersionDialogRules, TheStatusLineTellsWhoMayChangeTheItem) {
+    ComponentDefStruct packaged = record();
+    packaged.isProtocol = true;
+    packaged.owner = u"Pkg/Shared";
+    ASSERT_TRUE(versions.Reset(packaged, true));
+    CVersionDlgModel package(versions, true, -1);
+    EXPECT_EQ(status(package), "Package owned protocol. Not editable.");
+    EXPECT_FALSE(package.AllowsEdits());
+    package.CommentsChanged(0, kestrel::WideString(u"mine"));
+    kestrel::WideString error;
+    EXPECT_TRUE(package.Ok(error));
+    EXPECT_TRUE(calls("SetComponentVersionsInfo").empty()) << "a package's item is never written";
+
+    ASSERT_TRUE(versions.Reset(record(3, 2, u"u"), true));
+    CVersionDlgModel locked(versions, true, -1);
+    EXPECT_EQ(status(locked), "Private versions are owned by user u. Only user u or an administrator can modify it.");
+
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.components["Components/Filter"].writable = false;
+    }
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel readOnly(versions, true, -1);
+    EXPECT_EQ(status(readOnly), "Read-only component. Not editable.");
+}
+
+TEST_F(VersionDialogRules, ANewPrivateVersionCannotBeOpenedUntilItIsStored) {
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel dialog(versions, true, -1);
+    dialog.SetSelection({0}, 0);
+    EXPECT_EQ(narrow(dialog.PublishText()), "Make Private Version");
+    dialog.Publish();
+    EXPECT_EQ(rowVersions(), (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_TRUE(dialog.StatusChanged());
+    bool italic = false;
+    dialog.StatusLine(italic);
+    EXPECT_TRUE(italic);
+    EXPECT_TRUE(dialog.IsStatusItalic(0));
+    EXPECT_TRUE(dialog.IsCommentItalic(0));
+    EXPECT_FALSE(dialog.IsCommentItalic(1));
+    EXPECT_EQ(narrow(dialog.OpenRefusal(0)), narrow(CVersionDlgModel::kNotSavedMessage));
+    EXPECT_EQ(dialog.OpenRefusal(1), nullptr);
+    dialog.SetSelection({0}, 0);
+    EXPECT_TRUE(dialog.CanDo(CVersionDlgModel::DiscardPrivate));
+    EXPECT_FALSE(dialog.RevertNeedsQuestion()) << "nothing stored would be lost";
+    // Not stored, it cannot be made public; only discarded.
+    EXPECT_EQ(menuOf(dialog), (std::vector<std::string>{"Open", "Delete (disabled)", "Delete All But Most Recent (disabled)",
+                                                        "-", "Make Public (disabled)", "Discard Private Versions"}));
+}
+
+TEST_F(VersionDialogRules, CancelAfterEditsAsksAndNoPutsTheVersionNumbersBack) {
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel dialog(versions, true, -1);
+    EXPECT_FALSE(dialog.CancelNeedsQuestion());
+    dialog.SetSelection({0}, 0);
+    dialog.Publish();
+    ASSERT_TRUE(dialog.CancelNeedsQuestion());
+    dialog.Discard();
+    EXPECT_EQ(versions.Item().lockLimit, 3);
+    EXPECT_EQ(versions.Item().lockValue, 3);
+    EXPECT_TRUE(versions.Item().lockedBy.isEmpty());
+    EXPECT_TRUE(calls("SetComponentVersionsInfo").empty());
+}
+
+TEST_F(VersionDialogRules, OkCommitsTheDeletionsAndComments) {
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel dialog(versions, true, -1);
+    dialog.SetSelection({2}, 2);
+    EXPECT_EQ(dialog.DeleteSelected(), 1);
+    dialog.CommentsChanged(0, kestrel::WideString(u"checked"));
+    kestrel::WideString error;
+    ASSERT_TRUE(dialog.Ok(error)) << narrow(error.c_str());
+    EXPECT_FALSE(dialog.HasUnsavedChanges());
+    const std::vector<std::string> removed = calls("UnRegisterComponent");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_NE(removed[0].find("Components\\Filter;1"), std::string::npos) << removed[0];
+    EXPECT_EQ(textIn(readInfo(stored().info.at(3)).get(), VLT_RegistrationComments), "checked");
+}
+
+TEST_F(VersionDialogRules, ARefusedCommitKeepsTheChangesAndSaysWhy) {
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel dialog(versions, true, -1);
+    dialog.CommentsChanged(1, kestrel::WideString(u"late"));
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.components.erase("Components/Filter");
+    }
+    kestrel::WideString error;
+    EXPECT_FALSE(dialog.Ok(error));
+    EXPECT_NE(narrow(error.c_str()).find("Component not found"), std::string::npos) << narrow(error.c_str());
+    EXPECT_TRUE(dialog.HasUnsavedChanges());
+}
+
+TEST_F(VersionDialogRules, TheSelectionModeAnswersTheChosenVersion) {
+    ASSERT_TRUE(versions.Reset(record(), true));
+    CVersionDlgModel dialog(versions, false, 2);
+    EXPECT_EQ(dialog.PreselectedRow(), 1);
+    kestrel::WideString error;
+    dialog.SetSelection({2}, 2);
+    ASSERT_TRUE(dialog.Ok(error));
+    EXPECT_EQ(dialog.GetSelectedVersion(), 1);
+    dialog.SetSelection({}, -1);
+    ASSERT_TRUE(dialog.Ok(error));
+    EXPECT_EQ(dialog.GetSelectedVersion(), -1);
+    CVersionDlgModel absent(versions, false, 9);
+    EXPECT_EQ(absent.PreselectedRow(), -1);
 }
 
 }  // namespace
