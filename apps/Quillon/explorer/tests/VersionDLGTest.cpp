@@ -254,6 +254,36 @@ public:
 
 class NoTreePrograms : public iExplorerTreeHost {};
 
+TEST_F(VersionDialog, AVersionThatIsNoProtocolIsNotComparedAndTheDialogStaysOpen) {
+    item.isProtocol = true;
+    ASSERT_TRUE(versions.Reset(item, true));
+    VersionDLG::Actions actions;
+    actions.compare = [this](int newer, int older) {
+        return CExplorerVersionCommands::CompareVersions(versions, newer, older, nullptr);
+    };
+    VersionDLG dialog(versions, nullptr, 1, -1, false, actions);
+    bool stillOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTreeView* view = dialog.GetReport()->view();
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+        ASSERT_TRUE(enabled(dialog, VersionDLG::IDC_COMPARE));
+        answer = QMessageBox::Ok;
+        static_cast<QToolButton*>(dialog.GetDlgItem(VersionDLG::IDC_COMPARE))->click();
+        stillOpen = dialog.isVisible();
+        answer = QMessageBox::No;
+        static_cast<QPushButton*>(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL))->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], "Protocol comparison can only be used for protocols and for subprotocol components. version 3 "
+                        "of 'Components\\Filter' is a regular component.");
+}
+
 TEST_F(VersionDialog, TheTreesCommandsLockAnItemAndShowItsVersions) {
     connection->SetState(CQNServerConnection::StateLoggedOn);
     NoTreePrograms treeHost;

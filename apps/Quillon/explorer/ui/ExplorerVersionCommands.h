@@ -33,6 +33,15 @@ public:
 
     CExplorerVersionCommands(CExplorerTreeModel& tree, QWidget* parent, Hooks hooks);
 
+    // How the program opens a version of a database item (a protocol into a window of its own, a
+    // component into the active protocol); installed at start-up. The versions dialog's Open
+    // uses it unless the pane gives its own.
+    using VersionOpener = std::function<void(const ComponentDefStruct& item, int version)>;
+    static void SetVersionOpener(VersionOpener opener);
+    // The comparison of two stored versions of the manager's protocol in a comparison window;
+    // false, with the reason told, when a version does not load or is no protocol.
+    static bool CompareVersions(CComponentVersionMgr& versions, int newer, int older, QWidget* parent);
+
     // Runs one of the four commands over the tree's selection; false for another command. A
     // failure is reported as the designer's windows report them.
     bool OnCommand(int command);

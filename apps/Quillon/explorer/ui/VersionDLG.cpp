@@ -251,7 +251,8 @@ void VersionDLG::UpdateControlStates() {
         m_status->setFont(statusFont);
         const bool makePrivate = m_model.CanDo(D::MakePrivate);
         const bool makePublic = m_model.CanDo(D::MakePublic);
-        GetDlgItem(IDC_OPEN)->setEnabled(m_model.CanDo(D::Open));
+        // What opens a version is the opener's: without it nothing would happen.
+        GetDlgItem(IDC_OPEN)->setEnabled(static_cast<bool>(m_actions.open) && m_model.CanDo(D::Open));
         GetDlgItem(IDC_DELETE)->setEnabled(m_model.CanDo(D::Delete));
         GetDlgItem(IDC_DELETE_ALL)->setEnabled(m_model.CanDo(D::DeleteAllButNewest));
         GetDlgItem(IDC_EDIT_COMMENT)->setEnabled(m_model.CanDo(D::EditComment));
@@ -260,7 +261,8 @@ void VersionDLG::UpdateControlStates() {
         publish->setToolTip(appframe::toQString(m_model.PublishText()));
         publish->setAccessibleName(publish->toolTip());
         GetDlgItem(IDC_REVERT)->setEnabled(m_model.CanDo(D::DiscardPrivate));
-        GetDlgItem(IDC_COMPARE)->setEnabled(m_model.IsProtocol() && m_model.CanDo(D::Compare));
+        GetDlgItem(IDC_COMPARE)->setEnabled(static_cast<bool>(m_actions.compare) && m_model.IsProtocol() &&
+                                            m_model.CanDo(D::Compare));
     }
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         m_rows[row]->item(StatusColumn)->setItalic(m_model.IsStatusItalic(static_cast<int>(row)));
@@ -458,7 +460,7 @@ void VersionDLG::OnReportRClicked(const QPoint& at) {
                 continue;
             }
             QAction* action = menu.addAction(appframe::toQString(item.text));
-            action->setEnabled(item.enabled);
+            action->setEnabled(item.enabled && (item.command != CVersionDlgModel::kOpenCommand || m_actions.open));
             action->setData(item.command);
         }
         if (const QAction* chosen = menu.exec(m_report->view()->viewport()->mapToGlobal(at))) {
