@@ -1,6 +1,7 @@
 // The explorer's version commands over a "Components" tab read from the stand-in: locking a
 // folder's components, the revert question, the report of items the user may not write, an item
 // gone from the server, and the owner changes.
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "document/model/ExplorerItemLookups.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/model/ExplorerVersionControl.h"
+#include "explorer/tests/ExplorerConnections.h"
 #include "explorer/tests/ScriptedPrompter.h"
 
 namespace QuillonConnectionTest {
@@ -284,6 +286,69 @@ TEST_F(ExplorerVersionControlTest, OnlyAnAdministratorChangesTheOwnerAccessFlag)
         record.owner = c.owner;
         EXPECT_EQ(CExplorerVersionControl::QualifiesForOwnerAccess(record, c.set), c.qualifies) << narrow(c.owner);
     }
+}
+
+
+// "ann" in administrator mode over two protocols used as components.
+standin::Scenario ownerAccessScenario() {
+    standin::Scenario s = explorertest::adminScenario();
+    for (const char* name : {"P", "Q"}) {
+        standin::Component& part = s.database.components[std::string("Components/Parts/") + name];
+        part.owner = "ann";
+        part.protocol = true;
+        part.versions[1] = partXml(name);
+    }
+    return s;
+}
+
+TEST(ExplorerOwnerAccess, TheAdministratorSetsTheFlagOnOneProtocolWithoutAQuestionAndIsAskedForSeveral) {
+    kestrel::test::TempFolder temp;
+    kestrel::test::ScopedEnv config("XDG_CONFIG_HOME", temp.path().c_str());
+    std::filesystem::create_directories(zqSettings::GetFolder());
+    standin::StandIn server(ownerAccessScenario());
+    const kestrel::Ptr<CQNServerConnection> admin = explorertest::AdminConnection(server);
+    admin->SetState(CQNServerConnection::StateLoggedOn);
+    PlainLookups lookups;
+    NoPrograms treeHost;
+    CExplorerTreeModel tree(CExplorerTreeModel::ComponentsTab, WideString(u"Components"), treeHost, lookups);
+    tree.SetServer(admin.get());
+    tree.UpdateView(-1);
+    RecordingVersionHost host(tree);
+    ScriptedPrompter prompter;
+    CExplorerVersionControl control(tree, prompter, host);
+    ExplorerTreeNode* folder =
+        tree.findItemPath(WideString(u"Components\\Parts"), admin.get(), CExplorerTreeModel::FoldersOnly);
+    ASSERT_NE(folder, nullptr);
+    std::vector<ExplorerTreeNode*> parts;
+    for (const char16_t* path : {u"Components\\Parts\\P", u"Components\\Parts\\Q"}) {
+        parts.push_back(tree.findItemPath(WideString(path), admin.get(), CExplorerTreeModel::ItemsOnly));
+        ASSERT_NE(parts.back(), nullptr);
+        parts.back()->record->isSubprotocol = true;
+    }
+    const auto sets = [&] {
+        std::size_t count = 0;
+        for (const standin::HttpRequest& request : server.requests()) {
+            count += request.operation == "SetComponentVersionsInfo" ? 1 : 0;
+        }
+        return count;
+    };
+
+    control.ChangeOwnerAccessOnly({parts[0]}, true);
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_EQ(sets(), 1u);
+    EXPECT_TRUE(parts[0]->record->ownerAccessOnly);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].code, ExplorerEvent::OwnerAccessChanged);
+
+    // Over the folder only Q still qualifies; the question names it, and Cancel sends nothing.
+    prompter.okAnswers = {false};
+    control.ChangeOwnerAccessOnly({folder}, true);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(narrow(prompter.questions[0].c_str()),
+              "Are you sure you want to set the Owner Access Only flag on the following item?\nQ (Components\\Parts\\Q)\n");
+    EXPECT_EQ(sets(), 1u);
+    EXPECT_FALSE(parts[1]->record->ownerAccessOnly);
+    EXPECT_EQ(host.events.size(), 1u);
 }
 
 }  // namespace
