@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -253,6 +254,37 @@ public:
 };
 
 class NoTreePrograms : public iExplorerTreeHost {};
+
+TEST_F(VersionDialog, TheCommentCellsButtonTakesTheLineAndOpensTheFullText) {
+    ASSERT_TRUE(versions.Reset(item, true));
+    VersionDLG dialog(versions, nullptr, 1, -1, false);
+    std::string editing;
+    QTimer::singleShot(0, &dialog, [&] {
+        grids::ReportRecord* second = dialog.GetReport()->record(1);
+        dialog.GetReport()->editItem(second, 4);
+        QApplication::processEvents();
+        auto* line = dialog.GetReport()->view()->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line->setText(QStringLiteral("typed here"));
+        QToolButton* expand = nullptr;
+        for (QToolButton* button : dialog.GetReport()->view()->findChildren<QToolButton*>()) {
+            expand = button->text() == QStringLiteral("...") ? button : expand;
+        }
+        ASSERT_NE(expand, nullptr);
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* editor = qobject_cast<CTextDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editing = editor->windowTitle().toStdString() + " | " + narrow(editor->GetText().c_str());
+            editor->OnCancel();
+        });
+        expand->click();
+        answer = QMessageBox::No;
+        static_cast<QPushButton*>(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL))->click();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(editing, "Comments on Components\\Filter, version 2: | typed here");
+    ASSERT_EQ(asked.size(), 1u) << "the typed line is a change";
+}
 
 TEST_F(VersionDialog, AVersionThatIsNoProtocolIsNotComparedAndTheDialogStaysOpen) {
     item.isProtocol = true;

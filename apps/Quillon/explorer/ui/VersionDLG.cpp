@@ -6,7 +6,10 @@
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
@@ -40,6 +43,47 @@ public:
 
 private:
     int m_version;
+};
+
+// The in-place editor of a comment: its one line and the "..." button that takes the line and
+// opens the comment's full text in the text editor.
+class CommentCellDelegate : public QStyledItemDelegate {
+public:
+    CommentCellDelegate(std::function<void()> expand, QObject* parent)
+        : QStyledItemDelegate(parent), m_expand(std::move(expand)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QWidget(parent);
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* line = new QLineEdit(box);
+        auto* expand = new QToolButton(box);
+        expand->setText(QStringLiteral("..."));
+        layout->addWidget(line);
+        layout->addWidget(expand);
+        box->setFocusProxy(line);
+        auto* self = const_cast<CommentCellDelegate*>(this);
+        connect(expand, &QToolButton::clicked, box, [self, box] {
+            // The line typed so far is taken before the full text opens.
+            Q_EMIT self->commitData(box);
+            Q_EMIT self->closeEditor(box);
+            self->m_expand();
+        });
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        editor->findChild<QLineEdit*>()->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, editor->findChild<QLineEdit*>()->text(), Qt::EditRole);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
+
+private:
+    std::function<void()> m_expand;
 };
 
 QString oneLine(const WideString& text) {
@@ -159,6 +203,10 @@ bool VersionDLG::OnInitDialog() {
                                           : QAbstractItemView::SingleSelection);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->header()->setStretchLastSection(true);
+        if (m_report->isAllowEdit()) {
+            view->setItemDelegateForColumn(CommentsColumn,
+                                           new CommentCellDelegate([this] { OnEditComments(); }, view));
+        }
         connect(m_report, &grids::ReportControl::selectionChanged, this, [this] {
             syncSelection();
             UpdateControlStates();
