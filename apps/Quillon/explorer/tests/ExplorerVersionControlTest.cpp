@@ -47,7 +47,12 @@ public:
     }
     void ShowVersions(CComponentVersionMgr& versions) override {
         shownVersions.push_back(static_cast<int>(versions.Versions().size()));
+        if (lockInDialog) {
+            versions.LockComponent(-1, true);
+        }
     }
+    // The dialog's user makes a private version and confirms it.
+    bool lockInDialog = false;
     std::vector<ExplorerEvent> events;
     std::vector<int> shownVersions;
     int refreshes = 0;
@@ -235,6 +240,22 @@ TEST_F(ExplorerVersionControlTest, TheVersionsDialogOpensOnTheLoadedVersions) {
     EXPECT_EQ(host.refreshes, 0);
     ASSERT_EQ(host.events.size(), 1u);
     EXPECT_EQ(host.events[0].code, ExplorerEvent::VersionChanged);
+}
+
+TEST_F(ExplorerVersionControlTest, VersionsChangedFromAListReachTheTreeThroughItsBranch) {
+    host.lockInDialog = true;
+    ComponentDefStruct listed = *part(u"C")->record;  // the flat list's own copy
+    control.DoVersions(&listed, nullptr);
+    EXPECT_EQ(listed.lockLimit, 3);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].senderKind, ExplorerEvent::FromPaneList);
+    EXPECT_EQ(narrow(host.events[0].path.c_str()), "Components");
+    // The tree read the branch again and shows the lock the server now records.
+    ExplorerTreeNode* c = part(u"C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->record->lockLimit, 3);
+    EXPECT_EQ(c->record->lockValue, 2);
+    EXPECT_EQ(narrow(c->record->lockedBy.c_str()), "u");
 }
 
 TEST_F(ExplorerVersionControlTest, ARefusedOwnerChangeIsPutBack) {
