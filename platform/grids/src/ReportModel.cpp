@@ -69,6 +69,13 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
             return m_control.m_icons[static_cast<std::size_t>(item->iconIndex())];
         }
         return QVariant();
+    case Qt::FontRole:
+        if (item != nullptr && item->isItalic()) {
+            QFont italic = m_control.font();
+            italic.setItalic(true);
+            return italic;
+        }
+        return QVariant();
     case Qt::ForegroundRole:
         return record.textColor().isValid() ? QVariant(QBrush(record.textColor())) : QVariant();
     case Qt::BackgroundRole:

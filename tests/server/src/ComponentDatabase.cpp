@@ -23,6 +23,7 @@
 #include "SoapExchange.h"
 #include "SoapText.h"
 #include "StoredComponents.h"
+#include "VersionsInfo.h"
 #include "XmlText.h"
 
 namespace {
@@ -192,11 +193,17 @@ std::optional<Registered> registerDocument(soap* soap, char* folder, const std::
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
-    if (textOf(folder).empty() || !folderExists(database, textOf(folder))) {
+    // The designer names folders as the server does, with backslashes; the stand-in's own keys
+    // use "/" (a scenario may use either).
+    std::string target = textOf(folder);
+    if (!target.empty() && !folderExists(database, target)) {
+        std::replace(target.begin(), target.end(), '\\', '/');
+    }
+    if (target.empty() || !folderExists(database, target)) {
         standin::senderFault(soap, "Folder not found", folder);
         return std::nullopt;
     }
-    Component& component = database.components[prefixOf(textOf(folder)) + head->name];
+    Component& component = database.components[prefixOf(target) + head->name];
     if (component.guid.empty()) {
         component.guid = guidOf(++database.registered);
     }
@@ -547,7 +554,29 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
+    // "<path>;<n>" removes version n alone; the component goes with its last version.
+    const std::string text = textOf(fullComponentPath);
+    const std::size_t semicolon = text.rfind(';');
+    if (semicolon != std::string::npos) {
+        const std::string path = text.substr(0, semicolon);
+        const auto* found = findComponent(static_cast<const Database&>(databaseOf(soap)), path);
+        const std::string number = text.substr(semicolon + 1);
+        if (found == nullptr || number.empty() || number.size() > 9 ||
+            number.find_first_not_of("0123456789") != std::string::npos) {
+            return standin::senderFault(soap, "Component not found", fullComponentPath);
+        }
+        Component& component = databaseOf(soap).components[found->first];
+        if (component.versions.erase(std::stoi(number)) == 0) {
+            return standin::senderFault(soap, "Version not found", fullComponentPath);
+        }
+        component.info.erase(std::stoi(number));
+        if (component.versions.empty()) {
+            databaseOf(soap).components.erase(found->first);
+        }
+        ++databaseOf(soap).lastModified;
+        return SOAP_OK;
+    }
+    if (databaseOf(soap).components.erase(text) == 0) {
         return standin::senderFault(soap, "Component not found", fullComponentPath);
     }
     ++databaseOf(soap).lastModified;
@@ -608,7 +637,10 @@ int vlt__DoesDataObjectExist(soap* soap, char* sessionID, char* name, int& exist
 
 namespace {
 
-// The information of the version asked (-1 or 0: the latest), or null after a fault on the context.
+// Version -1 of the information calls: every version's information at once, with the item's own.
+constexpr int kAllVersions = -1;
+
+// The information of the version asked (0: the latest), or null after a fault on the context.
 std::string* versionInfo(soap* soap, char* componentName, int componentVersion) {
     Component* component = findComponent(databaseOf(soap), textOf(componentName));
     if (component == nullptr || component->versions.empty()) {
@@ -643,6 +675,18 @@ int vlt__GetComponentVersionsInfo(soap* soap, char* sessionID, char* componentNa
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (componentVersion == kAllVersions) {
+        const Component* component = findComponent(databaseOf(soap), textOf(componentName));
+        if (component == nullptr || component->versions.empty()) {
+            return standin::senderFault(soap, "Component not found", componentName);
+        }
+        const std::optional<std::string> all = standin::allVersionsInfo(*component);
+        if (!all) {
+            return standin::senderFault(soap, "The version information cannot be made", componentName);
+        }
+        fillBytes(soap, (flags & 1) != 0 ? standin::zipped(*all) : *all, *compVersionInfo);
+        return SOAP_OK;
+    }
     const std::string* info = versionInfo(soap, componentName, componentVersion);
     if (info == nullptr) {
         return soap->error;
@@ -668,6 +712,17 @@ int vlt__SetComponentVersionsInfo(soap* soap, char* sessionID, char* componentNa
         exchangeOf(soap).payloads.push_back(*document);
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    if (componentVersion == kAllVersions) {
+        Component* component = findComponent(databaseOf(soap), textOf(componentName));
+        if (component == nullptr || component->versions.empty()) {
+            return standin::senderFault(soap, "Component not found", componentName);
+        }
+        if (!standin::applyAllVersionsInfo(*component, *document)) {
+            return standin::senderFault(soap, "The version information cannot be read", componentName);
+        }
+        ++databaseOf(soap).lastModified;
+        return SOAP_OK;
+    }
     std::string* info = versionInfo(soap, componentName, componentVersion);
     if (info == nullptr) {
         return soap->error;
@@ -849,12 +904,17 @@ void appendFolderState(const Database& database, const std::string& folder, std:
     }
     for (const auto& [child, component] : listing.components) {
         const int latest = component->versions.empty() ? 0 : component->versions.rbegin()->first;
+        // "latest;working;holder;public" while the registration tags record a lock.
+        std::string summary = std::to_string(latest);
+        if (const std::optional<standin::LockTags> lock = standin::lockOf(*component)) {
+            summary += ";" + std::to_string(latest) + ";" + lock->lockedBy + ";" + std::to_string(lock->publicVersion);
+        }
         out += "<Component name=\"" + standin::xmlEscaped(child) + "\"><isproto>" +
                (component->protocol ? "true" : "false") + "</isproto>" +
                (component->protocol ? "<icon>ProtocolNode.wmf</icon>" : "") + "<guid>" +
                standin::xmlEscaped(component->guid) + "</guid><registeredowner>" +
                standin::xmlEscaped(component->owner) + "</registeredowner><versionsummary>" +
-               std::to_string(latest) + "</versionsummary></Component>";
+               standin::xmlEscaped(summary) + "</versionsummary></Component>";
     }
 }
 

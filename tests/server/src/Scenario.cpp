@@ -240,6 +240,8 @@ void readComponent(const Value& value, Database& database) {
             component.protocol = flag(item, name);
         } else if (name == "readable") {
             component.readable = flag(item, name);
+        } else if (name == "writable") {
+            component.writable = flag(item, name);
         } else if (name == "versions") {
             for (const auto& [version, xml] : textPairs(item, name)) {
                 component.versions[versionOf(version)] = xml;

@@ -14,14 +14,14 @@ struct ComponentDefStruct;
 class iComponentVersionMgr {
 public:
     virtual ~iComponentVersionMgr() = default;
-    // Loads the item's version records.
-    virtual void Reset(const ComponentDefStruct& item, bool reload) = 0;
+    // Takes the item and, with reload, its version records; false when they could not be loaded.
+    virtual bool Reset(const ComponentDefStruct& item, bool reload) = 0;
     // The comment of the first record of the version; false when there is none.
     virtual bool GetComment(int version, kestrel::WideString& comment) = 0;
     // Changes that record's comment and marks it changed.
     virtual void SetComment(int version, const kestrel::WideString& comment) = 0;
     // Stores the changed records in the database.
-    virtual void Commit() = 0;
+    virtual bool Commit() = 0;
 };
 
 class CPublicationRequest {

@@ -210,7 +210,10 @@ TEST(PublicationEndpoints, AFailingRefreshLeavesTheListAsItWas) {
 // The version records of one item, as the explorer's manager holds them.
 class PublicationVersions : public iComponentVersionMgr {
 public:
-    void Reset(const ComponentDefStruct&, bool) override { ++resets; }
+    bool Reset(const ComponentDefStruct&, bool) override {
+        ++resets;
+        return true;
+    }
     bool GetComment(int version, kestrel::WideString& comment) override {
         if (version != 3) {
             return false;
@@ -221,7 +224,10 @@ public:
     void SetComment(int version, const kestrel::WideString& comment) override {
         changed.push_back(std::to_string(version) + ":" + narrow(comment.c_str()));
     }
-    void Commit() override { ++commits; }
+    bool Commit() override {
+        ++commits;
+        return true;
+    }
     int resets = 0;
     int commits = 0;
     std::vector<std::string> changed;

@@ -22,4 +22,6 @@ public:
     // Whether the moved item replaces the existing one: 0 No, 1 Cancel, 2 Yes, 3 Yes to All (the
     // single Yes when several is clear).
     virtual int ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, bool several) = 0;
+    // A question with Yes, No and Cancel; true for Yes alone.
+    virtual bool AskYesNoCancel(const kestrel::WideString& text) = 0;
 };

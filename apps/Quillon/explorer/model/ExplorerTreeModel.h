@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connection/model/ComponentDefStruct.h"
+#include "document/model/ExplorerEvent.h"
 #include "document/model/ExplorerTreeSink.h"
 #include "explorer/model/ExplorerTree.h"
 #include "kestrel/Array.h"
@@ -159,6 +160,11 @@ public:
     void UpdateServerTree(CQNServerConnection* server);
     // A tab tree rebuilds only when its tab's stamp on the server changed; true when it did.
     bool RefreshIfStampChanged();
+    // The pane's refresh command: a folder tab rebuilt; in the Network tree the selected item's
+    // branch (its server's row for a server or "Users" item), or everything without a selection.
+    // The All tab's folders are its folder tabs' to rebuild. Answers the event (code 11, the path
+    // refreshed or "All") that tells the other panes, for the caller to post.
+    ExplorerEvent RefreshTab(ExplorerPaneId pane);
     // 0 a search over the loaded items can run; 1 a top folder still waits to be loaded; 2 several
     // servers are logged in; 3 administrator mode; 4 a further server is still connecting.
     int IsSearchable();

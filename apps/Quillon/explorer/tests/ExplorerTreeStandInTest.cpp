@@ -181,5 +181,63 @@ TEST_F(ExplorerTreeStandIn, AFolderTabIsReadOnceAndThenOnlyAskedForItsStamp) {
     EXPECT_EQ(fresh->parent->image, 1);
 }
 
+
+TEST_F(ExplorerTreeStandIn, TheRefreshCommandRebuildsWhatTheTreeShowsAndNamesItForTheOtherPanes) {
+    const ExplorerPaneId pane = &host;
+    CExplorerTreeModel tab(CExplorerTreeModel::ProtocolsTab, WideString(u"Protocols"), host, lookups);
+    tab.SetServer(connection.get());
+    tab.UpdateView(-1);
+    const auto reads = [&] {
+        const std::vector<std::string> made = operations(server);
+        return std::count(made.begin(), made.end(), std::string("GetFolderStateTree Protocols"));
+    };
+    const auto before = reads();
+    ExplorerEvent event = tab.RefreshTab(pane);
+    EXPECT_EQ(reads(), before + 1) << "the tab read again";
+    EXPECT_EQ(event.code, ExplorerEvent::TabRefreshed);
+    EXPECT_EQ(event.senderPane, pane);
+    EXPECT_EQ(textOf(event.path), "Protocols");
+    EXPECT_EQ(event.server.get(), connection.get());
+
+    host.servers = {connection.get()};
+    CExplorerTreeModel network(CExplorerTreeModel::Network, WideString(u"Network"), host, lookups);
+    network.SetServer(connection.get());
+    network.UpdateView(-1);
+    const struct {
+        const char16_t* selected;  // a folder of the primary, or none
+        const char* path;
+    } cases[] = {
+        {u"Protocols\\Demo", "Protocols"},
+        {u"Components\\Sorting", "Components"},
+        {nullptr, "All"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ExplorerTreeNode*> selection;
+        if (c.selected != nullptr) {
+            ExplorerTreeNode* folder =
+                network.findItemPath(WideString(c.selected), connection.get(), CExplorerTreeModel::FoldersOnly);
+            ASSERT_NE(folder, nullptr) << c.path;
+            selection.push_back(folder);
+        }
+        network.SetSelection(selection);
+        const auto readsOf = [&](const std::string& folder) {
+            const std::vector<std::string> made = operations(server);
+            return std::count_if(made.begin(), made.end(), [&](const std::string& operation) {
+                return operation.rfind("GetFolderStateTree " + folder, 0) == 0;
+            });
+        };
+        const std::string readFolder = std::string(c.path) == "All" ? "" : c.path;
+        const auto readBefore = readsOf(readFolder);
+        event = network.RefreshTab(pane);
+        EXPECT_EQ(textOf(event.path), c.path);
+        EXPECT_GT(readsOf(readFolder), readBefore) << c.path << ": read again";
+        EXPECT_NE(network.findItemPath(WideString(u"Protocols\\Demo\\Report"), connection.get(),
+                                       CExplorerTreeModel::ItemsOnly),
+                  nullptr)
+            << c.path << ": the items are there again";
+        network.SetSelection({});
+    }
+}
+
 }  // namespace
 }  // namespace QuillonConnectionTest

@@ -14,7 +14,7 @@ struct ScriptedPrompter : iExplorerPrompter {
     std::vector<kestrel::WideString> errors;
     std::vector<kestrel::WideString> questions;
     bool answerOkToAll = false;
-    // The answers to the questions in turn; OK once they run out.
+    // The answers to the questions in turn; OK (or Yes) once they run out.
     std::deque<bool> okAnswers;
     // The overwrite questions' existing items, and their answers in turn (Yes once they run out).
     std::vector<kestrel::WideString> overwrites;
@@ -22,6 +22,7 @@ struct ScriptedPrompter : iExplorerPrompter {
 
     void ShowMessage(const kestrel::WideString& text) override { messages.push_back(text); }
     void ShowError(const kestrel::WideString& text) override { errors.push_back(text); }
+    bool AskYesNoCancel(const kestrel::WideString& text) override { return AskOkCancel(text); }
     bool AskOkCancel(const kestrel::WideString& text) override {
         questions.push_back(text);
         if (okAnswers.empty()) {

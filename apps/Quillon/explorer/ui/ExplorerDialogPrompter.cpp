@@ -31,6 +31,11 @@ bool CExplorerDialogPrompter::AskOkCancel(const kestrel::WideString& text) {
            QMessageBox::Ok;
 }
 
+bool CExplorerDialogPrompter::AskYesNoCancel(const kestrel::WideString& text) {
+    return showPlainBox(m_parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        appframe::MessageIcon::Question) == QMessageBox::Yes;
+}
+
 bool CExplorerDialogPrompter::ShowOpFailure(const kestrel::WideString& operation, int reason,
                                             const ComponentDefStruct& item, bool several) {
     COpFailureInfoDlg dialog(operation, reason, item, several, m_parent);

@@ -16,6 +16,7 @@ public:
     bool ShowOpFailure(const kestrel::WideString& operation, int reason, const ComponentDefStruct& item,
                        bool several) override;
     int ConfirmOverwrite(const ComponentDefStruct& moved, const ComponentDefStruct& existing, bool several) override;
+    bool AskYesNoCancel(const kestrel::WideString& text) override;
 
 private:
     QWidget* m_parent;

@@ -58,6 +58,7 @@
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerVersionCommands.h"
 #include "document/model/ExplorerItemLookups.h"
 #include "shell/model/QNTemplates.h"
 #include "shell/model/DragItemRegistry.h"
@@ -255,6 +256,23 @@ void installExplorerPanes(CWyvNetApp& app) {
         return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
             index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); }, std::move(actions)));
     });
+    // The versions dialog's Open: a protocol's version in a window of its own; a component goes
+    // into the active protocol as the explorer adds it, which is its latest version.
+    CExplorerVersionCommands::SetVersionOpener([&app](const ComponentDefStruct& item, int version) {
+        if (item.isProtocol && !item.isSubprotocol) {
+            CMainFrame* frame = app.GetMainFrame();
+            CWyvNetDocTemplateFactory* templates = app.GetDocTemplates();
+            appframe::DocumentTemplate* protocols =
+                templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId)
+                                     : nullptr;
+            if (frame != nullptr && protocols != nullptr) {
+                CWyvNetView::OpenProtocol(*protocols, &frame->GetMdiArea(), item.connection.get(), item.path.c_str(),
+                                          version);
+            }
+        } else if (version == item.lockLimit) {
+            openExplorerItem(app, item, 0);
+        }
+    });
 }
 
 void disconnectMostUsed() {
@@ -284,7 +302,10 @@ void CWyvNetApp::addProgramSteps() {
     });
     // Before the log-on, whose session cookies the profile takes.
     addStep("browser profile", [this] { makeBrowserProfile(); }, [this] { releaseBrowserProfile(); });
-    addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] { CMainFrame::SetExplorerPaneFactory(nullptr); });
+    addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] {
+        CMainFrame::SetExplorerPaneFactory(nullptr);
+        CExplorerVersionCommands::SetVersionOpener(nullptr);
+    });
 }
 
 void CWyvNetApp::startTemporaryRoot() {

@@ -31,6 +31,9 @@ public:
     // Whether the cell may be edited in place (when the control allows editing); true by default.
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
+    // The cell's text in the italic form of the view's font.
+    bool isItalic() const { return m_italic; }
+    void setItalic(bool italic) { m_italic = italic; }
 
     // The order of two cells of one column: negative, zero or positive. The plain cell compares
     // the captions ignoring case, then exactly.
@@ -42,6 +45,7 @@ private:
     QString m_caption;
     int m_iconIndex = -1;
     bool m_editable = true;
+    bool m_italic = false;
 };
 
 // A record: its cells, one per column in the columns' creation order, and child records shown

@@ -129,6 +129,10 @@ struct Component {
     bool readable = true;                   // what CanReadComponent answers
     std::map<int, std::string> versions;    // version -> XML document
     std::map<int, std::string> info;        // version -> its information, a property-list document
+    // The item's own information (its registration tags and what else version -1 sets), a
+    // property-list document; empty for none.
+    std::string itemInfo;
+    bool writable = true;                   // "HasWritePermission" in the item's information
 };
 
 // The component database: folders, components by version, named data objects, and what the
@@ -282,7 +286,7 @@ struct Scenario {
 //    "folders": ["Protocols/Demo"], "dataObjects": {"ClientTypeMap": "<vlt:data .../>"},
 //    "components": [{"path": "Components/Filter", "guid": "{...}", "owner": "u", "protocol": false,
 //                    "readable": true, "versions": {"1": "<vlt:data ...>", "2": "..."},
-//                    "info": {"1": "<vlt:data ...>"}}],
+//                    "info": {"1": "<vlt:data ...>"}, "writable": true}],
 //    "lastModified": 3, "userFolders": {"u": "..."}, "packages": {"Pkg": ["Components/Filter"]},
 //    "calculableCategories": {"Size": ["MW"]}, "calculableComponents": {"MW": ["Filter"]}, "icons": ["a.png"],
 //    "hwAddress": "00-11-22-33-44-55", "messages": ["text"], "packageNames": {"Pkg": ["Package", "1.0"]},
