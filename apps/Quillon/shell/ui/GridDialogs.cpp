@@ -23,6 +23,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
+#include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "grids/model/GridNode.h"
 #include "appframe/Text.h"
@@ -381,4 +382,90 @@ bool CGridDialogs::ChooseDatabasePath(const griddialogs::DatabasePathRequest& re
     }
     path = dialog.GetPathName();
     return true;
+}
+
+namespace {
+
+// A protocol level of the token walk: the protocol node's parameters, then the node that stands for
+// its protocol one level out.
+class GridNodeTokenScope : public iSQLTokenScope {
+public:
+    explicit GridNodeTokenScope(iGridNode* node) : m_node(node) {}
+    bool FindParameterText(const kestrel::WideString& name, kestrel::WideString& value) const override {
+        const kestrel::Ptr<kestrel::iPropertyCollection> parameters = m_node->GetParameterCollection();
+        const kestrel::iProperty* found = parameters.get() != nullptr ? parameters->find(name.c_str()) : nullptr;
+        return found != nullptr && found->getValue().findString(value);
+    }
+    std::unique_ptr<iSQLTokenScope> Enclosing() const override {
+        iGridNode* outer = m_node->GetEnclosingLevel();
+        return outer != nullptr ? std::make_unique<GridNodeTokenScope>(outer) : nullptr;
+    }
+
+private:
+    iGridNode* m_node;
+};
+
+// Table positions kept in the node's designer state as "x,y" under the table's name.
+QMap<QString, QPoint> sqlTablePositionsOf(const griddialogs::SqlDesignerState& state) {
+    QMap<QString, QPoint> positions;
+    for (const auto& [name, value] : state) {
+        const QStringList parts = QString::fromStdU16String(value).split(QLatin1Char(','));
+        bool xOk = false;
+        bool yOk = false;
+        if (parts.size() == 2) {
+            const int x = parts[0].toInt(&xOk);
+            const int y = parts[1].toInt(&yOk);
+            if (xOk && yOk) {
+                positions.insert(QString::fromStdU16String(name), QPoint(x, y));
+            }
+        }
+    }
+    return positions;
+}
+
+griddialogs::SqlDesignerState sqlDesignerStateOf(const QMap<QString, QPoint>& positions) {
+    griddialogs::SqlDesignerState state;
+    for (auto it = positions.begin(); it != positions.end(); ++it) {
+        state[it.key().toStdU16String()] =
+            (QString::number(it.value().x()) + QLatin1Char(',') + QString::number(it.value().y())).toStdU16String();
+    }
+    return state;
+}
+
+}  // namespace
+
+void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) {
+    result.sql = request.sql;
+    result.state = request.state;
+    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    if (request.connection == nullptr || app == nullptr) {
+        return;
+    }
+    SQLBuilderInputs inputs;
+    inputs.connection = request.connection;
+    inputs.queryType = request.type;
+    inputs.dataSource = request.dataSource;
+    inputs.authentication = request.authentication;
+    inputs.userName = request.userName;
+    inputs.password = request.password;
+    inputs.sql = request.sql;
+    inputs.initialSql = request.initialSql;
+    if (request.parentProtocolNode != nullptr) {
+        inputs.protocolScope = std::make_unique<GridNodeTokenScope>(request.parentProtocolNode);
+        inputs.globals.root = request.parentProtocolNode->GetSharedPublicDir();
+        inputs.globals.userName = request.parentProtocolNode->GetUserName();
+    } else {
+        inputs.globals.userName = request.connection->GetUserName();
+    }
+    inputs.globals.userDirectory = VLT_URI_MyUserFolderRoot;
+    inputs.logOnUser = request.connection->GetUserName();
+    inputs.parser = &app->GetSQLParser(*request.connection, request.dataSource, request.authentication,
+                                       request.userName, request.password);
+    inputs.parameters = request.parameters;
+    SQLBuilderDlg dialog(std::move(inputs), gridDialogParent());
+    dialog.SetTablePositions(sqlTablePositionsOf(request.state));
+    dialog.DoModal();
+    result.sql = dialog.GetResultSQLText();
+    result.parameterTypes = dialog.GetSQLParameterTypes();
+    result.state = sqlDesignerStateOf(dialog.GetTablePositions());
 }

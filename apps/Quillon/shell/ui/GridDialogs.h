@@ -36,6 +36,8 @@ public:
     bool EditParameterDefinition(const griddialogs::ParameterDefinitionRequest& request) override;
     // The save and select dialog in the request's mode ("Select Protocol", "Select Component").
     bool ChooseDatabasePath(const griddialogs::DatabasePathRequest& request, kestrel::WideString& path) override;
+    // The SQL designer; the text always comes back (the input when nothing was applied).
+    void DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) override;
 };
 
 // The link dialogs' reader of a component by its database path, on the connection's database
