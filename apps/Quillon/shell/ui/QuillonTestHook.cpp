@@ -48,6 +48,7 @@
 #include <QtWidgets/QWidget>
 
 #include "serverfiles/ui/SFDDialog.h"
+#include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "serverfiles/ui/SFDFileBrowser.h"
 #include "serverfiles/ui/SFDQtText.h"
 #include "shell/ui/BrowserHelpPages.h"
@@ -615,6 +616,9 @@ bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
     } else if (auto* expression = dynamic_cast<CExpressionDLG*>(&dialog);
                expression != nullptr && expression->IsGuideExpanded()) {
         loaded = expression->IsGuidePageShown();
+    } else if (auto* builder = dynamic_cast<SQLBuilderDlg*>(&dialog)) {
+        // The SQL designer's schema request ends before it shows its tables.
+        loaded = !builder->HasRun();
     } else {
         return true;
     }
