@@ -2,6 +2,7 @@
 // schema loaded once per data source, the tree's owner options, query runs with their tokens,
 // failures and cancelling, the mode switch's questions, Apply, Cancel and Reset All.
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -10,6 +11,7 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -32,6 +34,7 @@
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "sqldesigner/ui/SQLResultView.h"
+#include "sqldesigner/ui/SQLSmallDialogs.h"
 #include "sqldesigner/ui/SQLSplitterWnd.h"
 #include "sqldesigner/ui/SQLTextPane.h"
 #include "sqldesigner/ui/SQLTreeView.h"
@@ -417,6 +420,89 @@ TEST_F(SQLBuilderDlgUi, LayoutsAreStoredOnCloseAndAShortStoredTextStillShowsTheP
     EXPECT_EQ(QString::fromStdU16String(edit.text).split(QLatin1Char(',')).size(), 4);
     EXPECT_TRUE(edit.text.starts_with(u"102,"));
     EXPECT_EQ(QString::fromStdU16String(graphical.text).split(QLatin1Char(','), Qt::SkipEmptyParts).size(), 6);
+}
+
+// Sets the options dialog's check boxes and presses OK, once it is up.
+void answerOptions(bool ownerOnly, bool hierarchy) {
+    dialogtest::whenModal([ownerOnly, hierarchy](QDialog& options) {
+        auto& dialog = static_cast<CQuillonBaseDlg&>(options);
+        static_cast<QCheckBox*>(dialog.GetDlgItem(CSQLOptions::IDC_OWNER_ONLY))->setChecked(ownerOnly);
+        static_cast<QCheckBox*>(dialog.GetDlgItem(CSQLOptions::IDC_OWNER_HIERARCHY))->setChecked(hierarchy);
+        dialog.OnOK();
+    });
+}
+
+TEST_F(SQLBuilderDlgUi, TheHierarchyRebuildsFromTheCacheAndOwnerOnlyAsksTheServerAgain) {
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    answerOptions(false, true);
+    dialog.OnOptions();
+    EXPECT_FALSE(dialog.HasRun());
+    EXPECT_EQ(treeShape(*dialog.Tree()), "Tables\n  Orders\n  SALES\n    \"Order Details\"\n  HR\n    Regions\n");
+    EXPECT_EQ(launched(kReadSchema, "Operation").size(), 1u);
+    answerOptions(true, true);
+    dialog.OnOptions();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    // Not the logged-on credentials: the server fills in the data source's own user.
+    EXPECT_EQ(launched(kReadSchema, "Owner"), (std::vector<std::string>{"(absent)", "{Owner}"}));
+    dialog.OnCancel();
+}
+
+TEST_F(SQLBuilderDlgUi, AGlobalForeignKeyAsksForTheKeysInASecondRequest) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().addresses["/results/keyed.xml"] =
+            "<vlt:datadoc>" +
+            record(text("Type", "DatabaseInfo") + text("GlobalForeignKey", "SALES") +
+                   "<vlt:propval name=\"LobColumnAnyOrder\" boolVal=\"false\"/>") +
+            record(text("Type", "Table") + texts("Name", {"Orders"}) + texts("Owner", {"dbo"})) + "</vlt:datadoc>";
+    }
+    script(kReadSchema + "|All Entities", finished("keyed"));
+    script(kReadSchema + "|ForeignKey", finished(nullptr));
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launched(kReadSchema, "Operation").size() == 2 && !dialog.HasRun(); },
+                                10000));
+    EXPECT_EQ(launched(kReadSchema, "Operation"), (std::vector<std::string>{"All Entities", "ForeignKey"}));
+    EXPECT_EQ(launched(kReadSchema, "Owner"), (std::vector<std::string>{"(absent)", "(absent)"}));
+    EXPECT_EQ(treeShape(*dialog.Tree()), "Tables\n  Orders\n");
+    dialog.OnCancel();
+}
+
+TEST_F(SQLBuilderDlgUi, RefreshingTheTablesDuringAQueryReplacesTheRun) {
+    standin::Job running;
+    running.statuses = {2};
+    running.blockingAnswerAfter = 1;
+    script(kExecute, running);
+    SQLBuilderDlg dialog(inputs(u"select 1"));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    dialog.OnExecutesql();
+    ASSERT_TRUE(dialog.IsRunning());
+    dialog.OnRefreshCacheMsg();
+    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_EQ(narrowed(dialog.CurrentRunName()), "ReadSchemaTables");
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    EXPECT_EQ(launched(kReadSchema, "Operation").size(), 2u);
+    EXPECT_EQ(treeShape(*dialog.Tree()), "Tables\n  Orders\n  SALES.\"Order Details\"\n  HR.Regions\n");
+    dialog.OnCancel();
+}
+
+TEST_F(SQLBuilderDlgUi, AResizeCentresTheButtonRow) {
+    SQLBuilderDlg dialog(inputs(u"select 1"));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    for (int width : {1300, 900}) {
+        dialog.resize(width, dialog.height() + 20);
+        QApplication::processEvents();
+        const QWidget* execute = dialog.GetDlgItem(SQLBuilderDlg::IDC_EXECUTE);
+        const QWidget* help = dialog.GetDlgItem(SQLBuilderDlg::IDHELP);
+        const int left = execute->x();
+        const int right = dialog.width() - (help->geometry().right() + 1);
+        EXPECT_LE(std::abs(left - right), 1) << width;
+    }
+    dialog.OnCancel();
 }
 
 }  // namespace sqlbuilderdlgtest
