@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -470,7 +471,7 @@ TEST_F(SQLBuilderDlgUi, AGlobalForeignKeyAsksForTheKeysInASecondRequest) {
     dialog.OnCancel();
 }
 
-TEST_F(SQLBuilderDlgUi, RefreshingTheTablesDuringAQueryReplacesTheRun) {
+TEST_F(SQLBuilderDlgUi, RefreshTablesFromTheTreeMenuDuringAQueryReplacesTheRun) {
     standin::Job running;
     running.statuses = {2};
     running.blockingAnswerAfter = 1;
@@ -480,7 +481,11 @@ TEST_F(SQLBuilderDlgUi, RefreshingTheTablesDuringAQueryReplacesTheRun) {
     ASSERT_TRUE(waitForRunEnd(dialog));
     dialog.OnExecutesql();
     ASSERT_TRUE(dialog.IsRunning());
-    dialog.OnRefreshCacheMsg();
+    // Chosen in the tree's context menu, the command reaches the dialog through the splitters.
+    const std::unique_ptr<QMenu> menu = dialog.Tree()->BuildContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text().toStdString(), "Refresh Tables");
+    menu->actions()[0]->trigger();
     EXPECT_FALSE(dialog.IsRunning());
     EXPECT_EQ(narrowed(dialog.CurrentRunName()), "ReadSchemaTables");
     ASSERT_TRUE(waitForRunEnd(dialog));
