@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QtCore/QMap>
 #include <QtCore/QPoint>
@@ -23,6 +24,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTreeWidget;
 class QTreeWidgetItem;
 class CQNServerConnection;
 class CSQLConditionalView;
@@ -133,6 +135,8 @@ public:
     void OnScintillaChanged();
     // One poll of the run in progress.
     void OnProtocolTimer();
+    // The schema items into a tree, its items replaced.
+    static void FillTree(QTreeWidget& tree, const std::vector<sqlschema::Item>& roots);
     // Button states, as the update pass before each event sets them.
     void UpdateCommandStates();
     // The page tabs' and the tree menu's commands.

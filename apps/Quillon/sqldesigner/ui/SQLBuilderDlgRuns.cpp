@@ -1,5 +1,7 @@
 // SQLBuilderDlg: the schema tree's loading, the query run with its tokens resolved, and the poll of
 // the one server run in progress.
+#include <vector>
+
 #include <QtGui/QBitmap>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QPushButton>
@@ -33,26 +35,49 @@ const QString kLoadingText = QStringLiteral("Loading...");
 
 const char16_t* runUnits(const kestrel::WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
-// The tree's five 16-pixel images, cut from bitmap 542.
-QIcon treeImage(int image) {
-    static const QPixmap strip(QStringLiteral(":/quillon/bitmaps/542.png"));
-    if (strip.isNull() || image < 0 || (image + 1) * 16 > strip.width()) {
-        return QIcon();
-    }
-    QPixmap cut = strip.copy(image * 16, 0, 16, strip.height());
-    cut.setMask(cut.createMaskFromColor(QColor(255, 0, 255)));
-    return QIcon(cut);
+// The tree's five 16-pixel images, cut once from bitmap 542 with magenta as the mask colour.
+const QIcon& treeImage(int image) {
+    static const std::vector<QIcon> images = [] {
+        std::vector<QIcon> cut;
+        const QPixmap strip(QStringLiteral(":/quillon/bitmaps/542.png"));
+        for (int x = 0; !strip.isNull() && x + 16 <= strip.width(); x += 16) {
+            QPixmap one = strip.copy(x, 0, 16, strip.height());
+            one.setMask(one.createMaskFromColor(QColor(255, 0, 255)));
+            cut.emplace_back(one);
+        }
+        return cut;
+    }();
+    static const QIcon none;
+    return image >= 0 && static_cast<std::size_t>(image) < images.size() ? images[static_cast<std::size_t>(image)]
+                                                                           : none;
 }
 
-void addTreeItems(QTreeWidgetItem* parent, const std::vector<sqlschema::Item>& items) {
-    for (const sqlschema::Item& item : items) {
-        auto* made = new QTreeWidgetItem(parent, QStringList{appframe::toQString(item.text)});
-        if (item.text != u" ") {
-            made->setIcon(0, treeImage(item.image));
+// The items made whole, children included, before the tree sees them: a tree told of each change
+// of an item it holds would redo its model for every one.
+QTreeWidgetItem* detachedItem(const sqlschema::Item& item) {
+    auto* made = new QTreeWidgetItem(QStringList{appframe::toQString(item.text)});
+    if (item.text != u" ") {
+        made->setIcon(0, treeImage(item.image));
+    }
+    CSQLTreeView::SetItemData(made, item.data);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(item.children.size()));
+    for (const sqlschema::Item& child : item.children) {
+        children.append(detachedItem(child));
+    }
+    made->addChildren(children);
+    return made;
+}
+
+// Expanding needs the item in its tree.
+void expandAsDescribed(QTreeWidgetItem* made, const sqlschema::Item& item) {
+    for (std::size_t i = 0; i < item.children.size(); ++i) {
+        if (!item.children[i].children.empty()) {
+            expandAsDescribed(made->child(static_cast<int>(i)), item.children[i]);
         }
-        CSQLTreeView::SetItemData(made, item.data);
-        addTreeItems(made, item.children);
-        made->setExpanded(item.expanded);
+    }
+    if (item.expanded) {
+        made->setExpanded(true);
     }
 }
 
@@ -78,16 +103,19 @@ void SQLBuilderDlg::Reset() {
     });
 }
 
-void SQLBuilderDlg::fillTree(const std::vector<sqlschema::Item>& roots) {
-    m_tree->clear();
+void SQLBuilderDlg::FillTree(QTreeWidget& tree, const std::vector<sqlschema::Item>& roots) {
+    tree.clear();
+    QList<QTreeWidgetItem*> items;
     for (const sqlschema::Item& root : roots) {
-        auto* item = new QTreeWidgetItem(m_tree, QStringList{appframe::toQString(root.text)});
-        item->setIcon(0, treeImage(root.image));
-        CSQLTreeView::SetItemData(item, root.data);
-        addTreeItems(item, root.children);
-        item->setExpanded(root.expanded);
+        items.append(detachedItem(root));
+    }
+    tree.addTopLevelItems(items);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        expandAsDescribed(items[static_cast<qsizetype>(i)], roots[i]);
     }
 }
+
+void SQLBuilderDlg::fillTree(const std::vector<sqlschema::Item>& roots) { FillTree(*m_tree, roots); }
 
 void SQLBuilderDlg::startSchemaRequest(const char16_t* runName, const char16_t* operation,
                                        const kestrel::WideString& owner) {

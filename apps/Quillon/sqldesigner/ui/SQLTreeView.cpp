@@ -67,6 +67,8 @@ CSQLTreeView::CSQLTreeView(QWidget* parent) : QTreeWidget(parent) {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line beside a 16-pixel image: the view need not measure each of a large schema.
+    setUniformRowHeights(true);
 }
 
 int CSQLTreeView::ItemData(const QTreeWidgetItem* item) {
