@@ -8,6 +8,7 @@
 #include "definitions/ui/LinkDialogs.h"
 #include "definitions/ui/LinkParameterDlg.h"
 #include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerList.h"
 #include "core/model/WyvNetDocServices.h"
 #include "shell/model/ComponentLookups.h"
 #include "dialogs/ui/MultiSelectDlg.h"
@@ -458,7 +459,10 @@ void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs
         inputs.globals.userName = request.connection->GetUserName();
     }
     inputs.globals.userDirectory = VLT_URI_MyUserFolderRoot;
-    inputs.logOnUser = request.connection->GetUserName();
+    // The owner filter names the user of the application's first server connection.
+    CQNServerList& servers = CQNServerList::GetInstance();
+    inputs.logOnUser =
+        servers.GetCount() > 0 ? servers.GetServerConnection(0)->GetUserName() : request.connection->GetUserName();
     inputs.parser = &app->GetSQLParser(*request.connection, request.dataSource, request.authentication,
                                        request.userName, request.password);
     inputs.parameters = request.parameters;
