@@ -34,6 +34,7 @@
 #include "shell/model/QuillonClasses.h"
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
+#include "sqldesigner/ui/SQLConditionalView.h"
 #include "sqldesigner/ui/SQLResultView.h"
 #include "sqldesigner/ui/SQLSmallDialogs.h"
 #include "sqldesigner/ui/SQLSplitterWnd.h"
@@ -329,10 +330,14 @@ TEST_F(SQLBuilderDlgUi, CancelQueryStopsTheServerJobAndKeepsTheResultPane) {
     ASSERT_TRUE(waitForRunEnd(dialog));
     dialog.OnExecutesql();
     ASSERT_TRUE(dialog.IsRunning());
+    // Once the job is polled its id is known, and the server is asked to stop it.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        std::lock_guard<std::mutex> guard(server.stateLock());
-        return !server.scenario().blockingLaunches.empty() &&
-               server.scenario().blockingLaunches.back().protocol == kExecute;
+        for (const standin::HttpRequest& request : server.requests()) {
+            if (request.operation == "GetJobStatus") {
+                return true;
+            }
+        }
+        return false;
     }, 10000));
     dialog.OnExecutesql();
     EXPECT_FALSE(dialog.IsRunning());
@@ -507,6 +512,50 @@ TEST_F(SQLBuilderDlgUi, AResizeCentresTheButtonRow) {
         const int right = dialog.width() - (help->geometry().right() + 1);
         EXPECT_LE(std::abs(left - right), 1) << width;
     }
+    dialog.OnCancel();
+}
+
+TEST_F(SQLBuilderDlgUi, ResultsStayInertWhileTheTextIsNoSelect) {
+    SQLBuilderDlg dialog(inputs(u"update t set a = 1"));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    EXPECT_FALSE(dialog.IsRunnable());
+    dialog.ShowResults();
+    EXPECT_FALSE(dialog.AreResultsShown());
+    dialog.TextPane()->SetSQLText(kestrel::WideString(u"/* rows */ select 1"));
+    EXPECT_TRUE(dialog.IsRunnable());
+    dialog.ShowResults();
+    EXPECT_TRUE(dialog.AreResultsShown());
+    dialog.SwitchToEdit();
+    EXPECT_FALSE(dialog.AreResultsShown());
+    dialog.OnCancel();
+}
+
+TEST_F(SQLBuilderDlgUi, TheHintLabelsFollowTheirPanesAfterABarMoves) {
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    ASSERT_EQ(dialog.GetMode(), 1);
+    dialog.TopSplitter()->SetColumnInfo(0, 200, 3);
+    dialog.TopSplitter()->RecalcLayout();
+    QApplication::processEvents();
+    dialog.PlaceHintLabels();
+    const QWidget* whereHint = dialog.GetDlgItem(SQLBuilderDlg::IDC_HINT_WHERE);
+    EXPECT_TRUE(whereHint->isVisible());
+    EXPECT_EQ(whereHint->x(), dialog.Where()->mapTo(&dialog, QPoint(0, 0)).x());
+    dialog.OnCancel();
+}
+
+TEST_F(SQLBuilderDlgUi, OwnerOnlyWithTheLoggedOnCredentialsAsksForTheLoggedOnUser) {
+    SQLBuilderInputs given = inputs(u"");
+    given.authentication = u"use quillon credentials";
+    SQLBuilderDlg dialog(std::move(given));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    answerOptions(true, false);
+    dialog.OnOptions();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    EXPECT_EQ(launched(kReadSchema, "Owner"), (std::vector<std::string>{"(absent)", "u"}));
     dialog.OnCancel();
 }
 
