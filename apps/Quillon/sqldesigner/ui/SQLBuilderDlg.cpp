@@ -395,15 +395,17 @@ void SQLBuilderDlg::OnOK() {
         return;
     }
     catchForWindow(kBuilderClass, u"OnOk", [&] {
-        if (!m_resultsShown) {
+        if (!m_resultsShown && m_outer != nullptr) {
             DoLayout(false);
         }
         writeSettings();
         m_state.outputSql = EditorText();
-        if (m_parser != nullptr) {
+        if (m_parser != nullptr && m_tree != nullptr) {
             m_tree->SaveTreeState(m_parser->m_treeState);
         }
-        m_diagram->SaveTablePositions(m_tablePositions);
+        if (m_diagram != nullptr) {
+            m_diagram->SaveTablePositions(m_tablePositions);
+        }
         DeleteSQLProtocol();
         CQuillonBaseDlg::OnOK();
     });
@@ -414,11 +416,11 @@ void SQLBuilderDlg::OnCancel() {
         return;
     }
     catchForWindow(kBuilderClass, u"OnCancel", [&] {
-        if (!m_resultsShown) {
+        if (!m_resultsShown && m_outer != nullptr) {
             DoLayout(false);
         }
         writeSettings();
-        if (m_parser != nullptr) {
+        if (m_parser != nullptr && m_tree != nullptr) {
             m_tree->SaveTreeState(m_parser->m_treeState);
         }
         m_state.StoreAppliedGraphicsMode();
