@@ -9,6 +9,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
+#include "appframe/Application.h"
+#include "appframe/IdlePass.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "connection/model/ServerConnection.h"
@@ -105,6 +107,10 @@ SQLBuilderDlg::SQLBuilderDlg(SQLBuilderInputs inputs, QWidget* parent)
             [this] { catchForWindow(kBuilderClass, u"OnApply", [&] { OnApplyButton(); }); });
     m_timer.setInterval(kTimerPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnProtocolTimer(); });
+    // The buttons follow the state after whatever happened, in the program's update pass.
+    if (auto* application = appframe::Application::instance()) {
+        application->idlePass().add(this, [this] { UpdateCommandStates(); });
+    }
 }
 
 SQLBuilderDlg::~SQLBuilderDlg() {
@@ -445,16 +451,6 @@ void SQLBuilderDlg::UpdateCommandStates() {
     if (m_results != nullptr) {
         m_results->RefreshResultsTab();
     }
-}
-
-bool SQLBuilderDlg::event(QEvent* event) {
-    const bool handled = CQuillonBaseDlg::event(event);
-    // Button states follow every input, as the update pass before each message did.
-    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease ||
-        event->type() == QEvent::WindowActivate) {
-        UpdateCommandStates();
-    }
-    return handled;
 }
 
 void SQLBuilderDlg::resizeEvent(QResizeEvent* event) {
