@@ -11,6 +11,7 @@
 #include "connection/model/ServerList.h"
 #include "core/model/WyvNetDocServices.h"
 #include "shell/model/ComponentLookups.h"
+#include "shell/model/GridNodeTokenScope.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "dialogs/ui/SaveComponentDLG.h"
@@ -387,25 +388,6 @@ bool CGridDialogs::ChooseDatabasePath(const griddialogs::DatabasePathRequest& re
 
 namespace {
 
-// A protocol level of the token walk: the protocol node's parameters, then the node that stands for
-// its protocol one level out.
-class GridNodeTokenScope : public iSQLTokenScope {
-public:
-    explicit GridNodeTokenScope(iGridNode* node) : m_node(node) {}
-    bool FindParameterText(const kestrel::WideString& name, kestrel::WideString& value) const override {
-        const kestrel::Ptr<kestrel::iPropertyCollection> parameters = m_node->GetParameterCollection();
-        const kestrel::iProperty* found = parameters.get() != nullptr ? parameters->find(name.c_str()) : nullptr;
-        return found != nullptr && found->getValue().findString(value);
-    }
-    std::unique_ptr<iSQLTokenScope> Enclosing() const override {
-        iGridNode* outer = m_node->GetEnclosingLevel();
-        return outer != nullptr ? std::make_unique<GridNodeTokenScope>(outer) : nullptr;
-    }
-
-private:
-    iGridNode* m_node;
-};
-
 // Table positions kept in the node's designer state as "x,y" under the table's name.
 QMap<QString, QPoint> sqlTablePositionsOf(const griddialogs::SqlDesignerState& state) {
     QMap<QString, QPoint> positions;
@@ -452,7 +434,7 @@ void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs
     inputs.sql = request.sql;
     inputs.initialSql = request.initialSql;
     if (request.parentProtocolNode != nullptr) {
-        inputs.protocolScope = std::make_unique<GridNodeTokenScope>(request.parentProtocolNode);
+        inputs.protocolScope = std::make_unique<GridNodeTokenScope>(*request.parentProtocolNode);
         inputs.globals.root = request.parentProtocolNode->GetSharedPublicDir();
         inputs.globals.userName = request.parentProtocolNode->GetUserName();
     } else {
