@@ -559,4 +559,28 @@ TEST_F(SQLBuilderDlgUi, OwnerOnlyWithTheLoggedOnCredentialsAsksForTheLoggedOnUse
     dialog.OnCancel();
 }
 
+// A text the diagram cannot draw leaves graphical mode as "No Match"; going back asks with the
+// wording for discarded changes and starts from an empty statement.
+TEST_F(SQLBuilderDlgUi, AnUndrawableTextFallsBackToTextModeAndReturnsEmpty) {
+    parameters->define(VLT_SQLGraphicsMode, kestrel::BooleanValue(true), 0);
+    SQLBuilderDlg dialog(inputs(u"select a from t order by a"));
+    dialog.show();
+    EXPECT_EQ(dialog.GetMode(), 1);
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    EXPECT_EQ(dialog.GetMode(), 0);
+    EXPECT_EQ(narrowed(dialog.GetGraphicalSql()), "No Match");
+    EXPECT_EQ(narrowed(dialog.EditorText()), "select a from t order by a");
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}});
+        dialog.SwitchToGraphical();
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_NE(answers.asked()[0].text.toStdString().find("any changes you made will be discarded"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(dialog.GetMode(), 1);
+    EXPECT_TRUE(dialog.EditorText().isEmpty());
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 0);
+    dialog.OnCancel();
+}
+
 }  // namespace sqlbuilderdlgtest
