@@ -334,6 +334,8 @@ struct SqlRequest {
     kestrel::WideString initialSql;
     iGridNode* parentProtocolNode = nullptr;
     SqlDesignerState state;
+    // The component's parameters, in which the designer keeps "SQLGraphicsMode".
+    kestrel::iPropertyCollection* parameters = nullptr;
 };
 struct SqlResult {
     kestrel::WideString sql;

@@ -200,6 +200,7 @@ void CParamPropertyGridBase::SQLQueryTypeDlg(grids::PropertyGridItem* item, cons
         }
         request.parentProtocolNode = node->GetEnclosingLevel();
         node->GetSqlDesignerState(request.state);
+        request.parameters = GetPropertyCollection();
         griddialogs::SqlResult result;
         GetGridDialogProvider().DesignSql(request, result);
         if (sameExactly(result.sql, request.sql)) {

@@ -8,8 +8,10 @@
 #include "definitions/ui/LinkDialogs.h"
 #include "definitions/ui/LinkParameterDlg.h"
 #include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerList.h"
 #include "core/model/WyvNetDocServices.h"
 #include "shell/model/ComponentLookups.h"
+#include "shell/model/GridNodeTokenScope.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "dialogs/ui/MultiValueDlg.h"
 #include "dialogs/ui/SaveComponentDLG.h"
@@ -26,6 +28,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
+#include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "grids/model/GridNode.h"
 #include "appframe/Text.h"
@@ -434,4 +437,74 @@ void InstallFormatEditorDialogs() {
         return SFD::GetSources(connection, start, false, current, chosen, parent);
     };
     SetFormatEditorDialogs(std::move(dialogs));
+}
+
+namespace {
+
+// Table positions kept in the node's designer state as "x,y" under the table's name.
+QMap<QString, QPoint> sqlTablePositionsOf(const griddialogs::SqlDesignerState& state) {
+    QMap<QString, QPoint> positions;
+    for (const auto& [name, value] : state) {
+        const QStringList parts = QString::fromStdU16String(value).split(QLatin1Char(','));
+        bool xOk = false;
+        bool yOk = false;
+        if (parts.size() == 2) {
+            const int x = parts[0].toInt(&xOk);
+            const int y = parts[1].toInt(&yOk);
+            if (xOk && yOk) {
+                positions.insert(QString::fromStdU16String(name), QPoint(x, y));
+            }
+        }
+    }
+    return positions;
+}
+
+griddialogs::SqlDesignerState sqlDesignerStateOf(const QMap<QString, QPoint>& positions) {
+    griddialogs::SqlDesignerState state;
+    for (auto it = positions.begin(); it != positions.end(); ++it) {
+        state[it.key().toStdU16String()] =
+            (QString::number(it.value().x()) + QLatin1Char(',') + QString::number(it.value().y())).toStdU16String();
+    }
+    return state;
+}
+
+}  // namespace
+
+void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) {
+    result.sql = request.sql;
+    result.state = request.state;
+    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
+    if (request.connection == nullptr || app == nullptr) {
+        return;
+    }
+    SQLBuilderInputs inputs;
+    inputs.connection = request.connection;
+    inputs.queryType = request.type;
+    inputs.dataSource = request.dataSource;
+    inputs.authentication = request.authentication;
+    inputs.userName = request.userName;
+    inputs.password = request.password;
+    inputs.sql = request.sql;
+    inputs.initialSql = request.initialSql;
+    if (request.parentProtocolNode != nullptr) {
+        inputs.protocolScope = std::make_unique<GridNodeTokenScope>(*request.parentProtocolNode);
+        inputs.globals.root = request.parentProtocolNode->GetSharedPublicDir();
+        inputs.globals.userName = request.parentProtocolNode->GetUserName();
+    } else {
+        inputs.globals.userName = request.connection->GetUserName();
+    }
+    inputs.globals.userDirectory = VLT_URI_MyUserFolderRoot;
+    // The owner filter names the user of the application's first server connection.
+    CQNServerList& servers = CQNServerList::GetInstance();
+    inputs.logOnUser =
+        servers.GetCount() > 0 ? servers.GetServerConnection(0)->GetUserName() : request.connection->GetUserName();
+    inputs.parser = &app->GetSQLParser(*request.connection, request.dataSource, request.authentication,
+                                       request.userName, request.password);
+    inputs.parameters = request.parameters;
+    SQLBuilderDlg dialog(std::move(inputs), gridDialogParent());
+    dialog.SetTablePositions(sqlTablePositionsOf(request.state));
+    dialog.DoModal();
+    result.sql = dialog.GetResultSQLText();
+    result.parameterTypes = dialog.GetSQLParameterTypes();
+    result.state = sqlDesignerStateOf(dialog.GetTablePositions());
 }

@@ -40,6 +40,8 @@ public:
     // come back as the companion, without their row.
     bool EditLinkOptions(const griddialogs::LinkOptionsRequest& request, griddialogs::LinkOptionsResult& result) override;
     bool EditHtmlAttributes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    // The SQL designer; the text always comes back (the input when nothing was applied).
+    void DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.

@@ -49,6 +49,7 @@
 #include <QtWidgets/QWidget>
 
 #include "serverfiles/ui/SFDDialog.h"
+#include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "serverfiles/ui/SFDFileBrowser.h"
 #include "serverfiles/ui/SFDQtText.h"
 #include "shell/ui/BrowserHelpPages.h"
@@ -637,6 +638,9 @@ bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
         // The picker page shows once it has loaded.
         iEmbeddedPage* picker = colours->GetCustomPage()->GetPage();
         loaded = picker != nullptr && picker->Widget()->isVisible();
+    } else if (auto* builder = dynamic_cast<SQLBuilderDlg*>(&dialog)) {
+        // The SQL designer's schema request ends before it shows its tables.
+        loaded = !builder->HasRun();
     } else {
         return true;
     }

@@ -2,9 +2,13 @@
 #include "sqldesigner/ui/SQLTreeView.h"
 
 #include <QtCore/QMimeData>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QMenu>
+
+#include "grids/SplitterWnd.h"
 
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/model/SQLSchemaTreeRules.h"
@@ -63,6 +67,8 @@ CSQLTreeView::CSQLTreeView(QWidget* parent) : QTreeWidget(parent) {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line beside a 16-pixel image: the view need not measure each of a large schema.
+    setUniformRowHeights(true);
 }
 
 int CSQLTreeView::ItemData(const QTreeWidgetItem* item) {
@@ -241,3 +247,13 @@ void CSQLTreeView::startDrag(Qt::DropActions) {
         loadColumns(item);
     }
 }
+
+std::unique_ptr<QMenu> CSQLTreeView::BuildContextMenu() {
+    auto menu = std::make_unique<QMenu>(QStringLiteral("SQL Tree"), this);
+    QAction* refresh = menu->addAction(QStringLiteral("Refresh Tables"));
+    refresh->setData(kRefreshTablesCommand);
+    connect(refresh, &QAction::triggered, this, [this] { grids::sendPaneCommand(this, kRefreshTablesCommand); });
+    return menu;
+}
+
+void CSQLTreeView::contextMenuEvent(QContextMenuEvent* event) { BuildContextMenu()->exec(event->globalPos()); }

@@ -2,11 +2,14 @@
 // dragged as text, or typed into the SQL text, and which keeps its expanded state.
 #pragma once
 
+#include <memory>
+
 #include <QtWidgets/QTreeWidget>
 
 #include "kestrel/BaseString.h"
 #include "sqldesigner/model/SQLStatementRecords.h"
 
+class QMenu;
 class iSQLDesignerHost;
 class CSQLTableView;
 
@@ -38,12 +41,16 @@ public:
     // What a drag of the item carries: plain text, the entity's name or name "." column; null for
     // a folder, an owner or the hint (no drag).
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    static constexpr int kRefreshTablesCommand = 33768;
+    // The context menu: "Refresh Tables", whose command goes up to the dialog that holds the tree.
+    std::unique_ptr<QMenu> BuildContextMenu();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QStringList mimeTypes() const override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool inGraphicalMode() const;

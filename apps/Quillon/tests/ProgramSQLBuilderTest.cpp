@@ -1,0 +1,99 @@
+// The running designer's SQL query parameter: its row's "..." button opens the SQL designer, which
+// loads the data source's schema once, and the statement written there comes back into the row as
+// one undo step.
+#include "tests/ProgramFixture.h"
+
+using namespace programtest;
+
+namespace {
+
+const std::string kBuilderFolder = "Components/Database and Application Integration/Utilities/Internals/SQLBuilder/";
+
+// A stored protocol with a query component Q over the data source "Sales", and a server whose schema
+// request answers three tables.
+void addQueryProtocol(standin::StandIn& server, const std::string& queryType) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    standin::Scenario& s = server.scenario();
+    standin::Component& stored = s.database.components["Protocols/Queries"];
+    stored.guid = "{D0000000-0000-0000-0000-000000000154}";
+    stored.protocol = true;
+    stored.versions[1] = protocolXml(
+        "Queries", member("Veltrane.Filter", "Q", 0, "100 -100",
+                          "<vlt:arg name=\"Data Source\" type=\"DSNType\" multi=\"false\"><vlt:value>Sales</vlt:value>"
+                          "</vlt:arg>"
+                          "<vlt:arg name=\"Data Source Username\" type=\"UserNameType\" multi=\"false\">"
+                          "<vlt:value>ann</vlt:value></vlt:arg>"
+                          "<vlt:arg name=\"Data Source Password\" type=\"PasswordType\" multi=\"false\">"
+                          "<vlt:value>pw-154</vlt:value></vlt:arg>"
+                          "<vlt:arg name=\"Query\" type=\"" + queryType + "\" multi=\"false\"><vlt:value></vlt:value>"
+                          "</vlt:arg>"));
+    s.addresses["/results/schema.xml"] =
+        "<vlt:datadoc><vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+        "<vlt:propval name=\"Type\">Table</vlt:propval>"
+        "<vlt:mpropval name=\"Name\" type=\"StringType\"><vlt:value>Orders</vlt:value><vlt:value>Customers</vlt:value>"
+        "<vlt:value>Order Details</vlt:value></vlt:mpropval>"
+        "<vlt:mpropval name=\"Owner\" type=\"StringType\"><vlt:value>dbo</vlt:value><vlt:value>dbo</vlt:value>"
+        "<vlt:value>SALES</vlt:value></vlt:mpropval></vlt:proplist></vlt:data></vlt:datadoc>";
+    standin::Job schema;
+    schema.statuses = {6};
+    schema.results = {{"ResultFiles", {"{self}/results/schema.xml"}}};
+    s.protocolJobs[kBuilderFolder + "SB Read Schema Tables|All Entities"] = schema;
+}
+
+int schemaRequests(standin::StandIn& server) {
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    int count = 0;
+    for (const auto& launch : server.scenario().blockingLaunches) {
+        count += launch.protocol == kBuilderFolder + "SB Read Schema Tables" ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+// The designer opens in text mode (a new query of the general type) connected to the component's
+// data source, reads its tables once, and takes a typed statement on OK: the row holds it, one undo
+// step takes it back. Opening it again asks the server for no schema.
+TEST_F(QuillonProgram, AnSqlQueryRowOpensTheDesignerAndTakesItsStatement) {
+    addQueryProtocol(*server, "SQLQueryType");
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=SQLBuilderDlg=select Id from dbo.Orders"};
+    start({"-server", serverText(), "-protocol", "Protocols/Queries"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Q", "button Query", "row Query", "step"}),
+              "click Q: clicked\nbutton Query: clicked\nrow Query: select Id from dbo.Orders\n"
+              "step: Edit Parameter Query\n")
+        << messages() << output();
+    EXPECT_EQ(messages(), "SQLBuilderDlg\n--\n");
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_EQ(dialogs.rfind("SQLBuilderDlg: Connected to ", 0), 0u) << dialogs;
+    EXPECT_EQ(dialogs.find("pw-154"), std::string::npos) << dialogs;
+    EXPECT_EQ(schemaRequests(*server), 1);
+
+    EXPECT_EQ(act({"focus view", "key Ctrl+Z", "click Q", "row Query", "button Query"}),
+              "focus view: focused\nkey Ctrl+Z: pressed\nclick Q: clicked\nrow Query: \nbutton Query: clicked\n")
+        << messages();
+    // The second opening finds the schema in the application's parser.
+    EXPECT_EQ(schemaRequests(*server), 1);
+    stop();
+    EXPECT_EQ(output().find("pw-154"), std::string::npos) << output();
+}
+
+// A new select query opens the designer graphical, its four panes shown with the schema's tables;
+// cancelled, it leaves the row as it was.
+TEST_F(QuillonProgram, ASelectQueryRowOpensTheDesignerGraphicalWithTheSchema) {
+    addQueryProtocol(*server, "SQLSelectQueryType");
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Queries"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Q", "button Query", "row Query", "step"}),
+              "click Q: clicked\nbutton Query: clicked\nrow Query: \nstep: \n")
+        << messages() << output();
+    EXPECT_EQ(messages(), "SQLBuilderDlg\n--\n");
+    EXPECT_EQ(hookFile("dialogs.txt").rfind("SQLBuilderDlg: Connected to ", 0), 0u) << hookFile("dialogs.txt");
+    keepDialogPicture("SQLBuilderDlg");
+    EXPECT_EQ(schemaRequests(*server), 1);
+    stop();
+}
