@@ -39,6 +39,9 @@
 #include "shell/model/DroppedFileTransfer.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
+#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/model/ParameterUtil.h"
@@ -477,6 +480,14 @@ void CWyvNetApp::installDocumentServices() {
     };
     deletion.removeServer = [this](CQNServerConnection* server, iExplorerTree*) { RemoveServer(server); };
     CExplorerUtils::SetDeleteServices(std::move(deletion));
+    // Database items exported into a folder are written as the diagram nodes they load into.
+    CImportExportHelper::SetNodeMaker([](CQNServerConnection* connection, kestrel::iComponentInfo* item,
+                                         bool isProtocol) -> CLinkNode* {
+        if (isProtocol) {
+            return new CProtocolNode(connection, item, true, false);
+        }
+        return new CComponentNode(connection, item);
+    });
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
         if (m_mainFrame != nullptr) {
@@ -493,6 +504,7 @@ void CWyvNetApp::removeDocumentServices() {
         CSearchListBase::SetDragStarter(nullptr);
         CConfirmOverwriteDlg::SetIconSource(nullptr);
         CExplorerUtils::SetDeleteServices({});
+        CImportExportHelper::SetNodeMaker(nullptr);
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);
