@@ -547,7 +547,12 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
+    // The path as given, else in the stand-in's own form with "/" between folders.
+    std::string path = textOf(fullComponentPath);
+    if (databaseOf(soap).components.count(path) == 0) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+    }
+    if (databaseOf(soap).components.erase(path) == 0) {
         return standin::senderFault(soap, "Component not found", fullComponentPath);
     }
     ++databaseOf(soap).lastModified;

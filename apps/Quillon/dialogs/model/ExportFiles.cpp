@@ -82,6 +82,22 @@ bool askNameWithoutSlash(kestrel::WideString& name, iExportPrompter& prompter) {
 
 }  // namespace
 
+kestrel::WideString NameRefusal(const kestrel::WideString& name) {
+    if (name.isEmpty()) {
+        return kestrel::WideString(u"No name found.  Please enter a valid name.");
+    }
+    for (const char16_t* placeholder : {u"EmptyProtocol", u"SubProtocol", u"New Protocol", u"EmptySubProtocol"}) {
+        if (name.equalsNoCase(kestrel::WideString(placeholder))) {
+            return kestrel::WideString(u"Illegal name for a component.  Please enter a valid name");
+        }
+    }
+    if (nameHasSlash(name)) {
+        return kestrel::WideString(
+            u"Illegal name for a component.  A component cannot have a \"\\\" or a \"/\".  Please enter a valid name");
+    }
+    return {};
+}
+
 kestrel::WideString TargetOf(const kestrel::WideString& filePath) {
     const std::u16string path = exportUnits(filePath);
     return combineTarget(folderOf(path), kestrel::WideString(nameOf(path).c_str()));

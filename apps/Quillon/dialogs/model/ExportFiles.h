@@ -62,6 +62,9 @@ constexpr int ChoiceSkipAll = 1423;
 constexpr int ChoiceOverwrite = 1424;
 constexpr int ChoiceOverwriteAll = 1425;
 
+// Why the export file dialog refuses the component name typed into it; empty when it is taken.
+kestrel::WideString NameRefusal(const kestrel::WideString& name);
+
 // The file a path names once its base name lost "\" and "/": the folder, the base name and its
 // standard XML extension (".xml" for a name without one).
 kestrel::WideString TargetOf(const kestrel::WideString& filePath);

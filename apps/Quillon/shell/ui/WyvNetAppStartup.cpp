@@ -56,6 +56,7 @@
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerPaneMenus.h"
 #include "document/model/ExplorerItemLookups.h"
 #include "shell/model/QNTemplates.h"
 #include "shell/model/DragItemRegistry.h"
@@ -250,8 +251,11 @@ void installExplorerPanes(CWyvNetApp& app) {
         CExplorerTreeCtrl::Actions actions;
         actions.open = [&app](const ComponentDefStruct& item, int how) { openExplorerItem(app, item, how); };
         actions.startDrag = startExplorerItemsDrag;
-        return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
-            index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); }, std::move(actions)));
+        auto* pane = new CExplorerPane(index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); },
+                                       std::move(actions));
+        // Right clicks on the tree open its context menu.
+        explorerpanemenus::Install(*pane);
+        return static_cast<iWyvNetCaptionPane*>(pane);
     });
 }
 
