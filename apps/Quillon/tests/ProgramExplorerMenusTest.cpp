@@ -69,3 +69,20 @@ TEST_F(QuillonProgram, ANodeIsExportedThroughTheExportFileDialogAndAReadOnlyFile
     EXPECT_EQ(contentOf(target), "kept");
     stop();
 }
+
+// "Import..." on the "Protocols" tab's own folder: the chosen file's protocol is registered there
+// and the pane lists it.
+TEST_F(QuillonProgram, TheProtocolsPaneMenuImportsAFileIntoTheTabsFolder) {
+    const std::filesystem::path file = folder / "Imported.qnxml";
+    std::ofstream(file, std::ios::binary) << protocolXml("Imported", "");
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=QFileDialog=" + file.string()};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols|Import...", "pane 35492"}),
+              "raise 35492: raised\ntreemenu 35492|Protocols|Import...: chosen\npane 35492: shown: Demo / Imported\n")
+        << messages();
+    EXPECT_NE(operations().find("RegisterComponent"), std::string::npos) << operations();
+    stop();
+}

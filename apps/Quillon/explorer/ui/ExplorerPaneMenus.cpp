@@ -3,19 +3,37 @@
 
 #include <vector>
 
-#include <QtGui/QFont>
-#include <QtWidgets/QMenu>
+#include <fstream>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+
+#include "appframe/FileDialog.h"
+#include "appframe/FileDialogFilter.h"
+#include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/WyvNetUtils.h"
+#include "core/model/RegistryKeys.h"
 #include "core/model/WyvNetDocServices.h"
 #include "dialogs/model/ExportFiles.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/ExportFolderDialog.h"
+#include "dialogs/ui/FileNameConflictDlg.h"
+#include "dialogs/ui/RenameDlg.h"
 #include "dialogs/ui/ImportExportHelper.h"
 #include "document/model/ExplorerEvent.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
+#include "explorer/model/ExplorerImport.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
@@ -25,6 +43,7 @@
 #include "kestrel/iComponentInfo.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
+#include "zqcore/Settings.h"
 
 namespace explorerpanemenus {
 
@@ -154,6 +173,156 @@ void mailSelection(CExplorerPane& pane) {
     }
 }
 
+// The import's questions through the designer's dialogs.
+class ImportDialogs : public iExplorerImportPrompter {
+public:
+    void ShowMessage(const kestrel::WideString& text) override {
+        appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Warning)
+            .exec(QApplication::activeWindow());
+    }
+    bool AskConflict(const kestrel::WideString& existingName, const kestrel::WideString& message, bool allowOverwrite,
+                     int& choice, kestrel::WideString& newName) override {
+        CFileNameConflictDlg dialog(true, existingName, message, allowOverwrite, QApplication::activeWindow());
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return false;
+        }
+        choice = dialog.GetChoice();
+        newName = dialog.GetNewName();
+        return true;
+    }
+    bool AskNewName(const kestrel::WideString& name, const kestrel::WideString& message,
+                    kestrel::WideString& newName) override {
+        CRenameDlg dialog(kestrel::WideString(u"Rename"), name, name, message, false, 0, QApplication::activeWindow());
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return false;
+        }
+        newName = dialog.GetNewName();
+        return true;
+    }
+    void ShowStatus(const kestrel::WideString& text) override {
+        if (CMainFrame* frame = CMainFrame::Find(); frame != nullptr && frame->GetHotStatusBar() != nullptr) {
+            frame->GetHotStatusBar()->SetPaneText(0, appframe::toQString(text));
+        }
+    }
+    void ReportFailure(kestrel::Exception& failure) override { CClientErrorReport::Get().ShowExceptionDialog(failure); }
+};
+
+ImportDialogs& importDialogs() {
+    static ImportDialogs dialogs;
+    return dialogs;
+}
+
+kestrel::WideString importOptionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
+
+QString importStartFolder() {
+    zqSettingValue value;
+    if (zqSettings::GetValue(importOptionsKey().c_str(), u"FileDialogInitDir", value) && !value.text.empty()) {
+        return QString::fromStdU16String(value.text);
+    }
+    return QDir::currentPath();
+}
+
+void keepImportFolder(const QString& folder) {
+    zqSettings::SetValue(importOptionsKey().c_str(), u"FileDialogInitDir", zqSettingValue::ofText(folder.toStdU16String()));
+}
+
+// The folder an import goes into: the selected folder, else the tab's own folder. False with the
+// refusal told when there is none.
+bool importTarget(CExplorerPane& pane, kestrel::WideString& path, kestrel::Ptr<CQNServerConnection>& server) {
+    CExplorerTreeModel& tree = pane.GetTree();
+    const std::vector<ExplorerTreeNode*> nodes = selectedNodes(tree);
+    if (nodes.size() == 1 && nodes.front()->record != nullptr && nodes.front()->record->isFolder) {
+        path = nodes.front()->record->path;
+        server = nodes.front()->record->connection;
+    } else if (nodes.empty() && tree.IsTabTree() && !tree.ShowsAllBranches()) {
+        path = tree.GetTabName();
+        server = kestrel::Ptr<CQNServerConnection>(tree.GetServer());
+    }
+    if (path.isEmpty() || server.get() == nullptr) {
+        importDialogs().ShowMessage(kestrel::WideString(u"Import Failed. Unable to import to a component"));
+        return false;
+    }
+    if (!CExplorerUtils::IsActionSecuritySafe(server.get(), path)) {
+        kestrel::WideString hostAndPort;
+        server->GetServerHostAndPort(hostAndPort);
+        kestrel::WideString message;
+        CExplorerUtils::GetSecurityUnsageMessage(kestrel::WideString(u"import"), hostAndPort, message);
+        importDialogs().ShowMessage(message);
+        return false;
+    }
+    return true;
+}
+
+// The branch of the import's folder shown again in this pane and told to the others.
+void reportImport(CExplorerPane& pane, const kestrel::WideString& path, const kestrel::Ptr<CQNServerConnection>& server) {
+    ComponentDefStruct folder;
+    folder.path = path;
+    folder.connection = server;
+    reportChange(pane, ExplorerEvent::Saved, folder);
+}
+
+void importFiles(CExplorerPane& pane) {
+    kestrel::WideString path;
+    kestrel::Ptr<CQNServerConnection> server;
+    if (!importTarget(pane, path, server)) {
+        return;
+    }
+    kestrel::WideString filter;
+    kestrel::WideString extension;
+    CWyvNetUtils::GetFileOperationTemplates(0, filter, extension);
+    QFileDialog dialog(&pane, QStringLiteral("Import"), importStartFolder());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
+    const QStringList files = appframe::FileDialog::exec(dialog);
+    if (files.isEmpty()) {
+        return;
+    }
+    keepImportFolder(QFileInfo(files.front()).absolutePath());
+    const appframe::WaitCursor wait;
+    int mode = ImportMode::Ask;
+    for (const QString& file : files) {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        if (!in) {
+            kestrel::WideString message(u"Unable to open file ");
+            message += appframe::toWideString(file);
+            importDialogs().ShowMessage(message);
+            break;
+        }
+        kestrel::Array<unsigned char> bytes;
+        char block[1024];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                bytes.add(static_cast<unsigned char>(block[i]));
+            }
+        }
+        if (!pane.GetTree().RegisterXML(bytes, path, appframe::toWideString(file), mode, server.get())) {
+            break;
+        }
+    }
+    reportImport(pane, path, server);
+}
+
+void importFolder(CExplorerPane& pane) {
+    kestrel::WideString path;
+    kestrel::Ptr<CQNServerConnection> server;
+    if (!importTarget(pane, path, server)) {
+        return;
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(importStartFolder());
+    CExportFolderDialog dialog(&pane);
+    dialog.SetTitle(kestrel::WideString(u"Select Directory to Import"));
+    const bool chosen = dialog.DoModal() == 1;
+    QDir::setCurrent(previous);
+    if (!chosen) {
+        return;
+    }
+    keepImportFolder(appframe::toQString(dialog.GetFolderPath()));
+    CImportExportHelper::ImportFolder(&pane.GetTree(), path, dialog.GetFolderPath(), server.get());
+    reportImport(pane, path, server);
+}
+
 // The entry of the text, ignoring the "&" of a mnemonic; null when there is none.
 const ExplorerMenuItem* findItem(const ExplorerMenu& menu, const QString& text) {
     for (const ExplorerMenuItem& item : menu.Items()) {
@@ -224,6 +393,12 @@ bool RunCommand(CExplorerPane& pane, int id) {
         case ids::MailTo:
             mailSelection(pane);
             break;
+        case ids::Import:
+            importFiles(pane);
+            break;
+        case ids::ImportFolder:
+            importFolder(pane);
+            break;
         default:
             handled = false;
         }
@@ -233,6 +408,7 @@ bool RunCommand(CExplorerPane& pane, int id) {
 
 void Install(CExplorerPane& pane) {
     CExplorerTreeCtrl& ctrl = pane.GetTreeCtrl();
+    pane.GetTree().SetImportPrompter(&importDialogs());
     ctrl.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&ctrl, &QWidget::customContextMenuRequested, &pane, [&pane, &ctrl](const QPoint& at) {
         catchForWindow(kMenusClass, u"OnContextMenu", [&] {

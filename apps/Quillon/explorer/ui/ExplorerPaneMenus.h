@@ -1,6 +1,6 @@
 // The context menu of an explorer pane's tree: built for the right click by CExplorerMenuBuilder,
 // shown as a popup, and the commands of it that the explorer carries out here (refresh, collapse,
-// delete, export, mail).
+// delete, export, mail, import of files and of a folder).
 #pragma once
 
 #include <QtCore/QString>
