@@ -7,7 +7,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
@@ -129,31 +132,83 @@ void exportItem(const ComponentDefStruct& record) {
     CImportExportHelper::ExportNode(record.path, node.get(), false);
 }
 
-// Folders and several items: every item below them into a folder the user chooses.
+// Folders and several items: each selected record's items (a folder's all below it) into a folder
+// the user chooses, below it by their path from the record's folder.
 void exportToFolder(CExplorerPane& pane) {
     CExplorerTreeModel& tree = pane.GetTree();
-    const std::vector<ExplorerTreeNode*> nodes = selectedNodes(tree);
-    std::vector<ExplorerTreeItem> items(nodes.begin(), nodes.end());
-    std::vector<ComponentDefStruct*> records;
-    std::vector<ExplorerTreeItem> folders;
-    CExplorerUtils::GetAllComponentsRecursive(&tree, items, records, folders);
-    if (nodes.empty() || records.empty()) {
+    const std::vector<ComponentDefStruct*> selected = selectedRecords(tree);
+    if (selected.empty()) {
         return;
     }
-    // The items' base is the folder they were chosen in: a selected folder keeps its own name.
-    const ExplorerTreeNode* first = nodes.front();
-    kestrel::WideString base = first->record != nullptr ? first->record->path : kestrel::WideString();
-    if (first->record != nullptr && !first->record->isFolder) {
-        base = first->parent != nullptr && first->parent->record != nullptr ? first->parent->record->path
-                                                                             : kestrel::WideString();
-    }
-    CQNServerConnection* connection = records.front()->connection.get();
     kestrel::WideString folder;
     if (!CImportExportHelper::GetExportPath(folder, &pane)) {
         return;
     }
+    // Copies: a record of the tree may go while the dialogs run.
+    std::vector<ComponentDefStruct> records;
+    for (const ComponentDefStruct* record : selected) {
+        records.push_back(*record);
+    }
     int answer = ExportAnswer::Ask;
-    CImportExportHelper::Export(records, base, folder, answer, connection);
+    int exported = 0;
+    for (const ComponentDefStruct& record : records) {
+        std::vector<ComponentDefStruct*> items;
+        ComponentDefStruct single = record;
+        if (record.isFolder) {
+            ExplorerTreeNode* node = tree.findItemPath(record.path, record.connection.get(), CExplorerTreeModel::FoldersOnly);
+            if (node == nullptr) {
+                continue;
+            }
+            tree.GetChildrenComponents(node, items, true, false);
+        } else {
+            items.push_back(&single);
+        }
+        if (!CImportExportHelper::Export(items, record.path, folder, answer, record.connection.get())) {
+            return;
+        }
+        if (answer == ExportAnswer::Skipped) {
+            answer = ExportAnswer::Ask;
+        } else if (answer != ExportAnswer::SkipAll) {
+            ++exported;
+        }
+    }
+    if (exported > 0) {
+        appframe::MessageBox(QString(),
+                             QStringLiteral("The selected item(s) that are valid for exporting are successfully exported"),
+                             QMessageBox::Ok, appframe::MessageIcon::Information)
+            .exec(&pane);
+    }
+}
+
+// The one selected item's XML on the clipboard, read as the UTF-8 it is.
+void copySelection(CExplorerPane& pane) {
+    const std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
+    if (records.size() != 1 || records.front()->isFolder || !records.front()->IsOwnerAccessAllowed(false)) {
+        return;
+    }
+    const ComponentDefStruct record = *records.front();
+    CQNServerConnection* connection = record.connection.get();
+    kestrel::Ptr<kestrel::iComponentInfo> item;
+    if (connection == nullptr ||
+        !iWyvNetDocServices::Get().CreateComponentByName(connection, record.path.c_str(), 0, item, false) ||
+        item.get() == nullptr) {
+        return;
+    }
+    std::unique_ptr<CLinkNode> node(record.isProtocol
+                                        ? static_cast<CLinkNode*>(new CProtocolNode(connection, item.get(), true, false))
+                                        : static_cast<CLinkNode*>(new CComponentNode(connection, item.get())));
+    kestrel::Array<unsigned char> bytes;
+    CLinkNode::XMLOptions options;
+    options.purpose = 1;
+    options.format = 1;
+    node->ConstructComponentXML(bytes, options, false);
+    const QString text = bytes.getSize() == 0 ? QString()
+                                              : QString::fromUtf8(reinterpret_cast<const char*>(&bytes[0]),
+                                                                  static_cast<qsizetype>(bytes.getSize()));
+    QApplication::clipboard()->setText(text);
+    if (CMainFrame* frame = CMainFrame::Find(); frame != nullptr && frame->GetHotStatusBar() != nullptr) {
+        frame->GetHotStatusBar()->SetPaneText(0, QStringLiteral("Protocol XML exported to clipboard"));
+    }
 }
 
 void exportSelection(CExplorerPane& pane) {
@@ -323,6 +378,32 @@ void importFolder(CExplorerPane& pane) {
     reportImport(pane, path, server);
 }
 
+// Takes Ctrl+C on the tree for the copy of the item's XML.
+class CopyKeyFilter : public QObject {
+public:
+    explicit CopyKeyFilter(CExplorerPane& pane) : QObject(&pane), m_pane(pane) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Copy)) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        catchForWindow(kMenusClass, u"OnCopyToClipboard", [&] { copySelection(m_pane); });
+        return true;
+    }
+
+private:
+    CExplorerPane& m_pane;
+};
+
 // The entry of the text, ignoring the "&" of a mnemonic; null when there is none.
 const ExplorerMenuItem* findItem(const ExplorerMenu& menu, const QString& text) {
     for (const ExplorerMenuItem& item : menu.Items()) {
@@ -409,6 +490,8 @@ bool RunCommand(CExplorerPane& pane, int id) {
 void Install(CExplorerPane& pane) {
     CExplorerTreeCtrl& ctrl = pane.GetTreeCtrl();
     pane.GetTree().SetImportPrompter(&importDialogs());
+    // Ctrl+C on the tree copies the item's XML, before the main window's Copy takes the key.
+    ctrl.installEventFilter(new CopyKeyFilter(pane));
     ctrl.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&ctrl, &QWidget::customContextMenuRequested, &pane, [&pane, &ctrl](const QPoint& at) {
         catchForWindow(kMenusClass, u"OnContextMenu", [&] {
