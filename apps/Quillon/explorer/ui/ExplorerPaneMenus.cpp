@@ -22,7 +22,10 @@
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ProtocolValidator.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
+#include "connection/model/ValidationResults.h"
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/RegistryKeys.h"
 #include "core/model/WyvNetDocServices.h"
@@ -349,6 +352,18 @@ void importFiles(CExplorerPane& pane) {
         while (in.read(block, sizeof block) || in.gcount() > 0) {
             for (std::streamsize i = 0; i < in.gcount(); ++i) {
                 bytes.add(static_cast<unsigned char>(block[i]));
+            }
+        }
+        // The administrator's validation of saves covers what is imported into the folder.
+        if (CQNServerList::GetInstance().IsPrimary(server.get()) &&
+            server->GetValidator().IsRuleEnabled(CValidationResults::ActionSave, path.c_str(), server.get())) {
+            const int result = server->GetValidator().Validate(server.get(), appframe::toWideString(file).c_str(),
+                                                               CValidationResults::ActionSave, bytes, files.size() > 1);
+            if (result == CProtocolValidator::ResultCancelled) {
+                break;
+            }
+            if (result == CProtocolValidator::ResultFailed) {
+                continue;
             }
         }
         if (!pane.GetTree().RegisterXML(bytes, path, appframe::toWideString(file), mode, server.get())) {
