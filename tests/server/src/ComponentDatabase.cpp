@@ -555,7 +555,7 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     // "<path>;<n>" removes version n alone; the component goes with its last version.
-    const std::string text = textOf(fullComponentPath);
+    std::string text = textOf(fullComponentPath);
     const std::size_t semicolon = text.rfind(';');
     if (semicolon != std::string::npos) {
         const std::string path = text.substr(0, semicolon);
@@ -575,6 +575,10 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
         }
         ++databaseOf(soap).lastModified;
         return SOAP_OK;
+    }
+    // The path as given, else in the stand-in's own form with "/" between folders.
+    if (databaseOf(soap).components.count(text) == 0) {
+        std::replace(text.begin(), text.end(), '\\', '/');
     }
     if (databaseOf(soap).components.erase(text) == 0) {
         return standin::senderFault(soap, "Component not found", fullComponentPath);

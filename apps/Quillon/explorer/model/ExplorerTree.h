@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;
@@ -45,6 +46,19 @@ public:
 
     // Switches the tree's painting off and on; ExplorerRedrawScope counts the nesting.
     virtual void SetRedraw(bool on) = 0;
+
+    // Registers the object of one imported file's XML into the database folder on the server,
+    // the import mode shared by the files of one import; false stops the import of further files.
+    // A tree that cannot import registers nothing and stops it.
+    virtual bool RegisterXML(const kestrel::Array<unsigned char>& xml, const kestrel::WideString& folder,
+                             const kestrel::WideString& filePath, int& importMode, CQNServerConnection* server) {
+        (void)xml;
+        (void)folder;
+        (void)filePath;
+        (void)importMode;
+        (void)server;
+        return false;
+    }
 
     // The count and switch of the redraw suspension, kept by every tree.
     struct RedrawState {

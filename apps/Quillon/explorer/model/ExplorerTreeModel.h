@@ -18,6 +18,7 @@
 #include "kestrel/Ptr.h"
 
 class CQNServerConnection;
+class iExplorerImportPrompter;
 
 // One item of the tree. A placeholder has no record.
 struct ExplorerTreeNode {
@@ -227,6 +228,11 @@ public:
                                   bool foldersOnly) const override;
     ExplorerTreeItem FindNextSearchHit(CSearchHelper& helper, ExplorerTreeItem after, SearchHitInfo& info) override;
     void SetRedraw(bool on) override;
+    // The import's registration (ExplorerImport.cpp), told through the prompter the tree's window
+    // sets; without one nothing is registered and the import stops.
+    bool RegisterXML(const kestrel::Array<unsigned char>& xml, const kestrel::WideString& folder,
+                     const kestrel::WideString& filePath, int& importMode, CQNServerConnection* server) override;
+    void SetImportPrompter(iExplorerImportPrompter* prompter) { m_importPrompter = prompter; }
 
 private:
     // The reader's insertions into this tree.
@@ -278,6 +284,7 @@ private:
     iExplorerTreeHost& m_host;
     iExplorerItemLookups& m_lookups;
     iExplorerTreeObserver* m_observer = nullptr;
+    iExplorerImportPrompter* m_importPrompter = nullptr;
     kestrel::Ptr<CQNServerConnection> m_server;
     CExplorerTreeModel* m_allTree = nullptr;
     std::vector<std::unique_ptr<ExplorerTreeNode>> m_roots;

@@ -30,6 +30,14 @@ public:
     std::vector<bool> redraws;
     // How many items the search walk has looked at.
     int walkedItems = 0;
+    // Each registration asked: the folder and the file; the answer registerAnswer gives.
+    struct Registration {
+        kestrel::WideString folder;
+        kestrel::WideString filePath;
+        std::size_t bytes = 0;
+    };
+    std::vector<Registration> registrations;
+    bool registerAnswer = true;
 
     // A folder or item under the parent (null: top level); its path is the parent's path, "\" and
     // the name, or the name at the top.
@@ -92,6 +100,11 @@ public:
         return nullptr;
     }
     void SetRedraw(bool on) override { redraws.push_back(on); }
+    bool RegisterXML(const kestrel::Array<unsigned char>& xml, const kestrel::WideString& folder,
+                     const kestrel::WideString& filePath, int&, CQNServerConnection*) override {
+        registrations.push_back({folder, filePath, xml.getSize()});
+        return registerAnswer;
+    }
 
 private:
     std::deque<std::unique_ptr<Node>> m_nodes;

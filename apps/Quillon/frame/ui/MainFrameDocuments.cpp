@@ -14,6 +14,7 @@
 #include "frame/model/MainFrameRules.h"
 #include "document/model/ClientState.h"
 #include "core/model/RegistryKeys.h"
+#include "dialogs/ui/ExportFileDialog.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
@@ -249,20 +250,17 @@ bool CMainFrame::ExportFileChooser(QWidget* parent, kestrel::WideString& path, k
         kestrel::WideString extension;
         CWyvNetUtils::GetExportFileTypeFilter(filter, extension);
         const QString title = isComponent ? QStringLiteral("Export Component") : QStringLiteral("Export Protocol");
-        QFileDialog dialog(parent != nullptr ? parent : this, title, fileDialogInitDir());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The user picks the file and may rename the component in the dialog's name box.
+        CExportFileDialog dialog(name, title, fileDialogInitDir(), QString(), parent != nullptr ? parent : this);
         dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
         dialog.setDefaultSuffix(appframe::toQString(extension).remove(QLatin1Char('.')));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.selectFile(appframe::toQString(proposed));
-        const QStringList files = appframe::FileDialog::exec(dialog);
-        if (files.isEmpty()) {
+        if (dialog.DoModal() != 1) {
             return false;
         }
-        const QString chosen = files.front();
-        path = appframe::toWideString(chosen);
-        setFileDialogInitDir(chosen);
-        name = appframe::toWideString(QFileInfo(chosen).completeBaseName());
+        path = dialog.GetPathName();
+        setFileDialogInitDir(appframe::toQString(path));
+        name = dialog.GetComponentName();
         return true;
     } catch (kestrel::Exception& e) {
         e.appendMessage(u"%ls", u"CMainFrame::ExportFileChooser");

@@ -57,6 +57,7 @@
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "jobs/ui/JobPane.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerPaneMenus.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "browser/ui/HtmlPane.h"
@@ -85,6 +86,7 @@
 #include "definitions/ui/PropSheetResize.h"
 #include "lists/ui/TabbedColorDlg.h"
 #include "lists/ui/HTMLAttributesDlg.h"
+#include "dialogs/ui/ExportFileDialog.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "dialogs/ui/PropertyChooserDlg.h"
 #include "connection/model/ComponentIconMgr.h"
@@ -801,6 +803,18 @@ void CQuillonTestHook::InstallAnswers() {
             record(name);
         }
         answered->append(QPointer<QDialog>(dialog));
+        // The export file dialog takes the path whole into its file name field, then its Export.
+        if (auto* exporting = dynamic_cast<CExportFileDialog*>(dialog)) {
+            for (const QString& wanted : again ? QStringList() : accepted) {
+                if (wanted.section('=', 0, 0) == name && wanted.contains('=')) {
+                    exporting->GetFileNameBox()->setText(wanted.section('=', 1));
+                    exporting->accept();
+                    return;
+                }
+            }
+            dialog->reject();
+            return;
+        }
         QAbstractButton* ok = okButtonOf(dialog);
         if (ok == nullptr) {
             dialog->reject();
@@ -1626,6 +1640,28 @@ QString CQuillonTestHook::Expand(const QString& argument) {
                                                                                       : QStringLiteral("no folder");
 }
 
+QString CQuillonTestHook::TreeMenu(const QString& argument) {
+    const QStringList parts = argument.split(QLatin1Char('|'));
+    CExplorerPane* pane = parts.size() == 3 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
+    if (pane == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    QString path = parts[1];
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    CExplorerTreeModel& tree = pane->GetTree();
+    // A folder tab's own folder is the whole tree: its empty space.
+    const bool ownFolder = tree.GetKind() != CExplorerTreeModel::Network && tree.GetKind() != CExplorerTreeModel::All &&
+                           path.compare(appframe::toQString(tree.GetTabName()), Qt::CaseInsensitive) == 0;
+    ExplorerTreeNode* node = nullptr;
+    if (!ownFolder && !path.isEmpty()) {
+        node = tree.findItemPath(appframe::toWideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        if (node == nullptr) {
+            return QStringLiteral("no such item");
+        }
+    }
+    return explorerpanemenus::Choose(*pane, node, parts[2]);
+}
+
 QString CQuillonTestHook::Pane(const QString& id) {
     iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(id.toInt(), 0) : nullptr;
     QStringList lines;
@@ -1799,6 +1835,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"expand", "<pane id>|<path>: the folder of the path in that explorer pane opened, as a click on its "
                    "expander does",
          &CQuillonTestHook::Expand},
+        {"treemenu", "<pane id>|<path>|<item>: a right click on that item of the explorer pane's tree (a folder tab's "
+                     "own folder: its empty space) and the item of its menu chosen (\"no item\" when missing or greyed)",
+         &CQuillonTestHook::TreeMenu},
     };
     return verbs;
 }

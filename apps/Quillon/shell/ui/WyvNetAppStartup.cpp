@@ -43,6 +43,9 @@
 #include "shell/model/DroppedFileTransfer.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
+#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/model/ParameterUtil.h"
@@ -59,6 +62,7 @@
 #include "explorer/ui/SearchListBase.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerVersionCommands.h"
+#include "explorer/ui/ExplorerPaneMenus.h"
 #include "document/model/ExplorerItemLookups.h"
 #include "shell/model/QNTemplates.h"
 #include "shell/model/DragItemRegistry.h"
@@ -253,8 +257,11 @@ void installExplorerPanes(CWyvNetApp& app) {
         CExplorerTreeCtrl::Actions actions;
         actions.open = [&app](const ComponentDefStruct& item, int how) { openExplorerItem(app, item, how); };
         actions.startDrag = startExplorerItemsDrag;
-        return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
-            index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); }, std::move(actions)));
+        auto* pane = new CExplorerPane(index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); },
+                                       std::move(actions));
+        // Right clicks on the tree open its context menu.
+        explorerpanemenus::Install(*pane);
+        return static_cast<iWyvNetCaptionPane*>(pane);
     });
     // The versions dialog's Open: a protocol's version in a window of its own; a component goes
     // into the active protocol as the explorer adds it, which is its latest version.
@@ -522,6 +529,14 @@ void CWyvNetApp::installDocumentServices() {
     };
     deletion.removeServer = [this](CQNServerConnection* server, iExplorerTree*) { RemoveServer(server); };
     CExplorerUtils::SetDeleteServices(std::move(deletion));
+    // Database items exported into a folder are written as the diagram nodes they load into.
+    CImportExportHelper::SetNodeMaker([](CQNServerConnection* connection, kestrel::iComponentInfo* item,
+                                         bool isProtocol) -> CLinkNode* {
+        if (isProtocol) {
+            return new CProtocolNode(connection, item, true, false);
+        }
+        return new CComponentNode(connection, item);
+    });
     // A counted use moves the item in the search hits of its area's explorer pane.
     CHitScoreGenerator::GetInstance().SetPaneNotice([this](int paneIndex, const ComponentDefStruct& item) {
         if (m_mainFrame != nullptr) {
@@ -538,6 +553,7 @@ void CWyvNetApp::removeDocumentServices() {
         CSearchListBase::SetDragStarter(nullptr);
         CConfirmOverwriteDlg::SetIconSource(nullptr);
         CExplorerUtils::SetDeleteServices({});
+        CImportExportHelper::SetNodeMaker(nullptr);
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
         iWyvNetDocServices::Set(nullptr);

@@ -1,0 +1,95 @@
+// The explorer pane's Ctrl+C offscreen: the selected item's XML reaches the clipboard with its
+// non-ASCII text intact; a folder copies nothing.
+#include <chrono>
+#include <functional>
+
+#include <QtGui/QClipboard>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerList.h"
+#include "document/tests/DocumentFixture.h"
+#include "document/tests/RecordingTreeSink.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerPaneMenus.h"
+#include "frame/ui/MainFrame.h"
+#include "Farwire2/LocatorSoap.h"
+
+namespace explorerpanemenustest {
+namespace {
+
+bool settle(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class ExplorerPaneMenus : public testing::Test {
+protected:
+    ExplorerPaneMenus() {
+        {
+            std::lock_guard<std::mutex> guard(services.server.stateLock());
+            services.server.scenario().methods = "1;ListMethods;GetEndpoint";
+            services.server.scenario().database.components["Protocols/Demo"].protocol = true;
+            services.server.scenario().database.folders.insert("Protocols/Web");
+        }
+        {
+            const RemoteLocatorHolder locator(services.connection.get());
+            kestrel::WideString session;
+            kestrel::WideString error;
+            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        }
+        services.connection->SetState(CQNServerConnection::StateLoggedOn);
+        services.connection->SetUserName(u"u");
+        services.byName[u"Protocols\\Demo"] = [] { return DocumentTest::newProtocol(u"D\u00e9mo \u00fcber", nullptr); };
+        CQNServerList::GetInstance().Append(services.connection.get());
+        CMainFrame::SetExplorerPaneFactory([this](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
+            auto* pane = new CExplorerPane(index, id, frame, lookups,
+                                           [] { return static_cast<const appframe::ImageList*>(nullptr); }, {});
+            explorerpanemenus::Install(*pane);
+            return static_cast<iWyvNetCaptionPane*>(pane);
+        });
+    }
+    ~ExplorerPaneMenus() override {
+        CMainFrame::SetExplorerPaneFactory(nullptr);
+        CQNServerList::GetInstance().Clear();
+    }
+
+    DocumentTest::FakeServices services;
+    treetest::TableLookups lookups;
+};
+
+TEST_F(ExplorerPaneMenus, CtrlCCopiesTheSelectedItemsXmlAndNothingForAFolder) {
+    CMainFrame frame;
+    auto& pane = *dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(1));
+    ExplorerTreeNode* demo = nullptr;
+    ASSERT_TRUE(settle([&] {
+        demo = pane.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Demo"), nullptr, CExplorerTreeModel::AnyItem);
+        return demo != nullptr;
+    }));
+    ExplorerTreeNode* web =
+        pane.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Web"), nullptr, CExplorerTreeModel::FoldersOnly);
+    ASSERT_NE(web, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    pane.GetTree().SetSelection({web});
+    QTest::keyClick(&pane.GetTreeCtrl(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    pane.GetTree().SetSelection({demo});
+    QTest::keyClick(&pane.GetTreeCtrl(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("D\u00e9mo \u00fcber"))) << copied.toStdString();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("<?xml"))) << copied.toStdString();
+}
+
+}  // namespace
+}  // namespace explorerpanemenustest

@@ -1,0 +1,563 @@
+// The explorer pane's context menu: built, shown and carried out for the tree's selection.
+#include "explorer/ui/ExplorerPaneMenus.h"
+#include "explorer/ui/ExplorerVersionCommands.h"
+
+#include <vector>
+
+#include <fstream>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+
+#include "appframe/FileDialog.h"
+#include "appframe/FileDialogFilter.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "appframe/WaitCursor.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
+#include "connection/model/ValidationResults.h"
+#include "connection/model/WyvNetUtils.h"
+#include "core/model/RegistryKeys.h"
+#include "core/model/WyvNetDocServices.h"
+#include "dialogs/model/ExportFiles.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/ExportFolderDialog.h"
+#include "dialogs/ui/FileNameConflictDlg.h"
+#include "dialogs/ui/RenameDlg.h"
+#include "dialogs/ui/ImportExportHelper.h"
+#include "document/model/ExplorerEvent.h"
+#include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "explorer/model/ExplorerImport.h"
+#include "explorer/model/ExplorerTreeModel.h"
+#include "explorer/model/ExplorerUtils.h"
+#include "explorer/ui/ExplorerDialogPrompter.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerTreeCtrl.h"
+#include "frame/ui/MainFrame.h"
+#include "kestrel/iComponentInfo.h"
+#include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "zqcore/Settings.h"
+
+namespace explorerpanemenus {
+
+namespace {
+
+constexpr const char16_t* kMenusClass = u"CExplorerPane";
+namespace ids = ExplorerMenuIds;
+
+std::vector<ExplorerTreeNode*> selectedNodes(CExplorerTreeModel& tree) {
+    std::vector<ExplorerTreeNode*> nodes;
+    tree.GetSelectedTreeItems(nodes);
+    return nodes;
+}
+
+// The selection of the model and of the window, both.
+void selectOnly(CExplorerPane& pane, ExplorerTreeNode* node) {
+    pane.GetTree().SetSelection(node != nullptr ? std::vector<ExplorerTreeNode*>{node} : std::vector<ExplorerTreeNode*>{});
+    CExplorerTreeCtrl& ctrl = pane.GetTreeCtrl();
+    auto* model = dynamic_cast<CExplorerTreeItemModel*>(ctrl.model());
+    if (model == nullptr || ctrl.selectionModel() == nullptr) {
+        return;
+    }
+    if (node == nullptr) {
+        ctrl.selectionModel()->clearSelection();
+    } else {
+        ctrl.selectionModel()->select(model->indexOf(node), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+std::vector<ComponentDefStruct*> selectedRecords(CExplorerTreeModel& tree) {
+    std::vector<ComponentDefStruct*> records;
+    tree.GetSelectedItems(records);
+    return records;
+}
+
+// The pane's tree, its own pane and the other panes told of a change at the branch of the item.
+void reportChange(CExplorerPane& pane, int code, const ComponentDefStruct& item) {
+    CExplorerTreeModel& tree = pane.GetTree();
+    kestrel::WideString branch = CExplorerUtils::GetBranchName(&tree, item.path, item.connection.get());
+    if (branch.isEmpty()) {
+        branch = tree.GetTabName();
+    }
+    tree.UpdateBranch(branch, item.connection.get());
+    if (CMainFrame* frame = CMainFrame::Find()) {
+        ExplorerEvent event;
+        event.code = code;
+        event.senderPane = &pane;
+        event.path = branch;
+        event.server = item.connection;
+        frame->GetExplorerEventHandler().HandleEvent(event);
+    }
+}
+
+// Make Private Version, Make Public, Discard Private Versions and Show Versions... over the tree's
+// selection; what they change reaches the other panes as the main window's explorer events.
+bool runVersionCommand(CExplorerPane& pane, int id) {
+    CExplorerVersionCommands::Hooks hooks;
+    hooks.post = [](const ExplorerEvent& event) {
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->GetExplorerEventHandler().HandleEvent(event);
+        }
+    };
+    hooks.refreshTab = [&pane] {
+        const ExplorerEvent event = pane.GetTree().RefreshTab(&pane);
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->GetExplorerEventHandler().HandleEvent(event);
+        }
+    };
+    hooks.pane = &pane;
+    CExplorerVersionCommands commands(pane.GetTree(), &pane, std::move(hooks));
+    return commands.OnCommand(id);
+}
+
+void deleteSelection(CExplorerPane& pane) {
+    std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
+    if (records.empty()) {
+        return;
+    }
+    // Copied: the refresh below frees the records.
+    const ComponentDefStruct first = *records.front();
+    CExplorerDialogPrompter prompter(&pane);
+    bool changed = false;
+    CExplorerUtils::DoDelete(&pane.GetTree(), records, changed, prompter);
+    if (changed) {
+        reportChange(pane, ExplorerEvent::Deleted, first);
+    }
+}
+
+// One item: the node it loads into, written through the export file dialog.
+void exportItem(const ComponentDefStruct& record) {
+    CQNServerConnection* connection = record.connection.get();
+    if (connection == nullptr || !record.IsOwnerAccessAllowed(false)) {
+        return;
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> item;
+    if (!iWyvNetDocServices::Get().CreateComponentByName(connection, record.path.c_str(), 0, item, false) ||
+        item.get() == nullptr) {
+        return;
+    }
+    std::unique_ptr<CLinkNode> node(record.isProtocol
+                                        ? static_cast<CLinkNode*>(new CProtocolNode(connection, item.get(), true, false))
+                                        : static_cast<CLinkNode*>(new CComponentNode(connection, item.get())));
+    CImportExportHelper::ExportNode(record.path, node.get(), false);
+}
+
+// Folders and several items: each selected record's items (a folder's all below it) into a folder
+// the user chooses, below it by their path from the record's folder.
+void exportToFolder(CExplorerPane& pane) {
+    CExplorerTreeModel& tree = pane.GetTree();
+    const std::vector<ComponentDefStruct*> selected = selectedRecords(tree);
+    if (selected.empty()) {
+        return;
+    }
+    kestrel::WideString folder;
+    if (!CImportExportHelper::GetExportPath(folder, &pane)) {
+        return;
+    }
+    // Copies: a record of the tree may go while the dialogs run.
+    std::vector<ComponentDefStruct> records;
+    for (const ComponentDefStruct* record : selected) {
+        records.push_back(*record);
+    }
+    int answer = ExportAnswer::Ask;
+    int exported = 0;
+    for (const ComponentDefStruct& record : records) {
+        std::vector<ComponentDefStruct*> items;
+        ComponentDefStruct single = record;
+        if (record.isFolder) {
+            ExplorerTreeNode* node = tree.findItemPath(record.path, record.connection.get(), CExplorerTreeModel::FoldersOnly);
+            if (node == nullptr) {
+                continue;
+            }
+            tree.GetChildrenComponents(node, items, true, false);
+        } else {
+            items.push_back(&single);
+        }
+        if (!CImportExportHelper::Export(items, record.path, folder, answer, record.connection.get())) {
+            return;
+        }
+        if (answer == ExportAnswer::Skipped) {
+            answer = ExportAnswer::Ask;
+        } else if (answer != ExportAnswer::SkipAll) {
+            ++exported;
+        }
+    }
+    if (exported > 0) {
+        appframe::MessageBox(QString(),
+                             QStringLiteral("The selected item(s) that are valid for exporting are successfully exported"),
+                             QMessageBox::Ok, appframe::MessageIcon::Information)
+            .exec(&pane);
+    }
+}
+
+// The one selected item's XML on the clipboard, read as the UTF-8 it is.
+void copySelection(CExplorerPane& pane) {
+    const std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
+    if (records.size() != 1 || records.front()->isFolder || !records.front()->IsOwnerAccessAllowed(false)) {
+        return;
+    }
+    const ComponentDefStruct record = *records.front();
+    CQNServerConnection* connection = record.connection.get();
+    kestrel::Ptr<kestrel::iComponentInfo> item;
+    if (connection == nullptr ||
+        !iWyvNetDocServices::Get().CreateComponentByName(connection, record.path.c_str(), 0, item, false) ||
+        item.get() == nullptr) {
+        return;
+    }
+    std::unique_ptr<CLinkNode> node(record.isProtocol
+                                        ? static_cast<CLinkNode*>(new CProtocolNode(connection, item.get(), true, false))
+                                        : static_cast<CLinkNode*>(new CComponentNode(connection, item.get())));
+    kestrel::Array<unsigned char> bytes;
+    CLinkNode::XMLOptions options;
+    options.purpose = 1;
+    options.format = 1;
+    node->ConstructComponentXML(bytes, options, false);
+    const QString text = bytes.getSize() == 0 ? QString()
+                                              : QString::fromUtf8(reinterpret_cast<const char*>(&bytes[0]),
+                                                                  static_cast<qsizetype>(bytes.getSize()));
+    QApplication::clipboard()->setText(text);
+    if (CMainFrame* frame = CMainFrame::Find(); frame != nullptr && frame->GetHotStatusBar() != nullptr) {
+        frame->GetHotStatusBar()->SetPaneText(0, QStringLiteral("Protocol XML exported to clipboard"));
+    }
+}
+
+void exportSelection(CExplorerPane& pane) {
+    const std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
+    if (records.size() == 1 && !records.front()->isFolder) {
+        exportItem(*records.front());
+        return;
+    }
+    exportToFolder(pane);
+}
+
+void mailSelection(CExplorerPane& pane) {
+    const std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
+    if (records.size() == 1 && !records.front()->isFolder) {
+        CWyvNetDoc::MailComponent(records.front()->connection.get(), records.front()->path.c_str(),
+                                  records.front()->name.c_str());
+    }
+}
+
+// The import's questions through the designer's dialogs.
+class ImportDialogs : public iExplorerImportPrompter {
+public:
+    void ShowMessage(const kestrel::WideString& text) override {
+        appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Warning)
+            .exec(QApplication::activeWindow());
+    }
+    bool AskConflict(const kestrel::WideString& existingName, const kestrel::WideString& message, bool allowOverwrite,
+                     int& choice, kestrel::WideString& newName) override {
+        CFileNameConflictDlg dialog(true, existingName, message, allowOverwrite, QApplication::activeWindow());
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return false;
+        }
+        choice = dialog.GetChoice();
+        newName = dialog.GetNewName();
+        return true;
+    }
+    bool AskNewName(const kestrel::WideString& name, const kestrel::WideString& message,
+                    kestrel::WideString& newName) override {
+        CRenameDlg dialog(kestrel::WideString(u"Rename"), name, name, message, false, 0, QApplication::activeWindow());
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return false;
+        }
+        newName = dialog.GetNewName();
+        return true;
+    }
+    void ShowStatus(const kestrel::WideString& text) override {
+        if (CMainFrame* frame = CMainFrame::Find(); frame != nullptr && frame->GetHotStatusBar() != nullptr) {
+            frame->GetHotStatusBar()->SetPaneText(0, appframe::toQString(text));
+        }
+    }
+    void ReportFailure(kestrel::Exception& failure) override { CClientErrorReport::Get().ShowExceptionDialog(failure); }
+};
+
+ImportDialogs& importDialogs() {
+    static ImportDialogs dialogs;
+    return dialogs;
+}
+
+kestrel::WideString importOptionsKey() { return CQNRegistryKeys::GetInstance().GetSectionKey(u"Options"); }
+
+QString importStartFolder() {
+    zqSettingValue value;
+    if (zqSettings::GetValue(importOptionsKey().c_str(), u"FileDialogInitDir", value) && !value.text.empty()) {
+        return QString::fromStdU16String(value.text);
+    }
+    return QDir::currentPath();
+}
+
+void keepImportFolder(const QString& folder) {
+    zqSettings::SetValue(importOptionsKey().c_str(), u"FileDialogInitDir", zqSettingValue::ofText(folder.toStdU16String()));
+}
+
+// The folder an import goes into: the selected folder, else the tab's own folder. False with the
+// refusal told when there is none.
+bool importTarget(CExplorerPane& pane, kestrel::WideString& path, kestrel::Ptr<CQNServerConnection>& server) {
+    CExplorerTreeModel& tree = pane.GetTree();
+    const std::vector<ExplorerTreeNode*> nodes = selectedNodes(tree);
+    if (nodes.size() == 1 && nodes.front()->record != nullptr && nodes.front()->record->isFolder) {
+        path = nodes.front()->record->path;
+        server = nodes.front()->record->connection;
+    } else if (nodes.empty() && tree.IsTabTree() && !tree.ShowsAllBranches()) {
+        path = tree.GetTabName();
+        server = kestrel::Ptr<CQNServerConnection>(tree.GetServer());
+    }
+    if (path.isEmpty() || server.get() == nullptr) {
+        importDialogs().ShowMessage(kestrel::WideString(u"Import Failed. Unable to import to a component"));
+        return false;
+    }
+    if (!CExplorerUtils::IsActionSecuritySafe(server.get(), path)) {
+        kestrel::WideString hostAndPort;
+        server->GetServerHostAndPort(hostAndPort);
+        kestrel::WideString message;
+        CExplorerUtils::GetSecurityUnsageMessage(kestrel::WideString(u"import"), hostAndPort, message);
+        importDialogs().ShowMessage(message);
+        return false;
+    }
+    return true;
+}
+
+// The branch of the import's folder shown again in this pane and told to the others.
+void reportImport(CExplorerPane& pane, const kestrel::WideString& path, const kestrel::Ptr<CQNServerConnection>& server) {
+    ComponentDefStruct folder;
+    folder.path = path;
+    folder.connection = server;
+    reportChange(pane, ExplorerEvent::Saved, folder);
+}
+
+void importFiles(CExplorerPane& pane) {
+    kestrel::WideString path;
+    kestrel::Ptr<CQNServerConnection> server;
+    if (!importTarget(pane, path, server)) {
+        return;
+    }
+    kestrel::WideString filter;
+    kestrel::WideString extension;
+    CWyvNetUtils::GetFileOperationTemplates(0, filter, extension);
+    QFileDialog dialog(&pane, QStringLiteral("Import"), importStartFolder());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(appframe::qtNameFilters(appframe::toQString(filter)));
+    const QStringList files = appframe::FileDialog::exec(dialog);
+    if (files.isEmpty()) {
+        return;
+    }
+    keepImportFolder(QFileInfo(files.front()).absolutePath());
+    const appframe::WaitCursor wait;
+    int mode = ImportMode::Ask;
+    for (const QString& file : files) {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        if (!in) {
+            kestrel::WideString message(u"Unable to open file ");
+            message += appframe::toWideString(file);
+            importDialogs().ShowMessage(message);
+            break;
+        }
+        kestrel::Array<unsigned char> bytes;
+        char block[1024];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                bytes.add(static_cast<unsigned char>(block[i]));
+            }
+        }
+        // The administrator's validation of saves covers what is imported into the folder.
+        if (CQNServerList::GetInstance().IsPrimary(server.get()) &&
+            server->GetValidator().IsRuleEnabled(CValidationResults::ActionSave, path.c_str(), server.get())) {
+            const int result = server->GetValidator().Validate(server.get(), appframe::toWideString(file).c_str(),
+                                                               CValidationResults::ActionSave, bytes, files.size() > 1);
+            if (result == CProtocolValidator::ResultCancelled) {
+                break;
+            }
+            if (result == CProtocolValidator::ResultFailed) {
+                continue;
+            }
+        }
+        if (!pane.GetTree().RegisterXML(bytes, path, appframe::toWideString(file), mode, server.get())) {
+            break;
+        }
+    }
+    reportImport(pane, path, server);
+}
+
+void importFolder(CExplorerPane& pane) {
+    kestrel::WideString path;
+    kestrel::Ptr<CQNServerConnection> server;
+    if (!importTarget(pane, path, server)) {
+        return;
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(importStartFolder());
+    CExportFolderDialog dialog(&pane);
+    dialog.SetTitle(kestrel::WideString(u"Select Directory to Import"));
+    const bool chosen = dialog.DoModal() == 1;
+    QDir::setCurrent(previous);
+    if (!chosen) {
+        return;
+    }
+    keepImportFolder(appframe::toQString(dialog.GetFolderPath()));
+    CImportExportHelper::ImportFolder(&pane.GetTree(), path, dialog.GetFolderPath(), server.get());
+    reportImport(pane, path, server);
+}
+
+// Takes Ctrl+C on the tree for the copy of the item's XML.
+class CopyKeyFilter : public QObject {
+public:
+    explicit CopyKeyFilter(CExplorerPane& pane) : QObject(&pane), m_pane(pane) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Copy)) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        catchForWindow(kMenusClass, u"OnCopyToClipboard", [&] { copySelection(m_pane); });
+        return true;
+    }
+
+private:
+    CExplorerPane& m_pane;
+};
+
+// The entry of the text, ignoring the "&" of a mnemonic; null when there is none.
+const ExplorerMenuItem* findItem(const ExplorerMenu& menu, const QString& text) {
+    for (const ExplorerMenuItem& item : menu.Items()) {
+        if (!item.separator && appframe::toQString(item.text).remove(QLatin1Char('&')) == text) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ExplorerMenu BuildTreeMenu(CExplorerPane& pane, ExplorerTreeNode* clicked) {
+    ExplorerMenu menu = ExplorerMenu::TreeContext();
+    CExplorerMenuBuilder::TreeSelection selection;
+    selection.selected = [&pane] {
+        const std::vector<ExplorerTreeNode*> nodes = selectedNodes(pane.GetTree());
+        return std::vector<ExplorerTreeItem>(nodes.begin(), nodes.end());
+    };
+    selection.selectOnly = [&pane](ExplorerTreeItem item) { selectOnly(pane, CExplorerTreeModel::Node(item)); };
+    CExplorerMenuBuilder builder(&pane.GetTree(), std::move(selection), &menu);
+    if (clicked != nullptr) {
+        builder.BuildContextMenuForTreeView(clicked);
+    } else {
+        builder.BuildGeneralContextMenuForTreeView();
+    }
+    menu.RemoveExtraSeparators();
+    return menu;
+}
+
+QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent) {
+    auto* popup = new QMenu(parent);
+    for (const ExplorerMenuItem& item : menu.Items()) {
+        if (item.separator) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction* action = popup->addAction(appframe::toQString(item.text));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+        if (item.isDefault) {
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+            popup->setDefaultAction(action);
+        }
+    }
+    CWyvNetUiUtils::RemoveExtraSeparators(popup);
+    return popup;
+}
+
+bool RunCommand(CExplorerPane& pane, int id) {
+    bool handled = true;
+    catchForWindow(kMenusClass, u"OnCommand", [&] {
+        switch (id) {
+        case ids::Refresh:
+            pane.GetTree().UpdateView(-1);
+            break;
+        case ids::CollapseAll:
+            pane.GetTree().OnTreeCloseAll(true);
+            break;
+        case ids::Delete:
+            deleteSelection(pane);
+            break;
+        case ids::Export:
+            exportSelection(pane);
+            break;
+        case ids::MailTo:
+            mailSelection(pane);
+            break;
+        case ids::Import:
+            importFiles(pane);
+            break;
+        case ids::ImportFolder:
+            importFolder(pane);
+            break;
+        case ids::ShowVersions:
+        case ids::MakePrivateVersion:
+        case ids::DiscardPrivateVersions:
+        case ids::MakePublic:
+            handled = runVersionCommand(pane, id);
+            break;
+        default:
+            handled = false;
+        }
+    });
+    return handled;
+}
+
+void Install(CExplorerPane& pane) {
+    CExplorerTreeCtrl& ctrl = pane.GetTreeCtrl();
+    pane.GetTree().SetImportPrompter(&importDialogs());
+    // Ctrl+C on the tree copies the item's XML, before the main window's Copy takes the key.
+    ctrl.installEventFilter(new CopyKeyFilter(pane));
+    ctrl.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&ctrl, &QWidget::customContextMenuRequested, &pane, [&pane, &ctrl](const QPoint& at) {
+        catchForWindow(kMenusClass, u"OnContextMenu", [&] {
+            ExplorerTreeNode* clicked = CExplorerTreeItemModel::nodeOf(ctrl.indexAt(at));
+            const ExplorerMenu menu = BuildTreeMenu(pane, clicked);
+            if (menu.Count() == 0) {
+                return;
+            }
+            std::unique_ptr<QMenu> popup(ToPopup(menu, &ctrl));
+            QAction* chosen = popup->exec(ctrl.viewport()->mapToGlobal(at));
+            if (chosen != nullptr) {
+                RunCommand(pane, chosen->data().toInt());
+            }
+        });
+    });
+}
+
+QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text) {
+    const ExplorerMenu menu = BuildTreeMenu(pane, clicked);
+    const ExplorerMenuItem* item = findItem(menu, text);
+    if (item == nullptr || !item->enabled) {
+        return QStringLiteral("no item");
+    }
+    return RunCommand(pane, item->id) ? QStringLiteral("chosen") : QStringLiteral("not handled");
+}
+
+}  // namespace explorerpanemenus

@@ -1,0 +1,36 @@
+// The context menu of an explorer pane's tree: built for the right click by CExplorerMenuBuilder,
+// shown as a popup, and the commands of it that the explorer carries out here (refresh, collapse,
+// delete, export, mail, import of files and of a folder).
+#pragma once
+
+#include <QtCore/QString>
+
+#include "explorer/model/ExplorerMenuBuilder.h"
+
+class CExplorerPane;
+class QMenu;
+class QWidget;
+struct ExplorerTreeNode;
+
+namespace explorerpanemenus {
+
+// The menu of a right click on the item of the pane's tree; null: its empty space (in a folder tab
+// also its own folder, which is the whole tree). Repeated separators are gone.
+ExplorerMenu BuildTreeMenu(CExplorerPane& pane, ExplorerTreeNode* clicked);
+
+// The popup: one action per item, its data the command id, greyed items disabled, the default
+// item in bold.
+QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent);
+
+// Carries out the command on the pane's selection; false when it is not one of those here.
+bool RunCommand(CExplorerPane& pane, int id);
+
+// Right clicks on the pane's tree open the menu.
+void Install(CExplorerPane& pane);
+
+// A right click on the item (or the empty space) and the item of that text chosen: "chosen",
+// "no item" when the menu lacks it or it is greyed, "not handled" for a command the pane does
+// not carry out yet.
+QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text);
+
+}  // namespace explorerpanemenus

@@ -1,0 +1,88 @@
+// The explorer's context menu as a user meets it in the "Protocols" pane: a protocol deleted after
+// the question, and one exported into a file the user picks.
+#include <fstream>
+
+#include "tests/ProgramFixture.h"
+
+using namespace programtest;
+
+TEST_F(QuillonProgram, TheProtocolsPaneMenuDeletesAProtocolAfterTheQuestion) {
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "pane 35492"}), "raise 35492: raised\npane 35492: shown: Demo\n");
+    // A greyed or missing item is not chosen.
+    EXPECT_EQ(act({"treemenu 35492|Protocols/Demo|Make Public"}), "treemenu 35492|Protocols/Demo|Make Public: no item\n");
+    EXPECT_EQ(act({"treemenu 35492|Protocols/Demo|Delete", "pane 35492"}),
+              "treemenu 35492|Protocols/Demo|Delete: chosen\npane 35492: shown: \n");
+    EXPECT_NE(messages().find("Are you sure you want to delete protocol Demo?"), std::string::npos) << messages();
+    EXPECT_NE(operations().find("UnRegisterComponent"), std::string::npos) << operations();
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        EXPECT_EQ(server->scenario().database.components.count("Protocols/Demo"), 0u);
+    }
+    stop();
+}
+
+TEST_F(QuillonProgram, TheProtocolsPaneMenuExportsAProtocolIntoTheChosenFile) {
+    const std::filesystem::path target = folder / "Demo.qnxml";
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=QFileDialog=" + target.string()};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Export..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Export...: chosen\n");
+    const std::string written = contentOf(target);
+    EXPECT_NE(written.find("Demo"), std::string::npos) << written;
+    EXPECT_NE(written.find("Veltrane.Filter"), std::string::npos) << written;
+    stop();
+}
+
+// A component node's "Export..." asks for the file in the export file dialog, whose name box holds
+// the node's name; the file holds the node's XML. A read-only file of that name stays as it was.
+TEST_F(QuillonProgram, ANodeIsExportedThroughTheExportFileDialogAndAReadOnlyFileStays) {
+    const std::filesystem::path target = folder / "Filter.qnxml";
+    // The dialog's question whether an existing file may go is answered yes.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CExportFileDialog=" + target.string(), "QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"focus view", "menu Filter|Export..."}), "focus view: focused\nmenu Filter|Export...: chosen\n")
+        << messages();
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("CExportFileDialog: Export Component\n"), std::string::npos) << dialogs;
+    EXPECT_NE(dialogs.find("Component name=Filter\n"), std::string::npos) << dialogs;
+    keepDialogPicture("CExportFileDialog");
+    const std::string written = contentOf(target);
+    EXPECT_NE(written.find("Veltrane.Filter"), std::string::npos) << written;
+
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "kept";
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    EXPECT_EQ(act({"focus view", "menu Filter|Export..."}), "focus view: focused\nmenu Filter|Export...: chosen\n");
+    EXPECT_NE(messages().find(target.filename().string() + " already exists."), std::string::npos) << messages();
+    EXPECT_NE(messages().find("Unable to Export " + target.string() + " open failed."), std::string::npos) << messages();
+    EXPECT_EQ(contentOf(target), "kept");
+    stop();
+}
+
+// "Import..." on the "Protocols" tab's own folder: the chosen file's protocol is registered there
+// and the pane lists it.
+TEST_F(QuillonProgram, TheProtocolsPaneMenuImportsAFileIntoTheTabsFolder) {
+    const std::filesystem::path file = folder / "Imported.qnxml";
+    std::ofstream(file, std::ios::binary) << protocolXml("Imported", "");
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=QFileDialog=" + file.string()};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols|Import...", "pane 35492"}),
+              "raise 35492: raised\ntreemenu 35492|Protocols|Import...: chosen\npane 35492: shown: Demo / Imported\n")
+        << messages();
+    EXPECT_NE(operations().find("RegisterComponent"), std::string::npos) << operations();
+    stop();
+}
