@@ -547,7 +547,10 @@ int vlt__UnRegisterComponent(soap* soap, char* sessionID, char* fullComponentPat
         return soap->error;
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
-    if (databaseOf(soap).components.erase(textOf(fullComponentPath)) == 0) {
+    // The designer names the component in the server's form, with backslashes.
+    std::string path = textOf(fullComponentPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (databaseOf(soap).components.erase(path) == 0) {
         return standin::senderFault(soap, "Component not found", fullComponentPath);
     }
     ++databaseOf(soap).lastModified;

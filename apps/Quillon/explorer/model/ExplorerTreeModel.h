@@ -117,6 +117,10 @@ public:
     ExplorerTreeNode* AddCategory(const kestrel::WideString& name, ExplorerTreeNode* parent, CQNServerConnection* server,
                                   int folderType);
     void BuildVirtualFolder(ExplorerTreeNode* item);
+    // A folder made on the server shown at once as the parent's first child (null: the root), the
+    // parent opened; the next rebuild sorts it in.
+    ExplorerTreeNode* InsertNewFolder(ExplorerTreeNode* parent, const kestrel::WideString& name,
+                                      const kestrel::WideString& path, CQNServerConnection* server);
     static bool IsVirtualFolder(const ExplorerTreeNode* item);
     // Frees the item with everything below it.
     void Delete(ExplorerTreeNode* item);
@@ -145,6 +149,13 @@ public:
     // Loads a virtual folder (its placeholder replaced by its content).
     void LoadVirtualFolder(ExplorerTreeNode* item);
     void LoadAllBranches();
+    // A folder of a logged-on server that LoadAllBranches still has to read.
+    struct PendingFolder {
+        kestrel::Ptr<CQNServerConnection> server;
+        kestrel::WideString path;
+        kestrel::WideString hostAndPort;
+    };
+    std::vector<PendingFolder> GetPendingBranches() const;
 
     // ---- Refresh
     // What the tree does when its window is made: its items built (from the stamp, -1 for unknown)
@@ -246,6 +257,8 @@ private:
     }
     bool usesFolderOrder(const ExplorerTreeNode* item) const;
     void sortChildren(ExplorerTreeNode* item, bool recurse);
+    // The top folders of a logged-on server's row, which LoadAllBranches reads; none for another.
+    static std::vector<ExplorerTreeNode*> branchesToLoad(const ServerBranch& row);
     void resetServersTree();
     void createServerTreeStructure(std::size_t row, CQNServerConnection* server);
     void createServerTreeBranches(std::size_t row, CQNServerConnection* server);

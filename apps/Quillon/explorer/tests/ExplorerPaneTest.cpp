@@ -1,6 +1,7 @@
 // The explorer panes in a real main window over the stand-in: the folder tabs read their folders
 // at start, and a change reported by one pane reaches the others through their workers, the
-// sender's own pane and the All pane leaving it alone.
+// sender's own pane and the All pane leaving it alone; the search row, the flat view and the
+// commands the main window routes to the pane.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
@@ -9,7 +10,14 @@
 #include <filesystem>
 #include <functional>
 
+#include <QtWidgets/QToolButton>
+
 #include "StandIn/StandIn.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/SearchHitList.h"
+#include "explorer/ui/SearchResultList.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
 #include "document/tests/RecordingTreeSink.h"
@@ -30,6 +38,7 @@ standin::Scenario paneScenario() {
     s.methods = "1;ListMethods;GetEndpoint";
     s.database.components["Protocols/Demo"].protocol = true;
     s.database.components["Components/Sorter"].guid = "{S}";
+    s.database.components["Protocols/Work/Deep Sea"].protocol = true;
     return s;
 }
 
@@ -61,8 +70,12 @@ protected:
         primary->SetUserName(u"u");
         CQNServerList::GetInstance().Append(primary.get());
         CMainFrame::SetExplorerPaneFactory([this](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
+            CExplorerTreeCtrl::Actions actions;
+            actions.open = [this](const ComponentDefStruct& item, int how) {
+                opened.push_back(appframe::toQString(item.path) + QStringLiteral(" ") + QString::number(how));
+            };
             return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
-                index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, {}));
+                index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, actions));
         });
     }
     ~ExplorerPanes() override {
@@ -77,9 +90,40 @@ protected:
         return pane.GetTree().findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::AnyItem) != nullptr;
     }
 
+    // Types the text into the pane's search box as keys, and lets the search run.
+    static void type(CExplorerPane& pane, const char* text) {
+        QTest::keyClicks(&pane.GetSearchCombo().GetEdit(), QString::fromLatin1(text));
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    static QString firstLine(CExplorerPane& pane) {
+        const QStringList lines = pane.VisibleLines();
+        return lines.isEmpty() ? QString() : lines.front();
+    }
+    static bool expanded(CExplorerPane& pane, const char16_t* path) {
+        ExplorerTreeNode* node = pane.GetTree().findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        return node != nullptr && node->expanded;
+    }
+
     standin::StandIn server{paneScenario()};
     kestrel::Ptr<CQNServerConnection> primary;
     treetest::TableLookups lookups;
+    QStringList opened;
+};
+
+// The main window shown, its Protocols pane filled.
+class ExplorerPaneSearch : public ExplorerPanes {
+protected:
+    ExplorerPaneSearch() {
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        EXPECT_TRUE(settleUntil([&] { return holds(protocols(), u"Protocols\\Work\\Deep Sea"); }));
+    }
+    CExplorerPane& protocols() { return pane(frame, 1); }
+
+    CMainFrame frame;
 };
 
 TEST_F(ExplorerPanes, AChangeReportedByOnePaneReachesTheOthersThroughTheirWorkers) {
@@ -88,7 +132,7 @@ TEST_F(ExplorerPanes, AChangeReportedByOnePaneReachesTheOthersThroughTheirWorker
     EXPECT_TRUE(holds(pane(frame, 2), u"Components\\Sorter"));
     // The All pane shows the three folders the tabs filled.
     ASSERT_EQ(pane(frame, 3).GetTree().GetRoots().size(), 3u);
-    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 1u);
+    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 2u);
 
     {
         std::lock_guard<std::mutex> guard(server.stateLock());
@@ -107,7 +151,148 @@ TEST_F(ExplorerPanes, AChangeReportedByOnePaneReachesTheOthersThroughTheirWorker
     EXPECT_TRUE(settleUntil([&] { return !pane(frame, 0).GetWorker().UpdateInProcess(); }));
     EXPECT_FALSE(holds(pane(frame, 2), u"Components\\Mixer")) << "the sender's own pane is left alone";
     EXPECT_FALSE(pane(frame, 3).GetWorker().UpdateInProcess()) << "the All pane took nothing";
-    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 2u) << "its folder follows the tab";
+    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 3u) << "its folder follows the tab";
+}
+
+TEST_F(ExplorerPaneSearch, TypingListsTheHitsAndEnterOpensTheChosenOne) {
+    CExplorerPane& p = protocols();
+    type(p, "demo");
+    ASSERT_TRUE(p.GetSearchCombo().IsListVisible());
+    EXPECT_EQ(firstLine(p), QStringLiteral("hits: Demo"));
+    EXPECT_TRUE(p.GetSearchCombo().GetEdit().ShowsFound());
+
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, EnterWithoutAChosenRowSelectsTheFirstHitWithoutOpeningIt) {
+    CExplorerPane& p = protocols();
+    type(p, "deep");
+    ASSERT_TRUE(p.GetSearchCombo().IsListVisible());
+    // Down on the last (only) row goes back to the edit, the caret at the text's end, no row chosen.
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Down);
+    EXPECT_EQ(p.GetSearchCombo().GetList().GetSelectedRow(), -1);
+    EXPECT_EQ(p.GetSearchCombo().GetEdit().cursorPosition(), 4);
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Return);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Deep Sea"));
+    EXPECT_TRUE(expanded(p, u"Protocols\\Work")) << "the hit's folder opened";
+
+    // Emptying the box gives the tree back the expansion it had before the search.
+    p.GetSearchCombo().GetEdit().clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(expanded(p, u"Protocols\\Work"));
+}
+
+TEST_F(ExplorerPaneSearch, NoHitColoursTheBoxAndALoneQuoteSearchesNothing) {
+    CExplorerPane& p = protocols();
+    type(p, "zzq");
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    const QPalette colours = p.GetSearchCombo().GetEdit().palette();
+    EXPECT_EQ(colours.color(QPalette::Base), QColor(255, 127, 80));
+    EXPECT_EQ(colours.color(QPalette::Text), QColor(Qt::white));
+
+    p.GetSearchCombo().GetEdit().clear();
+    QApplication::processEvents();
+    EXPECT_EQ(p.GetSearchCombo().GetEdit().palette().color(QPalette::Base), QColor(Qt::white));
+    type(p, "\"");
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    EXPECT_TRUE(p.GetSearchCombo().GetEdit().ShowsFound()) << "nothing searched, nothing reported missing";
+}
+
+TEST_F(ExplorerPaneSearch, TabTakesTheSearchToTheNextOpenPane) {
+    CExplorerPane& p = protocols();
+    type(p, "sort");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Tab);
+    CExplorerPane& components = pane(frame, 2);
+    EXPECT_EQ(components.GetSearchCombo().GetEdit().text(), QStringLiteral("sort"));
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    EXPECT_TRUE(components.GetSearchCombo().IsListVisible());
+    EXPECT_EQ(firstLine(components), QStringLiteral("hits: Sorter"));
+}
+
+TEST_F(ExplorerPaneSearch, TheToggleShowsTheHitsAsAFlatListAndBack) {
+    CExplorerPane& p = protocols();
+    type(p, "deep");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    p.GetToggleButton().click();
+    EXPECT_TRUE(p.IsFlatView());
+    EXPECT_TRUE(p.GetResultList().isVisible());
+    EXPECT_FALSE(p.GetTreeCtrl().isVisible());
+    EXPECT_TRUE(p.GetToggleButton().isChecked());
+    EXPECT_EQ(p.VisibleLines(), QStringList{QStringLiteral("Deep Sea")});
+
+    // The flat view's commands: no tree commands, the row's own ones.
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdNewFolder));
+    EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdOpen));
+    p.ExecuteCommand(explorerrules::CmdOpen);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Work\\Deep Sea 2")});
+
+    p.GetToggleButton().click();
+    EXPECT_FALSE(p.IsFlatView());
+    EXPECT_TRUE(p.GetTreeCtrl().isVisible());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Deep Sea")) << "the row's item shown in the tree";
+}
+
+TEST_F(ExplorerPaneSearch, TheMainWindowsCommandsReachTheFocusedPane) {
+    CExplorerPane& p = protocols();
+    EXPECT_EQ(frame.GetExplorerRouting().GetFocusedCommandPane(), nullptr);
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    ASSERT_TRUE(settleUntil([&] { return p.GetTreeCtrl().hasFocus(); }));
+    EXPECT_EQ(frame.GetExplorerRouting().GetFocusedCommandPane(), &p);
+    EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdOpen));
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdNewFolder)) << "a protocol is no folder";
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdLocate));
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdProtocolLink));
+}
+
+TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {
+    CExplorerPane& p = protocols();
+    p.GetTreeCtrl().setFocus();
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdNewFolder)) << "nothing selected: the tab's root";
+    p.ExecuteCommand(explorerrules::CmdNewFolder);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.folders.count("Protocols\\New Folder1") +
+                      server.scenario().database.folders.count("Protocols/New Folder1"),
+                  1u);
+    }
+    ASSERT_FALSE(p.GetTree().GetRoots().empty());
+    EXPECT_EQ(p.GetTree().GetRoots().front()->text, kestrel::WideString(u"New Folder1"));
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"New Folder1"));
+}
+
+TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(answer)->click();
+    });
+    p.ExecuteCommand(explorerrules::CmdDelete);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to delete protocol Demo?")});
+    EXPECT_TRUE(holds(p, u"Protocols\\Demo"));
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Demo")) << "the caret selected again";
+
+    answer = QMessageBox::Ok;
+    p.ExecuteCommand(explorerrules::CmdDelete);
+    EXPECT_EQ(asked.size(), 2);
+    appframe::MessageBox::setAnswerer(before);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo"), 0u);
+    }
+    EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
 }
 
 }  // namespace

@@ -146,6 +146,10 @@ void CExplorerTreeCtrl::applyTreeState() {
         selection.select(index, index);
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The caret stays on the selected item across the reset.
+    if (!m_tree.GetSelection().empty()) {
+        selectionModel()->setCurrentIndex(m_model->indexOf(m_tree.GetSelection().front()), QItemSelectionModel::NoUpdate);
+    }
     if (ExplorerTreeNode* top = m_tree.GetFirstVisible()) {
         scrollTo(m_model->indexOf(top), QAbstractItemView::PositionAtTop);
     }
@@ -240,4 +244,37 @@ bool CExplorerTreeCtrl::ExpandPath(const kestrel::WideString& path) {
         setExpanded(m_model->indexOf(at), true);
     }
     return true;
+}
+
+void CExplorerTreeCtrl::SelectAndReveal(ExplorerTreeNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    std::vector<ExplorerTreeNode*> above;
+    for (ExplorerTreeNode* up = node->parent; up != nullptr; up = up->parent) {
+        above.push_back(up);
+    }
+    for (auto up = above.rbegin(); up != above.rend(); ++up) {
+        if (!(*up)->expanded) {
+            m_tree.SetExpanded(*up, true);
+        }
+    }
+    m_tree.SetSelection({node});
+    const QModelIndex index = m_model->indexOf(node);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+// The view's current row counts only while it is selected: the focus alone puts it on the first row.
+ExplorerTreeNode* CExplorerTreeCtrl::CaretNode() const {
+    const QModelIndex at = currentIndex();
+    return at.isValid() && selectionModel()->isSelected(at) ? CExplorerTreeItemModel::nodeOf(at) : nullptr;
+}
+
+ExplorerTreeNode* CExplorerTreeCtrl::NextVisible(bool down) const {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) {
+        return CExplorerTreeItemModel::nodeOf(m_model->index(0, 0, QModelIndex()));
+    }
+    return CExplorerTreeItemModel::nodeOf(down ? indexBelow(at) : indexAbove(at));
 }

@@ -70,6 +70,12 @@ public:
     QStringList Lines() const;
     // Opens the folder of the path, and those above it, as clicks on their expanders do.
     bool ExpandPath(const kestrel::WideString& path);
+    // The item selected alone, the folders above it opened, and scrolled into view.
+    void SelectAndReveal(ExplorerTreeNode* node);
+    // The caret item (the current row, while it is selected); null for none.
+    ExplorerTreeNode* CaretNode() const;
+    // The item of the visible row below (or above) the caret; null at the end.
+    ExplorerTreeNode* NextVisible(bool down) const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -1,0 +1,372 @@
+// CExplorerPane: the main window's explorer commands routed to the tree or the flat list, their
+// enable rules, and the tree's editing commands that are built here (new folder, delete).
+#include <QtWidgets/QApplication>
+
+#include "Farwire2/XmldbSoap.h"
+#include "appframe/Text.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ShellOpenHelper.h"
+#include "core/model/ShellUI.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/ExplorerUtils.h"
+#include "explorer/ui/ExplorerDialogPrompter.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/SearchResultList.h"
+#include "frame/ui/MainFrame.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kCommandClass = u"ExplorerPane";
+
+// A wait cursor for the scope's length.
+struct PaneWaitCursor {
+    PaneWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PaneWaitCursor() { QApplication::restoreOverrideCursor(); }
+    PaneWaitCursor(const PaneWaitCursor&) = delete;
+    PaneWaitCursor& operator=(const PaneWaitCursor&) = delete;
+};
+
+// The commands of the shown view that are not built: they stay disabled.
+bool isBuiltInTree(int id) {
+    using namespace explorerrules;
+    return id != CmdMove && id != CmdRename && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+}
+
+bool isBuiltInList(int id) {
+    using namespace explorerrules;
+    return id != CmdRename && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+}
+
+void openWebService(QWidget* window, const ComponentDefStruct& record) {
+    if ((!record.isProtocol && !record.isFolder) || record.isSubprotocol) {
+        return;
+    }
+    const kestrel::WideString address = record.GetWsdlUrl();
+    CShellOpenHelper::GetInstance().OpenContentInWebBrowser(window, address.c_str(), false, true);
+}
+
+}  // namespace
+
+ExplorerTreeNode* CExplorerPane::caretNode() const { return m_ctrl->CaretNode(); }
+
+ExplorerTreeSelection CExplorerPane::TreeSelection() const {
+    ExplorerTreeSelection selection;
+    selection.count = static_cast<int>(m_tree->GetSelection().size());
+    std::vector<ComponentDefStruct*> records;
+    selection.recordsCollected = m_tree->GetSelectedItems(records);
+    selection.records.assign(records.begin(), records.end());
+    ExplorerTreeNode* caret = caretNode();
+    selection.hasCaret = caret != nullptr;
+    selection.caret = caret != nullptr ? caret->record.get() : nullptr;
+    return selection;
+}
+
+ExplorerListSelection CExplorerPane::ListSelection() const {
+    ExplorerListSelection selection;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        if (m_list->topLevelItem(row)->isSelected()) {
+            if (const ComponentDefStruct* record = m_list->GetRowItem(row)) {
+                selection.records.push_back(record);
+            }
+        }
+    }
+    return selection;
+}
+
+const ComponentDefStruct* CExplorerPane::listSelectedRecord() const {
+    const ExplorerListSelection selection = ListSelection();
+    return selection.records.size() == 1 ? selection.records.front() : nullptr;
+}
+
+bool CExplorerPane::IsCommandEnabled(int id) {
+    bool enabled = false;
+    kestrel::guardedCatch(kCommandClass, u"OnUpdateFileExplorerMenu", [&] {
+        if (m_flatView) {
+            enabled = explorerrules::ListHandles(id) && isBuiltInList(id) &&
+                      explorerrules::ListCommandEnabled(id, ListSelection());
+        } else {
+            enabled = explorerrules::TreeHandles(id) && isBuiltInTree(id) &&
+                      explorerrules::TreeCommandEnabled(id, TreeSelection());
+        }
+    });
+    return enabled;
+}
+
+void CExplorerPane::ExecuteCommand(int id) {
+    shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, u"OnFileExplorerMenu", [&] {
+        if (!IsCommandEnabled(id)) {
+            return;
+        }
+        if (m_flatView) {
+            executeListCommand(id);
+        } else {
+            executeTreeCommand(id);
+        }
+    });
+}
+
+void CExplorerPane::executeTreeCommand(int id) {
+    using namespace explorerrules;
+    ExplorerTreeNode* caret = caretNode();
+    const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
+    switch (id) {
+    case CmdExport:
+        OnExport();
+        break;
+    case CmdImport:
+    case CmdImportFolder:
+        OnImport(id == CmdImportFolder);
+        break;
+    case CmdOpen:
+    case CmdAddToProtocol:
+        if (record != nullptr && m_actions.open) {
+            const PaneWaitCursor wait;
+            m_actions.open(*record, id == CmdOpen ? 2 : 3);
+        }
+        break;
+    case CmdMail:
+        OnMailItem();
+        break;
+    case CmdDelete:
+        OnTreeDelete();
+        break;
+    case CmdNewFolder:
+        OnTreeNewFolder();
+        break;
+    case CmdRefresh: {
+        const PaneWaitCursor wait;
+        UpdateView(-1, false);
+        break;
+    }
+    case CmdInspectWebService:
+        if (record != nullptr) {
+            openWebService(&m_frame, *record);
+        }
+        break;
+    case CmdCloseAll:
+        m_tree->OnTreeCloseAll(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerPane::executeListCommand(int id) {
+    using namespace explorerrules;
+    const ComponentDefStruct* record = listSelectedRecord();
+    switch (id) {
+    case CmdExport:
+        OnExport();
+        break;
+    case CmdOpen:
+    case CmdAddToProtocol:
+        if (record != nullptr && m_actions.open) {
+            m_actions.open(*record, id == CmdOpen ? 2 : 3);
+        }
+        break;
+    case CmdMail:
+        OnMailItem();
+        break;
+    case CmdDelete:
+        OnListDelete();
+        break;
+    case CmdLocate:
+        if (record != nullptr) {
+            const kestrel::WideString path = record->path;
+            OnToggleFlatView();
+            LocateItem(path);
+        }
+        break;
+    case CmdInspectWebService:
+        if (record != nullptr) {
+            openWebService(&m_frame, *record);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerPane::OpenSelectedItem() {
+    kestrel::guardedCatch(kCommandClass, u"OpenSelectedItem", [&] {
+        if (!m_actions.open) {
+            return;
+        }
+        if (m_flatView) {
+            if (const ComponentDefStruct* record = listSelectedRecord()) {
+                m_actions.open(*record, 1);
+            }
+            return;
+        }
+        ExplorerTreeNode* caret = caretNode();
+        if (caret != nullptr && caret->record != nullptr && !caret->record->isFolder) {
+            m_actions.open(*caret->record, 1);
+        }
+    });
+}
+
+// ---- New folder
+
+void CExplorerPane::OnTreeNewFolder() {
+    ExplorerTreeNode* parent = caretNode();
+    if (parent != nullptr && (parent->record == nullptr || !parent->record->isFolder)) {
+        return;
+    }
+    if (!m_tree->GetSelection().empty() && parent == nullptr) {
+        return;
+    }
+    CQNServerConnection* server = parent != nullptr ? parent->record->connection.get() : m_tree->GetServer();
+    if (server == nullptr) {
+        return;
+    }
+    kestrel::WideString path;
+    path.format(u"%ls\\", parent != nullptr ? parent->record->path.c_str() : m_tree->GetTabName().c_str());
+    const kestrel::WideString name = m_tree->GenerateUniqueName(parent);
+    path.append(name.c_str(), name.getLength());
+    const bool created = shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, u"Create Folder", [&] {
+        RemoteXmldbHolder database(server);
+        database->CreateFolder(path.c_str());
+    });
+    if (!created) {
+        return;
+    }
+    ExplorerTreeNode* folder = m_tree->InsertNewFolder(parent, name, path, server);
+    m_ctrl->SelectAndReveal(folder);
+    m_ctrl->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Delete
+
+// The deletion asked and done; a failure's text is kept for after the refresh. Whether something
+// may have changed.
+bool CExplorerPane::runDelete(const std::vector<ComponentDefStruct*>& records, kestrel::WideString& failure) {
+    bool deleted = false;
+    const PaneWaitCursor wait;
+    CExplorerDialogPrompter prompter(this);
+    try {
+        CExplorerUtils::DoDelete(m_tree.get(), records, deleted, prompter);
+    } catch (const kestrel::Exception& error) {
+        failure = kestrel::WideString(error.getMessageTotal() > 0 ? error.getErrorMessage(0) : u"");
+        deleted = true;
+    } catch (...) {
+        failure = u"Unknown exception caught in deletion.";
+        deleted = true;
+    }
+    return deleted;
+}
+
+void CExplorerPane::OnTreeDelete() {
+    std::vector<ComponentDefStruct*> records;
+    if (!m_tree->GetSelectedItems(records)) {
+        return;
+    }
+    // What to select afterwards: the caret's first unselected sibling after it, else before it.
+    ExplorerTreeNode* caret = caretNode();
+    kestrel::WideString caretPath;
+    kestrel::WideString neighbourPath;
+    if (caret != nullptr && caret->record != nullptr) {
+        caretPath = caret->record->path;
+        const auto& siblings = caret->parent != nullptr ? caret->parent->children : m_tree->GetRoots();
+        const auto& selected = m_tree->GetSelection();
+        auto unselected = [&](std::size_t row) {
+            ExplorerTreeNode* node = siblings[row].get();
+            return node->record != nullptr && std::find(selected.begin(), selected.end(), node) == selected.end();
+        };
+        for (std::size_t row = caret->row + 1; row < siblings.size() && neighbourPath.isEmpty(); ++row) {
+            if (unselected(row)) {
+                neighbourPath = siblings[row]->record->path;
+            }
+        }
+        for (std::size_t row = caret->row; row-- > 0 && neighbourPath.isEmpty();) {
+            if (unselected(row)) {
+                neighbourPath = siblings[row]->record->path;
+            }
+        }
+    }
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.code = ExplorerEvent::Nothing;
+    CQNServerConnection* server = m_tree->GetServer();
+    if (!records.empty() && records.front() != nullptr) {
+        event.code = ExplorerEvent::Deleted;
+        server = records.front()->connection.get();
+        event.server = kestrel::Ptr<CQNServerConnection>(server);
+        event.path = CExplorerUtils::GetBranchName(m_tree.get(), caret);
+    }
+    kestrel::WideString failure;
+    const bool deleted = runDelete(records, failure);
+    if (deleted && server != nullptr) {
+        m_tree->UpdateBranch(event.path, server);
+    }
+    ExplorerTreeNode* reselect = nullptr;
+    if (deleted && !neighbourPath.isEmpty()) {
+        reselect = m_tree->findItemPath(neighbourPath, server, CExplorerTreeModel::AnyItem);
+    }
+    if (reselect == nullptr && !caretPath.isEmpty()) {
+        reselect = m_tree->findItemPath(caretPath, server, CExplorerTreeModel::AnyItem);
+    }
+    if (reselect != nullptr) {
+        m_ctrl->SelectAndReveal(reselect);
+        m_ctrl->setFocus(Qt::OtherFocusReason);
+    }
+    if (deleted) {
+        m_frame.GetExplorerEventHandler().HandleEvent(event);
+    }
+    if (!failure.isEmpty()) {
+        throw kestrel::Exception(u"%ls", failure.c_str());
+    }
+}
+
+void CExplorerPane::OnListDelete() {
+    const ExplorerListSelection selection = ListSelection();
+    if (selection.records.empty()) {
+        return;
+    }
+    CQNServerConnection* server = selection.records.front()->connection.get();
+    for (const ComponentDefStruct* record : selection.records) {
+        if (record->connection.get() != server) {
+            CExplorerDialogPrompter(this).ShowError(kestrel::WideString(
+                u"Unable to delete components/protocols from different protocol databases at the same time."));
+            return;
+        }
+    }
+    // The list holds copies: the tree's own records are the ones deleted.
+    std::vector<ComponentDefStruct*> records;
+    for (const ComponentDefStruct* record : selection.records) {
+        if (ExplorerTreeNode* node = m_tree->findItemPath(record->path, server, CExplorerTreeModel::AnyItem)) {
+            records.push_back(node->record.get());
+        }
+    }
+    kestrel::WideString failure;
+    runDelete(records, failure);
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.senderKind = ExplorerEvent::FromPaneList;
+    event.code = ExplorerEvent::Deleted;
+    event.server = kestrel::Ptr<CQNServerConnection>(server);
+    event.path = m_index != 4 && m_index != 3 ? m_tree->GetTabName() : kestrel::WideString(u"All");
+    m_tree->UpdateBranch(event.path, server);
+    m_frame.GetExplorerEventHandler().HandleEvent(event);
+    if (!failure.isEmpty()) {
+        throw kestrel::Exception(u"%ls", failure.c_str());
+    }
+}
+
+// ---- The entry points that the menus, import, export, copy and mail fill in beside the pane
+
+void CExplorerPane::ShowContextMenu(const QPoint&) {}
+
+void CExplorerPane::OnImport(bool) {}
+
+void CExplorerPane::OnExport() {}
+
+void CExplorerPane::OnCopyItem() {}
+
+void CExplorerPane::OnMailItem() {}
+
+// The Help pane does not show explorer items' help yet.
+void CExplorerPane::ShowItemHelp(const ComponentDefStruct*) {}
