@@ -134,6 +134,10 @@ void CExplorerPane::UpdateView(int stamp, bool) {
         if (!m_created) {
             m_created = true;
             m_tree->OnCreate(stamp);
+            // A folder pane that starts in the flat view lists its items at once.
+            if (m_flatView && m_index <= 2) {
+                DoListSearch(true, true);
+            }
         } else {
             m_tree->UpdateView(stamp);
         }

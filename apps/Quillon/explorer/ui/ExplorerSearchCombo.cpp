@@ -230,6 +230,16 @@ int CSearchListBox::GetValidSelectCandidate(int row, bool upward) const {
     return row;
 }
 
+// A platform that activates every window it shows (or a click on the list) gives the activation
+// back to the main window, so the keys keep reaching the edit.
+bool CSearchListBox::event(QEvent* event) {
+    const bool handled = CSearchListBase::event(event);
+    if (event->type() == QEvent::WindowActivate && parentWidget() != nullptr) {
+        parentWidget()->window()->activateWindow();
+    }
+    return handled;
+}
+
 void CSearchListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     CSearchListBase::mouseDoubleClickEvent(event);
     kestrel::guardedCatch(kComboClass, u"CSearchListBox::OnLButtonDblClk", [&] {

@@ -82,6 +82,7 @@ public:
     void SetImages(std::function<QIcon(const ComponentDefStruct&)> images) { m_images = std::move(images); }
 
 protected:
+    bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

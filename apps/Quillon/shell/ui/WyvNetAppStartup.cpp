@@ -242,6 +242,7 @@ void installExplorerPanes(CWyvNetApp& app) {
                 return false;
             }
             state = pane->SaveStateText();
+            showList = pane->IsFlatView();
             return true;
         });
         CExplorerTreeCtrl::Actions actions;
