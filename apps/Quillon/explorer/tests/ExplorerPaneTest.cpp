@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
 #include "StandIn/StandIn.h"
@@ -293,6 +294,53 @@ TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
         EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo"), 0u);
     }
     EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+// Types the name into the open label editor and ends the edit with Enter.
+void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
+    ASSERT_TRUE(tree.IsEditingLabel());
+    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The name goes to the server once the editor has closed.
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+int requestsOf(const standin::StandIn& server, const std::string& operation) {
+    int count = 0;
+    for (const standin::HttpRequest& request : server.requests()) {
+        count += request.operation == operation ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(ExplorerPaneSearch, F2RenamesOnTheServerAndALetterCaseChangeSendsNothing) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_F2);
+    typeLabel(p.GetTreeCtrl(), QStringLiteral("DEMO"));
+    EXPECT_EQ(requestsOf(server, "MoveComponent"), 0);
+
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_F2);
+    typeLabel(p.GetTreeCtrl(), QStringLiteral("Demo Two"));
+    EXPECT_EQ(requestsOf(server, "MoveComponent"), 1);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo Two"), 1u);
+    }
+    EXPECT_TRUE(holds(p, u"Protocols\\Demo Two")) << "the branch read again";
+    EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, EnterOnTheTreeOpensTheCaretItem) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     m_ctrl = new CExplorerTreeCtrl(*m_tree, std::move(images), this);
     m_ctrl->SetActions(std::move(actions));
     buildSearchRow();
+    installTreeHooks();
     setFocusProxy(m_ctrl);
     m_frame.GetExplorerRouting().SetPane(index, this);
     m_frame.GetExplorerEventHandler().RegisterObserver(this);
@@ -227,7 +228,7 @@ void CExplorerPane::ShowPaneContextMenu(const QPoint& point) {
     iWyvNetCaptionPane::ShowPaneContextMenu(point);
     kestrel::guardedCatch(kPaneClass, u"ShowPaneContextMenu", [&] {
         if (!m_flatView) {
-            ShowContextMenu(point);
+            ShowTabContextMenu(point);
         }
     });
 }

@@ -94,10 +94,11 @@ public:
     ExplorerListSelection ListSelection() const;
 
 protected:
-    // The entry points of the menus and of the commands built beside the pane: the context menu of
-    // the tab at the point (empty here), and import, export, copy and mail of the selection (nothing
-    // here until they are built).
-    virtual void ShowContextMenu(const QPoint& point);
+    // The entry points of the menus and of the commands built beside the pane
+    // (ExplorerPaneMenus.cpp): the tree's context menu at the screen point (a right click on an
+    // item selects it first), the tab's, and import, export, copy and mail of the selection.
+    virtual void ShowContextMenu(const QPoint& screenPoint);
+    virtual void ShowTabContextMenu(const QPoint& screenPoint);
     virtual void OnImport(bool folder);
     virtual void OnExport();
     virtual void OnCopyItem();
@@ -146,6 +147,9 @@ private:
     void executeListCommand(int id);
     const ComponentDefStruct* listSelectedRecord() const;
     void OnTreeNewFolder();
+    void OnRename();
+    void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
+    void installTreeHooks();
     void OnTreeDelete();
     bool runDelete(const std::vector<ComponentDefStruct*>& records, kestrel::WideString& failure);
     void OnListDelete();

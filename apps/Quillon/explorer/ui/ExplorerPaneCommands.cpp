@@ -8,9 +8,11 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ShellOpenHelper.h"
+#include "connection/model/WyvNetUtils.h"
 #include "core/model/ShellUI.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/ExplorerText.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
 #include "explorer/ui/ExplorerPane.h"
@@ -33,7 +35,7 @@ struct PaneWaitCursor {
 // The commands of the shown view that are not built: they stay disabled.
 bool isBuiltInTree(int id) {
     using namespace explorerrules;
-    return id != CmdMove && id != CmdRename && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+    return id != CmdMove && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
 }
 
 bool isBuiltInList(int id) {
@@ -50,6 +52,25 @@ void openWebService(QWidget* window, const ComponentDefStruct& record) {
 }
 
 }  // namespace
+
+void CExplorerPane::installTreeHooks() {
+    CExplorerTreeCtrl::PaneHooks hooks;
+    hooks.openSelected = [this] { OpenSelectedItem(); };
+    hooks.deleteSelected = [this] { ExecuteCommand(explorerrules::CmdDelete); };
+    hooks.rename = [this] { ExecuteCommand(explorerrules::CmdRename); };
+    hooks.copy = [this] { OnCopyItem(); };
+    hooks.contextMenu = [this](const QPoint& point) { ShowContextMenu(point); };
+    hooks.focused = [this] {
+        m_frame.SetLastActiveExplorerPane(GetId());
+        EnsureFindListClosed();
+    };
+    hooks.expandedByUser = [this] { ResetSearch(); };
+    hooks.renamed = [this](ExplorerTreeNode* node, const QString& text) {
+        shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnEndLabelEdit",
+                            [&] { OnEndLabelEdit(node, text); });
+    };
+    m_ctrl->SetPaneHooks(std::move(hooks));
+}
 
 ExplorerTreeNode* CExplorerPane::caretNode() const { return m_ctrl->CaretNode(); }
 
@@ -136,6 +157,9 @@ void CExplorerPane::executeTreeCommand(int id) {
         break;
     case CmdNewFolder:
         OnTreeNewFolder();
+        break;
+    case CmdRename:
+        OnRename();
         break;
     case CmdRefresh: {
         const PaneWaitCursor wait;
@@ -237,6 +261,56 @@ void CExplorerPane::OnTreeNewFolder() {
     ExplorerTreeNode* folder = m_tree->InsertNewFolder(parent, name, path, server);
     m_ctrl->SelectAndReveal(folder);
     m_ctrl->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Rename
+
+void CExplorerPane::OnRename() {
+    CQNServerConnection* server = m_tree->GetServer();
+    if (server != nullptr && server->IsInLoadBalancer()) {
+        CWyvNetUtils::PromptBlockedActionOnLoadBalancer(server, u"Rename");
+        return;
+    }
+    m_ctrl->EditLabel(caretNode());
+}
+
+// The typed name goes to the server; the branch is read again whether or not the server agreed.
+void CExplorerPane::OnEndLabelEdit(ExplorerTreeNode* node, const QString& text) {
+    if (node == nullptr || node->record == nullptr || text.isEmpty()) {
+        return;
+    }
+    CQNServerConnection* tabServer = m_tree->GetServer();
+    if (tabServer != nullptr && tabServer->IsInLoadBalancer()) {
+        return;
+    }
+    ComponentDefStruct& record = *node->record;
+    const kestrel::WideString name = appframe::toWideString(text);
+    CExplorerDialogPrompter prompter(this);
+    if (!CExplorerUtils::ValidateRename(&record, name, m_tree.get(), prompter)) {
+        return;
+    }
+    const kestrel::WideString oldPath = record.path;
+    const std::u16string old = explorertext::TextOf(oldPath);
+    const std::size_t delimiter = old.find_last_of(u"\\/");
+    kestrel::WideString newPath(delimiter == std::u16string::npos ? u"" : old.substr(0, delimiter + 1).c_str());
+    newPath.append(name.c_str(), name.getLength());
+    CQNServerConnection* server = record.connection.get();
+    const bool folder = record.isFolder;
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.code = ExplorerEvent::Renamed;
+    event.path = CExplorerUtils::GetBranchName(m_tree.get(), node);
+    event.server = kestrel::Ptr<CQNServerConnection>(server);
+    shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, folder ? u"Move Folder" : u"Move Component", [&] {
+        RemoteXmldbHolder database(server);
+        if (folder) {
+            database->MoveFolder(oldPath.c_str(), newPath.c_str());
+        } else {
+            database->MoveComponent(oldPath.c_str(), newPath.c_str());
+        }
+    });
+    m_tree->UpdateBranch(event.path, server);
+    m_frame.GetExplorerEventHandler().HandleEvent(event);
 }
 
 // ---- Delete
@@ -355,18 +429,6 @@ void CExplorerPane::OnListDelete() {
         throw kestrel::Exception(u"%ls", failure.c_str());
     }
 }
-
-// ---- The entry points that the menus, import, export, copy and mail fill in beside the pane
-
-void CExplorerPane::ShowContextMenu(const QPoint&) {}
-
-void CExplorerPane::OnImport(bool) {}
-
-void CExplorerPane::OnExport() {}
-
-void CExplorerPane::OnCopyItem() {}
-
-void CExplorerPane::OnMailItem() {}
 
 // The Help pane does not show explorer items' help yet.
 void CExplorerPane::ShowItemHelp(const ComponentDefStruct*) {}

@@ -2,7 +2,10 @@
 #include "explorer/ui/ExplorerTreeCtrl.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QScrollBar>
 
 #include "appframe/ImageList.h"
@@ -91,9 +94,24 @@ Qt::ItemFlags CExplorerTreeItemModel::flags(const QModelIndex& index) const {
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (node->record != nullptr) {
-        flags |= Qt::ItemIsDragEnabled;
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsEditable;
     }
     return flags;
+}
+
+bool CExplorerTreeItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    ExplorerTreeNode* node = nodeOf(index);
+    if (role == Qt::EditRole && node != nullptr && m_renamer) {
+        // The rename rebuilds the branch, which ends this item: it runs once the edit has closed.
+        const kestrel::WideString path = node->record != nullptr ? node->record->path : kestrel::WideString();
+        const QString text = value.toString();
+        QMetaObject::invokeMethod(this, [this, path, text] {
+            if (ExplorerTreeNode* still = m_tree.findItemPath(path, nullptr, CExplorerTreeModel::AnyItem)) {
+                m_renamer(still, text);
+            }
+        }, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void CExplorerTreeItemModel::BeginChange() {
@@ -164,7 +182,12 @@ void CExplorerTreeCtrl::onExpanded(const QModelIndex& index, bool expanded) {
     if (node == nullptr || node->expanded == expanded) {
         return;
     }
-    kestrel::guardedCatch(kCtrlClass, u"OnItemExpanded", [&] { m_tree.SetExpanded(node, expanded); });
+    kestrel::guardedCatch(kCtrlClass, u"OnItemExpanded", [&] {
+        m_tree.SetExpanded(node, expanded);
+        if (m_hooks.expandedByUser) {
+            m_hooks.expandedByUser();
+        }
+    });
 }
 
 void CExplorerTreeCtrl::onSelectionChanged() {
@@ -277,4 +300,63 @@ ExplorerTreeNode* CExplorerTreeCtrl::NextVisible(bool down) const {
         return CExplorerTreeItemModel::nodeOf(m_model->index(0, 0, QModelIndex()));
     }
     return CExplorerTreeItemModel::nodeOf(down ? indexBelow(at) : indexAbove(at));
+}
+
+void CExplorerTreeCtrl::SetPaneHooks(PaneHooks hooks) {
+    m_hooks = std::move(hooks);
+    m_model->SetRenamer(m_hooks.renamed);
+}
+
+void CExplorerTreeCtrl::EditLabel(ExplorerTreeNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    const QModelIndex index = m_model->indexOf(node);
+    setCurrentIndex(index);
+    edit(index);
+}
+
+// Enter, Delete, F2 and Ctrl+C are the tree's own keys; the main window's shortcuts never see them.
+void CExplorerTreeCtrl::keyPressEvent(QKeyEvent* event) {
+    const auto run = [&](const std::function<void()>& hook) {
+        if (hook) {
+            kestrel::guardedCatch(kCtrlClass, u"OnKeyDown", [&] { hook(); });
+        }
+        event->accept();
+    };
+    if (state() != QAbstractItemView::EditingState) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            return run(m_hooks.openSelected);
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            return run(m_hooks.deleteSelected);
+        }
+        if (event->key() == Qt::Key_F2) {
+            return run(m_hooks.rename);
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            return run(m_hooks.copy);
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CExplorerTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    kestrel::guardedCatch(kCtrlClass, u"OnRClick", [&] {
+        setFocus(Qt::MouseFocusReason);
+        const QModelIndex at = indexAt(event->pos());
+        if (at.isValid() && !selectionModel()->isSelected(at)) {
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        }
+        if (m_hooks.contextMenu) {
+            m_hooks.contextMenu(event->globalPos());
+        }
+    });
+}
+
+void CExplorerTreeCtrl::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (m_hooks.focused) {
+        kestrel::guardedCatch(kCtrlClass, u"OnSetFocus", [&] { m_hooks.focused(); });
+    }
 }
