@@ -130,6 +130,13 @@ public:
     // The tab tree's and the All tab's top folders, the Network tree's server rows.
     void ResetTree();
     const std::vector<ServerBranch>& GetServerRows() const { return m_rows; }
+    // The connection state the server's row keeps (nothing for a server without a row).
+    void SetServerRowState(const CQNServerConnection* server, std::int32_t state) {
+        const int row = rowOf(server);
+        if (row >= 0) {
+            m_rows[static_cast<std::size_t>(row)].state = state;
+        }
+    }
     ExplorerTreeNode* GetAllTreeRoot(const kestrel::WideString& tabName) const;
     // The top folder of the All tab's tree that a folder tab mirrors into; null otherwise.
     ExplorerTreeNode* GetTabRootItem() const;

@@ -16,7 +16,9 @@
 #include "StandIn/StandIn.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "connection/model/LoginUserInfo.h"
 #include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/ui/SearchResultList.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -341,6 +343,70 @@ TEST_F(ExplorerPaneSearch, EnterOnTheTreeOpensTheCaretItem) {
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
     QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
+}
+
+// The Network pane over the primary and a second server that is not logged on; the application's
+// server operations recorded.
+class ExplorerServerCommands : public ExplorerPaneSearch {
+protected:
+    ExplorerServerCommands() {
+        second = kestrel::Ptr<CQNServerConnection>(CQNServerConnection::newInstance());
+        second->SetConfiguredEndpoint(u"http://second.test:8080/veltrane/locator");
+        CQNServerList::GetInstance().Append(second.get());
+        ExplorerServerServices& services = ExplorerServerServices::Get();
+        services.removeServer = [this](CQNServerConnection* gone) { removed.push_back(gone); };
+        services.changeServerLoginUser = [this](CQNServerConnection* changed, LoginUserInfo& request) {
+            logOns << QStringLiteral("%1 %2").arg(appframe::toQString(request.userName)).arg(request.interactionLevel);
+            changed->SetState(0);  // the new user could not log on
+        };
+        network().UpdateView(-1, false);
+    }
+    ~ExplorerServerCommands() override { ExplorerServerServices::Get() = ExplorerServerServices(); }
+    CExplorerPane& network() { return pane(frame, 4); }
+    void selectServer(std::size_t row) {
+        ASSERT_GT(network().GetTree().GetServerRows().size(), row);
+        network().GetTreeCtrl().SelectAndReveal(network().GetTree().GetServerRows()[row].serverItem);
+    }
+
+    kestrel::Ptr<CQNServerConnection> second;
+    std::vector<CQNServerConnection*> removed;
+    QStringList logOns;
+};
+
+TEST_F(ExplorerServerCommands, AServerThatIsNotLoggedOnNeverBecomesTheActiveOne) {
+    selectServer(1);
+    QStringList shown;
+    const appframe::MessageBox::Answerer before =
+        appframe::MessageBox::setAnswerer([&](QMessageBox& box) { shown << box.text(); });
+    EXPECT_TRUE(network().OnTreeCommand(33816));
+    appframe::MessageBox::setAnswerer(before);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(
+        QStringLiteral("Unable to set the selected server as the primary server because it is not connected.")));
+    EXPECT_TRUE(CQNServerList::GetInstance().IsPrimary(primary.get()));
+}
+
+TEST_F(ExplorerServerCommands, ThePrimaryIsNeverRemovedAndRemoveUserDoesNothing) {
+    selectServer(0);
+    EXPECT_TRUE(network().OnTreeCommand(33811));
+    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(network().OnTreeCommand(33823));
+    selectServer(1);
+    EXPECT_TRUE(network().OnTreeCommand(33811));
+    EXPECT_EQ(removed, std::vector<CQNServerConnection*>{second.get()});
+    EXPECT_FALSE(network().OnTreeCommand(12345)) << "no command of the tree";
+}
+
+TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) {
+    selectServer(0);
+    EXPECT_TRUE(network().OnTreeCommand(33822));
+    EXPECT_EQ(logOns, (QStringList{QStringLiteral(" 3"), QStringLiteral("u 1")}));
+
+    // A server that was not logged on is tried once.
+    logOns.clear();
+    selectServer(1);
+    EXPECT_TRUE(network().OnTreeCommand(33822));
+    EXPECT_EQ(logOns, QStringList{QStringLiteral(" 3")});
 }
 
 }  // namespace

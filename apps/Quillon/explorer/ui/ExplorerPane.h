@@ -89,6 +89,10 @@ public:
     // The help of the item in the Help pane (none: cleared).
     void ShowItemHelp(const ComponentDefStruct* item) override;
 
+    // The tree's context-menu commands by id (the explorer's command table: the item and tab menus'
+    // commands and the server rows' ones); false for an id the pane does not handle.
+    bool OnTreeCommand(int id);
+
     // ---- The tree's and the list's selection as the command rules read it
     ExplorerTreeSelection TreeSelection() const;
     ExplorerListSelection ListSelection() const;
@@ -150,6 +154,14 @@ private:
     void OnRename();
     void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
     void installTreeHooks();
+    void clearTreeSelection();
+    // ---- The server rows' commands (ExplorerPaneServers.cpp)
+    CQNServerConnection* caretServer() const;
+    void OnTreeSetPrimaryServer();
+    void OnTreeChangeLoginUser();
+    void OnTreeSwitchAdminRole();
+    void OnTreeAddServer();
+    void OnTreeRemoveServer();
     void OnTreeDelete();
     bool runDelete(const std::vector<ComponentDefStruct*>& records, kestrel::WideString& failure);
     void OnListDelete();

@@ -215,6 +215,93 @@ void CExplorerPane::executeListCommand(int id) {
     }
 }
 
+void CExplorerPane::clearTreeSelection() {
+    m_ctrl->clearSelection();
+    m_tree->SetSelection({});
+}
+
+bool CExplorerPane::OnTreeCommand(int id) {
+    bool handled = true;
+    shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnCommand", [&] {
+        ExplorerTreeNode* caret = caretNode();
+        const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
+        switch (id) {
+        case 32793:  // "Collapse All" of the item menu
+        case 33681:  // and of the tab menu
+            m_tree->OnTreeCloseAll(id == 33681);
+            break;
+        case 32794:
+            OnTreeDelete();
+            break;
+        case 33684:  // the tab menu's commands go to the tab's root
+            clearTreeSelection();
+            OnTreeNewFolder();
+            break;
+        case 32795:
+            OnTreeNewFolder();
+            break;
+        case 32798:
+            OnExport();
+            break;
+        case 32799:
+        case 32856:
+            if (record != nullptr && m_actions.open) {
+                const PaneWaitCursor wait;
+                m_actions.open(*record, id == 32799 ? 2 : 3);
+            }
+            break;
+        case 33682:
+        case 33683:
+            clearTreeSelection();
+            OnImport(id == 33683);
+            break;
+        case 32804:
+        case 32805:
+            OnImport(id == 32805);
+            break;
+        case 32810:
+            if (record != nullptr) {
+                openWebService(&m_frame, *record);
+            }
+            break;
+        case 32854:
+        case 32855:
+            OnMailItem();
+            break;
+        case 32899:
+            OnRename();
+            break;
+        case 32932:
+        case 33685: {
+            const PaneWaitCursor wait;
+            UpdateView(-1, false);
+            break;
+        }
+        case 33811:
+            OnTreeRemoveServer();
+            break;
+        case 33816:
+            OnTreeSetPrimaryServer();
+            break;
+        case 33822:
+            OnTreeChangeLoginUser();
+            break;
+        case 33823:  // "Remove User" does nothing
+            break;
+        case 33825:
+            OnTreeAddServer();
+            break;
+        case 33826:
+            OnTreeSwitchAdminRole();
+            break;
+        default:
+            handled = false;
+            break;
+        }
+    });
+    return handled;
+}
+
 void CExplorerPane::OpenSelectedItem() {
     kestrel::guardedCatch(kCommandClass, u"OpenSelectedItem", [&] {
         if (!m_actions.open) {

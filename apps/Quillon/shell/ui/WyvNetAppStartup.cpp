@@ -52,6 +52,7 @@
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
+#include "explorer/model/ExplorerServerServices.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "document/model/ExplorerItemLookups.h"
 #include "shell/model/QNTemplates.h"
@@ -78,6 +79,9 @@
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WelcomeDlg.h"
 #include "document/ui/WyvNetDoc.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
+#include "connection/model/LoginUserInfo.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "shell/model/WyvNetDocShellServices.h"
 #include "document/ui/WyvNetUiUtils.h"
@@ -231,7 +235,36 @@ void openExplorerItem(CWyvNetApp& app, const ComponentDefStruct& item, int how) 
 
 // The explorer panes of the main window, and the states of their trees that the window keeps at
 // its close.
+// The application's server operations as the explorer's server commands call them.
+void installExplorerServerServices(CWyvNetApp& app) {
+    ExplorerServerServices& services = ExplorerServerServices::Get();
+    services.changeServer = [&app] { app.ChangeServer(); };
+    services.isRunningJobs = [&app] {
+        CMainFrame* frame = app.GetMainFrame();
+        for (appframe::DocumentTemplate* documents : frame != nullptr ? frame->GetDocumentTemplates()
+                                                                       : std::vector<appframe::DocumentTemplate*>()) {
+            for (appframe::Document* document : documents->documents()) {
+                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+                if (protocol != nullptr && protocol->IsRunning()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    services.changeServerToPrimary = [&app](int index) { app.ChangeServerToPrimary(index); };
+    services.changeServerLoginUser = [&app](CQNServerConnection* server, LoginUserInfo& request) {
+        app.ChangeServerLoginUser(server, request);
+    };
+    services.changeAdminPrivileges = [&app](CQNServerConnection* server, bool enable, bool refresh) {
+        app.ChangeAdminPrivileges(server, enable, refresh);
+    };
+    services.addServer = [&app] { app.AddServer(); };
+    services.removeServer = [&app](CQNServerConnection* server) { app.RemoveServer(server); };
+}
+
 void installExplorerPanes(CWyvNetApp& app) {
+    installExplorerServerServices(app);
     static std::unique_ptr<CExplorerItemLookups> lookups;
     lookups = std::make_unique<CExplorerItemLookups>(app.GetIconManager());
     CMainFrame::SetExplorerPaneFactory([&app](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
@@ -280,7 +313,10 @@ void CWyvNetApp::addProgramSteps() {
     });
     // Before the log-on, whose session cookies the profile takes.
     addStep("browser profile", [this] { makeBrowserProfile(); }, [this] { releaseBrowserProfile(); });
-    addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] { CMainFrame::SetExplorerPaneFactory(nullptr); });
+    addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] {
+        CMainFrame::SetExplorerPaneFactory(nullptr);
+        ExplorerServerServices::Get() = ExplorerServerServices();
+    });
 }
 
 void CWyvNetApp::startTemporaryRoot() {
