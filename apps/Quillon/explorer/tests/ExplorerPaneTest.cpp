@@ -17,6 +17,8 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "connection/model/LoginUserInfo.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/SaveComponentDLG.h"
 #include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/SearchHitList.h"
@@ -343,6 +345,27 @@ TEST_F(ExplorerPaneSearch, EnterOnTheTreeOpensTheCaretItem) {
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
     QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
+}
+
+TEST_F(ExplorerPaneSearch, MoveTakesTheItemIntoTheFolderTheDialogChooses) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdMove));
+    QString title;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_NAME))->setText(QStringLiteral("Protocols\\Work"));
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&dialog, CSaveComponentDLG::IDOK)));
+    });
+    p.ExecuteCommand(explorerrules::CmdMove);
+    EXPECT_EQ(title, QStringLiteral("Move"));
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Work/Demo"), 1u);
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo"), 0u);
+    }
+    EXPECT_TRUE(holds(p, u"Protocols\\Work\\Demo"));
+    EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
 }
 
 // The Network pane over the primary and a second server that is not logged on; the application's

@@ -152,6 +152,8 @@ private:
     const ComponentDefStruct* listSelectedRecord() const;
     void OnTreeNewFolder();
     void OnRename();
+    // Moving the selection (ExplorerPaneMove.cpp).
+    void OnMove();
     void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
     void installTreeHooks();
     void clearTreeSelection();

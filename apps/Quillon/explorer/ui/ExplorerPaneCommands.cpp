@@ -35,7 +35,7 @@ struct PaneWaitCursor {
 // The commands of the shown view that are not built: they stay disabled.
 bool isBuiltInTree(int id) {
     using namespace explorerrules;
-    return id != CmdMove && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+    return id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
 }
 
 bool isBuiltInList(int id) {
@@ -161,6 +161,9 @@ void CExplorerPane::executeTreeCommand(int id) {
     case CmdRename:
         OnRename();
         break;
+    case CmdMove:
+        OnMove();
+        break;
     case CmdRefresh: {
         const PaneWaitCursor wait;
         UpdateView(-1, false);
@@ -270,6 +273,9 @@ bool CExplorerPane::OnTreeCommand(int id) {
             break;
         case 32899:
             OnRename();
+            break;
+        case 32801:
+            OnMove();
             break;
         case 32932:
         case 33685: {
