@@ -222,6 +222,10 @@ public:
     // component, only on "open"; anything else goes into the active protocol.
     enum OpenAction { OpenNothing, OpenProtocol, InsertItem };
     static OpenAction ActionFor(const ComponentDefStruct* record, int how);
+    // The tip of an item: a component's or protocol's own; for a server row of a server that is
+    // not logged on, its last connection error (or "Connection failed for unknown reason!"), a text
+    // above 256 characters cut to 253 and "..."; none for other folders.
+    static kestrel::WideString ToolTipOf(const ExplorerTreeNode& node);
     // Collapses the selected item, or every item when nothing is selected or the whole tree is asked.
     void OnTreeCloseAll(bool wholeTree);
 

@@ -77,11 +77,10 @@ QVariant CExplorerTreeItemModel::data(const QModelIndex& index, int role) const 
             return font;
         }
         return {};
-    case Qt::ToolTipRole:
-        if (node->record != nullptr && !node->record->isFolder) {
-            return appframe::toQString(node->record->GetToolTipText(255));
-        }
-        return {};
+    case Qt::ToolTipRole: {
+        const kestrel::WideString tip = CExplorerTreeModel::ToolTipOf(*node);
+        return tip.isEmpty() ? QVariant() : QVariant(appframe::toQString(tip));
+    }
     default:
         return {};
     }
