@@ -1,6 +1,8 @@
 // CExplorerSearchCombo: the search box's keys, colours, focus and the drop-down list's place.
 #include "explorer/ui/ExplorerSearchCombo.h"
 
+#include <algorithm>
+
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -191,15 +193,16 @@ bool CSearchListBox::RepopulateList(bool redraw) {
     return kestrel::guarded(kComboClass, u"RepopulateList", [&] {
         setUpdatesEnabled(false);
         RemoveAllItems();
-        m_widest = 0;
-        const QFontMetrics metrics(font());
+        std::vector<QString> names;
         for (HitListStruct* hit = m_hits.GetFirstHit(); hit != nullptr; hit = m_hits.GetNextHit()) {
             QTreeWidgetItem* row = AddHitRow(hit->info.kind, false, false, hit->item);
             if (m_images) {
                 row->setIcon(0, m_images(*hit->item));
             }
-            m_widest = std::max(m_widest, metrics.horizontalAdvance(row->text(0)) + 25);
+            names.push_back(row->text(0));
         }
+        FlushRows();
+        m_widest = widestOf(names);
         const int first = GetValidSelectCandidate(0, false);
         if (first >= 0 && first < topLevelItemCount()) {
             topLevelItem(first)->setSelected(true);
@@ -211,6 +214,24 @@ bool CSearchListBox::RepopulateList(bool redraw) {
         }
         return true;
     });
+}
+
+// The widest name's width and room for the icon. Measuring tens of thousands of names costs more
+// than a keystroke may: only the longest names (by characters) are measured, among which the
+// widest one lies but for names of very unequal letters.
+int CSearchListBox::widestOf(std::vector<QString>& names) const {
+    constexpr std::size_t kMeasured = 64;
+    if (names.size() > kMeasured) {
+        std::nth_element(names.begin(), names.begin() + kMeasured, names.end(),
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        names.resize(kMeasured);
+    }
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& name : names) {
+        widest = std::max(widest, metrics.horizontalAdvance(name) + 25);
+    }
+    return widest;
 }
 
 int CSearchListBox::GetSelectedRow() const {

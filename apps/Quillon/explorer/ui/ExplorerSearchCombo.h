@@ -3,6 +3,8 @@
 // box handles the keys and the colours; the pane searches.
 #pragma once
 
+#include <vector>
+
 #include <QtCore/QObject>
 #include <QtWidgets/QLineEdit>
 
@@ -86,6 +88,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    int widestOf(std::vector<QString>& names) const;
+
     CExplorerSearchCombo& m_combo;
     int m_widest = 0;
     std::function<QIcon(const ComponentDefStruct&)> m_images;
