@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "connection/model/LoginUserInfo.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "dialogs/ui/SaveComponentDLG.h"
+#include "frame/ui/ParamHelpPane.h"
 #include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/SearchHitList.h"
@@ -366,6 +368,30 @@ TEST_F(ExplorerPaneSearch, MoveTakesTheItemIntoTheFolderTheDialogChooses) {
     }
     EXPECT_TRUE(holds(p, u"Protocols\\Work\\Demo"));
     EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, TheHelpPaneShowsTheSelectedItemsHelpFetchedOnce) {
+    auto* help = dynamic_cast<CParamHelpPane*>(frame.GetWyvNetPane(35496, 0));
+    ASSERT_NE(help, nullptr);
+    help->OnInitialUpdate();
+    ASSERT_NE(help->GetView(), nullptr);
+    std::atomic<int> fetches{0};
+    CParamHelpPane::SetExplorerHelpSource([&](CQNServerConnection*, const kestrel::WideString& path, kestrel::WideString& html) {
+        ++fetches;
+        html.format(u"<p>help of %ls</p>", path.c_str());
+        return true;
+    });
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    EXPECT_TRUE(settleUntil([&] { return help->GetView()->GetHelpText() == kestrel::WideString(u"<p>help of Protocols\\Demo</p>"); }));
+    EXPECT_EQ(help->GetHelpKind(), CParamHelpPane::HelpKind::ExplorerItem);
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QApplication::processEvents();
+    EXPECT_EQ(fetches.load(), 1) << "the same item again fetches nothing";
+    // A folder clears the help.
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));
+    EXPECT_EQ(help->GetView()->GetHelpText(), kestrel::WideString(u""));
+    CParamHelpPane::SetExplorerHelpSource(nullptr);
 }
 
 // The Network pane over the primary and a second server that is not logged on; the application's

@@ -10,6 +10,7 @@
 #include "connection/model/ShellOpenHelper.h"
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/ShellUI.h"
+#include "core/model/UserPreferences.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/model/ExplorerText.h"
@@ -18,6 +19,7 @@
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/SearchResultList.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/ui/ParamHelpPane.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -65,6 +67,10 @@ void CExplorerPane::installTreeHooks() {
         EnsureFindListClosed();
     };
     hooks.expandedByUser = [this] { ResetSearch(); };
+    hooks.selected = [this] {
+        ExplorerTreeNode* caret = caretNode();
+        ShowItemHelp(caret != nullptr ? caret->record.get() : nullptr);
+    };
     hooks.renamed = [this](ExplorerTreeNode* node, const QString& text) {
         shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnEndLabelEdit",
                             [&] { OnEndLabelEdit(node, text); });
@@ -523,5 +529,18 @@ void CExplorerPane::OnListDelete() {
     }
 }
 
-// The Help pane does not show explorer items' help yet.
-void CExplorerPane::ShowItemHelp(const ComponentDefStruct*) {}
+// The Help pane shows the item's help; a folder, or none, clears it. Nothing on a slow network.
+void CExplorerPane::ShowItemHelp(const ComponentDefStruct* item) {
+    if (CQNUserPreferences::GetInstance().hasSlowNetwork) {
+        return;
+    }
+    auto* help = dynamic_cast<CParamHelpPane*>(m_frame.GetWyvNetPane(35496, 0));
+    if (help == nullptr) {
+        return;
+    }
+    if (item == nullptr || item->isFolder) {
+        help->ClearHelp();
+        return;
+    }
+    help->LoadExplorerHelp(item->connection.get(), item->path);
+}

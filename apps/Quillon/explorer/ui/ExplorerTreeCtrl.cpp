@@ -200,6 +200,9 @@ void CExplorerTreeCtrl::onSelectionChanged() {
         }
     }
     m_tree.SetSelection(selection);
+    if (m_hooks.selected) {
+        kestrel::guardedCatch(kCtrlClass, u"OnSelChanged", [&] { m_hooks.selected(); });
+    }
 }
 
 void CExplorerTreeCtrl::onTopChanged() {

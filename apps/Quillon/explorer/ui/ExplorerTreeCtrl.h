@@ -76,6 +76,7 @@ public:
         std::function<void(const QPoint& screenPoint)> contextMenu;
         std::function<void()> focused;
         std::function<void()> expandedByUser;
+        std::function<void()> selected;  // the user changed the selection
         std::function<void(ExplorerTreeNode*, const QString&)> renamed;  // the label's edit ended
     };
 

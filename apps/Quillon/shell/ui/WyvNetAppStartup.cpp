@@ -98,6 +98,13 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/VltDir.h"
 #include "kestrel/Constants.h"
+#include "browser/model/ComponentHelpUtils.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "frame/ui/ParamHelpPane.h"
+#include "nodes/model/NodeUtils.h"
+#include "shell/model/ComponentLookups.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/NamedObjects.h"
 #include "zqcore/ServerConfig.h"
 
@@ -263,8 +270,34 @@ void installExplorerServerServices(CWyvNetApp& app) {
     services.removeServer = [&app](CQNServerConnection* server) { app.RemoveServer(server); };
 }
 
+// The help of a database item for the Help pane: the component read from its server (a retired
+// identity or class read under its replacement) and its "ComponentHelp" as the page shows it.
+bool explorerItemHelp(CQNServerConnection* server, const kestrel::WideString& path, kestrel::WideString& html) {
+    const RemoteXmldbHolder database(server);
+    kestrel::Ptr<kestrel::iComponentInfo> component;
+    const auto read = [&](const char16_t* name) {
+        return CComponentLookups::GetComponentInfoFromDb(database.get(), name, -1, true, false, false, component);
+    };
+    kestrel::WideString replacement;
+    kestrel::WideString text;
+    bool found = read(path.c_str());
+    if (!found && CNodeUtils::GuidIsDeprecated(server, path.c_str(), replacement, text)) {
+        found = read(replacement.c_str());
+    }
+    if (!found || component.get() == nullptr || component->getParameterValues() == nullptr) {
+        return false;
+    }
+    const kestrel::iProperty* help = component->getParameterValues()->find(VLT_ComponentHelp);
+    if (help == nullptr) {
+        return false;
+    }
+    CComponentHelpUtils::FormatComponentHelpDisplay(server->GetRootAddress().c_str(), help, html);
+    return true;
+}
+
 void installExplorerPanes(CWyvNetApp& app) {
     installExplorerServerServices(app);
+    CParamHelpPane::SetExplorerHelpSource(explorerItemHelp);
     static std::unique_ptr<CExplorerItemLookups> lookups;
     lookups = std::make_unique<CExplorerItemLookups>(app.GetIconManager());
     CMainFrame::SetExplorerPaneFactory([&app](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
@@ -316,6 +349,7 @@ void CWyvNetApp::addProgramSteps() {
     addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] {
         CMainFrame::SetExplorerPaneFactory(nullptr);
         ExplorerServerServices::Get() = ExplorerServerServices();
+        CParamHelpPane::SetExplorerHelpSource(nullptr);
     });
 }
 
