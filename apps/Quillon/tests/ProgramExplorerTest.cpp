@@ -70,3 +70,16 @@ TEST_F(QuillonProgram, TheProtocolsPaneSearchListsTheHitAndEnterOpensIt) {
     keepPicture("mainwindow-explorer-search-cleared.png");
     stop();
 }
+
+TEST_F(QuillonProgram, TheMainWindowsNewFolderCommandReachesTheFocusedProtocolsPane) {
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    // With the focus in the "Protocols" search box the command goes to that pane's tree, whose root
+    // takes the folder.
+    EXPECT_EQ(act({"search 35492|", "run 33672", "pane 35492"}),
+              "search 35492|: typed\nrun 33672: ran\npane 35492: shown: New Folder1 / Demo\n");
+    EXPECT_TRUE(serverSaw("CreateFolder")) << operations();
+    stop();
+}
