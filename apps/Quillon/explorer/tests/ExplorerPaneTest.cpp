@@ -19,6 +19,7 @@
 #include "appframe/Text.h"
 #include "connection/model/LoginUserInfo.h"
 #include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/ProgressReportDlg.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "frame/ui/ParamHelpPane.h"
 #include "explorer/model/ExplorerCommandRules.h"
@@ -456,6 +457,81 @@ TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) 
     selectServer(1);
     EXPECT_TRUE(network().OnTreeCommand(33822));
     EXPECT_EQ(logOns, QStringList{QStringLiteral(" 3")});
+}
+
+// The Network pane over two logged-on servers: a search asks first, and the second server's folders
+// are fetched behind the progress dialog.
+class ExplorerSearchData : public ExplorerPaneSearch {
+protected:
+    ExplorerSearchData() {
+        second = kestrel::Ptr<CQNServerConnection>(CQNServerConnection::newInstance());
+        second->Initialize(secondServer.wideUrl("/veltrane/locator").c_str());
+        {
+            const RemoteLocatorHolder locator(second.get());
+            kestrel::WideString session;
+            kestrel::WideString error;
+            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        }
+        second->SetState(CQNServerConnection::StateLoggedOn);
+        second->SetUserName(u"u");
+        CQNServerList::GetInstance().Append(second.get());
+        network().UpdateView(-1, false);
+    }
+    CExplorerPane& network() { return pane(frame, 4); }
+
+    standin::StandIn secondServer{paneScenario()};
+    kestrel::Ptr<CQNServerConnection> second;
+};
+
+TEST_F(ExplorerSearchData, ASearchOverTwoServersAsksAndFetchesTheOthersFolders) {
+    CExplorerTreeModel& tree = network().GetTree();
+    ASSERT_EQ(tree.GetServerRows().size(), 2u);
+    ASSERT_TRUE(CExplorerTreeModel::IsVirtualFolder(tree.GetServerRows()[1].protocolsItem));
+    ASSERT_EQ(tree.IsSearchable(), 2);
+
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(answer)->click();
+    });
+    network().StartFind();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), QStringLiteral("You are going to search data on multiple servers. This may take a while.\n\n"
+                                            "Would you like to proceed?"));
+    EXPECT_TRUE(CExplorerTreeModel::IsVirtualFolder(tree.GetServerRows()[1].protocolsItem)) << "No loads nothing";
+
+    answer = QMessageBox::Yes;
+    network().StartFind();
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(CExplorerTreeModel::IsVirtualFolder(tree.GetServerRows()[1].protocolsItem));
+    EXPECT_NE(tree.findItemPath(kestrel::WideString(u"Protocols\\Demo"), second.get(), CExplorerTreeModel::ItemsOnly), nullptr);
+    EXPECT_EQ(tree.IsSearchable(), 0) << "everything loaded";
+}
+
+TEST_F(ExplorerSearchData, CancelKeepsWhatCameAndLeavesTheTreeToLoadTheRestLater) {
+    CExplorerTreeModel& tree = network().GetTree();
+    const appframe::MessageBox::Answerer before =
+        appframe::MessageBox::setAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    bool progressShown = false;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        progressShown = dynamic_cast<CProgressReportDlg*>(&dialog) != nullptr;
+        dialog.reject();
+    });
+    network().StartFind();
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(tree.IsSearchable(), 2) << "a cancelled retrieval does not count as complete";
+    int items = 0;
+    for (ExplorerTreeNode* at = tree.GetNextItem(nullptr); at != nullptr; at = tree.GetNextItem(at)) {
+        ++items;
+    }
+    EXPECT_GT(items, 0);
+
+    // The next search loads the rest.
+    network().StartFind();
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(tree.IsSearchable(), 0);
 }
 
 }  // namespace
