@@ -343,6 +343,19 @@ TEST_F(ExplorerPaneSearch, F2RenamesOnTheServerAndALetterCaseChangeSendsNothing)
     EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
 }
 
+TEST_F(ExplorerPaneSearch, DeleteOnTheTreeIsTheTreesOwnNotTheMainWindowsShortcut) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QStringList asked;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(QMessageBox::Cancel)->click();
+    });
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Delete);
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to delete protocol Demo?")});
+}
+
 TEST_F(ExplorerPaneSearch, EnterOnTheTreeOpensTheCaretItem) {
     CExplorerPane& p = protocols();
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));

@@ -318,6 +318,25 @@ void CExplorerTreeCtrl::EditLabel(ExplorerTreeNode* node) {
     edit(index);
 }
 
+namespace {
+
+bool isTreeOwnKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_F2 ||
+           (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) || key.matches(QKeySequence::Copy);
+}
+
+}  // namespace
+
+// The tree's own keys are claimed before the main window's shortcuts (its Delete, its Copy) see them.
+bool CExplorerTreeCtrl::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
+        isTreeOwnKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
+}
+
 // Enter, Delete, F2 and Ctrl+C are the tree's own keys; the main window's shortcuts never see them.
 void CExplorerTreeCtrl::keyPressEvent(QKeyEvent* event) {
     const auto run = [&](const std::function<void()>& hook) {

@@ -102,6 +102,7 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
