@@ -1,7 +1,11 @@
 // The explorer's search over 50,000 items: the full walk for "e", the refinements "ex", "exp" and
-// "expo" of the hit list, and the flat result list filled with the hits; then usage scores of
-// 30,000 entries loaded (faded, as on a new day) and saved. Its main prints each time and the
-// refinement-to-walk ratios against the goal that refining "expo" costs under a quarter of the walk.
+// "expo" of the hit list, and the flat result list filled with the hits; the keystrokes "e", "ex"
+// and "exp" typed in turn into a search box (the hit list brought up to date and the drop-down list
+// filled and shown) with the flat list's refill; then usage scores of 30,000 entries loaded (faded,
+// as on a new day) and saved. Its main prints each time, the refinement-to-walk ratios against the
+// goal that refining "expo" costs under a quarter of the walk, and each keystroke against the goal
+// of 100 ms.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/tests/SearchPaneDouble.h"
+#include "explorer/ui/ExplorerSearchCombo.h"
 #include "explorer/ui/SearchResultList.h"
 #include "zqcore/Registry.h"
 #include "zqcore/Settings.h"
@@ -77,6 +82,60 @@ void benchSearch() {
     std::printf("result list filled with %d rows: %.1f ms\n", list.topLevelItemCount(), millisecondsSince(start));
 }
 
+// What a keystroke does in a pane's hierarchical view: the hit list brought up to date for the
+// box's text and the drop-down list filled and shown.
+class KeystrokeOwner : public iExplorerSearchOwner {
+public:
+    KeystrokeOwner(CSearchHitList& hits) : m_hits(hits) {}
+    void Attach(CExplorerSearchCombo& combo) { m_combo = &combo; }
+    bool IsFlatView() const override { return false; }
+    void OnSearchTextChanged() override {
+        m_hits.GenerateHitList(m_combo->GetText(true), false, nullptr);
+        m_combo->UpdateSearchCombo(m_hits.GetCount() > 0, m_hits.GetCount() > 0);
+    }
+    void OnSearchFocused() override {}
+    void MoveSearchToNextPane() override {}
+    void FocusView() override {}
+    void OpenSelectedItem() override {}
+    void RevealHit(int) override {}
+    void FindNextItem(bool, bool) override {}
+    bool TreeHasFocus() const override { return false; }
+
+private:
+    CSearchHitList& m_hits;
+    CExplorerSearchCombo* m_combo = nullptr;
+};
+
+void benchKeystrokes() {
+    TestSearchPane pane;
+    buildTree(pane.tree);
+    CSearchHitList hits(pane);
+    KeystrokeOwner owner(hits);
+    QWidget window;
+    window.resize(300, 800);
+    CExplorerSearchCombo combo(owner, pane, hits, &window);
+    owner.Attach(combo);
+    window.show();
+    double slowest = 0.0;
+    for (const char16_t* text : {u"e", u"ex", u"exp"}) {
+        const Clock::time_point start = Clock::now();
+        combo.GetEdit().setText(QString::fromUtf16(text));
+        QApplication::processEvents();
+        const double keystroke = millisecondsSince(start);
+        slowest = std::max(slowest, keystroke);
+        const std::u16string shown(text);
+        std::printf("keystroke \"%s\": %.1f ms, %d hits in the drop-down list\n",
+                    std::string(shown.begin(), shown.end()).c_str(), keystroke, combo.GetList().topLevelItemCount());
+    }
+    CSearchResultList list(pane, hits);
+    const Clock::time_point start = Clock::now();
+    list.ResetResultList(0, false);
+    const double refill = millisecondsSince(start);
+    std::printf("flat list refilled with %d rows: %.1f ms\n", list.topLevelItemCount(), refill);
+    std::printf("goal: each keystroke and the refill under 100 ms: %s (slowest %.1f ms)\n",
+                std::max(slowest, refill) < 100.0 ? "met" : "missed", std::max(slowest, refill));
+}
+
 void benchScores() {
     const kestrel::WideString key = CQNRegistryKeys::GetInstance().GetSectionKey(CHitScoreGenerator::KeyName);
     {
@@ -111,6 +170,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchSearch();
+    benchKeystrokes();
     benchScores();
     std::filesystem::remove_all(config);
     return 0;

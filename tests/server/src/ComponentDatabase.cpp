@@ -335,11 +335,19 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
     }
     std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
     Database& database = databaseOf(soap);
-    const auto source = database.components.find(textOf(oldComponentLocation));
+    // The designer names components in the server's form, with backslashes; the stand-in keys them
+    // with "/".
+    auto source = database.components.find(textOf(oldComponentLocation));
+    if (source == database.components.end()) {
+        std::string keyed = textOf(oldComponentLocation);
+        std::replace(keyed.begin(), keyed.end(), '\\', '/');
+        source = database.components.find(keyed);
+    }
     if (source == database.components.end()) {
         return standin::senderFault(soap, "Component not found", oldComponentLocation);
     }
-    const std::string to = textOf(newComponentLocation);
+    std::string to = textOf(newComponentLocation);
+    std::replace(to.begin(), to.end(), '\\', '/');
     // The designer's explorer names its folders with backslashes.
     const std::size_t slash = to.find_last_of("/\\");
     if (slash == std::string::npos || slash + 1 == to.size() || !folderExists(database, to.substr(0, slash)) ||

@@ -119,6 +119,31 @@ ExplorerTreeNode* CExplorerTreeModel::AddCategory(const kestrel::WideString& nam
     return append(parent, std::move(node));
 }
 
+ExplorerTreeNode* CExplorerTreeModel::InsertNewFolder(ExplorerTreeNode* parent, const kestrel::WideString& name,
+                                                     const kestrel::WideString& path, CQNServerConnection* server) {
+    ChangeScope change(*this);
+    auto node = std::make_unique<ExplorerTreeNode>();
+    node->text = name;
+    node->record = std::make_unique<ComponentDefStruct>();
+    node->record->name = name;
+    node->record->path = path;
+    node->record->isFolder = true;
+    node->record->imageIndex = 0;
+    node->record->connection = kestrel::Ptr<CQNServerConnection>(server);
+    node->record->treeItemKind = ComponentDefStruct::KindNewFolder;
+    node->parent = parent;
+    ExplorerTreeNode* made = node.get();
+    auto& siblings = childrenOf(parent);
+    siblings.insert(siblings.begin(), std::move(node));
+    for (std::size_t row = 0; row < siblings.size(); ++row) {
+        siblings[row]->row = row;
+    }
+    if (parent != nullptr) {
+        SetExpanded(parent, true);
+    }
+    return made;
+}
+
 void CExplorerTreeModel::BuildVirtualFolder(ExplorerTreeNode* item) {
     ChangeScope change(*this);
     auto placeholder = std::make_unique<ExplorerTreeNode>();
@@ -499,21 +524,41 @@ void CExplorerTreeModel::LoadVirtualFolder(ExplorerTreeNode* item) {
     BuildTree(item->record->connection.get(), item->record->path, item);
 }
 
+std::vector<ExplorerTreeNode*> CExplorerTreeModel::branchesToLoad(const ServerBranch& row) {
+    if (row.protocolsItem == nullptr || row.protocolsItem->record == nullptr) {
+        return {};
+    }
+    CQNServerConnection* server = row.protocolsItem->record->connection.get();
+    if (server == nullptr || server->GetState() != CQNServerConnection::StateLoggedOn) {
+        return {};
+    }
+    std::vector<ExplorerTreeNode*> items = {row.protocolsItem, row.componentsItem, row.userItem};
+    items.insert(items.end(), row.userItems.begin(), row.userItems.end());
+    return items;
+}
+
+std::vector<CExplorerTreeModel::PendingFolder> CExplorerTreeModel::GetPendingBranches() const {
+    std::vector<PendingFolder> pending;
+    if (m_fullyLoaded) {
+        return pending;
+    }
+    for (const ServerBranch& row : m_rows) {
+        for (ExplorerTreeNode* item : branchesToLoad(row)) {
+            if (IsVirtualFolder(item) && item->record != nullptr) {
+                pending.push_back({item->record->connection, item->record->path, row.hostAndPort});
+            }
+        }
+    }
+    return pending;
+}
+
 void CExplorerTreeModel::LoadAllBranches() {
     if (m_fullyLoaded) {
         return;
     }
     ChangeScope change(*this);
     for (ServerBranch& row : m_rows) {
-        if (row.protocolsItem == nullptr || row.protocolsItem->record == nullptr) {
-            continue;
-        }
-        CQNServerConnection* server = row.protocolsItem->record->connection.get();
-        if (server == nullptr || server->GetState() != CQNServerConnection::StateLoggedOn) {
-            continue;
-        }
-        std::vector<ExplorerTreeNode*> items = {row.protocolsItem, row.componentsItem, row.userItem};
-        items.insert(items.end(), row.userItems.begin(), row.userItems.end());
+        const std::vector<ExplorerTreeNode*> items = branchesToLoad(row);
         try {
             for (ExplorerTreeNode* item : items) {
                 if (IsVirtualFolder(item)) {

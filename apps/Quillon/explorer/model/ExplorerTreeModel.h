@@ -119,6 +119,10 @@ public:
     ExplorerTreeNode* AddCategory(const kestrel::WideString& name, ExplorerTreeNode* parent, CQNServerConnection* server,
                                   int folderType);
     void BuildVirtualFolder(ExplorerTreeNode* item);
+    // A folder made on the server shown at once as the parent's first child (null: the root), the
+    // parent opened; the next rebuild sorts it in.
+    ExplorerTreeNode* InsertNewFolder(ExplorerTreeNode* parent, const kestrel::WideString& name,
+                                      const kestrel::WideString& path, CQNServerConnection* server);
     static bool IsVirtualFolder(const ExplorerTreeNode* item);
     // Frees the item with everything below it.
     void Delete(ExplorerTreeNode* item);
@@ -128,6 +132,13 @@ public:
     // The tab tree's and the All tab's top folders, the Network tree's server rows.
     void ResetTree();
     const std::vector<ServerBranch>& GetServerRows() const { return m_rows; }
+    // The connection state the server's row keeps (nothing for a server without a row).
+    void SetServerRowState(const CQNServerConnection* server, std::int32_t state) {
+        const int row = rowOf(server);
+        if (row >= 0) {
+            m_rows[static_cast<std::size_t>(row)].state = state;
+        }
+    }
     ExplorerTreeNode* GetAllTreeRoot(const kestrel::WideString& tabName) const;
     // The top folder of the All tab's tree that a folder tab mirrors into; null otherwise.
     ExplorerTreeNode* GetTabRootItem() const;
@@ -147,6 +158,13 @@ public:
     // Loads a virtual folder (its placeholder replaced by its content).
     void LoadVirtualFolder(ExplorerTreeNode* item);
     void LoadAllBranches();
+    // A folder of a logged-on server that LoadAllBranches still has to read.
+    struct PendingFolder {
+        kestrel::Ptr<CQNServerConnection> server;
+        kestrel::WideString path;
+        kestrel::WideString hostAndPort;
+    };
+    std::vector<PendingFolder> GetPendingBranches() const;
 
     // ---- Refresh
     // What the tree does when its window is made: its items built (from the stamp, -1 for unknown)
@@ -211,6 +229,10 @@ public:
     // component, only on "open"; anything else goes into the active protocol.
     enum OpenAction { OpenNothing, OpenProtocol, InsertItem };
     static OpenAction ActionFor(const ComponentDefStruct* record, int how);
+    // The tip of an item: a component's or protocol's own; for a server row of a server that is
+    // not logged on, its last connection error (or "Connection failed for unknown reason!"), a text
+    // above 256 characters cut to 253 and "..."; none for other folders.
+    static kestrel::WideString ToolTipOf(const ExplorerTreeNode& node);
     // Collapses the selected item, or every item when nothing is selected or the whole tree is asked.
     void OnTreeCloseAll(bool wholeTree);
 
@@ -258,6 +280,8 @@ private:
     }
     bool usesFolderOrder(const ExplorerTreeNode* item) const;
     void sortChildren(ExplorerTreeNode* item, bool recurse);
+    // The top folders of a logged-on server's row, which LoadAllBranches reads; none for another.
+    static std::vector<ExplorerTreeNode*> branchesToLoad(const ServerBranch& row);
     void resetServersTree();
     void createServerTreeStructure(std::size_t row, CQNServerConnection* server);
     void createServerTreeBranches(std::size_t row, CQNServerConnection* server);

@@ -621,3 +621,28 @@ void CExplorerTreeModel::OnTreeCloseAll(bool wholeTree) {
         close(at);
     }
 }
+
+kestrel::WideString CExplorerTreeModel::ToolTipOf(const ExplorerTreeNode& node) {
+    const ComponentDefStruct* record = node.record.get();
+    if (record == nullptr) {
+        return kestrel::WideString(u"");
+    }
+    if (!record->isFolder) {
+        return record->GetToolTipText(255);
+    }
+    const CQNServerConnection* server = record->connection.get();
+    if (node.parent != nullptr || record->treeItemKind != ComponentDefStruct::KindServer || server == nullptr ||
+        server->GetState() == CQNServerConnection::StateLoggedOn) {
+        return kestrel::WideString(u"");
+    }
+    constexpr std::uint32_t kTipLimit = 256;
+    kestrel::WideString tip = server->GetLastError().isEmpty() ? kestrel::WideString(u"Connection failed for unknown reason!")
+                                                               : server->GetLastError();
+    if (tip.getLength() > kTipLimit) {
+        kestrel::WideString cut;
+        cut.assign(tip.c_str(), kTipLimit - 3);
+        cut.append(u"...", 3);
+        tip = cut;
+    }
+    return tip;
+}

@@ -1,15 +1,31 @@
 // The explorer panes in a real main window over the stand-in: the folder tabs read their folders
 // at start, and a change reported by one pane reaches the others through their workers, the
-// sender's own pane and the All pane leaving it alone.
+// sender's own pane and the All pane leaving it alone; the search row, the flat view and the
+// commands the main window routes to the pane.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+
 #include "StandIn/StandIn.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "connection/model/LoginUserInfo.h"
+#include "dialogs/tests/DialogDriver.h"
+#include "dialogs/ui/ProgressReportDlg.h"
+#include "dialogs/ui/SaveComponentDLG.h"
+#include "frame/ui/ParamHelpPane.h"
+#include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/ExplorerServerServices.h"
+#include "explorer/model/SearchHitList.h"
+#include "explorer/ui/SearchResultList.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
 #include "document/tests/RecordingTreeSink.h"
@@ -30,6 +46,7 @@ standin::Scenario paneScenario() {
     s.methods = "1;ListMethods;GetEndpoint";
     s.database.components["Protocols/Demo"].protocol = true;
     s.database.components["Components/Sorter"].guid = "{S}";
+    s.database.components["Protocols/Work/Deep Sea"].protocol = true;
     return s;
 }
 
@@ -61,8 +78,12 @@ protected:
         primary->SetUserName(u"u");
         CQNServerList::GetInstance().Append(primary.get());
         CMainFrame::SetExplorerPaneFactory([this](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
+            CExplorerTreeCtrl::Actions actions;
+            actions.open = [this](const ComponentDefStruct& item, int how) {
+                opened.push_back(appframe::toQString(item.path) + QStringLiteral(" ") + QString::number(how));
+            };
             return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
-                index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, {}));
+                index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, actions));
         });
     }
     ~ExplorerPanes() override {
@@ -77,9 +98,40 @@ protected:
         return pane.GetTree().findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::AnyItem) != nullptr;
     }
 
+    // Types the text into the pane's search box as keys, and lets the search run.
+    static void type(CExplorerPane& pane, const char* text) {
+        QTest::keyClicks(&pane.GetSearchCombo().GetEdit(), QString::fromLatin1(text));
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    static QString firstLine(CExplorerPane& pane) {
+        const QStringList lines = pane.VisibleLines();
+        return lines.isEmpty() ? QString() : lines.front();
+    }
+    static bool expanded(CExplorerPane& pane, const char16_t* path) {
+        ExplorerTreeNode* node = pane.GetTree().findItemPath(kestrel::WideString(path), nullptr, CExplorerTreeModel::AnyItem);
+        return node != nullptr && node->expanded;
+    }
+
     standin::StandIn server{paneScenario()};
     kestrel::Ptr<CQNServerConnection> primary;
     treetest::TableLookups lookups;
+    QStringList opened;
+};
+
+// The main window shown, its Protocols pane filled.
+class ExplorerPaneSearch : public ExplorerPanes {
+protected:
+    ExplorerPaneSearch() {
+        frame.resize(900, 700);
+        frame.show();
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        EXPECT_TRUE(settleUntil([&] { return holds(protocols(), u"Protocols\\Work\\Deep Sea"); }));
+    }
+    CExplorerPane& protocols() { return pane(frame, 1); }
+
+    CMainFrame frame;
 };
 
 TEST_F(ExplorerPanes, AChangeReportedByOnePaneReachesTheOthersThroughTheirWorkers) {
@@ -88,7 +140,7 @@ TEST_F(ExplorerPanes, AChangeReportedByOnePaneReachesTheOthersThroughTheirWorker
     EXPECT_TRUE(holds(pane(frame, 2), u"Components\\Sorter"));
     // The All pane shows the three folders the tabs filled.
     ASSERT_EQ(pane(frame, 3).GetTree().GetRoots().size(), 3u);
-    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 1u);
+    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 2u);
 
     {
         std::lock_guard<std::mutex> guard(server.stateLock());
@@ -107,7 +159,392 @@ TEST_F(ExplorerPanes, AChangeReportedByOnePaneReachesTheOthersThroughTheirWorker
     EXPECT_TRUE(settleUntil([&] { return !pane(frame, 0).GetWorker().UpdateInProcess(); }));
     EXPECT_FALSE(holds(pane(frame, 2), u"Components\\Mixer")) << "the sender's own pane is left alone";
     EXPECT_FALSE(pane(frame, 3).GetWorker().UpdateInProcess()) << "the All pane took nothing";
-    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 2u) << "its folder follows the tab";
+    EXPECT_EQ(pane(frame, 3).GetTree().GetRoots()[0]->children.size(), 3u) << "its folder follows the tab";
+}
+
+TEST_F(ExplorerPaneSearch, TypingListsTheHitsAndEnterOpensTheChosenOne) {
+    CExplorerPane& p = protocols();
+    type(p, "demo");
+    ASSERT_TRUE(p.GetSearchCombo().IsListVisible());
+    EXPECT_EQ(firstLine(p), QStringLiteral("hits: Demo"));
+    EXPECT_TRUE(p.GetSearchCombo().GetEdit().ShowsFound());
+
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, EnterWithoutAChosenRowSelectsTheFirstHitWithoutOpeningIt) {
+    CExplorerPane& p = protocols();
+    type(p, "deep");
+    ASSERT_TRUE(p.GetSearchCombo().IsListVisible());
+    // Down on the last (only) row goes back to the edit, the caret at the text's end, no row chosen.
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Down);
+    EXPECT_EQ(p.GetSearchCombo().GetList().GetSelectedRow(), -1);
+    EXPECT_EQ(p.GetSearchCombo().GetEdit().cursorPosition(), 4);
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Return);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Deep Sea"));
+    EXPECT_TRUE(expanded(p, u"Protocols\\Work")) << "the hit's folder opened";
+
+    // Emptying the box gives the tree back the expansion it had before the search.
+    p.GetSearchCombo().GetEdit().clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(expanded(p, u"Protocols\\Work"));
+}
+
+TEST_F(ExplorerPaneSearch, NoHitColoursTheBoxAndALoneQuoteSearchesNothing) {
+    CExplorerPane& p = protocols();
+    type(p, "zzq");
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    const QPalette colours = p.GetSearchCombo().GetEdit().palette();
+    EXPECT_EQ(colours.color(QPalette::Base), QColor(255, 127, 80));
+    EXPECT_EQ(colours.color(QPalette::Text), QColor(Qt::white));
+
+    p.GetSearchCombo().GetEdit().clear();
+    QApplication::processEvents();
+    EXPECT_EQ(p.GetSearchCombo().GetEdit().palette().color(QPalette::Base), QColor(Qt::white));
+    type(p, "\"");
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    EXPECT_TRUE(p.GetSearchCombo().GetEdit().ShowsFound()) << "nothing searched, nothing reported missing";
+}
+
+TEST_F(ExplorerPaneSearch, TabTakesTheSearchToTheNextOpenPane) {
+    CExplorerPane& p = protocols();
+    type(p, "sort");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Tab);
+    CExplorerPane& components = pane(frame, 2);
+    EXPECT_EQ(components.GetSearchCombo().GetEdit().text(), QStringLiteral("sort"));
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    EXPECT_TRUE(components.GetSearchCombo().IsListVisible());
+    EXPECT_EQ(firstLine(components), QStringLiteral("hits: Sorter"));
+}
+
+TEST_F(ExplorerPaneSearch, TheToggleShowsTheHitsAsAFlatListAndBack) {
+    CExplorerPane& p = protocols();
+    type(p, "deep");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(p.GetSearchCombo().IsListVisible());
+    p.GetToggleButton().click();
+    EXPECT_TRUE(p.IsFlatView());
+    EXPECT_TRUE(p.GetResultList().isVisible());
+    EXPECT_FALSE(p.GetTreeCtrl().isVisible());
+    EXPECT_TRUE(p.GetToggleButton().isChecked());
+    EXPECT_EQ(p.VisibleLines(), QStringList{QStringLiteral("Deep Sea")});
+
+    // The flat view's commands: no tree commands, the row's own ones.
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdNewFolder));
+    EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdOpen));
+    p.ExecuteCommand(explorerrules::CmdOpen);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Work\\Deep Sea 2")});
+
+    p.GetToggleButton().click();
+    EXPECT_FALSE(p.IsFlatView());
+    EXPECT_TRUE(p.GetTreeCtrl().isVisible());
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Deep Sea")) << "the row's item shown in the tree";
+}
+
+TEST_F(ExplorerPaneSearch, TheMainWindowsCommandsReachTheFocusedPane) {
+    CExplorerPane& p = protocols();
+    EXPECT_EQ(frame.GetExplorerRouting().GetFocusedCommandPane(), nullptr);
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    ASSERT_TRUE(settleUntil([&] { return p.GetTreeCtrl().hasFocus(); }));
+    EXPECT_EQ(frame.GetExplorerRouting().GetFocusedCommandPane(), &p);
+    EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdOpen));
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdNewFolder)) << "a protocol is no folder";
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdLocate));
+    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdProtocolLink));
+}
+
+TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {
+    CExplorerPane& p = protocols();
+    p.GetTreeCtrl().setFocus();
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdNewFolder)) << "nothing selected: the tab's root";
+    p.ExecuteCommand(explorerrules::CmdNewFolder);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.folders.count("Protocols\\New Folder1") +
+                      server.scenario().database.folders.count("Protocols/New Folder1"),
+                  1u);
+    }
+    ASSERT_FALSE(p.GetTree().GetRoots().empty());
+    EXPECT_EQ(p.GetTree().GetRoots().front()->text, kestrel::WideString(u"New Folder1"));
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"New Folder1"));
+}
+
+TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(answer)->click();
+    });
+    p.ExecuteCommand(explorerrules::CmdDelete);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to delete protocol Demo?")});
+    EXPECT_TRUE(holds(p, u"Protocols\\Demo"));
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"Demo")) << "the caret selected again";
+
+    answer = QMessageBox::Ok;
+    p.ExecuteCommand(explorerrules::CmdDelete);
+    EXPECT_EQ(asked.size(), 2);
+    appframe::MessageBox::setAnswerer(before);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo"), 0u);
+    }
+    EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+// Types the name into the open label editor and ends the edit with Enter.
+void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
+    ASSERT_TRUE(tree.IsEditingLabel());
+    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The name goes to the server once the editor has closed.
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+int requestsOf(const standin::StandIn& server, const std::string& operation) {
+    int count = 0;
+    for (const standin::HttpRequest& request : server.requests()) {
+        count += request.operation == operation ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(ExplorerPaneSearch, F2RenamesOnTheServerAndALetterCaseChangeSendsNothing) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_F2);
+    typeLabel(p.GetTreeCtrl(), QStringLiteral("DEMO"));
+    EXPECT_EQ(requestsOf(server, "MoveComponent"), 0);
+
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_F2);
+    typeLabel(p.GetTreeCtrl(), QStringLiteral("Demo Two"));
+    EXPECT_EQ(requestsOf(server, "MoveComponent"), 1);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo Two"), 1u);
+    }
+    EXPECT_TRUE(holds(p, u"Protocols\\Demo Two")) << "the branch read again";
+    EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, DeleteOnTheTreeIsTheTreesOwnNotTheMainWindowsShortcut) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QStringList asked;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(QMessageBox::Cancel)->click();
+    });
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Delete);
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to delete protocol Demo?")});
+}
+
+TEST_F(ExplorerPaneSearch, EnterOnTheTreeOpensTheCaretItem) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
+}
+
+TEST_F(ExplorerPaneSearch, MoveTakesTheItemIntoTheFolderTheDialogChooses) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdMove));
+    QString title;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        static_cast<QLineEdit*>(FindDialogItem(&dialog, CSaveComponentDLG::IDC_NAME))->setText(QStringLiteral("Protocols\\Work"));
+        dialogtest::click(static_cast<QPushButton*>(FindDialogItem(&dialog, CSaveComponentDLG::IDOK)));
+    });
+    p.ExecuteCommand(explorerrules::CmdMove);
+    EXPECT_EQ(title, QStringLiteral("Move"));
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Work/Demo"), 1u);
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo"), 0u);
+    }
+    EXPECT_TRUE(holds(p, u"Protocols\\Work\\Demo"));
+    EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, TheHelpPaneShowsTheSelectedItemsHelpFetchedOnce) {
+    auto* help = dynamic_cast<CParamHelpPane*>(frame.GetWyvNetPane(35496, 0));
+    ASSERT_NE(help, nullptr);
+    help->OnInitialUpdate();
+    ASSERT_NE(help->GetView(), nullptr);
+    std::atomic<int> fetches{0};
+    CParamHelpPane::SetExplorerHelpSource([&](CQNServerConnection*, const kestrel::WideString& path, kestrel::WideString& html) {
+        ++fetches;
+        html.format(u"<p>help of %ls</p>", path.c_str());
+        return true;
+    });
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    EXPECT_TRUE(settleUntil([&] { return help->GetView()->GetHelpText() == kestrel::WideString(u"<p>help of Protocols\\Demo</p>"); }));
+    EXPECT_EQ(help->GetHelpKind(), CParamHelpPane::HelpKind::ExplorerItem);
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QApplication::processEvents();
+    EXPECT_EQ(fetches.load(), 1) << "the same item again fetches nothing";
+    // A folder clears the help.
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));
+    EXPECT_EQ(help->GetView()->GetHelpText(), kestrel::WideString(u""));
+    CParamHelpPane::SetExplorerHelpSource(nullptr);
+}
+
+// The Network pane over the primary and a second server that is not logged on; the application's
+// server operations recorded.
+class ExplorerServerCommands : public ExplorerPaneSearch {
+protected:
+    ExplorerServerCommands() {
+        second = kestrel::Ptr<CQNServerConnection>(CQNServerConnection::newInstance());
+        second->SetConfiguredEndpoint(u"http://second.test:8080/veltrane/locator");
+        CQNServerList::GetInstance().Append(second.get());
+        ExplorerServerServices& services = ExplorerServerServices::Get();
+        services.removeServer = [this](CQNServerConnection* gone) { removed.push_back(gone); };
+        services.changeServerLoginUser = [this](CQNServerConnection* changed, LoginUserInfo& request) {
+            logOns << QStringLiteral("%1 %2").arg(appframe::toQString(request.userName)).arg(request.interactionLevel);
+            changed->SetState(0);  // the new user could not log on
+        };
+        network().UpdateView(-1, false);
+    }
+    ~ExplorerServerCommands() override { ExplorerServerServices::Get() = ExplorerServerServices(); }
+    CExplorerPane& network() { return pane(frame, 4); }
+    void selectServer(std::size_t row) {
+        ASSERT_GT(network().GetTree().GetServerRows().size(), row);
+        network().GetTreeCtrl().SelectAndReveal(network().GetTree().GetServerRows()[row].serverItem);
+    }
+
+    kestrel::Ptr<CQNServerConnection> second;
+    std::vector<CQNServerConnection*> removed;
+    QStringList logOns;
+};
+
+TEST_F(ExplorerServerCommands, AServerThatIsNotLoggedOnNeverBecomesTheActiveOne) {
+    selectServer(1);
+    QStringList shown;
+    const appframe::MessageBox::Answerer before =
+        appframe::MessageBox::setAnswerer([&](QMessageBox& box) { shown << box.text(); });
+    EXPECT_TRUE(network().OnTreeCommand(33816));
+    appframe::MessageBox::setAnswerer(before);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(
+        QStringLiteral("Unable to set the selected server as the primary server because it is not connected.")));
+    EXPECT_TRUE(CQNServerList::GetInstance().IsPrimary(primary.get()));
+}
+
+TEST_F(ExplorerServerCommands, ThePrimaryIsNeverRemovedAndRemoveUserDoesNothing) {
+    selectServer(0);
+    EXPECT_TRUE(network().OnTreeCommand(33811));
+    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(network().OnTreeCommand(33823));
+    selectServer(1);
+    EXPECT_TRUE(network().OnTreeCommand(33811));
+    EXPECT_EQ(removed, std::vector<CQNServerConnection*>{second.get()});
+    EXPECT_FALSE(network().OnTreeCommand(12345)) << "no command of the tree";
+}
+
+TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) {
+    selectServer(0);
+    EXPECT_TRUE(network().OnTreeCommand(33822));
+    EXPECT_EQ(logOns, (QStringList{QStringLiteral(" 3"), QStringLiteral("u 1")}));
+
+    // A server that was not logged on is tried once.
+    logOns.clear();
+    selectServer(1);
+    EXPECT_TRUE(network().OnTreeCommand(33822));
+    EXPECT_EQ(logOns, QStringList{QStringLiteral(" 3")});
+}
+
+// The Network pane over two logged-on servers: a search asks first, and the second server's folders
+// are fetched behind the progress dialog.
+class ExplorerSearchData : public ExplorerPaneSearch {
+protected:
+    ExplorerSearchData() {
+        second = kestrel::Ptr<CQNServerConnection>(CQNServerConnection::newInstance());
+        second->Initialize(secondServer.wideUrl("/veltrane/locator").c_str());
+        {
+            const RemoteLocatorHolder locator(second.get());
+            kestrel::WideString session;
+            kestrel::WideString error;
+            EXPECT_TRUE(locator->Login(u"u", u"p", u"QNClient", u"20.1.0.2208", u"host", session, error));
+        }
+        second->SetState(CQNServerConnection::StateLoggedOn);
+        second->SetUserName(u"u");
+        CQNServerList::GetInstance().Append(second.get());
+        network().UpdateView(-1, false);
+    }
+    CExplorerPane& network() { return pane(frame, 4); }
+
+    standin::StandIn secondServer{paneScenario()};
+    kestrel::Ptr<CQNServerConnection> second;
+};
+
+TEST_F(ExplorerSearchData, ASearchOverTwoServersAsksAndFetchesTheOthersFolders) {
+    CExplorerTreeModel& tree = network().GetTree();
+    ASSERT_EQ(tree.GetServerRows().size(), 2u);
+    ASSERT_TRUE(CExplorerTreeModel::IsVirtualFolder(tree.GetServerRows()[1].protocolsItem));
+    ASSERT_EQ(tree.IsSearchable(), 2);
+
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(answer)->click();
+    });
+    network().StartFind();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), QStringLiteral("You are going to search data on multiple servers. This may take a while.\n\n"
+                                            "Would you like to proceed?"));
+    EXPECT_TRUE(CExplorerTreeModel::IsVirtualFolder(tree.GetServerRows()[1].protocolsItem)) << "No loads nothing";
+
+    answer = QMessageBox::Yes;
+    network().StartFind();
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(CExplorerTreeModel::IsVirtualFolder(tree.GetServerRows()[1].protocolsItem));
+    EXPECT_NE(tree.findItemPath(kestrel::WideString(u"Protocols\\Demo"), second.get(), CExplorerTreeModel::ItemsOnly), nullptr);
+    EXPECT_EQ(tree.IsSearchable(), 0) << "everything loaded";
+}
+
+TEST_F(ExplorerSearchData, CancelKeepsWhatCameAndLeavesTheTreeToLoadTheRestLater) {
+    CExplorerTreeModel& tree = network().GetTree();
+    const appframe::MessageBox::Answerer before =
+        appframe::MessageBox::setAnswerer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    bool progressShown = false;
+    dialogtest::whenModal([&](QDialog& dialog) {
+        progressShown = dynamic_cast<CProgressReportDlg*>(&dialog) != nullptr;
+        dialog.reject();
+    });
+    network().StartFind();
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(tree.IsSearchable(), 2) << "a cancelled retrieval does not count as complete";
+    int items = 0;
+    for (ExplorerTreeNode* at = tree.GetNextItem(nullptr); at != nullptr; at = tree.GetNextItem(at)) {
+        ++items;
+    }
+    EXPECT_GT(items, 0);
+
+    // The next search loads the rest.
+    network().StartFind();
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(tree.IsSearchable(), 0);
 }
 
 }  // namespace

@@ -213,6 +213,13 @@ TEST_F(ExplorerTreeModelTest, TheNetworkTreeShowsEachServerByItsState) {
     }
     EXPECT_EQ(tree->GetConnectedServerCount(), 2);
 
+    // The tips: a failed server's is its error, cut to 256; a logged-on server and folders have none.
+    EXPECT_EQ(text(CExplorerTreeModel::ToolTipOf(*roots[1])), "Connection failed for unknown reason!");
+    failed->SetLastError(std::u16string(300, u'e').c_str());
+    EXPECT_EQ(text(CExplorerTreeModel::ToolTipOf(*roots[1])), std::string(253, 'e') + "...");
+    EXPECT_EQ(text(CExplorerTreeModel::ToolTipOf(*roots[0])), "");
+    EXPECT_EQ(text(CExplorerTreeModel::ToolTipOf(*roots[0]->children[1])), "");
+
     // Opening another server's folder fetches it once.
     ExplorerTreeNode* protocols = tree->findItemPath(W(u"Protocols"), other.get(), CExplorerTreeModel::FoldersOnly);
     ASSERT_NE(protocols, nullptr);

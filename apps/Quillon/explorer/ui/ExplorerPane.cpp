@@ -1,8 +1,10 @@
 // CExplorerPane: the explorer pane, its tree and its place in the main window's routing.
 #include "explorer/ui/ExplorerPane.h"
 
+#include "explorer/model/SearchHitList.h"
+#include "explorer/ui/SearchResultList.h"
+
 #include <QtCore/QTimer>
-#include <QtWidgets/QVBoxLayout>
 
 #include "connection/model/ServerList.h"
 #include "core/model/RegistryKeys.h"
@@ -71,13 +73,14 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     : iWyvNetCaptionPane(id, 0, kestrel::WideString()),
       m_index(index),
       m_frame(frame),
-      m_tree(std::make_unique<CExplorerTreeModel>(kindOf(index), tabNameOf(index), static_cast<iExplorerTreeHost&>(*this), lookups)) {
+      m_tree(std::make_unique<CExplorerTreeModel>(kindOf(index), tabNameOf(index), static_cast<iExplorerTreeHost&>(*this), lookups)),
+      m_images(images),
+      m_actions(actions) {
     setObjectName(QStringLiteral("CExplorerPane%1").arg(id));
     m_ctrl = new CExplorerTreeCtrl(*m_tree, std::move(images), this);
     m_ctrl->SetActions(std::move(actions));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_ctrl);
+    buildSearchRow();
+    installTreeHooks();
     setFocusProxy(m_ctrl);
     m_frame.GetExplorerRouting().SetPane(index, this);
     m_frame.GetExplorerEventHandler().RegisterObserver(this);
@@ -132,6 +135,10 @@ void CExplorerPane::UpdateView(int stamp, bool) {
         if (!m_created) {
             m_created = true;
             m_tree->OnCreate(stamp);
+            // A folder pane that starts in the flat view lists its items at once.
+            if (m_flatView && m_index <= 2) {
+                DoListSearch(true, true);
+            }
         } else {
             m_tree->UpdateView(stamp);
         }
@@ -217,7 +224,16 @@ void CExplorerPane::OnShowPane(bool shown) {
     }
 }
 
-bool CExplorerPane::HasFocus() { return m_ctrl->hasFocus(); }
+void CExplorerPane::ShowPaneContextMenu(const QPoint& point) {
+    iWyvNetCaptionPane::ShowPaneContextMenu(point);
+    kestrel::guardedCatch(kPaneClass, u"ShowPaneContextMenu", [&] {
+        if (!m_flatView) {
+            ShowTabContextMenu(point);
+        }
+    });
+}
+
+bool CExplorerPane::HasFocus() { return m_ctrl->hasFocus() || m_list->hasFocus() || m_search->HasFocus(1); }
 
 // A lookup before the tab has read its folder (a document opened at start) reads it first.
 void CExplorerPane::ensureCreated() {
@@ -247,11 +263,7 @@ bool CExplorerPane::LocateItem(const kestrel::WideString& path) {
         return false;
     }
     m_frame.ShowPane(GetId(), true);
-    for (ExplorerTreeNode* up = node->parent; up != nullptr; up = up->parent) {
-        m_tree->SetExpanded(up, true);
-    }
-    m_tree->SetSelection({node});
-    m_tree->SetFirstVisible(node);
+    m_ctrl->SelectAndReveal(node);
     m_ctrl->setFocus(Qt::OtherFocusReason);
     return true;
 }

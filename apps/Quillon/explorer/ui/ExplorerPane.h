@@ -9,11 +9,18 @@
 #include "document/model/ExplorerEvent.h"
 #include "explorer/model/ExplorerPaneWorker.h"
 #include "explorer/model/ExplorerTreeModel.h"
+#include "explorer/model/SearchPane.h"
+#include "explorer/ui/ExplorerSearchCombo.h"
 #include "explorer/ui/ExplorerTreeCtrl.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 
 class CMainFrame;
+class CSearchHitList;
+class CSearchResultList;
+class QToolButton;
+struct ExplorerTreeSelection;
+struct ExplorerListSelection;
 
 // Each pane has a worker thread for the change events it takes: the worker does the server's part
 // (the stamp, the folder's document) and hands the result to the UI thread, which alone changes
@@ -21,7 +28,9 @@ class CMainFrame;
 class CExplorerPane : public iWyvNetCaptionPane,
                       public iExplorerPaneLink,
                       public iExplorerEventObserver,
-                      private iExplorerTreeHost {
+                      private iExplorerTreeHost,
+                      private iSearchPane,
+                      private iExplorerSearchOwner {
     Q_OBJECT
 
 public:
@@ -44,20 +53,121 @@ public:
     kestrel::WideString GetTabName() override;
     int GetShownStamp() override { return m_tree->GetLastModifiedStamp(); }
     void UpdateView(int stamp, bool flag) override;
-    bool IsShowingSearchList() override { return false; }
+    bool IsShowingSearchList() override;
     bool LocateItem(const kestrel::WideString& path) override;
+    void EnsureFindListClosed() override;
+    void StartFind() override;
+    void FindNextItem(bool forward) override { FindNextItem(forward, false); }
+    void OnHitScoreChanged(const ComponentDefStruct& item) override;
+    // The main window's explorer commands (33661-33677), to the view that is shown.
+    void ExecuteCommand(int id) override;
+    bool IsCommandEnabled(int id) override;
 
     void OnShowPane(bool shown) override;
+    void ShowPaneContextMenu(const QPoint& point) override;
 
     // ---- Change events (the sender's thread, the UI thread)
     void OnChangeEvent(const ExplorerEvent& event) override;
     CExplorerPaneWorker& GetWorker() { return m_events; }
+
+    // ---- The search row and the flat view
+    static constexpr int ToggleId = 33606;
+    CExplorerSearchCombo& GetSearchCombo() { return *m_search; }
+    CSearchResultList& GetResultList() { return *m_list; }
+    CSearchHitList& GetHitList() { return *m_hits; }
+    QToolButton& GetToggleButton() { return *m_toggle; }
+    bool IsFlatView() const override { return m_flatView; }
+    // Flat view on or off (the toggle button's command).
+    void OnToggleFlatView();
+    // The search box emptied, the search forgotten.
+    void ResetSearch();
+    // What the user sees: the tree's lines, or the flat list's rows, and the drop-down list's rows
+    // while it shows.
+    QStringList VisibleLines() const;
+    // The tree's search: the next (or previous) hit, or row in the flat view.
+    void FindNextItem(bool down, bool extend) override;
+    // The help of the item in the Help pane (none: cleared).
+    void ShowItemHelp(const ComponentDefStruct* item) override;
+
+    // The tree's context-menu commands by id (the explorer's command table: the item and tab menus'
+    // commands and the server rows' ones); false for an id the pane does not handle.
+    bool OnTreeCommand(int id);
+
+    // ---- The tree's and the list's selection as the command rules read it
+    ExplorerTreeSelection TreeSelection() const;
+    ExplorerListSelection ListSelection() const;
+
+protected:
+    // The entry points of the menus and of the commands built beside the pane
+    // (ExplorerPaneMenus.cpp): the tree's context menu at the screen point (a right click on an
+    // item selects it first), the tab's, and import, export, copy and mail of the selection.
+    virtual void ShowContextMenu(const QPoint& screenPoint);
+    virtual void ShowTabContextMenu(const QPoint& screenPoint);
+    virtual void OnImport(bool folder);
+    virtual void OnExport();
+    virtual void OnCopyItem();
+    virtual void OnMailItem();
 
 private:
     // ---- iExplorerTreeHost
     std::vector<CQNServerConnection*> GetServers() override;
     kestrel::WideString GetSavedStateText(int index) override;
     bool IsPaneVisible() override;
+    void OnItemsChanging() override;
+
+    // ---- iSearchPane
+    iExplorerTree* GetSearchTree() override { return m_tree.get(); }
+    bool IsUpdateInterrupted() override;
+    bool IsSingleServerPane() const override { return m_index != 4; }
+    bool FindsEverywhere() const override { return false; }
+
+    // ---- iExplorerSearchOwner
+    void OnSearchTextChanged() override;
+    void OnSearchFocused() override;
+    void MoveSearchToNextPane() override;
+    void FocusView() override;
+    void OpenSelectedItem() override;
+    void RevealHit(int hitIndex) override;
+    bool TreeHasFocus() const override;
+
+    // ---- The search (ExplorerPaneSearch.cpp)
+    void buildSearchRow();
+    void handleTextChange(bool openListAllowed);
+    void UpdateHitList(bool force, bool regenerate, bool withSort);
+    void DoListSearch(bool force, bool regenerate);
+    void find(bool forward);
+    bool ConfirmSearch(const char16_t* verb);
+    // The search data of every server fetched behind the progress dialog (ExplorerPaneRetrieval.cpp);
+    // false when cancelled or failed, the folders fetched so far kept.
+    bool LoadSearchData();
+    void restoreSavedState();
+    void revealNode(ExplorerTreeNode* node);
+    bool viewsExist() const;
+    // The flat list's sort order, when the list is sorted by a column.
+    bool listSortInfo(struct HitListSortInfo& sort) const;
+
+    // ---- The commands (ExplorerPaneCommands.cpp)
+    void executeTreeCommand(int id);
+    void executeListCommand(int id);
+    const ComponentDefStruct* listSelectedRecord() const;
+    void OnTreeNewFolder();
+    void OnRename();
+    // Moving the selection (ExplorerPaneMove.cpp).
+    void OnMove();
+    void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
+    void installTreeHooks();
+    void clearTreeSelection();
+    // ---- The server rows' commands (ExplorerPaneServers.cpp)
+    CQNServerConnection* caretServer() const;
+    void OnTreeSetPrimaryServer();
+    void OnTreeChangeLoginUser();
+    void OnTreeSwitchAdminRole();
+    void OnTreeAddServer();
+    void OnTreeRemoveServer();
+    void OnTreeDelete();
+    bool runDelete(const std::vector<ComponentDefStruct*>& records, kestrel::WideString& failure);
+    void OnListDelete();
+    ExplorerTreeNode* caretNode() const;
 
     // The tree's server is the primary; a folder tab's mirror is the All pane's tree. False
     // without a primary server.
@@ -75,10 +185,28 @@ private:
     std::unique_ptr<CExplorerTreeModel> m_tree;
     CExplorerTreeCtrl* m_ctrl;
     bool m_created = false;
+    ExplorerImageSource m_images;
+    CExplorerTreeCtrl::Actions m_actions;
     CExplorerPaneWorker m_events;
     std::mutex m_factsLock;
     kestrel::WideString m_tabNameCopy;
     kestrel::Ptr<CQNServerConnection> m_serverCopy;
     std::atomic<int> m_shownStamp{-1};
+    // The search row and the flat view.
+    std::unique_ptr<CSearchHitList> m_hits;
+    CExplorerSearchCombo* m_search = nullptr;
+    QToolButton* m_toggle = nullptr;
+    CSearchResultList* m_list = nullptr;
+    bool m_flatView = false;
+    bool m_searchTextEmpty = false;
+    bool m_findForward = true;
+    kestrel::WideString m_searchText;
+    kestrel::WideString m_prevFindText;
+    ExplorerTreeNode* m_firstHit = nullptr;
+    ExplorerTreeNode* m_lastShownHit = nullptr;
+    ExplorerTreeNode* m_currentHit = nullptr;
+    CExplorerTreeModel::StateMap m_savedState;
+    // A text change waits to be handled: a search under way stops for it.
+    bool m_textChangeQueued = false;
     std::unique_ptr<WorkerLink> m_worker;  // last: its thread ends before the rest goes
 };

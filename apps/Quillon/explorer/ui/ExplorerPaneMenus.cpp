@@ -414,32 +414,6 @@ void importFolder(CExplorerPane& pane) {
     reportImport(pane, path, server);
 }
 
-// Takes Ctrl+C on the tree for the copy of the item's XML.
-class CopyKeyFilter : public QObject {
-public:
-    explicit CopyKeyFilter(CExplorerPane& pane) : QObject(&pane), m_pane(pane) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
-            return QObject::eventFilter(watched, event);
-        }
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->matches(QKeySequence::Copy)) {
-            return QObject::eventFilter(watched, event);
-        }
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        catchForWindow(kMenusClass, u"OnCopyToClipboard", [&] { copySelection(m_pane); });
-        return true;
-    }
-
-private:
-    CExplorerPane& m_pane;
-};
-
 // The entry of the text, ignoring the "&" of a mnemonic; null when there is none.
 const ExplorerMenuItem* findItem(const ExplorerMenu& menu, const QString& text) {
     for (const ExplorerMenuItem& item : menu.Items()) {
@@ -523,32 +497,16 @@ bool RunCommand(CExplorerPane& pane, int id) {
             handled = runVersionCommand(pane, id);
             break;
         default:
-            handled = false;
+            // The rest of the menu's commands are the pane's command table's.
+            handled = pane.OnTreeCommand(id);
         }
     });
     return handled;
 }
 
 void Install(CExplorerPane& pane) {
-    CExplorerTreeCtrl& ctrl = pane.GetTreeCtrl();
+    // The tree's right click and Ctrl+C reach the pane's entry points below.
     pane.GetTree().SetImportPrompter(&importDialogs());
-    // Ctrl+C on the tree copies the item's XML, before the main window's Copy takes the key.
-    ctrl.installEventFilter(new CopyKeyFilter(pane));
-    ctrl.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&ctrl, &QWidget::customContextMenuRequested, &pane, [&pane, &ctrl](const QPoint& at) {
-        catchForWindow(kMenusClass, u"OnContextMenu", [&] {
-            ExplorerTreeNode* clicked = CExplorerTreeItemModel::nodeOf(ctrl.indexAt(at));
-            const ExplorerMenu menu = BuildTreeMenu(pane, clicked);
-            if (menu.Count() == 0) {
-                return;
-            }
-            std::unique_ptr<QMenu> popup(ToPopup(menu, &ctrl));
-            QAction* chosen = popup->exec(ctrl.viewport()->mapToGlobal(at));
-            if (chosen != nullptr) {
-                RunCommand(pane, chosen->data().toInt());
-            }
-        });
-    });
 }
 
 QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text) {
@@ -561,3 +519,50 @@ QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& te
 }
 
 }  // namespace explorerpanemenus
+
+// ---- The pane's entry points: the tree's right click, its tab's, the routed import, export, copy
+// and mail.
+
+void CExplorerPane::ShowContextMenu(const QPoint& screenPoint) {
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnContextMenu", [&] {
+        CExplorerTreeCtrl& ctrl = GetTreeCtrl();
+        ExplorerTreeNode* clicked = CExplorerTreeItemModel::nodeOf(ctrl.indexAt(ctrl.viewport()->mapFromGlobal(screenPoint)));
+        const ExplorerMenu menu = explorerpanemenus::BuildTreeMenu(*this, clicked);
+        if (menu.Count() == 0) {
+            return;
+        }
+        std::unique_ptr<QMenu> popup(explorerpanemenus::ToPopup(menu, &ctrl));
+        if (QAction* chosen = popup->exec(screenPoint)) {
+            explorerpanemenus::RunCommand(*this, chosen->data().toInt());
+        }
+    });
+}
+
+void CExplorerPane::ShowTabContextMenu(const QPoint& screenPoint) {
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnTabContextMenu", [&] {
+        const ExplorerMenu menu = explorerpanemenus::BuildTreeMenu(*this, nullptr);
+        if (menu.Count() == 0) {
+            return;
+        }
+        std::unique_ptr<QMenu> popup(explorerpanemenus::ToPopup(menu, this));
+        if (QAction* chosen = popup->exec(screenPoint)) {
+            explorerpanemenus::RunCommand(*this, chosen->data().toInt());
+        }
+    });
+}
+
+void CExplorerPane::OnImport(bool folder) {
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnImport", [&] { folder ? explorerpanemenus::importFolder(*this) : explorerpanemenus::importFiles(*this); });
+}
+
+void CExplorerPane::OnExport() {
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnExport", [&] { explorerpanemenus::exportSelection(*this); });
+}
+
+void CExplorerPane::OnCopyItem() {
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnCopyToClipboard", [&] { explorerpanemenus::copySelection(*this); });
+}
+
+void CExplorerPane::OnMailItem() {
+    catchForWindow(explorerpanemenus::kMenusClass, u"OnMailTo", [&] { explorerpanemenus::mailSelection(*this); });
+}

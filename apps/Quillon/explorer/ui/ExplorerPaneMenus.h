@@ -1,6 +1,8 @@
 // The context menu of an explorer pane's tree: built for the right click by CExplorerMenuBuilder,
 // shown as a popup, and the commands of it that the explorer carries out here (refresh, collapse,
-// delete, export, mail, import of files and of a folder).
+// delete, export, mail, import of files and of a folder, the version commands); the others go to
+// the pane's command table. The file also holds the pane's entry points that show the menus and
+// carry out import, export, the clipboard copy and mail.
 #pragma once
 
 #include <QtCore/QString>
@@ -22,10 +24,11 @@ ExplorerMenu BuildTreeMenu(CExplorerPane& pane, ExplorerTreeNode* clicked);
 // item in bold.
 QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent);
 
-// Carries out the command on the pane's selection; false when it is not one of those here.
+// Carries out the command on the pane's selection; false when neither this file nor the pane's
+// command table carries it out.
 bool RunCommand(CExplorerPane& pane, int id);
 
-// Right clicks on the pane's tree open the menu.
+// The import prompter of the pane's tree (its right clicks reach ShowContextMenu by the pane).
 void Install(CExplorerPane& pane);
 
 // A right click on the item (or the empty space) and the item of that text chosen: "chosen",

@@ -2,7 +2,10 @@
 #include "explorer/ui/ExplorerTreeCtrl.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QScrollBar>
 
 #include "appframe/ImageList.h"
@@ -74,11 +77,10 @@ QVariant CExplorerTreeItemModel::data(const QModelIndex& index, int role) const 
             return font;
         }
         return {};
-    case Qt::ToolTipRole:
-        if (node->record != nullptr && !node->record->isFolder) {
-            return appframe::toQString(node->record->GetToolTipText(255));
-        }
-        return {};
+    case Qt::ToolTipRole: {
+        const kestrel::WideString tip = CExplorerTreeModel::ToolTipOf(*node);
+        return tip.isEmpty() ? QVariant() : QVariant(appframe::toQString(tip));
+    }
     default:
         return {};
     }
@@ -91,9 +93,24 @@ Qt::ItemFlags CExplorerTreeItemModel::flags(const QModelIndex& index) const {
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (node->record != nullptr) {
-        flags |= Qt::ItemIsDragEnabled;
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsEditable;
     }
     return flags;
+}
+
+bool CExplorerTreeItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    ExplorerTreeNode* node = nodeOf(index);
+    if (role == Qt::EditRole && node != nullptr && m_renamer) {
+        // The rename rebuilds the branch, which ends this item: it runs once the edit has closed.
+        const kestrel::WideString path = node->record != nullptr ? node->record->path : kestrel::WideString();
+        const QString text = value.toString();
+        QMetaObject::invokeMethod(this, [this, path, text] {
+            if (ExplorerTreeNode* still = m_tree.findItemPath(path, nullptr, CExplorerTreeModel::AnyItem)) {
+                m_renamer(still, text);
+            }
+        }, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void CExplorerTreeItemModel::BeginChange() {
@@ -146,6 +163,10 @@ void CExplorerTreeCtrl::applyTreeState() {
         selection.select(index, index);
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The caret stays on the selected item across the reset.
+    if (!m_tree.GetSelection().empty()) {
+        selectionModel()->setCurrentIndex(m_model->indexOf(m_tree.GetSelection().front()), QItemSelectionModel::NoUpdate);
+    }
     if (ExplorerTreeNode* top = m_tree.GetFirstVisible()) {
         scrollTo(m_model->indexOf(top), QAbstractItemView::PositionAtTop);
     }
@@ -160,7 +181,12 @@ void CExplorerTreeCtrl::onExpanded(const QModelIndex& index, bool expanded) {
     if (node == nullptr || node->expanded == expanded) {
         return;
     }
-    kestrel::guardedCatch(kCtrlClass, u"OnItemExpanded", [&] { m_tree.SetExpanded(node, expanded); });
+    kestrel::guardedCatch(kCtrlClass, u"OnItemExpanded", [&] {
+        m_tree.SetExpanded(node, expanded);
+        if (m_hooks.expandedByUser) {
+            m_hooks.expandedByUser();
+        }
+    });
 }
 
 void CExplorerTreeCtrl::onSelectionChanged() {
@@ -174,6 +200,9 @@ void CExplorerTreeCtrl::onSelectionChanged() {
         }
     }
     m_tree.SetSelection(selection);
+    if (m_hooks.selected) {
+        kestrel::guardedCatch(kCtrlClass, u"OnSelChanged", [&] { m_hooks.selected(); });
+    }
 }
 
 void CExplorerTreeCtrl::onTopChanged() {
@@ -240,4 +269,115 @@ bool CExplorerTreeCtrl::ExpandPath(const kestrel::WideString& path) {
         setExpanded(m_model->indexOf(at), true);
     }
     return true;
+}
+
+void CExplorerTreeCtrl::SelectAndReveal(ExplorerTreeNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    std::vector<ExplorerTreeNode*> above;
+    for (ExplorerTreeNode* up = node->parent; up != nullptr; up = up->parent) {
+        above.push_back(up);
+    }
+    for (auto up = above.rbegin(); up != above.rend(); ++up) {
+        if (!(*up)->expanded) {
+            m_tree.SetExpanded(*up, true);
+        }
+    }
+    m_tree.SetSelection({node});
+    const QModelIndex index = m_model->indexOf(node);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+// The view's current row counts only while it is selected: the focus alone puts it on the first row.
+ExplorerTreeNode* CExplorerTreeCtrl::CaretNode() const {
+    const QModelIndex at = currentIndex();
+    return at.isValid() && selectionModel()->isSelected(at) ? CExplorerTreeItemModel::nodeOf(at) : nullptr;
+}
+
+ExplorerTreeNode* CExplorerTreeCtrl::NextVisible(bool down) const {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) {
+        return CExplorerTreeItemModel::nodeOf(m_model->index(0, 0, QModelIndex()));
+    }
+    return CExplorerTreeItemModel::nodeOf(down ? indexBelow(at) : indexAbove(at));
+}
+
+void CExplorerTreeCtrl::SetPaneHooks(PaneHooks hooks) {
+    m_hooks = std::move(hooks);
+    m_model->SetRenamer(m_hooks.renamed);
+}
+
+void CExplorerTreeCtrl::EditLabel(ExplorerTreeNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    const QModelIndex index = m_model->indexOf(node);
+    setCurrentIndex(index);
+    edit(index);
+}
+
+namespace {
+
+bool isTreeOwnKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_F2 ||
+           (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) || key.matches(QKeySequence::Copy);
+}
+
+}  // namespace
+
+// The tree's own keys are claimed before the main window's shortcuts (its Delete, its Copy) see them.
+bool CExplorerTreeCtrl::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
+        isTreeOwnKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
+}
+
+// Enter, Delete, F2 and Ctrl+C are the tree's own keys; the main window's shortcuts never see them.
+void CExplorerTreeCtrl::keyPressEvent(QKeyEvent* event) {
+    const auto run = [&](const std::function<void()>& hook) {
+        if (hook) {
+            kestrel::guardedCatch(kCtrlClass, u"OnKeyDown", [&] { hook(); });
+        }
+        event->accept();
+    };
+    if (state() != QAbstractItemView::EditingState) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            return run(m_hooks.openSelected);
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            return run(m_hooks.deleteSelected);
+        }
+        if (event->key() == Qt::Key_F2) {
+            return run(m_hooks.rename);
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            return run(m_hooks.copy);
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CExplorerTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    kestrel::guardedCatch(kCtrlClass, u"OnRClick", [&] {
+        setFocus(Qt::MouseFocusReason);
+        const QModelIndex at = indexAt(event->pos());
+        if (at.isValid() && !selectionModel()->isSelected(at)) {
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        }
+        if (m_hooks.contextMenu) {
+            m_hooks.contextMenu(event->globalPos());
+        }
+    });
+}
+
+void CExplorerTreeCtrl::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (m_hooks.focused) {
+        kestrel::guardedCatch(kCtrlClass, u"OnSetFocus", [&] { m_hooks.focused(); });
+    }
 }

@@ -34,6 +34,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // A name typed into an item's label: handed on, never kept (what shows is what the rebuilt
+    // branch reads from the server).
+    void SetRenamer(std::function<void(ExplorerTreeNode*, const QString&)> renamer) { m_renamer = std::move(renamer); }
+
     QModelIndex indexOf(const ExplorerTreeNode* node) const;
     static ExplorerTreeNode* nodeOf(const QModelIndex& index);
 
@@ -47,6 +52,7 @@ Q_SIGNALS:
 private:
     CExplorerTreeModel& m_tree;
     ExplorerImageSource m_images;
+    std::function<void(ExplorerTreeNode*, const QString&)> m_renamer;
     int m_changes = 0;
 };
 
@@ -61,8 +67,25 @@ public:
         std::function<void(const std::vector<ComponentDefStruct>&, QWidget*)> startDrag;
     };
 
+    // What the tree's keys, right click, focus and expanders ask of its pane.
+    struct PaneHooks {
+        std::function<void()> openSelected;  // Enter
+        std::function<void()> deleteSelected;  // Delete
+        std::function<void()> rename;  // F2
+        std::function<void()> copy;  // Ctrl+C
+        std::function<void(const QPoint& screenPoint)> contextMenu;
+        std::function<void()> focused;
+        std::function<void()> expandedByUser;
+        std::function<void()> selected;  // the user changed the selection
+        std::function<void(ExplorerTreeNode*, const QString&)> renamed;  // the label's edit ended
+    };
+
     CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSource images, QWidget* parent);
     void SetActions(Actions actions) { m_actions = std::move(actions); }
+    void SetPaneHooks(PaneHooks hooks);
+    // The item's label opens for editing.
+    void EditLabel(ExplorerTreeNode* node);
+    bool IsEditingLabel() const { return state() == QAbstractItemView::EditingState; }
     CExplorerTreeModel& GetTree() { return m_tree; }
 
     // One line per visible row, indented by two blanks a level, "+" before a closed folder that
@@ -70,9 +93,19 @@ public:
     QStringList Lines() const;
     // Opens the folder of the path, and those above it, as clicks on their expanders do.
     bool ExpandPath(const kestrel::WideString& path);
+    // The item selected alone, the folders above it opened, and scrolled into view.
+    void SelectAndReveal(ExplorerTreeNode* node);
+    // The caret item (the current row, while it is selected); null for none.
+    ExplorerTreeNode* CaretNode() const;
+    // The item of the visible row below (or above) the caret; null at the end.
+    ExplorerTreeNode* NextVisible(bool down) const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void applyTreeState();
@@ -85,5 +118,6 @@ private:
     CExplorerTreeModel& m_tree;
     CExplorerTreeItemModel* m_model;
     Actions m_actions;
+    PaneHooks m_hooks;
     bool m_applying = false;
 };

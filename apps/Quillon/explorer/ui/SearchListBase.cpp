@@ -69,15 +69,25 @@ CSearchListBase::CSearchListBase(iSearchPane& pane, CSearchHitList& hits, QWidge
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { OnItemClicked(item); });
 }
 
-CSearchListBase::~CSearchListBase() = default;
+CSearchListBase::~CSearchListBase() { qDeleteAll(m_pending); }
 
 void CSearchListBase::SetDragStarter(DragStarter starter) { dragStarter() = std::move(starter); }
 
 void CSearchListBase::RemoveAllItems() {
     kestrel::guarded(kListClass, u"RemoveAllItems", [&] {
+        qDeleteAll(m_pending);
+        m_pending.clear();
         clear();
         m_rows.RemoveAllItems();
     });
+}
+
+// Tens of thousands of rows go into the list at once: one insertion instead of one per row.
+void CSearchListBase::FlushRows() {
+    if (!m_pending.empty()) {
+        addTopLevelItems(QList<QTreeWidgetItem*>(m_pending.begin(), m_pending.end()));
+        m_pending.clear();
+    }
 }
 
 QTreeWidgetItem* CSearchListBase::AddHitRow(int kind, bool used, bool wantHeadings, ComponentDefStruct* item) {
@@ -86,7 +96,8 @@ QTreeWidgetItem* CSearchListBase::AddHitRow(int kind, bool used, bool wantHeadin
         m_rows.AddHit(kind, used, wantHeadings);
         // Rows the model added before the hit: a spacer and a heading, or a heading alone.
         for (int row = before; row + 1 < m_rows.GetRowCount(); ++row) {
-            auto* descriptive = new QTreeWidgetItem(this);
+            auto* descriptive = new QTreeWidgetItem;
+            m_pending.push_back(descriptive);
             descriptive->setFlags(Qt::ItemIsEnabled);
             if (m_rows.GetRow(row).kind == SearchListRows::Heading) {
                 descriptive->setText(0, QString::fromLatin1(m_rows.GetHeadingRow() == 0 ? SuggestionsText : OtherSuggestionsText));
@@ -96,7 +107,8 @@ QTreeWidgetItem* CSearchListBase::AddHitRow(int kind, bool used, bool wantHeadin
                 descriptive->setForeground(0, palette().color(QPalette::Disabled, QPalette::Text));
             }
         }
-        auto* row = new QTreeWidgetItem(this);
+        auto* row = new QTreeWidgetItem;
+        m_pending.push_back(row);
         row->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(item)));
         row->setText(0, appframe::toQString(item->name));
         return row;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QtWidgets/QTreeWidget>
 
@@ -49,8 +50,10 @@ public:
     static void SetDragStarter(DragStarter starter);
 
 protected:
-    // The rows of one hit in fill order: the headings it needs first, then its own row.
+    // The rows of one hit in fill order: the headings it needs first, then its own row. The rows
+    // join the list at FlushRows, which ends every fill.
     QTreeWidgetItem* AddHitRow(int kind, bool used, bool wantHeadings, ComponentDefStruct* item);
+    void FlushRows();
     void AdjustRowProperties(bool sortedByColumn) { m_rows.AdjustRowProperties(sortedByColumn); }
     void startDrag(Qt::DropActions supportedActions) override;
     // An item's summary as its tip: at most 500 pixels wide, shown for 30 seconds.
@@ -64,4 +67,5 @@ private:
     void OnItemClicked(QTreeWidgetItem* item);
 
     SearchListRows m_rows;
+    std::vector<QTreeWidgetItem*> m_pending;
 };

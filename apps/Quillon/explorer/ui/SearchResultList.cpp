@@ -131,6 +131,7 @@ bool CSearchResultList::RepopulateList(bool redraw) {
                 return false;
             }
         }
+        FlushRows();
         AdjustRowProperties(m_sortedByColumn);
         if (redraw) {
             setUpdatesEnabled(true);

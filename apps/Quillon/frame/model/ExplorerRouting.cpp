@@ -35,6 +35,16 @@ void CExplorerRouting::SetLastActivePane(int id) {
 
 iExplorerPaneLink* CExplorerRouting::GetActivePane() const { return GetPane(GetActiveIndex()); }
 
+iExplorerPaneLink* CExplorerRouting::GetFocusedCommandPane() const {
+    for (int index : {0, 1, 2}) {
+        iExplorerPaneLink* pane = GetPane(index);
+        if (pane != nullptr && pane->HasFocus()) {
+            return pane;
+        }
+    }
+    return nullptr;
+}
+
 int CExplorerRouting::GetActiveIndex() const {
     for (int index : {1, 2, 0, kNetworkPaneIndex}) {
         iExplorerPaneLink* pane = GetPane(index);

@@ -39,6 +39,9 @@ public:
     virtual void FindNextItem(bool /*forward*/) {}
     // The item's usage score rose: it moves to its new rank in the pane's search hits.
     virtual void OnHitScoreChanged(const ComponentDefStruct& /*item*/) {}
+    // The main window's explorer commands (33661-33677) on the view the pane shows.
+    virtual void ExecuteCommand(int /*id*/) {}
+    virtual bool IsCommandEnabled(int /*id*/) { return false; }
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network
@@ -61,6 +64,8 @@ public:
     void SetLastActivePane(int id);
     // The first of Protocols, Components, User and Network that has the focus, else the last active.
     iExplorerPaneLink* GetActivePane() const;
+    // The first of the User, Protocols and Components panes that has the focus; null for none.
+    iExplorerPaneLink* GetFocusedCommandPane() const;
     int GetActiveIndex() const;
     // The pane id of an index (0 for an index out of range).
     static int PaneIdOf(int index);

@@ -181,8 +181,18 @@ void CMainFrame::InstallPaneCommands() {
         update.enable();
         update.setCheck(m_panesToggledOff);
     });
-    // The explorer's commands (33661-33676) come with the explorer panes, which forward them to the
-    // pane with the focus.
+    // The explorer's commands (33661-33677) go to the folder pane with the focus, whose shown view
+    // (the tree or the flat list) decides; with none they are disabled.
+    constexpr appframe::CommandId explorerProtocolLink = 33677;
+    m_commands->onCommandRange(CmdExplorerFirst, explorerProtocolLink, [this](appframe::CommandId id) {
+        if (iExplorerPaneLink* pane = m_explorerRouting->GetFocusedCommandPane()) {
+            pane->ExecuteCommand(static_cast<int>(id));
+        }
+    });
+    m_commands->onUpdateRange(CmdExplorerFirst, explorerProtocolLink, [this](appframe::CommandUpdate& update) {
+        iExplorerPaneLink* pane = m_explorerRouting->GetFocusedCommandPane();
+        update.enable(pane != nullptr && pane->IsCommandEnabled(static_cast<int>(update.id())));
+    });
 }
 
 void CMainFrame::InstallWebAndJobsCommands() {

@@ -1,6 +1,7 @@
 // CParamHelpPane and CPropertiesHelpView: the Help pane and its page.
 #include "frame/ui/ParamHelpPane.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
@@ -18,6 +19,7 @@
 #include "shell/ui/WyvNetApp.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/Application.h"
+#include "appframe/OwnedWorker.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
@@ -87,6 +89,11 @@ void CPropertiesHelpView::LoadHtmlHelp(const CWyvNetHtmlViewBase* view) {
             WriteBufferToWindow();
         }
     });
+}
+
+void CPropertiesHelpView::ShowHelpText(const kestrel::WideString& html) {
+    m_helpText = html;
+    WriteBufferToWindow();
 }
 
 void CPropertiesHelpView::ClearHelp() {
@@ -178,6 +185,71 @@ void CParamHelpPane::OnInitialUpdate() {
 void CParamHelpPane::Reset() {
     m_kind = HelpKind::Nothing;
     SetNode(nullptr);
+    m_explorerServer = kestrel::Ptr<CQNServerConnection>();
+    m_explorerPath = u"";
+}
+
+namespace {
+
+CParamHelpPane::ExplorerHelpSource& explorerHelpSource() {
+    static CParamHelpPane::ExplorerHelpSource source;
+    return source;
+}
+
+}  // namespace
+
+void CParamHelpPane::SetExplorerHelpSource(ExplorerHelpSource source) { explorerHelpSource() = std::move(source); }
+
+void CParamHelpPane::LoadExplorerHelp(CQNServerConnection* server, const kestrel::WideString& path) {
+    kestrel::guardedCatch(u"CParamHelpPane::LoadExplorerHelp", u"LoadExplorerHelp", [&] {
+        if (GetView() == nullptr) {
+            return;
+        }
+        if (m_kind == HelpKind::ExplorerItem && m_explorerServer.get() == server && m_explorerPath.equalsNoCase(path)) {
+            return;
+        }
+        Reset();
+        m_kind = HelpKind::ExplorerItem;
+        m_explorerServer = kestrel::Ptr<CQNServerConnection>(server);
+        m_explorerPath = path;
+        const std::uint64_t request = ++m_explorerRequest;
+        ClearWorkerThreads();
+        const ExplorerHelpSource source = explorerHelpSource();
+        if (!source || server == nullptr || path.isEmpty()) {
+            return;
+        }
+        auto worker = std::make_unique<appframe::OwnedWorker>();
+        const kestrel::Ptr<CQNServerConnection> keep(server);
+        QPointer<CParamHelpPane> pane(this);
+        worker->start([pane, source, keep, path, request](std::stop_token stop) {
+            kestrel::WideString html;
+            bool found = false;
+            kestrel::guardedCatch(u"CParamHelpPane", u"RetrieveHelp", [&] { found = source(keep.get(), path, html); });
+            if (!found || stop.stop_requested()) {
+                return;
+            }
+            // The answer counts only while the pane still waits for this very request.
+            QMetaObject::invokeMethod(pane, [pane, request, html] {
+                if (pane != nullptr && pane->m_kind == HelpKind::ExplorerItem && pane->m_explorerRequest == request) {
+                    if (CPropertiesHelpView* view = pane->GetView()) {
+                        view->ShowHelpText(html);
+                    }
+                }
+            }, Qt::QueuedConnection);
+        });
+        m_helpWorkers.push_back(std::move(worker));
+    });
+}
+
+void CParamHelpPane::ClearWorkerThreads() {
+    std::erase_if(m_helpWorkers, [](const std::unique_ptr<appframe::OwnedWorker>& worker) { return !worker->isRunning(); });
+}
+
+CParamHelpPane::~CParamHelpPane() {
+    for (const std::unique_ptr<appframe::OwnedWorker>& worker : m_helpWorkers) {
+        worker->requestStop();
+    }
+    m_helpWorkers.clear();
 }
 
 void CParamHelpPane::SetNode(CLinkNode* node) {

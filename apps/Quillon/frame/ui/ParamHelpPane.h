@@ -3,9 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "browser/ui/HtmlPane.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+
+class CQNServerConnection;
+namespace appframe {
+class OwnedWorker;
+}
 
 class CLinkNode;
 class CWyvNetHtmlViewBase;
@@ -31,6 +40,8 @@ public:
     // The page help of an HTML page's view.
     void LoadHtmlHelp(const CWyvNetHtmlViewBase* view);
     void ClearHelp();
+    // Help formatted elsewhere (an explorer item's).
+    void ShowHelpText(const kestrel::WideString& html);
 
     bool GetInitialResourceId(int& id) override;
     void OnDocumentComplete(const kestrel::WideString& url) override;
@@ -59,6 +70,16 @@ public:
     enum class HelpKind { Parameter = 0, Component = 1, ExplorerItem = 2, HtmlPage = 3, Nothing = 4 };
 
     CParamHelpPane(int id, kestrel::WideString helpTopic);
+    ~CParamHelpPane() override;
+
+    // The help of a database item as the page shows it, read from its server (a worker's thread):
+    // false when the item has none. The application installs it; none: explorer items show nothing.
+    using ExplorerHelpSource =
+        std::function<bool(CQNServerConnection* server, const kestrel::WideString& path, kestrel::WideString& html)>;
+    static void SetExplorerHelpSource(ExplorerHelpSource source);
+    // The selected explorer item's help, fetched by a worker of the pane's own; the same item again
+    // fetches nothing, a newer request drops an older one's late answer.
+    void LoadExplorerHelp(CQNServerConnection* server, const kestrel::WideString& path);
 
     void OnInitialUpdate() override;
     bool SetLinkNode(CLinkNode* node) override;
@@ -82,8 +103,15 @@ private:
     // The root address of the node's server, else of the first server; empty without one.
     kestrel::WideString ServerRoot() const;
 
+    // Finished workers go; a running one stays until it ends.
+    void ClearWorkerThreads();
+
     bool m_initialized = false;
     HelpKind m_kind = HelpKind::Nothing;
+    kestrel::Ptr<CQNServerConnection> m_explorerServer;
+    kestrel::WideString m_explorerPath;
+    std::uint64_t m_explorerRequest = 0;
     CLinkNode* m_node = nullptr;
     std::uint64_t m_nodeSerial = 0;
+    std::vector<std::unique_ptr<appframe::OwnedWorker>> m_helpWorkers;  // last: they end first
 };

@@ -1662,12 +1662,31 @@ QString CQuillonTestHook::TreeMenu(const QString& argument) {
     return explorerpanemenus::Choose(*pane, node, parts[2]);
 }
 
+// The text typed into the explorer pane's search box as a user types it, the box clicked first.
+QString CQuillonTestHook::Search(const QString& argument) {
+    const int bar = argument.indexOf(QLatin1Char('|'));
+    CExplorerPane* pane = bar < 0 ? nullptr : ExplorerPaneOf(argument.left(bar).toInt());
+    if (pane == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    if (QDockWidget* dock = frame()->GetDockablePane(argument.left(bar).toInt())) {
+        dock->raise();
+    }
+    CSearchEdit& edit = pane->GetSearchCombo().GetEdit();
+    edit.setFocus(Qt::MouseFocusReason);
+    typeText(&edit, argument.mid(bar + 1));
+    // The search runs once the keys have all arrived.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    return QStringLiteral("typed");
+}
+
 QString CQuillonTestHook::Pane(const QString& id) {
     iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(id.toInt(), 0) : nullptr;
     QStringList lines;
     if (CExplorerPane* explorer = ExplorerPaneOf(id.toInt())) {
         pane = explorer;
-        lines = explorer->GetTreeCtrl().Lines();
+        lines = explorer->VisibleLines();
     } else if (auto* jobs = dynamic_cast<CJobPane*>(pane)) {
         lines = jobs->Lines();
     } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
@@ -1838,6 +1857,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"treemenu", "<pane id>|<path>|<item>: a right click on that item of the explorer pane's tree (a folder tab's "
                      "own folder: its empty space) and the item of its menu chosen (\"no item\" when missing or greyed)",
          &CQuillonTestHook::TreeMenu},
+        {"search", "<pane id>|<text>: the text typed into that explorer pane's search box; \"pane\" then lists the "
+                   "drop-down list's hits first (\"hits: a, b\") while it shows",
+         &CQuillonTestHook::Search},
     };
     return verbs;
 }

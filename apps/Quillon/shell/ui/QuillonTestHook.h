@@ -100,6 +100,7 @@ private:
     QString MenuKeys(const QString&);
     QString Pane(const QString& id);
     QString Expand(const QString& argument);
+    QString Search(const QString& argument);
     CExplorerPane* ExplorerPaneOf(int id);
     QString PageLink(const QString& spec);
     static QStringList PageLines(CBaseHtmlWnd* window);

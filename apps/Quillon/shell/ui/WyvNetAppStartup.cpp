@@ -60,6 +60,7 @@
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/ui/SearchListBase.h"
+#include "explorer/model/ExplorerServerServices.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerVersionCommands.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
@@ -88,6 +89,9 @@
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WelcomeDlg.h"
 #include "document/ui/WyvNetDoc.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
+#include "connection/model/LoginUserInfo.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "shell/model/WyvNetDocShellServices.h"
 #include "document/ui/WyvNetUiUtils.h"
@@ -104,6 +108,13 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "zqcore/VltDir.h"
 #include "kestrel/Constants.h"
+#include "browser/model/ComponentHelpUtils.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "frame/ui/ParamHelpPane.h"
+#include "nodes/model/NodeUtils.h"
+#include "shell/model/ComponentLookups.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/NamedObjects.h"
 #include "zqcore/ServerConfig.h"
 
@@ -241,7 +252,62 @@ void openExplorerItem(CWyvNetApp& app, const ComponentDefStruct& item, int how) 
 
 // The explorer panes of the main window, and the states of their trees that the window keeps at
 // its close.
+// The application's server operations as the explorer's server commands call them.
+void installExplorerServerServices(CWyvNetApp& app) {
+    ExplorerServerServices& services = ExplorerServerServices::Get();
+    services.changeServer = [&app] { app.ChangeServer(); };
+    services.isRunningJobs = [&app] {
+        CMainFrame* frame = app.GetMainFrame();
+        for (appframe::DocumentTemplate* documents : frame != nullptr ? frame->GetDocumentTemplates()
+                                                                       : std::vector<appframe::DocumentTemplate*>()) {
+            for (appframe::Document* document : documents->documents()) {
+                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+                if (protocol != nullptr && protocol->IsRunning()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    services.changeServerToPrimary = [&app](int index) { app.ChangeServerToPrimary(index); };
+    services.changeServerLoginUser = [&app](CQNServerConnection* server, LoginUserInfo& request) {
+        app.ChangeServerLoginUser(server, request);
+    };
+    services.changeAdminPrivileges = [&app](CQNServerConnection* server, bool enable, bool refresh) {
+        app.ChangeAdminPrivileges(server, enable, refresh);
+    };
+    services.addServer = [&app] { app.AddServer(); };
+    services.removeServer = [&app](CQNServerConnection* server) { app.RemoveServer(server); };
+}
+
+// The help of a database item for the Help pane: the component read from its server (a retired
+// identity or class read under its replacement) and its "ComponentHelp" as the page shows it.
+bool explorerItemHelp(CQNServerConnection* server, const kestrel::WideString& path, kestrel::WideString& html) {
+    const RemoteXmldbHolder database(server);
+    kestrel::Ptr<kestrel::iComponentInfo> component;
+    const auto read = [&](const char16_t* name) {
+        return CComponentLookups::GetComponentInfoFromDb(database.get(), name, -1, true, false, false, component);
+    };
+    kestrel::WideString replacement;
+    kestrel::WideString text;
+    bool found = read(path.c_str());
+    if (!found && CNodeUtils::GuidIsDeprecated(server, path.c_str(), replacement, text)) {
+        found = read(replacement.c_str());
+    }
+    if (!found || component.get() == nullptr || component->getParameterValues() == nullptr) {
+        return false;
+    }
+    const kestrel::iProperty* help = component->getParameterValues()->find(VLT_ComponentHelp);
+    if (help == nullptr) {
+        return false;
+    }
+    CComponentHelpUtils::FormatComponentHelpDisplay(server->GetRootAddress().c_str(), help, html);
+    return true;
+}
+
 void installExplorerPanes(CWyvNetApp& app) {
+    installExplorerServerServices(app);
+    CParamHelpPane::SetExplorerHelpSource(explorerItemHelp);
     static std::unique_ptr<CExplorerItemLookups> lookups;
     lookups = std::make_unique<CExplorerItemLookups>(app.GetIconManager());
     CMainFrame::SetExplorerPaneFactory([&app](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
@@ -252,6 +318,7 @@ void installExplorerPanes(CWyvNetApp& app) {
                 return false;
             }
             state = pane->SaveStateText();
+            showList = pane->IsFlatView();
             return true;
         });
         CExplorerTreeCtrl::Actions actions;
@@ -312,6 +379,8 @@ void CWyvNetApp::addProgramSteps() {
     addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] {
         CMainFrame::SetExplorerPaneFactory(nullptr);
         CExplorerVersionCommands::SetVersionOpener(nullptr);
+        ExplorerServerServices::Get() = ExplorerServerServices();
+        CParamHelpPane::SetExplorerHelpSource(nullptr);
     });
 }
 

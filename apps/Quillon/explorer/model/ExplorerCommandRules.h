@@ -1,0 +1,86 @@
+// The enable rules of the explorer's commands: the tree's (selection count, caret item, readable
+// records) and the flat result list's, and which rule each of the pane's commands (33661-33677)
+// follows in the view that is shown.
+#pragma once
+
+#include <vector>
+
+#include "kestrel/BaseString.h"
+
+struct ComponentDefStruct;
+
+// What the tree's rules read of its selection.
+struct ExplorerTreeSelection {
+    // The selected items (the tree's count), and whether their records could be collected (they
+    // share one parent).
+    int count = 0;
+    bool recordsCollected = true;
+    std::vector<const ComponentDefStruct*> records;
+    // The caret item: there is one, and its record (null for a placeholder).
+    bool hasCaret = false;
+    const ComponentDefStruct* caret = nullptr;
+};
+
+// What the flat list's rules read: the selected rows' records in row order.
+struct ExplorerListSelection {
+    std::vector<const ComponentDefStruct*> records;
+};
+
+namespace explorerrules {
+
+// The pane's commands.
+enum PaneCommand {
+    CmdExport = 33661,
+    CmdImport = 33662,
+    CmdImportFolder = 33663,
+    CmdMove = 33664,
+    CmdOpen = 33665,
+    CmdAddToProtocol = 33666,
+    CmdRename = 33667,
+    CmdVersions = 33668,
+    CmdMail = 33669,
+    CmdHelp = 33670,
+    CmdDelete = 33671,
+    CmdNewFolder = 33672,
+    CmdRefresh = 33673,
+    CmdLocate = 33674,
+    CmdInspectWebService = 33675,
+    CmdCloseAll = 33676,
+    CmdProtocolLink = 33677,
+};
+constexpr int FirstPaneCommand = CmdExport;
+constexpr int LastPaneCommand = CmdProtocolLink;
+
+// The owner-access-only rule: a record without it, or one whose registered owner is the user of
+// its own server (A-Z folded).
+bool IsReadable(const ComponentDefStruct& record);
+
+// ---- The tree
+bool CanDeleteSelection(const ExplorerTreeSelection& selection);
+bool CanUseSingleSelection(const ExplorerTreeSelection& selection);
+bool CanOpenSelection(const ExplorerTreeSelection& selection);
+bool CanInspectWebService(const ExplorerTreeSelection& selection);
+// The caret's item (no folder); help and "add to protocol" also for an item the user cannot read.
+bool CanUseSelectedItem(const ExplorerTreeSelection& selection, int commandId);
+bool CanAddToSelectedFolder(const ExplorerTreeSelection& selection);
+
+// ---- The flat list
+bool ListCanDeleteOrExport(const ExplorerListSelection& selection);
+bool ListCanOpen(const ExplorerListSelection& selection);
+// One row; for rename, versions and mail also a readable one.
+bool ListCanUseItem(const ExplorerListSelection& selection, int commandId);
+bool ListCanInspectWebService(const ExplorerListSelection& selection);
+
+// ---- The pane's routing
+// Whether the view has a handler for the pane command (false: the command is ignored there).
+bool TreeHandles(int commandId);
+bool ListHandles(int commandId);
+// The command's state in the view; commands outside the pane's range are disabled.
+bool TreeCommandEnabled(int commandId, const ExplorerTreeSelection& selection);
+bool ListCommandEnabled(int commandId, const ExplorerListSelection& selection);
+
+// The part of the path after its last "\"; empty for an empty path, one without "\" or one whose
+// only "\" is its first character.
+kestrel::WideString GetNameFromPath(const kestrel::WideString& path);
+
+}  // namespace explorerrules

@@ -1,0 +1,546 @@
+// CExplorerPane: the main window's explorer commands routed to the tree or the flat list, their
+// enable rules, and the tree's editing commands that are built here (new folder, delete).
+#include <QtWidgets/QApplication>
+
+#include "Farwire2/XmldbSoap.h"
+#include "appframe/Text.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ServerConnection.h"
+#include "connection/model/ShellOpenHelper.h"
+#include "connection/model/WyvNetUtils.h"
+#include "core/model/ShellUI.h"
+#include "core/model/UserPreferences.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/ExplorerText.h"
+#include "explorer/model/ExplorerUtils.h"
+#include "explorer/ui/ExplorerDialogPrompter.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/SearchResultList.h"
+#include "frame/ui/MainFrame.h"
+#include "frame/ui/ParamHelpPane.h"
+#include "kestrelCore/CatchProtocol.h"
+
+namespace {
+
+constexpr const char16_t* kCommandClass = u"ExplorerPane";
+
+// A wait cursor for the scope's length.
+struct PaneWaitCursor {
+    PaneWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PaneWaitCursor() { QApplication::restoreOverrideCursor(); }
+    PaneWaitCursor(const PaneWaitCursor&) = delete;
+    PaneWaitCursor& operator=(const PaneWaitCursor&) = delete;
+};
+
+// The commands of the shown view that are not built: they stay disabled.
+bool isBuiltInTree(int id) {
+    using namespace explorerrules;
+    return id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+}
+
+bool isBuiltInList(int id) {
+    using namespace explorerrules;
+    return id != CmdRename && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+}
+
+void openWebService(QWidget* window, const ComponentDefStruct& record) {
+    if ((!record.isProtocol && !record.isFolder) || record.isSubprotocol) {
+        return;
+    }
+    const kestrel::WideString address = record.GetWsdlUrl();
+    CShellOpenHelper::GetInstance().OpenContentInWebBrowser(window, address.c_str(), false, true);
+}
+
+}  // namespace
+
+void CExplorerPane::installTreeHooks() {
+    CExplorerTreeCtrl::PaneHooks hooks;
+    hooks.openSelected = [this] { OpenSelectedItem(); };
+    hooks.deleteSelected = [this] { ExecuteCommand(explorerrules::CmdDelete); };
+    hooks.rename = [this] { ExecuteCommand(explorerrules::CmdRename); };
+    hooks.copy = [this] { OnCopyItem(); };
+    hooks.contextMenu = [this](const QPoint& point) { ShowContextMenu(point); };
+    hooks.focused = [this] {
+        m_frame.SetLastActiveExplorerPane(GetId());
+        EnsureFindListClosed();
+    };
+    hooks.expandedByUser = [this] { ResetSearch(); };
+    hooks.selected = [this] {
+        ExplorerTreeNode* caret = caretNode();
+        ShowItemHelp(caret != nullptr ? caret->record.get() : nullptr);
+    };
+    hooks.renamed = [this](ExplorerTreeNode* node, const QString& text) {
+        shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnEndLabelEdit",
+                            [&] { OnEndLabelEdit(node, text); });
+    };
+    m_ctrl->SetPaneHooks(std::move(hooks));
+}
+
+ExplorerTreeNode* CExplorerPane::caretNode() const { return m_ctrl->CaretNode(); }
+
+ExplorerTreeSelection CExplorerPane::TreeSelection() const {
+    ExplorerTreeSelection selection;
+    selection.count = static_cast<int>(m_tree->GetSelection().size());
+    std::vector<ComponentDefStruct*> records;
+    selection.recordsCollected = m_tree->GetSelectedItems(records);
+    selection.records.assign(records.begin(), records.end());
+    ExplorerTreeNode* caret = caretNode();
+    selection.hasCaret = caret != nullptr;
+    selection.caret = caret != nullptr ? caret->record.get() : nullptr;
+    return selection;
+}
+
+ExplorerListSelection CExplorerPane::ListSelection() const {
+    ExplorerListSelection selection;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        if (m_list->topLevelItem(row)->isSelected()) {
+            if (const ComponentDefStruct* record = m_list->GetRowItem(row)) {
+                selection.records.push_back(record);
+            }
+        }
+    }
+    return selection;
+}
+
+const ComponentDefStruct* CExplorerPane::listSelectedRecord() const {
+    const ExplorerListSelection selection = ListSelection();
+    return selection.records.size() == 1 ? selection.records.front() : nullptr;
+}
+
+bool CExplorerPane::IsCommandEnabled(int id) {
+    bool enabled = false;
+    kestrel::guardedCatch(kCommandClass, u"OnUpdateFileExplorerMenu", [&] {
+        if (m_flatView) {
+            enabled = explorerrules::ListHandles(id) && isBuiltInList(id) &&
+                      explorerrules::ListCommandEnabled(id, ListSelection());
+        } else {
+            enabled = explorerrules::TreeHandles(id) && isBuiltInTree(id) &&
+                      explorerrules::TreeCommandEnabled(id, TreeSelection());
+        }
+    });
+    return enabled;
+}
+
+void CExplorerPane::ExecuteCommand(int id) {
+    shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, u"OnFileExplorerMenu", [&] {
+        if (!IsCommandEnabled(id)) {
+            return;
+        }
+        if (m_flatView) {
+            executeListCommand(id);
+        } else {
+            executeTreeCommand(id);
+        }
+    });
+}
+
+void CExplorerPane::executeTreeCommand(int id) {
+    using namespace explorerrules;
+    ExplorerTreeNode* caret = caretNode();
+    const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
+    switch (id) {
+    case CmdExport:
+        OnExport();
+        break;
+    case CmdImport:
+    case CmdImportFolder:
+        OnImport(id == CmdImportFolder);
+        break;
+    case CmdOpen:
+    case CmdAddToProtocol:
+        if (record != nullptr && m_actions.open) {
+            const PaneWaitCursor wait;
+            m_actions.open(*record, id == CmdOpen ? 2 : 3);
+        }
+        break;
+    case CmdMail:
+        OnMailItem();
+        break;
+    case CmdDelete:
+        OnTreeDelete();
+        break;
+    case CmdNewFolder:
+        OnTreeNewFolder();
+        break;
+    case CmdRename:
+        OnRename();
+        break;
+    case CmdMove:
+        OnMove();
+        break;
+    case CmdRefresh: {
+        const PaneWaitCursor wait;
+        UpdateView(-1, false);
+        break;
+    }
+    case CmdInspectWebService:
+        if (record != nullptr) {
+            openWebService(&m_frame, *record);
+        }
+        break;
+    case CmdCloseAll:
+        m_tree->OnTreeCloseAll(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerPane::executeListCommand(int id) {
+    using namespace explorerrules;
+    const ComponentDefStruct* record = listSelectedRecord();
+    switch (id) {
+    case CmdExport:
+        OnExport();
+        break;
+    case CmdOpen:
+    case CmdAddToProtocol:
+        if (record != nullptr && m_actions.open) {
+            m_actions.open(*record, id == CmdOpen ? 2 : 3);
+        }
+        break;
+    case CmdMail:
+        OnMailItem();
+        break;
+    case CmdDelete:
+        OnListDelete();
+        break;
+    case CmdLocate:
+        if (record != nullptr) {
+            const kestrel::WideString path = record->path;
+            OnToggleFlatView();
+            LocateItem(path);
+        }
+        break;
+    case CmdInspectWebService:
+        if (record != nullptr) {
+            openWebService(&m_frame, *record);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CExplorerPane::clearTreeSelection() {
+    m_ctrl->clearSelection();
+    m_tree->SetSelection({});
+}
+
+bool CExplorerPane::OnTreeCommand(int id) {
+    bool handled = true;
+    shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnCommand", [&] {
+        ExplorerTreeNode* caret = caretNode();
+        const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
+        switch (id) {
+        case 32793:  // "Collapse All" of the item menu
+        case 33681:  // and of the tab menu
+            m_tree->OnTreeCloseAll(id == 33681);
+            break;
+        case 32794:
+            OnTreeDelete();
+            break;
+        case 33684:  // the tab menu's commands go to the tab's root
+            clearTreeSelection();
+            OnTreeNewFolder();
+            break;
+        case 32795:
+            OnTreeNewFolder();
+            break;
+        case 32798:
+            OnExport();
+            break;
+        case 32799:
+        case 32856:
+            if (record != nullptr && m_actions.open) {
+                const PaneWaitCursor wait;
+                m_actions.open(*record, id == 32799 ? 2 : 3);
+            }
+            break;
+        case 33682:
+        case 33683:
+            clearTreeSelection();
+            OnImport(id == 33683);
+            break;
+        case 32804:
+        case 32805:
+            OnImport(id == 32805);
+            break;
+        case 32810:
+            if (record != nullptr) {
+                openWebService(&m_frame, *record);
+            }
+            break;
+        case 32854:
+        case 32855:
+            OnMailItem();
+            break;
+        case 32899:
+            OnRename();
+            break;
+        case 32801:
+            OnMove();
+            break;
+        case 32932:
+        case 33685: {
+            const PaneWaitCursor wait;
+            UpdateView(-1, false);
+            break;
+        }
+        case 33811:
+            OnTreeRemoveServer();
+            break;
+        case 33816:
+            OnTreeSetPrimaryServer();
+            break;
+        case 33822:
+            OnTreeChangeLoginUser();
+            break;
+        case 33823:  // "Remove User" does nothing
+            break;
+        case 33825:
+            OnTreeAddServer();
+            break;
+        case 33826:
+            OnTreeSwitchAdminRole();
+            break;
+        default:
+            handled = false;
+            break;
+        }
+    });
+    return handled;
+}
+
+void CExplorerPane::OpenSelectedItem() {
+    kestrel::guardedCatch(kCommandClass, u"OpenSelectedItem", [&] {
+        if (!m_actions.open) {
+            return;
+        }
+        if (m_flatView) {
+            if (const ComponentDefStruct* record = listSelectedRecord()) {
+                m_actions.open(*record, 1);
+            }
+            return;
+        }
+        ExplorerTreeNode* caret = caretNode();
+        if (caret != nullptr && caret->record != nullptr && !caret->record->isFolder) {
+            m_actions.open(*caret->record, 1);
+        }
+    });
+}
+
+// ---- New folder
+
+void CExplorerPane::OnTreeNewFolder() {
+    ExplorerTreeNode* parent = caretNode();
+    if (parent != nullptr && (parent->record == nullptr || !parent->record->isFolder)) {
+        return;
+    }
+    if (!m_tree->GetSelection().empty() && parent == nullptr) {
+        return;
+    }
+    CQNServerConnection* server = parent != nullptr ? parent->record->connection.get() : m_tree->GetServer();
+    if (server == nullptr) {
+        return;
+    }
+    kestrel::WideString path;
+    path.format(u"%ls\\", parent != nullptr ? parent->record->path.c_str() : m_tree->GetTabName().c_str());
+    const kestrel::WideString name = m_tree->GenerateUniqueName(parent);
+    path.append(name.c_str(), name.getLength());
+    const bool created = shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, u"Create Folder", [&] {
+        RemoteXmldbHolder database(server);
+        database->CreateFolder(path.c_str());
+    });
+    if (!created) {
+        return;
+    }
+    ExplorerTreeNode* folder = m_tree->InsertNewFolder(parent, name, path, server);
+    m_ctrl->SelectAndReveal(folder);
+    m_ctrl->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Rename
+
+void CExplorerPane::OnRename() {
+    CQNServerConnection* server = m_tree->GetServer();
+    if (server != nullptr && server->IsInLoadBalancer()) {
+        CWyvNetUtils::PromptBlockedActionOnLoadBalancer(server, u"Rename");
+        return;
+    }
+    m_ctrl->EditLabel(caretNode());
+}
+
+// The typed name goes to the server; the branch is read again whether or not the server agreed.
+void CExplorerPane::OnEndLabelEdit(ExplorerTreeNode* node, const QString& text) {
+    if (node == nullptr || node->record == nullptr || text.isEmpty()) {
+        return;
+    }
+    CQNServerConnection* tabServer = m_tree->GetServer();
+    if (tabServer != nullptr && tabServer->IsInLoadBalancer()) {
+        return;
+    }
+    ComponentDefStruct& record = *node->record;
+    const kestrel::WideString name = appframe::toWideString(text);
+    CExplorerDialogPrompter prompter(this);
+    if (!CExplorerUtils::ValidateRename(&record, name, m_tree.get(), prompter)) {
+        return;
+    }
+    const kestrel::WideString oldPath = record.path;
+    const std::u16string old = explorertext::TextOf(oldPath);
+    const std::size_t delimiter = old.find_last_of(u"\\/");
+    kestrel::WideString newPath(delimiter == std::u16string::npos ? u"" : old.substr(0, delimiter + 1).c_str());
+    newPath.append(name.c_str(), name.getLength());
+    CQNServerConnection* server = record.connection.get();
+    const bool folder = record.isFolder;
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.code = ExplorerEvent::Renamed;
+    event.path = CExplorerUtils::GetBranchName(m_tree.get(), node);
+    event.server = kestrel::Ptr<CQNServerConnection>(server);
+    shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, folder ? u"Move Folder" : u"Move Component", [&] {
+        RemoteXmldbHolder database(server);
+        if (folder) {
+            database->MoveFolder(oldPath.c_str(), newPath.c_str());
+        } else {
+            database->MoveComponent(oldPath.c_str(), newPath.c_str());
+        }
+    });
+    m_tree->UpdateBranch(event.path, server);
+    m_frame.GetExplorerEventHandler().HandleEvent(event);
+}
+
+// ---- Delete
+
+// The deletion asked and done; a failure's text is kept for after the refresh. Whether something
+// may have changed.
+bool CExplorerPane::runDelete(const std::vector<ComponentDefStruct*>& records, kestrel::WideString& failure) {
+    bool deleted = false;
+    const PaneWaitCursor wait;
+    CExplorerDialogPrompter prompter(this);
+    try {
+        CExplorerUtils::DoDelete(m_tree.get(), records, deleted, prompter);
+    } catch (const kestrel::Exception& error) {
+        failure = kestrel::WideString(error.getMessageTotal() > 0 ? error.getErrorMessage(0) : u"");
+        deleted = true;
+    } catch (...) {
+        failure = u"Unknown exception caught in deletion.";
+        deleted = true;
+    }
+    return deleted;
+}
+
+void CExplorerPane::OnTreeDelete() {
+    std::vector<ComponentDefStruct*> records;
+    if (!m_tree->GetSelectedItems(records)) {
+        return;
+    }
+    // What to select afterwards: the caret's first unselected sibling after it, else before it.
+    ExplorerTreeNode* caret = caretNode();
+    kestrel::WideString caretPath;
+    kestrel::WideString neighbourPath;
+    if (caret != nullptr && caret->record != nullptr) {
+        caretPath = caret->record->path;
+        const auto& siblings = caret->parent != nullptr ? caret->parent->children : m_tree->GetRoots();
+        const auto& selected = m_tree->GetSelection();
+        auto unselected = [&](std::size_t row) {
+            ExplorerTreeNode* node = siblings[row].get();
+            return node->record != nullptr && std::find(selected.begin(), selected.end(), node) == selected.end();
+        };
+        for (std::size_t row = caret->row + 1; row < siblings.size() && neighbourPath.isEmpty(); ++row) {
+            if (unselected(row)) {
+                neighbourPath = siblings[row]->record->path;
+            }
+        }
+        for (std::size_t row = caret->row; row-- > 0 && neighbourPath.isEmpty();) {
+            if (unselected(row)) {
+                neighbourPath = siblings[row]->record->path;
+            }
+        }
+    }
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.code = ExplorerEvent::Nothing;
+    CQNServerConnection* server = m_tree->GetServer();
+    if (!records.empty() && records.front() != nullptr) {
+        event.code = ExplorerEvent::Deleted;
+        server = records.front()->connection.get();
+        event.server = kestrel::Ptr<CQNServerConnection>(server);
+        event.path = CExplorerUtils::GetBranchName(m_tree.get(), caret);
+    }
+    kestrel::WideString failure;
+    const bool deleted = runDelete(records, failure);
+    if (deleted && server != nullptr) {
+        m_tree->UpdateBranch(event.path, server);
+    }
+    ExplorerTreeNode* reselect = nullptr;
+    if (deleted && !neighbourPath.isEmpty()) {
+        reselect = m_tree->findItemPath(neighbourPath, server, CExplorerTreeModel::AnyItem);
+    }
+    if (reselect == nullptr && !caretPath.isEmpty()) {
+        reselect = m_tree->findItemPath(caretPath, server, CExplorerTreeModel::AnyItem);
+    }
+    if (reselect != nullptr) {
+        m_ctrl->SelectAndReveal(reselect);
+        m_ctrl->setFocus(Qt::OtherFocusReason);
+    }
+    if (deleted) {
+        m_frame.GetExplorerEventHandler().HandleEvent(event);
+    }
+    if (!failure.isEmpty()) {
+        throw kestrel::Exception(u"%ls", failure.c_str());
+    }
+}
+
+void CExplorerPane::OnListDelete() {
+    const ExplorerListSelection selection = ListSelection();
+    if (selection.records.empty()) {
+        return;
+    }
+    CQNServerConnection* server = selection.records.front()->connection.get();
+    for (const ComponentDefStruct* record : selection.records) {
+        if (record->connection.get() != server) {
+            CExplorerDialogPrompter(this).ShowError(kestrel::WideString(
+                u"Unable to delete components/protocols from different protocol databases at the same time."));
+            return;
+        }
+    }
+    // The list holds copies: the tree's own records are the ones deleted.
+    std::vector<ComponentDefStruct*> records;
+    for (const ComponentDefStruct* record : selection.records) {
+        if (ExplorerTreeNode* node = m_tree->findItemPath(record->path, server, CExplorerTreeModel::AnyItem)) {
+            records.push_back(node->record.get());
+        }
+    }
+    kestrel::WideString failure;
+    runDelete(records, failure);
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.senderKind = ExplorerEvent::FromPaneList;
+    event.code = ExplorerEvent::Deleted;
+    event.server = kestrel::Ptr<CQNServerConnection>(server);
+    event.path = m_index != 4 && m_index != 3 ? m_tree->GetTabName() : kestrel::WideString(u"All");
+    m_tree->UpdateBranch(event.path, server);
+    m_frame.GetExplorerEventHandler().HandleEvent(event);
+    if (!failure.isEmpty()) {
+        throw kestrel::Exception(u"%ls", failure.c_str());
+    }
+}
+
+// The Help pane shows the item's help; a folder, or none, clears it. Nothing on a slow network.
+void CExplorerPane::ShowItemHelp(const ComponentDefStruct* item) {
+    if (CQNUserPreferences::GetInstance().hasSlowNetwork) {
+        return;
+    }
+    auto* help = dynamic_cast<CParamHelpPane*>(m_frame.GetWyvNetPane(35496, 0));
+    if (help == nullptr) {
+        return;
+    }
+    if (item == nullptr || item->isFolder) {
+        help->ClearHelp();
+        return;
+    }
+    help->LoadExplorerHelp(item->connection.get(), item->path);
+}
