@@ -86,3 +86,21 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuImportsAFileIntoTheTabsFolder) {
     EXPECT_NE(operations().find("RegisterComponent"), std::string::npos) << operations();
     stop();
 }
+
+// "Show Versions..." on a protocol of the pane opens the versions dialog over its versions; it is
+// answered with Cancel and nothing is sent to change them.
+TEST_F(QuillonProgram, TheProtocolsPaneMenuShowsAProtocolsVersions) {
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=cancel"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Show Versions..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Show Versions...: chosen\n")
+        << messages();
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("VersionDLG: "), std::string::npos) << dialogs << messages();
+    keepDialogPicture("VersionDLG");
+    EXPECT_EQ(operations().find("SetComponentVersionsInfo"), std::string::npos) << operations();
+    stop();
+}
