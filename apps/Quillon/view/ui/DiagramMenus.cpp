@@ -77,6 +77,7 @@ const appframe::MenuEntry kNote[] = {
 const appframe::MenuEntry kComponent[] = {
     menuPopup(u"Component"),
     menuItem(NodeSetParameters),
+    menuItem(NodeEditComponent),
     menuItem(NodeReplaceWithLatest),
     menuSeparator(),
     menuItem(NodeSave),
@@ -90,6 +91,7 @@ const appframe::MenuEntry kSubprotocol[] = {
     menuPopup(u"Subprotocol"),
     menuItem(OpenSubprotocol),
     menuItem(NodeSetProtocolParameters),
+    menuItem(NodeEditComponent),
     menuItem(ShowDeepestError),
     menuSeparator(),
     menuItem(ReplaceShortcutWithCopy),

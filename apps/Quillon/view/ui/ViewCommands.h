@@ -101,6 +101,8 @@ inline constexpr CommandSpec NodeAddWatch{33875, u"node.watch.add", u"Add Watch"
 inline constexpr CommandSpec NodeRemoveWatch{33852, u"node.watch.remove", u"Remove Watch"};
 inline constexpr CommandSpec NodeSetParameters{32943, u"node.parameters", u"Set Parameters", nullptr,
                                                u"Set Parameters\nSet Parameters"};
+inline constexpr CommandSpec NodeEditComponent{32903, u"node.editcomponent", u"Edit Component...", nullptr, nullptr,
+                                               u"Shift+DblClick"};
 inline constexpr CommandSpec NodeSetProtocolParameters{32773, u"node.protocolparameters", u"Set Protocol Parameters",
                                                        nullptr, u"Set Protocol Parameters\nSet Protocol Parameters"};
 inline constexpr CommandSpec NodeRunFromHere{33891, u"node.run.fromhere", u"Protocol from Here"};

@@ -1,0 +1,340 @@
+// The component definition editor offscreen over a real protocol document: the interface grid's
+// commands with the real define-parameter dialog, the builder page's buttons, and the view's
+// opening of the editor with its undo step and Cancel.
+#include <functional>
+#include <string>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+
+#include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "browser/ui/DefineParameterDlg.h"
+#include "browser/ui/InterfaceBuilder.h"
+#include "browser/ui/InterfaceEditor.h"
+#include "browser/ui/InterfacePropertyGrid.h"
+#include "browser/ui/ParamDefPages.h"
+#include "browser/ui/PurposeDescriptionPage.h"
+#include "definitions/model/InterfaceEditorRules.h"
+#include "definitions/ui/PropSheetResize.h"
+#include "document/tests/DocumentFixture.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "kestrel/StringArrayValue.h"
+#include "zqParser/Parameter.h"
+
+namespace DocumentTest {
+namespace {
+
+using namespace ifacerules;
+
+std::string ifaceTestText(const QString& text) { return text.toStdString(); }
+
+// What the define-parameter dialog does when it comes up modally: a new name (empty: kept), a type
+// (empty: kept), then OK or Cancel.
+struct DialogAnswer {
+    QString name;
+    QString type;
+    bool ok = true;
+};
+
+void answerDefineParameterDialog(const DialogAnswer& answer, bool& shown) {
+    QTimer::singleShot(0, [answer, &shown] {
+        auto* dialog = qobject_cast<CDefineParameterDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        shown = true;
+        if (!answer.name.isEmpty()) {
+            dialog->DefinitionPage()->NameEdit()->setText(answer.name);
+        }
+        if (!answer.type.isEmpty()) {
+            dialog->DefinitionPage()->TypeCombo()->setCurrentText(answer.type);
+        }
+        if (answer.ok) {
+            dialog->OnOK();
+        } else {
+            dialog->OnCancel();
+        }
+    });
+}
+
+// Component "A" with "Rows", the group "Group" of "G1" and "G2", the implementation parameter
+// "Impl" and the runtime parameter "RunToCompletion", in a protocol document.
+class InterfaceEditorTest : public DocumentFixture {
+protected:
+    InterfaceEditorTest() {
+        // The rows' filter asks of the primary server; copies go to the program's clipboard.
+        utilities.connection = &facts;
+        utilities.clipboard = &clipboard;
+        scope = std::make_unique<ParameterUtil::ScopedServices>(utilities);
+        auto protocol = newProtocol(u"Iface", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        auto member = newComponent(u"A");
+        member->setLocalID(0);
+        declare(member.get(), u"Rows", 0);
+        declare(member.get(), u"Group", 0);
+        declare(member.get(), u"G1", 0);
+        declare(member.get(), u"G2", 0);
+        declare(member.get(), u"Impl", 1);
+        declare(member.get(), u"RunToCompletion", 0);
+        groupOf(member.get(), u"Group")->addMember(u"G1");
+        groupOf(member.get(), u"Group")->addMember(u"G2");
+        list->addComponent(member.get(), false);
+        doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        view = doc->GetView();
+        view->InstallCommands(commands);
+        a = node(doc, u"A");
+        doc->SetModifiedFlag(false);
+    }
+    ~InterfaceEditorTest() override { CWyvNetView::SetInterfaceEditorOpener(nullptr); }
+
+    static void declare(kestrel::iComponentInfo* component, const char16_t* name, int userImpl) {
+        auto* parameters = static_cast<kestrel::iParameterCollection*>(
+            component->getParameterValues()->findAs(kestrel::iParameterCollection::Tag()));
+        kestrel::iParameter* parameter = parameters->declare(name);
+        parameter->setType(u"StringType");
+        parameter->setFlags(CParameter::FLAG_VISIBLE);
+        parameter->setUserImpl(static_cast<kestrel::UserImplState>(userImpl));
+    }
+    static kestrel::iGroupParameter* groupOf(kestrel::iComponentInfo* component, const char16_t* name) {
+        kestrel::iProperty* property = component->getParameterValues()->find(name);
+        return static_cast<kestrel::iGroupParameter*>(property->findAs(kestrel::iGroupParameter::Tag()));
+    }
+    kestrel::iPropertyCollection* parameters() const { return a->GetComponentInfo()->getParameterValues(); }
+    int flagsOf(const char16_t* name) const {
+        return static_cast<kestrel::iParameter*>(parameters()->find(name)->findAs(kestrel::iParameter::Tag()))->getFlags();
+    }
+    std::string names() const {
+        std::string out;
+        // The component's own settings ("ComponentIcon" and the like) are left out.
+        for (std::uint32_t i = 0; i < parameters()->getSize(); ++i) {
+            const std::string name = narrow(kestrel::WideString(parameters()->get(i)->getName()));
+            if (name.rfind("Component", 0) != 0) {
+                out += (out.empty() ? "" : ",") + name;
+            }
+        }
+        return out;
+    }
+    // A builder page of the mode over component A, shown.
+    std::unique_ptr<CInterfaceBuilder> page(int mode) {
+        auto made = std::make_unique<CInterfaceBuilder>(nullptr, mode);
+        made->Grid()->SetImplementationGrid(mode == kModeImplementation);
+        made->Grid()->SetRuntimeGrid(mode == kModeRuntime);
+        made->SetComponent(a->GetComponentInfo(), parameters());
+        made->resize(500, 400);
+        made->EnsureCreated();
+        return made;
+    }
+    // The editor as the program opens it, on the node, driven by body while it is up.
+    void openEditor(CLinkNode* on, int context, std::function<void(CInterfaceEditor&)> body) {
+        CWyvNetView::SetInterfaceEditorOpener([body](CWyvNetView&, CLinkNode& target, int mode, const kestrel::WideString& select,
+                                                     const CWyvNetView::InterfaceEditorSettle& settle) {
+            CWyvNetView::InterfaceEditorAnswer answer;
+            CInterfaceEditor editor(nullptr, target, mode, false);
+            editor.SetSelectName(select);
+            EXPECT_TRUE(editor.Create());
+            body(editor);
+            answer.accepted = editor.result() == CQuillonBaseDlg::IDOK;
+            answer.before = editor.GetNodeSnapshot();
+            editor.close();
+            settle(answer);
+        });
+        view->SetHookedNode(on);
+        view->InterfaceBuilder(context, kestrel::WideString(u""));
+    }
+
+    std::string lastStep() const {
+        kestrel::WideString name;
+        CWyvNetDoc* owner = nullptr;
+        doc->GetTopCommand(name, false, owner);
+        return narrow(name);
+    }
+
+    gridtest::ScriptedConnectionFacts facts;
+    gridtest::ClipboardOwner clipboard;
+    ParameterUtilServices utilities;
+    std::unique_ptr<ParameterUtil::ScopedServices> scope;
+    appframe::CommandTable commands;
+    CWyvNetDoc* doc = nullptr;
+    CWyvNetView* view = nullptr;
+    CLinkNode* a = nullptr;
+};
+
+TEST_F(InterfaceEditorTest, EachTabShowsItsOwnParametersWithMembersBelowTheirGroup) {
+    const struct {
+        int mode;
+        const char* rows;
+    } cases[] = {{kModeParameters, "Rows,Group,G1,G2"}, {kModeImplementation, "Impl"}, {kModeRuntime, "RunToCompletion"}};
+    for (const auto& c : cases) {
+        auto shown = page(c.mode);
+        EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), c.rows) << c.mode;
+    }
+    auto parametersPage = page(kModeParameters);
+    grids::PropertyGridItem* g1 = parametersPage->Grid()->findItem(QStringLiteral("G1"));
+    ASSERT_NE(g1, nullptr);
+    ASSERT_NE(g1->parentItem(), nullptr);
+    EXPECT_EQ(ifaceTestText(g1->parentItem()->caption()), "Group");
+}
+
+TEST_F(InterfaceEditorTest, AddWithAGroupSelectedPlacesTheNewParameterAfterTheGroupsLastMember) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    bool asked = false;
+    answerDefineParameterDialog({QStringLiteral("Limit"), QString(), true}, asked);
+    shown->OnCommand(kAdd);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(names(), "Rows,Group,G1,G2,Limit,Impl,RunToCompletion");
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"Limit"));
+    EXPECT_EQ(ifaceTestText(shown->Grid()->selectedItem()->caption()), "Limit");
+    EXPECT_EQ(ifaceTestText(shown->Grid()->findItem(QStringLiteral("Limit"))->parentItem()->caption()), "Group");
+}
+
+TEST_F(InterfaceEditorTest, CancelAfterRenamingTheNewParameterLeavesNoParameterBehind) {
+    auto shown = page(kModeParameters);
+    const std::string before = names();
+    for (const DialogAnswer& answer : {DialogAnswer{QStringLiteral("Renamed"), QString(), false}, DialogAnswer{QString(), QString(), false}}) {
+        bool asked = false;
+        answerDefineParameterDialog(answer, asked);
+        shown->OnCommand(kAdd);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(names(), before) << ifaceTestText(answer.name);
+        EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), "Rows,Group,G1,G2");
+    }
+}
+
+TEST_F(InterfaceEditorTest, DeletingAGroupDeletesItsMembersAndSelectsTheRowBeforeWhenItWasLast) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->OnCommand(kDelete);
+    EXPECT_EQ(names(), "Rows,Impl,RunToCompletion");
+    EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), "Rows");
+    ASSERT_NE(shown->Grid()->selectedItem(), nullptr);
+    EXPECT_EQ(ifaceTestText(shown->Grid()->selectedItem()->caption()), "Rows");
+}
+
+TEST_F(InterfaceEditorTest, HidingAGroupHidesItsMembersAndTheToggleButtonSaysWhatItWillDo) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->UpdateButtons();
+    EXPECT_EQ(ifaceTestText(shown->Button(kToggleHidden)->toolTip()), "Hide parameter in interface");
+    shown->OnCommand(kToggleHidden);
+    for (const char16_t* name : {u"Group", u"G1", u"G2"}) {
+        EXPECT_NE(flagsOf(name) & CParameter::FLAG_HIDDEN, 0) << narrow(kestrel::WideString(name));
+    }
+    EXPECT_EQ(flagsOf(u"Rows") & CParameter::FLAG_HIDDEN, 0);
+    EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), "Rows,Group,G1,G2") << "hidden rows stay on their tab";
+    EXPECT_EQ(ifaceTestText(shown->Button(kToggleHidden)->toolTip()), "Show parameter in interface");
+}
+
+TEST_F(InterfaceEditorTest, MovingAParameterToTheImplementationTabTakesItOutOfItsGroup) {
+    auto parametersPage = page(kModeParameters);
+    auto implementationPage = page(kModeImplementation);
+    ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("G2")));
+    parametersPage->OnCommand(kMove);
+    implementationPage->Grid()->LoadGrid();
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->RowCaptions().join(',')), "Rows,Group,G1");
+    EXPECT_EQ(ifaceTestText(implementationPage->Grid()->RowCaptions().join(',')), "G2,Impl");
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"G2"));
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->selectedItem()->caption()), "G1") << "the row before takes the selection";
+    ASSERT_TRUE(implementationPage->Grid()->SelectCaption(QStringLiteral("Impl")));
+    implementationPage->UpdateButtons();
+    EXPECT_EQ(ifaceTestText(implementationPage->Button(kMove)->toolTip()), "Move to Parameters Tab");
+}
+
+TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {
+    auto runtime = page(kModeRuntime);
+    EXPECT_FALSE(runtime->Button(kAdd)->isEnabled());
+    EXPECT_FALSE(runtime->Button(kEdit)->isEnabled()) << "nothing selected";
+    ASSERT_TRUE(runtime->Grid()->SelectCaption(QStringLiteral("RunToCompletion")));
+    runtime->UpdateButtons();
+    EXPECT_TRUE(runtime->Button(kEdit)->isEnabled());
+    EXPECT_FALSE(runtime->Button(kDelete)->isEnabled());
+    EXPECT_TRUE(runtime->Button(kLink)->isHidden());
+    EXPECT_NE(ifaceTestText(runtime->HelpLineText()).find("Runtime parameters cannot be added or deleted."), std::string::npos);
+}
+
+TEST_F(InterfaceEditorTest, TheEditorOnAComponentShowsItsPagesAndStoresNineHelpEntries) {
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry : {u"", u"Sums rows  ", u"All of them", u"Generic", u"in"}) {
+        help.add(kestrel::WideString(entry));
+    }
+    a->SetStringArrayPropertyForSystem(VLT_ComponentHelp, help);
+    std::string tabTexts;
+    std::string title;
+    openEditor(a, 2, [&](CInterfaceEditor& editor) {
+        title = ifaceTestText(editor.windowTitle());
+        for (int i = 0; i < editor.Sheet()->count(); ++i) {
+            tabTexts += (i == 0 ? "" : ",") + ifaceTestText(editor.Sheet()->tabText(i));
+        }
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.HelpPage());
+        editor.OnCancel();
+    });
+    EXPECT_EQ(tabTexts, "Help Text,Parameters,Runtime,Implementation");
+    EXPECT_EQ(title, "Edit - A");
+    // The node holds the normalised list from the moment the editor opened, so Cancel keeps it.
+    kestrel::Array<kestrel::WideString> stored;
+    a->GetStringArrayPropertyForUI(VLT_ComponentHelp, stored);
+    ASSERT_EQ(stored.getSize(), 9u);
+    EXPECT_EQ(narrow(stored[1]), "Sums rows");
+    EXPECT_EQ(narrow(stored[2]), "All of them");
+    EXPECT_EQ(narrow(stored[3]), "Generic");
+    EXPECT_EQ(narrow(stored[8]), "");
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, AnAddedParameterIsOneUndoStepAndCancelRestoresTheNodesBytes) {
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.Page(kPageParameters));
+        bool asked = false;
+        answerDefineParameterDialog({QStringLiteral("Label"), QStringLiteral("StringType"), true}, asked);
+        editor.Builder(kPageParameters)->OnCommand(kAdd);
+        EXPECT_TRUE(asked);
+        editor.OnOK();
+    });
+    ASSERT_NE(parameters()->find(u"Label"), nullptr);
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(lastStep(), "Interface Editor");
+
+    doc->SetModifiedFlag(false);
+    kestrel::Array<unsigned char> before;
+    a->SerializeToArray(before, false);
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        ASSERT_TRUE(editor.Builder(kPageParameters)->Grid()->SelectCaption(QStringLiteral("Label")));
+        editor.Builder(kPageParameters)->OnCommand(kDelete);
+        editor.OnCancel();
+    });
+    kestrel::Array<unsigned char> after;
+    a->SerializeToArray(after, false);
+    ASSERT_EQ(after.getSize(), before.getSize());
+    for (std::uint32_t i = 0; i < after.getSize(); ++i) {
+        ASSERT_EQ(after[i], before[i]) << i;
+    }
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandOpensTheEditor) {
+    const std::string before = lastStep();
+    bool opened = false;
+    CWyvNetView::SetInterfaceEditorOpener([&](CWyvNetView&, CLinkNode& target, int context, const kestrel::WideString&,
+                                              const CWyvNetView::InterfaceEditorSettle& settle) {
+        opened = &target == a && context == 1;
+        CInterfaceEditor editor(nullptr, target, context, false);
+        EXPECT_TRUE(editor.Create());
+        editor.OnOK();
+        settle({true, editor.GetNodeSnapshot()});
+        editor.close();
+    });
+    view->SetHookedNode(a);
+    EXPECT_TRUE(commands.execute(32903));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(lastStep(), before);
+    EXPECT_FALSE(doc->isModified());
+}
+
+}  // namespace
+}  // namespace DocumentTest

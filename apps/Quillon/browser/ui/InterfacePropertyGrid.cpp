@@ -1,0 +1,468 @@
+// CInterfacePropertyGrid: the rows of one interface tab and the commands on them.
+#include "browser/ui/InterfacePropertyGrid.h"
+
+#include <vector>
+
+#include "browser/ui/DefineParameterDlg.h"
+#include "connection/model/ServerConnection.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "editors/ui/ScriptWords.h"
+#include "grids/model/GridParameterServices.h"
+#include "grids/model/ParameterClipboard.h"
+#include "grids/model/ParameterNaming.h"
+#include "grids/model/ParameterUtil.h"
+#include "grids/ui/ParameterGlyphs.h"
+#include "grids/ui/PropertyGridItems.h"
+#include "grids/ui/PropertyGridView.h"
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "kestrel/CText.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Throw.h"
+#include "kestrelCore/Exception.h"
+#include "kestrel/NullValue.h"
+#include "kestrel/OnFailure.h"
+#include "kestrel/iComponentInfo.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "Xylem/ProtocolPromotionHelper.h"
+#include "zqParser/ImplementationOptions.h"
+#include "zqParser/Parameter.h"
+#include "zqbaseclient/ParameterUtils.h"
+
+#include <QtWidgets/QTreeView>
+
+namespace {
+
+constexpr const char16_t* kInterfaceGridClass = u"CInterfacePropertyGrid";
+constexpr int kVisibleFlag = 2;
+constexpr int kHiddenFlag = 8;
+
+kestrel::iParameter* interfaceParameterOf(kestrel::iProperty* property) {
+    return property != nullptr ? static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
+                               : nullptr;
+}
+
+kestrel::iGroupParameter* interfaceGroupOf(kestrel::iProperty* property) {
+    return property != nullptr
+               ? static_cast<kestrel::iGroupParameter*>(property->findAs(kestrel::iGroupParameter::Tag()))
+               : nullptr;
+}
+
+bool interfaceSameType(const char16_t* type, const char16_t* other) {
+    return kestrel::compareNoCase(type != nullptr ? type : u"", other) == 0;
+}
+
+// A command's failure is shown to the user; what it changed before stays changed.
+template <class Body>
+void interfaceCommand(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& e) {
+        e.appendCaughtAndThrownClass(kInterfaceGridClass, method);
+        ShowExceptionDialog(e);
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kInterfaceGridClass, method);
+    }
+}
+
+}  // namespace
+
+CInterfacePropertyGrid::CInterfacePropertyGrid(CQNServerConnection* connection, QWidget* parent)
+    : CPropertyGridBase(parent), m_connection(connection) {
+    SetAllowEdit(false);
+}
+
+CInterfacePropertyGrid::~CInterfacePropertyGrid() = default;
+
+void CInterfacePropertyGrid::SetLinkNode(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* collection) {
+    resetContent();
+    m_component = component;
+    SetPropertyCollection(collection);
+    LoadGrid();
+}
+
+void CInterfacePropertyGrid::LoadGrid() {
+    kestrel::guarded(kInterfaceGridClass, u"LoadGrid", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        if (collection == nullptr) {
+            return;
+        }
+        const int top = topRowIndex();
+        grids::PropertyGridItem* selected = selectedItem();
+        const QString kept = selected != nullptr ? selected->caption() : QString();
+        beginUpdate();
+        kestrel::OnFailure endOnFailure([&] { endUpdate(); });
+        grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
+        const unsigned filter = m_implementationGrid ? 6 : (m_runtimeGrid ? 12 : 5);
+        std::vector<kestrel::iParameter*> waiting;
+        for (std::uint32_t i = 0; i < collection->getSize(); ++i) {
+            kestrel::iProperty* property = collection->get(i);
+            kestrel::iParameter* parameter = ParameterUtil::FilterParameter(property, filter);
+            if (parameter == nullptr || CImplementationOptions::HasParameterOption(property->getName(), 2) != 0) {
+                continue;
+            }
+            if (AddParameterItem(parameter, category, false) == nullptr) {
+                waiting.push_back(parameter);
+            }
+        }
+        // A member listed before its group waits until the group's row is there; forced in at last.
+        while (!waiting.empty()) {
+            bool added = false;
+            for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+                if (AddParameterItem(*it, category, false) != nullptr) {
+                    waiting.erase(it);
+                    added = true;
+                    break;
+                }
+            }
+            if (!added) {
+                AddParameterItem(waiting.front(), category, true);
+                waiting.erase(waiting.begin());
+            }
+        }
+        endUpdate();
+        setPropertySort(grids::PropertySort::NoSort);
+        if (top >= 0) {
+            setTopRowIndex(top);
+        }
+        if (!kept.isEmpty() && findItem(kept) != nullptr) {
+            setSelectedItem(findItem(kept));
+        }
+        update();
+    });
+}
+
+grids::PropertyGridItem* CInterfacePropertyGrid::AddParameterItem(kestrel::iParameter* parameter,
+                                                                  grids::PropertyGridItem* parent, bool force) {
+    auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+    if (property == nullptr || parent == nullptr) {
+        return nullptr;
+    }
+    kestrel::Array<kestrel::WideString> groups;
+    parameter->getGroups(groups);
+    if (groups.getSize() != 0) {
+        if (grids::PropertyGridItem* group = findItem(appframe::toQString(groups[0]))) {
+            parent = group;
+        } else if (!force) {
+            return nullptr;
+        }
+    }
+    const kestrel::WideString value = GridParameterServices().GetDisplayValue(m_connection, property, 1);
+    auto row = std::make_unique<CPropertyGridItem>(appframe::toQString(property->getName()), appframe::toQString(value));
+    if (interfaceSameType(parameter->getType(), VLT_PasswordType)) {
+        row->setPasswordMask(QLatin1Char('*'));
+    }
+    row->setFlags(0);
+    grids::PropertyGridItem* added = parent->addChildItem(std::move(row));
+    RestoreExpandState(parent);
+    return added;
+}
+
+int CInterfacePropertyGrid::OnGridNotify(int code, grids::PropertyGridItem* item) {
+    if (code == grids::ItemExpandChanged && item != nullptr && !m_suspendExpandRecording) {
+        if (kestrel::iGroupParameter* group = interfaceGroupOf(FindProperty(item))) {
+            group->setExpanded(item->isExpanded());
+        }
+    }
+    return 0;
+}
+
+kestrel::iProperty* CInterfacePropertyGrid::SelectedProperty() const {
+    grids::PropertyGridItem* row = selectedItem();
+    if (row == nullptr || row->isCategory() || GetPropertyCollection() == nullptr) {
+        return nullptr;
+    }
+    return FindProperty(row);
+}
+
+bool CInterfacePropertyGrid::SelectCaption(const QString& caption) {
+    grids::PropertyGridItem* row = caption.isEmpty() ? nullptr : findItem(caption);
+    if (row == nullptr || row->isCategory()) {
+        return false;
+    }
+    for (grids::PropertyGridItem* above = row->parentItem(); above != nullptr; above = above->parentItem()) {
+        above->expand();
+    }
+    setSelectedItem(row);
+    view()->scrollTo(view()->currentIndex());
+    update();
+    return true;
+}
+
+QStringList CInterfacePropertyGrid::RowCaptions() const {
+    QStringList captions;
+    std::vector<grids::PropertyGridItem*> rows;
+    for (int i = 0; i < categoryCount(); ++i) {
+        ParameterUtil::GetChildren(category(i), rows);
+    }
+    for (grids::PropertyGridItem* row : rows) {
+        captions.append(row->caption());
+    }
+    return captions;
+}
+
+int CInterfacePropertyGrid::ShowaddEditWizard(kestrel::iPropertyCollection* collection, kestrel::iProperty* property,
+                                              bool addMode) {
+    int result = CQuillonBaseDlg::IDCANCEL;
+    interfaceCommand(u"ShowaddEditWizard", [&] {
+        if (m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        const kestrel::WideString name(m_component->getName() != nullptr ? m_component->getName() : u"");
+        CDefineParameterDlg dialog(m_connection, addMode, scriptwords::IsDeveloperRole(), name, collection, property,
+                                   m_component.get(), this);
+        result = dialog.DoModal();
+    });
+    return result;
+}
+
+void CInterfacePropertyGrid::Addnew() {
+    interfaceCommand(u"Addnew", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        auto* parameters = collection != nullptr ? static_cast<kestrel::iParameterCollection*>(
+                                                       collection->findAs(kestrel::iParameterCollection::Tag()))
+                                                 : nullptr;
+        if (parameters == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        kestrel::WideString name;
+        ParameterUtil::BuildNextParameterName(u"New Parameter", collection, name);
+        kestrel::iParameter* parameter = parameters->declare(name.c_str());
+        parameter->setFlags(kVisibleFlag);
+        auto* property = dynamic_cast<kestrel::iProperty*>(parameter);
+        property->setValue(kestrel::NullValue());
+        if (m_implementationGrid) {
+            parameter->setUserImpl(static_cast<kestrel::UserImplState>(1));
+        }
+        grids::PropertyGridItem* selected = selectedItem();
+        const QString groupCaption = selected != nullptr && !selected->isCategory() ? selected->caption() : QString();
+        const int result = ShowaddEditWizard(collection, property, true);
+        // The dialog may have renamed it: the parameter goes by what it is now, not its first name.
+        const kestrel::WideString added(property->getName());
+        if (result != CQuillonBaseDlg::IDOK) {
+            collection->remove(added.c_str());
+            LoadGrid();
+            return;
+        }
+        if (!groupCaption.isEmpty()) {
+            if (kestrel::iGroupParameter* group = interfaceGroupOf(collection->find(appframe::toWideString(groupCaption).c_str()))) {
+                kestrel::Array<kestrel::WideString> members;
+                group->getMembers(members);
+                group->addMember(added.c_str());
+                group->setExpanded(true);
+                int last = -1;
+                for (std::uint32_t i = 0; i < members.getSize(); ++i) {
+                    last = std::max(last, collection->findIndex(members[i].c_str()));
+                }
+                const int at = collection->findIndex(added.c_str());
+                if (last >= 0 && at >= 0) {
+                    collection->reorderProperty(static_cast<std::uint32_t>(at),
+                                                static_cast<std::uint32_t>(at > last ? last + 1 : last));
+                }
+            }
+        }
+        LoadGrid();
+        if (m_orderSync) {
+            m_orderSync();
+        }
+        SelectCaption(appframe::toQString(added));
+    });
+}
+
+bool CInterfacePropertyGrid::OnEditparam() {
+    bool edited = false;
+    interfaceCommand(u"OnEditparam", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        kestrel::iProperty* property = SelectedProperty();
+        if (collection == nullptr || property == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        kestrel::Ptr<kestrel::iPropertyCollection> copies(static_cast<kestrel::iPropertyCollection*>(
+            collection->clone()->getAs(kestrel::iPropertyCollection::Tag())));
+        kestrel::iProperty* copy = copies->get(property->getName());
+        if (ShowaddEditWizard(copies.get(), copy, false) != CQuillonBaseDlg::IDOK) {
+            LoadGrid();
+            return;
+        }
+        if (kestrel::compareNoCase(copy->getName(), property->getName()) != 0 && m_component.get() != nullptr) {
+            const kestrel::WideString oldName(property->getName());
+            m_component->renameParameter(oldName.c_str(), copy->getName());
+            property = collection->get(copy->getName());
+            auto* copied = dynamic_cast<CParameter*>(interfaceParameterOf(copy));
+            if (const kestrel::iGroupParameter* members = interfaceGroupOf(property); copied != nullptr && members != nullptr) {
+                copied->assignMembers(members);
+            }
+        }
+        property->assignFrom(copy, 0xffff);
+        LoadGrid();
+        edited = true;
+    });
+    return edited;
+}
+
+void CInterfacePropertyGrid::DeleteCurrentSelection() {
+    interfaceCommand(u"DeleteCurrentSelection", [&] {
+        grids::PropertyGridItem* row = selectedItem();
+        kestrel::iProperty* property = SelectedProperty();
+        if (row == nullptr || property == nullptr) {
+            return;
+        }
+        if (m_component.get() == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        const kestrel::WideString name(property->getName());
+        auto* protocol = static_cast<kestrel::iProtocolInfo*>(m_component->findAs(kestrel::iProtocolInfo::Tag()));
+        if (protocol != nullptr && CProtocolPromotionHelper::isPromotedParameterParent(protocol, name.c_str())) {
+            if (CParameterUtils::isParentLinkType(interfaceParameterOf(property))) {
+                appframe::MessageBox(QString(), QStringLiteral("Error: parameter \"%1\" is both used by one or more internal "
+                                                               "components via promotion, and is promoted itself. You will "
+                                                               "need to unpromote before you can delete.")
+                                                    .arg(appframe::toQString(name)))
+                    .exec(this);
+                return;
+            }
+            appframe::MessageBox question(
+                QString(),
+                QStringLiteral("Parameter \"%1\" is used by one or more internal components via promotion. If you "
+                               "proceed with deletion, the internal parameters will be unpromoted. Do you still want to "
+                               "delete?")
+                    .arg(appframe::toQString(name)),
+                QMessageBox::Yes | QMessageBox::No, appframe::MessageIcon::Question);
+            if (question.exec(this).button != QMessageBox::Yes) {
+                return;
+            }
+        }
+        std::vector<grids::PropertyGridItem*> descendants;
+        ParameterUtil::GetChildren(row, descendants);
+        // The row that takes the selection: the next one outside the deleted rows, else the one before.
+        QString next;
+        const QStringList captions = RowCaptions();
+        const int at = static_cast<int>(captions.indexOf(row->caption()));
+        const int after = at + 1 + static_cast<int>(descendants.size());
+        if (after < captions.size()) {
+            next = captions[after];
+        } else if (at > 0) {
+            next = captions[at - 1];
+        }
+        QStringList names;
+        for (grids::PropertyGridItem* child : descendants) {
+            names.append(child->caption());
+        }
+        m_component->deleteParameter(name.c_str());
+        for (const QString& child : names) {
+            if (GetPropertyCollection()->find(appframe::toWideString(child).c_str()) != nullptr) {
+                m_component->deleteParameter(appframe::toWideString(child).c_str());
+            }
+        }
+        LoadGrid();
+        SelectCaption(next);
+    });
+}
+
+bool CInterfacePropertyGrid::CanHideCurrentSelection(bool& canHide) const {
+    canHide = false;
+    bool answered = false;
+    kestrel::guardedCatch(kInterfaceGridClass, u"CanHideCurrentSelection", [&] {
+        kestrel::iParameter* parameter = interfaceParameterOf(SelectedProperty());
+        if (parameter == nullptr) {
+            return;
+        }
+        canHide = (parameter->getFlags() & kHiddenFlag) == 0;
+        answered = true;
+    });
+    return answered;
+}
+
+void CInterfacePropertyGrid::HideCurrentSelection() {
+    interfaceCommand(u"HideCurrentSelection", [&] {
+        grids::PropertyGridItem* row = selectedItem();
+        kestrel::iParameter* parameter = interfaceParameterOf(SelectedProperty());
+        if (parameter == nullptr) {
+            return;
+        }
+        const bool hide = (parameter->getFlags() & kHiddenFlag) == 0;
+        auto apply = [hide](kestrel::iParameter* target) {
+            if (target != nullptr) {
+                target->setFlags(hide ? (target->getFlags() | kHiddenFlag) : (target->getFlags() & ~kHiddenFlag));
+            }
+        };
+        apply(parameter);
+        std::vector<grids::PropertyGridItem*> descendants;
+        ParameterUtil::GetChildren(row, descendants);
+        for (grids::PropertyGridItem* child : descendants) {
+            apply(interfaceParameterOf(FindProperty(child)));
+        }
+        LoadGrid();
+    });
+}
+
+void CInterfacePropertyGrid::CopyCurrentSelection() {
+    interfaceCommand(u"CopyCurrentSelection", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameterCollection* clipboard = ParameterUtil::GetCopyPasteParameterCollection();
+        auto* source = GetPropertyCollection() != nullptr
+                           ? static_cast<kestrel::iParameterCollection*>(
+                                 GetPropertyCollection()->findAs(kestrel::iParameterCollection::Tag()))
+                           : nullptr;
+        if (property == nullptr || clipboard == nullptr || source == nullptr) {
+            return;
+        }
+        auto* copies = static_cast<kestrel::iPropertyCollection*>(clipboard->findAs(kestrel::iPropertyCollection::Tag()));
+        copies->removeAll();
+        clipboard->copyParameter(source, property->getName());
+        // A copied password keeps no value.
+        for (std::uint32_t i = 0; i < copies->getSize(); ++i) {
+            kestrel::iProperty* copied = copies->get(i);
+            kestrel::iParameter* parameter = interfaceParameterOf(copied);
+            if (parameter != nullptr && interfaceSameType(parameter->getType(), VLT_PasswordType)) {
+                copied->setValue(kestrel::NullValue());
+            }
+        }
+    });
+}
+
+void CInterfacePropertyGrid::ToggleRowImpl(grids::PropertyGridItem* row) {
+    kestrel::iParameter* parameter = interfaceParameterOf(FindProperty(row));
+    if (parameter == nullptr) {
+        return;
+    }
+    parameter->setUserImpl(static_cast<kestrel::UserImplState>(m_implementationGrid ? 0 : 1));
+    if (parameter->isGroupParam()) {
+        for (int i = 0; i < row->childCount(); ++i) {
+            ToggleRowImpl(row->child(i));
+        }
+    }
+}
+
+void CInterfacePropertyGrid::ToggleCurrentSelectionImpl() {
+    interfaceCommand(u"ToggleCurrentSelectionImpl", [&] {
+        grids::PropertyGridItem* row = selectedItem();
+        kestrel::iProperty* property = SelectedProperty();
+        if (row == nullptr || property == nullptr) {
+            return;
+        }
+        ToggleRowImpl(row);
+        kestrel::Array<kestrel::WideString> groups;
+        interfaceParameterOf(property)->getGroups(groups);
+        if (groups.getSize() != 0) {
+            if (kestrel::iGroupParameter* group = interfaceGroupOf(GetPropertyCollection()->find(groups[0].c_str()))) {
+                group->removeMember(property->getName());
+            }
+        }
+        std::vector<grids::PropertyGridItem*> descendants;
+        ParameterUtil::GetChildren(row, descendants);
+        const QStringList captions = RowCaptions();
+        const int at = static_cast<int>(captions.indexOf(row->caption()));
+        const int after = at + 1 + static_cast<int>(descendants.size());
+        QString next;
+        if (at > 0) {
+            next = captions[at - 1];
+        } else if (after < captions.size()) {
+            next = captions[after];
+        }
+        LoadGrid();
+        SelectCaption(next);
+    });
+}

@@ -1,0 +1,82 @@
+// CInterfacePropertyGrid: one tab of a component's interface (Parameters, Runtime or
+// Implementation) as read-only rows, and the commands that change the interface.
+#pragma once
+
+#include <functional>
+
+#include "grids/ui/PropertyGridBase.h"
+#include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
+
+class CQNServerConnection;
+namespace kestrel {
+struct iComponentInfo;
+struct iParameter;
+struct iProperty;
+struct iPropertyCollection;
+}  // namespace kestrel
+
+// The interface is read from the component's parameters (visible and hidden flags, user
+// implementation state, the name's options) and every command writes it there directly: the
+// editor's snapshots let its opener undo. Rows are found by caption. A member sits below its
+// first group's row.
+class CInterfacePropertyGrid : public CPropertyGridBase {
+    Q_OBJECT
+
+public:
+    explicit CInterfacePropertyGrid(CQNServerConnection* connection, QWidget* parent = nullptr);
+    ~CInterfacePropertyGrid() override;
+
+    // Empties the grid, takes the component and its parameters and loads the rows.
+    void SetLinkNode(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* collection);
+    using CPropertyGridBase::SetLinkNode;
+    void SetImplementationGrid(bool on) { m_implementationGrid = on; }
+    void SetRuntimeGrid(bool on) { m_runtimeGrid = on; }
+    bool IsImplementationGrid() const { return m_implementationGrid; }
+    bool IsRuntimeGrid() const { return m_runtimeGrid; }
+    bool IsInterfaceGrid() const override { return true; }
+    // Set while the editor expands every row to read their order: expanding then records nothing.
+    void SetSuspendExpandRecording(bool on) { m_suspendExpandRecording = on; }
+    // What the grid asks of its editor after a command that adds parameters (the order of the
+    // component's parameters is made to follow the rows).
+    void SetOrderSync(std::function<void()> sync) { m_orderSync = std::move(sync); }
+
+    void LoadGrid() override;
+    grids::PropertyGridItem* AddParameterItem(kestrel::iParameter* parameter, grids::PropertyGridItem* parent,
+                                              bool force) override;
+    // 7 records a group row's expanded state; nothing else is written from these rows.
+    int OnGridNotify(int code, grids::PropertyGridItem* item) override;
+    kestrel::iProperty* SetPropertyValues(const char16_t*, const Texts&, bool) override { return nullptr; }
+    kestrel::iProperty* SetPropertyValues(kestrel::iProperty*, const Texts&, bool) override { return nullptr; }
+
+    // ---- Commands
+    void Addnew();
+    bool OnEditparam();
+    void DeleteCurrentSelection();
+    void HideCurrentSelection();
+    // false without a selected parameter; canHide: the parameter is not hidden now.
+    bool CanHideCurrentSelection(bool& canHide) const;
+    void CopyCurrentSelection();
+    void ToggleCurrentSelectionImpl();
+
+    // The define-parameter dialog on the parameter of the collection; its result code.
+    virtual int ShowaddEditWizard(kestrel::iPropertyCollection* collection, kestrel::iProperty* property, bool addMode);
+
+    kestrel::iComponentInfo* ComponentInfo() const { return m_component.get(); }
+    // The selected row's parameter, or null.
+    kestrel::iProperty* SelectedProperty() const;
+    // Selects the row of the caption and shows it; false when no row has it.
+    bool SelectCaption(const QString& caption);
+    // The captions of every row below the category, in row order.
+    QStringList RowCaptions() const;
+
+private:
+    void ToggleRowImpl(grids::PropertyGridItem* row);
+
+    CQNServerConnection* m_connection;
+    kestrel::Ptr<kestrel::iComponentInfo> m_component;
+    bool m_implementationGrid = false;
+    bool m_runtimeGrid = false;
+    bool m_suspendExpandRecording = false;
+    std::function<void()> m_orderSync;
+};
