@@ -31,6 +31,7 @@
 #include "grids/ui/RowHandlerHelpers.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "connection/model/ServerConnection.h"
@@ -119,6 +120,10 @@ void CParamPropertyGridBase::OpenInterfaceBuilder(int mode) {
     Handle(u"OpenInterfaceBuilder", [&] {
         auto* node = dynamic_cast<CLinkGridNode*>(GetLinkNode());
         CWyvNetDoc* doc = node != nullptr ? node->Node().GetWyvNetDoc() : nullptr;
+        // The protocol a pane shows with nothing selected is its document's root, in no diagram.
+        if (auto* root = node != nullptr ? dynamic_cast<CProtocolNode*>(&node->Node()) : nullptr; doc == nullptr && root != nullptr) {
+            doc = root->GetOwner();
+        }
         CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
         if (view == nullptr) {
             return;

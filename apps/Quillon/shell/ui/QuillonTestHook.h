@@ -109,6 +109,7 @@ private:
     QString JobMenu(const QString& argument);
     QString SfdDrop(const QString& argument);
     QString RowMenu(const QString& argument);
+    QString PaneMenu(const QString& argument);
 
     CWyvNetApp& m_app;
 };
