@@ -2,17 +2,20 @@
 // commands with the real define-parameter dialog, the builder page's buttons, and the view's
 // opening of the editor with its undo step and Cancel.
 #include <functional>
+#include <vector>
 #include <string>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "browser/ui/DefineParameterDlg.h"
+#include "dialogs/ui/RenameDlg.h"
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfaceEditor.h"
 #include "browser/ui/InterfacePropertyGrid.h"
@@ -60,6 +63,51 @@ void answerDefineParameterDialog(const DialogAnswer& answer, bool& shown) {
         }
     });
 }
+
+// Answers each rename dialog that comes up, in turn: a name and how it is given ("ok", "all" for
+// "Rename All", "cancel"); once the answers are spent a dialog is cancelled. Keeps what each asked.
+class RenameAnswers {
+public:
+    struct Answer {
+        QString name;
+        const char* how;
+    };
+    explicit RenameAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOne(); });
+        m_timer.start(10);
+    }
+    std::vector<std::string> prompts;
+    std::vector<bool> renameAllShown;
+
+private:
+    void answerOne() {
+        auto* dialog = qobject_cast<CRenameDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* prompt = dialog->findChild<QLabel*>();
+        prompts.push_back(prompt != nullptr ? prompt->text().toStdString() : std::string());
+        QWidget* all = dialog->GetDlgItem(CRenameDlg::IDC_RENAME_ALL);
+        renameAllShown.push_back(all != nullptr && all->isVisible());
+        if (m_next >= m_answers.size()) {
+            dialog->OnCancel();
+            return;
+        }
+        const Answer answer = m_answers[m_next++];
+        static_cast<QLineEdit*>(dialog->GetDlgItem(CRenameDlg::IDC_NAME))->setText(answer.name);
+        if (std::string(answer.how) == "all") {
+            dialog->OnRenameAll();
+        } else if (std::string(answer.how) == "ok") {
+            dialog->OnOK();
+        } else {
+            dialog->OnCancel();
+        }
+    }
+
+    std::vector<Answer> m_answers;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+};
 
 // Component "A" with "Rows", the group "Group" of "G1" and "G2", the implementation parameter
 // "Impl" and the runtime parameter "RunToCompletion", in a protocol document.
@@ -244,6 +292,73 @@ TEST_F(InterfaceEditorTest, MovingAParameterToTheImplementationTabTakesItOutOfIt
     ASSERT_TRUE(implementationPage->Grid()->SelectCaption(QStringLiteral("Impl")));
     implementationPage->UpdateButtons();
     EXPECT_EQ(ifaceTestText(implementationPage->Button(kMove)->toolTip()), "Move to Parameters Tab");
+}
+
+std::string valueText(kestrel::iPropertyCollection* collection, const char16_t* name) {
+    kestrel::WideString text;
+    collection->find(name)->getRawValue().getString(text);
+    return narrow(text);
+}
+
+TEST_F(InterfaceEditorTest, AddAliasPutsTheNameOnTheImplementationTabAndRemoveAliasBringsItBack) {
+    auto parametersPage = page(kModeParameters);
+    auto implementationPage = page(kModeImplementation);
+    ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+    parametersPage->UpdateButtons();
+    ASSERT_TRUE(parametersPage->Button(kAddAlias)->isEnabled());
+    {
+        RenameAnswers answers({{QStringLiteral("Count"), "ok"}});
+        parametersPage->OnCommand(kAddAlias);
+        ASSERT_EQ(answers.prompts.size(), 1u);
+        EXPECT_EQ(answers.prompts[0], "Enter an alias.");
+    }
+    implementationPage->Grid()->LoadGrid();
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->RowCaptions().join(',')), "Count,Group,G1,G2");
+    EXPECT_EQ(ifaceTestText(implementationPage->Grid()->RowCaptions().join(QLatin1Char(','))), "Impl,Rows");
+    EXPECT_EQ(valueText(parameters(), u"Rows"), "$(Count)");
+    ASSERT_TRUE(implementationPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+    implementationPage->UpdateButtons();
+    EXPECT_FALSE(implementationPage->Button(kAddAlias)->isEnabled());
+    ASSERT_TRUE(implementationPage->Button(kRemoveAlias)->isEnabled());
+    implementationPage->OnCommand(kRemoveAlias);
+    parametersPage->Grid()->LoadGrid();
+    EXPECT_EQ(parameters()->find(u"Count"), nullptr);
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->RowCaptions().join(',')), "Rows,Group,G1,G2");
+    EXPECT_EQ(ifaceTestText(implementationPage->Grid()->RowCaptions().join(',')), "Impl");
+}
+
+TEST_F(InterfaceEditorTest, PastingIntoClashingNamesAsksPerClashAndCancelPastesNothing) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->OnCommand(kCopy);
+    shown->UpdateButtons();
+    EXPECT_TRUE(shown->Button(kPaste)->isEnabled());
+    const std::string before = names();
+    {
+        RenameAnswers answers({});
+        shown->OnCommand(kPaste);
+        ASSERT_EQ(answers.prompts.size(), 1u);
+        EXPECT_EQ(answers.prompts[0],
+                  "\"Group\" already exists. Please provide a new name, or press Cancel to cancel the entire paste operation.");
+        EXPECT_TRUE(answers.renameAllShown[0]) << "a group with members is more than one parameter";
+    }
+    EXPECT_EQ(names(), before) << "Cancel pastes nothing";
+    {
+        RenameAnswers answers({{QStringLiteral("Other"), "ok"}, {QStringLiteral("O1"), "ok"}, {QStringLiteral("O2"), "ok"}});
+        shown->OnCommand(kPaste);
+        EXPECT_EQ(answers.prompts.size(), 3u) << "one question per clash";
+    }
+    EXPECT_NE(parameters()->find(u"Other"), nullptr);
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Other")->isMember(u"O1"));
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Other")->isMember(u"O2"));
+
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Rows")));
+    shown->OnCommand(kCopy);
+    RenameAnswers single({{QStringLiteral("Rows 2"), "ok"}});
+    shown->OnCommand(kPaste);
+    ASSERT_EQ(single.renameAllShown.size(), 1u);
+    EXPECT_FALSE(single.renameAllShown[0]) << "one parameter: no Rename All";
+    EXPECT_NE(parameters()->find(u"Rows 2"), nullptr);
 }
 
 TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {

@@ -57,7 +57,10 @@ bool builderCommandBuilt(int id) {
     case ifacerules::kAdd:
     case ifacerules::kEdit:
     case ifacerules::kCopy:
+    case ifacerules::kPaste:
     case ifacerules::kDelete:
+    case ifacerules::kAddAlias:
+    case ifacerules::kRemoveAlias:
     case ifacerules::kMove:
     case ifacerules::kToggleHidden:
         return true;
@@ -138,6 +141,9 @@ void CInterfaceBuilder::UpdateButtons() {
     const kestrel::WideString caption = facts.rowSelected ? appframe::toWideString(row->caption()) : kestrel::WideString(u"");
     facts.errorHandlingRow = facts.rowSelected && CImplementationOptions::HasParameterOption(caption.c_str(), 2) != 0;
     facts.namesParameter = property != nullptr;
+    facts.clipboardHasParameters = CInterfacePropertyGrid::CanPaste();
+    facts.canAlias = facts.rowSelected && m_grid->CanAliasCurrentSelection();
+    facts.canUnalias = facts.rowSelected && m_grid->CanUnAliasCurrentSelection();
     const bool runtimeRow = facts.rowSelected && CImplementationOptions::HasParameterOption(caption.c_str(), 16) != 0;
     bool canHide = false;
     m_grid->CanHideCurrentSelection(canHide);
@@ -157,6 +163,21 @@ void CInterfaceBuilder::OnCommand(int id) {
         break;
     case ifacerules::kCopy:
         m_grid->CopyCurrentSelection();
+        break;
+    case ifacerules::kPaste:
+        m_grid->PasteParameter();
+        break;
+    case ifacerules::kAddAlias:
+        m_grid->AliasCurrentSelection();
+        if (m_refreshPages) {
+            m_refreshPages();
+        }
+        break;
+    case ifacerules::kRemoveAlias:
+        m_grid->UnAliasCurrentSelection();
+        if (m_refreshPages) {
+            m_refreshPages();
+        }
         break;
     case ifacerules::kDelete:
         m_grid->DeleteCurrentSelection();
@@ -198,7 +219,7 @@ void CInterfaceBuilder::FillGridMenu(QMenu& menu) const {
     const kestrel::WideString caption = selected ? appframe::toWideString(row->caption()) : kestrel::WideString(u"");
     const bool errorHandling = selected && CImplementationOptions::HasParameterOption(caption.c_str(), 2) != 0;
     const bool runtime = m_grid->IsRuntimeGrid();
-    // Paste, Promote and Unpromote are not carried out here, so the menu does not offer them.
+    // Promote and Unpromote are not carried out here, so the menu does not offer them.
     const struct {
         int id;
         const char* text;
@@ -207,6 +228,7 @@ void CInterfaceBuilder::FillGridMenu(QMenu& menu) const {
         {ifacerules::kAdd, "Add New", !runtime},
         {ifacerules::kEdit, "Edit...", selected && !errorHandling},
         {ifacerules::kCopy, "Copy", selected},
+        {ifacerules::kPaste, "Paste", !runtime && CInterfacePropertyGrid::CanPaste()},
         {ifacerules::kDelete, "Delete", selected && !runtime && !errorHandling},
         {ifacerules::kToggleHidden, "Toggle Hidden", selected},
     };

@@ -6,6 +6,7 @@
 #include "browser/ui/DefineParameterDlg.h"
 #include "connection/model/ServerConnection.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/RenameDlg.h"
 #include "editors/ui/ScriptWords.h"
 #include "grids/model/GridParameterServices.h"
 #include "grids/model/ParameterClipboard.h"
@@ -22,6 +23,8 @@
 #include "kestrelCore/Exception.h"
 #include "kestrel/NullValue.h"
 #include "kestrel/OnFailure.h"
+#include "kestrel/PropertyLookup.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
@@ -29,6 +32,8 @@
 #include "Xylem/ProtocolPromotionHelper.h"
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/Parameter.h"
+#include "zqParser/ParameterCollection.h"
+#include "zqbaseclient/PropertyUtils.h"
 #include "zqbaseclient/ParameterUtils.h"
 
 #include <QtWidgets/QTreeView>
@@ -48,6 +53,19 @@ kestrel::iGroupParameter* interfaceGroupOf(kestrel::iProperty* property) {
     return property != nullptr
                ? static_cast<kestrel::iGroupParameter*>(property->findAs(kestrel::iGroupParameter::Tag()))
                : nullptr;
+}
+
+kestrel::Array<kestrel::WideString> interfaceValueTexts(const kestrel::iProperty* property) {
+    kestrel::Array<kestrel::WideString> texts;
+    if (property != nullptr) {
+        property->getRawValue().getArray(texts);
+    }
+    return texts;
+}
+
+bool interfaceStartsWithToken(const kestrel::WideString& text) {
+    const char16_t* units = text.c_str();
+    return units != nullptr && units[0] == u'$' && units[1] == u'(';
 }
 
 bool interfaceSameType(const char16_t* type, const char16_t* other) {
@@ -464,5 +482,211 @@ void CInterfacePropertyGrid::ToggleCurrentSelectionImpl() {
         }
         LoadGrid();
         SelectCaption(next);
+    });
+}
+
+bool CInterfacePropertyGrid::CanPaste() {
+    kestrel::iParameterCollection* clipboard = ParameterUtil::GetCopyPasteParameterCollection();
+    auto* copies = clipboard != nullptr
+                       ? static_cast<kestrel::iPropertyCollection*>(clipboard->findAs(kestrel::iPropertyCollection::Tag()))
+                       : nullptr;
+    return copies != nullptr && copies->getSize() != 0;
+}
+
+void CInterfacePropertyGrid::PasteParameter() {
+    interfaceCommand(u"PasteParameter", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        auto* target = collection != nullptr ? static_cast<kestrel::iParameterCollection*>(
+                                                   collection->findAs(kestrel::iParameterCollection::Tag()))
+                                             : nullptr;
+        kestrel::iParameterCollection* clipboard = ParameterUtil::GetCopyPasteParameterCollection();
+        if (target == nullptr || clipboard == nullptr || !CanPaste()) {
+            return;
+        }
+        kestrel::Ptr<CParameterCollection> working(CParameterCollection::newInstance());
+        auto* copies = static_cast<kestrel::iPropertyCollection*>(working->findAs(kestrel::iPropertyCollection::Tag()));
+        copies->assignFrom(static_cast<kestrel::iPropertyCollection*>(clipboard->findAs(kestrel::iPropertyCollection::Tag())), true);
+        const kestrel::WideString oldRoot(copies->get(std::uint32_t{0})->getName());
+        kestrel::WideString newRoot = oldRoot;
+        bool renameAll = false;
+        // The names are taken in order and renamed in the working copy; the loop reads each anew.
+        const std::uint32_t count = copies->getSize();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            kestrel::iProperty* copied = copies->get(i);
+            if (kestrel::iParameter* parameter = interfaceParameterOf(copied)) {
+                parameter->setUserImpl(static_cast<kestrel::UserImplState>(m_implementationGrid ? 1 : 0));
+            }
+            const kestrel::WideString name(copied->getName());
+            kestrel::WideString candidate = name;
+            kestrel::WideString suggestion;
+            int fromIndex = -1;
+            int toIndex = -1;
+            bool first = true;
+            while (collection->find(candidate.c_str()) != nullptr) {
+                if (first) {
+                    ParameterUtil::BuildGroupName(oldRoot.c_str(), newRoot.c_str(), candidate.c_str(), copies, collection,
+                                                  suggestion);
+                    fromIndex = CPropertyUtils::getSeriesParameterIndex(candidate.c_str());
+                    toIndex = CPropertyUtils::getSeriesParameterIndex(suggestion.c_str());
+                    first = false;
+                }
+                if (renameAll && collection->find(suggestion.c_str()) == nullptr) {
+                    candidate = suggestion;
+                    break;
+                }
+                const bool offerAll = count > 1;
+                CRenameDlg dialog(kestrel::WideString(u"Rename"), candidate, suggestion,
+                                  kestrel::WideString((u"\"" + std::u16string(candidate.c_str()) +
+                                                       u"\" already exists. Please provide a new name, or press Cancel to "
+                                                       u"cancel the entire paste operation.")
+                                                          .c_str()),
+                                  false, 0, this);
+                dialog.SetShowRenameAll(offerAll);
+                if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+                    return;
+                }
+                candidate = dialog.GetNewName();
+                if (i == 0) {
+                    newRoot = candidate;
+                }
+                renameAll = offerAll && dialog.WasRenameAllPressed();
+            }
+            if (!candidate.isEmpty() && kestrel::compareNoCase(candidate.c_str(), name.c_str()) != 0) {
+                copies->rename(name.c_str(), candidate.c_str());
+                if (fromIndex >= 0 && toIndex >= 0) {
+                    CPropertyUtils::updatePromotionFromMetadata(copies->get(candidate.c_str()), fromIndex, toIndex);
+                }
+            }
+        }
+        if (copies->getSize() != 0) {
+            target->copyParameter(static_cast<kestrel::iParameterCollection*>(working.get()), copies->get(std::uint32_t{0})->getName());
+        }
+        LoadGrid();
+    });
+}
+
+bool CInterfacePropertyGrid::CanAliasCurrentSelection() const {
+    bool can = false;
+    kestrel::guardedCatch(kInterfaceGridClass, u"CanAliasCurrentSelection", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = interfaceParameterOf(property);
+        if (parameter == nullptr || CParameterUtils::isLinkType(parameter) ||
+            CImplementationOptions::HasParameterOption(property->getName(), 2) != 0) {
+            return;
+        }
+        if (auto* protocol = m_component.get() != nullptr ? static_cast<kestrel::iProtocolInfo*>(
+                                                                m_component->findAs(kestrel::iProtocolInfo::Tag()))
+                                                          : nullptr) {
+            kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>> components;
+            kestrel::Array<kestrel::Ptr<kestrel::iParameter>> parameters;
+            CProtocolPromotionHelper::findPromotedParameterUsage(protocol, property->getName(), components, parameters);
+            if (components.getSize() != 0) {
+                return;
+            }
+            kestrel::Array<kestrel::WideString> ancestors;
+            CParameterUtils::getAncestors(GetPropertyCollection(), parameter, ancestors);
+            for (std::uint32_t i = 0; i < ancestors.getSize(); ++i) {
+                CProtocolPromotionHelper::findPromotedParameterUsage(protocol, ancestors[i].c_str(), components, parameters);
+                for (std::uint32_t j = 0; j < parameters.getSize(); ++j) {
+                    if (parameters[j].get() != nullptr && interfaceSameType(parameters[j]->getType(), VLT_LinkParentParameterType)) {
+                        return;
+                    }
+                }
+            }
+        }
+        const kestrel::Array<kestrel::WideString> texts = interfaceValueTexts(property);
+        can = texts.getSize() == 0 || texts[0].getLength() < 2 || !interfaceStartsWithToken(texts[0]);
+    });
+    return can;
+}
+
+void CInterfacePropertyGrid::AliasCurrentSelection() {
+    interfaceCommand(u"AliasCurrentSelection", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        auto* parameters = collection != nullptr ? static_cast<kestrel::iParameterCollection*>(
+                                                       collection->findAs(kestrel::iParameterCollection::Tag()))
+                                                 : nullptr;
+        kestrel::iProperty* property = SelectedProperty();
+        if (parameters == nullptr || property == nullptr) {
+            return;
+        }
+        const kestrel::WideString name(property->getName());
+        kestrel::WideString alias;
+        do {
+            CRenameDlg dialog(kestrel::WideString(u"Add Alias"), name, name, kestrel::WideString(u"Enter an alias."), false, 0,
+                              this);
+            if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+                return;
+            }
+            alias = dialog.GetNewName();
+        } while (alias.isEmpty() || collection->find(alias.c_str()) != nullptr);
+        collection->rename(name.c_str(), alias.c_str());
+        kestrel::iParameter* aliased = interfaceParameterOf(collection->find(alias.c_str()));
+        const kestrel::WideString aliasType(aliased != nullptr && aliased->getType() != nullptr ? aliased->getType() : u"");
+        kestrel::iParameter* implementation = parameters->declare(name.c_str());
+        implementation->setType(aliasType.c_str());
+        implementation->setFlags(kVisibleFlag);
+        if (!(aliasType == VLT_GroupType)) {
+            kestrel::WideString value(VLT_GlobalStartToken);
+            value += alias;
+            value += VLT_GlobalEndToken;
+            dynamic_cast<kestrel::iProperty*>(implementation)->setValue(value.c_str());
+            implementation->setLegalValues(kestrel::Array<kestrel::WideString>());
+        }
+        if (!(aliasType == VLT_ExpressionType) && !(aliasType == VLT_TextExpressionType) && !(aliasType == VLT_GroupType)) {
+            implementation->setType(VLT_StringType);
+        }
+        implementation->setUserImpl(static_cast<kestrel::UserImplState>(1));
+        LoadGrid();
+        if (m_orderSync) {
+            m_orderSync();
+        }
+        SelectCaption(appframe::toQString(name));
+    });
+}
+
+bool CInterfacePropertyGrid::CanUnAliasCurrentSelection() const {
+    bool can = true;
+    try {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = interfaceParameterOf(property);
+        if (parameter == nullptr) {
+            return false;
+        }
+        if (parameter->getType() != nullptr && kestrel::WideString(parameter->getType()) == VLT_GroupType) {
+            return true;
+        }
+        const kestrel::Array<kestrel::WideString> texts = interfaceValueTexts(property);
+        kestrel::WideString target;
+        if (texts.getSize() != 1 || !interfaceStartsWithToken(texts[0]) || !kestrel::util::parsePromotedValue(texts[0].c_str(), target)) {
+            return false;
+        }
+        kestrel::iParameter* named = interfaceParameterOf(GetPropertyCollection()->find(target.c_str()));
+        can = named != nullptr && !CParameterUtils::isLinkType(named);
+    } catch (kestrel::Exception& e) {
+        e.catchClass(kInterfaceGridClass, u"CanUnAliasCurrentSelection");
+    } catch (...) {
+        kestrel::Exception::catchSevereClass(kInterfaceGridClass, u"CanUnAliasCurrentSelection");
+    }
+    return can;
+}
+
+void CInterfacePropertyGrid::UnAliasCurrentSelection() {
+    interfaceCommand(u"UnAliasCurrentSelection", [&] {
+        kestrel::iPropertyCollection* collection = GetPropertyCollection();
+        kestrel::iProperty* property = SelectedProperty();
+        if (collection == nullptr || property == nullptr) {
+            return;
+        }
+        const kestrel::Array<kestrel::WideString> texts = interfaceValueTexts(property);
+        kestrel::WideString target;
+        kestrel::util::parsePromotedValue(texts[0].c_str(), target);
+        if (target.isEmpty() || collection->find(target.c_str()) == nullptr) {
+            return;
+        }
+        const kestrel::WideString name(property->getName());
+        collection->remove(name.c_str());
+        collection->rename(target.c_str(), name.c_str());
+        LoadGrid();
     });
 }

@@ -57,7 +57,19 @@ public:
     // false without a selected parameter; canHide: the parameter is not hidden now.
     bool CanHideCurrentSelection(bool& canHide) const;
     void CopyCurrentSelection();
+    // The copied parameter (a group with its members) into this component; a name in use asks for
+    // another, Cancel pastes nothing.
+    void PasteParameter();
+    // Whether the program's copy collection holds a parameter.
+    static bool CanPaste();
     void ToggleCurrentSelectionImpl();
+    // Add Alias: the parameter goes on under the alias the user gives, and its former name stays
+    // on the Implementation tab with the value "$(" alias ")".
+    bool CanAliasCurrentSelection() const;
+    void AliasCurrentSelection();
+    // Remove Alias: the implementation parameter takes back the parameter its value names.
+    bool CanUnAliasCurrentSelection() const;
+    void UnAliasCurrentSelection();
 
     // The define-parameter dialog on the parameter of the collection; its result code.
     virtual int ShowaddEditWizard(kestrel::iPropertyCollection* collection, kestrel::iProperty* property, bool addMode);
