@@ -6,11 +6,15 @@
 #include <string>
 
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
 
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
@@ -130,6 +134,7 @@ protected:
         declare(member.get(), u"RunToCompletion", 0);
         groupOf(member.get(), u"Group")->addMember(u"G1");
         groupOf(member.get(), u"Group")->addMember(u"G2");
+        groupOf(member.get(), u"Group")->setExpanded(true);
         list->addComponent(member.get(), false);
         doc = newDocument();
         EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
@@ -359,6 +364,116 @@ TEST_F(InterfaceEditorTest, PastingIntoClashingNamesAsksPerClashAndCancelPastesN
     ASSERT_EQ(single.renameAllShown.size(), 1u);
     EXPECT_FALSE(single.renameAllShown[0]) << "one parameter: no Rename All";
     EXPECT_NE(parameters()->find(u"Rows 2"), nullptr);
+}
+
+// A drag of a row as the mouse makes it, on the grid's viewport: press, moves with the button held
+// (the first after the drag delay unless quick), release.
+class RowDrag {
+public:
+    RowDrag(CInterfacePropertyGrid& grid, const QString& caption) : m_grid(grid), m_viewport(grid.view()->viewport()) {
+        const QRect rect = grid.itemRect(grid.findItem(caption));
+        EXPECT_FALSE(rect.isEmpty()) << caption.toStdString() << " is shown";
+        send(QEvent::MouseButtonPress, rect.center(), Qt::LeftButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void moveTo(QPoint point, bool quick = false) {
+        if (!quick && !m_waited) {
+            QTest::qWait(350);
+            m_waited = true;
+        }
+        send(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
+    }
+    void release(QPoint point) { send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton); }
+    QPoint middleOf(const QString& caption, int x = 60) const { return {x, shownRect(caption).center().y()}; }
+    QPoint topEdgeOf(const QString& caption, int x = 60) const { return {x, shownRect(caption).top() + 1}; }
+
+private:
+    QRect shownRect(const QString& caption) const {
+        const QRect rect = m_grid.itemRect(m_grid.findItem(caption));
+        EXPECT_FALSE(rect.isEmpty()) << caption.toStdString() << " is shown";
+        return rect;
+    }
+    void send(QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, m_viewport->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(m_viewport, &event);
+    }
+    CInterfacePropertyGrid& m_grid;
+    QWidget* m_viewport;
+    bool m_waited = false;
+};
+
+TEST_F(InterfaceEditorTest, AQuickMoveStartsNoDragAndAGroupIsNotDroppedOnItsOwnMember) {
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    const std::string before = names();
+    {
+        RowDrag drag(grid, QStringLiteral("Rows"));
+        drag.moveTo(drag.middleOf(QStringLiteral("G2")), true);
+        EXPECT_FALSE(grid.isRowDragging()) << "within the delay";
+        drag.release(drag.middleOf(QStringLiteral("G2")));
+    }
+    EXPECT_EQ(names(), before);
+    {
+        RowDrag drag(grid, QStringLiteral("Group"));
+        drag.moveTo(drag.middleOf(QStringLiteral("G1")));
+        EXPECT_TRUE(grid.isRowDragging());
+        EXPECT_FALSE(grid.rowDropMark().allowed) << "into its own member";
+        drag.release(drag.middleOf(QStringLiteral("G1")));
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "Rows,Group,G1,G2");
+}
+
+TEST_F(InterfaceEditorTest, TheFirstRowsTopEdgeMakesTheRowFirstAndOutOfItsGroup) {
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    RowDrag drag(grid, QStringLiteral("G2"));
+    drag.moveTo(drag.topEdgeOf(QStringLiteral("Rows")));
+    EXPECT_TRUE(grid.rowDropMark().allowed);
+    EXPECT_GE(grid.rowDropMark().lineY, 0) << "a line shows where it goes";
+    drag.release(drag.topEdgeOf(QStringLiteral("Rows")));
+    EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "G2,Rows,Group,G1");
+    EXPECT_EQ(names(), "G2,Rows,Group,G1,Impl,RunToCompletion") << "the parameters follow the rows";
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"G2"));
+    ASSERT_NE(grid.findItem(QStringLiteral("G2"))->parentItem(), nullptr);
+    EXPECT_TRUE(grid.findItem(QStringLiteral("G2"))->parentItem()->isCategory()) << "at the top level";
+}
+
+TEST_F(InterfaceEditorTest, ARowDroppedIntoACollapsedEmptyGroupBecomesItsChildAndTheGroupOpens) {
+    declare(a->GetComponentInfo(), u"Empty", 0);
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Empty")->findAs(kestrel::iParameter::Tag()))->setType(VLT_GroupType);
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    RowDrag drag(grid, QStringLiteral("Rows"));
+    drag.moveTo(drag.middleOf(QStringLiteral("Empty")));
+    EXPECT_TRUE(grid.rowDropMark().allowed);
+    EXPECT_FALSE(grid.rowDropMark().highlight.isEmpty()) << "the group is highlighted";
+    drag.release(drag.middleOf(QStringLiteral("Empty")));
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Empty")->isMember(u"Rows"));
+    grids::PropertyGridItem* row = grid.findItem(QStringLiteral("Rows"));
+    ASSERT_NE(row->parentItem(), nullptr);
+    EXPECT_EQ(ifaceTestText(row->parentItem()->caption()), "Empty");
+    EXPECT_TRUE(row->parentItem()->isExpanded());
+    EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "Group,G1,G2,Empty,Rows");
+    EXPECT_EQ(names(), "Group,G1,G2,Empty,Impl,RunToCompletion,Rows") << "in the places the tab's parameters held";
+}
+
+TEST_F(InterfaceEditorTest, EscEndsADragWithoutADrop) {
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    const std::string before = names();
+    RowDrag drag(grid, QStringLiteral("Rows"));
+    drag.moveTo(drag.middleOf(QStringLiteral("G2")));
+    ASSERT_TRUE(grid.isRowDragging());
+    QTest::keyClick(grid.view(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.isRowDragging());
+    drag.release(drag.middleOf(QStringLiteral("G2")));
+    EXPECT_EQ(names(), before);
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"Rows"));
 }
 
 TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <QtCore/QPoint>
+#include <QtCore/QStringList>
+
 #include "grids/ui/PropertyGridBase.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -82,8 +85,19 @@ public:
     // The captions of every row below the category, in row order.
     QStringList RowCaptions() const;
 
+    // ---- Dropping a dragged row: after a row, into a group or at the very top; the group
+    // membership follows, and the component's parameters take the rows' order.
+    struct ShownRows;
+    // The drop of the dragged row at the viewport point; false when nothing moved.
+    bool DropRow(grids::PropertyGridItem* dragged, QPoint point);
+    // Leaving a group that an inner component promotes to asks first; false when the user declines.
+    bool ConfirmLeavePromotedGroup(const QString& dragged, const QStringList& destination);
+
 private:
     void ToggleRowImpl(grids::PropertyGridItem* row);
+    void showDropMark(grids::PropertyGridItem* dragged, QPoint point);
+    // The first group of the parameter, then that group's first group, and so on.
+    QStringList groupsOutward(const QString& name) const;
 
     CQNServerConnection* m_connection;
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
