@@ -19,6 +19,8 @@
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "browser/ui/DefineParameterDlg.h"
+#include "definitions/ui/LinkDialogs.h"
+#include "zqbaseclient/ParameterUtils.h"
 #include "dialogs/ui/RenameDlg.h"
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfaceEditor.h"
@@ -121,6 +123,7 @@ protected:
         // The rows' filter asks of the primary server; copies go to the program's clipboard.
         utilities.connection = &facts;
         utilities.clipboard = &clipboard;
+        utilities.messageBox = &warnings;
         scope = std::make_unique<ParameterUtil::ScopedServices>(utilities);
         auto protocol = newProtocol(u"Iface", VLT_ProtocolNode);
         auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
@@ -210,6 +213,7 @@ protected:
 
     gridtest::ScriptedConnectionFacts facts;
     gridtest::ClipboardOwner clipboard;
+    gridtest::ScriptedMessageBox warnings;
     ParameterUtilServices utilities;
     std::unique_ptr<ParameterUtil::ScopedServices> scope;
     appframe::CommandTable commands;
@@ -474,6 +478,37 @@ TEST_F(InterfaceEditorTest, EscEndsADragWithoutADrop) {
     drag.release(drag.middleOf(QStringLiteral("G2")));
     EXPECT_EQ(names(), before);
     EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"Rows"));
+}
+
+TEST_F(InterfaceEditorTest, PromoteLinksTheParameterToTheProtocolAndUnpromoteUndoesIt) {
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfaceBuilder* parametersPage = editor.Builder(kPageParameters);
+        ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+        parametersPage->UpdateButtons();
+        ASSERT_TRUE(parametersPage->Button(kPromote)->isEnabled());
+        EXPECT_FALSE(parametersPage->Button(kUnpromote)->isEnabled());
+        std::string offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* dialog = qobject_cast<CLinkParentParameterDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            offered = dialog->windowTitle().toStdString();
+            dialog->OnOK();
+        });
+        parametersPage->OnCommand(kPromote);
+        EXPECT_EQ(offered, "Promote Parameter to Parent");
+        auto* rows = static_cast<kestrel::iParameter*>(parameters()->find(u"Rows")->findAs(kestrel::iParameter::Tag()));
+        EXPECT_TRUE(CParameterUtils::isParentLinkType(rows)) << narrow(kestrel::WideString(rows->getType()));
+        ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+        parametersPage->UpdateButtons();
+        EXPECT_FALSE(parametersPage->Button(kPromote)->isEnabled()) << "promoted already";
+        ASSERT_TRUE(parametersPage->Button(kUnpromote)->isEnabled());
+        parametersPage->OnCommand(kUnpromote);
+        rows = static_cast<kestrel::iParameter*>(parameters()->find(u"Rows")->findAs(kestrel::iParameter::Tag()));
+        EXPECT_FALSE(CParameterUtils::isParentLinkType(rows));
+        editor.OnCancel();
+    });
 }
 
 TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {

@@ -59,6 +59,8 @@ bool builderCommandBuilt(int id) {
     case ifacerules::kCopy:
     case ifacerules::kPaste:
     case ifacerules::kDelete:
+    case ifacerules::kPromote:
+    case ifacerules::kUnpromote:
     case ifacerules::kAddAlias:
     case ifacerules::kRemoveAlias:
     case ifacerules::kMove:
@@ -83,6 +85,11 @@ CInterfaceBuilder::~CInterfaceBuilder() = default;
 void CInterfaceBuilder::SetComponent(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* collection) {
     m_component = component;
     m_collection = collection;
+}
+
+void CInterfaceBuilder::SetParentProtocol(kestrel::iComponentInfo* parent, kestrel::iPropertyCollection* parentCollection) {
+    m_parent = parent;
+    m_parentCollection = parentCollection;
 }
 
 QToolButton* CInterfaceBuilder::Button(int id) const {
@@ -123,6 +130,7 @@ void CInterfaceBuilder::OnInitDialog() {
         m_grid->show();
         layout->addWidget(m_grid, 1);
         m_grid->SetOwner(this);
+        m_grid->SetParentProtocol(m_parent, m_parentCollection);
         m_grid->SetLinkNode(m_component, m_collection);
         UpdateButtons();
     });
@@ -143,6 +151,8 @@ void CInterfaceBuilder::UpdateButtons() {
     facts.namesParameter = property != nullptr;
     facts.clipboardHasParameters = CInterfacePropertyGrid::CanPaste();
     facts.canAlias = facts.rowSelected && m_grid->CanAliasCurrentSelection();
+    facts.canPromote = facts.rowSelected && m_grid->CanPromoteCurrentSelection();
+    facts.canUnpromote = facts.rowSelected && m_grid->CanUnPromoteCurrentSelection();
     facts.canUnalias = facts.rowSelected && m_grid->CanUnAliasCurrentSelection();
     const bool runtimeRow = facts.rowSelected && CImplementationOptions::HasParameterOption(caption.c_str(), 16) != 0;
     bool canHide = false;
@@ -166,6 +176,12 @@ void CInterfaceBuilder::OnCommand(int id) {
         break;
     case ifacerules::kPaste:
         m_grid->PasteParameter();
+        break;
+    case ifacerules::kPromote:
+        m_grid->PromoteCurrentSelection();
+        break;
+    case ifacerules::kUnpromote:
+        m_grid->UnPromoteCurrentSelection();
         break;
     case ifacerules::kAddAlias:
         m_grid->AliasCurrentSelection();
@@ -219,7 +235,6 @@ void CInterfaceBuilder::FillGridMenu(QMenu& menu) const {
     const kestrel::WideString caption = selected ? appframe::toWideString(row->caption()) : kestrel::WideString(u"");
     const bool errorHandling = selected && CImplementationOptions::HasParameterOption(caption.c_str(), 2) != 0;
     const bool runtime = m_grid->IsRuntimeGrid();
-    // Promote and Unpromote are not carried out here, so the menu does not offer them.
     const struct {
         int id;
         const char* text;
@@ -231,6 +246,8 @@ void CInterfaceBuilder::FillGridMenu(QMenu& menu) const {
         {ifacerules::kPaste, "Paste", !runtime && CInterfacePropertyGrid::CanPaste()},
         {ifacerules::kDelete, "Delete", selected && !runtime && !errorHandling},
         {ifacerules::kToggleHidden, "Toggle Hidden", selected},
+        {ifacerules::kPromote, "Promote", selected && !errorHandling && m_grid->CanPromoteCurrentSelection()},
+        {ifacerules::kUnpromote, "Unpromote", selected && !errorHandling && m_grid->CanUnPromoteCurrentSelection()},
     };
     for (const auto& item : items) {
         if (item.offered) {

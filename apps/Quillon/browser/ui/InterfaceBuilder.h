@@ -31,6 +31,8 @@ public:
 
     // The component edited; taken before the page is first shown.
     void SetComponent(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* collection);
+    // The protocol the component lies in (none for a top-level protocol), the target of promotion.
+    void SetParentProtocol(kestrel::iComponentInfo* parent, kestrel::iPropertyCollection* parentCollection);
     void SetRefreshPages(std::function<void()> refresh) { m_refreshPages = std::move(refresh); }
 
     int Mode() const { return m_mode; }
@@ -61,6 +63,8 @@ private:
     int m_mode;
     kestrel::iComponentInfo* m_component = nullptr;
     kestrel::iPropertyCollection* m_collection = nullptr;
+    kestrel::iComponentInfo* m_parent = nullptr;
+    kestrel::iPropertyCollection* m_parentCollection = nullptr;
     std::function<void()> m_refreshPages;
     QPlainTextEdit* m_helpLine = nullptr;
     CInterfacePropertyGrid* m_grid = nullptr;

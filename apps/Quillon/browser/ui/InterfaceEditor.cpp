@@ -13,6 +13,8 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/ParameterNaming.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
 #include "diagram/GoText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ParameterReferences.h"
@@ -59,6 +61,11 @@ CInterfaceEditor::~CInterfaceEditor() = default;
 CQN_PropertyPage* CInterfaceEditor::Page(int page) const {
     const auto found = m_pages.find(page);
     return found != m_pages.end() ? found->second : nullptr;
+}
+
+CProtocolNode* CInterfaceEditor::GetParentProtocolNode() const {
+    CWyvNetDoc* doc = m_node.GetWyvNetDoc();
+    return doc != nullptr ? doc->GetRootNode() : nullptr;
 }
 
 CInterfaceBuilder* CInterfaceEditor::Builder(int page) const { return qobject_cast<CInterfaceBuilder*>(Page(page)); }
@@ -134,6 +141,9 @@ void CInterfaceEditor::loadSheet() {
         builder->Grid()->SetRuntimeGrid(entry.page == ifacerules::kPageRuntime);
         builder->Grid()->SetOrderSync([this] { SyncParameterOrder(); });
         builder->SetComponent(m_node.GetComponentInfo(), m_collection);
+        if (CProtocolNode* parent = GetParentProtocolNode()) {
+            builder->SetParentProtocol(parent->GetComponentInfo(), parent->GetParameters());
+        }
         builder->SetRefreshPages([this] { RefreshInterfacePages(); });
         m_pages[entry.page] = builder;
     }

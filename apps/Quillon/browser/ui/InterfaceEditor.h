@@ -10,6 +10,7 @@
 
 class CInterfaceBuilder;
 class CLinkNode;
+class CProtocolNode;
 class CPropSheetResize;
 class CPurposeDescriptionPage;
 class CQNServerConnection;
@@ -39,7 +40,9 @@ public:
     // The node's byte forms taken when the editor opened: whole, and its implementation only.
     const kestrel::Array<unsigned char>& GetNodeSnapshot() const { return m_nodeSnapshot; }
     const kestrel::Array<unsigned char>& GetImplementationSnapshot() const { return m_implementationSnapshot; }
-    // No promotions are made in this editor: always false.
+    // The protocol node of the diagram that holds the node; none for a top-level protocol.
+    CProtocolNode* GetParentProtocolNode() const;
+    // Promotion here is linked and written at once, so nothing is left to apply: always false.
     bool WritePromoted() { return false; }
 
     // The reorder of the component's parameters to the rows of the three interface grids.

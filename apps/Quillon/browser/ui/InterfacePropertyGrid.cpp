@@ -5,6 +5,9 @@
 
 #include "browser/ui/DefineParameterDlg.h"
 #include "definitions/model/InterfaceDropRules.h"
+#include "definitions/model/ParentLinkChoices.h"
+#include "definitions/ui/LinkDialogs.h"
+#include "grids/model/ParameterPromotion.h"
 #include "connection/model/ServerConnection.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/RenameDlg.h"
@@ -146,6 +149,11 @@ void CInterfacePropertyGrid::SetLinkNode(kestrel::iComponentInfo* component, kes
     m_component = component;
     SetPropertyCollection(collection);
     LoadGrid();
+}
+
+void CInterfacePropertyGrid::SetParentProtocol(kestrel::iComponentInfo* parent, kestrel::iPropertyCollection* parentCollection) {
+    m_parent = parent;
+    m_parentCollection = parentCollection;
 }
 
 void CInterfacePropertyGrid::LoadGrid() {
@@ -923,4 +931,63 @@ bool CInterfacePropertyGrid::DropRow(grids::PropertyGridItem* dragged, QPoint po
         moved = true;
     });
     return moved;
+}
+
+bool CInterfacePropertyGrid::CanPromoteCurrentSelection() const {
+    bool can = false;
+    kestrel::guardedCatch(kInterfaceGridClass, u"CanPromoteCurrentSelection", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = interfaceParameterOf(property);
+        if (m_parentCollection.get() == nullptr || parameter == nullptr) {
+            return;
+        }
+        can = !ParameterUtil::isParameterPromoted(parameter, nullptr, m_parentCollection.get()) &&
+              !CParameterUtils::isLinkType(parameter) &&
+              CImplementationOptions::HasParameterOption(property->getName(), 2 | 16) == 0;
+    });
+    return can;
+}
+
+void CInterfacePropertyGrid::PromoteCurrentSelection() {
+    interfaceCommand(u"PromoteCurrentSelection", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        kestrel::iParameter* parameter = interfaceParameterOf(property);
+        if (m_parentCollection.get() == nullptr || m_parent.get() == nullptr || parameter == nullptr) {
+            return;
+        }
+        auto* members = interfaceGroupOf(property);
+        CParentLinkChoices choices;
+        choices.SetState(kestrel::WideString(u""), m_parent.get());
+        CLinkParentParameterDlg dialog(kestrel::WideString(property->getName()), choices.GetCandidates(),
+                                       members != nullptr && members->getMembersSize() != 0, this);
+        dialog.SetInitializeUsing(false);
+        dialog.SetGroupPromotionAllowed(
+            !ParameterUtil::ContainsPromotedDescendent(parameter, GetPropertyCollection(), m_parentCollection.get()));
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return;
+        }
+        auto* enclosing = static_cast<kestrel::iProtocolInfo*>(m_parent->findAs(kestrel::iProtocolInfo::Tag()));
+        ParameterUtil::PromoteAsLink(parameter, dialog.GetName().c_str(), dialog.GetPromoteEntireGroup(), m_component.get(),
+                                     enclosing);
+        LoadGrid();
+    });
+}
+
+bool CInterfacePropertyGrid::CanUnPromoteCurrentSelection() const {
+    if (m_parentCollection.get() == nullptr) {
+        return false;
+    }
+    return ParameterUtil::IsParameterLinkPromoted(interfaceParameterOf(SelectedProperty()));
+}
+
+void CInterfacePropertyGrid::UnPromoteCurrentSelection() {
+    interfaceCommand(u"UnPromoteCurrentSelection", [&] {
+        kestrel::iProperty* property = SelectedProperty();
+        if (!CanUnPromoteCurrentSelection() || property == nullptr || m_parent.get() == nullptr) {
+            return;
+        }
+        auto* enclosing = static_cast<kestrel::iProtocolInfo*>(m_parent->findAs(kestrel::iProtocolInfo::Tag()));
+        ParameterUtil::UnpromoteLink(property, m_component.get(), enclosing);
+        LoadGrid();
+    });
 }

@@ -32,6 +32,8 @@ public:
 
     // Empties the grid, takes the component and its parameters and loads the rows.
     void SetLinkNode(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* collection);
+    // The protocol the component lies in, the target of promotion; none for a top-level protocol.
+    void SetParentProtocol(kestrel::iComponentInfo* parent, kestrel::iPropertyCollection* parentCollection);
     using CPropertyGridBase::SetLinkNode;
     void SetImplementationGrid(bool on) { m_implementationGrid = on; }
     void SetRuntimeGrid(bool on) { m_runtimeGrid = on; }
@@ -73,6 +75,13 @@ public:
     // Remove Alias: the implementation parameter takes back the parameter its value names.
     bool CanUnAliasCurrentSelection() const;
     void UnAliasCurrentSelection();
+    // Promotion to the parent protocol as a link, through the parent-parameter dialog: not for a
+    // promoted or linked parameter, nor an error-handling or runtime one.
+    bool CanPromoteCurrentSelection() const;
+    void PromoteCurrentSelection();
+    // A parameter promoted as a link becomes an ordinary parameter again.
+    bool CanUnPromoteCurrentSelection() const;
+    void UnPromoteCurrentSelection();
 
     // The define-parameter dialog on the parameter of the collection; its result code.
     virtual int ShowaddEditWizard(kestrel::iPropertyCollection* collection, kestrel::iProperty* property, bool addMode);
@@ -101,6 +110,8 @@ private:
 
     CQNServerConnection* m_connection;
     kestrel::Ptr<kestrel::iComponentInfo> m_component;
+    kestrel::Ptr<kestrel::iComponentInfo> m_parent;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_parentCollection;
     bool m_implementationGrid = false;
     bool m_runtimeGrid = false;
     bool m_suspendExpandRecording = false;
