@@ -511,6 +511,38 @@ TEST_F(InterfaceEditorTest, PromoteLinksTheParameterToTheProtocolAndUnpromoteUnd
     });
 }
 
+TEST_F(InterfaceEditorTest, AMisnamedSeriesMemberAsksAndYesKeepsTheEditorOpenOnThatRow) {
+    kestrel::iComponentInfo* component = a->GetComponentInfo();
+    for (const char16_t* name : {u"Series", u"Series 1", u"Wrong"}) {
+        declare(component, name, 0);
+    }
+    auto* series = static_cast<kestrel::iParameter*>(parameters()->find(u"Series")->findAs(kestrel::iParameter::Tag()));
+    series->setType(VLT_GroupType);
+    series->setFlags(CParameter::FLAG_VISIBLE | 4);
+    groupOf(component, u"Series")->addMember(u"Series 1");
+    groupOf(component, u"Series")->addMember(u"Wrong");
+    groupOf(component, u"Series")->setExpanded(true);
+    const std::string check =
+        "Parameter \"Wrong\" is not a sequential group because it doesn't end with a space followed by a number.\n\n"
+        "Would you like to fix this error?";
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        {
+            appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes}});
+            editor.OnOK();
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].text.toStdString(), check);
+        }
+        EXPECT_TRUE(editor.isVisible()) << "Yes keeps the editor open";
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.Page(kPageParameters));
+        grids::PropertyGridItem* selected = editor.Builder(kPageParameters)->Grid()->selectedItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(ifaceTestText(selected->caption()), "Wrong");
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::No}});
+        editor.OnOK();
+        EXPECT_EQ(editor.result(), CQuillonBaseDlg::IDOK) << "No saves as it is";
+    });
+}
+
 TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {
     auto runtime = page(kModeRuntime);
     EXPECT_FALSE(runtime->Button(kAdd)->isEnabled());
