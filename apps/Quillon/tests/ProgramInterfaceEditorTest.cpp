@@ -95,6 +95,7 @@ TEST_F(QuillonInterfaceEditor, HelpPanesEditHelpTextOpensTheInterfaceEditorOnIts
     const std::string dialogs = hookFile("dialogs.txt");
     EXPECT_EQ(dialogs.rfind("CInterfaceEditor: Edit - Chooser\n", 0), 0U) << dialogs;
     EXPECT_EQ(dialogs.find("Help=Customize"), std::string::npos) << "not an interface page: " << dialogs;
+    keepEditorPicture("helptext");
     stop();
 }
 

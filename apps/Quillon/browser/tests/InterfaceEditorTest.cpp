@@ -11,6 +11,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QScrollBar>
@@ -26,6 +28,9 @@
 #include "browser/ui/InterfaceEditor.h"
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/ParamDefPages.h"
+#include "browser/ui/PropPageDataTypes.h"
+#include "dialogs/ui/MultiSelectDlg.h"
+#include "view/ui/DiagramLinks.h"
 #include "browser/ui/PurposeDescriptionPage.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
@@ -139,12 +144,18 @@ protected:
         groupOf(member.get(), u"Group")->addMember(u"G2");
         groupOf(member.get(), u"Group")->setExpanded(true);
         list->addComponent(member.get(), false);
+        // "B" takes A's pass port on its input.
+        auto second = newComponent(u"B");
+        second->setLocalID(1);
+        list->addComponent(second.get(), false);
+        list->connectComponents(0, 1, 1);
         doc = newDocument();
         EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
         doc->GetView()->DrawProtocol(true, false);
         view = doc->GetView();
         view->InstallCommands(commands);
         a = node(doc, u"A");
+        b = node(doc, u"B");
         doc->SetModifiedFlag(false);
     }
     ~InterfaceEditorTest() override { CWyvNetView::SetInterfaceEditorOpener(nullptr); }
@@ -220,6 +231,7 @@ protected:
     CWyvNetDoc* doc = nullptr;
     CWyvNetView* view = nullptr;
     CLinkNode* a = nullptr;
+    CLinkNode* b = nullptr;
 };
 
 TEST_F(InterfaceEditorTest, EachTabShowsItsOwnParametersWithMembersBelowTheirGroup) {
@@ -543,6 +555,49 @@ TEST_F(InterfaceEditorTest, AMisnamedSeriesMemberAsksAndYesKeepsTheEditorOpenOnT
     });
 }
 
+TEST_F(InterfaceEditorTest, PortsAndIconShowsTheStoredTypesAndAClearedLinkedPortIsRefused) {
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry : {u"", u"", u"", u"Generic Data", u"rows in", u"None", u"", u"None", u""}) {
+        help.add(kestrel::WideString(entry));
+    }
+    b->SetStringArrayPropertyForSystem(VLT_ComponentHelp, help);
+    ASSERT_NE(b->GetPort(0), nullptr);
+    ASSERT_FALSE(b->GetPort(0)->GetLinks().empty()) << "A's pipe ends at B's input";
+    std::vector<std::string> shownTypes;
+    openEditor(b, 5, [&](CInterfaceEditor& editor) {
+        CPropPageDataTypes* ports = editor.PortsPage();
+        ASSERT_NE(ports, nullptr);
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), ports) << "context 5 opens on the ports";
+        for (int port = 0; port < 3; ++port) {
+            std::string listed;
+            for (int i = 0; i < ports->TypeList(port)->count(); ++i) {
+                listed += (i == 0 ? "" : ",") + ports->TypeList(port)->item(i)->text().toStdString();
+            }
+            shownTypes.push_back(listed);
+        }
+        EXPECT_EQ(ports->CommentEdit(0)->text().toStdString(), "rows in");
+        // The input port's only type cleared in the data type dialog: its pipe keeps it.
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<CMultiSelectDlg*>(QApplication::activeModalWidget())) {
+                dialog->SetAllTicks(false);
+                dialog->OnOK();
+            }
+        });
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}});
+        ports->TypesButton(0)->click();
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(),
+                  "Unable to turn off the input port.  There are links connected to the port.");
+        EXPECT_EQ(ports->TypeList(0)->count(), 0);
+        editor.OnCancel();
+    });
+    ASSERT_EQ(shownTypes.size(), 3u);
+    EXPECT_EQ(shownTypes[0], "Generic") << "\"Generic Data\" shows as \"Generic\"";
+    const bool passActive = b->GetPort(1) != nullptr;
+    EXPECT_EQ(shownTypes[1], passActive ? "None" : "") << "an active port stored \"None\" shows \"None\"";
+    EXPECT_NE(b->GetPort(0), nullptr) << "Cancel: the port is there";
+}
+
 TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {
     auto runtime = page(kModeRuntime);
     EXPECT_FALSE(runtime->Button(kAdd)->isEnabled());
@@ -571,7 +626,7 @@ TEST_F(InterfaceEditorTest, TheEditorOnAComponentShowsItsPagesAndStoresNineHelpE
         EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.HelpPage());
         editor.OnCancel();
     });
-    EXPECT_EQ(tabTexts, "Help Text,Parameters,Runtime,Implementation");
+    EXPECT_EQ(tabTexts, "Help Text,Ports and Icon,Parameters,Runtime,Implementation");
     EXPECT_EQ(title, "Edit - A");
     // The node holds the normalised list from the moment the editor opened, so Cancel keeps it.
     kestrel::Array<kestrel::WideString> stored;

@@ -1,12 +1,16 @@
 // CInterfaceEditor: the pages, what is read from and written back to the node, and OK's checks.
 #include "browser/ui/InterfaceEditor.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QtWidgets/QTreeView>
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfacePropertyGrid.h"
+#include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PurposeDescriptionPage.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
@@ -103,6 +107,7 @@ bool CInterfaceEditor::OnInitDialog() {
         loadSheet();
         SyncParameterOrder();
         writeHelp();
+        writeIconInfo();
         m_node.SerializeToArray(m_nodeSnapshot, false);
         m_node.SerializeToArray(m_implementationSnapshot, true);
         AddAnchor(IDOK, 3);
@@ -129,6 +134,14 @@ void CInterfaceEditor::loadSheet() {
     kestrel::Array<kestrel::WideString> help = m_helpList;
     m_helpPage = new CPurposeDescriptionPage(m_connection, help[1], help[2]);
     m_pages[ifacerules::kPageHelpText] = m_helpPage;
+    CProtocolNode* parent = GetParentProtocolNode();
+    const std::vector<int> kept = ifacerules::EditorPages(m_node.GetWyvNetDoc() != nullptr, m_node.IsProtocolNodeClass(),
+                                                          false);
+    if (std::find(kept.begin(), kept.end(), int(ifacerules::kPagePortsAndIcon)) != kept.end()) {
+        m_portsPage = new CPropPageDataTypes(m_node, m_iconManager);
+        m_portsPage->Initialize(help[3], help[4], help[5], help[6], help[7], help[8]);
+        m_pages[ifacerules::kPagePortsAndIcon] = m_portsPage;
+    }
     const struct {
         int page;
         int mode;
@@ -141,7 +154,7 @@ void CInterfaceEditor::loadSheet() {
         builder->Grid()->SetRuntimeGrid(entry.page == ifacerules::kPageRuntime);
         builder->Grid()->SetOrderSync([this] { SyncParameterOrder(); });
         builder->SetComponent(m_node.GetComponentInfo(), m_collection);
-        if (CProtocolNode* parent = GetParentProtocolNode()) {
+        if (parent != nullptr) {
             builder->SetParentProtocol(parent->GetComponentInfo(), parent->GetParameters());
         }
         builder->SetRefreshPages([this] { RefreshInterfacePages(); });
@@ -150,7 +163,7 @@ void CInterfaceEditor::loadSheet() {
     for (const auto& [page, widget] : m_pages) {
         m_sheet->AddPage(widget, appframe::toQString(kestrel::WideString(ifacerules::PageText(page))));
     }
-    const int pages[] = {ifacerules::kPageHelpText, ifacerules::kPageImplementation, ifacerules::kPageRuntime,
+    const int pages[] = {ifacerules::kPageHelpText, ifacerules::kPagePortsAndIcon, ifacerules::kPageImplementation, ifacerules::kPageRuntime,
                          ifacerules::kPageParameters, ifacerules::PageOfContext(m_context)};
     for (const int page : pages) {
         activate(page);
@@ -207,6 +220,18 @@ void CInterfaceEditor::SyncParameterOrder() {
     });
 }
 
+void CInterfaceEditor::writeIconInfo() {
+    kestrel::guarded(kEditorClass, u"WriteIconInfo", [this] {
+        kestrel::WideString icon;
+        if (m_portsPage != nullptr && m_portsPage->GetSelectedIconName(icon) && !icon.isEmpty() &&
+            !icon.equalsNoCase(m_node.GetIconName()) && m_collection != nullptr) {
+            if (kestrel::iProperty* property = m_collection->find(VLT_ComponentIcon)) {
+                property->setValue(icon.c_str());
+            }
+        }
+    });
+}
+
 void CInterfaceEditor::writeHelp() {
     kestrel::guarded(kEditorClass, u"WriteHelp", [this] {
         kestrel::Array<kestrel::WideString> stored;
@@ -216,9 +241,18 @@ void CInterfaceEditor::writeHelp() {
         summary.trimRight();
         list[1] = summary;
         list[2] = m_helpPage->GetDescription();
-        // The port entries are the editor's as read: no page here changes them.
-        for (std::uint32_t i = 3; i < 9; ++i) {
-            list[i] = m_helpList[i];
+        // The ports in the order input, pass, fail: types, then comment; kept as read without the page.
+        for (int port = 0; port < 3; ++port) {
+            const std::uint32_t at = 3 + 2 * static_cast<std::uint32_t>(port);
+            kestrel::WideString types;
+            bool active = false;
+            if (m_portsPage != nullptr && m_portsPage->ExtractPortTypes(port, types, active)) {
+                list[at] = types;
+                m_node.TurnOnPort(port, active);
+            } else {
+                list[at] = m_helpList[at];
+            }
+            list[at + 1] = m_portsPage != nullptr ? m_portsPage->ExtractPortComment(port) : m_helpList[at + 1];
         }
         m_node.SetStringArrayPropertyForSystem(VLT_ComponentHelp, list);
     });
@@ -262,6 +296,7 @@ void CInterfaceEditor::OnOK() {
         }
         SaveWindowPos(kestrel::WideString(kEditorPosition));
         writeHelp();
+        writeIconInfo();
     } catch (kestrel::Exception& e) {
         // The dialog stays open: what was written so far is not a finished edit.
         e.appendCaughtAndThrownClass(kEditorClass, u"OnOk");

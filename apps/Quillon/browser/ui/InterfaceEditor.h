@@ -8,7 +8,9 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
+class CComponentIconMgr;
 class CInterfaceBuilder;
+class CPropPageDataTypes;
 class CLinkNode;
 class CProtocolNode;
 class CPropSheetResize;
@@ -36,6 +38,8 @@ public:
 
     // The parameter to select on the first page of the context (before DoModal).
     void SetSelectName(const kestrel::WideString& name) { m_selectName = name; }
+    // The program's icon manager, for the icon choice (before DoModal); none lists no icons.
+    void SetIconManager(CComponentIconMgr* icons) { m_iconManager = icons; }
 
     // The node's byte forms taken when the editor opened: whole, and its implementation only.
     const kestrel::Array<unsigned char>& GetNodeSnapshot() const { return m_nodeSnapshot; }
@@ -55,6 +59,7 @@ public:
     CQN_PropertyPage* Page(int page) const;
     CInterfaceBuilder* Builder(int page) const;
     CPurposeDescriptionPage* HelpPage() const { return m_helpPage; }
+    CPropPageDataTypes* PortsPage() const { return m_portsPage; }
 
     kestrel::WideString GetHelpTopic() const override;
     using CQuillonBaseDlg::DoHelp;
@@ -68,6 +73,7 @@ protected:
 private:
     void loadSheet();
     void writeHelp();
+    void writeIconInfo();
     bool verifyParameterNames();
     void activate(int page);
 
@@ -82,5 +88,7 @@ private:
     kestrel::Array<kestrel::WideString> m_helpList;
     CPropSheetResize* m_sheet = nullptr;
     CPurposeDescriptionPage* m_helpPage = nullptr;
+    CPropPageDataTypes* m_portsPage = nullptr;
+    CComponentIconMgr* m_iconManager = nullptr;
     std::map<int, CQN_PropertyPage*> m_pages;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "definitions/model/InterfaceEditorRules.h"
+#include "definitions/model/InterfacePortRules.h"
 
 namespace {
 
@@ -172,6 +173,27 @@ TEST(InterfaceEditorRules, ResultPathsAreTheNonEmptyTrimmedLines) {
     EXPECT_EQ(text(paths[0]), u"a/b.txt");
     EXPECT_EQ(text(paths[1]), u"c.csv");
     EXPECT_EQ(SplitResultPaths(kestrel::WideString(u"")).getSize(), 0u);
+}
+
+TEST(InterfacePortRules, StoredTypesAreShownAndStoredBackAsThePageShowsThem) {
+    const Texts none = ifaceports::SplitTypes(kestrel::WideString(u"None"));
+    ASSERT_EQ(none.getSize(), 1u);
+    EXPECT_EQ(text(none[0]), u"None") << "an active port stored \"None\" shows \"None\"";
+    EXPECT_EQ(ifaceports::ShownTypes(none, false).getSize(), 0u) << "an inactive port shows nothing";
+    const Texts mixed = ifaceports::SplitTypes(kestrel::WideString(u"generic data,\"Rows, sorted\""));
+    ASSERT_EQ(mixed.getSize(), 2u);
+    EXPECT_EQ(text(mixed[0]), u"Generic");
+    EXPECT_EQ(text(mixed[1]), u"Rows, sorted");
+    EXPECT_EQ(ifaceports::SplitTypes(ifaceports::JoinTypes(mixed)).getSize(), 2u) << "a quoted name reads back whole";
+    EXPECT_EQ(text(ifaceports::JoinTypes(Texts())), u"None");
+    EXPECT_EQ(text(ifaceports::LinkedPortMessage(ifaceports::kInput)),
+              u"Unable to turn off the input port.  There are links connected to the port.");
+    EXPECT_EQ(text(ifaceports::LinkedPortMessage(ifaceports::kFail)),
+              u"Unable to turn off the fail port.  There are links connected to the port.");
+    const Texts choices = ifaceports::TypeChoices(texts({u"Molecule", u"Reaction"}));
+    ASSERT_EQ(choices.getSize(), 3u);
+    EXPECT_EQ(text(choices[0]), u"Generic");
+    EXPECT_EQ(text(choices[2]), u"Reaction");
 }
 
 }  // namespace

@@ -438,13 +438,14 @@ void CWyvNetApp::makeDocumentTemplates() {
         dialog.DoModal();
     });
     // The component definition editor, which the view and the parameter grids open on a node.
-    CWyvNetView::SetInterfaceEditorOpener([](CWyvNetView& view, CLinkNode& node, int context,
+    CWyvNetView::SetInterfaceEditorOpener([this](CWyvNetView& view, CLinkNode& node, int context,
                                              const kestrel::WideString& select,
                                              const CWyvNetView::InterfaceEditorSettle& settle) {
         CWyvNetView::InterfaceEditorAnswer answer;
         {
             CInterfaceEditor editor(node.GetServerConnection(), node, context, false, view.widget()->window());
             editor.SetSelectName(select);
+            editor.SetIconManager(&GetIconManager());
             answer.accepted = editor.DoModal() == CQuillonBaseDlg::IDOK;
             answer.before = editor.GetNodeSnapshot();
         }
