@@ -29,6 +29,7 @@
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/ParamDefPages.h"
 #include "browser/ui/PropPageDataTypes.h"
+#include "browser/ui/PropPageIcons.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "view/ui/DiagramLinks.h"
 #include "browser/ui/PurposeDescriptionPage.h"
@@ -637,6 +638,25 @@ TEST_F(InterfaceEditorTest, TheEditorOnAComponentShowsItsPagesAndStoresNineHelpE
     EXPECT_EQ(narrow(stored[3]), "Generic");
     EXPECT_EQ(narrow(stored[8]), "");
     EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoPorts) {
+    std::string tabTexts;
+    std::string prompt;
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        for (int i = 0; i < editor.Sheet()->count(); ++i) {
+            tabTexts += (i == 0 ? "" : ",") + ifaceTestText(editor.Sheet()->tabText(i));
+        }
+        ASSERT_NE(editor.IconPage(), nullptr);
+        editor.IconPage()->EnsureCreated();
+        if (auto* label = editor.IconPage()->findChild<QLabel*>()) {
+            prompt = label->text().toStdString();
+        }
+        EXPECT_EQ(editor.PortsPage(), nullptr);
+        editor.OnCancel();
+    });
+    EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation");
+    EXPECT_EQ(prompt, "Select Protocol Icon");
 }
 
 TEST_F(InterfaceEditorTest, AnAddedParameterIsOneUndoStepAndCancelRestoresTheNodesBytes) {

@@ -11,6 +11,7 @@
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/PropPageDataTypes.h"
+#include "browser/ui/PropPageIcons.h"
 #include "browser/ui/PurposeDescriptionPage.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
@@ -142,6 +143,10 @@ void CInterfaceEditor::loadSheet() {
         m_portsPage->Initialize(help[3], help[4], help[5], help[6], help[7], help[8]);
         m_pages[ifacerules::kPagePortsAndIcon] = m_portsPage;
     }
+    if (std::find(kept.begin(), kept.end(), int(ifacerules::kPageIcon)) != kept.end()) {
+        m_iconPage = new CPropPageIcons(m_node, m_iconManager);
+        m_pages[ifacerules::kPageIcon] = m_iconPage;
+    }
     const struct {
         int page;
         int mode;
@@ -163,7 +168,7 @@ void CInterfaceEditor::loadSheet() {
     for (const auto& [page, widget] : m_pages) {
         m_sheet->AddPage(widget, appframe::toQString(kestrel::WideString(ifacerules::PageText(page))));
     }
-    const int pages[] = {ifacerules::kPageHelpText, ifacerules::kPagePortsAndIcon, ifacerules::kPageImplementation, ifacerules::kPageRuntime,
+    const int pages[] = {ifacerules::kPageHelpText, ifacerules::kPageIcon, ifacerules::kPagePortsAndIcon, ifacerules::kPageImplementation, ifacerules::kPageRuntime,
                          ifacerules::kPageParameters, ifacerules::PageOfContext(m_context)};
     for (const int page : pages) {
         activate(page);
@@ -223,7 +228,9 @@ void CInterfaceEditor::SyncParameterOrder() {
 void CInterfaceEditor::writeIconInfo() {
     kestrel::guarded(kEditorClass, u"WriteIconInfo", [this] {
         kestrel::WideString icon;
-        if (m_portsPage != nullptr && m_portsPage->GetSelectedIconName(icon) && !icon.isEmpty() &&
+        const bool chosen = m_iconPage != nullptr ? m_iconPage->GetSelectedIconName(icon)
+                                                  : m_portsPage != nullptr && m_portsPage->GetSelectedIconName(icon);
+        if (chosen && !icon.isEmpty() &&
             !icon.equalsNoCase(m_node.GetIconName()) && m_collection != nullptr) {
             if (kestrel::iProperty* property = m_collection->find(VLT_ComponentIcon)) {
                 property->setValue(icon.c_str());

@@ -11,6 +11,7 @@
 class CComponentIconMgr;
 class CInterfaceBuilder;
 class CPropPageDataTypes;
+class CPropPageIcons;
 class CLinkNode;
 class CProtocolNode;
 class CPropSheetResize;
@@ -60,6 +61,7 @@ public:
     CInterfaceBuilder* Builder(int page) const;
     CPurposeDescriptionPage* HelpPage() const { return m_helpPage; }
     CPropPageDataTypes* PortsPage() const { return m_portsPage; }
+    CPropPageIcons* IconPage() const { return m_iconPage; }
 
     kestrel::WideString GetHelpTopic() const override;
     using CQuillonBaseDlg::DoHelp;
@@ -89,6 +91,7 @@ private:
     CPropSheetResize* m_sheet = nullptr;
     CPurposeDescriptionPage* m_helpPage = nullptr;
     CPropPageDataTypes* m_portsPage = nullptr;
+    CPropPageIcons* m_iconPage = nullptr;
     CComponentIconMgr* m_iconManager = nullptr;
     std::map<int, CQN_PropertyPage*> m_pages;
 };

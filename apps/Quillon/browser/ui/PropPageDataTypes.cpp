@@ -1,8 +1,7 @@
 // CPropPageDataTypes: the icon choice and the three ports' data types and comments.
 #include "browser/ui/PropPageDataTypes.h"
 
-#include <algorithm>
-#include <vector>
+#include "browser/ui/PropPageIcons.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -127,27 +126,7 @@ void CPropPageDataTypes::loadIcons() {
     if (m_iconManager == nullptr) {
         return;
     }
-    kestrel::Array<kestrel::WideString> found;
-    m_iconManager->GetAvailableIconInformation(m_node.IsProtocolNodeClass() ? CComponentIconMgr::TypeProtocol
-                                                                            : CComponentIconMgr::TypeComponent,
-                                               found);
-    std::vector<std::u16string> names;
-    for (std::uint32_t i = 0; i < found.getSize(); ++i) {
-        names.emplace_back(found[i].c_str() != nullptr ? found[i].c_str() : u"");
-    }
-    // By character codes: upper-case letters first.
-    std::sort(names.begin(), names.end());
-    const kestrel::WideString current = m_node.GetIconName();
-    int selected = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const kestrel::WideString name(names[i].c_str());
-        if (current.equalsNoCase(name)) {
-            selected = static_cast<int>(i);
-            m_iconKnown = true;
-        }
-        m_icons->addItem(appframe::toQString(ifacerules::GetIconText(name)), m_iconManager->GetIconResourceID(name.c_str()));
-    }
-    m_icons->setCurrentIndex(names.empty() ? -1 : selected);
+    m_iconKnown = iconpages::FillIconCombo(*m_icons, *m_iconManager, m_node);
     // An icon the list does not hold stays until the user picks another.
     connect(m_icons, &QComboBox::currentIndexChanged, this, [this] { m_iconKnown = true; });
 }
@@ -202,8 +181,6 @@ kestrel::WideString CPropPageDataTypes::ExtractPortComment(int port) const {
 }
 
 bool CPropPageDataTypes::GetSelectedIconName(kestrel::WideString& name) const {
-    if (m_icons == nullptr || m_iconManager == nullptr || m_icons->currentIndex() < 0 || !m_iconKnown) {
-        return false;
-    }
-    return m_iconManager->GetIconName(m_icons->currentData().toInt(), name);
+    return m_icons != nullptr && m_iconManager != nullptr && m_iconKnown &&
+           iconpages::SelectedIconName(*m_icons, *m_iconManager, name);
 }
