@@ -599,6 +599,18 @@ TEST_F(InterfaceEditorTest, PortsAndIconShowsTheStoredTypesAndAClearedLinkedPort
     EXPECT_NE(b->GetPort(0), nullptr) << "Cancel: the port is there";
 }
 
+TEST_F(InterfaceEditorTest, OpeningTheEditorTurnsOffNoPortWhoseTypesWereNeverStored) {
+    // A has all three ports, only the pass port with a pipe, and its help list names no types.
+    for (int port = 0; port < 3; ++port) {
+        ASSERT_NE(a->GetPort(port), nullptr) << port;
+    }
+    openEditor(a, 5, [&](CInterfaceEditor& editor) { editor.OnOK(); });
+    for (int port = 0; port < 3; ++port) {
+        EXPECT_NE(a->GetPort(port), nullptr) << port;
+    }
+    EXPECT_FALSE(doc->isModified()) << "nothing was changed";
+}
+
 TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {
     auto runtime = page(kModeRuntime);
     EXPECT_FALSE(runtime->Button(kAdd)->isEnabled());

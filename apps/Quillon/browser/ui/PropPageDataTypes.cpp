@@ -76,6 +76,7 @@ void CPropPageDataTypes::Initialize(const kestrel::WideString& inputTypes, const
     const kestrel::WideString* comments[] = {&inputComment, &passComment, &failComment};
     for (int port = 0; port < 3; ++port) {
         m_ports[port].types = ifaceports::SplitTypes(*types[port]);
+        m_ports[port].stored = m_ports[port].types;
         m_ports[port].comment = *comments[port];
     }
 }
@@ -147,6 +148,7 @@ void CPropPageDataTypes::OnClickTypes(int port) {
                                                      state.types, this);
                               if (dialog.DoModal() == CQuillonBaseDlg::IDOK) {
                                   state.types = dialog.GetSelected();
+                                  state.edited = true;
                               }
                               fillList(port);
                               ValidatePort(port);
@@ -165,6 +167,11 @@ bool CPropPageDataTypes::ExtractPortTypes(int port, kestrel::WideString& types, 
     const PortState& state = m_ports[port];
     if (state.list == nullptr) {
         return false;
+    }
+    if (!state.edited) {
+        active = state.active;
+        types = ifaceports::JoinTypes(state.stored);
+        return true;
     }
     Texts names;
     for (int i = 0; i < state.list->count(); ++i) {

@@ -31,6 +31,8 @@ public:
                     const kestrel::WideString& passTypes, const kestrel::WideString& passComment,
                     const kestrel::WideString& failTypes, const kestrel::WideString& failComment);
     // False while the page has no controls; active: the port has a type ("None" is stored for none).
+    // A port the user left alone keeps its state and its stored types (in the page's spelling), so
+    // that opening the editor turns no port off.
     bool ExtractPortTypes(int port, kestrel::WideString& types, bool& active) const;
     kestrel::WideString ExtractPortComment(int port) const;
     // False while the page has no controls or the chosen icon is unknown.
@@ -60,6 +62,10 @@ private:
         kestrel::WideString comment;
         bool active = false;
         bool links = false;
+        // The user chose the types in the data type dialog.
+        bool edited = false;
+        // The types as stored, for a port the user leaves alone.
+        Texts stored;
         QListWidget* list = nullptr;
         QPushButton* button = nullptr;
         QLineEdit* edit = nullptr;
