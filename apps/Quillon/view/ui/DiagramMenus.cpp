@@ -25,6 +25,7 @@ using namespace viewcommands;
 // their checkpoint and watch items, are commands of their own whose keys belong to the Edit menu's
 // commands and to the toggles (F7, F8, F10).
 const appframe::MenuEntry kCanvas[] = {
+    menuItem(CanvasEditProtocol),
     menuPopup(u"Show Process Time"),
     menuItem(ShowProcessTimeNone),
     menuItem(ShowProcessTimePercentage),

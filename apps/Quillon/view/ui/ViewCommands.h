@@ -69,6 +69,7 @@ inline constexpr CommandSpec Dump9{R::LastDumpCommand, u"edit.dump.9", u"Copy Pr
 inline constexpr CommandSpec CanvasCompare{33980, u"canvas.compare", u"Compare..."};
 inline constexpr CommandSpec CanvasAddNote{33564, u"canvas.note", u"Add Sticky Note"};
 inline constexpr CommandSpec CanvasUncollapse{32880, u"canvas.uncollapse", u"Uncollapse"};
+inline constexpr CommandSpec CanvasEditProtocol{32902, u"canvas.editprotocol", u"Edit Protocol..."};
 inline constexpr CommandSpec CanvasBringParentToTop{32817, u"canvas.parent", u"Bring Parent to Top", nullptr, nullptr,
                                                     u"Ctrl+DblClick"};
 inline constexpr CommandSpec CanvasSave{32792, u"canvas.save", u"Save"};

@@ -95,10 +95,10 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
             }
         });
     });
-    // The component definition editor: 32903 from a node's menu or a Shift double click, 32904
-    // from the Help pane's "Edit Help Text...", 32902 on the protocol itself.
+    // The component definition editor: 32903 from a node's menu or a Shift double click, 32902
+    // from the canvas menu on the protocol itself. (The Help pane's "Edit Help Text..." calls
+    // InterfaceBuilder with its page.)
     commands.onCommand(32903, [this] { InterfaceBuilder(1, kestrel::WideString(u"")); });
-    commands.onCommand(32904, [this] { InterfaceBuilder(2, kestrel::WideString(u"")); });
     commands.onCommand(32902, [this] {
         if (CWyvNetDoc* doc = GetWyvNetDoc()) {
             SetHookedNode(doc->GetRootNode());
