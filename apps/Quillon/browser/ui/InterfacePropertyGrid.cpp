@@ -1,6 +1,8 @@
 // CInterfacePropertyGrid: the rows of one interface tab and the commands on them.
 #include "browser/ui/InterfacePropertyGrid.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "browser/ui/DefineParameterDlg.h"

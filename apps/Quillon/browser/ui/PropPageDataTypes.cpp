@@ -1,7 +1,7 @@
 // CPropPageDataTypes: the icon choice and the three ports' data types and comments.
 #include "browser/ui/PropPageDataTypes.h"
 
-#include "browser/ui/PropPageIcons.h"
+#include <memory>
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -14,6 +14,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "browser/ui/PropPageIcons.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "connection/model/ConnectionDataSource.h"
 #include "core/model/ServerDataSource.h"
