@@ -277,6 +277,25 @@ TEST_F(InterfaceEditorTest, CancelAfterRenamingTheNewParameterLeavesNoParameterB
     }
 }
 
+TEST_F(InterfaceEditorTest, EditRenamesAMemberInItsGroupAndCancelLeavesTheComponentAlone) {
+    auto shown = page(kModeParameters);
+    const std::string before = names();
+    for (const bool ok : {false, true}) {
+        ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("G1")));
+        bool asked = false;
+        answerDefineParameterDialog({QStringLiteral("First"), QString(), ok}, asked);
+        shown->OnCommand(kEdit);
+        EXPECT_TRUE(asked);
+        if (!ok) {
+            EXPECT_EQ(names(), before) << "the dialog edits a copy";
+        }
+    }
+    EXPECT_EQ(names(), "Rows,Group,First,G2,Impl,RunToCompletion");
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"First"));
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"G1"));
+    EXPECT_EQ(ifaceTestText(shown->Grid()->findItem(QStringLiteral("First"))->parentItem()->caption()), "Group");
+}
+
 TEST_F(InterfaceEditorTest, DeletingAGroupDeletesItsMembersAndSelectsTheRowBeforeWhenItWasLast) {
     auto shown = page(kModeParameters);
     ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
