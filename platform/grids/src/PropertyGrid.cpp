@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "PropertyGridModel.h"
+#include "PropertyGridRowDrag.h"
 
 namespace grids {
 
@@ -92,6 +93,8 @@ PropertyGridItem* PropertyGrid::category(int index) const { return m_root->child
 PropertyGridItem* PropertyGrid::findItem(const QString& caption) const { return findBelow(*m_root, caption); }
 
 void PropertyGrid::resetContent() {
+    // A dragged row goes with the others.
+    endRowDrag();
     beginStructureChange();
     m_selectedBeforeChange = nullptr;
     m_root->m_children.clear();
@@ -100,6 +103,7 @@ void PropertyGrid::resetContent() {
 
 void PropertyGrid::beginUpdate() {
     if (m_updateDepth == 0) {
+        endRowDrag();
         PropertyGridItem* selected = selectedItem();
         m_keptSelection = selected != nullptr ? selected->caption() : QString();
         m_keptExpansion.clear();
@@ -331,6 +335,9 @@ QRect PropertyGrid::buttonRect(PropertyGridItem* item) const {
 void PropertyGrid::notify(PropertyGridNotification code, PropertyGridItem* item) { Q_EMIT notified(code, item); }
 
 bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (m_rowDrag != nullptr && rowDragEvent(watched, event)) {
+        return true;
+    }
     if (m_view != nullptr && watched == m_view->viewport() && event->type() == QEvent::Resize) {
         fitCaptionColumn();
     }

@@ -9,11 +9,14 @@ inline constexpr const char16_t* FileNew = u"File.New";          // new protocol
 inline constexpr const char16_t* FileOpen = u"File.Open";        // open and close
 inline constexpr const char16_t* FileSave = u"File.Save";        // save, save as, save as template
 inline constexpr const char16_t* FileExport = u"File.Export";    // export, mail
+inline constexpr const char16_t* FileExplorerMenu = u"File.ExplorerMenu";  // the Explorer submenu
 inline constexpr const char16_t* FilePrint = u"File.Print";      // print preview, print setup
 inline constexpr const char16_t* FileRecent = u"File.Recent";    // the recent protocols
 inline constexpr const char16_t* FileExit = u"File.Exit";
 // File > Export
 inline constexpr const char16_t* ExportFormats = u"Export.Formats";
+// File > Explorer: the explorer's commands on the focused explorer pane's selection
+inline constexpr const char16_t* ExplorerItems = u"Explorer.Items";
 // Edit
 inline constexpr const char16_t* EditUndo = u"Edit.Undo";
 inline constexpr const char16_t* EditClipboard = u"Edit.Clipboard";

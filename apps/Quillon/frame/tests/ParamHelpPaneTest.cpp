@@ -129,7 +129,7 @@ TEST_F(HelpPane, EditHelpTextIsOfferedForAComponentsHelpAndGoesToTheActiveView) 
     };
     EXPECT_TRUE(entries().contains(QStringLiteral("Edit Help Text..."))) << entries().join('|').toStdString();
     EXPECT_FALSE(entries().contains(QStringLiteral("Print...")));
-    // The command goes to the active diagram view, whose component editor does not answer yet.
+    // The editor opens through the active diagram view; there is none here.
     EXPECT_FALSE(pane()->GetView()->OnEditHelp());
 
     pane()->SetLinkNode(nullptr);

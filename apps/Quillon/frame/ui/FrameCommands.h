@@ -16,6 +16,26 @@ inline constexpr CommandSpec FileOpen{CMainFrame::CmdFileOpen, u"file.open", u"&
                                       u"Open a protocol file\nOpen Protocol"};
 inline constexpr CommandSpec AppExit{CMainFrame::CmdAppExit, u"file.exit", u"E&xit", nullptr,
                                      u"Quit the application; prompts to save protocols\nExit"};
+// The explorer's commands, as the focused explorer pane carries them out on its selection.
+inline constexpr CommandSpec ExplorerCommands[] = {
+    {33661, u"explorer.export", u"Export"},
+    {33662, u"explorer.import", u"Import"},
+    {33663, u"explorer.importfolder", u"Import a Folder"},
+    {33664, u"explorer.move", u"Move"},
+    {33665, u"explorer.open", u"Open Selected Component"},
+    {33666, u"explorer.addtoprotocol", u"Add Selected Item to Protocol"},
+    {33667, u"explorer.rename", u"Rename Selected Item"},
+    {33668, u"explorer.versions", u"Show Versions"},
+    {33669, u"explorer.mail", u"Mail Selected Component"},
+    {33670, u"explorer.help", u"Help"},
+    {33671, u"explorer.delete", u"Delete Selected"},
+    {33672, u"explorer.newfolder", u"Create New Folder"},
+    {33673, u"explorer.refresh", u"Refresh"},
+    {33674, u"explorer.locate", u"Locate Component"},
+    {33675, u"explorer.inspectwebservice", u"Inspect Web Service"},
+    {33676, u"explorer.closeall", u"Close All"},
+    {33677, u"explorer.protocollink", u"Create Protocol Link"},
+};
 inline constexpr CommandSpec CloseAll{CMainFrame::CmdWindowCloseAll, u"window.closeall", u"Close All"};
 inline constexpr CommandSpec Cascade{CMainFrame::CmdCascade, u"window.cascade", u"&Cascade"};
 inline constexpr CommandSpec TileHorizontal{CMainFrame::CmdTileHorizontal, u"window.tile.horizontal", u"&Tile Horizontal"};

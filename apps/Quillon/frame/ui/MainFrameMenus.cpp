@@ -22,7 +22,9 @@ void CMainFrame::BuildMainMenu() {
     m_commands->setKeyWindow(*this);
     m_mainMenu = new appframe::MainMenu(*m_commands, *menuBar());
     appframe::MainMenu& menu = *m_mainMenu;
-    menu.addMenu(u"File", u"&File", {mg::FileNew, mg::FileOpen, mg::FileSave, mg::FileExport, mg::FilePrint, mg::FileRecent, mg::FileExit});
+    menu.addMenu(u"File", u"&File", {mg::FileNew, mg::FileOpen, mg::FileSave, mg::FileExport, mg::FileExplorerMenu, mg::FilePrint,
+                                     mg::FileRecent, mg::FileExit});
+    menu.addSubmenu(mg::FileExplorerMenu, u"Explorer", u"Exp&lorer", {mg::ExplorerItems});
     menu.addMenu(u"Edit", u"&Edit", {mg::EditUndo, mg::EditClipboard, mg::EditSelect, mg::EditFind});
     menu.addMenu(u"View", u"&View", {mg::ViewPanes, mg::ViewBars, mg::ViewPages, mg::ViewDiagram, mg::ViewZoom});
     menu.addSubmenu(mg::ViewPanes, u"Panes", u"&Panes", {mg::PanesExplorer, mg::PanesProgram, mg::PanesWatches});
@@ -37,6 +39,9 @@ void CMainFrame::InstallFrameMenus() {
     appframe::MainMenu& menu = *m_mainMenu;
     menu.addItem(mg::FileOpen, fc::FileOpen);
     menu.addItem(mg::FileExit, fc::AppExit);
+    for (const appframe::CommandSpec& command : fc::ExplorerCommands) {
+        menu.addItem(mg::ExplorerItems, command);
+    }
     for (const appframe::CommandSpec* pane : {&fc::PaneUser, &fc::PaneProtocols, &fc::PaneComponents, &fc::PaneAll, &fc::PaneNetwork}) {
         menu.addItem(mg::PanesExplorer, *pane);
     }

@@ -115,9 +115,10 @@ bool CPropertiesHelpView::OnEditHelp() {
         if (view == nullptr) {
             return;
         }
-        // The component editor answers the view's command once it exists; until then nothing does.
+        // The view opens the component definition editor on the help node's "Help Text" page.
         view->SetHookedNode(pane->GetHelpNode());
-        answered = view->GetViewCommands().execute(32904);
+        view->InterfaceBuilder(2, kestrel::WideString(u""));
+        answered = true;
     });
     return answered;
 }

@@ -49,8 +49,8 @@ public:
     bool DoLink(const kestrel::WideString& link) override;
     // Copy and Select All when the page offers them, and "Edit Help Text..." for a component's help.
     void OnBeforeContextMenu(QMenu& menu) override;
-    // Command 33034: the active diagram view opens the component editor on the help node's help
-    // page (its command 32904); false while no view or no editor answers.
+    // Command 33034: the active diagram view opens the component definition editor on the help
+    // node's "Help Text" page; false without an active diagram view.
     bool OnEditHelp();
 
 private:

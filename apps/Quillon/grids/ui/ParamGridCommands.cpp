@@ -31,6 +31,9 @@
 #include "grids/ui/RowHandlerHelpers.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
+#include "document/ui/WyvNetDoc.h"
+#include "view/ui/WyvNetView.h"
 #include "connection/model/ServerConnection.h"
 
 namespace {
@@ -105,9 +108,32 @@ void CParamPropertyGridBase::OnMenuCommand(int command) {
     case 33731:
     case 33772: OnEditParameter(); break;
     case 33981: OnAutofillParameters(); break;
+    case 33733: OpenInterfaceBuilder(1); break;
+    case 33734: OpenInterfaceBuilder(3); break;
+    case 33735: OpenInterfaceBuilder(6); break;
     default: break;
     }
     Q_EMIT menuCommand(command);
+}
+
+void CParamPropertyGridBase::OpenInterfaceBuilder(int mode) {
+    Handle(u"OpenInterfaceBuilder", [&] {
+        auto* node = dynamic_cast<CLinkGridNode*>(GetLinkNode());
+        CWyvNetDoc* doc = node != nullptr ? node->Node().GetWyvNetDoc() : nullptr;
+        // The protocol a pane shows with nothing selected is its document's root, in no diagram.
+        if (auto* root = node != nullptr ? dynamic_cast<CProtocolNode*>(&node->Node()) : nullptr; doc == nullptr && root != nullptr) {
+            doc = root->GetOwner();
+        }
+        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        if (view == nullptr) {
+            return;
+        }
+        grids::PropertyGridItem* row = selectedItem();
+        const kestrel::WideString caption =
+            row != nullptr && !row->isCategory() ? appframe::toWideString(row->caption()) : kestrel::WideString(u"");
+        view->SetHookedNode(&node->Node());
+        view->InterfaceBuilder(mode, caption);
+    });
 }
 
 void CParamPropertyGridBase::CopyParameterName() {

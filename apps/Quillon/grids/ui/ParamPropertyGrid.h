@@ -71,6 +71,10 @@ public:
     // Before a row is made: an older filter becomes an expression, an older format list the
     // current form.
     virtual void ConvertFilterAndFormatParameter(kestrel::iProperty* property);
+    // The component definition editor on the grid's node through its diagram's view, with the
+    // context of the tab's "Edit Component..." entry (1 Parameters, 3 Implementation, 6 Runtime)
+    // and the selected row's caption; nothing without a node or a view.
+    virtual void OpenInterfaceBuilder(int mode);
 
     // ---- Rows. The row of the parameter (made anew, or, given a row, its flags, mask and legal
     // values applied again).

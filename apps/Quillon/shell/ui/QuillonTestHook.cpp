@@ -1860,6 +1860,27 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"search", "<pane id>|<text>: the text typed into that explorer pane's search box; \"pane\" then lists the "
                    "drop-down list's hits first (\"hits: a, b\") while it shows",
          &CQuillonTestHook::Search},
+        {"panemenu", "<pane id>|<item>: the context menu of the page in that pane, as a right click in it "
+                     "makes it, and the item chosen",
+         &CQuillonTestHook::PaneMenu},
     };
     return verbs;
+}
+
+// The page's own menu comes from the browser engine; the designer's entries are what the window
+// adds to it, so the menu is made from those.
+QString CQuillonTestHook::PaneMenu(const QString& argument) {
+    iWyvNetPane* pane = frame() != nullptr ? frame()->GetWyvNetPane(argument.section('|', 0, 0).toInt(), 0) : nullptr;
+    auto* html = dynamic_cast<CHtmlPane*>(pane);
+    if (html == nullptr || html->GetHtmlWnd() == nullptr) {
+        return QStringLiteral("no pane");
+    }
+    QMenu menu;
+    html->GetHtmlWnd()->OnBeforeContextMenu(menu);
+    QAction* chosen = menuItem(&menu, argument.section('|', 1).split('>'));
+    if (chosen == nullptr || !chosen->isEnabled()) {
+        return QStringLiteral("no item");
+    }
+    chosen->trigger();
+    return QStringLiteral("chosen");
 }

@@ -111,6 +111,7 @@ private:
     QString SfdDrop(const QString& argument);
     QString RowMenu(const QString& argument);
     QString TreeMenu(const QString& argument);
+    QString PaneMenu(const QString& argument);
 
     CWyvNetApp& m_app;
 };

@@ -158,6 +158,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         m_databaseFolders.reset();
         CWyvNetView::SetDuplicateProtocolAsker(nullptr);
         CWyvNetView::SetQuickHelpShower(nullptr);
+        CWyvNetView::SetInterfaceEditorOpener(nullptr);
         CExpressionDLG::SetHelpProxySource(nullptr);
     });
     addStep("initial documents", [this] { openInitialDocuments(); });

@@ -106,6 +106,8 @@
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "browser/ui/InterfaceEditor.h"
+#include "nodes/ui/LinkNode.h"
 #include "zqcore/VltDir.h"
 #include "kestrel/Constants.h"
 #include "browser/model/ComponentHelpUtils.h"
@@ -555,6 +557,24 @@ void CWyvNetApp::makeDocumentTemplates() {
     CWyvNetView::SetQuickHelpShower([](CWyvNetView& view) {
         CDMQuickHelpDlg dialog(&view);
         dialog.DoModal();
+    });
+    // The component definition editor, which the view and the parameter grids open on a node.
+    CWyvNetView::SetInterfaceEditorOpener([this](CWyvNetView& view, CLinkNode& node, int context,
+                                             const kestrel::WideString& select,
+                                             const CWyvNetView::InterfaceEditorSettle& settle) {
+        CWyvNetView::InterfaceEditorAnswer answer;
+        {
+            CInterfaceEditor editor(node.GetServerConnection(), node, context, false, view.widget()->window());
+            editor.SetSelectName(select);
+            editor.SetIconManager(&GetIconManager());
+            answer.accepted = editor.DoModal() == CQuillonBaseDlg::IDOK;
+            answer.before = editor.GetNodeSnapshot();
+        }
+        settle(answer);
+        if (CMainFrame* frame = CMainFrame::Find()) {
+            frame->SetLinkNode(nullptr);
+            frame->SetLinkNode(&node);
+        }
     });
     // The expression dialog's scripting guide takes its addresses from the primary server's help.
     CExpressionDLG::SetHelpProxySource([this] { return &GetHelp().GetPrimaryHelpConfiguration(); });

@@ -25,6 +25,7 @@ using namespace viewcommands;
 // their checkpoint and watch items, are commands of their own whose keys belong to the Edit menu's
 // commands and to the toggles (F7, F8, F10).
 const appframe::MenuEntry kCanvas[] = {
+    menuItem(CanvasEditProtocol),
     menuPopup(u"Show Process Time"),
     menuItem(ShowProcessTimeNone),
     menuItem(ShowProcessTimePercentage),
@@ -77,6 +78,7 @@ const appframe::MenuEntry kNote[] = {
 const appframe::MenuEntry kComponent[] = {
     menuPopup(u"Component"),
     menuItem(NodeSetParameters),
+    menuItem(NodeEditComponent),
     menuItem(NodeReplaceWithLatest),
     menuSeparator(),
     menuItem(NodeSave),
@@ -90,6 +92,7 @@ const appframe::MenuEntry kSubprotocol[] = {
     menuPopup(u"Subprotocol"),
     menuItem(OpenSubprotocol),
     menuItem(NodeSetProtocolParameters),
+    menuItem(NodeEditComponent),
     menuItem(ShowDeepestError),
     menuSeparator(),
     menuItem(ReplaceShortcutWithCopy),

@@ -69,6 +69,7 @@ inline constexpr CommandSpec Dump9{R::LastDumpCommand, u"edit.dump.9", u"Copy Pr
 inline constexpr CommandSpec CanvasCompare{33980, u"canvas.compare", u"Compare..."};
 inline constexpr CommandSpec CanvasAddNote{33564, u"canvas.note", u"Add Sticky Note"};
 inline constexpr CommandSpec CanvasUncollapse{32880, u"canvas.uncollapse", u"Uncollapse"};
+inline constexpr CommandSpec CanvasEditProtocol{32902, u"canvas.editprotocol", u"Edit Protocol..."};
 inline constexpr CommandSpec CanvasBringParentToTop{32817, u"canvas.parent", u"Bring Parent to Top", nullptr, nullptr,
                                                     u"Ctrl+DblClick"};
 inline constexpr CommandSpec CanvasSave{32792, u"canvas.save", u"Save"};
@@ -101,6 +102,8 @@ inline constexpr CommandSpec NodeAddWatch{33875, u"node.watch.add", u"Add Watch"
 inline constexpr CommandSpec NodeRemoveWatch{33852, u"node.watch.remove", u"Remove Watch"};
 inline constexpr CommandSpec NodeSetParameters{32943, u"node.parameters", u"Set Parameters", nullptr,
                                                u"Set Parameters\nSet Parameters"};
+inline constexpr CommandSpec NodeEditComponent{32903, u"node.editcomponent", u"Edit Component...", nullptr, nullptr,
+                                               u"Shift+DblClick"};
 inline constexpr CommandSpec NodeSetProtocolParameters{32773, u"node.protocolparameters", u"Set Protocol Parameters",
                                                        nullptr, u"Set Protocol Parameters\nSet Protocol Parameters"};
 inline constexpr CommandSpec NodeRunFromHere{33891, u"node.run.fromhere", u"Protocol from Here"};

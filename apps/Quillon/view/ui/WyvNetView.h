@@ -298,6 +298,26 @@ public:
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
+    // ---- The component definition editor (WyvNetViewNodeCommands.cpp). It lives above the view, so
+    // the program installs what opens it. The opener runs the editor on the node with the context
+    // (2 Help Text, 3 Implementation, 6 Runtime, else Parameters) and the parameter to select, hands
+    // settle whether it ended with OK and the node's byte form from before the edit (settle puts
+    // that form back after Cancel and records the undo step after a change), then shows the node
+    // in the panes again.
+    struct InterfaceEditorAnswer {
+        bool accepted = false;
+        kestrel::Array<unsigned char> before;
+    };
+    using InterfaceEditorSettle = std::function<void(const InterfaceEditorAnswer& answer)>;
+    using InterfaceEditorOpener = std::function<void(CWyvNetView& view, CLinkNode& node, int context,
+                                                     const kestrel::WideString& select, const InterfaceEditorSettle& settle)>;
+    static InterfaceEditorOpener SetInterfaceEditorOpener(InterfaceEditorOpener opener);
+    // The editor on the hooked node. A changed node is one undo step "Interface Editor" of the
+    // document, which is then modified; OK without a change and Cancel leave no step. The hooked
+    // node is reset.
+    void InterfaceBuilder(int context, const kestrel::WideString& select);
+    // After the editor: Cancel restores the node; a changed node becomes the undo step.
+    void SettleInterfaceEdit(CLinkNode& node, CWyvNetDoc& doc, const InterfaceEditorAnswer& answer);
     // The selected nodes get the disabled state (1 pass, 2 fail, 4 halt data); failures pass on.
     void DisableSelected(int state);
     void DisableSelectedCommand(int state);

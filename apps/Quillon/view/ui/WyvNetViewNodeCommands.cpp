@@ -43,6 +43,13 @@ kestrel::Array<CLinkNode*> selectedNodes(CGoSelection& selection) {
     return nodes;
 }
 
+CWyvNetView::InterfaceEditorOpener& interfaceEditorOpener() {
+    static CWyvNetView::InterfaceEditorOpener opener;
+    return opener;
+}
+
+constexpr const char16_t* kInterfaceEditorStep = u"Interface Editor";
+
 const char16_t* disableStepName(int state) {
     if (state == CNodeCommandRules::HaltData) {
         return u"Disable Halt Component(s)";
@@ -87,6 +94,16 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
                 SetHookedNode(nullptr);
             }
         });
+    });
+    // The component definition editor: 32903 from a node's menu or a Shift double click, 32902
+    // from the canvas menu on the protocol itself. (The Help pane's "Edit Help Text..." calls
+    // InterfaceBuilder with its page.)
+    commands.onCommand(32903, [this] { InterfaceBuilder(1, kestrel::WideString(u"")); });
+    commands.onCommand(32902, [this] {
+        if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+            SetHookedNode(doc->GetRootNode());
+            InterfaceBuilder(1, kestrel::WideString(u""));
+        }
     });
     commands.onCommand(32943, [this] {
         nodeCommandGuarded(u"OnComponentProperties", [&] {
@@ -299,4 +316,53 @@ void CWyvNetView::OnSelectPipeline() {
             }
         }
     });
+}
+
+CWyvNetView::InterfaceEditorOpener CWyvNetView::SetInterfaceEditorOpener(InterfaceEditorOpener opener) {
+    InterfaceEditorOpener old = std::move(interfaceEditorOpener());
+    interfaceEditorOpener() = std::move(opener);
+    return old;
+}
+
+void CWyvNetView::InterfaceBuilder(int context, const kestrel::WideString& select) {
+    nodeCommandGuarded(u"InterfaceBuilder", [&] {
+        CLinkNode* node = GetHookedNode();
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        SetHookedNode(nullptr);
+        if (node == nullptr || doc == nullptr || doc->IsDiffDocument() || !interfaceEditorOpener()) {
+            return;
+        }
+        const kestrel::WideString selected = context == 2 || context == 4 ? kestrel::WideString(u"") : select;
+        interfaceEditorOpener()(*this, *node, context, selected, [&](const InterfaceEditorAnswer& answer) {
+            SettleInterfaceEdit(*node, *doc, answer);
+        });
+    });
+}
+
+void CWyvNetView::SettleInterfaceEdit(CLinkNode& node, CWyvNetDoc& doc, const InterfaceEditorAnswer& answer) {
+    if (answer.before.getSize() == 0) {
+        return;
+    }
+    if (!answer.accepted) {
+        node.SetFromSerialized(answer.before);
+    } else {
+        kestrel::Array<unsigned char> after;
+        node.SerializeToArray(after, false);
+        bool changed = after.getSize() != answer.before.getSize();
+        for (std::uint32_t i = 0; !changed && i < after.getSize(); ++i) {
+            changed = after[i] != answer.before[i];
+        }
+        if (changed) {
+            // The undo step keeps the document as it was before the editor, so the node goes back
+            // for a moment while the step is recorded. A refused step drops the edit.
+            node.SetFromSerialized(answer.before);
+            if (doc.PreCheckPoint(kInterfaceEditorStep, false)) {
+                node.SetFromSerialized(after);
+                doc.SetModifiedFlag(true);
+                doc.PostCheckPoint(kInterfaceEditorStep);
+            }
+        }
+    }
+    node.UpdateIconAndPortsDisplay(false);
+    widget()->update();
 }

@@ -18,6 +18,20 @@ namespace grids {
 
 class PropertyGridModel;
 class PropertyGridDelegate;
+struct RowDragState;
+
+// What a dragged row's owner shows where the row would go, in the view's viewport coordinates: a
+// highlighted row (an empty rectangle: none), a horizontal line (lineY < 0: none) from lineLeft to
+// lineRight with a vertical line at lineX over the whole height (lineX < 0: none), and whether a
+// drop there is taken (the cursor says so).
+struct RowDropMark {
+    QRect highlight;
+    int lineY = -1;
+    int lineLeft = 0;
+    int lineRight = 0;
+    int lineX = -1;
+    bool allowed = false;
+};
 
 // What the grid tells its owner, each with the row concerned (see PropertyGrid::notify).
 enum PropertyGridNotification {
@@ -102,10 +116,22 @@ public:
     // Sends a notification of a row to the owner; the rows call it.
     void notify(PropertyGridNotification code, PropertyGridItem* item);
 
+    // ---- Dragging rows. With it on, a row pressed with the left button and moved with the button
+    // held, no sooner than 300 ms after the press, is dragged: the selection is cleared, the owner
+    // hears each move (rowDragMoved) and answers with setRowDropMark; a release inside the viewport
+    // drops the row (rowDropped), a release outside it or Esc ends the drag with no drop. Moves above
+    // or below the viewport scroll the rows one at a time.
+    void setRowDragEnabled(bool on);
+    bool isRowDragging() const;
+    void setRowDropMark(const RowDropMark& mark);
+    const RowDropMark& rowDropMark() const;
+
 Q_SIGNALS:
     void notified(grids::PropertyGridNotification code, grids::PropertyGridItem* item);
     // A row's in-place editor (a QLineEdit or a QComboBox) was made; its owner may watch its keys.
     void inplaceEditorCreated(grids::PropertyGridItem* item, QWidget* editor);
+    void rowDragMoved(grids::PropertyGridItem* dragged, QPoint viewportPoint);
+    void rowDropped(grids::PropertyGridItem* dragged, QPoint viewportPoint);
 
 private:
     friend class PropertyGridItem;
@@ -128,6 +154,9 @@ private:
     void viewExpandedChanged(const QModelIndex& index, bool expanded);
     void fitCaptionColumn();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The row drag's share of the viewport's and the view's events; true when it took the event.
+    bool rowDragEvent(QObject* watched, QEvent* event);
+    void endRowDrag();
 
     std::unique_ptr<PropertyGridItem> m_root;
     std::unique_ptr<PropertyGridModel> m_model;
@@ -140,6 +169,7 @@ private:
     QString m_keptSelection;
     QHash<QString, bool> m_keptExpansion;
     std::unique_ptr<PropertyGridTheme> m_theme;
+    std::unique_ptr<RowDragState> m_rowDrag;
 };
 
 }  // namespace grids

@@ -1,0 +1,743 @@
+// The component definition editor offscreen over a real protocol document: the interface grid's
+// commands with the real define-parameter dialog, the builder page's buttons, and the view's
+// opening of the editor with its undo step and Cancel.
+#include <functional>
+#include <vector>
+#include <string>
+
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
+
+#include "appframe/CommandTable.h"
+#include "appframeTestSupport/MessageBoxAnswers.h"
+#include "browser/ui/DefineParameterDlg.h"
+#include "definitions/ui/LinkDialogs.h"
+#include "zqbaseclient/ParameterUtils.h"
+#include "dialogs/ui/RenameDlg.h"
+#include "browser/ui/InterfaceBuilder.h"
+#include "browser/ui/InterfaceEditor.h"
+#include "browser/ui/InterfacePropertyGrid.h"
+#include "browser/ui/ParamDefPages.h"
+#include "browser/ui/PropPageDataTypes.h"
+#include "browser/ui/PropPageIcons.h"
+#include "dialogs/ui/MultiSelectDlg.h"
+#include "view/ui/DiagramLinks.h"
+#include "browser/ui/PurposeDescriptionPage.h"
+#include "definitions/model/InterfaceEditorRules.h"
+#include "definitions/ui/PropSheetResize.h"
+#include "document/tests/DocumentFixture.h"
+#include "grids/tests/ParameterFixtures.h"
+#include "kestrel/StringArrayValue.h"
+#include "zqParser/Parameter.h"
+
+namespace DocumentTest {
+namespace {
+
+using namespace ifacerules;
+
+std::string ifaceTestText(const QString& text) { return text.toStdString(); }
+
+// What the define-parameter dialog does when it comes up modally: a new name (empty: kept), a type
+// (empty: kept), then OK or Cancel.
+struct DialogAnswer {
+    QString name;
+    QString type;
+    bool ok = true;
+};
+
+void answerDefineParameterDialog(const DialogAnswer& answer, bool& shown) {
+    QTimer::singleShot(0, [answer, &shown] {
+        auto* dialog = qobject_cast<CDefineParameterDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        shown = true;
+        if (!answer.name.isEmpty()) {
+            dialog->DefinitionPage()->NameEdit()->setText(answer.name);
+        }
+        if (!answer.type.isEmpty()) {
+            dialog->DefinitionPage()->TypeCombo()->setCurrentText(answer.type);
+        }
+        if (answer.ok) {
+            dialog->OnOK();
+        } else {
+            dialog->OnCancel();
+        }
+    });
+}
+
+// Answers each rename dialog that comes up, in turn: a name and how it is given ("ok", "all" for
+// "Rename All", "cancel"); once the answers are spent a dialog is cancelled. Keeps what each asked.
+class RenameAnswers {
+public:
+    struct Answer {
+        QString name;
+        const char* how;
+    };
+    explicit RenameAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOne(); });
+        m_timer.start(10);
+    }
+    std::vector<std::string> prompts;
+    std::vector<bool> renameAllShown;
+
+private:
+    void answerOne() {
+        auto* dialog = qobject_cast<CRenameDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* prompt = dialog->findChild<QLabel*>();
+        prompts.push_back(prompt != nullptr ? prompt->text().toStdString() : std::string());
+        QWidget* all = dialog->GetDlgItem(CRenameDlg::IDC_RENAME_ALL);
+        renameAllShown.push_back(all != nullptr && all->isVisible());
+        if (m_next >= m_answers.size()) {
+            dialog->OnCancel();
+            return;
+        }
+        const Answer answer = m_answers[m_next++];
+        static_cast<QLineEdit*>(dialog->GetDlgItem(CRenameDlg::IDC_NAME))->setText(answer.name);
+        if (std::string(answer.how) == "all") {
+            dialog->OnRenameAll();
+        } else if (std::string(answer.how) == "ok") {
+            dialog->OnOK();
+        } else {
+            dialog->OnCancel();
+        }
+    }
+
+    std::vector<Answer> m_answers;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+};
+
+// Component "A" with "Rows", the group "Group" of "G1" and "G2", the implementation parameter
+// "Impl" and the runtime parameter "RunToCompletion", in a protocol document.
+class InterfaceEditorTest : public DocumentFixture {
+protected:
+    InterfaceEditorTest() {
+        // The rows' filter asks of the primary server; copies go to the program's clipboard.
+        utilities.connection = &facts;
+        utilities.clipboard = &clipboard;
+        utilities.messageBox = &warnings;
+        scope = std::make_unique<ParameterUtil::ScopedServices>(utilities);
+        auto protocol = newProtocol(u"Iface", VLT_ProtocolNode);
+        auto* list = static_cast<kestrel::iProtocolInfo*>(protocol->findAs(kestrel::iProtocolInfo::Tag()));
+        auto member = newComponent(u"A");
+        member->setLocalID(0);
+        declare(member.get(), u"Rows", 0);
+        declare(member.get(), u"Group", 0);
+        declare(member.get(), u"G1", 0);
+        declare(member.get(), u"G2", 0);
+        declare(member.get(), u"Impl", 1);
+        declare(member.get(), u"RunToCompletion", 0);
+        groupOf(member.get(), u"Group")->addMember(u"G1");
+        groupOf(member.get(), u"Group")->addMember(u"G2");
+        groupOf(member.get(), u"Group")->setExpanded(true);
+        list->addComponent(member.get(), false);
+        // "B" takes A's pass port on its input.
+        auto second = newComponent(u"B");
+        second->setLocalID(1);
+        list->addComponent(second.get(), false);
+        list->connectComponents(0, 1, 1);
+        doc = newDocument();
+        EXPECT_TRUE(doc->SetProtocolNode(protocol.get(), services.connection.get()));
+        doc->GetView()->DrawProtocol(true, false);
+        view = doc->GetView();
+        view->InstallCommands(commands);
+        a = node(doc, u"A");
+        b = node(doc, u"B");
+        doc->SetModifiedFlag(false);
+    }
+    ~InterfaceEditorTest() override { CWyvNetView::SetInterfaceEditorOpener(nullptr); }
+
+    static void declare(kestrel::iComponentInfo* component, const char16_t* name, int userImpl) {
+        auto* parameters = static_cast<kestrel::iParameterCollection*>(
+            component->getParameterValues()->findAs(kestrel::iParameterCollection::Tag()));
+        kestrel::iParameter* parameter = parameters->declare(name);
+        parameter->setType(u"StringType");
+        parameter->setFlags(CParameter::FLAG_VISIBLE);
+        parameter->setUserImpl(static_cast<kestrel::UserImplState>(userImpl));
+    }
+    static kestrel::iGroupParameter* groupOf(kestrel::iComponentInfo* component, const char16_t* name) {
+        kestrel::iProperty* property = component->getParameterValues()->find(name);
+        return static_cast<kestrel::iGroupParameter*>(property->findAs(kestrel::iGroupParameter::Tag()));
+    }
+    kestrel::iPropertyCollection* parameters() const { return a->GetComponentInfo()->getParameterValues(); }
+    int flagsOf(const char16_t* name) const {
+        return static_cast<kestrel::iParameter*>(parameters()->find(name)->findAs(kestrel::iParameter::Tag()))->getFlags();
+    }
+    std::string names() const {
+        std::string out;
+        // The component's own settings ("ComponentIcon" and the like) are left out.
+        for (std::uint32_t i = 0; i < parameters()->getSize(); ++i) {
+            const std::string name = narrow(kestrel::WideString(parameters()->get(i)->getName()));
+            if (name.rfind("Component", 0) != 0) {
+                out += (out.empty() ? "" : ",") + name;
+            }
+        }
+        return out;
+    }
+    // A builder page of the mode over component A, shown.
+    std::unique_ptr<CInterfaceBuilder> page(int mode) {
+        auto made = std::make_unique<CInterfaceBuilder>(nullptr, mode);
+        made->Grid()->SetImplementationGrid(mode == kModeImplementation);
+        made->Grid()->SetRuntimeGrid(mode == kModeRuntime);
+        made->SetComponent(a->GetComponentInfo(), parameters());
+        made->resize(500, 400);
+        made->EnsureCreated();
+        return made;
+    }
+    // The editor as the program opens it, on the node, driven by body while it is up.
+    void openEditor(CLinkNode* on, int context, std::function<void(CInterfaceEditor&)> body) {
+        CWyvNetView::SetInterfaceEditorOpener([body](CWyvNetView&, CLinkNode& target, int mode, const kestrel::WideString& select,
+                                                     const CWyvNetView::InterfaceEditorSettle& settle) {
+            CWyvNetView::InterfaceEditorAnswer answer;
+            CInterfaceEditor editor(nullptr, target, mode, false);
+            editor.SetSelectName(select);
+            EXPECT_TRUE(editor.Create());
+            body(editor);
+            answer.accepted = editor.result() == CQuillonBaseDlg::IDOK;
+            answer.before = editor.GetNodeSnapshot();
+            editor.close();
+            settle(answer);
+        });
+        view->SetHookedNode(on);
+        view->InterfaceBuilder(context, kestrel::WideString(u""));
+    }
+
+    std::string lastStep() const {
+        kestrel::WideString name;
+        CWyvNetDoc* owner = nullptr;
+        doc->GetTopCommand(name, false, owner);
+        return narrow(name);
+    }
+
+    gridtest::ScriptedConnectionFacts facts;
+    gridtest::ClipboardOwner clipboard;
+    gridtest::ScriptedMessageBox warnings;
+    ParameterUtilServices utilities;
+    std::unique_ptr<ParameterUtil::ScopedServices> scope;
+    appframe::CommandTable commands;
+    CWyvNetDoc* doc = nullptr;
+    CWyvNetView* view = nullptr;
+    CLinkNode* a = nullptr;
+    CLinkNode* b = nullptr;
+};
+
+TEST_F(InterfaceEditorTest, EachTabShowsItsOwnParametersWithMembersBelowTheirGroup) {
+    const struct {
+        int mode;
+        const char* rows;
+    } cases[] = {{kModeParameters, "Rows,Group,G1,G2"}, {kModeImplementation, "Impl"}, {kModeRuntime, "RunToCompletion"}};
+    for (const auto& c : cases) {
+        auto shown = page(c.mode);
+        EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), c.rows) << c.mode;
+    }
+    auto parametersPage = page(kModeParameters);
+    grids::PropertyGridItem* g1 = parametersPage->Grid()->findItem(QStringLiteral("G1"));
+    ASSERT_NE(g1, nullptr);
+    ASSERT_NE(g1->parentItem(), nullptr);
+    EXPECT_EQ(ifaceTestText(g1->parentItem()->caption()), "Group");
+}
+
+TEST_F(InterfaceEditorTest, AddWithAGroupSelectedPlacesTheNewParameterAfterTheGroupsLastMember) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    bool asked = false;
+    answerDefineParameterDialog({QStringLiteral("Limit"), QString(), true}, asked);
+    shown->OnCommand(kAdd);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(names(), "Rows,Group,G1,G2,Limit,Impl,RunToCompletion");
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"Limit"));
+    EXPECT_EQ(ifaceTestText(shown->Grid()->selectedItem()->caption()), "Limit");
+    EXPECT_EQ(ifaceTestText(shown->Grid()->findItem(QStringLiteral("Limit"))->parentItem()->caption()), "Group");
+}
+
+TEST_F(InterfaceEditorTest, CancelAfterRenamingTheNewParameterLeavesNoParameterBehind) {
+    auto shown = page(kModeParameters);
+    const std::string before = names();
+    for (const DialogAnswer& answer : {DialogAnswer{QStringLiteral("Renamed"), QString(), false}, DialogAnswer{QString(), QString(), false}}) {
+        bool asked = false;
+        answerDefineParameterDialog(answer, asked);
+        shown->OnCommand(kAdd);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(names(), before) << ifaceTestText(answer.name);
+        EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), "Rows,Group,G1,G2");
+    }
+}
+
+TEST_F(InterfaceEditorTest, EditRenamesAMemberInItsGroupAndCancelLeavesTheComponentAlone) {
+    auto shown = page(kModeParameters);
+    const std::string before = names();
+    for (const bool ok : {false, true}) {
+        ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("G1")));
+        bool asked = false;
+        answerDefineParameterDialog({QStringLiteral("First"), QString(), ok}, asked);
+        shown->OnCommand(kEdit);
+        EXPECT_TRUE(asked);
+        if (!ok) {
+            EXPECT_EQ(names(), before) << "the dialog edits a copy";
+        }
+    }
+    EXPECT_EQ(names(), "Rows,Group,First,G2,Impl,RunToCompletion");
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"First"));
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"G1"));
+    EXPECT_EQ(ifaceTestText(shown->Grid()->findItem(QStringLiteral("First"))->parentItem()->caption()), "Group");
+}
+
+TEST_F(InterfaceEditorTest, DeletingAGroupDeletesItsMembersAndSelectsTheRowBeforeWhenItWasLast) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->OnCommand(kDelete);
+    EXPECT_EQ(names(), "Rows,Impl,RunToCompletion");
+    EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), "Rows");
+    ASSERT_NE(shown->Grid()->selectedItem(), nullptr);
+    EXPECT_EQ(ifaceTestText(shown->Grid()->selectedItem()->caption()), "Rows");
+}
+
+TEST_F(InterfaceEditorTest, HidingAGroupHidesItsMembersAndTheToggleButtonSaysWhatItWillDo) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->UpdateButtons();
+    EXPECT_EQ(ifaceTestText(shown->Button(kToggleHidden)->toolTip()), "Hide parameter in interface");
+    shown->OnCommand(kToggleHidden);
+    for (const char16_t* name : {u"Group", u"G1", u"G2"}) {
+        EXPECT_NE(flagsOf(name) & CParameter::FLAG_HIDDEN, 0) << narrow(kestrel::WideString(name));
+    }
+    EXPECT_EQ(flagsOf(u"Rows") & CParameter::FLAG_HIDDEN, 0);
+    EXPECT_EQ(ifaceTestText(shown->Grid()->RowCaptions().join(',')), "Rows,Group,G1,G2") << "hidden rows stay on their tab";
+    EXPECT_EQ(ifaceTestText(shown->Button(kToggleHidden)->toolTip()), "Show parameter in interface");
+}
+
+TEST_F(InterfaceEditorTest, MovingAParameterToTheImplementationTabTakesItOutOfItsGroup) {
+    auto parametersPage = page(kModeParameters);
+    auto implementationPage = page(kModeImplementation);
+    ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("G2")));
+    parametersPage->OnCommand(kMove);
+    implementationPage->Grid()->LoadGrid();
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->RowCaptions().join(',')), "Rows,Group,G1");
+    EXPECT_EQ(ifaceTestText(implementationPage->Grid()->RowCaptions().join(',')), "G2,Impl");
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"G2"));
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->selectedItem()->caption()), "G1") << "the row before takes the selection";
+    ASSERT_TRUE(implementationPage->Grid()->SelectCaption(QStringLiteral("Impl")));
+    implementationPage->UpdateButtons();
+    EXPECT_EQ(ifaceTestText(implementationPage->Button(kMove)->toolTip()), "Move to Parameters Tab");
+}
+
+std::string valueText(kestrel::iPropertyCollection* collection, const char16_t* name) {
+    kestrel::WideString text;
+    collection->find(name)->getRawValue().getString(text);
+    return narrow(text);
+}
+
+TEST_F(InterfaceEditorTest, AddAliasPutsTheNameOnTheImplementationTabAndRemoveAliasBringsItBack) {
+    auto parametersPage = page(kModeParameters);
+    auto implementationPage = page(kModeImplementation);
+    ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+    parametersPage->UpdateButtons();
+    ASSERT_TRUE(parametersPage->Button(kAddAlias)->isEnabled());
+    {
+        RenameAnswers answers({{QStringLiteral("Count"), "ok"}});
+        parametersPage->OnCommand(kAddAlias);
+        ASSERT_EQ(answers.prompts.size(), 1u);
+        EXPECT_EQ(answers.prompts[0], "Enter an alias.");
+    }
+    implementationPage->Grid()->LoadGrid();
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->RowCaptions().join(',')), "Count,Group,G1,G2");
+    EXPECT_EQ(ifaceTestText(implementationPage->Grid()->RowCaptions().join(QLatin1Char(','))), "Impl,Rows");
+    EXPECT_EQ(valueText(parameters(), u"Rows"), "$(Count)");
+    ASSERT_TRUE(implementationPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+    implementationPage->UpdateButtons();
+    EXPECT_FALSE(implementationPage->Button(kAddAlias)->isEnabled());
+    ASSERT_TRUE(implementationPage->Button(kRemoveAlias)->isEnabled());
+    implementationPage->OnCommand(kRemoveAlias);
+    parametersPage->Grid()->LoadGrid();
+    EXPECT_EQ(parameters()->find(u"Count"), nullptr);
+    EXPECT_EQ(ifaceTestText(parametersPage->Grid()->RowCaptions().join(',')), "Rows,Group,G1,G2");
+    EXPECT_EQ(ifaceTestText(implementationPage->Grid()->RowCaptions().join(',')), "Impl");
+}
+
+TEST_F(InterfaceEditorTest, PastingIntoClashingNamesAsksPerClashAndCancelPastesNothing) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Group")));
+    shown->OnCommand(kCopy);
+    shown->UpdateButtons();
+    EXPECT_TRUE(shown->Button(kPaste)->isEnabled());
+    const std::string before = names();
+    {
+        RenameAnswers answers({});
+        shown->OnCommand(kPaste);
+        ASSERT_EQ(answers.prompts.size(), 1u);
+        EXPECT_EQ(answers.prompts[0],
+                  "\"Group\" already exists. Please provide a new name, or press Cancel to cancel the entire paste operation.");
+        EXPECT_TRUE(answers.renameAllShown[0]) << "a group with members is more than one parameter";
+    }
+    EXPECT_EQ(names(), before) << "Cancel pastes nothing";
+    {
+        RenameAnswers answers({{QStringLiteral("Other"), "ok"}, {QStringLiteral("O1"), "ok"}, {QStringLiteral("O2"), "ok"}});
+        shown->OnCommand(kPaste);
+        EXPECT_EQ(answers.prompts.size(), 3u) << "one question per clash";
+    }
+    EXPECT_NE(parameters()->find(u"Other"), nullptr);
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Other")->isMember(u"O1"));
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Other")->isMember(u"O2"));
+
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("Rows")));
+    shown->OnCommand(kCopy);
+    RenameAnswers single({{QStringLiteral("Rows 2"), "ok"}});
+    shown->OnCommand(kPaste);
+    ASSERT_EQ(single.renameAllShown.size(), 1u);
+    EXPECT_FALSE(single.renameAllShown[0]) << "one parameter: no Rename All";
+    EXPECT_NE(parameters()->find(u"Rows 2"), nullptr);
+}
+
+// A drag of a row as the mouse makes it, on the grid's viewport: press, moves with the button held
+// (the first after the drag delay unless quick), release.
+class RowDrag {
+public:
+    RowDrag(CInterfacePropertyGrid& grid, const QString& caption) : m_grid(grid), m_viewport(grid.view()->viewport()) {
+        const QRect rect = grid.itemRect(grid.findItem(caption));
+        EXPECT_FALSE(rect.isEmpty()) << caption.toStdString() << " is shown";
+        send(QEvent::MouseButtonPress, rect.center(), Qt::LeftButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void moveTo(QPoint point, bool quick = false) {
+        if (!quick && !m_waited) {
+            QTest::qWait(350);
+            m_waited = true;
+        }
+        send(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
+    }
+    void release(QPoint point) { send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton); }
+    QPoint middleOf(const QString& caption, int x = 60) const { return {x, shownRect(caption).center().y()}; }
+    QPoint topEdgeOf(const QString& caption, int x = 60) const { return {x, shownRect(caption).top() + 1}; }
+
+private:
+    QRect shownRect(const QString& caption) const {
+        const QRect rect = m_grid.itemRect(m_grid.findItem(caption));
+        EXPECT_FALSE(rect.isEmpty()) << caption.toStdString() << " is shown";
+        return rect;
+    }
+    void send(QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, m_viewport->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(m_viewport, &event);
+    }
+    CInterfacePropertyGrid& m_grid;
+    QWidget* m_viewport;
+    bool m_waited = false;
+};
+
+TEST_F(InterfaceEditorTest, AQuickMoveStartsNoDragAndAGroupIsNotDroppedOnItsOwnMember) {
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    const std::string before = names();
+    {
+        RowDrag drag(grid, QStringLiteral("Rows"));
+        drag.moveTo(drag.middleOf(QStringLiteral("G2")), true);
+        EXPECT_FALSE(grid.isRowDragging()) << "within the delay";
+        drag.release(drag.middleOf(QStringLiteral("G2")));
+    }
+    EXPECT_EQ(names(), before);
+    {
+        RowDrag drag(grid, QStringLiteral("Group"));
+        drag.moveTo(drag.middleOf(QStringLiteral("G1")));
+        EXPECT_TRUE(grid.isRowDragging());
+        EXPECT_FALSE(grid.rowDropMark().allowed) << "into its own member";
+        drag.release(drag.middleOf(QStringLiteral("G1")));
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "Rows,Group,G1,G2");
+}
+
+TEST_F(InterfaceEditorTest, TheFirstRowsTopEdgeMakesTheRowFirstAndOutOfItsGroup) {
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    RowDrag drag(grid, QStringLiteral("G2"));
+    drag.moveTo(drag.topEdgeOf(QStringLiteral("Rows")));
+    EXPECT_TRUE(grid.rowDropMark().allowed);
+    EXPECT_GE(grid.rowDropMark().lineY, 0) << "a line shows where it goes";
+    drag.release(drag.topEdgeOf(QStringLiteral("Rows")));
+    EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "G2,Rows,Group,G1");
+    EXPECT_EQ(names(), "G2,Rows,Group,G1,Impl,RunToCompletion") << "the parameters follow the rows";
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"G2"));
+    ASSERT_NE(grid.findItem(QStringLiteral("G2"))->parentItem(), nullptr);
+    EXPECT_TRUE(grid.findItem(QStringLiteral("G2"))->parentItem()->isCategory()) << "at the top level";
+}
+
+TEST_F(InterfaceEditorTest, ARowDroppedIntoACollapsedEmptyGroupBecomesItsChildAndTheGroupOpens) {
+    declare(a->GetComponentInfo(), u"Empty", 0);
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Empty")->findAs(kestrel::iParameter::Tag()))->setType(VLT_GroupType);
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    RowDrag drag(grid, QStringLiteral("Rows"));
+    drag.moveTo(drag.middleOf(QStringLiteral("Empty")));
+    EXPECT_TRUE(grid.rowDropMark().allowed);
+    EXPECT_FALSE(grid.rowDropMark().highlight.isEmpty()) << "the group is highlighted";
+    drag.release(drag.middleOf(QStringLiteral("Empty")));
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Empty")->isMember(u"Rows"));
+    grids::PropertyGridItem* row = grid.findItem(QStringLiteral("Rows"));
+    ASSERT_NE(row->parentItem(), nullptr);
+    EXPECT_EQ(ifaceTestText(row->parentItem()->caption()), "Empty");
+    EXPECT_TRUE(row->parentItem()->isExpanded());
+    EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "Group,G1,G2,Empty,Rows");
+    EXPECT_EQ(names(), "Group,G1,G2,Empty,Impl,RunToCompletion,Rows") << "in the places the tab's parameters held";
+}
+
+TEST_F(InterfaceEditorTest, EscEndsADragWithoutADrop) {
+    auto shown = page(kModeParameters);
+    shown->show();
+    CInterfacePropertyGrid& grid = *shown->Grid();
+    const std::string before = names();
+    RowDrag drag(grid, QStringLiteral("Rows"));
+    drag.moveTo(drag.middleOf(QStringLiteral("G2")));
+    ASSERT_TRUE(grid.isRowDragging());
+    QTest::keyClick(grid.view(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.isRowDragging());
+    drag.release(drag.middleOf(QStringLiteral("G2")));
+    EXPECT_EQ(names(), before);
+    EXPECT_FALSE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"Rows"));
+}
+
+TEST_F(InterfaceEditorTest, PromoteLinksTheParameterToTheProtocolAndUnpromoteUndoesIt) {
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfaceBuilder* parametersPage = editor.Builder(kPageParameters);
+        ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+        parametersPage->UpdateButtons();
+        ASSERT_TRUE(parametersPage->Button(kPromote)->isEnabled());
+        EXPECT_FALSE(parametersPage->Button(kUnpromote)->isEnabled());
+        std::string offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* dialog = qobject_cast<CLinkParentParameterDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            offered = dialog->windowTitle().toStdString();
+            dialog->OnOK();
+        });
+        parametersPage->OnCommand(kPromote);
+        EXPECT_EQ(offered, "Promote Parameter to Parent");
+        auto* rows = static_cast<kestrel::iParameter*>(parameters()->find(u"Rows")->findAs(kestrel::iParameter::Tag()));
+        EXPECT_TRUE(CParameterUtils::isParentLinkType(rows)) << narrow(kestrel::WideString(rows->getType()));
+        ASSERT_TRUE(parametersPage->Grid()->SelectCaption(QStringLiteral("Rows")));
+        parametersPage->UpdateButtons();
+        EXPECT_FALSE(parametersPage->Button(kPromote)->isEnabled()) << "promoted already";
+        ASSERT_TRUE(parametersPage->Button(kUnpromote)->isEnabled());
+        parametersPage->OnCommand(kUnpromote);
+        rows = static_cast<kestrel::iParameter*>(parameters()->find(u"Rows")->findAs(kestrel::iParameter::Tag()));
+        EXPECT_FALSE(CParameterUtils::isParentLinkType(rows));
+        editor.OnCancel();
+    });
+}
+
+TEST_F(InterfaceEditorTest, AMisnamedSeriesMemberAsksAndYesKeepsTheEditorOpenOnThatRow) {
+    kestrel::iComponentInfo* component = a->GetComponentInfo();
+    for (const char16_t* name : {u"Series", u"Series 1", u"Wrong"}) {
+        declare(component, name, 0);
+    }
+    auto* series = static_cast<kestrel::iParameter*>(parameters()->find(u"Series")->findAs(kestrel::iParameter::Tag()));
+    series->setType(VLT_GroupType);
+    series->setFlags(CParameter::FLAG_VISIBLE | 4);
+    groupOf(component, u"Series")->addMember(u"Series 1");
+    groupOf(component, u"Series")->addMember(u"Wrong");
+    groupOf(component, u"Series")->setExpanded(true);
+    const std::string check =
+        "Parameter \"Wrong\" is not a sequential group because it doesn't end with a space followed by a number.\n\n"
+        "Would you like to fix this error?";
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        {
+            appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes}});
+            editor.OnOK();
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].text.toStdString(), check);
+        }
+        EXPECT_TRUE(editor.isVisible()) << "Yes keeps the editor open";
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.Page(kPageParameters));
+        grids::PropertyGridItem* selected = editor.Builder(kPageParameters)->Grid()->selectedItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(ifaceTestText(selected->caption()), "Wrong");
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::No}});
+        editor.OnOK();
+        EXPECT_EQ(editor.result(), CQuillonBaseDlg::IDOK) << "No saves as it is";
+    });
+}
+
+TEST_F(InterfaceEditorTest, PortsAndIconShowsTheStoredTypesAndAClearedLinkedPortIsRefused) {
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry : {u"", u"", u"", u"Generic Data", u"rows in", u"None", u"", u"None", u""}) {
+        help.add(kestrel::WideString(entry));
+    }
+    b->SetStringArrayPropertyForSystem(VLT_ComponentHelp, help);
+    ASSERT_NE(b->GetPort(0), nullptr);
+    ASSERT_FALSE(b->GetPort(0)->GetLinks().empty()) << "A's pipe ends at B's input";
+    std::vector<std::string> shownTypes;
+    openEditor(b, 5, [&](CInterfaceEditor& editor) {
+        CPropPageDataTypes* ports = editor.PortsPage();
+        ASSERT_NE(ports, nullptr);
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), ports) << "context 5 opens on the ports";
+        for (int port = 0; port < 3; ++port) {
+            std::string listed;
+            for (int i = 0; i < ports->TypeList(port)->count(); ++i) {
+                listed += (i == 0 ? "" : ",") + ports->TypeList(port)->item(i)->text().toStdString();
+            }
+            shownTypes.push_back(listed);
+        }
+        EXPECT_EQ(ports->CommentEdit(0)->text().toStdString(), "rows in");
+        // The input port's only type cleared in the data type dialog: its pipe keeps it.
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<CMultiSelectDlg*>(QApplication::activeModalWidget())) {
+                dialog->SetAllTicks(false);
+                dialog->OnOK();
+            }
+        });
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}});
+        ports->TypesButton(0)->click();
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(),
+                  "Unable to turn off the input port.  There are links connected to the port.");
+        EXPECT_EQ(ports->TypeList(0)->count(), 0);
+        editor.OnCancel();
+    });
+    ASSERT_EQ(shownTypes.size(), 3u);
+    EXPECT_EQ(shownTypes[0], "Generic") << "\"Generic Data\" shows as \"Generic\"";
+    const bool passActive = b->GetPort(1) != nullptr;
+    EXPECT_EQ(shownTypes[1], passActive ? "None" : "") << "an active port stored \"None\" shows \"None\"";
+    EXPECT_NE(b->GetPort(0), nullptr) << "Cancel: the port is there";
+}
+
+TEST_F(InterfaceEditorTest, OpeningTheEditorTurnsOffNoPortWhoseTypesWereNeverStored) {
+    // A has all three ports, only the pass port with a pipe, and its help list names no types.
+    for (int port = 0; port < 3; ++port) {
+        ASSERT_NE(a->GetPort(port), nullptr) << port;
+    }
+    openEditor(a, 5, [&](CInterfaceEditor& editor) { editor.OnOK(); });
+    for (int port = 0; port < 3; ++port) {
+        EXPECT_NE(a->GetPort(port), nullptr) << port;
+    }
+    EXPECT_FALSE(doc->isModified()) << "nothing was changed";
+}
+
+TEST_F(InterfaceEditorTest, TheRuntimePageOffersNoAddOrDeleteAndTheButtonsFollowTheSelection) {
+    auto runtime = page(kModeRuntime);
+    EXPECT_FALSE(runtime->Button(kAdd)->isEnabled());
+    EXPECT_FALSE(runtime->Button(kEdit)->isEnabled()) << "nothing selected";
+    ASSERT_TRUE(runtime->Grid()->SelectCaption(QStringLiteral("RunToCompletion")));
+    runtime->UpdateButtons();
+    EXPECT_TRUE(runtime->Button(kEdit)->isEnabled());
+    EXPECT_FALSE(runtime->Button(kDelete)->isEnabled());
+    EXPECT_TRUE(runtime->Button(kLink)->isHidden());
+    EXPECT_NE(ifaceTestText(runtime->HelpLineText()).find("Runtime parameters cannot be added or deleted."), std::string::npos);
+}
+
+TEST_F(InterfaceEditorTest, TheEditorOnAComponentShowsItsPagesAndStoresNineHelpEntries) {
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry : {u"", u"Sums rows  ", u"All of them", u"Generic", u"in"}) {
+        help.add(kestrel::WideString(entry));
+    }
+    a->SetStringArrayPropertyForSystem(VLT_ComponentHelp, help);
+    std::string tabTexts;
+    std::string title;
+    openEditor(a, 2, [&](CInterfaceEditor& editor) {
+        title = ifaceTestText(editor.windowTitle());
+        for (int i = 0; i < editor.Sheet()->count(); ++i) {
+            tabTexts += (i == 0 ? "" : ",") + ifaceTestText(editor.Sheet()->tabText(i));
+        }
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.HelpPage());
+        editor.OnCancel();
+    });
+    EXPECT_EQ(tabTexts, "Help Text,Ports and Icon,Parameters,Runtime,Implementation");
+    EXPECT_EQ(title, "Edit - A");
+    // The node holds the normalised list from the moment the editor opened, so Cancel keeps it.
+    kestrel::Array<kestrel::WideString> stored;
+    a->GetStringArrayPropertyForUI(VLT_ComponentHelp, stored);
+    ASSERT_EQ(stored.getSize(), 9u);
+    EXPECT_EQ(narrow(stored[1]), "Sums rows");
+    EXPECT_EQ(narrow(stored[2]), "All of them");
+    EXPECT_EQ(narrow(stored[3]), "Generic");
+    EXPECT_EQ(narrow(stored[8]), "");
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoPorts) {
+    std::string tabTexts;
+    std::string prompt;
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        for (int i = 0; i < editor.Sheet()->count(); ++i) {
+            tabTexts += (i == 0 ? "" : ",") + ifaceTestText(editor.Sheet()->tabText(i));
+        }
+        ASSERT_NE(editor.IconPage(), nullptr);
+        editor.IconPage()->EnsureCreated();
+        if (auto* label = editor.IconPage()->findChild<QLabel*>()) {
+            prompt = label->text().toStdString();
+        }
+        EXPECT_EQ(editor.PortsPage(), nullptr);
+        editor.OnCancel();
+    });
+    EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation");
+    EXPECT_EQ(prompt, "Select Protocol Icon");
+}
+
+TEST_F(InterfaceEditorTest, AnAddedParameterIsOneUndoStepAndCancelRestoresTheNodesBytes) {
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), editor.Page(kPageParameters));
+        bool asked = false;
+        answerDefineParameterDialog({QStringLiteral("Label"), QStringLiteral("StringType"), true}, asked);
+        editor.Builder(kPageParameters)->OnCommand(kAdd);
+        EXPECT_TRUE(asked);
+        editor.OnOK();
+    });
+    ASSERT_NE(parameters()->find(u"Label"), nullptr);
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(lastStep(), "Interface Editor");
+
+    doc->SetModifiedFlag(false);
+    kestrel::Array<unsigned char> before;
+    a->SerializeToArray(before, false);
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        ASSERT_TRUE(editor.Builder(kPageParameters)->Grid()->SelectCaption(QStringLiteral("Label")));
+        editor.Builder(kPageParameters)->OnCommand(kDelete);
+        editor.OnCancel();
+    });
+    kestrel::Array<unsigned char> after;
+    a->SerializeToArray(after, false);
+    ASSERT_EQ(after.getSize(), before.getSize());
+    for (std::uint32_t i = 0; i < after.getSize(); ++i) {
+        ASSERT_EQ(after[i], before[i]) << i;
+    }
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandOpensTheEditor) {
+    const std::string before = lastStep();
+    bool opened = false;
+    CWyvNetView::SetInterfaceEditorOpener([&](CWyvNetView&, CLinkNode& target, int context, const kestrel::WideString&,
+                                              const CWyvNetView::InterfaceEditorSettle& settle) {
+        opened = &target == a && context == 1;
+        CInterfaceEditor editor(nullptr, target, context, false);
+        EXPECT_TRUE(editor.Create());
+        editor.OnOK();
+        settle({true, editor.GetNodeSnapshot()});
+        editor.close();
+    });
+    view->SetHookedNode(a);
+    EXPECT_TRUE(commands.execute(32903));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(lastStep(), before);
+    EXPECT_FALSE(doc->isModified());
+}
+
+}  // namespace
+}  // namespace DocumentTest

@@ -1,0 +1,194 @@
+// CPropPageDataTypes: the icon choice and the three ports' data types and comments.
+#include "browser/ui/PropPageDataTypes.h"
+
+#include <memory>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appframe/MessageBox.h"
+#include "appframe/Text.h"
+#include "browser/ui/PropPageIcons.h"
+#include "connection/model/ComponentIconMgr.h"
+#include "connection/model/ConnectionDataSource.h"
+#include "core/model/ServerDataSource.h"
+#include "definitions/model/InterfaceEditorRules.h"
+#include "definitions/model/InterfacePortRules.h"
+#include "dialogs/ui/MultiSelectDlg.h"
+#include "nodes/ui/LinkNode.h"
+#include "view/ui/DiagramLinks.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iProperty.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/Exception.h"
+
+namespace {
+
+constexpr const char16_t* kDataTypesClass = u"CPropPageDataTypes";
+
+}  // namespace
+
+CPropPageDataTypes::CPropPageDataTypes(CLinkNode& node, CComponentIconMgr* icons, QWidget* parent)
+    : CQN_PropertyPage(parent), m_node(node), m_iconManager(icons) {}
+
+CPropPageDataTypes::~CPropPageDataTypes() = default;
+
+kestrel::WideString CPropPageDataTypes::GetHelpTopic() const {
+    return kestrel::WideString(u"user\\ui\\dialogs\\edit_dialog_ports_icon.htm");
+}
+
+QWidget* CPropPageDataTypes::MainControl() const { return m_icons; }
+
+QListWidget* CPropPageDataTypes::TypeList(int port) const { return port >= 0 && port < 3 ? m_ports[port].list : nullptr; }
+QPushButton* CPropPageDataTypes::TypesButton(int port) const { return port >= 0 && port < 3 ? m_ports[port].button : nullptr; }
+QLineEdit* CPropPageDataTypes::CommentEdit(int port) const { return port >= 0 && port < 3 ? m_ports[port].edit : nullptr; }
+
+const CPropPageDataTypes::Texts& CPropPageDataTypes::TypeChoices() {
+    static Texts choices;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        Texts recordTypes;
+        // Without a server, or when the read fails, only "Generic" is offered for the rest of the
+        // process; the failure is logged, as the page has nothing more to say about it.
+        kestrel::guardedCatch(kDataTypesClass, u"OnInitDialog", [&] {
+            std::unique_ptr<iServerDataReader> reader = PrimaryServerDataSource()();
+            kestrel::Ptr<kestrel::iPropertyCollection> collection;
+            reader->LoadData(u"DataRecordTypes", collection);
+            for (std::uint32_t i = 0; collection.get() != nullptr && i < collection->getSize(); ++i) {
+                recordTypes.add(kestrel::WideString(collection->get(i)->getName()));
+            }
+        });
+        choices = ifaceports::TypeChoices(recordTypes);
+    }
+    return choices;
+}
+
+void CPropPageDataTypes::Initialize(const kestrel::WideString& inputTypes, const kestrel::WideString& inputComment,
+                                    const kestrel::WideString& passTypes, const kestrel::WideString& passComment,
+                                    const kestrel::WideString& failTypes, const kestrel::WideString& failComment) {
+    const kestrel::WideString* types[] = {&inputTypes, &passTypes, &failTypes};
+    const kestrel::WideString* comments[] = {&inputComment, &passComment, &failComment};
+    for (int port = 0; port < 3; ++port) {
+        m_ports[port].types = ifaceports::SplitTypes(*types[port]);
+        m_ports[port].stored = m_ports[port].types;
+        m_ports[port].comment = *comments[port];
+    }
+}
+
+void CPropPageDataTypes::OnInitDialog() {
+    kestrel::guardedCatch(kDataTypesClass, u"OnInitDialog", [this] {
+        auto* layout = new QVBoxLayout(this);
+        auto* prompt = new QLabel(appframe::toQString(kestrel::WideString(ifaceports::PagePrompt())), this);
+        prompt->setWordWrap(true);
+        layout->addWidget(prompt);
+        m_icons = new QComboBox(this);
+        m_icons->setAccessibleName(QStringLiteral("Icon"));
+        layout->addWidget(m_icons);
+        for (int port = 0; port < 3; ++port) {
+            PortState& state = m_ports[port];
+            auto* group = new QGroupBox(appframe::toQString(kestrel::WideString(ifaceports::GroupCaption(port))), this);
+            auto* grid = new QGridLayout(group);
+            grid->addWidget(new QLabel(QStringLiteral("Data Type:"), group), 0, 0);
+            state.list = new QListWidget(group);
+            state.list->setMaximumHeight(state.list->fontMetrics().lineSpacing() * 3 + 8);
+            state.list->setAccessibleName(appframe::toQString(kestrel::WideString(ifaceports::DialogTitle(port))));
+            grid->addWidget(state.list, 0, 1);
+            state.button = new QPushButton(QStringLiteral("..."), group);
+            state.button->setFixedWidth(30);
+            grid->addWidget(state.button, 0, 2, Qt::AlignTop);
+            grid->addWidget(new QLabel(QStringLiteral("Comments:"), group), 1, 0);
+            state.edit = new QLineEdit(group);
+            grid->addWidget(state.edit, 1, 1, 1, 2);
+            layout->addWidget(group);
+            connect(state.button, &QPushButton::clicked, this, [this, port] { OnClickTypes(port); });
+        }
+        layout->addStretch(1);
+        loadIcons();
+        // The page is shown for a node in a diagram: the ports it has are the active ones.
+        for (int port = 0; port < 3; ++port) {
+            PortState& state = m_ports[port];
+            const CPort* shown = m_node.GetPort(port);
+            state.active = shown != nullptr;
+            state.links = shown != nullptr && !shown->GetLinks().empty();
+            state.types = ifaceports::ShownTypes(state.types, state.active);
+            fillList(port);
+            state.edit->setText(appframe::toQString(state.comment));
+        }
+    });
+}
+
+void CPropPageDataTypes::loadIcons() {
+    if (m_iconManager == nullptr) {
+        return;
+    }
+    m_iconKnown = iconpages::FillIconCombo(*m_icons, *m_iconManager, m_node);
+    // An icon the list does not hold stays until the user picks another.
+    connect(m_icons, &QComboBox::currentIndexChanged, this, [this] { m_iconKnown = true; });
+}
+
+void CPropPageDataTypes::fillList(int port) {
+    PortState& state = m_ports[port];
+    state.list->clear();
+    for (std::uint32_t i = 0; i < state.types.getSize(); ++i) {
+        state.list->addItem(appframe::toQString(state.types[i]));
+    }
+}
+
+void CPropPageDataTypes::OnClickTypes(int port) {
+    kestrel::guardedCatch(kDataTypesClass, port == 0 ? u"OnClickInputTypes" : (port == 1 ? u"OnClickPassTypes" : u"OnClickFailTypes"),
+                          [&] {
+                              PortState& state = m_ports[port];
+                              CMultiSelectDlg dialog(kestrel::WideString(ifaceports::DialogTitle(port)), TypeChoices(), true,
+                                                     state.types, this);
+                              if (dialog.DoModal() == CQuillonBaseDlg::IDOK) {
+                                  state.types = dialog.GetSelected();
+                                  state.edited = true;
+                              }
+                              fillList(port);
+                              ValidatePort(port);
+                          });
+}
+
+void CPropPageDataTypes::ValidatePort(int port) {
+    const PortState& state = m_ports[port];
+    if (state.list != nullptr && state.list->count() == 0 && state.links) {
+        appframe::MessageBox(QString(), appframe::toQString(ifaceports::LinkedPortMessage(port))).exec(this);
+    }
+}
+
+bool CPropPageDataTypes::ExtractPortTypes(int port, kestrel::WideString& types, bool& active) const {
+    active = false;
+    const PortState& state = m_ports[port];
+    if (state.list == nullptr) {
+        return false;
+    }
+    if (!state.edited) {
+        active = state.active;
+        types = ifaceports::JoinTypes(state.stored);
+        return true;
+    }
+    Texts names;
+    for (int i = 0; i < state.list->count(); ++i) {
+        names.add(appframe::toWideString(state.list->item(i)->text()));
+    }
+    active = names.getSize() != 0;
+    types = ifaceports::JoinTypes(names);
+    return true;
+}
+
+kestrel::WideString CPropPageDataTypes::ExtractPortComment(int port) const {
+    const PortState& state = m_ports[port];
+    return state.edit != nullptr ? appframe::toWideString(state.edit->text()) : state.comment;
+}
+
+bool CPropPageDataTypes::GetSelectedIconName(kestrel::WideString& name) const {
+    return m_icons != nullptr && m_iconManager != nullptr && m_iconKnown &&
+           iconpages::SelectedIconName(*m_icons, *m_iconManager, name);
+}
