@@ -189,6 +189,8 @@ TEST_F(DisplayValue, TableOfRules) {
     c.add(u"Dash", VLT_StringType, 2, u"a\u2013b");
     c.add(u"Sheet", VLT_StylesheetType, 2, u"{guid-1}");
     c.add(u"MissingSheet", VLT_StylesheetType, 2, u"{guid-2}");
+    c.add(u"Bands", VLT_RadarChartColorBandType, 2 | 4);
+    c.setTexts(u"Bands", {u"Speed", u"Red", u"Blue", u"Cost", u"#FF0000", u"", u"Left"});
     facts.customTypes->define(u"MyServerType", u"", 0);
     explorer.items.push_back({1, u"Protocols\\Stylesheets", u"Corporate", u"{guid-1}"});
 
@@ -219,6 +221,7 @@ TEST_F(DisplayValue, TableOfRules) {
         {u"Dash", false, u"a-b", "typographic dashes in the display form"},
         {u"Sheet", false, u"Corporate", "a stylesheet shows the explorer item's name"},
         {u"MissingSheet", false, u"", "a stylesheet that no pane holds shows nothing"},
+        {u"Bands", true, u"Speed=Red/Blue; Cost=#FF0000/; ", "colour bands by whole triples, never joined"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(display(row.name, u"c:\\srv", row.bar), row.expected) << row.proves;

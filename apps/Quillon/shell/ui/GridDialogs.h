@@ -40,6 +40,8 @@ public:
     // come back as the companion, without their row.
     bool EditLinkOptions(const griddialogs::LinkOptionsRequest& request, griddialogs::LinkOptionsResult& result) override;
     bool EditHtmlAttributes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    bool EditRadarChartAxes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    bool EditRadarChartColorBands(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.
