@@ -1,0 +1,160 @@
+// The protocol link value: versions, reading, writing, its message's encoding and its display text.
+#include "lists/model/ProtocolLinkValue.h"
+
+#include <cstdint>
+
+#include "kestrelCore/ByteCodecs.h"
+#include "kestrelCore/Unicode.h"
+
+namespace {
+
+const char16_t* const kLinkVersions[] = {u"100", u"200", u"300", u"400", u"500"};
+
+kestrel::WideString elementOf(const protocollink::Texts& value, std::uint32_t index) {
+    return index < value.getSize() ? value[index] : kestrel::WideString(u"");
+}
+
+bool sameLinkText(const kestrel::WideString& text, const char16_t* other) {
+    return text.equalsNoCase(kestrel::WideString(other));
+}
+
+}  // namespace
+
+namespace protocollink {
+
+int VersionIndex(const kestrel::WideString& version) {
+    for (int i = 0; i < 5; ++i) {
+        if (sameLinkText(version, kLinkVersions[i])) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool IsLaterThan(const kestrel::WideString& version, const char16_t* other) {
+    const int index = VersionIndex(version);
+    return index >= 0 && index > VersionIndex(kestrel::WideString(other));
+}
+
+int StartIndex(const kestrel::WideString& version) {
+    switch (VersionIndex(version)) {
+    case 0: return 2;
+    case 1:
+    case 2: return 4;
+    case 3:
+    case 4: return 5;
+    default: return -1;
+    }
+}
+
+int Step(const kestrel::WideString& version) {
+    const int index = VersionIndex(version);
+    return index < 0 ? 0 : index == 4 ? 2 : 4;
+}
+
+LinkFields ReadLink(const Texts& value) {
+    LinkFields fields;
+    fields.version = elementOf(value, 0);
+    fields.protocol = elementOf(value, 1);
+    if (IsLaterThan(fields.version, u"100")) {
+        fields.showProgress = sameLinkText(elementOf(value, 2), u"True");
+        fields.message = DecodeMessage(elementOf(value, 3));
+    }
+    if (IsLaterThan(fields.version, u"300")) {
+        fields.runAs = elementOf(value, 4);
+    }
+    const int start = StartIndex(fields.version);
+    const int step = Step(fields.version);
+    for (std::uint32_t i = static_cast<std::uint32_t>(start); start >= 0 && i + 1 < value.getSize();
+         i += static_cast<std::uint32_t>(step)) {
+        fields.parameters.emplace_back(value[i], value[i + 1]);
+    }
+    return fields;
+}
+
+Texts WriteLink(const kestrel::WideString& protocol, bool showProgress, const kestrel::WideString& message,
+                bool anonymous, const std::vector<Pair>& parameters) {
+    Texts value;
+    if (protocol.isEmpty()) {
+        return value;
+    }
+    value.add(kestrel::WideString(u"500"));
+    value.add(protocol);
+    value.add(kestrel::WideString(showProgress ? u"True" : u"False"));
+    value.add(EncodeMessage(message));
+    value.add(kestrel::WideString(anonymous ? u"Anonymous" : u"Current"));
+    for (const auto& [name, text] : parameters) {
+        value.add(name);
+        value.add(text);
+    }
+    return value;
+}
+
+kestrel::WideString EncodeMessage(const kestrel::WideString& message) {
+    kestrel::Array<unsigned char> bytes;
+    kestrel::util::ConvertStringtoUTF8(message.isNull() ? u"" : message.c_str(), bytes, false, -1);
+    kestrel::WideString encoded(u"");
+    kestrel::util::Base64::Encode(bytes, encoded);
+    return encoded;
+}
+
+kestrel::WideString DecodeMessage(const kestrel::WideString& encoded) {
+    kestrel::Array<unsigned char> bytes;
+    kestrel::util::Base64::Decode(encoded.isNull() ? u"" : encoded.c_str(), bytes);
+    kestrel::WideString message(u"");
+    if (bytes.getSize() > 0) {
+        kestrel::util::ConvertUTF8toString(message, &bytes[0], static_cast<int>(bytes.getSize()), false, false);
+    }
+    return message;
+}
+
+kestrel::WideString BuildLinkText(const Texts& value, const PathOfGuid& pathOfGuid) {
+    kestrel::WideString text(u"");
+    const LinkFields fields = ReadLink(value);
+    if (VersionIndex(fields.version) < 0 || value.getSize() < 2 || fields.protocol.isEmpty()) {
+        return text;
+    }
+    kestrel::WideString protocol = fields.protocol;
+    kestrel::WideString path;
+    if (IsLaterThan(fields.version, u"200") && pathOfGuid && pathOfGuid(fields.protocol, path)) {
+        protocol = path;
+    }
+    text += u"Protocol=";
+    text += protocol;
+    text += u"; ";
+    for (const auto& [name, parameter] : fields.parameters) {
+        text += name;
+        text += u"=";
+        text += parameter;
+        text += u"; ";
+    }
+    if (!fields.runAs.isEmpty()) {
+        text += u"RunAs=";
+        text += fields.runAs;
+        text += u"; ";
+    }
+    return text;
+}
+
+kestrel::WideString QuotedDefault(const kestrel::WideString& text, const kestrel::WideString& type) {
+    if (text.isEmpty()) {
+        return kestrel::WideString(u"");
+    }
+    for (const char16_t* plain : {u"LongType", u"DoubleType", u"ExpressionType", u"TextExpressionType"}) {
+        if (sameLinkText(type, plain)) {
+            return text;
+        }
+    }
+    kestrel::WideString quoted(u"'");
+    for (std::uint32_t i = 0; i < text.getLength(); ++i) {
+        const char16_t unit[2] = {text.c_str()[i], 0};
+        quoted += unit;
+        if (unit[0] == u'\'') {
+            quoted += u"'";
+        }
+    }
+    quoted += u"'";
+    return quoted;
+}
+
+}  // namespace protocollink

@@ -1,0 +1,57 @@
+// A protocol link value as its dialog and the parameter grid read and write it: the format version
+// (element 0), the protocol, the progress message, the run-as user and the (name, value) pairs of
+// the protocol's parameters, and the one-line text a grid row shows for it.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "kestrel/Array.h"
+#include "kestrel/BaseString.h"
+
+namespace protocollink {
+
+using Texts = kestrel::Array<kestrel::WideString>;
+using Pair = std::pair<kestrel::WideString, kestrel::WideString>;
+
+// The versions oldest first: "100" ... "500" (letters A-Z folded); -1 for any other text.
+int VersionIndex(const kestrel::WideString& version);
+// Whether the version is a known one that stands after the other; an unknown one is after nothing.
+bool IsLaterThan(const kestrel::WideString& version, const char16_t* other);
+// Where the parameters start (2 in "100", 4 in "200" and "300", 5 after) and how many elements
+// each takes (two in "500", four before); -1 and 0 for an unknown version.
+int StartIndex(const kestrel::WideString& version);
+int Step(const kestrel::WideString& version);
+
+// What a value holds. Elements missing at the end read as empty, so a short value of any version
+// opens without failing.
+struct LinkFields {
+    kestrel::WideString version;
+    kestrel::WideString protocol;
+    bool showProgress = false;
+    kestrel::WideString message;  // decoded
+    kestrel::WideString runAs;    // "Anonymous", "Current", "Creator" or empty
+    // Each parameter with a value element; a last name without one is left out.
+    std::vector<Pair> parameters;
+};
+LinkFields ReadLink(const Texts& value);
+// The value the dialog writes, always in version "500"; empty when there is no protocol.
+Texts WriteLink(const kestrel::WideString& protocol, bool showProgress, const kestrel::WideString& message,
+                bool anonymous, const std::vector<Pair>& parameters);
+
+// The message's UTF-8 bytes as Base64, and back.
+kestrel::WideString EncodeMessage(const kestrel::WideString& message);
+kestrel::WideString DecodeMessage(const kestrel::WideString& encoded);
+
+// The database path of the protocol a GUID names; false when none is known.
+using PathOfGuid = std::function<bool(const kestrel::WideString& guid, kestrel::WideString& path)>;
+// "Protocol=<protocol>; " (the path for a GUID when known), "<name>=<value>; " for each parameter
+// and, after "300", "RunAs=<user>; "; empty for no value, an unknown version or no protocol.
+kestrel::WideString BuildLinkText(const Texts& value, const PathOfGuid& pathOfGuid);
+
+// A default shown in the link grid as a KestrelScript expression: texts of types other than the
+// numeric and expression ones are quoted in "'", a "'" inside doubled; an empty text stays empty.
+kestrel::WideString QuotedDefault(const kestrel::WideString& text, const kestrel::WideString& type);
+
+}  // namespace protocollink
