@@ -2,13 +2,17 @@
 #include "lists/model/ProtocolLinkValue.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/Unicode.h"
+#include "zqbaseclient/ProtocolLinkBuilder.h"
 
 namespace {
 
 const char16_t* const kLinkVersions[] = {u"100", u"200", u"300", u"400", u"500"};
+const char16_t* const kListSeparator = u" \u00a6 ";
 
 kestrel::WideString elementOf(const protocollink::Texts& value, std::uint32_t index) {
     return index < value.getSize() ? value[index] : kestrel::WideString(u"");
@@ -134,6 +138,79 @@ kestrel::WideString BuildLinkText(const Texts& value, const PathOfGuid& pathOfGu
         text += u"; ";
     }
     return text;
+}
+
+namespace {
+
+// The pieces of a text joined with the separator; the text itself when it holds none.
+std::vector<kestrel::WideString> splitLinkList(const kestrel::WideString& text) {
+    std::vector<kestrel::WideString> pieces;
+    const std::u16string whole(text.isNull() ? u"" : text.c_str());
+    const std::u16string separator(kListSeparator);
+    std::size_t from = 0;
+    for (std::size_t at = whole.find(separator); at != std::u16string::npos; at = whole.find(separator, from)) {
+        pieces.emplace_back(whole.substr(from, at - from).c_str());
+        from = at + separator.size();
+    }
+    pieces.emplace_back(whole.substr(from).c_str());
+    return pieces;
+}
+
+void setLinkResults(CProtocolLinkBuilder& builder, const LinkResults& results) {
+    static const char16_t* const formats[] = {u"html", u"xml", u"json", u"text"};
+    switch (results.mode) {
+    case 0:
+        builder.SetResultStyle(CProtocolLinkBuilder::StreamAllData,
+                               formats[results.formatIndex >= 0 && results.formatIndex < 4 ? results.formatIndex : 0]);
+        break;
+    case 1:
+        builder.SetResultStyle(CProtocolLinkBuilder::StreamNamedData,
+                               results.dataResult.isEmpty() ? nullptr : results.dataResult.c_str());
+        break;
+    case 2:
+        builder.SetResultStyle(results.redirected ? CProtocolLinkBuilder::RedirectFile : CProtocolLinkBuilder::StreamFile,
+                               results.fileName.isEmpty() ? nullptr : results.fileName.c_str());
+        break;
+    case 3: builder.SetResultStyle(CProtocolLinkBuilder::TessaryPage, nullptr); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool BuildLinkUrl(const Texts& value, const kestrel::WideString& secureRoot, const kestrel::WideString& session,
+                  const LinkResults& results, kestrel::WideString& url) {
+    url = kestrel::WideString(u"");
+    const LinkFields fields = ReadLink(value);
+    if (fields.protocol.isEmpty()) {
+        return false;
+    }
+    CProtocolLinkBuilder builder(secureRoot.isNull() ? u"" : secureRoot.c_str(), fields.protocol.c_str());
+    if (fields.showProgress) {
+        builder.SetProgressMessage(fields.message.c_str());
+    }
+    if (sameLinkText(fields.runAs, u"Creator")) {
+        builder.SetRunUser(CProtocolLinkBuilder::RunAsCreator, session.isNull() ? nullptr : session.c_str());
+    } else {
+        builder.SetRunUser(sameLinkText(fields.runAs, u"Current") ? CProtocolLinkBuilder::RunAsLinkUser
+                                                                   : CProtocolLinkBuilder::RunAsAnonymous,
+                           nullptr);
+    }
+    for (const auto& [name, text] : fields.parameters) {
+        const std::vector<kestrel::WideString> pieces = splitLinkList(text);
+        if (pieces.size() > 1) {
+            Texts list;
+            for (const kestrel::WideString& piece : pieces) {
+                list.add(piece);
+            }
+            builder.SetParameter(name.c_str(), list);
+        } else {
+            builder.SetParameter(name.c_str(), text.isNull() ? u"" : text.c_str());
+        }
+    }
+    setLinkResults(builder, results);
+    url = kestrel::WideString(builder.Construct());
+    return true;
 }
 
 kestrel::WideString QuotedDefault(const kestrel::WideString& text, const kestrel::WideString& type) {

@@ -50,6 +50,20 @@ using PathOfGuid = std::function<bool(const kestrel::WideString& guid, kestrel::
 // and, after "300", "RunAs=<user>; "; empty for no value, an unknown version or no protocol.
 kestrel::WideString BuildLinkText(const Texts& value, const PathOfGuid& pathOfGuid);
 
+// How the results of a launched protocol come back, as the dialog's controls choose it.
+struct LinkResults {
+    int mode = 0;         // 0 all results, 1 a data result, 2 a file result, 3 in Tessary
+    int formatIndex = 0;  // all results: "html", "xml", "json", "text"
+    kestrel::WideString dataResult;  // empty: the first or only one
+    kestrel::WideString fileName;    // empty: the first or only file
+    bool redirected = false;
+};
+// The launch URL of a value on the server's secure root. A "Creator" run carries the session;
+// any other run-as text than "Creator" and "Current" runs anonymously. A value joined with " ¦ "
+// goes as a list of values. False, with the URL empty, when the value names no protocol.
+bool BuildLinkUrl(const Texts& value, const kestrel::WideString& secureRoot, const kestrel::WideString& session,
+                  const LinkResults& results, kestrel::WideString& url);
+
 // A default shown in the link grid as a KestrelScript expression: texts of types other than the
 // numeric and expression ones are quoted in "'", a "'" inside doubled; an empty text stays empty.
 kestrel::WideString QuotedDefault(const kestrel::WideString& text, const kestrel::WideString& type);

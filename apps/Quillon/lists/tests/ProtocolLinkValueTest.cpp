@@ -132,3 +132,36 @@ TEST(ProtocolLinkValue, DefaultsInTheLinkGridAreKestrelScriptExpressions) {
                   row.shown);
     }
 }
+
+// The launch URL of a captured value: a list value goes as one query value per piece, the
+// creator's session rides along only for a "Creator" run, and no protocol gives no URL.
+TEST(ProtocolLinkValue, TheLaunchUrlCarriesParametersRunUserAndResults) {
+    const protocollink::Texts value =
+        linkValue({u"500", u"Protocols/Sales", u"False", u"", u"Current", u"Region", u"north \u00a6 south", u"Year", u"2026"});
+    kestrel::WideString url;
+    protocollink::LinkResults results;
+    results.formatIndex = 2;
+    ASSERT_TRUE(protocollink::BuildLinkUrl(value, kestrel::WideString(u"https://srv:9943"),
+                                           kestrel::WideString(u"SESSION-7"), results, url));
+    EXPECT_EQ(linkText(url),
+              u"https://srv:9943/protocols/Sales?$streamdata=*&$format=json&Region=north&Region=south&Year=2026");
+
+    protocollink::Texts creator = value;
+    creator[4] = kestrel::WideString(u"creator");
+    ASSERT_TRUE(protocollink::BuildLinkUrl(creator, kestrel::WideString(u"https://srv:9943"),
+                                           kestrel::WideString(u"SESSION-7"), results, url));
+    EXPECT_EQ(linkText(url), u"https://srv:9943/auth/rj/launchjob?_compat=1&_protocol=Protocols/Sales&Region=north&"
+                             u"Year=2026&_session=SESSION-7");
+    results.mode = 2;
+    results.redirected = true;
+    results.fileName = kestrel::WideString(u"report.pdf");
+    ASSERT_TRUE(protocollink::BuildLinkUrl(value, kestrel::WideString(u"https://srv:9943"),
+                                           kestrel::WideString(u"SESSION-7"), results, url));
+    EXPECT_EQ(linkText(url).find(u"SESSION-7"), std::u16string::npos) << "a current user's link has no session";
+    EXPECT_NE(linkText(url).find(u"report.pdf"), std::u16string::npos);
+
+    url = kestrel::WideString(u"stale");
+    EXPECT_FALSE(protocollink::BuildLinkUrl(linkValue({u"500", u""}), kestrel::WideString(u"https://srv"),
+                                            kestrel::WideString(u""), results, url));
+    EXPECT_EQ(linkText(url), u"");
+}
