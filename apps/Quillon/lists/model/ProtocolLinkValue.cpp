@@ -7,6 +7,11 @@
 
 #include "kestrelCore/ByteCodecs.h"
 #include "kestrelCore/Unicode.h"
+#include "kestrel/Constants.h"
+#include "kestrel/Value.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
+#include "zqParser/ImplementationOptions.h"
 #include "zqbaseclient/ProtocolLinkBuilder.h"
 
 namespace {
@@ -232,6 +237,44 @@ kestrel::WideString QuotedDefault(const kestrel::WideString& text, const kestrel
     }
     quoted += u"'";
     return quoted;
+}
+
+std::vector<LinkGridRow> LinkGridRows(const kestrel::iPropertyCollection& parameters) {
+    constexpr int kVisibleFlag = 2;
+    constexpr int kHiddenFlag = 8;
+    const int reservedOptions = CImplementationOptions::kObsolete | CImplementationOptions::kInformation |
+                                CImplementationOptions::kRuntime | CImplementationOptions::kDebug;
+    std::vector<LinkGridRow> rows;
+    for (std::uint32_t i = 0; i < parameters.getSize(); ++i) {
+        const kestrel::iProperty* property = parameters.get(i);
+        auto* parameter = property != nullptr ? static_cast<kestrel::iParameter*>(
+                                                    property->findAs(kestrel::iParameter::Tag()))
+                                              : nullptr;
+        if (parameter == nullptr) {
+            continue;
+        }
+        const kestrel::WideString name(property->getName());
+        const kestrel::WideString type(parameter->getType() != nullptr ? parameter->getType() : u"");
+        const int flags = parameter->getFlags();
+        bool seen = false;
+        for (const LinkGridRow& row : rows) {
+            seen = seen || row.name == name;
+        }
+        if ((flags & kVisibleFlag) == 0 || (flags & kHiddenFlag) != 0 || CImplementationOptions::isUIImpl(*parameter) ||
+            sameLinkText(name, u"UtilityProtocol") ||
+            CImplementationOptions::HasParameterOption(name.c_str(), reservedOptions) != 0 ||
+            sameLinkText(type, VLT_GroupType) || seen) {
+            continue;
+        }
+        kestrel::Array<kestrel::WideString> values;
+        property->getRawValue().getArray(values);
+        kestrel::WideString text(u"");
+        if (values.getSize() > 0) {
+            property->getRawValue().getString(text);
+        }
+        rows.push_back({name, QuotedDefault(text, type), type});
+    }
+    return rows;
 }
 
 }  // namespace protocollink

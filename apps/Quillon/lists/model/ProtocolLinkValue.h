@@ -10,6 +10,10 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
+namespace kestrel {
+struct iPropertyCollection;
+}
+
 namespace protocollink {
 
 using Texts = kestrel::Array<kestrel::WideString>;
@@ -67,5 +71,17 @@ bool BuildLinkUrl(const Texts& value, const kestrel::WideString& secureRoot, con
 // A default shown in the link grid as a KestrelScript expression: texts of types other than the
 // numeric and expression ones are quoted in "'", a "'" inside doubled; an empty text stays empty.
 kestrel::WideString QuotedDefault(const kestrel::WideString& text, const kestrel::WideString& type);
+
+// A row of the link grid: a top-level parameter of the chosen protocol with its default as an
+// expression.
+struct LinkGridRow {
+    kestrel::WideString name;
+    kestrel::WideString text;
+    kestrel::WideString type;
+};
+// The protocol's parameters a link can set, in collection order: visible ones only, without
+// interface implementation, hidden, group, reserved-option and "UtilityProtocol" parameters, each
+// name once.
+std::vector<LinkGridRow> LinkGridRows(const kestrel::iPropertyCollection& parameters);
 
 }  // namespace protocollink

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "lists/model/ProtocolLinkValue.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iParameter.h"
+#include "Xylem/ComponentInfo.h"
+#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -164,4 +168,37 @@ TEST(ProtocolLinkValue, TheLaunchUrlCarriesParametersRunUserAndResults) {
     EXPECT_FALSE(protocollink::BuildLinkUrl(linkValue({u"500", u""}), kestrel::WideString(u"https://srv"),
                                             kestrel::WideString(u""), results, url));
     EXPECT_EQ(linkText(url), u"");
+}
+
+// The link grid lists the protocol's own visible parameters once each, with their defaults as
+// expressions; hidden, group, reserved and "UtilityProtocol" parameters have no row.
+TEST(ProtocolLinkValue, TheLinkGridListsTheProtocolsOwnVisibleParameters) {
+    EXPECT_NE(CParameterCollection::Tag().getName(), nullptr);
+    kestrel::Ptr<kestrel::CComponentInfo> protocol(kestrel::CComponentInfo::newInstance());
+    protocol->setName(u"Sales");
+    struct Parameter {
+        const char16_t* name;
+        const char16_t* type;
+        int flags;
+        const char16_t* value;
+    };
+    const Parameter parameters[] = {{u"Region", VLT_StringType, 2, u"it's"},
+                                    {u"Year", u"LongType", 2, u"5"},
+                                    {u"Empty", VLT_StringType, 2, u""},
+                                    {u"Secret", VLT_StringType, 2 | 8, u"x"},
+                                    {u"Invisible", VLT_StringType, 0, u"x"},
+                                    {u"utilityprotocol", VLT_StringType, 2, u"x"},
+                                    {VLT_RunToCompletion, VLT_StringType, 2, u"x"},
+                                    {u"Group", VLT_GroupType, 2, u""}};
+    for (const Parameter& parameter : parameters) {
+        protocol->setParameter(parameter.name, parameter.type, parameter.flags, u"", nullptr);
+        if (parameter.value[0] != 0) {
+            protocol->getParameterValues()->get(parameter.name)->setValue(parameter.value);
+        }
+    }
+    std::vector<std::u16string> shown;
+    for (const protocollink::LinkGridRow& row : protocollink::LinkGridRows(*protocol->getParameterValues())) {
+        shown.push_back(linkText(row.name) + u"=" + linkText(row.text));
+    }
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Region='it''s'", u"Year=5", u"Empty="}));
 }
