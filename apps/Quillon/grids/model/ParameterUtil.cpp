@@ -7,6 +7,8 @@
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
+#include "lists/model/ProtocolLinkValue.h"
+#include "lists/model/RadarChartRules.h"
 #include "nodes/model/ParameterUtilServices.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/UIText.h"
@@ -331,11 +333,10 @@ WideString& MakeSingleLineText(WideString& out, const char16_t* text) {
 
 namespace {
 
-// Rules 3 to 8 belong to the formatters of the report-formatting dialogs; until those exist the
-// values are shown joined, as for any other list. Link options and HTML attributes have theirs.
-const char16_t* const kFormattedTypes[] = {VLT_FormatType,       VLT_FilterType,         VLT_PositionType,
-                                           VLT_RadarChartColorBandType, VLT_ProtocolLinkType,
-                                           VLT_WorkProtocolType, VLT_ProtocolFunctionType};
+// Rules 3 and 4 belong to the formatters of the report-formatting dialogs; until those exist the
+// values are shown joined, as for any other list. The other report values have their texts.
+const char16_t* const kFormattedTypes[] = {VLT_FormatType, VLT_FilterType, VLT_PositionType};
+const char16_t* const kProtocolLinkTypes[] = {VLT_ProtocolLinkType, VLT_WorkProtocolType, VLT_ProtocolFunctionType};
 const char16_t* const kPathTypes[] = {VLT_URLType,         VLT_ClientURLType,        VLT_DestinationURLType,
                                       VLT_ClientDestinationURLType, VLT_ClientDirectoryType, VLT_DirectoryType};
 const char16_t* const kFirstValueTypes[] = {VLT_DSNType, VLT_PropertyPreviewType, VLT_ProtocolType, VLT_ComponentType};
@@ -453,6 +454,17 @@ WideString& GetDisplayValue(WideString& out, const char16_t* rootPath, const kes
         }
         if (sameText(type, VLT_HTMLAttributesType)) {
             out = htmlattributes::GetDisplayValue(values);
+            return out;
+        }
+        if (sameText(type, VLT_RadarChartColorBandType)) {
+            out = radarchart::GetDisplayValue(values);
+            return out;
+        }
+        if (typeIs(type, kProtocolLinkTypes)) {
+            out = protocollink::BuildLinkText(values, [](const WideString& guid, WideString& path) {
+                iStylesheetExplorer* explorer = GetServices().explorer;
+                return explorer != nullptr && explorer->FindItemPathByGuid(guid.c_str(), path);
+            });
             return out;
         }
         if (typeIs(type, kFormattedTypes)) {

@@ -155,6 +155,15 @@ public:
         }
         return false;
     }
+    bool FindItemPathByGuid(const char16_t* identifier, kestrel::WideString& path) override {
+        for (const Item& item : items) {
+            if (item.guid == identifier) {
+                path = (item.folder + u"\\" + item.name).c_str();
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // A diagram node over a collection of its own, with an optional enclosing level.

@@ -189,8 +189,17 @@ TEST_F(DisplayValue, TableOfRules) {
     c.add(u"Dash", VLT_StringType, 2, u"a\u2013b");
     c.add(u"Sheet", VLT_StylesheetType, 2, u"{guid-1}");
     c.add(u"MissingSheet", VLT_StylesheetType, 2, u"{guid-2}");
+    c.add(u"OldLink", VLT_ProtocolLinkType, 2 | 4);
+    c.setTexts(u"OldLink", {u"100", u"Protocols\\A", u"name", u"value"});
+    c.add(u"Work", VLT_WorkProtocolType, 2 | 4);
+    c.setTexts(u"Work", {u"400", u"{guid-3}", u"False", u"", u"Anonymous", u"x", u"1", u"", u""});
+    c.add(u"UnknownLink", VLT_ProtocolFunctionType, 2 | 4);
+    c.setTexts(u"UnknownLink", {u"900", u"Protocols\\A"});
+    c.add(u"Bands", VLT_RadarChartColorBandType, 2 | 4);
+    c.setTexts(u"Bands", {u"Speed", u"Red", u"Blue", u"Cost", u"#FF0000", u"", u"Left"});
     facts.customTypes->define(u"MyServerType", u"", 0);
     explorer.items.push_back({1, u"Protocols\\Stylesheets", u"Corporate", u"{guid-1}"});
+    explorer.items.push_back({1, u"Protocols\\Sales", u"Report", u"{guid-3}"});
 
     struct Row {
         const char16_t* name;
@@ -219,6 +228,11 @@ TEST_F(DisplayValue, TableOfRules) {
         {u"Dash", false, u"a-b", "typographic dashes in the display form"},
         {u"Sheet", false, u"Corporate", "a stylesheet shows the explorer item's name"},
         {u"MissingSheet", false, u"", "a stylesheet that no pane holds shows nothing"},
+        {u"OldLink", true, u"Protocol=Protocols\\A; name=value; ", "a protocol link, never joined"},
+        {u"Work", false, u"Protocol=Protocols\\Sales\\Report; x=1; RunAs=Anonymous; ",
+         "a link's GUID shows the explorer item's path"},
+        {u"UnknownLink", false, u"", "a link of an unknown version shows nothing"},
+        {u"Bands", true, u"Speed=Red/Blue; Cost=#FF0000/; ", "colour bands by whole triples, never joined"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(display(row.name, u"c:\\srv", row.bar), row.expected) << row.proves;

@@ -1,9 +1,11 @@
 // A shown, active window that holds one list, for the widget tests of the lists.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -14,6 +16,7 @@
 #include "dialogs/ui/DialogAnchorLayout.h"
 #include "lists/ui/InPlaceComboList.h"
 #include "lists/ui/ListCtrlBase.h"
+#include "zqcore/Settings.h"
 
 namespace liststest {
 
@@ -73,6 +76,20 @@ public:
     QWidget window;
     List* list = nullptr;
     QPushButton* cancel = nullptr;
+};
+
+// The settings store in a folder of its own while it lives (window placements of the dialogs).
+class ScopedSettingsFolder {
+public:
+    ScopedSettingsFolder() : m_oldConfig(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        std::filesystem::create_directories(zqSettings::GetFolder());
+    }
+    ~ScopedSettingsFolder() { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
+
+private:
+    QTemporaryDir m_config;
+    QByteArray m_oldConfig;
 };
 
 inline kestrel::Array<kestrel::WideString> Texts(std::initializer_list<const char16_t*> items) {

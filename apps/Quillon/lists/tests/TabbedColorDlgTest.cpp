@@ -1,11 +1,8 @@
 // The colour dialog as the user drives it: the page it opens on, the swatch framed, what OK and
 // Cancel give and keep, and, with the picker page in the browser offscreen, the Custom page's
 // colour fetched on OK, one request at a time.
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <QtCore/QTemporaryDir>
 
 #include <QtTest/QTest>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -19,6 +16,7 @@
 #include "definitions/ui/PropSheetResize.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "editors/ui/EmbeddedHtmlPage.h"
+#include "lists/tests/ListTestWindow.h"
 #include "lists/ui/NamedColorsPage.h"
 #include "lists/ui/QNColors.h"
 #include "lists/ui/TabbedColorDlg.h"
@@ -27,7 +25,6 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "webview/BrowserProfile.h"
-#include "zqcore/Settings.h"
 
 namespace {
 
@@ -36,20 +33,6 @@ constexpr int kPickerWaitMs = 20000;
 QString qtext(const kestrel::WideString& text) { return appframe::toQString(text); }
 
 int swatchOf(const char16_t* name) { return CQN_NamedColors::IndexToId(CQN_NamedColors::FindByName(name)); }
-
-// The settings store in a folder of its own while it lives.
-class ColourDialogSettings {
-public:
-    ColourDialogSettings() : m_oldConfig(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-        std::filesystem::create_directories(zqSettings::GetFolder());
-    }
-    ~ColourDialogSettings() { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
-
-private:
-    QTemporaryDir m_config;
-    QByteArray m_oldConfig;
-};
 
 class ColourDialog : public testing::Test {
 protected:
@@ -155,7 +138,7 @@ TEST_F(ColourDialog, ANamedColourOpensTheStandardPageWithItsSwatchFramedAndOkGiv
 TEST_F(ColourDialog, ASwatchClickedIsWhatOkGivesAndBothOkAndCancelKeepThePlacement) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        ColourDialogSettings settings;
+        liststest::ScopedSettingsFolder settings;
         CTabbedColorDlg dialog(nullptr, kestrel::WideString(u"Red"));
         open(dialog);
         CQN_NamedColorsPage& page = *dialog.GetStandardPage();

@@ -144,6 +144,30 @@ void CActionListCtrl::ApplyColumnWidths(const std::vector<int>& widths) {
     }
 }
 
+void CActionListCtrl::SetRowTexts(const kestrel::Array<kestrel::WideString>& strings, int columns) {
+    setRowCount(0);
+    int row = -1;
+    for (std::uint32_t i = 0; i < strings.getSize(); ++i) {
+        const int column = static_cast<int>(i % static_cast<std::uint32_t>(columns));
+        if (column == 0) {
+            row = InsertItem(GetItemCount(), strings[i]);
+            for (int rest = 1; rest < columns; ++rest) {
+                SetItemText(row, rest, kestrel::WideString(u""));
+            }
+        } else {
+            SetItemText(row, column, strings[i]);
+        }
+    }
+}
+
+void CActionListCtrl::AppendRowTexts(kestrel::Array<kestrel::WideString>& strings, int columns) const {
+    for (int row = 0; row < GetItemCount(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            strings.add(GetItemText(row, column));
+        }
+    }
+}
+
 void CActionListCtrl::SetColumnWidths() {
     catchForWindow(kActionList, u"SetColumnWidths",
                    [&] { ApplyColumnWidths(actionlist::EvenColumnWidths(viewport()->width(), columnCount())); });

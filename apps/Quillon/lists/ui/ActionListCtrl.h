@@ -116,6 +116,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Applies widths to the columns in order.
     void ApplyColumnWidths(const std::vector<int>& widths);
+    // The rows afresh from texts taken that many at a time, a new row at every first cell; a last
+    // incomplete group leaves the rest of its row empty.
+    void SetRowTexts(const kestrel::Array<kestrel::WideString>& strings, int columns);
+    // Every cell of the first that many columns, row by row, appended to the texts.
+    void AppendRowTexts(kestrel::Array<kestrel::WideString>& strings, int columns) const;
 
     kestrel::Array<kestrel::WideString> m_columnTitles;
 

@@ -57,6 +57,9 @@ public:
     explicit CListCellDelegate(CListCtrlBase* list) : QStyledItemDelegate(list), m_list(list) {}
     void paint(QPainter* painter, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         kestrel::guardedCatch(u"CListCtrlBase", u"DoCustomDraw", [&] {
+            if (!m_list->IsCustomDrawn(index.row(), index.column())) {
+                return;
+            }
             painter->save();
             // The delegate paints in viewport coordinates; the list's geometry is its own.
             const QPoint shift = m_list->viewport()->pos();
@@ -368,6 +371,8 @@ QRect CListCtrlBase::CheckBoxRect(int row, int column) const {
     const int side = std::min(rect.height() - 4, style()->pixelMetric(QStyle::PM_IndicatorWidth));
     return {rect.left() + 4, rect.top() + (rect.height() - side) / 2, side, side};
 }
+
+bool CListCtrlBase::IsCustomDrawn(int, int) const { return true; }
 
 CellLook CListCtrlBase::GetCellLook(int row, int) const {
     CellLook look;

@@ -112,6 +112,10 @@ public:
 protected:
     // The look of a cell; the base draws every cell plainly.
     virtual CellLook GetCellLook(int row, int column) const;
+    // Whether the list draws the cell itself; a cell it does not is left to the table's own
+    // drawing. A zero-width column's geometry falls on the column before it, so a table that
+    // hides columns by width leaves them undrawn.
+    virtual bool IsCustomDrawn(int row, int column) const;
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     // Mouse positions of the viewport in this widget's coordinates.

@@ -36,7 +36,7 @@ public:
     virtual kestrel::iParameterCollection* GetCopyPasteParameterCollection() = 0;
 };
 
-// The explorer panes' look-ups of stylesheet components.
+// The explorer panes' look-ups of stylesheet and protocol components.
 class iStylesheetExplorer {
 public:
     using Texts = kestrel::Array<kestrel::WideString>;
@@ -46,6 +46,9 @@ public:
     virtual void AppendFolderComponents(int pane, const char16_t* folderPath, Texts& names, Texts& identifiers) = 0;
     // The name of the explorer item of that identifier; false when no pane holds it.
     virtual bool FindItemNameByGuid(const char16_t* identifier, kestrel::WideString& name) = 0;
+    // The database path of the explorer item of that identifier (a protocol a link names); false
+    // when no pane holds it.
+    virtual bool FindItemPathByGuid(const char16_t* identifier, kestrel::WideString& path) = 0;
 };
 
 // The message boxes of promotion, shown on the user-interface thread.

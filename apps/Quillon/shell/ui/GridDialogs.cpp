@@ -20,6 +20,8 @@
 #include "dialogs/ui/LinkOptionsDlg.h"
 #include "lists/ui/FormatEditors.h"
 #include "lists/ui/HTMLAttributesDlg.h"
+#include "lists/ui/RadarChartColorBandDlg.h"
+#include "lists/ui/RadarChartParamsDlg.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
@@ -413,6 +415,26 @@ bool CGridDialogs::EditHtmlAttributes(const griddialogs::ListRequest& request, g
         return false;
     }
     dialog.GetAttributes(values);
+    return true;
+}
+
+bool CGridDialogs::EditRadarChartAxes(const griddialogs::ListRequest& request, griddialogs::Texts& values) {
+    kestrel::iComponentInfo* component = request.node != nullptr ? request.node->GetComponentInfo() : nullptr;
+    CRadarChartParamsDlg dialog(request.connection, request.values, component, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    dialog.GetValues(values);
+    return true;
+}
+
+bool CGridDialogs::EditRadarChartColorBands(const griddialogs::ListRequest& request, griddialogs::Texts& values) {
+    kestrel::iComponentInfo* component = request.node != nullptr ? request.node->GetComponentInfo() : nullptr;
+    CRadarChartColorBandDlg dialog(request.connection, request.values, component, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    dialog.GetValues(values);
     return true;
 }
 

@@ -42,6 +42,8 @@ public:
     bool EditHtmlAttributes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
     // The SQL designer; the text always comes back (the input when nothing was applied).
     void DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) override;
+    bool EditRadarChartAxes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    bool EditRadarChartColorBands(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.
