@@ -96,11 +96,22 @@ std::vector<kestrel::WideString> CJobList::GetExistingJobs() const {
 
 CJobList::FillResult CJobList::Fill(const JobInfos& pending, const CJobRecord::ClientTypeMap* clientTypes,
                                     bool shareColumn, const CJobRecord::PostHook& post) {
+    return Fill(pending, TaskEntries(), clientTypes, shareColumn, post);
+}
+
+CJobList::FillResult CJobList::Fill(const JobInfos& pending, const TaskEntries& tasks,
+                                    const CJobRecord::ClientTypeMap* clientTypes, bool shareColumn,
+                                    const CJobRecord::PostHook& post) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     FillResult result;
-    const auto isPending = [&pending](const kestrel::WideString& id) {
+    const auto isPending = [&pending, &tasks](const kestrel::WideString& id) {
         for (std::uint32_t i = 0; i < pending.getSize(); ++i) {
             if (SameId(id, pending[i].jobID.c_str())) {
+                return true;
+            }
+        }
+        for (const jobtasks::TaskEntry& task : tasks) {
+            if (SameId(id, task.id.c_str())) {
                 return true;
             }
         }
@@ -118,6 +129,14 @@ CJobList::FillResult CJobList::Fill(const JobInfos& pending, const CJobRecord::C
             continue;
         }
         Row row = MakeRow(pending[i], clientTypes, shareColumn, post);
+        m_rows.push_back(row);
+        result.added.push_back(row);
+    }
+    for (const jobtasks::TaskEntry& task : tasks) {
+        if (task.id.isEmpty() || FindRecord(task.id.c_str()) != nullptr) {
+            continue;
+        }
+        Row row = jobtasks::MakeTaskRow(task, post);
         m_rows.push_back(row);
         result.added.push_back(row);
     }

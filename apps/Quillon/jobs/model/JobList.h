@@ -9,12 +9,14 @@
 
 #include "Farwire2/SoapBase.h"
 #include "jobs/model/JobRecord.h"
+#include "jobs/model/ScheduledTasks.h"
 
 class CJobList {
 public:
     using Row = std::shared_ptr<CJobRecord>;
     using Rows = std::vector<Row>;
     using JobInfos = kestrel::Array<CSoapBase::JOBINFO>;
+    using TaskEntries = std::vector<jobtasks::TaskEntry>;
 
     // What a row takes from a job's information besides its id, status, start and endpoint.
     static CJobRecord::Details DetailsOf(const CSoapBase::JOBINFO& info);
@@ -44,6 +46,10 @@ public:
     // stay); each entry without a row gets one.
     FillResult Fill(const JobInfos& pending, const CJobRecord::ClientTypeMap* clientTypes, bool shareColumn,
                     const CJobRecord::PostHook& post);
+    // The same with the user's scheduled tasks beside the jobs: a task row stays while its task is
+    // listed, and a listed task without a row gets one.
+    FillResult Fill(const JobInfos& pending, const TaskEntries& tasks, const CJobRecord::ClientTypeMap* clientTypes,
+                    bool shareColumn, const CJobRecord::PostHook& post);
 
     // The jobs that count toward the limit, oldest start first: this designer's, done, with no expiry
     // given. over: the limit is below their number.

@@ -26,6 +26,21 @@ std::vector<Item> JobRowMenu(const Row& row) {
     return items;
 }
 
+std::vector<Item> TaskRowMenu(std::int32_t disabledReason, bool integratedLogOn) {
+    std::vector<Item> items;
+    if (!integratedLogOn) {
+        items.push_back({EditTask, kestrel::WideString(u"Edit..."), true});
+        if (disabledReason == 0) {
+            items.push_back({EnableTask, kestrel::WideString(u"Disable Task"), true});
+        } else if (disabledReason == 1 || disabledReason == 4 || disabledReason == 5) {
+            items.push_back({EnableTask, kestrel::WideString(u"Enable Task"), true});
+        }
+        items.push_back({Separator, kestrel::WideString(), true});
+    }
+    items.push_back({DeleteTask, kestrel::WideString(u"Delete"), true});
+    return items;
+}
+
 kestrel::WideString DeleteRefusal(const Row& row) {
     if (row.status != -1 && !CJobRecord::IsDone(row.status)) {
         return kestrel::WideString(u"Unable to delete a running job.  Please stop the job first.");

@@ -12,6 +12,9 @@ constexpr int ExpandResults = 33592;
 constexpr int DeleteJob = 33593;
 constexpr int ShareJob = 33594;
 constexpr int Separator = 0;
+constexpr int EditTask = 33588;
+constexpr int EnableTask = 33589;
+constexpr int DeleteTask = 33590;
 
 struct Item {
     int id = Separator;
@@ -40,5 +43,10 @@ kestrel::WideString DeleteRefusal(const Row& row);
 kestrel::WideString DeleteQuestion(const kestrel::WideString& displayName);
 // The delay the server takes for a chosen expiry (seconds from now, or -1 default, -2 never).
 int ReleaseDelay(std::int64_t expiry);
+
+// A scheduled task's menu: "Edit...", "Enable Task" ("Disable Task" for an enabled task, absent for
+// a task the administrator blocked, whose trigger is invalid or that failed otherwise), a separator,
+// "Delete". After an integrated log-on there are no credentials to give: neither edit nor enable.
+std::vector<Item> TaskRowMenu(std::int32_t disabledReason, bool integratedLogOn);
 
 }  // namespace jobmenu

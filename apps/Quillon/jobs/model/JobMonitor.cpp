@@ -10,6 +10,8 @@
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/SchedulerServiceClient.h"
+#include "zqcore/Regex.h"
 
 namespace {
 
@@ -55,20 +57,32 @@ void CJobMonitor::RunPass(bool filter, bool showTasks, const StopRequested& stop
             m_connection->InitializeClientTypeMap();
             m_firstPass = false;
         }
+        kestrel::Array<SchedulerTask> tasks;
+        bool tasksFetched = false;
         if (!full) {
             // Only this designer's jobs without tasks: the rows shown are followed, no new ones looked for.
-            if ((!filter || showTasks) && CheckForNewOrReleasedJobs(filter)) {
+            if ((!filter || showTasks) && CheckForNewOrReleasedJobs(filter, showTasks, tasks, tasksFetched)) {
                 full = true;
-            } else if (UpdateExistingJobs() && m_post) {
-                m_post(CJobRecord::RefreshJobWindowMessage, nullptr);
+            } else {
+                if (showTasks) {
+                    UpdateExistingTasks(tasks, tasksFetched);
+                }
+                if (UpdateExistingJobs() && m_post) {
+                    m_post(CJobRecord::RefreshJobWindowMessage, nullptr);
+                }
             }
         }
         if (full) {
             CJobList::JobInfos jobs;
             GetAllJobs(filter, stop, jobs);
+            CJobList::TaskEntries entries;
+            if (showTasks) {
+                AppendAllScheduledTasks(tasks, tasksFetched, stop, entries);
+            }
             {
                 std::lock_guard<std::mutex> hold(m_pendingLock);
                 m_pending = std::move(jobs);
+                m_pendingTasks = std::move(entries);
             }
             if (m_post) {
                 m_post(FillJobsReportMessage, nullptr);
@@ -86,7 +100,15 @@ CJobList::JobInfos CJobMonitor::TakePending() {
     return taken;
 }
 
-bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter) {
+CJobList::TaskEntries CJobMonitor::TakePendingTasks() {
+    std::lock_guard<std::mutex> hold(m_pendingLock);
+    CJobList::TaskEntries taken = std::move(m_pendingTasks);
+    m_pendingTasks.clear();
+    return taken;
+}
+
+bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter, bool showTasks, kestrel::Array<SchedulerTask>& tasks,
+                                            bool& fetched) {
     kestrel::Array<kestrel::WideString> ids;
     kestrel::Array<kestrel::WideString> hosts;
     {
@@ -103,6 +125,28 @@ bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter) {
             return true;
         }
         seen.push_back(ids[i]);
+    }
+    // Tasks only count while they are shown: a hidden task would be new at every pass.
+    if (showTasks) {
+        fetched = GetAllScheduledTasks(tasks);
+        bool newTask = false;
+        kestrel::guardedCatch(u"CJobMonitor", u"CheckForNewOrReleasedJobs_ScheduledTasks", [&] {
+            zqRegex pattern;
+            const int offset = m_connection->GetServerTimeZoneDifference();
+            for (std::uint32_t i = 0; i < tasks.getSize() && !newTask; ++i) {
+                jobtasks::TaskEntry entry;
+                if (!jobtasks::SetScheduledTaskInfo(tasks[i], offset, &pattern, entry)) {
+                    continue;
+                }
+                if (!Contains(existing, entry.id)) {
+                    newTask = true;
+                }
+                seen.push_back(entry.id);
+            }
+        });
+        if (newTask) {
+            return true;
+        }
     }
     for (const kestrel::WideString& id : existing) {
         if (!Contains(seen, id)) {
@@ -218,6 +262,57 @@ void CJobMonitor::GetAllJobs(bool filter, const StopRequested& stop, CJobList::J
             }
         });
     }
+}
+
+bool CJobMonitor::GetAllScheduledTasks(kestrel::Array<SchedulerTask>& tasks) {
+    if (m_connection->GetState() != 2 || !m_connection->HasScheduledTasks()) {
+        return false;
+    }
+    kestrel::WideString session;
+    m_connection->GetSessionID(session);
+    CSchedulerServiceClient scheduler(session.c_str(), m_connection->GetRootAddress().c_str(),
+                                      m_connection->GetUserName().c_str());
+    return scheduler.getTasks(tasks);
+}
+
+bool CJobMonitor::UpdateExistingTasks(kestrel::Array<SchedulerTask>& tasks, bool fetched) {
+    if (!fetched && !GetAllScheduledTasks(tasks)) {
+        return false;
+    }
+    bool changed = false;
+    std::lock_guard<std::recursive_mutex> hold(m_list.Lock());
+    for (const CJobList::Row& row : m_list.GetRows()) {
+        if (row->GetKind() != CJobRecord::ScheduledTask) {
+            continue;
+        }
+        const SchedulerTask* task = jobtasks::FindScheduledTask(tasks, row->GetJobId().c_str());
+        const CJobRecord::Details details = row->GetDetails();
+        if (task != nullptr && task->getDisabledReason() != details.disabledReason) {
+            row->UpdateSchedulerStatus(task->getDisabledReason(), details.taskFrequency);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CJobMonitor::AppendAllScheduledTasks(kestrel::Array<SchedulerTask>& tasks, bool fetched, const StopRequested& stop,
+                                          CJobList::TaskEntries& entries) {
+    kestrel::guardedCatch(u"CJobMonitor", u"AppendAllScheduledTasks", [&] {
+        if (!m_connection->HasScheduledTasks() || (!fetched && !GetAllScheduledTasks(tasks))) {
+            return;
+        }
+        zqRegex pattern;
+        const int offset = m_connection->GetServerTimeZoneDifference();
+        for (std::uint32_t i = 0; i < tasks.getSize(); ++i) {
+            if (stop && stop()) {
+                break;
+            }
+            jobtasks::TaskEntry entry;
+            if (jobtasks::SetScheduledTaskInfo(tasks[i], offset, &pattern, entry)) {
+                entries.push_back(entry);
+            }
+        }
+    });
 }
 
 CJobList::Rows CJobMonitor::ReleaseJobsOverLimit(std::int32_t maxJobs) {

@@ -20,6 +20,12 @@
 #include "jobs/model/JobMenuRules.h"
 #include "jobs/model/JobMonitor.h"
 #include "jobs/ui/JobShareDlg.h"
+#include "jobs/ui/JobScheduleDlg.h"
+#include "jobs/model/ScheduledTasks.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/OptionsDlg.h"
+#include "zqbaseclient/SchedulerServiceClient.h"
+#include "zqcore/Regex.h"
 #include "appframe/MessageBox.h"
 #include "zqbaseclient/AuthUtils.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -243,7 +249,17 @@ void CJobPane::OnUpdateJobResults(CJobRecord* record) {
         const auto job = std::find_if(jobs.begin(), jobs.end(), [record](const Job& j) { return j.record == record; });
         if (job == jobs.end() && m_connection.get() != nullptr) {
             for (const CJobList::Row& row : m_serverJobs.GetRows()) {
-                if (row.get() == record) {
+                if (row.get() == record && record->GetKind() == CJobRecord::ScheduledTask) {
+                    // A task's row: its schedule and state as the scheduler lists it now.
+                    const appframe::WaitCursor wait;
+                    SchedulerTask task;
+                    jobtasks::TaskEntry entry;
+                    if (FetchTask(*record, task) &&
+                        jobtasks::SetScheduledTaskInfo(task, m_connection->GetServerTimeZoneDifference(), nullptr, entry)) {
+                        record->SetStartTime(entry.startTime);
+                        record->SetupColumns(jobtasks::DetailsOf(entry), nullptr, false);
+                    }
+                } else if (row.get() == record) {
                     const RemoteRunnerHolder holder(m_connection.get());
                     CRunnerSoap& runner = holder.runner();
                     const kestrel::WideString jobId = record->GetJobId();
@@ -482,7 +498,7 @@ void CJobPane::FillReport() {
     appframe::Application* application = appframe::Application::instance();
     const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
     appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
-    m_serverJobs.Fill(m_monitor->TakePending(), &m_connection->InitializeClientTypeMap(), false,
+    m_serverJobs.Fill(m_monitor->TakePending(), m_monitor->TakePendingTasks(), &m_connection->InitializeClientTypeMap(), false,
                       [dispatcher, target](int message, CJobRecord* record) {
                           if (dispatcher != nullptr) {
                               dispatcher->post(target, MonitorPost{message, record});
@@ -579,7 +595,7 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
         }
         m_report->setCurrentItem(item);
         QMenu menu(this);
-        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+        for (const jobmenu::Item& entry : RowMenuItems(item, *record)) {
             if (entry.id == jobmenu::Separator) {
                 menu.addSeparator();
                 continue;
@@ -602,7 +618,7 @@ bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
         if (record == nullptr) {
             continue;
         }
-        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+        for (const jobmenu::Item& entry : RowMenuItems(item, *record)) {
             if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
                 m_report->setCurrentItem(item);
                 const int command = entry.id;
@@ -619,8 +635,19 @@ bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
     return false;
 }
 
+std::vector<jobmenu::Item> CJobPane::RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const {
+    if (record.GetKind() == CJobRecord::ScheduledTask) {
+        return jobmenu::TaskRowMenu(record.GetDetails().disabledReason,
+                                    m_connection.get() != nullptr && m_connection->IsIntegratedLogOn());
+    }
+    return jobmenu::JobRowMenu(MenuRowOf(item, record, ConnectionOf(&record)));
+}
+
 void CJobPane::RunRowCommand(CJobRecord* record, int command) {
     switch (command) {
+        case jobmenu::EditTask: OnScheduledTaskEdit(record); break;
+        case jobmenu::EnableTask: OnScheduledTaskEnable(record); break;
+        case jobmenu::DeleteTask: OnScheduledTaskDelete(record); break;
         case jobmenu::DeleteJob: OnJobRemove(record); break;
         case jobmenu::ShareJob: OnJobShare(record); break;
         case jobmenu::ExpandResults:
@@ -812,5 +839,110 @@ void CJobPane::OnJobRemoveAllNonOpen() {
             m_serverJobs.Remove(row.get());
         }
         MarkJobsOverLimit();
+    });
+}
+
+namespace {
+
+// A scheduled-task command's error is shown, as the user asked for it.
+template <typename Body>
+void RunTaskCommand(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& error) {
+        error.appendCaughtClass(kJobPaneClass, method);
+        ::ShowExceptionDialog(error);
+    }
+}
+
+CSchedulerServiceClient SchedulerOf(CQNServerConnection& connection) {
+    kestrel::WideString session;
+    connection.GetSessionID(session);
+    return CSchedulerServiceClient(session.c_str(), connection.GetRootAddress().c_str(), connection.GetUserName().c_str());
+}
+
+}  // namespace
+
+void CJobPane::PostToPane(int message, CJobRecord* record) {
+    if (appframe::Application* application = appframe::Application::instance()) {
+        application->dispatcher().post(application->dispatcher().targetOf(this), MonitorPost{message, record});
+    }
+}
+
+bool CJobPane::FetchTask(const CJobRecord& record, SchedulerTask& task) const {
+    if (m_connection.get() == nullptr || m_connection->GetState() != 2 || record.GetKind() != CJobRecord::ScheduledTask) {
+        return false;
+    }
+    kestrel::Array<SchedulerTask> tasks;
+    SchedulerOf(*m_connection).getTasks(tasks);
+    const kestrel::WideString id = record.GetJobId();
+    const SchedulerTask* found = jobtasks::FindScheduledTask(tasks, id.c_str());
+    if (found == nullptr) {
+        return false;
+    }
+    task = *found;
+    return true;
+}
+
+void CJobPane::OnScheduledTaskEdit(CJobRecord* record) {
+    RunTaskCommand(u"OnScheduledTaskEdit", [&] {
+        SchedulerTask task;
+        if (!IsKnownRecord(record) || !FetchTask(*record, task)) {
+            return;
+        }
+        const CJobRecord::Details details = record->GetDetails();
+        CJobScheduleDlg dialog(details.protocolName, m_connection->GetServerTimeZoneDifference(), this);
+        dialog.setWindowTitle(appframe::toQString(jobtasks::EditTitle(details.protocolName)));
+        dialog.SetCronEntry(task);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return;
+        }
+        dialog.SendTaskToServer(&task, task.getProtocol().c_str(), *m_connection);
+        PostToPane(CJobRecord::UpdateJobResultsMessage, record);
+    });
+}
+
+void CJobPane::OnScheduledTaskEnable(CJobRecord* record) {
+    RunTaskCommand(u"OnScheduledTaskEnable", [&] {
+        SchedulerTask task;
+        if (!IsKnownRecord(record) || !FetchTask(*record, task)) {
+            return;
+        }
+        const CJobRecord::Details details = record->GetDetails();
+        std::int32_t reason = details.disabledReason;
+        switch (jobtasks::EnableTask(details.disabledReason, task.getDisabledReason(), reason)) {
+            case jobtasks::EnableStep::LogOnAgain:
+                COptionsDlg::ChangeLoginUser(false, jobtasks::LogOnAgainPrompt().c_str(), false);
+                return;
+            case jobtasks::EnableStep::Refresh: TriggerWorkerThreads(); return;
+            case jobtasks::EnableStep::Change: break;
+        }
+        task.setDisabledReason(reason);
+        SchedulerOf(*m_connection).addTask(task);
+        record->UpdateSchedulerStatus(reason, details.taskFrequency);
+        Populate();
+    });
+}
+
+void CJobPane::OnScheduledTaskDelete(CJobRecord* record) {
+    RunTaskCommand(u"OnScheduledTaskDelete", [&] {
+        if (!IsKnownRecord(record) || record->GetKind() != CJobRecord::ScheduledTask) {
+            return;
+        }
+        const QString question = appframe::toQString(jobtasks::DeleteTaskQuestion(record->GetDetails().protocolName));
+        if (appframe::MessageBox(QString(), question, QMessageBox::Yes | QMessageBox::No, appframe::MessageIcon::Question)
+                .exec(this)
+                .button != QMessageBox::Yes) {
+            return;
+        }
+        if (m_connection.get() == nullptr || m_connection->GetState() != 2) {
+            return;
+        }
+        const kestrel::WideString id = record->GetJobId();
+        SchedulerOf(*m_connection).deleteTask(id.c_str());
+        m_serverJobs.Remove(record);
+        Populate();
+        m_report->setCurrentItem(nullptr);
+        m_report->setFocus();
     });
 }

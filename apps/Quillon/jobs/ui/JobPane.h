@@ -12,6 +12,8 @@
 #include "appframe/OwnedWorker.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "jobs/model/JobList.h"
+#include "jobs/model/JobMenuRules.h"
+#include "zqbaseclient/SchedulerTask.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
@@ -100,6 +102,13 @@ public:
     // Share and Set Expiration (33594): the share dialog, then the server takes the expiry and the
     // sharing.
     void OnJobShare(CJobRecord* record);
+    // A scheduled task's row (menu 661), each with the task as the scheduler lists it now (nothing
+    // when it no longer does; Delete needs only the id): Edit... (33588) the schedule dialog filled
+    // from the task, sent back on OK; Enable or Disable Task (33589); Delete (33590) once the user
+    // agrees. Errors are shown.
+    void OnScheduledTaskEdit(CJobRecord* record);
+    void OnScheduledTaskEnable(CJobRecord* record);
+    void OnScheduledTaskDelete(CJobRecord* record);
 
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
@@ -120,6 +129,11 @@ private:
     void ShowRowMenu(const QPoint& at);
     void ShowHeaderMenu(const QPoint& at);
     void RunRowCommand(CJobRecord* record, int command);
+    // The items of the row's menu: a task's or a job's.
+    std::vector<jobmenu::Item> RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const;
+    // The row's task as the scheduler lists it; false when not logged on or no longer listed.
+    bool FetchTask(const CJobRecord& record, SchedulerTask& task) const;
+    void PostToPane(int message, CJobRecord* record);
     // The record of a top-level row, when it still is one of the pane's.
     CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
     bool IsKnownRecord(const CJobRecord* record) const;

@@ -44,6 +44,9 @@ struct DesignerState {
     // an entry has no list (404). Tasks added are appended as their form fields (name, value).
     std::map<std::string, std::vector<std::string>> schedulerTasks;
     std::vector<std::vector<std::pair<std::string, std::string>>> addedTasks;
+    // Tasks deleted ("DELETE ...?$name=<task>"): the names, in order; the user's item with that
+    // "qn:TaskName" leaves the list.
+    std::vector<std::string> deletedTasks;
     // CheckQuillonClientVersion: the server's verdict; unset, the canned reply answers.
     struct VersionVerdict {
         int comparison = 1;
