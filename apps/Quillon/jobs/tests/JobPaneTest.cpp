@@ -36,6 +36,7 @@
 #include "appframe/MessageBox.h"
 #include "zqcore/Settings.h"
 #include "jobs/ui/JobShareDlg.h"
+#include "jobs/ui/JobScheduleDlg.h"
 
 namespace {
 
@@ -334,6 +335,96 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
     {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         EXPECT_EQ(services.server.scenario().jobs.count("qnc-7"), 0u) << "released on the server";
+    }
+    appframe::MessageBox::setAnswerer(previous);
+}
+
+// A scheduled task of the user is a row of its own, whose menu disables it, edits its schedule in
+// the schedule dialog filled from the task, and deletes it on the scheduler.
+TEST_F(JobPaneTest, AScheduledTasksRowDisablesEditsAndDeletesTheTask) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().settings.push_back({"ROOT", services.server.url("")});
+        services.server.scenario().designer.schedulerTasks["u"] = {
+            "<qn:TaskName>T1</qn:TaskName><qn:TaskSpec>/Protocols/Demo/My Flow</qn:TaskSpec><qn:TriggerType>Cron"
+            "</qn:TriggerType><qn:TriggerSpec>0 30 8 ? * 2-4,6 *</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType>"};
+    }
+    services.connection->LoadServerSettings();
+    services.connection->SetState(2);
+    services.connection->SetUserName(u"u");
+    services.connection->SetHasScheduledTasks(true);
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.button(QMessageBox::Yes)->click();
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const auto added = [this](const std::string& field) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const auto& tasks = services.server.scenario().designer.addedTasks;
+        for (const auto& [name, value] : tasks.empty() ? std::vector<std::pair<std::string, std::string>>() : tasks.back()) {
+            if (name == field) {
+                return value;
+            }
+        }
+        return std::string("<none>");
+    };
+    jobs()->SetShowScheduledTasks(true);
+    ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Weekly"; })) << lines();
+    {
+        QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
+        EXPECT_EQ(row->background(CJobPane::NameColumn).color(), QColor(153, 255, 255));
+        EXPECT_EQ(row->text(CJobPane::ClientTypeColumn).toStdString(), "Scheduler");
+    }
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Enable Task"))) << "it is enabled";
+
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Disable Task")));
+    ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Disabled: USER_DISABLED"; })) << lines();
+    EXPECT_EQ(added("$disabled"), "USER_DISABLED");
+    EXPECT_EQ(added("$name"), "T1");
+
+    // Edit: the dialog shows the task's weekly schedule; OK sends it back unchanged but for the expiry.
+    std::string title;
+    bool weekly = false;
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CJobScheduleDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        answering.stop();
+        title = dialog->windowTitle().toStdString();
+        weekly = qobject_cast<QRadioButton*>(dialog->GetDlgItem(CJobScheduleDlg::IDC_WEEKLY))->isChecked();
+        dialog->OnOK();
+    });
+    answering.start();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Enable Task")));
+    ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Weekly"; })) << lines();
+    EXPECT_EQ(added("$disabled"), "NONE");
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Edit...")));
+    ASSERT_TRUE(waitUntil([&] { return !title.empty() && added("$triggerspec") == "0 30 8 ? * 2-4,6 *"; }))
+        << title << " " << added("$triggerspec");
+    EXPECT_EQ(title, "Schedule 'My Flow'");
+    EXPECT_TRUE(weekly);
+    EXPECT_EQ(added("$protocol"), "/Protocols/Demo/My Flow");
+
+    boxes.clear();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Delete")));
+    ASSERT_TRUE(waitUntil([this] { return lines().empty(); })) << lines();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Are you sure you want to delete the scheduled task for 'My Flow'?"});
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().designer.deletedTasks, std::vector<std::string>{"T1"});
     }
     appframe::MessageBox::setAnswerer(previous);
 }
