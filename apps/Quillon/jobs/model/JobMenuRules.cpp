@@ -41,6 +41,21 @@ std::vector<Item> TaskRowMenu(std::int32_t disabledReason, bool integratedLogOn)
     return items;
 }
 
+std::vector<Item> ResultRowMenu(bool file, const kestrel::WideString& linkText) {
+    if (!file) {
+        return {{CopyResultUrl, kestrel::WideString(u"Copy Data"), true}};
+    }
+    const std::u16string text = linkText.c_str() != nullptr ? linkText.c_str() : u"";
+    const bool page = text.find(u".htm") != std::u16string::npos;
+    std::vector<Item> items{{OpenResult, kestrel::WideString(u"Open"), true}};
+    if (!page) {
+        items.push_back({OpenResultWith, kestrel::WideString(u"Open With..."), true});
+        items.push_back({SaveResultAs, kestrel::WideString(u"Save As..."), true});
+    }
+    items.push_back({CopyResultUrl, kestrel::WideString(u"Copy Url"), true});
+    return items;
+}
+
 kestrel::WideString DeleteRefusal(const Row& row) {
     if (row.status != -1 && !CJobRecord::IsDone(row.status)) {
         return kestrel::WideString(u"Unable to delete a running job.  Please stop the job first.");

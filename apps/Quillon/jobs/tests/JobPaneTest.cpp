@@ -9,6 +9,7 @@
 #include <QtGui/QClipboard>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -35,6 +36,9 @@
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "zqcore/Settings.h"
+#include "appframe/FileDialog.h"
+#include <fstream>
+#include <sstream>
 #include "jobs/ui/JobShareDlg.h"
 #include "jobs/ui/JobScheduleDlg.h"
 
@@ -172,7 +176,7 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     });
     choosing.start();
     Q_EMIT report->customContextMenuRequested(onName(report, row->child(1)));
-    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Copy Url");
+    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Open With...,Save As...,Copy Url");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://results.invalid/jobs/JOB-1/sorted%20rows.csv");
 }
 
@@ -427,6 +431,67 @@ TEST_F(JobPaneTest, AScheduledTasksRowDisablesEditsAndDeletesTheTask) {
         EXPECT_EQ(services.server.scenario().designer.deletedTasks, std::vector<std::string>{"T1"});
     }
     appframe::MessageBox::setAnswerer(previous);
+}
+
+// A result file's menu saves a copy where the user chooses and opens a copy with the desktop's
+// application; a page offers neither, a value only its copy.
+TEST_F(JobPaneTest, AResultFileIsSavedAsAndOpenedWith) {
+    const std::string address = services.server.url("/jobs/qnc-7/rows.csv");
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().settings.push_back({"ROOT", services.server.url("")});
+        services.server.scenario().addresses["/jobs/qnc-7/rows.csv"] = "a,b\n1,2\n";
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"3"}}, {"ResultFiles", {address, services.server.url("/jobs/qnc-7/report.html")}}};
+    }
+    services.connection->LoadServerSettings();
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("saved.csv"));
+    QString proposed;
+    const appframe::FileDialog::Answerer previous = appframe::FileDialog::setAnswerer([&](const QFileDialog& dialog) {
+        proposed = dialog.windowTitle() + QLatin1Char('|') + dialog.selectedFiles().value(0).section(QLatin1Char('/'), -1);
+        return std::optional<QStringList>(QStringList{target});
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const std::string listed = "qnc-7: Finished\n  value: Rows : 3\n  link: rows.csv\n  link: report.html";
+    ASSERT_TRUE(waitUntil([&] { return lines() == listed; })) << lines();
+    const auto fileText = [](const QString& path) {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("rows.csv"), QStringLiteral("Save As...")));
+    EXPECT_TRUE(waitUntil([&] { return fileText(target) == "a,b\n1,2\n"; })) << fileText(target);
+    EXPECT_EQ(proposed.toStdString(), "Save As|rows.csv");
+
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("rows.csv"), QStringLiteral("Open With...")));
+    EXPECT_TRUE(waitUntil([this] { return !desktop.opened.empty(); }));
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].substr(desktop.opened[0].rfind('/') + 1), "rows.csv");
+    EXPECT_EQ(fileText(QString::fromStdString(desktop.opened[0])), "a,b\n1,2\n") << "the copy the desktop opens";
+
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("report.html"), QStringLiteral("Save As...")));
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("report.html"), QStringLiteral("Open With...")));
+    EXPECT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("report.html"), QStringLiteral("Copy Url")));
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("Rows : 3"), QStringLiteral("Copy Url")));
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("Rows : 3"), QStringLiteral("Copy Data")));
+    EXPECT_TRUE(waitUntil([] { return !QGuiApplication::clipboard()->text().isEmpty() &&
+                                      QGuiApplication::clipboard()->text() != QStringLiteral("x"); }));
+    appframe::FileDialog::setAnswerer(previous);
 }
 
 // A result's address that is no web address is refused with a message and never reaches the desktop.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QFileDialog>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -22,6 +24,9 @@
 #include "jobs/ui/JobShareDlg.h"
 #include "jobs/ui/JobScheduleDlg.h"
 #include "jobs/model/ScheduledTasks.h"
+#include "jobs/model/ResultFileCopy.h"
+#include "appframe/FileDialog.h"
+#include "zqcore/VltDir.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "zqbaseclient/SchedulerServiceClient.h"
@@ -226,6 +231,7 @@ void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
                 // A result has no status: its name takes the whole row, so that it is not cut.
                 child->setFirstColumnSpanned(true);
                 child->setText(NameColumn, appframe::toQString(result.text));
+                child->setData(NameColumn, RawRole, appframe::toQString(result.raw));
                 if (!result.file) {
                     continue;
                 }
@@ -575,17 +581,24 @@ jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQ
 void CJobPane::ShowRowMenu(const QPoint& at) {
     kestrel::guardedCatch(kJobPaneClass, u"OnReportContextMenu", [&] {
         QTreeWidgetItem* item = m_report->itemAt(at);
-        const QString address = item != nullptr ? item->data(NameColumn, AddressRole).toString() : QString();
-        if (!address.isEmpty()) {
-            // A result file: open it or copy its address.
+        if (item != nullptr && item->parent() != nullptr) {
+            // A result row: its job's row becomes the current one.
+            if (RecordOf(item->parent()) == nullptr) {
+                return;
+            }
+            m_report->setCurrentItem(item->parent());
+            const ResultChoice result = ResultChoiceOf(item);
             QMenu menu(this);
-            QAction* open = menu.addAction(QStringLiteral("Open"));
-            QAction* copy = menu.addAction(QStringLiteral("Copy Url"));
+            for (const jobmenu::Item& entry : ResultMenuItems(result)) {
+                QAction* action = menu.addAction(appframe::toQString(entry.text));
+                action->setData(entry.id);
+                if (entry.id == jobmenu::OpenResult) {
+                    menu.setDefaultAction(action);
+                }
+            }
             QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
-            if (chosen == open) {
-                ShellExec(appframe::toWideString(address));
-            } else if (chosen == copy) {
-                QGuiApplication::clipboard()->setText(address);
+            if (chosen != nullptr) {
+                RunResultCommand(result, chosen->data().toInt());
             }
             return;
         }
@@ -612,6 +625,13 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
 }
 
 bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
+    bool rowNamed = false;
+    for (int i = 0; i < m_report->topLevelItemCount() && !rowNamed; ++i) {
+        rowNamed = m_report->topLevelItem(i)->text(NameColumn) == name && RecordOf(m_report->topLevelItem(i)) != nullptr;
+    }
+    if (!rowNamed) {
+        return ChooseResultMenuItem(name, text);
+    }
     for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_report->topLevelItem(i);
         CJobRecord* record = item->text(NameColumn) == name ? RecordOf(item) : nullptr;
@@ -844,9 +864,9 @@ void CJobPane::OnJobRemoveAllNonOpen() {
 
 namespace {
 
-// A scheduled-task command's error is shown, as the user asked for it.
+// A command's error is shown, as the user asked for the command.
 template <typename Body>
-void RunTaskCommand(const char16_t* method, Body&& body) {
+void RunShownCommand(const char16_t* method, Body&& body) {
     try {
         body();
     } catch (kestrel::Exception& error) {
@@ -885,7 +905,7 @@ bool CJobPane::FetchTask(const CJobRecord& record, SchedulerTask& task) const {
 }
 
 void CJobPane::OnScheduledTaskEdit(CJobRecord* record) {
-    RunTaskCommand(u"OnScheduledTaskEdit", [&] {
+    RunShownCommand(u"OnScheduledTaskEdit", [&] {
         SchedulerTask task;
         if (!IsKnownRecord(record) || !FetchTask(*record, task)) {
             return;
@@ -903,7 +923,7 @@ void CJobPane::OnScheduledTaskEdit(CJobRecord* record) {
 }
 
 void CJobPane::OnScheduledTaskEnable(CJobRecord* record) {
-    RunTaskCommand(u"OnScheduledTaskEnable", [&] {
+    RunShownCommand(u"OnScheduledTaskEnable", [&] {
         SchedulerTask task;
         if (!IsKnownRecord(record) || !FetchTask(*record, task)) {
             return;
@@ -925,7 +945,7 @@ void CJobPane::OnScheduledTaskEnable(CJobRecord* record) {
 }
 
 void CJobPane::OnScheduledTaskDelete(CJobRecord* record) {
-    RunTaskCommand(u"OnScheduledTaskDelete", [&] {
+    RunShownCommand(u"OnScheduledTaskDelete", [&] {
         if (!IsKnownRecord(record) || record->GetKind() != CJobRecord::ScheduledTask) {
             return;
         }
@@ -944,5 +964,74 @@ void CJobPane::OnScheduledTaskDelete(CJobRecord* record) {
         Populate();
         m_report->setCurrentItem(nullptr);
         m_report->setFocus();
+    });
+}
+
+CJobPane::ResultChoice CJobPane::ResultChoiceOf(const QTreeWidgetItem* item) {
+    return ResultChoice{item->data(NameColumn, AddressRole).toString(), item->data(NameColumn, RawRole).toString(),
+                        item->text(NameColumn)};
+}
+
+std::vector<jobmenu::Item> CJobPane::ResultMenuItems(const ResultChoice& result) {
+    return jobmenu::ResultRowMenu(!result.address.isEmpty(), appframe::toWideString(result.text));
+}
+
+bool CJobPane::ChooseResultMenuItem(const QString& name, const QString& text) {
+    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_report->topLevelItem(i);
+        for (int j = 0; j < row->childCount(); ++j) {
+            if (row->child(j)->text(NameColumn) != name || RecordOf(row) == nullptr) {
+                continue;
+            }
+            const ResultChoice result = ResultChoiceOf(row->child(j));
+            for (const jobmenu::Item& entry : ResultMenuItems(result)) {
+                if (appframe::toQString(entry.text) == text) {
+                    m_report->setCurrentItem(row);
+                    const int command = entry.id;
+                    QTimer::singleShot(0, this, [this, result, command] { RunResultCommand(result, command); });
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
+    RunShownCommand(command == jobmenu::SaveResultAs ? u"OnJobResultsSaveAs" : u"OnJobResultsOpenWith", [&] {
+        switch (command) {
+            case jobmenu::OpenResult: ShellExec(appframe::toWideString(result.address)); return;
+            case jobmenu::CopyResultUrl: QGuiApplication::clipboard()->setText(result.raw); return;
+            case jobmenu::SaveResultAs: {
+                QFileDialog dialog(this, QStringLiteral("Save As"), QDir::currentPath(), QStringLiteral("All Files (*)"));
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.selectFile(appframe::toQString(jobresults::LocalCopyName(appframe::toWideString(result.text))));
+                const QStringList files = appframe::FileDialog::exec(dialog);
+                if (files.isEmpty()) {
+                    return;
+                }
+                const appframe::WaitCursor wait;
+                jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address),
+                                           appframe::toWideString(files.front()));
+                return;
+            }
+            case jobmenu::OpenResultWith: {
+                // Fetched into the user's own temporary folder, then handed (as one path, never
+                // through a shell) to the desktop's default application for its type.
+                kestrel::WideString folder;
+                zqVltDir::GetUserTempDirectory(folder);
+                kestrel::WideString path = folder;
+                path += u"/";
+                path += jobresults::LocalCopyName(appframe::toWideString(result.text));
+                {
+                    const appframe::WaitCursor wait;
+                    jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path);
+                }
+                CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), path.c_str(), false, false);
+                return;
+            }
+            default: return;
+        }
     });
 }

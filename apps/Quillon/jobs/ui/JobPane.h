@@ -46,6 +46,8 @@ public:
     static constexpr int AddressRole = Qt::UserRole + 1;
     // The role of a top-level row that holds its CJobRecord.
     static constexpr int RecordRole = Qt::UserRole + 2;
+    // The role of a result row that holds what it was made from (a file's address, a value's text).
+    static constexpr int RawRole = Qt::UserRole + 3;
 
     // 1824: the job of the row has come to its end; its results are fetched.
     struct UpdateJobResults {
@@ -89,9 +91,9 @@ public:
     void SaveReportState() const;
     // No row selected (a page's window came to the front).
     void ClearJobSelection();
-    // The item of the row menu named text on the top-level row named name chosen, as a right click
-    // and a choice do (the command runs once the caller has returned). False when there is no such
-    // row or the item is missing or greyed.
+    // The item of the row menu named text on the top-level row named name (else the first result
+    // row showing name) chosen, as a right click and a choice do (the command runs once the caller
+    // has returned). False when there is no such row or the item is missing or greyed.
     bool ChooseRowMenuItem(const QString& name, const QString& text);
     // Delete (33593, also the Delete key): a running job is refused; otherwise, once the user
     // agrees, its window (if any) closes and the job is released on the server.
@@ -129,6 +131,16 @@ private:
     void ShowRowMenu(const QPoint& at);
     void ShowHeaderMenu(const QPoint& at);
     void RunRowCommand(CJobRecord* record, int command);
+    // A result row's command (menu 671) on what the row showed when it was chosen.
+    struct ResultChoice {
+        QString address;  // a file's address; empty for a value
+        QString raw;
+        QString text;
+    };
+    static ResultChoice ResultChoiceOf(const QTreeWidgetItem* item);
+    static std::vector<jobmenu::Item> ResultMenuItems(const ResultChoice& result);
+    void RunResultCommand(const ResultChoice& result, int command);
+    bool ChooseResultMenuItem(const QString& name, const QString& text);
     // The items of the row's menu: a task's or a job's.
     std::vector<jobmenu::Item> RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const;
     // The row's task as the scheduler lists it; false when not logged on or no longer listed.
