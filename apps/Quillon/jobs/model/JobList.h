@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Farwire2/SoapBase.h"
@@ -35,6 +37,11 @@ public:
     Row FindRecord(const char16_t* jobId) const;
     // The first row bound to the window, or null.
     Row FindRecordByWindow(std::uintptr_t window) const;
+    // The id as the rows compare ids: A-Z folded to lower case.
+    static std::u16string FoldedId(const char16_t* jobId);
+    // The rows with an id by their folded id (the first row of an id), for a caller that looks up
+    // many ids at once under the lock.
+    std::unordered_map<std::u16string, Row> IndexById() const;
     // The non-empty job ids of the rows, in their order.
     std::vector<kestrel::WideString> GetExistingJobs() const;
 

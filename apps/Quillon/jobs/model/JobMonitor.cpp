@@ -1,6 +1,7 @@
 // CJobMonitor: one pass of the jobs pane's monitor.
 #include "jobs/model/JobMonitor.h"
 
+#include <unordered_set>
 #include <utility>
 
 #include "Farwire2/LocatorSoap.h"
@@ -20,18 +21,9 @@ constexpr int kJobDetailsFlags = 768;
 
 const char16_t* ClientTypeFor(bool filter) { return filter ? VLT_QNClient : nullptr; }
 
-bool SameId(const kestrel::WideString& a, const kestrel::WideString& b) {
-    return a.isEmpty() ? b.isEmpty() : a.equalsNoCase(b);
-}
+using IdSet = std::unordered_set<std::u16string>;
 
-bool Contains(const std::vector<kestrel::WideString>& ids, const kestrel::WideString& id) {
-    for (const kestrel::WideString& known : ids) {
-        if (SameId(known, id)) {
-            return true;
-        }
-    }
-    return false;
-}
+bool Contains(const IdSet& ids, const kestrel::WideString& id) { return ids.count(CJobList::FoldedId(id.c_str())) > 0; }
 
 kestrel::Array<kestrel::WideString> Names(std::initializer_list<const char16_t*> names) {
     kestrel::Array<kestrel::WideString> out;
@@ -118,13 +110,17 @@ bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter, bool showTasks, kestrel
         }
         locator->GetAllJobs(ids, ClientTypeFor(filter), kJobIdsFlags, hosts);
     }
-    const std::vector<kestrel::WideString> existing = m_list.GetExistingJobs();
-    std::vector<kestrel::WideString> seen;
+    const std::vector<kestrel::WideString> existingIds = m_list.GetExistingJobs();
+    IdSet existing;
+    for (const kestrel::WideString& id : existingIds) {
+        existing.insert(CJobList::FoldedId(id.c_str()));
+    }
+    IdSet seen;
     for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
         if (!Contains(existing, ids[i])) {
             return true;
         }
-        seen.push_back(ids[i]);
+        seen.insert(CJobList::FoldedId(ids[i].c_str()));
     }
     // Tasks only count while they are shown: a hidden task would be new at every pass.
     if (showTasks) {
@@ -141,14 +137,14 @@ bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter, bool showTasks, kestrel
                 if (!Contains(existing, entry.id)) {
                     newTask = true;
                 }
-                seen.push_back(entry.id);
+                seen.insert(CJobList::FoldedId(entry.id.c_str()));
             }
         });
         if (newTask) {
             return true;
         }
     }
-    for (const kestrel::WideString& id : existing) {
+    for (const kestrel::WideString& id : existingIds) {
         if (!Contains(seen, id)) {
             return true;
         }
@@ -185,12 +181,14 @@ bool CJobMonitor::UpdateExistingJobs() {
             return false;
         }
         std::lock_guard<std::recursive_mutex> hold(m_list.Lock());
+        const std::unordered_map<std::u16string, CJobList::Row> rows = m_list.IndexById();
         for (std::uint32_t i = 0; i < infos.getSize(); ++i) {
             const CSoapBase::JOBINFO& info = infos[i];
-            const CJobList::Row row = m_list.FindRecord(info.jobID.c_str());
-            if (row == nullptr) {
+            const auto found = info.jobID.isEmpty() ? rows.end() : rows.find(CJobList::FoldedId(info.jobID.c_str()));
+            if (found == rows.end()) {
                 continue;
             }
+            const CJobList::Row& row = found->second;
             // A row with an open protocol keeps the state its own run reports.
             if (row->GetWindow() == 0 && row->GetStatus() != info.status) {
                 row->SetStatus(info.status, true);
