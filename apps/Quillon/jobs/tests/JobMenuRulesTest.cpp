@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobs/model/JobMenuRules.h"
+#include "jobs/model/NBExchange.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ TEST(JobMenuRules, AResultsMenuFollowsItsKind) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Menu(jobmenu::ResultRowMenu(c.file, kestrel::WideString(c.text))), c.menu) << c.menu;
+    }
+}
+
+TEST(NBExchange, TheDashboardIsTheDeveloperPageOfTheServersRoot) {
+    const struct {
+        const char16_t* root;
+        const char16_t* address;
+    } cases[] = {
+        {u"http://host:8080", u"http://host:8080/developer/"},
+        {u"https://host\\qn", u"https://host/qn/developer/"},
+        {u"http://my host", u"http://my%20host/developer/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::u16string(CNBExchange::DashboardAddress(kestrel::WideString(c.root)).c_str()), c.address);
     }
 }
 

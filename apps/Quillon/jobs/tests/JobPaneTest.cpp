@@ -41,6 +41,7 @@
 #include <sstream>
 #include "jobs/ui/JobShareDlg.h"
 #include "jobs/ui/JobScheduleDlg.h"
+#include "jobs/model/NBExchange.h"
 
 namespace {
 
@@ -492,6 +493,19 @@ TEST_F(JobPaneTest, AResultFileIsSavedAsAndOpenedWith) {
     EXPECT_TRUE(waitUntil([] { return !QGuiApplication::clipboard()->text().isEmpty() &&
                                       QGuiApplication::clipboard()->text() != QStringLiteral("x"); }));
     appframe::FileDialog::setAnswerer(previous);
+}
+
+// The developer dashboard (command 33974, offered when the server names a publication server)
+// opens the server's developer page in the browser.
+TEST_F(JobPaneTest, TheDashboardOpensTheServersDeveloperPage) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().settings.push_back({"ROOT", services.server.url("")});
+    }
+    services.connection->LoadServerSettings();
+    CNBExchange::GoToDashboard(services.connection.get(), &frame);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0], services.server.url("") + "/developer/");
 }
 
 // A result's address that is no web address is refused with a message and never reaches the desktop.
