@@ -495,6 +495,67 @@ TEST_F(JobPaneTest, AResultFileIsSavedAsAndOpenedWith) {
     appframe::FileDialog::setAnswerer(previous);
 }
 
+// A click on a job's row that no window shows opens the job's protocol in a new window that holds
+// the job; a job whose protocol the server does not give is offered for removal.
+TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        for (const char* id : {"qnc-7", "qnc-8"}) {
+            standin::Job& job = services.server.scenario().jobs[id];
+            job.id = id;
+            job.statuses = {6};
+            job.infoFromResults = true;
+            job.results = {{"Rows", {"3"}}};
+        }
+        services.server.scenario().jobs["qnc-7"].protocolXml =
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\">"
+            "<vlt:component name=\"qnc-7\"/></vlt:data>";
+    }
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.button(QMessageBox::No)->click();
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const std::string both = "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3";
+    ASSERT_TRUE(waitUntil([&] { return lines() == both; })) << lines();
+    QTreeWidget* report = jobs()->GetReport();
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, onName(report, report->topLevelItem(0)));
+    ASSERT_TRUE(waitUntil([this] { return frame.GetMdiArea().subWindowList().size() == 1; }));
+    auto* doc = dynamic_cast<CWyvNetDoc*>(frame.GetDocumentTemplates().front()->documents().front());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->title().toStdString(), "qnc-7");
+    ASSERT_NE(doc->GetJobRecord(), nullptr);
+    EXPECT_EQ(DocumentTest::narrow(doc->GetJobRecord()->GetJobId()), "qnc-7") << "the window holds the job";
+    EXPECT_EQ(doc->GetJobRecord()->GetStatus(), 6);
+    EXPECT_EQ(lines(), "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3")
+        << "the window's row takes the job's place: one row a job";
+    EXPECT_TRUE(boxes.empty());
+
+    const QTreeWidgetItem* other = nullptr;
+    for (int i = 0; i < report->topLevelItemCount(); ++i) {
+        if (report->topLevelItem(i)->text(CJobPane::NameColumn) == QStringLiteral("qnc-8")) {
+            other = report->topLevelItem(i);
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, onName(report, const_cast<QTreeWidgetItem*>(other)));
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "Unable to open job qnc-8.  To remove the job press Yes.  To keep the job press No."});
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+    EXPECT_NE(lines().find("qnc-8: Finished"), std::string::npos) << "kept: the user answered No";
+    appframe::MessageBox::setAnswerer(previous);
+}
+
 // The developer dashboard (command 33974, offered when the server names a publication server)
 // opens the server's developer page in the browser.
 TEST_F(JobPaneTest, TheDashboardOpensTheServersDeveloperPage) {

@@ -27,6 +27,9 @@
 #include "jobs/model/ResultFileCopy.h"
 #include "appframe/FileDialog.h"
 #include "zqcore/VltDir.h"
+#include "jobs/model/ProtocolRunner.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "kestrel/iComponentInfo.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "zqbaseclient/SchedulerServiceClient.h"
@@ -329,6 +332,9 @@ void CJobPane::OnItemClicked(QTreeWidgetItem* item, int column) {
         const bool onName = item != nullptr && (column == NameColumn || item->isFirstColumnSpanned());
         const QString address = onName ? item->data(NameColumn, AddressRole).toString() : QString();
         if (address.isEmpty()) {
+            if (item != nullptr && item->parent() == nullptr) {
+                LoadSelectedJob(RecordOf(item));
+            }
             return;
         }
         if (item->parent() != nullptr) {
@@ -1034,4 +1040,142 @@ void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
             default: return;
         }
     });
+}
+
+namespace {
+
+kestrel::Array<kestrel::WideString> fullJobRequest() {
+    kestrel::Array<kestrel::WideString> fields;
+    for (const char16_t* field : {VLT_JobInfo, VLT_JobResults, VLT_JobStats, VLT_JobErrors, VLT_JobProtocol,
+                                  VLT_JobParameters, VLT_JobAccess}) {
+        fields.add(kestrel::WideString(field));
+    }
+    return fields;
+}
+
+constexpr int kResolveJobReferences = 254;
+
+}  // namespace
+
+bool CJobPane::LoadSelectedJob(CJobRecord* record) {
+    bool loaded = false;
+    kestrel::guardedCatch(kJobPaneClass, u"LoadSelectedJob", [&] {
+        if (record == nullptr || record->GetKind() == CJobRecord::ScheduledTask) {
+            return;
+        }
+        if (CWyvNetDoc* doc = DocumentOf(record)) {
+            for (appframe::View* view : doc->views()) {
+                for (QWidget* up = view; up != nullptr; up = up->parentWidget()) {
+                    if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(up)) {
+                        if (frameWindow->mdiArea() != nullptr) {
+                            frameWindow->mdiArea()->setActiveSubWindow(frameWindow);
+                        }
+                        loaded = true;
+                        return;
+                    }
+                }
+            }
+            return;
+        }
+        const appframe::WaitCursor wait;
+        loaded = OpenJob(record, false) != nullptr;
+    });
+    return loaded;
+}
+
+CWyvNetDoc* CJobPane::OpenJob(CJobRecord* record, bool quiet) {
+    CWyvNetDoc* opened = nullptr;
+    kestrel::guardedCatch(kJobPaneClass, u"OpenJob", [&] {
+        if (!IsKnownRecord(record) || record->GetKind() == CJobRecord::ScheduledTask || !m_opener ||
+            m_connection.get() == nullptr) {
+            return;
+        }
+        kestrel::WideString endpoint = record->GetEndpoint();
+        if (endpoint.isEmpty()) {
+            m_connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+        }
+        const kestrel::WideString jobId = record->GetJobId();
+        CSoapBase::JOBINFO info;
+        bool usable = false;
+        {
+            const RemoteRunnerHolder holder(m_connection.get());
+            CRunnerSoap& runner = holder.runner();
+            runner.SetEndpoint(endpoint.c_str());
+            if (!runner.soapServerIsConnected()) {
+                return;
+            }
+            usable = runner.GetJobInfoEx(jobId.c_str(), fullJobRequest(), info) && !info.protocolName.isEmpty() &&
+                     !info.jobID.isEmpty() && info.protocolXML.getSize() > 0;
+            if (!usable && !quiet) {
+                const kestrel::WideString name = CJobRecord::GetDisplayName(record->GetDetails().protocolName);
+                kestrel::WideString question;
+                question.format(u"Unable to open job %ls.  To remove the job press Yes.  To keep the job press No.",
+                                name.c_str() != nullptr ? name.c_str() : u"");
+                if (appframe::MessageBox(QString(), appframe::toQString(question), QMessageBox::Yes | QMessageBox::No,
+                                         appframe::MessageIcon::Question)
+                        .exec(this)
+                        .button == QMessageBox::Yes) {
+                    runner.ReleaseJob(jobId.c_str());
+                    m_serverJobs.Remove(record);
+                    MarkJobsOverLimit();
+                }
+            }
+        }
+        if (!usable) {
+            return;
+        }
+        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+        reader->SetReferenceResolutionHandling(kResolveJobReferences, m_connection.get());
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader->ReadXMLFromBuffer(info.protocolXML, object, false, true, nullptr);
+        auto* protocol = object.get() != nullptr
+                             ? static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()))
+                             : nullptr;
+        if (protocol == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
+        if (info.parametersXML.getSize() > 0) {
+            // The job's parameters are written with the job id as their secret.
+            kestrel::ObjPtr<kestrel::CXMLReaderFunctions> parameters(kestrel::CXMLReaderFunctions::newInstance());
+            parameters->SetEncryptionSecretW(jobId.c_str());
+            kestrel::Ptr<kestrel::CountedObject> values;
+            parameters->ReadXMLFromBuffer(info.parametersXML, values, false, true, nullptr);
+            const auto* collection = values.get() != nullptr ? static_cast<const kestrel::iPropertyCollection*>(
+                                                                   values->findAs(kestrel::iPropertyCollection::Tag()))
+                                                             : nullptr;
+            kestrel::iPropertyCollection* target = protocol->getParameterValues();
+            for (std::uint32_t i = 0; collection != nullptr && target != nullptr && i < collection->getSize(); ++i) {
+                const kestrel::iProperty* value = collection->get(i);
+                if (kestrel::iProperty* held = target->find(value->getName())) {
+                    held->setValue(value->getRawValue());
+                } else {
+                    target->define(value->getName(), value->getRawValue(), 0);
+                }
+            }
+        }
+        protocol->ConvertErrorHandlingParamsForUIDisplay();
+        CWyvNetDoc* doc = m_opener(protocol, CJobRecord::GetDisplayName(CJobRecord::LastNamePart(info.protocolName)));
+        if (doc == nullptr) {
+            return;
+        }
+        // The window follows the job as its own run would.
+        CProtocolRunner& runner = doc->GetProtocolRunner();
+        CJobRecord* own = doc->GetJobRecord();
+        if (own != nullptr) {
+            own->SetJobId(info.jobID.c_str());
+            own->SetEndpoint(endpoint.c_str());
+            own->SetStartTime(info.startTime);
+            own->SetResults(info.results.get());
+            own->SetJobName(info.protocolName.c_str());
+            own->SetSharing(info.sharedUsers, info.sharedFiles);
+            own->SetStatus(info.status, false);
+        }
+        doc->GetStatusData().SetJob(info.jobID.c_str(), endpoint.c_str());
+        if (own != nullptr && kestrel::util::isRunningClientStats(kestrel::JobStatus(info.status))) {
+            runner.StartStatsPolling(own);
+        }
+        Populate();
+        opened = doc;
+    });
+    return opened;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "kestrel/Ptr.h"
 
 class CJobMonitor;
+namespace kestrel {
+struct iComponentInfo;
+}
 class CJobRecord;
 class CQNServerConnection;
 class CWyvNetDoc;
@@ -112,6 +116,18 @@ public:
     void OnScheduledTaskEnable(CJobRecord* record);
     void OnScheduledTaskDelete(CJobRecord* record);
 
+    // How a job's protocol becomes a window (the frame's, set when it makes the pane): the protocol
+    // read from the job, the window's title; null when no window was made.
+    using DocumentOpener = std::function<CWyvNetDoc*(kestrel::iComponentInfo* protocol, const kestrel::WideString& title)>;
+    void SetDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
+    // A click on a job's row: its window comes to the front, or the job is opened.
+    bool LoadSelectedJob(CJobRecord* record);
+    // The job's protocol (and its parameters, read with the job id as their secret) from the server
+    // in a new window that follows the job: its state, results and, while it runs, its polling. A
+    // job that cannot be read is offered for removal unless quiet. Null for a task's row or when no
+    // window was made.
+    CWyvNetDoc* OpenJob(CJobRecord* record, bool quiet);
+
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
 
@@ -157,6 +173,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void MonitorRunningApps(std::stop_token stop);
 
+    DocumentOpener m_opener;
     QTreeWidget* m_report = nullptr;
     bool m_initialized = false;
     CJobList m_serverJobs;

@@ -95,6 +95,8 @@ struct Job {
     bool infoFromResults = false;
     // With infoFromResults: the job's start as "JobInfoStartTime" (seconds since 1970); -1: none.
     long long startTime = -1;
+    // With infoFromResults: the protocol the job ran, as "JobProtocolXML" (none when empty).
+    std::string protocolXml;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;
