@@ -42,6 +42,7 @@
 #include "jobs/ui/JobShareDlg.h"
 #include "jobs/ui/JobScheduleDlg.h"
 #include "jobs/model/NBExchange.h"
+#include "kestrel/Constants.h"
 
 namespace {
 
@@ -358,6 +359,7 @@ TEST_F(JobPaneTest, AScheduledTasksRowDisablesEditsAndDeletesTheTask) {
     services.connection->SetState(2);
     services.connection->SetUserName(u"u");
     services.connection->SetHasScheduledTasks(true);
+    services.connection->GetPermissionSet().put(kestrel::WideString(VLT_ScheduleJobsPermission), true);
     std::vector<std::string> boxes;
     const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
         boxes.push_back(box.text().toStdString());

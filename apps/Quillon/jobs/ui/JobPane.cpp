@@ -64,6 +64,12 @@ namespace {
 
 constexpr const char16_t* kJobPaneClass = u"CJobPane";
 
+bool MayScheduleJobs(CQNServerConnection* connection) {
+    return connection != nullptr &&
+           connection->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) !=
+               connection->GetPermissionSet().end();
+}
+
 // The information the pane asks of a job whose row it refreshes.
 kestrel::Array<kestrel::WideString> shortRequest() {
     kestrel::Array<kestrel::WideString> fields;
@@ -363,6 +369,11 @@ void CJobPane::CreateMonitorThread() {
         if (m_worker.isRunning()) {
             return;
         }
+        // The timer tries again every 5 s: a pane made before the log-on starts its monitor once
+        // there is a primary server.
+        if (!m_restartTimer->isActive()) {
+            m_restartTimer->start();
+        }
         if (m_monitor == nullptr) {
             CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
             if (primary == nullptr) {
@@ -380,9 +391,6 @@ void CJobPane::CreateMonitorThread() {
             });
         }
         m_worker.start([this](std::stop_token stop) { MonitorRunningApps(stop); });
-        if (!m_restartTimer->isActive()) {
-            m_restartTimer->start();
-        }
     });
 }
 
@@ -395,6 +403,8 @@ void CJobPane::MonitorRunningApps(std::stop_token stop) {
             filter = m_filter;
             showTasks = m_showTasks;
         }
+        // The permission is the session's: a pane made before the log-on learns it here.
+        showTasks = showTasks && MayScheduleJobs(m_connection.get());
         m_monitor->RunPass(filter, showTasks, [&stop] { return stop.stop_requested(); });
         std::unique_lock<std::mutex> lock(m_wakeLock);
         m_wake.wait_for(lock, stop, std::chrono::milliseconds(MonitorPeriodMs), [this] { return m_pollNow; });
@@ -440,7 +450,7 @@ void CJobPane::SetShowScheduledTasks(bool show) {
 
 bool CJobPane::IsShowingScheduledTasks() const {
     std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
-    return m_showTasks;
+    return m_showTasks && MayScheduleJobs(iWyvNetDocServices::Get().GetPrimaryServerConnection());
 }
 
 namespace {
@@ -449,12 +459,6 @@ kestrel::WideString ReportStateKey() {
     kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
     key += u"\\JobsWindow_ReportControl";
     return key;
-}
-
-bool MayScheduleJobs(CQNServerConnection* connection) {
-    return connection != nullptr &&
-           connection->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) !=
-               connection->GetPermissionSet().end();
 }
 
 }  // namespace
@@ -470,7 +474,8 @@ void CJobPane::LoadReportState() {
         }
         std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
         m_filter = filter == 1;
-        m_showTasks = tasks == 1 && MayScheduleJobs(iWyvNetDocServices::Get().GetPrimaryServerConnection());
+        // Applied while the user may schedule jobs (the monitor asks at each pass).
+        m_showTasks = tasks == 1;
     });
 }
 
