@@ -47,5 +47,40 @@ TEST_F(QuillonProgram, AFinishedJobsRowMenuSetsItsExpiryAndDeletesIt) {
     stop();
 }
 
+// A scheduled task of the user is a row of the Jobs pane; its Edit... opens the schedule dialog
+// filled from the task.
+TEST_F(QuillonProgram, AScheduledTasksRowEditsItsScheduleInTheScheduleDialog) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        for (auto& [name, values] : server->scenario().sessionLists["u"]) {
+            if (name == "permission") {
+                values.push_back("Platform/ScheduleJobs");
+            }
+        }
+        server->scenario().designer.schedulerTasks["u"] = {
+            "<qn:TaskName>T1</qn:TaskName><qn:TaskSpec>/Protocols/Demo/My Flow</qn:TaskSpec><qn:TriggerType>Cron"
+            "</qn:TriggerType><qn:TriggerSpec>0 30 8 ? * 2-4,6 *</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType>"};
+    }
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=cancel"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35499"}), "raise 35499: raised\n");
+    const std::string listed = "pane 35499: shown: My Flow: Weekly\n";
+    std::string shown;
+    for (const auto until = Clock::now() + std::chrono::seconds(30); shown != listed && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        shown = act({"pane 35499"});
+    }
+    ASSERT_EQ(shown, listed) << operations() << messages();
+    EXPECT_EQ(act({"jobmenu My Flow|Enable Task"}), "jobmenu My Flow|Enable Task: no item\n") << "it is enabled";
+    EXPECT_EQ(act({"jobmenu My Flow|Edit..."}), "jobmenu My Flow|Edit...: chosen\n");
+    ASSERT_TRUE(waitUntil([&] { return hookFile("dialogs.txt").find("CJobScheduleDlg: Schedule 'My Flow'") != std::string::npos; }))
+        << hookFile("dialogs.txt");
+    keepDialogPicture("CJobScheduleDlg");
+    stop();
+}
+
 }  // namespace
 }  // namespace programtest

@@ -93,7 +93,39 @@ HttpAnswer statusPage(const Scenario& scenario) {
     return HttpAnswer{200, page, "text/plain"};
 }
 
-// The user's tasks, or a task added to them.
+// A task written again under a name the user's list holds takes that item's place, as the
+// scheduler keeps one task per name.
+void replaceListedTask(DesignerState& designer, const std::string& user,
+                       const std::vector<std::pair<std::string, std::string>>& fields) {
+    const auto field = [&fields](const std::string& name) {
+        for (const auto& [key, value] : fields) {
+            if (key == name) {
+                return value;
+            }
+        }
+        return std::string();
+    };
+    const auto listed = designer.schedulerTasks.find(user);
+    if (listed == designer.schedulerTasks.end()) {
+        return;
+    }
+    const std::string tag = "<qn:TaskName>" + xmlEscaped(field("$name")) + "</qn:TaskName>";
+    for (std::string& item : listed->second) {
+        if (item.find(tag) == std::string::npos) {
+            continue;
+        }
+        item = tag + "<qn:TaskSpec>" + xmlEscaped(field("$protocol")) + "</qn:TaskSpec><qn:TriggerType>" +
+               xmlEscaped(field("$triggertype")) + "</qn:TriggerType><qn:TriggerSpec>" + xmlEscaped(field("$triggerspec")) +
+               "</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType><qn:Disabled>" + xmlEscaped(field("$disabled")) +
+               "</qn:Disabled>";
+        if (!field("$properties").empty()) {
+            item += "<qn:Properties>" + xmlEscaped(field("$properties")) + "</qn:Properties>";
+        }
+        return;
+    }
+}
+
+// The user's tasks, a task added to them, or one deleted.
 HttpAnswer schedulerTasks(const HttpRequest& request, Scenario& scenario, const std::string& user) {
     if (designerUserOfSession(scenario, request.header(kDesignerSessionHeader)) == nullptr) {
         return unauthorized();
@@ -104,6 +136,20 @@ HttpAnswer schedulerTasks(const HttpRequest& request, Scenario& scenario, const 
             designer.addedTasks.push_back(formFields(request));
         } catch (const std::runtime_error&) {
             return HttpAnswer{400, "<html><body>Not a form</body></html>", "text/html"};
+        }
+        replaceListedTask(designer, user, designer.addedTasks.back());
+        return HttpAnswer{200, "", "text/plain"};
+    }
+    if (request.method == "DELETE") {
+        const std::string name = request.queryValue("$name");
+        designer.deletedTasks.push_back(name);
+        const auto listed = designer.schedulerTasks.find(user);
+        if (listed != designer.schedulerTasks.end()) {
+            const std::string tag = "<qn:TaskName>" + name + "</qn:TaskName>";
+            std::vector<std::string>& items = listed->second;
+            items.erase(std::remove_if(items.begin(), items.end(),
+                                       [&tag](const std::string& item) { return item.find(tag) != std::string::npos; }),
+                        items.end());
         }
         return HttpAnswer{200, "", "text/plain"};
     }
@@ -134,7 +180,7 @@ std::optional<HttpAnswer> answerDesignerEndpoint(const HttpRequest& request, Sce
     }
     const std::string scheduler = "/schedulercrud/";
     const std::size_t at = request.path.find(scheduler);
-    if (at != std::string::npos && (request.method == "GET" || request.method == "POST")) {
+    if (at != std::string::npos && (request.method == "GET" || request.method == "POST" || request.method == "DELETE")) {
         return schedulerTasks(request, scenario, request.path.substr(at + scheduler.size()));
     }
     return std::nullopt;

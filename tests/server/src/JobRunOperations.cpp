@@ -56,6 +56,16 @@ std::string standin::jobInformation(const Job& job) {
     bytes.append(reinterpret_cast<const unsigned char*>(results.data()), static_cast<std::uint32_t>(results.size()));
     kestrel::NarrowString encoded;
     kestrel::util::Base64::Encode(bytes, encoded);
+    std::string protocol;
+    if (!job.protocolXml.empty()) {
+        kestrel::Array<unsigned char> xml;
+        xml.append(reinterpret_cast<const unsigned char*>(job.protocolXml.data()),
+                   static_cast<std::uint32_t>(job.protocolXml.size()));
+        kestrel::NarrowString xmlEncoded;
+        kestrel::util::Base64::Encode(xml, xmlEncoded);
+        protocol = "\t\t<vlt:propval name=\"JobProtocolXML\" base64=\"UI1\">" + std::string(xmlEncoded.c_str()) +
+                   "</vlt:propval>\r\n";
+    }
     const int status = job.statuses.empty() ? 2 : job.statuses.back();
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -67,7 +77,8 @@ std::string standin::jobInformation(const Job& job) {
         (job.startTime >= 0
              ? "\t\t<vlt:propval name=\"JobInfoStartTime\" lVal=\"" + std::to_string(job.startTime) + "\"/>\r\n"
              : std::string()) +
-        "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n"
+        "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n" +
+        protocol +
         "\t</vlt:proplist>\r\n"
         "</vlt:data>\r\n";
     return zipped(document);

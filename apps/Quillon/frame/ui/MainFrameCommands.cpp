@@ -15,6 +15,7 @@
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/FavToolB.h"
 #include "frame/ui/MainFrame.h"
+#include "jobs/model/NBExchange.h"
 #include "jobs/ui/JobPane.h"
 #include "frame/model/MainFrameRules.h"
 #include "core/model/RegistryKeys.h"
@@ -211,6 +212,14 @@ void CMainFrame::InstallWebAndJobsCommands() {
     });
     m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
     m_commands->onUpdate(34005, [](appframe::CommandUpdate& update) { update.enable(); });
+    m_commands->onCommand(CmdDashboard, [this] {
+        catchForWindow(kFrameClass, u"OnDashboard", [this] {
+            CQNServerList& servers = CQNServerList::GetInstance();
+            const kestrel::Ptr<CQNServerConnection> primary =
+                servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+            CNBExchange::GoToDashboard(primary.get(), this);
+        });
+    });
     m_commands->onUpdate(CmdDashboard, [](appframe::CommandUpdate& update) {
         CQNServerList& servers = CQNServerList::GetInstance();
         const kestrel::Ptr<CQNServerConnection> primary =

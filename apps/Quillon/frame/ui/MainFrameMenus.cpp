@@ -77,6 +77,7 @@ void CMainFrame::InstallFrameMenus() {
     menu.addItem(mg::HelpSites, fc::OnlineSupport);
     menu.addItem(mg::HelpSites, fc::UserCommunity);
     menu.addItem(mg::HelpSites, fc::AppExchange);
+    menu.addItem(mg::HelpSites, fc::Dashboard);
     for (const appframe::CommandSpec* spec : {&fc::NextWindow, &fc::PreviousWindow, &fc::Find, &fc::FindEverywhere, &fc::FindNext, &fc::FindPrevious,
                                     &fc::ScaleCombo, &fc::CacheCombo, &fc::ProtocolSearch, &fc::EnableAdmin,
                                     &fc::DisableAdmin, &fc::ChangeServer}) {

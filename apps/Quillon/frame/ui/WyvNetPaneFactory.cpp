@@ -5,6 +5,7 @@
 
 #include "nodes/ui/DataWatchPane.h"
 #include "jobs/ui/JobPane.h"
+#include "frame/ui/JobDocumentOpener.h"
 #include "frame/ui/ConsolePane.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
@@ -47,7 +48,13 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
             pane = new CParamHelpPane(id, kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr && id == WyvNetPanes::Jobs) {
-            pane = new CJobPane(kestrel::WideString(paneClass->helpTopic));
+            auto* jobs = new CJobPane(kestrel::WideString(paneClass->helpTopic));
+            // A job opened from the pane becomes a protocol window of this frame.
+            CMainFrame* owner = &frame;
+            jobs->SetDocumentOpener([owner](kestrel::iComponentInfo* protocol, const kestrel::WideString& title) {
+                return OpenJobDocument(*owner, protocol, title);
+            });
+            pane = jobs;
         }
         if (pane == nullptr && id == WyvNetPanes::DebugMessages) {
             pane = new CConsolePane(kestrel::WideString(paneClass->helpTopic));

@@ -2,6 +2,7 @@
 #include "jobs/model/JobList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "jobs/model/JobRecordDateTime.h"
 
@@ -82,6 +83,29 @@ CJobList::Row CJobList::FindRecordByWindow(std::uintptr_t window) const {
     return nullptr;
 }
 
+std::u16string CJobList::FoldedId(const char16_t* jobId) {
+    std::u16string folded = jobId != nullptr ? jobId : u"";
+    for (char16_t& c : folded) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+    }
+    return folded;
+}
+
+std::unordered_map<std::u16string, CJobList::Row> CJobList::IndexById() const {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    std::unordered_map<std::u16string, Row> index;
+    index.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        const kestrel::WideString id = row->GetJobId();
+        if (!id.isEmpty()) {
+            index.emplace(FoldedId(id.c_str()), row);
+        }
+    }
+    return index;
+}
+
 std::vector<kestrel::WideString> CJobList::GetExistingJobs() const {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     std::vector<kestrel::WideString> ids;
@@ -96,28 +120,54 @@ std::vector<kestrel::WideString> CJobList::GetExistingJobs() const {
 
 CJobList::FillResult CJobList::Fill(const JobInfos& pending, const CJobRecord::ClientTypeMap* clientTypes,
                                     bool shareColumn, const CJobRecord::PostHook& post) {
+    return Fill(pending, TaskEntries(), clientTypes, shareColumn, post);
+}
+
+CJobList::FillResult CJobList::Fill(const JobInfos& pending, const TaskEntries& tasks,
+                                    const CJobRecord::ClientTypeMap* clientTypes, bool shareColumn,
+                                    const CJobRecord::PostHook& post) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     FillResult result;
-    const auto isPending = [&pending](const kestrel::WideString& id) {
-        for (std::uint32_t i = 0; i < pending.getSize(); ++i) {
-            if (SameId(id, pending[i].jobID.c_str())) {
-                return true;
-            }
+    // Ids looked up in sets: the list and the report may hold thousands of jobs.
+    std::unordered_set<std::u16string> listed;
+    listed.reserve(pending.getSize() + tasks.size());
+    for (std::uint32_t i = 0; i < pending.getSize(); ++i) {
+        if (!pending[i].jobID.isEmpty()) {
+            listed.insert(FoldedId(pending[i].jobID.c_str()));
         }
-        return false;
-    };
+    }
+    for (const jobtasks::TaskEntry& task : tasks) {
+        if (!task.id.isEmpty()) {
+            listed.insert(FoldedId(task.id.c_str()));
+        }
+    }
+    std::unordered_set<std::u16string> shown;
     for (std::size_t i = m_rows.size(); i-- > 0;) {
         const kestrel::WideString id = m_rows[i]->GetJobId();
-        if (!id.isEmpty() && !isPending(id)) {
+        if (id.isEmpty()) {
+            continue;
+        }
+        std::u16string folded = FoldedId(id.c_str());
+        if (listed.count(folded) == 0) {
             result.removed.push_back(id);
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            shown.insert(std::move(folded));
         }
     }
     for (std::uint32_t i = 0; i < pending.getSize(); ++i) {
-        if (pending[i].jobID.isEmpty() || FindRecord(pending[i].jobID.c_str()) != nullptr) {
+        if (pending[i].jobID.isEmpty() || !shown.insert(FoldedId(pending[i].jobID.c_str())).second) {
             continue;
         }
         Row row = MakeRow(pending[i], clientTypes, shareColumn, post);
+        m_rows.push_back(row);
+        result.added.push_back(row);
+    }
+    for (const jobtasks::TaskEntry& task : tasks) {
+        if (task.id.isEmpty() || !shown.insert(FoldedId(task.id.c_str())).second) {
+            continue;
+        }
+        Row row = jobtasks::MakeTaskRow(task, post);
         m_rows.push_back(row);
         result.added.push_back(row);
     }

@@ -26,6 +26,36 @@ std::vector<Item> JobRowMenu(const Row& row) {
     return items;
 }
 
+std::vector<Item> TaskRowMenu(std::int32_t disabledReason, bool integratedLogOn) {
+    std::vector<Item> items;
+    if (!integratedLogOn) {
+        items.push_back({EditTask, kestrel::WideString(u"Edit..."), true});
+        if (disabledReason == 0) {
+            items.push_back({EnableTask, kestrel::WideString(u"Disable Task"), true});
+        } else if (disabledReason == 1 || disabledReason == 4 || disabledReason == 5) {
+            items.push_back({EnableTask, kestrel::WideString(u"Enable Task"), true});
+        }
+        items.push_back({Separator, kestrel::WideString(), true});
+    }
+    items.push_back({DeleteTask, kestrel::WideString(u"Delete"), true});
+    return items;
+}
+
+std::vector<Item> ResultRowMenu(bool file, const kestrel::WideString& linkText) {
+    if (!file) {
+        return {{CopyResultUrl, kestrel::WideString(u"Copy Data"), true}};
+    }
+    const std::u16string text = linkText.c_str() != nullptr ? linkText.c_str() : u"";
+    const bool page = text.find(u".htm") != std::u16string::npos;
+    std::vector<Item> items{{OpenResult, kestrel::WideString(u"Open"), true}};
+    if (!page) {
+        items.push_back({OpenResultWith, kestrel::WideString(u"Open With..."), true});
+        items.push_back({SaveResultAs, kestrel::WideString(u"Save As..."), true});
+    }
+    items.push_back({CopyResultUrl, kestrel::WideString(u"Copy Url"), true});
+    return items;
+}
+
 kestrel::WideString DeleteRefusal(const Row& row) {
     if (row.status != -1 && !CJobRecord::IsDone(row.status)) {
         return kestrel::WideString(u"Unable to delete a running job.  Please stop the job first.");

@@ -12,6 +12,13 @@ constexpr int ExpandResults = 33592;
 constexpr int DeleteJob = 33593;
 constexpr int ShareJob = 33594;
 constexpr int Separator = 0;
+constexpr int EditTask = 33588;
+constexpr int EnableTask = 33589;
+constexpr int DeleteTask = 33590;
+constexpr int OpenResult = 33615;
+constexpr int CopyResultUrl = 33616;
+constexpr int SaveResultAs = 33617;
+constexpr int OpenResultWith = 33618;
 
 struct Item {
     int id = Separator;
@@ -40,5 +47,14 @@ kestrel::WideString DeleteRefusal(const Row& row);
 kestrel::WideString DeleteQuestion(const kestrel::WideString& displayName);
 // The delay the server takes for a chosen expiry (seconds from now, or -1 default, -2 never).
 int ReleaseDelay(std::int64_t expiry);
+
+// A scheduled task's menu: "Edit...", "Enable Task" ("Disable Task" for an enabled task, absent for
+// a task the administrator blocked, whose trigger is invalid or that failed otherwise), a separator,
+// "Delete". After an integrated log-on there are no credentials to give: neither edit nor enable.
+std::vector<Item> TaskRowMenu(std::int32_t disabledReason, bool integratedLogOn);
+
+// A result row's menu: a file "Open", "Open With...", "Save As...", "Copy Url" (a page, whose link
+// text holds ".htm", only "Open" and "Copy Url"); a value only "Copy Data".
+std::vector<Item> ResultRowMenu(bool file, const kestrel::WideString& linkText);
 
 }  // namespace jobmenu

@@ -1,6 +1,7 @@
 // CJobMonitor: one pass of the jobs pane's monitor.
 #include "jobs/model/JobMonitor.h"
 
+#include <unordered_set>
 #include <utility>
 
 #include "Farwire2/LocatorSoap.h"
@@ -10,6 +11,8 @@
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/SchedulerServiceClient.h"
+#include "zqcore/Regex.h"
 
 namespace {
 
@@ -18,18 +21,9 @@ constexpr int kJobDetailsFlags = 768;
 
 const char16_t* ClientTypeFor(bool filter) { return filter ? VLT_QNClient : nullptr; }
 
-bool SameId(const kestrel::WideString& a, const kestrel::WideString& b) {
-    return a.isEmpty() ? b.isEmpty() : a.equalsNoCase(b);
-}
+using IdSet = std::unordered_set<std::u16string>;
 
-bool Contains(const std::vector<kestrel::WideString>& ids, const kestrel::WideString& id) {
-    for (const kestrel::WideString& known : ids) {
-        if (SameId(known, id)) {
-            return true;
-        }
-    }
-    return false;
-}
+bool Contains(const IdSet& ids, const kestrel::WideString& id) { return ids.count(CJobList::FoldedId(id.c_str())) > 0; }
 
 kestrel::Array<kestrel::WideString> Names(std::initializer_list<const char16_t*> names) {
     kestrel::Array<kestrel::WideString> out;
@@ -55,20 +49,32 @@ void CJobMonitor::RunPass(bool filter, bool showTasks, const StopRequested& stop
             m_connection->InitializeClientTypeMap();
             m_firstPass = false;
         }
+        kestrel::Array<SchedulerTask> tasks;
+        bool tasksFetched = false;
         if (!full) {
             // Only this designer's jobs without tasks: the rows shown are followed, no new ones looked for.
-            if ((!filter || showTasks) && CheckForNewOrReleasedJobs(filter)) {
+            if ((!filter || showTasks) && CheckForNewOrReleasedJobs(filter, showTasks, tasks, tasksFetched)) {
                 full = true;
-            } else if (UpdateExistingJobs() && m_post) {
-                m_post(CJobRecord::RefreshJobWindowMessage, nullptr);
+            } else {
+                if (showTasks) {
+                    UpdateExistingTasks(tasks, tasksFetched);
+                }
+                if (UpdateExistingJobs() && m_post) {
+                    m_post(CJobRecord::RefreshJobWindowMessage, nullptr);
+                }
             }
         }
         if (full) {
             CJobList::JobInfos jobs;
             GetAllJobs(filter, stop, jobs);
+            CJobList::TaskEntries entries;
+            if (showTasks) {
+                AppendAllScheduledTasks(tasks, tasksFetched, stop, entries);
+            }
             {
                 std::lock_guard<std::mutex> hold(m_pendingLock);
                 m_pending = std::move(jobs);
+                m_pendingTasks = std::move(entries);
             }
             if (m_post) {
                 m_post(FillJobsReportMessage, nullptr);
@@ -86,7 +92,15 @@ CJobList::JobInfos CJobMonitor::TakePending() {
     return taken;
 }
 
-bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter) {
+CJobList::TaskEntries CJobMonitor::TakePendingTasks() {
+    std::lock_guard<std::mutex> hold(m_pendingLock);
+    CJobList::TaskEntries taken = std::move(m_pendingTasks);
+    m_pendingTasks.clear();
+    return taken;
+}
+
+bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter, bool showTasks, kestrel::Array<SchedulerTask>& tasks,
+                                            bool& fetched) {
     kestrel::Array<kestrel::WideString> ids;
     kestrel::Array<kestrel::WideString> hosts;
     {
@@ -96,15 +110,41 @@ bool CJobMonitor::CheckForNewOrReleasedJobs(bool filter) {
         }
         locator->GetAllJobs(ids, ClientTypeFor(filter), kJobIdsFlags, hosts);
     }
-    const std::vector<kestrel::WideString> existing = m_list.GetExistingJobs();
-    std::vector<kestrel::WideString> seen;
+    const std::vector<kestrel::WideString> existingIds = m_list.GetExistingJobs();
+    IdSet existing;
+    for (const kestrel::WideString& id : existingIds) {
+        existing.insert(CJobList::FoldedId(id.c_str()));
+    }
+    IdSet seen;
     for (std::uint32_t i = 0; i < ids.getSize(); ++i) {
         if (!Contains(existing, ids[i])) {
             return true;
         }
-        seen.push_back(ids[i]);
+        seen.insert(CJobList::FoldedId(ids[i].c_str()));
     }
-    for (const kestrel::WideString& id : existing) {
+    // Tasks only count while they are shown: a hidden task would be new at every pass.
+    if (showTasks) {
+        fetched = GetAllScheduledTasks(tasks);
+        bool newTask = false;
+        kestrel::guardedCatch(u"CJobMonitor", u"CheckForNewOrReleasedJobs_ScheduledTasks", [&] {
+            zqRegex pattern;
+            const int offset = m_connection->GetServerTimeZoneDifference();
+            for (std::uint32_t i = 0; i < tasks.getSize() && !newTask; ++i) {
+                jobtasks::TaskEntry entry;
+                if (!jobtasks::SetScheduledTaskInfo(tasks[i], offset, &pattern, entry)) {
+                    continue;
+                }
+                if (!Contains(existing, entry.id)) {
+                    newTask = true;
+                }
+                seen.insert(CJobList::FoldedId(entry.id.c_str()));
+            }
+        });
+        if (newTask) {
+            return true;
+        }
+    }
+    for (const kestrel::WideString& id : existingIds) {
         if (!Contains(seen, id)) {
             return true;
         }
@@ -141,12 +181,14 @@ bool CJobMonitor::UpdateExistingJobs() {
             return false;
         }
         std::lock_guard<std::recursive_mutex> hold(m_list.Lock());
+        const std::unordered_map<std::u16string, CJobList::Row> rows = m_list.IndexById();
         for (std::uint32_t i = 0; i < infos.getSize(); ++i) {
             const CSoapBase::JOBINFO& info = infos[i];
-            const CJobList::Row row = m_list.FindRecord(info.jobID.c_str());
-            if (row == nullptr) {
+            const auto found = info.jobID.isEmpty() ? rows.end() : rows.find(CJobList::FoldedId(info.jobID.c_str()));
+            if (found == rows.end()) {
                 continue;
             }
+            const CJobList::Row& row = found->second;
             // A row with an open protocol keeps the state its own run reports.
             if (row->GetWindow() == 0 && row->GetStatus() != info.status) {
                 row->SetStatus(info.status, true);
@@ -218,6 +260,57 @@ void CJobMonitor::GetAllJobs(bool filter, const StopRequested& stop, CJobList::J
             }
         });
     }
+}
+
+bool CJobMonitor::GetAllScheduledTasks(kestrel::Array<SchedulerTask>& tasks) {
+    if (m_connection->GetState() != 2 || !m_connection->HasScheduledTasks()) {
+        return false;
+    }
+    kestrel::WideString session;
+    m_connection->GetSessionID(session);
+    CSchedulerServiceClient scheduler(session.c_str(), m_connection->GetRootAddress().c_str(),
+                                      m_connection->GetUserName().c_str());
+    return scheduler.getTasks(tasks);
+}
+
+bool CJobMonitor::UpdateExistingTasks(kestrel::Array<SchedulerTask>& tasks, bool fetched) {
+    if (!fetched && !GetAllScheduledTasks(tasks)) {
+        return false;
+    }
+    bool changed = false;
+    std::lock_guard<std::recursive_mutex> hold(m_list.Lock());
+    for (const CJobList::Row& row : m_list.GetRows()) {
+        if (row->GetKind() != CJobRecord::ScheduledTask) {
+            continue;
+        }
+        const SchedulerTask* task = jobtasks::FindScheduledTask(tasks, row->GetJobId().c_str());
+        const CJobRecord::Details details = row->GetDetails();
+        if (task != nullptr && task->getDisabledReason() != details.disabledReason) {
+            row->UpdateSchedulerStatus(task->getDisabledReason(), details.taskFrequency);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CJobMonitor::AppendAllScheduledTasks(kestrel::Array<SchedulerTask>& tasks, bool fetched, const StopRequested& stop,
+                                          CJobList::TaskEntries& entries) {
+    kestrel::guardedCatch(u"CJobMonitor", u"AppendAllScheduledTasks", [&] {
+        if (!m_connection->HasScheduledTasks() || (!fetched && !GetAllScheduledTasks(tasks))) {
+            return;
+        }
+        zqRegex pattern;
+        const int offset = m_connection->GetServerTimeZoneDifference();
+        for (std::uint32_t i = 0; i < tasks.getSize(); ++i) {
+            if (stop && stop()) {
+                break;
+            }
+            jobtasks::TaskEntry entry;
+            if (jobtasks::SetScheduledTaskInfo(tasks[i], offset, &pattern, entry)) {
+                entries.push_back(entry);
+            }
+        }
+    });
 }
 
 CJobList::Rows CJobMonitor::ReleaseJobsOverLimit(std::int32_t maxJobs) {

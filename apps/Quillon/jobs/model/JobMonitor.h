@@ -10,6 +10,7 @@
 
 #include "jobs/model/JobList.h"
 #include "kestrel/Ptr.h"
+#include "zqbaseclient/SchedulerTask.h"
 
 class CQNServerConnection;
 
@@ -27,17 +28,27 @@ public:
     // One pass with the pane's filter (only this designer's jobs) and task setting. A server call
     // that fails ends the pass; the next pass starts afresh.
     void RunPass(bool filter, bool showTasks, const StopRequested& stop);
-    // The last full list, handed over once.
+    // The last full list, handed over once; its scheduled tasks (when they are shown) with it.
     CJobList::JobInfos TakePending();
+    CJobList::TaskEntries TakePendingTasks();
 
     // Releases on the server the oldest jobs beyond the limit (CJobList::GetJobsOverLimit) and
     // removes their rows. The rows released.
     CJobList::Rows ReleaseJobsOverLimit(std::int32_t maxJobs);
 
     // The steps of a pass, for the pane's own use.
-    bool CheckForNewOrReleasedJobs(bool filter);
+    // With showTasks the user's tasks are fetched (fetched tells) and a task new or gone counts too.
+    bool CheckForNewOrReleasedJobs(bool filter, bool showTasks, kestrel::Array<SchedulerTask>& tasks, bool& fetched);
     bool UpdateExistingJobs();
     void GetAllJobs(bool filter, const StopRequested& stop, CJobList::JobInfos& jobs);
+    // The user's tasks, when the primary connection is logged on and its scheduler answered at the
+    // log-on; false leaves the list alone.
+    bool GetAllScheduledTasks(kestrel::Array<SchedulerTask>& tasks);
+    // The task rows take their task's disabled reason (posting 1823); whether any changed.
+    bool UpdateExistingTasks(kestrel::Array<SchedulerTask>& tasks, bool fetched);
+    // The entries of the tasks that have a next run.
+    void AppendAllScheduledTasks(kestrel::Array<SchedulerTask>& tasks, bool fetched, const StopRequested& stop,
+                                 CJobList::TaskEntries& entries);
 
 private:
     void MarkLostConnection();
@@ -50,4 +61,5 @@ private:
     bool m_lastShowTasks = false;
     std::mutex m_pendingLock;
     CJobList::JobInfos m_pending;
+    CJobList::TaskEntries m_pendingTasks;
 };

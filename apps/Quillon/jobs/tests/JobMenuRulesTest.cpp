@@ -5,13 +5,14 @@
 #include <string>
 
 #include "jobs/model/JobMenuRules.h"
+#include "jobs/model/NBExchange.h"
 
 namespace {
 
 // The menu as "<text>" items, "(<text>)" when greyed, "-" for a separator.
-std::string Menu(const jobmenu::Row& row) {
+std::string Menu(const std::vector<jobmenu::Item>& items) {
     std::string out;
-    for (const jobmenu::Item& item : jobmenu::JobRowMenu(row)) {
+    for (const jobmenu::Item& item : items) {
         std::u16string text = item.text.c_str() != nullptr ? item.text.c_str() : u"";
         std::string narrow(text.begin(), text.end());
         out += item.id == jobmenu::Separator ? "-" : (item.enabled ? narrow : "(" + narrow + ")");
@@ -19,6 +20,8 @@ std::string Menu(const jobmenu::Row& row) {
     }
     return out;
 }
+
+std::string Menu(const jobmenu::Row& row) { return Menu(jobmenu::JobRowMenu(row)); }
 
 TEST(JobMenuRules, TheMenuFollowsTheJobsState) {
     const struct {
@@ -46,6 +49,36 @@ TEST(JobMenuRules, DeleteRefusesARunningJobAndAsksOtherwise) {
     EXPECT_TRUE(jobmenu::DeleteRefusal({-1}).isEmpty());
     EXPECT_EQ(std::u16string(jobmenu::DeleteQuestion(kestrel::WideString(u"Demo")).c_str()),
               u"Are you sure you want to delete the job called Demo?");
+}
+
+TEST(JobMenuRules, AResultsMenuFollowsItsKind) {
+    const struct {
+        bool file;
+        const char16_t* text;
+        const char* menu;
+    } cases[] = {
+        {true, u"sorted rows.csv", "Open;Open With...;Save As...;Copy Url;"},
+        {true, u"report.html", "Open;Copy Url;"},  // a page: opened, not saved
+        {true, u"index.htm", "Open;Copy Url;"},
+        {false, u"Rows : 3", "Copy Data;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Menu(jobmenu::ResultRowMenu(c.file, kestrel::WideString(c.text))), c.menu) << c.menu;
+    }
+}
+
+TEST(NBExchange, TheDashboardIsTheDeveloperPageOfTheServersRoot) {
+    const struct {
+        const char16_t* root;
+        const char16_t* address;
+    } cases[] = {
+        {u"http://host:8080", u"http://host:8080/developer/"},
+        {u"https://host\\qn", u"https://host/qn/developer/"},
+        {u"http://my host", u"http://my%20host/developer/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::u16string(CNBExchange::DashboardAddress(kestrel::WideString(c.root)).c_str()), c.address);
+    }
 }
 
 TEST(JobMenuRules, AnExpirySendsItsDelay) {

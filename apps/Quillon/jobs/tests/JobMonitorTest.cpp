@@ -12,6 +12,7 @@
 #include "connection/tests/StandInConnection.h"
 #include "jobs/model/JobList.h"
 #include "jobs/model/JobMonitor.h"
+#include "zqbaseclient/SchedulerServiceClient.h"
 
 namespace QuillonConnectionTest {
 namespace {
@@ -55,7 +56,8 @@ protected:
         posts.clear();
         monitor->RunPass(filter, true, nullptr);
         if (std::find(posts.begin(), posts.end(), CJobMonitor::FillJobsReportMessage) != posts.end()) {
-            lastFill = list.Fill(monitor->TakePending(), nullptr, false, [this](int message, CJobRecord*) {
+            lastFill = list.Fill(monitor->TakePending(), monitor->TakePendingTasks(), nullptr, false,
+                                 [this](int message, CJobRecord*) {
                 posts.push_back(message);
             });
         }
@@ -82,6 +84,23 @@ protected:
             n += request.operation == operation ? 1 : 0;
         }
         return n;
+    }
+
+    static std::string taskItem(const std::string& name, const std::string& protocol, const std::string& cron,
+                                const std::string& disabled = "NONE") {
+        return "<qn:TaskName>" + name + "</qn:TaskName><qn:TaskSpec>" + protocol + "</qn:TaskSpec><qn:TriggerType>Cron" +
+               "</qn:TriggerType><qn:TriggerSpec>" + cron + "</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType>" +
+               "<qn:Disabled>" + disabled + "</qn:Disabled>";
+    }
+    void setTasks(const std::vector<std::string>& items) {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().designer.schedulerTasks["u"] = items;
+    }
+    CSchedulerServiceClient scheduler() {
+        kestrel::WideString session;
+        connection->GetSessionID(session);
+        return CSchedulerServiceClient(session.c_str(), connection->GetRootAddress().c_str(),
+                                       connection->GetUserName().c_str());
     }
 
     CJobList list;
@@ -201,6 +220,59 @@ TEST_F(JobMonitorOnServer, JobsBeyondTheLimitAreTheOldestFinishedOwnJobsAndAreRe
     EXPECT_EQ(list.FindRecord(u"qnc-5"), nullptr);
     EXPECT_EQ(calls("ReleaseJob"), 2u);
     EXPECT_TRUE(monitor->ReleaseJobsOverLimit(2).empty()) << "within the limit now";
+}
+
+TEST_F(JobMonitorOnServer, ScheduledTasksAreRowsThatFollowTheScheduler) {
+    setJob("qnc-1", 6);
+    setTasks({taskItem("T1", "/Protocols/Demo/My Flow", "0 30 8 ? * 2 *"),
+              taskItem("T2", "/Protocols/Old", "10 9 8 3 3 ? 2017")});  // no next run: no row
+    // What a log-on that listed tasks records: logged on, the server's root, the user.
+    setSetting("ROOT", server.url(""));
+    connection->LoadServerSettings();
+    connection->SetState(2);
+    connection->SetUserName(u"u");
+    connection->SetHasScheduledTasks(true);
+    EXPECT_EQ(pass(), std::vector<int>{CJobMonitor::FillJobsReportMessage});
+    EXPECT_EQ(rows(), "T1=-1;qnc-1=6;");
+    const CJobList::Row task = list.FindRecord(u"t1");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetKind(), CJobRecord::ScheduledTask);
+    EXPECT_EQ(narrow(task->GetDetails().protocolName.c_str()), "My Flow");
+    EXPECT_EQ(task->GetDetails().taskFrequency, SchedulerTask::Weekly);
+    EXPECT_GT(task->GetStartTime(), 0) << "its next run";
+    EXPECT_EQ(pass(), std::vector<int>{}) << "nothing changed";
+
+    // The task written back disabled (as Disable Task does): the row follows on the next pass.
+    kestrel::Array<SchedulerTask> listed;
+    ASSERT_TRUE(scheduler().getTasks(listed));
+    SchedulerTask disabled = *jobtasks::FindScheduledTask(listed, u"T1");
+    disabled.setDisabledReason(SchedulerTask::DisabledUserDisabled);
+    scheduler().addTask(disabled);
+    EXPECT_EQ(pass(), std::vector<int>{CJobRecord::RefreshJobWindowMessage});
+    EXPECT_EQ(task->GetDetails().disabledReason, SchedulerTask::DisabledUserDisabled);
+
+    setTasks({taskItem("T1", "/Protocols/Demo/My Flow", "0 30 8 ? * 2 *", "USER_DISABLED"),
+              taskItem("T3", "/Protocols/New", "0 0 6 * * ? *")});
+    EXPECT_EQ(pass(), std::vector<int>{CJobMonitor::FillJobsReportMessage}) << "a new task";
+    EXPECT_EQ(rows(), "T1=-1;T3=-1;qnc-1=6;");
+
+    scheduler().deleteTask(u"T3");
+    EXPECT_EQ(pass(), std::vector<int>{CJobMonitor::FillJobsReportMessage}) << "a task gone";
+    EXPECT_EQ(rows(), "T1=-1;qnc-1=6;");
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().designer.deletedTasks, std::vector<std::string>{"T3"});
+    }
+
+    // Tasks hidden: their rows go, and the tasks the scheduler still lists are no reason to fetch
+    // the whole list at every pass.
+    posts.clear();
+    monitor->RunPass(false, false, nullptr);
+    list.Fill(monitor->TakePending(), monitor->TakePendingTasks(), nullptr, false, nullptr);
+    EXPECT_EQ(rows(), "qnc-1=6;");
+    posts.clear();
+    monitor->RunPass(false, false, nullptr);
+    EXPECT_EQ(posts, std::vector<int>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QtGui/QClipboard>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -35,7 +36,13 @@
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "zqcore/Settings.h"
+#include "appframe/FileDialog.h"
+#include <fstream>
+#include <sstream>
 #include "jobs/ui/JobShareDlg.h"
+#include "jobs/ui/JobScheduleDlg.h"
+#include "jobs/model/NBExchange.h"
+#include "kestrel/Constants.h"
 
 namespace {
 
@@ -171,7 +178,7 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     });
     choosing.start();
     Q_EMIT report->customContextMenuRequested(onName(report, row->child(1)));
-    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Copy Url");
+    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Open With...,Save As...,Copy Url");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://results.invalid/jobs/JOB-1/sorted%20rows.csv");
 }
 
@@ -336,6 +343,232 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
         EXPECT_EQ(services.server.scenario().jobs.count("qnc-7"), 0u) << "released on the server";
     }
     appframe::MessageBox::setAnswerer(previous);
+}
+
+// A scheduled task of the user is a row of its own, whose menu disables it, edits its schedule in
+// the schedule dialog filled from the task, and deletes it on the scheduler.
+TEST_F(JobPaneTest, AScheduledTasksRowDisablesEditsAndDeletesTheTask) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().settings.push_back({"ROOT", services.server.url("")});
+        services.server.scenario().designer.schedulerTasks["u"] = {
+            "<qn:TaskName>T1</qn:TaskName><qn:TaskSpec>/Protocols/Demo/My Flow</qn:TaskSpec><qn:TriggerType>Cron"
+            "</qn:TriggerType><qn:TriggerSpec>0 30 8 ? * 2-4,6 *</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType>"};
+    }
+    services.connection->LoadServerSettings();
+    services.connection->SetState(2);
+    services.connection->SetUserName(u"u");
+    services.connection->SetHasScheduledTasks(true);
+    services.connection->GetPermissionSet().put(kestrel::WideString(VLT_ScheduleJobsPermission), true);
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.button(QMessageBox::Yes)->click();
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const auto added = [this](const std::string& field) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const auto& tasks = services.server.scenario().designer.addedTasks;
+        for (const auto& [name, value] : tasks.empty() ? std::vector<std::pair<std::string, std::string>>() : tasks.back()) {
+            if (name == field) {
+                return value;
+            }
+        }
+        return std::string("<none>");
+    };
+    jobs()->SetShowScheduledTasks(true);
+    ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Weekly"; })) << lines();
+    {
+        QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
+        EXPECT_EQ(row->background(CJobPane::NameColumn).color(), QColor(153, 255, 255));
+        EXPECT_EQ(row->text(CJobPane::ClientTypeColumn).toStdString(), "Scheduler");
+    }
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Enable Task"))) << "it is enabled";
+
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Disable Task")));
+    ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Disabled: USER_DISABLED"; })) << lines();
+    EXPECT_EQ(added("$disabled"), "USER_DISABLED");
+    EXPECT_EQ(added("$name"), "T1");
+
+    // Edit: the dialog shows the task's weekly schedule; OK sends it back unchanged but for the expiry.
+    std::string title;
+    bool weekly = false;
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CJobScheduleDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        answering.stop();
+        title = dialog->windowTitle().toStdString();
+        weekly = qobject_cast<QRadioButton*>(dialog->GetDlgItem(CJobScheduleDlg::IDC_WEEKLY))->isChecked();
+        dialog->OnOK();
+    });
+    answering.start();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Enable Task")));
+    ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Weekly"; })) << lines();
+    EXPECT_EQ(added("$disabled"), "NONE");
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Edit...")));
+    ASSERT_TRUE(waitUntil([&] { return !title.empty() && added("$triggerspec") == "0 30 8 ? * 2-4,6 *"; }))
+        << title << " " << added("$triggerspec");
+    EXPECT_EQ(title, "Schedule 'My Flow'");
+    EXPECT_TRUE(weekly);
+    EXPECT_EQ(added("$protocol"), "/Protocols/Demo/My Flow");
+
+    boxes.clear();
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Delete")));
+    ASSERT_TRUE(waitUntil([this] { return lines().empty(); })) << lines();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Are you sure you want to delete the scheduled task for 'My Flow'?"});
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        EXPECT_EQ(services.server.scenario().designer.deletedTasks, std::vector<std::string>{"T1"});
+    }
+    appframe::MessageBox::setAnswerer(previous);
+}
+
+// A result file's menu saves a copy where the user chooses and opens a copy with the desktop's
+// application; a page offers neither, a value only its copy.
+TEST_F(JobPaneTest, AResultFileIsSavedAsAndOpenedWith) {
+    const std::string address = services.server.url("/jobs/qnc-7/rows.csv");
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().settings.push_back({"ROOT", services.server.url("")});
+        services.server.scenario().addresses["/jobs/qnc-7/rows.csv"] = "a,b\n1,2\n";
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"3"}}, {"ResultFiles", {address, services.server.url("/jobs/qnc-7/report.html")}}};
+    }
+    services.connection->LoadServerSettings();
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("saved.csv"));
+    QString proposed;
+    const appframe::FileDialog::Answerer previous = appframe::FileDialog::setAnswerer([&](const QFileDialog& dialog) {
+        proposed = dialog.windowTitle() + QLatin1Char('|') + dialog.selectedFiles().value(0).section(QLatin1Char('/'), -1);
+        return std::optional<QStringList>(QStringList{target});
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const std::string listed = "qnc-7: Finished\n  value: Rows : 3\n  link: rows.csv\n  link: report.html";
+    ASSERT_TRUE(waitUntil([&] { return lines() == listed; })) << lines();
+    const auto fileText = [](const QString& path) {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("rows.csv"), QStringLiteral("Save As...")));
+    EXPECT_TRUE(waitUntil([&] { return fileText(target) == "a,b\n1,2\n"; })) << fileText(target);
+    EXPECT_EQ(proposed.toStdString(), "Save As|rows.csv");
+
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("rows.csv"), QStringLiteral("Open With...")));
+    EXPECT_TRUE(waitUntil([this] { return !desktop.opened.empty(); }));
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].substr(desktop.opened[0].rfind('/') + 1), "rows.csv");
+    EXPECT_EQ(fileText(QString::fromStdString(desktop.opened[0])), "a,b\n1,2\n") << "the copy the desktop opens";
+
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("report.html"), QStringLiteral("Save As...")));
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("report.html"), QStringLiteral("Open With...")));
+    EXPECT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("report.html"), QStringLiteral("Copy Url")));
+    EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("Rows : 3"), QStringLiteral("Copy Url")));
+    ASSERT_TRUE(jobs()->ChooseRowMenuItem(QStringLiteral("Rows : 3"), QStringLiteral("Copy Data")));
+    EXPECT_TRUE(waitUntil([] { return !QGuiApplication::clipboard()->text().isEmpty() &&
+                                      QGuiApplication::clipboard()->text() != QStringLiteral("x"); }));
+    appframe::FileDialog::setAnswerer(previous);
+}
+
+// A click on a job's row that no window shows opens the job's protocol in a new window that holds
+// the job; a job whose protocol the server does not give is offered for removal.
+TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        for (const char* id : {"qnc-7", "qnc-8"}) {
+            standin::Job& job = services.server.scenario().jobs[id];
+            job.id = id;
+            job.statuses = {6};
+            job.infoFromResults = true;
+            job.results = {{"Rows", {"3"}}};
+        }
+        services.server.scenario().jobs["qnc-7"].protocolXml =
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\">"
+            "<vlt:component name=\"qnc-7\"/></vlt:data>";
+    }
+    std::vector<std::string> boxes;
+    const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.button(QMessageBox::No)->click();
+    });
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const std::string both = "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3";
+    ASSERT_TRUE(waitUntil([&] { return lines() == both; })) << lines();
+    QTreeWidget* report = jobs()->GetReport();
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, onName(report, report->topLevelItem(0)));
+    ASSERT_TRUE(waitUntil([this] { return frame.GetMdiArea().subWindowList().size() == 1; }));
+    auto* doc = dynamic_cast<CWyvNetDoc*>(frame.GetDocumentTemplates().front()->documents().front());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->title().toStdString(), "qnc-7");
+    ASSERT_NE(doc->GetJobRecord(), nullptr);
+    EXPECT_EQ(DocumentTest::narrow(doc->GetJobRecord()->GetJobId()), "qnc-7") << "the window holds the job";
+    EXPECT_EQ(doc->GetJobRecord()->GetStatus(), 6);
+    EXPECT_EQ(lines(), "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3")
+        << "the window's row takes the job's place: one row a job";
+    EXPECT_TRUE(boxes.empty());
+
+    const QTreeWidgetItem* other = nullptr;
+    for (int i = 0; i < report->topLevelItemCount(); ++i) {
+        if (report->topLevelItem(i)->text(CJobPane::NameColumn) == QStringLiteral("qnc-8")) {
+            other = report->topLevelItem(i);
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, onName(report, const_cast<QTreeWidgetItem*>(other)));
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "Unable to open job qnc-8.  To remove the job press Yes.  To keep the job press No."});
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+    EXPECT_NE(lines().find("qnc-8: Finished"), std::string::npos) << "kept: the user answered No";
+    appframe::MessageBox::setAnswerer(previous);
+}
+
+// The developer dashboard (command 33974, offered when the server names a publication server)
+// opens the server's developer page in the browser.
+TEST_F(JobPaneTest, TheDashboardOpensTheServersDeveloperPage) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().settings.push_back({"ROOT", services.server.url("")});
+    }
+    services.connection->LoadServerSettings();
+    CNBExchange::GoToDashboard(services.connection.get(), &frame);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0], services.server.url("") + "/developer/");
 }
 
 // A result's address that is no web address is refused with a message and never reaches the desktop.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QFileDialog>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -20,6 +22,18 @@
 #include "jobs/model/JobMenuRules.h"
 #include "jobs/model/JobMonitor.h"
 #include "jobs/ui/JobShareDlg.h"
+#include "jobs/ui/JobScheduleDlg.h"
+#include "jobs/model/ScheduledTasks.h"
+#include "jobs/model/ResultFileCopy.h"
+#include "appframe/FileDialog.h"
+#include "zqcore/VltDir.h"
+#include "jobs/model/ProtocolRunner.h"
+#include "Xylem/XMLReaderFunctions.h"
+#include "kestrel/iComponentInfo.h"
+#include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/OptionsDlg.h"
+#include "zqbaseclient/SchedulerServiceClient.h"
+#include "zqcore/Regex.h"
 #include "appframe/MessageBox.h"
 #include "zqbaseclient/AuthUtils.h"
 #include "zqbaseclient/PropertyCollection.h"
@@ -49,6 +63,12 @@
 namespace {
 
 constexpr const char16_t* kJobPaneClass = u"CJobPane";
+
+bool MayScheduleJobs(CQNServerConnection* connection) {
+    return connection != nullptr &&
+           connection->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) !=
+               connection->GetPermissionSet().end();
+}
 
 // The information the pane asks of a job whose row it refreshes.
 kestrel::Array<kestrel::WideString> shortRequest() {
@@ -220,6 +240,7 @@ void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
                 // A result has no status: its name takes the whole row, so that it is not cut.
                 child->setFirstColumnSpanned(true);
                 child->setText(NameColumn, appframe::toQString(result.text));
+                child->setData(NameColumn, RawRole, appframe::toQString(result.raw));
                 if (!result.file) {
                     continue;
                 }
@@ -243,7 +264,17 @@ void CJobPane::OnUpdateJobResults(CJobRecord* record) {
         const auto job = std::find_if(jobs.begin(), jobs.end(), [record](const Job& j) { return j.record == record; });
         if (job == jobs.end() && m_connection.get() != nullptr) {
             for (const CJobList::Row& row : m_serverJobs.GetRows()) {
-                if (row.get() == record) {
+                if (row.get() == record && record->GetKind() == CJobRecord::ScheduledTask) {
+                    // A task's row: its schedule and state as the scheduler lists it now.
+                    const appframe::WaitCursor wait;
+                    SchedulerTask task;
+                    jobtasks::TaskEntry entry;
+                    if (FetchTask(*record, task) &&
+                        jobtasks::SetScheduledTaskInfo(task, m_connection->GetServerTimeZoneDifference(), nullptr, entry)) {
+                        record->SetStartTime(entry.startTime);
+                        record->SetupColumns(jobtasks::DetailsOf(entry), nullptr, false);
+                    }
+                } else if (row.get() == record) {
                     const RemoteRunnerHolder holder(m_connection.get());
                     CRunnerSoap& runner = holder.runner();
                     const kestrel::WideString jobId = record->GetJobId();
@@ -307,6 +338,9 @@ void CJobPane::OnItemClicked(QTreeWidgetItem* item, int column) {
         const bool onName = item != nullptr && (column == NameColumn || item->isFirstColumnSpanned());
         const QString address = onName ? item->data(NameColumn, AddressRole).toString() : QString();
         if (address.isEmpty()) {
+            if (item != nullptr && item->parent() == nullptr) {
+                LoadSelectedJob(RecordOf(item));
+            }
             return;
         }
         if (item->parent() != nullptr) {
@@ -335,6 +369,11 @@ void CJobPane::CreateMonitorThread() {
         if (m_worker.isRunning()) {
             return;
         }
+        // The timer tries again every 5 s: a pane made before the log-on starts its monitor once
+        // there is a primary server.
+        if (!m_restartTimer->isActive()) {
+            m_restartTimer->start();
+        }
         if (m_monitor == nullptr) {
             CQNServerConnection* primary = iWyvNetDocServices::Get().GetPrimaryServerConnection();
             if (primary == nullptr) {
@@ -352,9 +391,6 @@ void CJobPane::CreateMonitorThread() {
             });
         }
         m_worker.start([this](std::stop_token stop) { MonitorRunningApps(stop); });
-        if (!m_restartTimer->isActive()) {
-            m_restartTimer->start();
-        }
     });
 }
 
@@ -367,6 +403,8 @@ void CJobPane::MonitorRunningApps(std::stop_token stop) {
             filter = m_filter;
             showTasks = m_showTasks;
         }
+        // The permission is the session's: a pane made before the log-on learns it here.
+        showTasks = showTasks && MayScheduleJobs(m_connection.get());
         m_monitor->RunPass(filter, showTasks, [&stop] { return stop.stop_requested(); });
         std::unique_lock<std::mutex> lock(m_wakeLock);
         m_wake.wait_for(lock, stop, std::chrono::milliseconds(MonitorPeriodMs), [this] { return m_pollNow; });
@@ -412,7 +450,7 @@ void CJobPane::SetShowScheduledTasks(bool show) {
 
 bool CJobPane::IsShowingScheduledTasks() const {
     std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
-    return m_showTasks;
+    return m_showTasks && MayScheduleJobs(iWyvNetDocServices::Get().GetPrimaryServerConnection());
 }
 
 namespace {
@@ -421,12 +459,6 @@ kestrel::WideString ReportStateKey() {
     kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
     key += u"\\JobsWindow_ReportControl";
     return key;
-}
-
-bool MayScheduleJobs(CQNServerConnection* connection) {
-    return connection != nullptr &&
-           connection->GetPermissionSet().find(kestrel::WideString(VLT_ScheduleJobsPermission)) !=
-               connection->GetPermissionSet().end();
 }
 
 }  // namespace
@@ -442,7 +474,8 @@ void CJobPane::LoadReportState() {
         }
         std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
         m_filter = filter == 1;
-        m_showTasks = tasks == 1 && MayScheduleJobs(iWyvNetDocServices::Get().GetPrimaryServerConnection());
+        // Applied while the user may schedule jobs (the monitor asks at each pass).
+        m_showTasks = tasks == 1;
     });
 }
 
@@ -482,7 +515,7 @@ void CJobPane::FillReport() {
     appframe::Application* application = appframe::Application::instance();
     const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
     appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
-    m_serverJobs.Fill(m_monitor->TakePending(), &m_connection->InitializeClientTypeMap(), false,
+    m_serverJobs.Fill(m_monitor->TakePending(), m_monitor->TakePendingTasks(), &m_connection->InitializeClientTypeMap(), false,
                       [dispatcher, target](int message, CJobRecord* record) {
                           if (dispatcher != nullptr) {
                               dispatcher->post(target, MonitorPost{message, record});
@@ -559,17 +592,24 @@ jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQ
 void CJobPane::ShowRowMenu(const QPoint& at) {
     kestrel::guardedCatch(kJobPaneClass, u"OnReportContextMenu", [&] {
         QTreeWidgetItem* item = m_report->itemAt(at);
-        const QString address = item != nullptr ? item->data(NameColumn, AddressRole).toString() : QString();
-        if (!address.isEmpty()) {
-            // A result file: open it or copy its address.
+        if (item != nullptr && item->parent() != nullptr) {
+            // A result row: its job's row becomes the current one.
+            if (RecordOf(item->parent()) == nullptr) {
+                return;
+            }
+            m_report->setCurrentItem(item->parent());
+            const ResultChoice result = ResultChoiceOf(item);
             QMenu menu(this);
-            QAction* open = menu.addAction(QStringLiteral("Open"));
-            QAction* copy = menu.addAction(QStringLiteral("Copy Url"));
+            for (const jobmenu::Item& entry : ResultMenuItems(result)) {
+                QAction* action = menu.addAction(appframe::toQString(entry.text));
+                action->setData(entry.id);
+                if (entry.id == jobmenu::OpenResult) {
+                    menu.setDefaultAction(action);
+                }
+            }
             QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
-            if (chosen == open) {
-                ShellExec(appframe::toWideString(address));
-            } else if (chosen == copy) {
-                QGuiApplication::clipboard()->setText(address);
+            if (chosen != nullptr) {
+                RunResultCommand(result, chosen->data().toInt());
             }
             return;
         }
@@ -579,7 +619,7 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
         }
         m_report->setCurrentItem(item);
         QMenu menu(this);
-        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+        for (const jobmenu::Item& entry : RowMenuItems(item, *record)) {
             if (entry.id == jobmenu::Separator) {
                 menu.addSeparator();
                 continue;
@@ -596,13 +636,20 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
 }
 
 bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
+    bool rowNamed = false;
+    for (int i = 0; i < m_report->topLevelItemCount() && !rowNamed; ++i) {
+        rowNamed = m_report->topLevelItem(i)->text(NameColumn) == name && RecordOf(m_report->topLevelItem(i)) != nullptr;
+    }
+    if (!rowNamed) {
+        return ChooseResultMenuItem(name, text);
+    }
     for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_report->topLevelItem(i);
         CJobRecord* record = item->text(NameColumn) == name ? RecordOf(item) : nullptr;
         if (record == nullptr) {
             continue;
         }
-        for (const jobmenu::Item& entry : jobmenu::JobRowMenu(MenuRowOf(item, *record, ConnectionOf(record)))) {
+        for (const jobmenu::Item& entry : RowMenuItems(item, *record)) {
             if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
                 m_report->setCurrentItem(item);
                 const int command = entry.id;
@@ -619,8 +666,19 @@ bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
     return false;
 }
 
+std::vector<jobmenu::Item> CJobPane::RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const {
+    if (record.GetKind() == CJobRecord::ScheduledTask) {
+        return jobmenu::TaskRowMenu(record.GetDetails().disabledReason,
+                                    m_connection.get() != nullptr && m_connection->IsIntegratedLogOn());
+    }
+    return jobmenu::JobRowMenu(MenuRowOf(item, record, ConnectionOf(&record)));
+}
+
 void CJobPane::RunRowCommand(CJobRecord* record, int command) {
     switch (command) {
+        case jobmenu::EditTask: OnScheduledTaskEdit(record); break;
+        case jobmenu::EnableTask: OnScheduledTaskEnable(record); break;
+        case jobmenu::DeleteTask: OnScheduledTaskDelete(record); break;
         case jobmenu::DeleteJob: OnJobRemove(record); break;
         case jobmenu::ShareJob: OnJobShare(record); break;
         case jobmenu::ExpandResults:
@@ -813,4 +871,316 @@ void CJobPane::OnJobRemoveAllNonOpen() {
         }
         MarkJobsOverLimit();
     });
+}
+
+namespace {
+
+// A command's error is shown, as the user asked for the command.
+template <typename Body>
+void RunShownCommand(const char16_t* method, Body&& body) {
+    try {
+        body();
+    } catch (kestrel::Exception& error) {
+        error.appendCaughtClass(kJobPaneClass, method);
+        ::ShowExceptionDialog(error);
+    }
+}
+
+CSchedulerServiceClient SchedulerOf(CQNServerConnection& connection) {
+    kestrel::WideString session;
+    connection.GetSessionID(session);
+    return CSchedulerServiceClient(session.c_str(), connection.GetRootAddress().c_str(), connection.GetUserName().c_str());
+}
+
+}  // namespace
+
+void CJobPane::PostToPane(int message, CJobRecord* record) {
+    if (appframe::Application* application = appframe::Application::instance()) {
+        application->dispatcher().post(application->dispatcher().targetOf(this), MonitorPost{message, record});
+    }
+}
+
+bool CJobPane::FetchTask(const CJobRecord& record, SchedulerTask& task) const {
+    if (m_connection.get() == nullptr || m_connection->GetState() != 2 || record.GetKind() != CJobRecord::ScheduledTask) {
+        return false;
+    }
+    kestrel::Array<SchedulerTask> tasks;
+    SchedulerOf(*m_connection).getTasks(tasks);
+    const kestrel::WideString id = record.GetJobId();
+    const SchedulerTask* found = jobtasks::FindScheduledTask(tasks, id.c_str());
+    if (found == nullptr) {
+        return false;
+    }
+    task = *found;
+    return true;
+}
+
+void CJobPane::OnScheduledTaskEdit(CJobRecord* record) {
+    RunShownCommand(u"OnScheduledTaskEdit", [&] {
+        SchedulerTask task;
+        if (!IsKnownRecord(record) || !FetchTask(*record, task)) {
+            return;
+        }
+        const CJobRecord::Details details = record->GetDetails();
+        CJobScheduleDlg dialog(details.protocolName, m_connection->GetServerTimeZoneDifference(), this);
+        dialog.setWindowTitle(appframe::toQString(jobtasks::EditTitle(details.protocolName)));
+        dialog.SetCronEntry(task);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return;
+        }
+        dialog.SendTaskToServer(&task, task.getProtocol().c_str(), *m_connection);
+        PostToPane(CJobRecord::UpdateJobResultsMessage, record);
+    });
+}
+
+void CJobPane::OnScheduledTaskEnable(CJobRecord* record) {
+    RunShownCommand(u"OnScheduledTaskEnable", [&] {
+        SchedulerTask task;
+        if (!IsKnownRecord(record) || !FetchTask(*record, task)) {
+            return;
+        }
+        const CJobRecord::Details details = record->GetDetails();
+        std::int32_t reason = details.disabledReason;
+        switch (jobtasks::EnableTask(details.disabledReason, task.getDisabledReason(), reason)) {
+            case jobtasks::EnableStep::LogOnAgain:
+                COptionsDlg::ChangeLoginUser(false, jobtasks::LogOnAgainPrompt().c_str(), false);
+                return;
+            case jobtasks::EnableStep::Refresh: TriggerWorkerThreads(); return;
+            case jobtasks::EnableStep::Change: break;
+        }
+        task.setDisabledReason(reason);
+        SchedulerOf(*m_connection).addTask(task);
+        record->UpdateSchedulerStatus(reason, details.taskFrequency);
+        Populate();
+    });
+}
+
+void CJobPane::OnScheduledTaskDelete(CJobRecord* record) {
+    RunShownCommand(u"OnScheduledTaskDelete", [&] {
+        if (!IsKnownRecord(record) || record->GetKind() != CJobRecord::ScheduledTask) {
+            return;
+        }
+        const QString question = appframe::toQString(jobtasks::DeleteTaskQuestion(record->GetDetails().protocolName));
+        if (appframe::MessageBox(QString(), question, QMessageBox::Yes | QMessageBox::No, appframe::MessageIcon::Question)
+                .exec(this)
+                .button != QMessageBox::Yes) {
+            return;
+        }
+        if (m_connection.get() == nullptr || m_connection->GetState() != 2) {
+            return;
+        }
+        const kestrel::WideString id = record->GetJobId();
+        SchedulerOf(*m_connection).deleteTask(id.c_str());
+        m_serverJobs.Remove(record);
+        Populate();
+        m_report->setCurrentItem(nullptr);
+        m_report->setFocus();
+    });
+}
+
+CJobPane::ResultChoice CJobPane::ResultChoiceOf(const QTreeWidgetItem* item) {
+    return ResultChoice{item->data(NameColumn, AddressRole).toString(), item->data(NameColumn, RawRole).toString(),
+                        item->text(NameColumn)};
+}
+
+std::vector<jobmenu::Item> CJobPane::ResultMenuItems(const ResultChoice& result) {
+    return jobmenu::ResultRowMenu(!result.address.isEmpty(), appframe::toWideString(result.text));
+}
+
+bool CJobPane::ChooseResultMenuItem(const QString& name, const QString& text) {
+    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_report->topLevelItem(i);
+        for (int j = 0; j < row->childCount(); ++j) {
+            if (row->child(j)->text(NameColumn) != name || RecordOf(row) == nullptr) {
+                continue;
+            }
+            const ResultChoice result = ResultChoiceOf(row->child(j));
+            for (const jobmenu::Item& entry : ResultMenuItems(result)) {
+                if (appframe::toQString(entry.text) == text) {
+                    m_report->setCurrentItem(row);
+                    const int command = entry.id;
+                    QTimer::singleShot(0, this, [this, result, command] { RunResultCommand(result, command); });
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
+    RunShownCommand(command == jobmenu::SaveResultAs ? u"OnJobResultsSaveAs" : u"OnJobResultsOpenWith", [&] {
+        switch (command) {
+            case jobmenu::OpenResult: ShellExec(appframe::toWideString(result.address)); return;
+            case jobmenu::CopyResultUrl: QGuiApplication::clipboard()->setText(result.raw); return;
+            case jobmenu::SaveResultAs: {
+                QFileDialog dialog(this, QStringLiteral("Save As"), QDir::currentPath(), QStringLiteral("All Files (*)"));
+                dialog.setAcceptMode(QFileDialog::AcceptSave);
+                dialog.selectFile(appframe::toQString(jobresults::LocalCopyName(appframe::toWideString(result.text))));
+                const QStringList files = appframe::FileDialog::exec(dialog);
+                if (files.isEmpty()) {
+                    return;
+                }
+                const appframe::WaitCursor wait;
+                jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address),
+                                           appframe::toWideString(files.front()));
+                return;
+            }
+            case jobmenu::OpenResultWith: {
+                // Fetched into the user's own temporary folder, then handed (as one path, never
+                // through a shell) to the desktop's default application for its type.
+                kestrel::WideString folder;
+                zqVltDir::GetUserTempDirectory(folder);
+                kestrel::WideString path = folder;
+                path += u"/";
+                path += jobresults::LocalCopyName(appframe::toWideString(result.text));
+                {
+                    const appframe::WaitCursor wait;
+                    jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path);
+                }
+                CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), path.c_str(), false, false);
+                return;
+            }
+            default: return;
+        }
+    });
+}
+
+namespace {
+
+kestrel::Array<kestrel::WideString> fullJobRequest() {
+    kestrel::Array<kestrel::WideString> fields;
+    for (const char16_t* field : {VLT_JobInfo, VLT_JobResults, VLT_JobStats, VLT_JobErrors, VLT_JobProtocol,
+                                  VLT_JobParameters, VLT_JobAccess}) {
+        fields.add(kestrel::WideString(field));
+    }
+    return fields;
+}
+
+constexpr int kResolveJobReferences = 254;
+
+}  // namespace
+
+bool CJobPane::LoadSelectedJob(CJobRecord* record) {
+    bool loaded = false;
+    kestrel::guardedCatch(kJobPaneClass, u"LoadSelectedJob", [&] {
+        if (record == nullptr || record->GetKind() == CJobRecord::ScheduledTask) {
+            return;
+        }
+        if (CWyvNetDoc* doc = DocumentOf(record)) {
+            for (appframe::View* view : doc->views()) {
+                for (QWidget* up = view; up != nullptr; up = up->parentWidget()) {
+                    if (auto* frameWindow = qobject_cast<QMdiSubWindow*>(up)) {
+                        if (frameWindow->mdiArea() != nullptr) {
+                            frameWindow->mdiArea()->setActiveSubWindow(frameWindow);
+                        }
+                        loaded = true;
+                        return;
+                    }
+                }
+            }
+            return;
+        }
+        const appframe::WaitCursor wait;
+        loaded = OpenJob(record, false) != nullptr;
+    });
+    return loaded;
+}
+
+CWyvNetDoc* CJobPane::OpenJob(CJobRecord* record, bool quiet) {
+    CWyvNetDoc* opened = nullptr;
+    kestrel::guardedCatch(kJobPaneClass, u"OpenJob", [&] {
+        if (!IsKnownRecord(record) || record->GetKind() == CJobRecord::ScheduledTask || !m_opener ||
+            m_connection.get() == nullptr) {
+            return;
+        }
+        kestrel::WideString endpoint = record->GetEndpoint();
+        if (endpoint.isEmpty()) {
+            m_connection->GetEndpoint(VLT_RUNNERENDPOINT, endpoint);
+        }
+        const kestrel::WideString jobId = record->GetJobId();
+        CSoapBase::JOBINFO info;
+        bool usable = false;
+        {
+            const RemoteRunnerHolder holder(m_connection.get());
+            CRunnerSoap& runner = holder.runner();
+            runner.SetEndpoint(endpoint.c_str());
+            if (!runner.soapServerIsConnected()) {
+                return;
+            }
+            usable = runner.GetJobInfoEx(jobId.c_str(), fullJobRequest(), info) && !info.protocolName.isEmpty() &&
+                     !info.jobID.isEmpty() && info.protocolXML.getSize() > 0;
+            if (!usable && !quiet) {
+                const kestrel::WideString name = CJobRecord::GetDisplayName(record->GetDetails().protocolName);
+                kestrel::WideString question;
+                question.format(u"Unable to open job %ls.  To remove the job press Yes.  To keep the job press No.",
+                                name.c_str() != nullptr ? name.c_str() : u"");
+                if (appframe::MessageBox(QString(), appframe::toQString(question), QMessageBox::Yes | QMessageBox::No,
+                                         appframe::MessageIcon::Question)
+                        .exec(this)
+                        .button == QMessageBox::Yes) {
+                    runner.ReleaseJob(jobId.c_str());
+                    m_serverJobs.Remove(record);
+                    MarkJobsOverLimit();
+                }
+            }
+        }
+        if (!usable) {
+            return;
+        }
+        kestrel::ObjPtr<kestrel::CXMLReaderFunctions> reader(kestrel::CXMLReaderFunctions::newInstance());
+        reader->SetReferenceResolutionHandling(kResolveJobReferences, m_connection.get());
+        kestrel::Ptr<kestrel::CountedObject> object;
+        reader->ReadXMLFromBuffer(info.protocolXML, object, false, true, nullptr);
+        auto* protocol = object.get() != nullptr
+                             ? static_cast<kestrel::iComponentInfo*>(object->findAs(kestrel::iComponentInfo::Tag()))
+                             : nullptr;
+        if (protocol == nullptr) {
+            throw kestrel::Exception(u"Cannot dereference a NULL pointer");
+        }
+        if (info.parametersXML.getSize() > 0) {
+            // The job's parameters are written with the job id as their secret.
+            kestrel::ObjPtr<kestrel::CXMLReaderFunctions> parameters(kestrel::CXMLReaderFunctions::newInstance());
+            parameters->SetEncryptionSecretW(jobId.c_str());
+            kestrel::Ptr<kestrel::CountedObject> values;
+            parameters->ReadXMLFromBuffer(info.parametersXML, values, false, true, nullptr);
+            const auto* collection = values.get() != nullptr ? static_cast<const kestrel::iPropertyCollection*>(
+                                                                   values->findAs(kestrel::iPropertyCollection::Tag()))
+                                                             : nullptr;
+            kestrel::iPropertyCollection* target = protocol->getParameterValues();
+            for (std::uint32_t i = 0; collection != nullptr && target != nullptr && i < collection->getSize(); ++i) {
+                const kestrel::iProperty* value = collection->get(i);
+                if (kestrel::iProperty* held = target->find(value->getName())) {
+                    held->setValue(value->getRawValue());
+                } else {
+                    target->define(value->getName(), value->getRawValue(), 0);
+                }
+            }
+        }
+        protocol->ConvertErrorHandlingParamsForUIDisplay();
+        CWyvNetDoc* doc = m_opener(protocol, CJobRecord::GetDisplayName(CJobRecord::LastNamePart(info.protocolName)));
+        if (doc == nullptr) {
+            return;
+        }
+        // The window follows the job as its own run would.
+        CProtocolRunner& runner = doc->GetProtocolRunner();
+        CJobRecord* own = doc->GetJobRecord();
+        if (own != nullptr) {
+            own->SetJobId(info.jobID.c_str());
+            own->SetEndpoint(endpoint.c_str());
+            own->SetStartTime(info.startTime);
+            own->SetResults(info.results.get());
+            own->SetJobName(info.protocolName.c_str());
+            own->SetSharing(info.sharedUsers, info.sharedFiles);
+            own->SetStatus(info.status, false);
+        }
+        doc->GetStatusData().SetJob(info.jobID.c_str(), endpoint.c_str());
+        if (own != nullptr && kestrel::util::isRunningClientStats(kestrel::JobStatus(info.status))) {
+            runner.StartStatsPolling(own);
+        }
+        Populate();
+        opened = doc;
+    });
+    return opened;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,10 +13,15 @@
 #include "appframe/OwnedWorker.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "jobs/model/JobList.h"
+#include "jobs/model/JobMenuRules.h"
+#include "zqbaseclient/SchedulerTask.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
 class CJobMonitor;
+namespace kestrel {
+struct iComponentInfo;
+}
 class CJobRecord;
 class CQNServerConnection;
 class CWyvNetDoc;
@@ -44,6 +50,8 @@ public:
     static constexpr int AddressRole = Qt::UserRole + 1;
     // The role of a top-level row that holds its CJobRecord.
     static constexpr int RecordRole = Qt::UserRole + 2;
+    // The role of a result row that holds what it was made from (a file's address, a value's text).
+    static constexpr int RawRole = Qt::UserRole + 3;
 
     // 1824: the job of the row has come to its end; its results are fetched.
     struct UpdateJobResults {
@@ -87,9 +95,9 @@ public:
     void SaveReportState() const;
     // No row selected (a page's window came to the front).
     void ClearJobSelection();
-    // The item of the row menu named text on the top-level row named name chosen, as a right click
-    // and a choice do (the command runs once the caller has returned). False when there is no such
-    // row or the item is missing or greyed.
+    // The item of the row menu named text on the top-level row named name (else the first result
+    // row showing name) chosen, as a right click and a choice do (the command runs once the caller
+    // has returned). False when there is no such row or the item is missing or greyed.
     bool ChooseRowMenuItem(const QString& name, const QString& text);
     // Delete (33593, also the Delete key): a running job is refused; otherwise, once the user
     // agrees, its window (if any) closes and the job is released on the server.
@@ -100,6 +108,25 @@ public:
     // Share and Set Expiration (33594): the share dialog, then the server takes the expiry and the
     // sharing.
     void OnJobShare(CJobRecord* record);
+    // A scheduled task's row (menu 661), each with the task as the scheduler lists it now (nothing
+    // when it no longer does; Delete needs only the id): Edit... (33588) the schedule dialog filled
+    // from the task, sent back on OK; Enable or Disable Task (33589); Delete (33590) once the user
+    // agrees. Errors are shown.
+    void OnScheduledTaskEdit(CJobRecord* record);
+    void OnScheduledTaskEnable(CJobRecord* record);
+    void OnScheduledTaskDelete(CJobRecord* record);
+
+    // How a job's protocol becomes a window (the frame's, set when it makes the pane): the protocol
+    // read from the job, the window's title; null when no window was made.
+    using DocumentOpener = std::function<CWyvNetDoc*(kestrel::iComponentInfo* protocol, const kestrel::WideString& title)>;
+    void SetDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
+    // A click on a job's row: its window comes to the front, or the job is opened.
+    bool LoadSelectedJob(CJobRecord* record);
+    // The job's protocol (and its parameters, read with the job id as their secret) from the server
+    // in a new window that follows the job: its state, results and, while it runs, its polling. A
+    // job that cannot be read is offered for removal unless quiet. Null for a task's row or when no
+    // window was made.
+    CWyvNetDoc* OpenJob(CJobRecord* record, bool quiet);
 
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
@@ -120,6 +147,21 @@ private:
     void ShowRowMenu(const QPoint& at);
     void ShowHeaderMenu(const QPoint& at);
     void RunRowCommand(CJobRecord* record, int command);
+    // A result row's command (menu 671) on what the row showed when it was chosen.
+    struct ResultChoice {
+        QString address;  // a file's address; empty for a value
+        QString raw;
+        QString text;
+    };
+    static ResultChoice ResultChoiceOf(const QTreeWidgetItem* item);
+    static std::vector<jobmenu::Item> ResultMenuItems(const ResultChoice& result);
+    void RunResultCommand(const ResultChoice& result, int command);
+    bool ChooseResultMenuItem(const QString& name, const QString& text);
+    // The items of the row's menu: a task's or a job's.
+    std::vector<jobmenu::Item> RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const;
+    // The row's task as the scheduler lists it; false when not logged on or no longer listed.
+    bool FetchTask(const CJobRecord& record, SchedulerTask& task) const;
+    void PostToPane(int message, CJobRecord* record);
     // The record of a top-level row, when it still is one of the pane's.
     CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
     bool IsKnownRecord(const CJobRecord* record) const;
@@ -131,6 +173,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void MonitorRunningApps(std::stop_token stop);
 
+    DocumentOpener m_opener;
     QTreeWidget* m_report = nullptr;
     bool m_initialized = false;
     CJobList m_serverJobs;

@@ -11,6 +11,9 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "appframe/MessageBox.h"
+#include "connection/model/ServerConnection.h"
+#include "kestrelCore/CatchProtocol.h"
+#include "zqbaseclient/SchedulerServiceClient.h"
 #include "appframe/Text.h"
 #include "connection/model/WyvNetUtils.h"
 #include "dialogs/controls/ui/CheckComboBox.h"
@@ -111,12 +114,29 @@ CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int server
 bool CJobScheduleDlg::OnInitDialog() {
     CQuillonBaseDlg::OnInitDialog();
     LoadWindowPos(kestrel::WideString(kPositionKey));
-    // The next whole hour, or the one after when this one is nearly over.
-    QDateTime start = QDateTime::currentDateTime();
-    start = start.addSecs(start.time().minute() >= 55 ? 7200 : 3600);
-    start.setTime(QTime(start.time().hour(), 0, 0));
-    m_date->setDate(start.date());
-    m_time->setTime(start.time());
+    if (m_loaded) {
+        // An existing task: its time; its date only when it runs once.
+        const jobschedule::Moment& when = m_choice.when;
+        m_time->setTime(QTime(when.hour, when.minute, when.second));
+        m_date->setDate(m_choice.frequency == jobschedule::OneTime ? QDate(when.year, when.month, when.day)
+                                                                   : QDate::currentDate());
+        for (int i = 0; i < 12; ++i) {
+            m_months->SetCheck(i + 1, m_choice.months[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 0; i < 31; ++i) {
+            m_daysOfMonth->SetCheck(i + 1, m_choice.daysOfMonth[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 0; i < 7; ++i) {
+            m_daysOfWeek->SetCheck(i + 1, m_choice.daysOfWeek[static_cast<std::size_t>(i)]);
+        }
+    } else {
+        // The next whole hour, or the one after when this one is nearly over.
+        QDateTime start = QDateTime::currentDateTime();
+        start = start.addSecs(start.time().minute() >= 55 ? 7200 : 3600);
+        start.setTime(QTime(start.time().hour(), 0, 0));
+        m_date->setDate(start.date());
+        m_time->setTime(start.time());
+    }
     m_frequency[m_choice.frequency - 1]->setChecked(true);
     m_expireBox->setChecked(m_expire);
     const jobschedule::ExpiryDisplay shown = jobschedule::ExpiryForDisplay(m_expiry);
@@ -164,6 +184,35 @@ void CJobScheduleDlg::ReadData() {
         m_choice.months = ChecksOf(m_months, 12);
     }
     m_expire = m_expireBox->isChecked();
+}
+
+bool CJobScheduleDlg::SetCronEntry(const SchedulerTask& task) {
+    return kestrel::guarded(u"CJobScheduleDlg", u"SetCronEntry", [&] {
+        jobtasks::LoadedTask loaded;
+        if (!jobtasks::SetCronEntry(task, m_serverOffsetMinutes, loaded)) {
+            return false;
+        }
+        m_choice = loaded.choice;
+        m_expire = loaded.expire;
+        m_expiry = loaded.expiry;
+        m_parameters = loaded.parameters;
+        m_loaded = true;
+        return true;
+    });
+}
+
+void CJobScheduleDlg::SendTaskToServer(const SchedulerTask* task, const char16_t* protocolPath,
+                                       CQNServerConnection& connection) {
+    kestrel::guarded(u"CJobScheduleDlg", u"SendTaskToServer", [&] {
+        const SchedulerTask sent =
+            jobtasks::BuildTask(task, GetCronEntry(), protocolPath, static_cast<std::uint64_t>(QDateTime::currentSecsSinceEpoch()),
+                                m_parameters.get(), m_expire, m_expiry);
+        kestrel::WideString session;
+        connection.GetSessionID(session);
+        CSchedulerServiceClient scheduler(session.c_str(), connection.GetRootAddress().c_str(),
+                                          connection.GetUserName().c_str());
+        scheduler.addTask(sent);
+    });
 }
 
 kestrel::WideString CJobScheduleDlg::GetCronEntry() const { return jobschedule::GetCronEntry(m_choice); }

@@ -7,9 +7,12 @@
 
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "jobs/model/JobScheduleRules.h"
+#include "jobs/model/ScheduledTasks.h"
 #include "kestrel/BaseString.h"
+#include "zqbaseclient/SchedulerTask.h"
 
 class CCheckComboBox;
+class CQNServerConnection;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -40,6 +43,13 @@ public:
 
     CJobScheduleDlg(const kestrel::WideString& taskName, int serverOffsetMinutes, QWidget* parent = nullptr);
 
+    // An existing task shown for editing: its schedule, days, months and expiry; false when the
+    // task has no next run (the dialog then proposes the next hour).
+    bool SetCronEntry(const SchedulerTask& task);
+    // Sends the task (a copy of task, or a new one for the protocol path) with the chosen schedule
+    // and expiry to the connection's scheduler; after IDOK. Errors pass on.
+    void SendTaskToServer(const SchedulerTask* task, const char16_t* protocolPath, CQNServerConnection& connection);
+
     kestrel::WideString GetCronEntry() const;
     std::int32_t GetFrequency() const { return m_choice.frequency; }
     bool GetExpire() const { return m_expire; }
@@ -65,6 +75,8 @@ private:
     kestrel::WideString m_taskName;
     int m_serverOffsetMinutes;
     jobschedule::Choice m_choice;
+    bool m_loaded = false;
+    kestrel::Ptr<kestrel::iPropertyCollection> m_parameters;
     std::int64_t m_scheduleSeconds = 0;
     bool m_expire = true;
     std::int64_t m_expiry = 86400;

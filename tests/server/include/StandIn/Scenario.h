@@ -44,6 +44,9 @@ struct DesignerState {
     // an entry has no list (404). Tasks added are appended as their form fields (name, value).
     std::map<std::string, std::vector<std::string>> schedulerTasks;
     std::vector<std::vector<std::pair<std::string, std::string>>> addedTasks;
+    // Tasks deleted ("DELETE ...?$name=<task>"): the names, in order; the user's item with that
+    // "qn:TaskName" leaves the list.
+    std::vector<std::string> deletedTasks;
     // CheckQuillonClientVersion: the server's verdict; unset, the canned reply answers.
     struct VersionVerdict {
         int comparison = 1;
@@ -92,6 +95,8 @@ struct Job {
     bool infoFromResults = false;
     // With infoFromResults: the job's start as "JobInfoStartTime" (seconds since 1970); -1: none.
     long long startTime = -1;
+    // With infoFromResults: the protocol the job ran, as "JobProtocolXML" (none when empty).
+    std::string protocolXml;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;
