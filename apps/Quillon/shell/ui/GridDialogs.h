@@ -40,6 +40,7 @@ public:
     // come back as the companion, without their row.
     bool EditLinkOptions(const griddialogs::LinkOptionsRequest& request, griddialogs::LinkOptionsResult& result) override;
     bool EditHtmlAttributes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    void EditFormatAndPosition(const griddialogs::FormatPositionRequest& request) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.
