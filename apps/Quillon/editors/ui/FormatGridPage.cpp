@@ -141,6 +141,7 @@ void CFormatGridPage::OnInitDialog() {
         if (m_styleSet) {
             m_list->SetStyle(m_pendingStyle);
         }
+        m_rowsShown = true;
 
         connect(qobject_cast<QToolButton*>(GetDlgItemOf(IDC_ADD)), &QToolButton::clicked, this, [this] { m_list->AddNewRow(); });
         connect(qobject_cast<QToolButton*>(GetDlgItemOf(IDC_REMOVE)), &QToolButton::clicked, this,
@@ -223,7 +224,8 @@ void CFormatGridPage::OnHtmlDocumentComplete(CHtmlCtrl&) {
 
 bool CFormatGridPage::ProcessDialogData() {
     return kestrel::guarded(kFormatPage, u"ProcessDialogData", [&] {
-        if (HasWindow() && m_list != nullptr) {
+        // A list whose rows could not be shown would write them away: the value stays as it came.
+        if (HasWindow() && m_list != nullptr && m_rowsShown) {
             Texts value;
             value.add(kestrel::WideString(CFormatGridDlg::kCurrentMarker));
             m_list->GetStrings(value);

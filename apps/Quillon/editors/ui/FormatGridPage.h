@@ -52,7 +52,7 @@ public:
     QWidget* MainControl() const override;
 
     void GetStrings(Texts& out) const { out = m_formatValue; }
-    // The current form ("700", the own rows, the style row last) when the page was shown.
+    // The current form ("700", the own rows, the style row last) when the page showed its rows.
     bool ProcessDialogData();
     void GetCurrentStyle(kestrel::WideString& style) const;
     void SetStyle(const kestrel::WideString& style);
@@ -92,6 +92,7 @@ private:
     bool m_previewComplete = true;
     kestrel::WideString m_pendingStyle;
     bool m_styleSet = false;
+    bool m_rowsShown = false;
     CFormatListCtrl* m_list = nullptr;
     CHtmlFormatPreview* m_preview = nullptr;
     QLabel* m_info = nullptr;
