@@ -1,6 +1,8 @@
 // CFormatGridDlg's services on stored format and filter values of older releases.
 #include "grids/model/FormatGridConversion.h"
 
+#include "dialogs/model/LinkOptionsRules.h"
+#include "dialogs/model/NumberFormatRules.h"
 #include "grids/model/CalculablePropertyCache.h"
 #include "kestrel/CText.h"
 #include "kestrelCore/NumberText.h"
@@ -126,4 +128,84 @@ bool CFormatGridDlg::FormatToKestrelScript(const Texts& in, Texts& out) {
         out.add(BuildConditionText(in, r));
     }
     return true;
+}
+
+namespace {
+
+constexpr std::uint32_t kShownRowSize = 3;
+constexpr std::uint32_t kPositionTexts = 20;
+
+bool isStyleRow(const CFormatGridDlg::Texts& texts, std::uint32_t r) { return same(at(texts, r), u"Style"); }
+
+}  // namespace
+
+void CFormatGridDlg::GetDisplayValue(const Texts& value, kestrel::WideString& out) {
+    if (value.getSize() == 0) {
+        return;
+    }
+    const std::uint32_t start = kestrel::compare(at(value, 0).c_str(), u"400") ? 21 : 1;
+    for (std::uint32_t r = start; r + kShownRowSize - 1 < value.getSize(); r += kShownRowSize) {
+        const kestrel::WideString name = at(value, r);
+        const kestrel::WideString text = at(value, r + 1);
+        kestrel::WideString condition = at(value, r + 2);
+        out += name;
+        out += u"=";
+        if (!text.isEmpty()) {
+            if (same(name, u"Link Options")) {
+                Texts options;
+                options.add(text);
+                out += linkoptions::GetDisplayValue(options);
+            } else if (same(name, u"Number Formatting")) {
+                out += numberformat::GetDisplayValue(text);
+            } else {
+                out += text;
+            }
+        }
+        kestrel::WideString trimmed = condition;
+        trimmed.trimLeft();
+        trimmed.trimRight();
+        if (!trimmed.isEmpty()) {
+            if (!text.isEmpty()) {
+                out += u" if ";
+            }
+            out += condition;
+        }
+        out += u"; ";
+    }
+}
+
+CFormatGridDlg::Texts CFormatGridDlg::WithoutPositionBlock(const Texts& value) {
+    if (value.getSize() == 0 || !kestrel::compare(at(value, 0).c_str(), u"400")) {
+        return value;
+    }
+    Texts out;
+    out.add(value[0]);
+    for (std::uint32_t i = 1 + kPositionTexts; i < value.getSize(); ++i) {
+        out.add(value[i]);
+    }
+    return out;
+}
+
+CFormatGridDlg::Texts CFormatGridDlg::ShownRows(const Texts& value) {
+    Texts rows;
+    bool styleDropped = false;
+    for (std::uint32_t r = 1; r < value.getSize(); r += kShownRowSize) {
+        if (!styleDropped && isStyleRow(value, r)) {
+            styleDropped = true;
+            continue;
+        }
+        for (std::uint32_t i = r; i < r + kShownRowSize && i < value.getSize(); ++i) {
+            rows.add(value[i]);
+        }
+    }
+    return rows;
+}
+
+void CFormatGridDlg::GetCurrentStyle(const Texts& value, kestrel::WideString& out) {
+    for (std::uint32_t r = 1; r < value.getSize(); r += kShownRowSize) {
+        if (isStyleRow(value, r)) {
+            out = at(value, r + 1);
+            return;
+        }
+    }
 }

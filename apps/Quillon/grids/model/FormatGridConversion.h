@@ -22,4 +22,16 @@ public:
     static kestrel::WideString BuildConditionText(const Texts& texts, std::uint32_t r);
     // Whether an operand names a data property (not quoted, no number, no calculable property).
     static bool NeedsDefinedGuard(const kestrel::WideString& text);
+
+    // The marker every value written now starts with.
+    static constexpr const char16_t* kCurrentMarker = u"700";
+    // Appends the one-line text of a format value: "name=value if condition; " per row, link
+    // options and number formats by their display texts, a condition of blanks left out.
+    static void GetDisplayValue(const Texts& value, kestrel::WideString& out);
+    // The value as the page edits it: a "400" value without the 20 position texts after its marker.
+    static Texts WithoutPositionBlock(const Texts& value);
+    // The rows a list shows: the value without its marker and without its first "Style" row.
+    static Texts ShownRows(const Texts& value);
+    // The style of the value's first "Style" row; out is left as it is when there is none.
+    static void GetCurrentStyle(const Texts& value, kestrel::WideString& out);
 };

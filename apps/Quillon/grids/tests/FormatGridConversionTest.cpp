@@ -66,6 +66,54 @@ TEST(FormatGridConversion, OlderFormatsKeepNameValueAndCondition) {
     EXPECT_FALSE(CFormatGridDlg::FormatToKestrelScript(formatTexts({u"700", u"Bold", u"True", u""}), out));
     EXPECT_EQ(out.getSize(), 0u);
     EXPECT_FALSE(CFormatGridDlg::FormatToKestrelScript(formatTexts({}), out));
+    ASSERT_TRUE(CFormatGridDlg::FormatToKestrelScript(formatTexts({u"300"}), out)) << "a marker alone is an older list";
+    EXPECT_EQ(joinedTexts(out), u"700");
+    ASSERT_TRUE(CFormatGridDlg::FormatToKestrelScript(
+        formatTexts({u"300", u"Bold", u"True", u"", u"A", u"Equals", u"", u"Font", u"Arial", u"", u"B", u"Equals", u"1"}), out));
+    EXPECT_EQ(joinedTexts(out), u"700|Bold|True||Font|Arial|B IS DEFINED AND B = 1") << "no operand: no condition";
+}
+
+TEST(FormatGridDisplay, EachRowShowsItsNameValueAndConditionWithTheSpecialTypesDisplayTexts) {
+    const struct {
+        CFormatGridDlg::Texts value;
+        std::u16string shown;
+    } cases[] = {
+        {formatTexts({u"700", u"Font Size", u"12", u"  "}), u"Font Size=12; "},
+        {formatTexts({u"700", u"Font", u"Arial", u"", u"Bold", u"True", u"Score > 5"}), u"Font=Arial; Bold=True if Score > 5; "},
+        {formatTexts({u"700", u"Font Color", u"", u"IfColor()", u"Style", u"Corporate", u""}),
+         u"Font Color=IfColor(); Style=Corporate; "},
+        {formatTexts({u"700", u"Number Formatting", u"%.2f", u""}), u"Number Formatting=2 decimal places; "},
+        {formatTexts({u"700", u"Font", u"Arial"}), u""},
+        {formatTexts({}), u""},
+    };
+    for (const auto& c : cases) {
+        kestrel::WideString out(u"");
+        CFormatGridDlg::GetDisplayValue(c.value, out);
+        EXPECT_EQ(scriptText(out), c.shown);
+    }
+    CFormatGridDlg::Texts fourHundred = formatTexts({u"400"});
+    for (int i = 0; i < 20; ++i) {
+        fourHundred.add(kestrel::WideString(u"p"));
+    }
+    fourHundred.add(kestrel::WideString(u"Bold"));
+    fourHundred.add(kestrel::WideString(u"True"));
+    fourHundred.add(kestrel::WideString(u""));
+    kestrel::WideString out(u"");
+    CFormatGridDlg::GetDisplayValue(fourHundred, out);
+    EXPECT_EQ(scriptText(out), u"Bold=True; ") << "the rows follow the position block";
+    EXPECT_EQ(joinedTexts(CFormatGridDlg::WithoutPositionBlock(fourHundred)), u"400|Bold|True|");
+}
+
+TEST(FormatGridDisplay, TheListShowsTheRowsWithoutTheMarkerAndTheFirstStyleRow) {
+    const CFormatGridDlg::Texts value =
+        formatTexts({u"700", u"Font", u"Arial", u"", u"style", u"Corporate", u"", u"Style", u"Banner", u""});
+    EXPECT_EQ(joinedTexts(CFormatGridDlg::ShownRows(value)), u"Font|Arial||Style|Banner|");
+    kestrel::WideString style(u"kept");
+    CFormatGridDlg::GetCurrentStyle(value, style);
+    EXPECT_EQ(scriptText(style), u"Corporate");
+    style = kestrel::WideString(u"kept");
+    CFormatGridDlg::GetCurrentStyle(formatTexts({u"700", u"Font", u"Arial", u""}), style);
+    EXPECT_EQ(scriptText(style), u"kept");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "lists/ui/RadarChartColorBandDlg.h"
 #include "lists/ui/RadarChartParamsDlg.h"
 #include "editors/ui/ExpressionDLG.h"
+#include "editors/ui/FormatPositionDlg.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
 #include "grids/ui/SeriesEditorDlg.h"
@@ -436,6 +437,31 @@ bool CGridDialogs::EditRadarChartColorBands(const griddialogs::ListRequest& requ
     }
     dialog.GetValues(values);
     return true;
+}
+
+// The position page is not built yet: a request for it alone opens nothing, and the position value
+// of a request for both goes back as it came.
+void CGridDialogs::EditFormatAndPosition(const griddialogs::FormatPositionRequest& request) {
+    if ((request.pageSet & CFormatPositionDlg::kFormatPage) == 0) {
+        return;
+    }
+    kestrel::iComponentInfo* component = request.node != nullptr ? request.node->GetComponentInfo() : nullptr;
+    CFormatPositionDlg dialog(request.firstPage, request.pageSet, request.connection, request.formatValues,
+                              request.positionValues, request.formatName, request.positionName, request.title,
+                              component, request.componentGuid, request.stylesheet, gridDialogParent());
+    if (request.xyScatterPlot) {
+        dialog.MarkScatterPlot();
+    }
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK || !request.apply) {
+        return;
+    }
+    griddialogs::FormatPositionApply values;
+    dialog.GetStrings(CFormatPositionDlg::kFormatPage, values.formatValues);
+    dialog.GetStrings(CFormatPositionDlg::kPositionPage, values.positionValues);
+    values.reportingDefaults = dialog.StyleChosen();
+    values.linkOptionsName = dialog.GetLinkOptionsParameter();
+    values.linkOptionsIndex = dialog.GetLinkOptionsValueIndex();
+    request.apply(values);
 }
 
 void InstallFormatEditorDialogs() {

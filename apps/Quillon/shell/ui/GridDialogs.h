@@ -44,6 +44,7 @@ public:
     void DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) override;
     bool EditRadarChartAxes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
     bool EditRadarChartColorBands(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    void EditFormatAndPosition(const griddialogs::FormatPositionRequest& request) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.

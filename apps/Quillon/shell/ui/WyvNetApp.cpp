@@ -46,6 +46,7 @@
 #include "shell/model/RegisteredExecutable.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerList.h"
+#include "connection/model/PrimaryServerData.h"
 #include "core/model/TestUtils.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "core/model/WyvNetDocServices.h"
@@ -135,6 +136,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         CProtocolDiffHelper::SetDocTemplates(nullptr);
         m_templates.reset();
         InstallGridParameterServices(nullptr);
+        CPrimaryServerData::Install(nullptr, nullptr);
         m_gridServices.reset();
         if (m_mainFrame != nullptr) {
             m_mainFrame->SetServerFileAdapter(nullptr);

@@ -3,6 +3,8 @@
 #include <QtGui/QDrag>
 
 #include "shell/ui/WyvNetApp.h"
+
+#include "connection/model/ConnectionDataSource.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "shell/model/HelpConfiguration.h"
 #include "shell/ui/ExplorerDatabaseFolders.h"
@@ -524,6 +526,8 @@ void CWyvNetApp::installSaveDialogSources() {
 void CWyvNetApp::makeDocumentTemplates() {
     m_gridServices = std::make_unique<ParameterUtilGridServices>();
     InstallGridParameterServices(m_gridServices.get());
+    // The server's option lists (format types, fonts) are read from the primary server.
+    InstallPrimaryServerData(&CClientErrorReport::Get());
     // Dropped local files are uploaded and dropped server files read through the file service.
     m_serverFileReader = std::make_unique<ServerFileReader>();
     m_mainFrame->SetServerFileAdapter(m_serverFileReader.get());
