@@ -20,6 +20,10 @@ public:
     int FindTableIndexForAlias(const kestrel::WideString&) const override { return -1; }
     kestrel::WideString LookupTableAlias(int) const override { return kestrel::WideString(u""); }
     void ReplaceInColumnNames(const kestrel::WideString&, const kestrel::WideString&) override {}
+    sqlprotocol::ConnectionSettings GetConnectionInfo() const override { return {}; }
+    void ShowMessage(const kestrel::WideString&) override {}
+    bool AskYesNo(const kestrel::WideString&) override { return false; }
+    void StoreTableAlias(int, const kestrel::WideString&) override {}
 
 private:
     kestrel::WideString m_text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kestrel/BaseString.h"
+#include "sqldesigner/model/SQLProtocolParameters.h"
 
 class iSQLBuilderOwner {
 public:
@@ -20,4 +21,12 @@ public:
     virtual kestrel::WideString LookupTableAlias(int tableIndex) const = 0;
     // The WHERE grid: every occurrence of `from` in the column of each row becomes `to`.
     virtual void ReplaceInColumnNames(const kestrel::WideString& from, const kestrel::WideString& to) = 0;
+    // The data source and log-on the designer was opened with, for the parser's own server reads.
+    virtual sqlprotocol::ConnectionSettings GetConnectionInfo() const = 0;
+    // A message box with an OK button only.
+    virtual void ShowMessage(const kestrel::WideString& text) = 0;
+    // A question with Yes and No buttons; whether Yes was chosen.
+    virtual bool AskYesNo(const kestrel::WideString& text) = 0;
+    // The dialog records the alias of the table (none when empty).
+    virtual void StoreTableAlias(int tableIndex, const kestrel::WideString& alias) = 0;
 };

@@ -242,6 +242,38 @@ TEST_F(SQLBuilderDlgUi, TheSchemaLoadsOnceAndReopeningRebuildsTheTreeFromTheCach
     EXPECT_EQ(launched(kReadSchema, "Operation").size(), 1u);
 }
 
+// A click on a table of the tree reads its columns from the server once and shows them under it,
+// led by "*" and "[All]"; a name that needs quotes is shown quoted.
+TEST_F(SQLBuilderDlgUi, ClickingATableShowsItsColumnsReadOnce) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().addresses["/results/orders.xml"] =
+            "<vlt:datadoc>" +
+            record(text("Content", "Columns") + texts("Name", {"Id", "Ship Date"}) + texts("Type", {"int", "datetime"}) +
+                   texts("Width", {"4", "8"}) + texts("IsPrimary", {"True", "False"}) +
+                   texts("IsNullable", {"False", "True"})) +
+            "</vlt:datadoc>";
+    }
+    script(kReadSchema + "|Entity Content|Orders", finished("orders"));
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    QTreeWidget& tree = *dialog.Tree();
+    tree.topLevelItem(0)->setExpanded(true);
+    QTreeWidgetItem* orders = tree.topLevelItem(0)->child(0);
+    ASSERT_EQ(orders->text(0).toStdString(), "Orders");
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(orders).center());
+    }
+    orders->setExpanded(true);
+    EXPECT_EQ(treeShape(tree), "Tables\n  Orders\n    *\n    [All]\n    Id\n    \"Ship Date\"\n"
+                               "  SALES.\"Order Details\"\n  HR.Regions\n");
+    EXPECT_EQ(launched(kReadSchema, "Operation"), (std::vector<std::string>{"All Entities", "Entity Content"}));
+    EXPECT_EQ(launched(kReadSchema, "Entity").back(), "Orders");
+    dialogtest::saveShot(dialog, "SQLBuilderDlg-columns");
+    dialog.OnCancel();
+}
+
 TEST_F(SQLBuilderDlgUi, AMissingSchemaProtocolLeavesAnEmptyTreeAndAsksNoMore) {
     script(kReadSchema + "|All Entities", failing("Unable to load protocol SB Read Schema Tables"));
     SQLBuilderDlg dialog(inputs(u"select 1"));

@@ -46,6 +46,17 @@ public:
     void SetSQLReadOnly(bool readOnly) override {
         m_calls += (m_calls.empty() ? u"" : u" ") + std::u16string(readOnly ? u"read-only" : u"writable");
     }
+    sqlprotocol::ConnectionSettings GetConnectionInfo() const override { return {}; }
+    void ShowMessage(const WideString& text) override {
+        m_calls += (m_calls.empty() ? u"" : u" ") + (u"message " + plainText(text));
+    }
+    bool AskYesNo(const WideString&) override { return false; }
+    void StoreTableAlias(int tableIndex, const WideString& alias) override {
+        std::erase_if(m_aliases, [&](const auto& kept) { return kept.second == tableIndex; });
+        if (!alias.isEmpty()) {
+            setAlias(alias.c_str(), tableIndex);
+        }
+    }
 
     std::u16string text() const { return plainText(m_text); }
     const std::u16string& calls() const { return m_calls; }
