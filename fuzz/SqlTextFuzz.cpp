@@ -24,6 +24,12 @@ public:
     void ShowMessage(const kestrel::WideString&) override {}
     bool AskYesNo(const kestrel::WideString&) override { return false; }
     void StoreTableAlias(int, const kestrel::WideString&) override {}
+    void AddTable(int) override {}
+    void DoCheck(const kestrel::WideString&, const kestrel::WideString&) override {}
+    void AddJoinLink(const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                     const kestrel::WideString&) override {}
+    void AddEntry(const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                  const kestrel::WideString&) override {}
 
 private:
     kestrel::WideString m_text;

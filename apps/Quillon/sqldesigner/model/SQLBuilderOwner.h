@@ -29,4 +29,13 @@ public:
     virtual bool AskYesNo(const kestrel::WideString& text) = 0;
     // The dialog records the alias of the table (none when empty).
     virtual void StoreTableAlias(int tableIndex, const kestrel::WideString& alias) = 0;
+    // The diagram and the WHERE grid as the translation of a text draws them: a catalogue table
+    // placed, a column's box checked, a join link between two column fields (tables by catalogue
+    // name), a WHERE row before the grid's empty last row.
+    virtual void AddTable(int tableIndex) = 0;
+    virtual void DoCheck(const kestrel::WideString& table, const kestrel::WideString& column) = 0;
+    virtual void AddJoinLink(const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                             const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) = 0;
+    virtual void AddEntry(const kestrel::WideString& column, const kestrel::WideString& type,
+                          const kestrel::WideString& op, const kestrel::WideString& value) = 0;
 };

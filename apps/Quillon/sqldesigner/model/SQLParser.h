@@ -111,6 +111,14 @@ public:
     // The alias of the table, else its name: how the statement's text names it.
     kestrel::WideString QualifierOf(int index) const;
 
+    // ---- Translation of the text into the diagram and the WHERE grid
+    // Whether the text is a statement the diagram can show; on false the message says why, or
+    // stays as given when there is no statement.
+    bool VerifySqlAsGraphical(kestrel::WideString& message);
+    // Draws the statement (tables, aliases, check marks, join links, WHERE rows) or a procedure
+    // call escape; true also for an empty text; false after a message box said what failed.
+    bool TranslateToGraphics();
+
     // ---- Statement
     const kestrel::Array<SQLClause>& GetClauses() const { return m_clauses; }
     const kestrel::WideString& GetSQLText() const { return m_sqlText; }
@@ -168,6 +176,8 @@ public:
 private:
     const SQLTableDef& tableAt(int index) const;
     int columnOf(const SQLTableDef& table, const kestrel::WideString& column) const;
+    bool findColumnOf(const kestrel::WideString& qualified, kestrel::WideString& tableName) const;
+    void translateCondition(const kestrel::WideString& condition);
 
     kestrel::WideString m_identity;
     iSQLBuilderOwner* m_owner = nullptr;

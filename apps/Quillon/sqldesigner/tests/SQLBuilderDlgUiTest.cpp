@@ -274,6 +274,40 @@ TEST_F(SQLBuilderDlgUi, ClickingATableShowsItsColumnsReadOnce) {
     dialog.OnCancel();
 }
 
+// A typed statement opens drawn once the schema is known: its table on the diagram, the text kept,
+// and a click on another table of the tree adds it to the statement.
+TEST_F(SQLBuilderDlgUi, ATypedStatementOpensDrawnAndATreeClickAddsATable) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        const std::string columns =
+            "<vlt:datadoc>" +
+            record(text("Content", "Columns") + texts("Name", {"Id"}) + texts("Type", {"int"}) + texts("Width", {"4"}) +
+                   texts("IsPrimary", {"True"}) + texts("IsNullable", {"False"})) +
+            "</vlt:datadoc>";
+        server.scenario().addresses["/results/orders.xml"] = columns;
+        server.scenario().addresses["/results/regions.xml"] = columns;
+    }
+    script(kReadSchema + "|Entity Content|Orders", finished("orders"));
+    script(kReadSchema + "|Entity Content|Regions", finished("regions"));
+    parameters->define(VLT_SQLGraphicsMode, kestrel::BooleanValue(true), 0);
+    SQLBuilderDlg dialog(inputs(u"SELECT Orders.Id\r\nFROM Orders"));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    EXPECT_EQ(dialog.GetMode(), 1);
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 1);
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders");
+
+    QTreeWidget& tree = *dialog.Tree();
+    tree.topLevelItem(0)->setExpanded(true);
+    QTreeWidgetItem* regions = tree.topLevelItem(0)->child(2);
+    ASSERT_EQ(regions->text(0).toStdString(), "HR.Regions");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(regions).center());
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 2);
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions");
+    dialogtest::saveShot(dialog, "SQLBuilderDlg-drawn");
+    dialog.OnCancel();
+}
+
 TEST_F(SQLBuilderDlgUi, AMissingSchemaProtocolLeavesAnEmptyTreeAndAsksNoMore) {
     script(kReadSchema + "|All Entities", failing("Unable to load protocol SB Read Schema Tables"));
     SQLBuilderDlg dialog(inputs(u"select 1"));
@@ -597,9 +631,15 @@ TEST_F(SQLBuilderDlgUi, OwnerOnlyWithTheLoggedOnCredentialsAsksForTheLoggedOnUse
 TEST_F(SQLBuilderDlgUi, AnUndrawableTextFallsBackToTextModeAndReturnsEmpty) {
     parameters->define(VLT_SQLGraphicsMode, kestrel::BooleanValue(true), 0);
     SQLBuilderDlg dialog(inputs(u"select a from t order by a"));
-    dialog.show();
-    EXPECT_EQ(dialog.GetMode(), 1);
-    ASSERT_TRUE(waitForRunEnd(dialog));
+    {
+        // The translation says why it cannot draw the text.
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}});
+        dialog.show();
+        EXPECT_EQ(dialog.GetMode(), 1);
+        ASSERT_TRUE(waitForRunEnd(dialog));
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(), "Unable to paint picture from SQL Statement");
+    }
     EXPECT_EQ(dialog.GetMode(), 0);
     EXPECT_EQ(narrowed(dialog.GetGraphicalSql()), "No Match");
     EXPECT_EQ(narrowed(dialog.EditorText()), "select a from t order by a");

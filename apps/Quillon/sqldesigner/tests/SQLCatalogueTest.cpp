@@ -88,7 +88,23 @@ public:
         }
     }
 
+    // What the translation drew, one line each.
+    void AddTable(int tableIndex) override { drawn.push_back("table " + std::to_string(tableIndex)); }
+    void DoCheck(const WideString& table, const WideString& column) override {
+        drawn.push_back("check " + plain(table) + " " + plain(column));
+    }
+    void AddJoinLink(const WideString& firstTable, const WideString& firstColumn, const WideString& secondTable,
+                     const WideString& secondColumn) override {
+        drawn.push_back("join " + plain(firstTable) + "." + plain(firstColumn) + " " + plain(secondTable) + "." +
+                        plain(secondColumn));
+    }
+    void AddEntry(const WideString& column, const WideString& type, const WideString& op,
+                  const WideString& value) override {
+        drawn.push_back("row " + plain(column) + "|" + plain(type) + "|" + plain(op) + "|" + plain(value));
+    }
+
     WideString sql{u""};
+    std::vector<std::string> drawn;
     std::map<std::string, int> aliases;
     std::vector<std::string> messages;
     bool answerYes = false;
@@ -371,6 +387,63 @@ TEST_F(SQLCatalogueLoads, GesturesRewriteTheStatementStepByStep) {
               std::string::npos);
     EXPECT_EQ(owner.messages[1], "Unable to remove join; unable to find 'where' statement");
     EXPECT_EQ(sent().size(), 2u) << "each table read once";
+}
+
+// A typed statement drawn: tables in FROM order with their aliases, check marks, join links and
+// WHERE rows; a procedure call escape; and what cannot be drawn, with its message.
+TEST_F(SQLCatalogueLoads, ATypedStatementIsDrawnOrRefusedWithItsReason) {
+    answer("Orders", record(text("Content", "Columns") + texts("Name", {"Id", "CustId", "Total", "Note"}) +
+                            texts("Type", {"int", "int", "money", "varchar"}) + texts("Width", {"4", "4", "8", "20"}) +
+                            texts("IsPrimary", {"True", "False", "False", "False"}) +
+                            texts("IsNullable", {"False", "False", "True", "True"})));
+    answer("Customers", record(text("Content", "Columns") + texts("Name", {"Id"}) + texts("Type", {"int"}) +
+                               texts("Width", {"4"}) + texts("IsPrimary", {"True"}) + texts("IsNullable", {"False"})));
+    parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Orders"), WideString(u"dbo"), false);
+    parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Customers"), WideString(u"dbo"), false);
+    parser.DefineTable(WideString(u"Procedure"), WideString(u"dbo.GetOrders"), WideString(u"dbo"), false);
+    parser.DefineTable(WideString(u"Procedure"), WideString(u"dbo.CountOrders"), WideString(u"dbo"), true);
+    const char* const paint = "Unable to paint picture from SQL Statement";
+
+    struct Case {
+        const char16_t* sql;
+        bool result;
+        std::vector<std::string> drawn;
+        std::vector<std::string> messages;
+        const char* textAfter;  // null: unchanged; setting an alias writes the statement again
+    };
+    const Case cases[] = {
+        {u"  ", true, {}, {}, nullptr},
+        {u"select o.Id, COUNT(o.Id) from dbo.Orders o", true, {"table 1", "check dbo.Orders Id"}, {},
+         "select o.Id, COUNT(o.Id)\r\nfrom dbo.Orders o"},
+        {u"SELECT dbo.Orders.Id FROM dbo.Orders o", true, {"table 1"}, {}, "SELECT\r\nFROM dbo.Orders o"},
+        {u"SELECT a.x FROM t a ORDER BY a.x", false, {}, {paint}, nullptr},
+        {u"SELECT a.x", false, {}, {"No FROM clause found"}, nullptr},
+        {u"{ call dbo.GetOrders(?) }", true, {"table 3"}, {}, nullptr},
+        {u"{ ? = call dbo.CountOrders(?) }", true, {"table 4"}, {}, nullptr},
+        {u"{ CALL dbo.GetOrders(?) }", true, {"table 3"}, {}, nullptr},
+        {u"{call dbo.GetOrders(?)}", false, {}, {paint}, nullptr},
+        {u"{ call dbo.Missing(?) }", false, {}, {"Unknown procedure 'dbo.Missing'"}, nullptr},
+        {u"SELECT o.Id\r\nFROM dbo.Orders o,dbo.Nope", false, {"table 1"}, {"Unknown table 'dbo.Nope'"}, nullptr},
+        {u"SELECT o.Id\r\nFROM dbo.Orders o,dbo.Customers c\r\nWHERE o.CustId = c.Id AND o.Total > 100 OR "
+         u"o.Note IS NULL AND o.Total = 0.5 AND (o.Total > 100) AND 100 < o.Total",
+         true,
+         {"table 1", "table 2", "check dbo.Orders Id", "join dbo.Orders.CustId dbo.Customers.Id",
+          "row o.Total|money|>|100", "row o.Note|varchar|IS NULL|", "row o.Total|money|=|0.5"},
+         {},
+         "SELECT o.Id\r\nFROM dbo.Orders o,dbo.Customers c\r\nWHERE o.CustId = c.Id\r\nAND o.Total > 100\r\n"
+         "OR o.Note IS NULL\r\nAND o.Total = 0.5\r\nAND (o.Total > 100) \r\nAND 100 < o.Total"},
+    };
+    for (const Case& c : cases) {
+        owner.aliases.clear();
+        owner.drawn.clear();
+        owner.messages.clear();
+        owner.sql = c.sql;
+        EXPECT_EQ(parser.TranslateToGraphics(), c.result) << plain(WideString(c.sql));
+        EXPECT_EQ(owner.drawn, c.drawn) << plain(WideString(c.sql));
+        EXPECT_EQ(owner.messages, c.messages) << plain(WideString(c.sql));
+        EXPECT_EQ(plain(owner.sql), c.textAfter != nullptr ? c.textAfter : plain(WideString(c.sql)))
+            << plain(WideString(c.sql));
+    }
 }
 
 }  // namespace sqlcataloguetest

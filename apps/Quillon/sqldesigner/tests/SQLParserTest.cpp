@@ -51,6 +51,12 @@ public:
         m_calls += (m_calls.empty() ? u"" : u" ") + (u"message " + plainText(text));
     }
     bool AskYesNo(const WideString&) override { return false; }
+    void AddTable(int) override {}
+    void DoCheck(const WideString&, const WideString&) override {}
+    void AddJoinLink(const WideString&, const WideString&, const WideString&,
+                     const WideString&) override {}
+    void AddEntry(const WideString&, const WideString&, const WideString&,
+                  const WideString&) override {}
     void StoreTableAlias(int tableIndex, const WideString& alias) override {
         std::erase_if(m_aliases, [&](const auto& kept) { return kept.second == tableIndex; });
         if (!alias.isEmpty()) {

@@ -307,6 +307,30 @@ sqlprotocol::ConnectionSettings SQLBuilderDlg::GetConnectionInfo() const {
     return settings;
 }
 
+void SQLBuilderDlg::AddTable(int tableIndex) {
+    if (m_diagram != nullptr) {
+        m_diagram->AddTable(tableIndex, false);
+    }
+}
+
+void SQLBuilderDlg::DoCheck(const kestrel::WideString& table, const kestrel::WideString& column) {
+    if (m_diagram != nullptr) {
+        m_diagram->DoCheck(table, column);
+    }
+}
+
+void SQLBuilderDlg::AddJoinLink(const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                                const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) {
+    if (m_diagram != nullptr) {
+        m_diagram->AddJoinLink(firstTable, firstColumn, secondTable, secondColumn);
+    }
+}
+
+void SQLBuilderDlg::AddEntry(const kestrel::WideString& column, const kestrel::WideString& type,
+                             const kestrel::WideString& op, const kestrel::WideString& value) {
+    m_where->List().AddEntry(column, type, op, value);
+}
+
 bool SQLBuilderDlg::AskYesNo(const kestrel::WideString& text) {
     appframe::MessageBox box(QString(), appframe::toQString(text), QMessageBox::Yes | QMessageBox::No,
                              appframe::MessageIcon::Question);

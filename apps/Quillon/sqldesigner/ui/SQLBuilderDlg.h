@@ -122,6 +122,12 @@ public:
     sqlprotocol::ConnectionSettings GetConnectionInfo() const override;
     void ShowMessage(const kestrel::WideString& text) override;
     bool AskYesNo(const kestrel::WideString& text) override;
+    void AddTable(int tableIndex) override;
+    void DoCheck(const kestrel::WideString& table, const kestrel::WideString& column) override;
+    void AddJoinLink(const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                     const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) override;
+    void AddEntry(const kestrel::WideString& column, const kestrel::WideString& type, const kestrel::WideString& op,
+                  const kestrel::WideString& value) override;
     void StoreTableAlias(int tableIndex, const kestrel::WideString& alias) override;
     bool FindTablePosition(const kestrel::WideString& name, QPoint& point) const;
     void RemoveTablePosition(const kestrel::WideString& name);
