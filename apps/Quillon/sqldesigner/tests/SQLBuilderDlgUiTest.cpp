@@ -1,6 +1,7 @@
 // The SQL designer dialog against the stand-in, driven as a user drives it: what it opens in, the
 // schema loaded once per data source, the tree's owner options, query runs with their tokens,
 // failures and cancelling, the mode switch's questions, Apply, Cancel and Reset All.
+#include <QtCore/QMimeData>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -304,6 +305,15 @@ TEST_F(SQLBuilderDlgUi, ATypedStatementOpensDrawnAndATreeClickAddsATable) {
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(regions).center());
     EXPECT_EQ(dialog.Diagram()->GetTableCount(), 2);
     EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions");
+
+    // A table dropped from a drag is read first, so that its node comes with its columns.
+    script(kReadSchema + "|Entity Content|Order Details", finished("orders"));
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("SALES.\"Order Details\""));
+    EXPECT_TRUE(dialog.Diagram()->OnDrop(dropped, Qt::CopyAction, QPoint(20, 20)));
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 3);
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions,SALES.\"Order Details\"");
+    EXPECT_EQ(launched(kReadSchema, "Entity").back(), "Order Details");
     dialogtest::saveShot(dialog, "SQLBuilderDlg-drawn");
     dialog.OnCancel();
 }

@@ -355,9 +355,16 @@ bool SQLBuilderDlg::DoCheckCol(bool add, int tableIndex, const kestrel::WideStri
     return done;
 }
 
+// A table about to be placed is read first, so that its node shows its columns; one that cannot be
+// read is not placed.
 bool SQLBuilderDlg::DoTable(bool add, int tableIndex) {
     bool done = false;
-    catchForWindow(kBuilderClass, u"DoTable", [&] { done = m_parser != nullptr && m_parser->DoTable(add, tableIndex); });
+    catchForWindow(kBuilderClass, u"DoTable", [&] {
+        if (m_parser == nullptr || (add && !m_parser->EnsureTableDefLoaded(tableIndex))) {
+            return;
+        }
+        done = m_parser->DoTable(add, tableIndex);
+    });
     return done;
 }
 
