@@ -88,6 +88,10 @@ public:
     // outside double quotes, each part without its enclosing quotes and with "" read as one.
     static void SplitCatalogueName(const kestrel::WideString& name, kestrel::WideString& owner,
                                    kestrel::WideString& entity);
+    // 'table.column' cut at its last "." outside double quotes, so a quoted name may hold dots;
+    // false without one.
+    static bool SplitQualifiedColumn(const kestrel::WideString& qualified, kestrel::WideString& table,
+                                     kestrel::WideString& column);
 
     // ---- Graphical edits, each written into the SQL view at once
     // The table into the FROM list (false when an equal entry is there), or out of the statement

@@ -103,17 +103,6 @@ bool containsNoCase(const kestrel::WideString& text, const char16_t* part) {
     return upper.find(part) != std::u16string::npos;
 }
 
-// 'table.column' cut at its last "."; false without one.
-bool splitQualifiedColumn(const kestrel::WideString& qualified, kestrel::WideString& table, kestrel::WideString& column) {
-    const std::u16string text(catalogueUnits(qualified));
-    const std::size_t dot = text.rfind(u'.');
-    if (dot == std::u16string::npos) {
-        return false;
-    }
-    table = text.substr(0, dot).c_str();
-    column = text.substr(dot + 1).c_str();
-    return true;
-}
 
 }  // namespace
 
@@ -148,6 +137,26 @@ void SQLParser::SplitCatalogueName(const kestrel::WideString& name, kestrel::Wid
     }
     owner = u"";
     entity = unquotedPart(text);
+}
+
+bool SQLParser::SplitQualifiedColumn(const kestrel::WideString& qualified, kestrel::WideString& table,
+                                     kestrel::WideString& column) {
+    const std::u16string text(catalogueUnits(qualified));
+    std::size_t dot = std::u16string::npos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'"') {
+            quoted = !quoted;
+        } else if (text[i] == u'.' && !quoted) {
+            dot = i;
+        }
+    }
+    if (dot == std::u16string::npos) {
+        return false;
+    }
+    table = text.substr(0, dot).c_str();
+    column = text.substr(dot + 1).c_str();
+    return true;
 }
 
 bool SQLParser::EnsureTableDefLoaded(int index) {
@@ -321,7 +330,7 @@ bool SQLParser::GetTableDefinition(const kestrel::WideString& nameOrAlias, kestr
 bool SQLParser::GetColumnType(const kestrel::WideString& qualified, kestrel::WideString& type) const {
     kestrel::WideString tableName;
     kestrel::WideString column;
-    if (!splitQualifiedColumn(qualified, tableName, column)) {
+    if (!SplitQualifiedColumn(qualified, tableName, column)) {
         return false;
     }
     const int index = FindTable(tableName);
@@ -340,7 +349,7 @@ bool SQLParser::GetColumnType(const kestrel::WideString& qualified, kestrel::Wid
 bool SQLParser::GetColumnToolTip(const kestrel::WideString& qualified, kestrel::WideString& text) const {
     kestrel::WideString tableName;
     kestrel::WideString column;
-    if (!splitQualifiedColumn(qualified, tableName, column)) {
+    if (!SplitQualifiedColumn(qualified, tableName, column)) {
         return false;
     }
     const int index = FindTable(tableName);

@@ -41,17 +41,6 @@ bool isConditionOperator(const kestrel::WideString& token) {
     return false;
 }
 
-// 'table.column' cut at its last "."; false without one.
-bool splitAtLastDot(const kestrel::WideString& text, kestrel::WideString& table, kestrel::WideString& column) {
-    const std::u16string units(translationUnits(text));
-    const std::size_t dot = units.rfind(u'.');
-    if (dot == std::u16string::npos) {
-        return false;
-    }
-    table = units.substr(0, dot).c_str();
-    column = units.substr(dot + 1).c_str();
-    return true;
-}
 
 }  // namespace
 
@@ -144,7 +133,7 @@ bool SQLParser::TranslateToGraphics() {
             for (std::uint32_t i = 0; i < selected.getSize(); ++i) {
                 kestrel::WideString table;
                 kestrel::WideString column;
-                if (!splitAtLastDot(selected[i], table, column)) {
+                if (!SplitQualifiedColumn(selected[i], table, column)) {
                     continue;
                 }
                 const int index = FindTable(table);
@@ -173,7 +162,7 @@ bool SQLParser::TranslateToGraphics() {
 bool SQLParser::findColumnOf(const kestrel::WideString& qualified, kestrel::WideString& tableName) const {
     kestrel::WideString table;
     kestrel::WideString column;
-    if (!splitAtLastDot(qualified, table, column)) {
+    if (!SplitQualifiedColumn(qualified, table, column)) {
         return false;
     }
     const int index = FindTable(table);
@@ -215,8 +204,8 @@ void SQLParser::translateCondition(const kestrel::WideString& condition) {
                 kestrel::WideString leftColumn;
                 kestrel::WideString rightPart;
                 kestrel::WideString rightColumn;
-                splitAtLastDot(left, leftPart, leftColumn);
-                splitAtLastDot(right, rightPart, rightColumn);
+                SplitQualifiedColumn(left, leftPart, leftColumn);
+                SplitQualifiedColumn(right, rightPart, rightColumn);
                 m_owner->AddJoinLink(leftTable, leftColumn, rightTable, rightColumn);
                 continue;
             }

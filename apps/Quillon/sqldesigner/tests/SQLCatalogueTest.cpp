@@ -20,12 +20,28 @@ namespace sqlcataloguetest {
 
 using QuillonConnectionTest::StandInConnection;
 using kestrel::WideString;
-using kestrel::test::narrow;
 
 const std::string kReadSchema =
     "Components/Database and Application Integration/Utilities/Internals/SQLBuilder/SB Read Schema Tables";
 
-std::string plain(const WideString& text) { return narrow(text.c_str() != nullptr ? text.c_str() : u""); }
+// The text as UTF-8 (the names here are all in the basic plane).
+std::string plain(const WideString& text) {
+    std::string out;
+    for (const char16_t* unit = text.c_str() != nullptr ? text.c_str() : u""; *unit != 0; ++unit) {
+        const unsigned c = *unit;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 std::string record(const std::string& properties) {
     return "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>" + properties + "</vlt:proplist></vlt:data>";
@@ -444,6 +460,34 @@ TEST_F(SQLCatalogueLoads, ATypedStatementIsDrawnOrRefusedWithItsReason) {
         EXPECT_EQ(plain(owner.sql), c.textAfter != nullptr ? c.textAfter : plain(WideString(c.sql)))
             << plain(WideString(c.sql));
     }
+}
+
+// Names that need quotes (a blank, a dot, a keyword) and one that does not (non-ASCII letters)
+// stand in the statement as the catalogue holds them and are read back as the same names.
+TEST_F(SQLCatalogueLoads, QuotedNamesReadBackAsTheSameCatalogueNames) {
+    answer("Order Details", record(text("Content", "Columns") + texts("Name", {"Ship.Date", "select", "Größe"}) +
+                                   texts("Type", {"datetime", "int", "int"}) + texts("Width", {"8", "4", "4"}) +
+                                   texts("IsPrimary", {"False", "False", "False"}) +
+                                   texts("IsNullable", {"True", "True", "True"})));
+    const int details = parser.DefineTable(WideString(u"Table"), WideString(u"SALES.\"Order Details\""),
+                                           WideString(u"SALES"), false);
+    EXPECT_EQ(columnsOf(u"SALES.\"Order Details\""),
+              (std::vector<std::string>{"*", "[All]", "\"Ship.Date\"", "\"select\"", "Größe"}));
+    WideString type;
+    EXPECT_TRUE(parser.GetColumnType(WideString(u"SALES.\"Order Details\".\"Ship.Date\""), type));
+    EXPECT_EQ(plain(type), "datetime");
+
+    EXPECT_TRUE(parser.DoTable(true, details));
+    EXPECT_TRUE(parser.SetTableAlias(details, WideString(u"d")));
+    for (const char16_t* column : {u"\"Ship.Date\"", u"\"select\"", u"Größe"}) {
+        parser.DoCheckCol(true, details, WideString(column));
+    }
+    EXPECT_EQ(plain(owner.sql), "SELECT d.\"Ship.Date\",d.\"select\",d.Größe\r\nFROM SALES.\"Order Details\" d");
+    EXPECT_TRUE(parser.TranslateToGraphics());
+    EXPECT_EQ(owner.drawn, (std::vector<std::string>{"table 1", "check SALES.\"Order Details\" \"Ship.Date\"",
+                                                     "check SALES.\"Order Details\" \"select\"",
+                                                     "check SALES.\"Order Details\" Größe"}));
+    EXPECT_EQ(sent(), std::vector<std::string>{"SALES|Order Details|Table"});
 }
 
 }  // namespace sqlcataloguetest

@@ -168,6 +168,9 @@ TEST(SQLParser, TheStatementIsSplitIntoItsClauses) {
         {u"  SELECT a\nFROM  t  ", false, true, u"SELECT=a|FROM=t", "bodies trimmed"},
         {u"update t set a = 1", true, false, u"", "only a SELECT is split"},
         {u"Sel", true, false, u"", "shorter than the keyword"},
+        {u"SELECT t.\"select\", 'a from b' FROM \"where\" WHERE x = 'order by'", false, true,
+         u"SELECT=t.\"select\", 'a from b'|FROM=\"where\"|WHERE=x = 'order by'",
+         "keywords inside quotes are names and values"},
     };
     for (const Case& c : cases) {
         SqlTextOwner owner(c.text);
