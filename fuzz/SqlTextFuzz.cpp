@@ -24,6 +24,8 @@ public:
     void ShowMessage(const kestrel::WideString&) override {}
     bool AskYesNo(const kestrel::WideString&) override { return false; }
     void StoreTableAlias(int, const kestrel::WideString&) override {}
+    bool AllowsLobColumnsAnyOrder() const override { return true; }
+    void SetSQLParameterTypes(const kestrel::WideString&) override {}
     void AddTable(int) override {}
     void DoCheck(const kestrel::WideString&, const kestrel::WideString&) override {}
     void AddJoinLink(const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,

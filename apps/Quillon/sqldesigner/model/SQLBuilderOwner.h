@@ -38,4 +38,8 @@ public:
                              const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) = 0;
     virtual void AddEntry(const kestrel::WideString& column, const kestrel::WideString& type,
                           const kestrel::WideString& op, const kestrel::WideString& value) = 0;
+    // Whether the data source takes LOB columns anywhere in the select list.
+    virtual bool AllowsLobColumnsAnyOrder() const = 0;
+    // The kinds of a procedure call's parameters ("in,out", ...) that the dialog hands back.
+    virtual void SetSQLParameterTypes(const kestrel::WideString& kinds) = 0;
 };

@@ -112,6 +112,13 @@ public:
     // The table's alias changed (removed when empty) through the statement; false when the alias
     // names a table or is another's alias.
     bool SetTableAlias(int index, const kestrel::WideString& alias);
+    // The call escape of the procedure ("{ call p(?, ?) }", a leading return value as "? = " or
+    // "? := ") and its parameters' kinds ("in,out"; one blank without parameters); the outputs stay
+    // as they were when the procedure cannot be read.
+    void GetProcedureSQL(int index, kestrel::WideString& callText, kestrel::WideString& kinds);
+    // LOB columns (CLOB, BLOB, TEXT, IMAGE) moved to the end of the select list, with a message,
+    // when a column that is none stands after one.
+    void MoveLobColumnsLast();
     // The alias of the table, else its name: how the statement's text names it.
     kestrel::WideString QualifierOf(int index) const;
 

@@ -65,9 +65,25 @@ kestrel::WideString SQLParser::QualifierOf(int index) const {
 bool SQLParser::DoTable(bool add, int index) {
     return kestrel::guarded(kGestureClass, u"DoTable", [&] {
         const SQLTableDef& table = tableAt(index);
-        // A procedure call replaces the whole statement; its text is not written here yet.
+        // A procedure call replaces the whole statement; removing it leaves no statement.
         if (table.kind == u"Procedure") {
-            return false;
+            kestrel::WideString callText(u"");
+            kestrel::WideString kinds(u"in");
+            if (add) {
+                GetProcedureSQL(index, callText, kinds);
+            }
+            if (m_owner != nullptr) {
+                const bool readOnly = m_owner->GetMode() == 1 || m_owner->GetMode() == 2;
+                if (readOnly) {
+                    m_owner->SetSQLReadOnly(false);
+                }
+                m_owner->SetSQLText(callText);
+                if (readOnly) {
+                    m_owner->SetSQLReadOnly(true);
+                }
+                m_owner->SetSQLParameterTypes(kinds);
+            }
+            return true;
         }
         if (!ParseTopLevelSQL(true)) {
             return false;
@@ -143,8 +159,81 @@ void SQLParser::DoCheckCol(bool check, int index, const kestrel::WideString& col
         } else {
             clause.Remove(joined(qualifier, column), comma);
         }
+        if (check && m_owner != nullptr && !m_owner->AllowsLobColumnsAnyOrder()) {
+            MoveLobColumnsLast();
+        }
         ConstructSQLStatement();
     });
+}
+
+void SQLParser::GetProcedureSQL(int index, kestrel::WideString& callText, kestrel::WideString& kinds) {
+    kestrel::guarded(kGestureClass, u"GetProcedureSQL", [&] {
+        if (!EnsureTableDefLoaded(index)) {
+            return;
+        }
+        const SQLTableDef& table = tableAt(index);
+        const kestrel::Array<SQLColumnDef>& parameters = table.columns;
+        kestrel::WideString call(u"{ call ");
+        kestrel::WideString made(u"");
+        std::uint32_t first = 0;
+        if (parameters.getSize() == 0) {
+            made = u" ";
+        } else if (parameters[0].name == u"RETURN_VALUE" || parameters[0].name == u"@RETURN_VALUE") {
+            made = parameters.getSize() > 1 ? u"out," : u"out";
+            if (parameters[0].name == u"RETURN_VALUE") {
+                call += u"? := ";
+            } else {
+                call = u"{ ? = call ";
+            }
+            first = 1;
+        }
+        call += table.name;
+        call += u"(";
+        for (std::uint32_t i = first; i < parameters.getSize(); ++i) {
+            if (i > first) {
+                call += u", ";
+                made += u",";
+            }
+            call += u"?";
+            made += parameters[i].parameterKind;
+        }
+        call += u") }";
+        callText = call;
+        kinds = made;
+    });
+}
+
+void SQLParser::MoveLobColumnsLast() {
+    const int select = FindClause(kestrel::WideString(u"SELECT"), true);
+    SQLClause& clause = m_clauses[static_cast<std::uint32_t>(select)];
+    kestrel::Array<kestrel::WideString> pieces;
+    ParseSqlPiece(kestrel::WideString(u","), clause.text, pieces);
+    kestrel::Array<kestrel::WideString> lobs;
+    std::uint32_t firstLob = pieces.getSize();
+    for (std::uint32_t i = 0; i < pieces.getSize(); ++i) {
+        kestrel::WideString type;
+        GetColumnType(pieces[i], type);
+        if (type.equalsNoCase(u"CLOB") || type.equalsNoCase(u"BLOB") || type.equalsNoCase(u"TEXT") ||
+            type.equalsNoCase(u"IMAGE")) {
+            firstLob = lobs.getSize() == 0 ? i : firstLob;
+            lobs.add(pieces[i]);
+        }
+    }
+    if (lobs.getSize() == 0 || firstLob + lobs.getSize() >= pieces.getSize()) {
+        return;
+    }
+    const kestrel::WideString comma(u",");
+    for (std::uint32_t i = 0; i < lobs.getSize(); ++i) {
+        clause.Remove(lobs[i], comma);
+    }
+    for (std::uint32_t i = 0; i < lobs.getSize(); ++i) {
+        clause.Append(lobs[i], comma);
+    }
+    if (m_owner != nullptr) {
+        m_owner->ShowMessage(kestrel::WideString(
+            u"This database connection requires all LOB columns to be placed at the end of the SELECT statement. "
+            u"This has been done for you."));
+    }
 }
 
 bool SQLParser::DoJoin(bool create, const kestrel::WideString& fromTable, const kestrel::WideString& fromColumn,

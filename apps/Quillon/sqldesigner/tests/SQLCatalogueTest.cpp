@@ -119,8 +119,13 @@ public:
         drawn.push_back("row " + plain(column) + "|" + plain(type) + "|" + plain(op) + "|" + plain(value));
     }
 
+    bool AllowsLobColumnsAnyOrder() const override { return lobAnyOrder; }
+    void SetSQLParameterTypes(const WideString& kinds) override { parameterTypes = plain(kinds); }
+
     WideString sql{u""};
     std::vector<std::string> drawn;
+    bool lobAnyOrder = true;
+    std::string parameterTypes = "(none)";
     std::map<std::string, int> aliases;
     std::vector<std::string> messages;
     bool answerYes = false;
@@ -488,6 +493,78 @@ TEST_F(SQLCatalogueLoads, QuotedNamesReadBackAsTheSameCatalogueNames) {
                                                      "check SALES.\"Order Details\" \"select\"",
                                                      "check SALES.\"Order Details\" Größe"}));
     EXPECT_EQ(sent(), std::vector<std::string>{"SALES|Order Details|Table"});
+}
+
+// A procedure placed on the diagram replaces the statement by its call escape, in the four forms,
+// and hands its parameters' kinds back; removing it leaves no text and "in".
+TEST_F(SQLCatalogueLoads, AProcedurePlacedWritesItsCallAndRemovedLeavesNone) {
+    auto parameters = [](std::vector<const char*> names, std::vector<const char*> kinds) {
+        std::vector<const char*> types(names.size(), "int");
+        std::vector<const char*> widths(names.size(), "4");
+        std::vector<const char*> positions(names.size(), "1");
+        return record(text("Content", "Columns") + texts("Name", names) + texts("Type", types) +
+                      texts("Width", widths) + texts("ColumnType", kinds) + texts("Position", positions));
+    };
+    answer("P", parameters({"a", "b"}, {"in", "out"}));
+    answer("F", parameters({"@RETURN_VALUE", "a", "b"}, {"return", "in", "out"}));
+    answer("G", parameters({"RETURN_VALUE", "a", "b"}, {"return", "in", "out"}));
+    answer("N", parameters({}, {}));
+    struct Case {
+        const char16_t* name;
+        bool isFunction;
+        const char* call;
+        const char* kinds;
+    };
+    const Case cases[] = {
+        {u"dbo.P", false, "{ call dbo.P(?, ?) }", "in,out"},
+        {u"dbo.F", true, "{ ? = call dbo.F(?, ?) }", "out,in,out"},
+        {u"dbo.G", true, "{ call ? := dbo.G(?, ?) }", "out,in,out"},
+        {u"dbo.N", false, "{ call dbo.N() }", " "},
+    };
+    for (const Case& c : cases) {
+        const int index = parser.DefineTable(WideString(u"Procedure"), WideString(c.name), WideString(u"dbo"), c.isFunction);
+        owner.sql = u"SELECT a\r\nFROM t";
+        EXPECT_TRUE(parser.DoTable(true, index));
+        EXPECT_EQ(plain(owner.sql), c.call);
+        EXPECT_EQ(owner.parameterTypes, c.kinds);
+        EXPECT_TRUE(parser.DoTable(false, index));
+        EXPECT_EQ(plain(owner.sql), "");
+        EXPECT_EQ(owner.parameterTypes, "in");
+    }
+}
+
+// Where the data source wants LOB columns last, a tick that leaves one before another column moves
+// it to the end and says so; an untick moves nothing.
+TEST_F(SQLCatalogueLoads, ATickMovesLobColumnsLastWhereTheSourceWantsThem) {
+    answer("Docs", record(text("Content", "Columns") + texts("Name", {"Id", "Body", "Note"}) +
+                          texts("Type", {"int", "TEXT", "clob"}) + texts("Width", {"4", "0", "0"}) +
+                          texts("IsPrimary", {"True", "False", "False"}) +
+                          texts("IsNullable", {"False", "True", "True"})));
+    const int docs = parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Docs"), WideString(u"dbo"), false);
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(docs));
+    owner.lobAnyOrder = false;
+    owner.sql = u"SELECT\r\nFROM dbo.Docs";
+    const char* const moved =
+        "This database connection requires all LOB columns to be placed at the end of the SELECT statement. "
+        "This has been done for you.";
+    struct Step {
+        bool check;
+        const char16_t* column;
+        const char* text;
+        std::size_t messages;
+    };
+    const Step steps[] = {
+        {true, u"Body", "SELECT dbo.Docs.Body\r\nFROM dbo.Docs", 0},
+        {true, u"Note", "SELECT dbo.Docs.Body,dbo.Docs.Note\r\nFROM dbo.Docs", 0},
+        {true, u"Id", "SELECT dbo.Docs.Id,dbo.Docs.Body,dbo.Docs.Note\r\nFROM dbo.Docs", 1},
+        {false, u"Note", "SELECT dbo.Docs.Id,dbo.Docs.Body\r\nFROM dbo.Docs", 1},
+    };
+    for (const Step& step : steps) {
+        parser.DoCheckCol(step.check, docs, WideString(step.column));
+        EXPECT_EQ(plain(owner.sql), step.text) << plain(WideString(step.column));
+        EXPECT_EQ(owner.messages.size(), step.messages) << plain(WideString(step.column));
+    }
+    EXPECT_EQ(owner.messages.back(), moved);
 }
 
 }  // namespace sqlcataloguetest

@@ -51,6 +51,8 @@ public:
         m_calls += (m_calls.empty() ? u"" : u" ") + (u"message " + plainText(text));
     }
     bool AskYesNo(const WideString&) override { return false; }
+    bool AllowsLobColumnsAnyOrder() const override { return true; }
+    void SetSQLParameterTypes(const WideString&) override {}
     void AddTable(int) override {}
     void DoCheck(const WideString&, const WideString&) override {}
     void AddJoinLink(const WideString&, const WideString&, const WideString&,

@@ -61,6 +61,8 @@ public:
     void ShowMessage(const WideString&) override {}
     bool AskYesNo(const WideString&) override { return false; }
     void StoreTableAlias(int tableIndex, const WideString& alias) override { aliases[tableIndex] = alias; }
+    bool AllowsLobColumnsAnyOrder() const override { return true; }
+    void SetSQLParameterTypes(const WideString&) override {}
     void AddTable(int) override {}
     void DoCheck(const WideString&, const WideString&) override {}
     void AddJoinLink(const WideString&, const WideString&, const WideString&,

@@ -122,6 +122,8 @@ public:
     sqlprotocol::ConnectionSettings GetConnectionInfo() const override;
     void ShowMessage(const kestrel::WideString& text) override;
     bool AskYesNo(const kestrel::WideString& text) override;
+    bool AllowsLobColumnsAnyOrder() const override { return m_lobColumnAnyOrder; }
+    void SetSQLParameterTypes(const kestrel::WideString& kinds) override { m_state.parameterTypes = kinds; }
     void AddTable(int tableIndex) override;
     void DoCheck(const kestrel::WideString& table, const kestrel::WideString& column) override;
     void AddJoinLink(const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
