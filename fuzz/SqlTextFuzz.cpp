@@ -56,6 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         parser.ConstructSQLStatement();
     });
+    // The translation and the WHERE row edits read the same text.
+    vltfuzz::refusedIsFine([&] {
+        FuzzSqlView drawn(text);
+        SQLParser translating;
+        translating.SetOwner(&drawn);
+        translating.TranslateToGraphics();
+        translating.AddContional(kestrel::WideString(u"t.a"), kestrel::WideString(u">"), kestrel::WideString(u"1"),
+                                 kestrel::WideString(u""), kestrel::WideString(u""));
+        translating.RemoveConditional(kestrel::WideString(u"t.a"), kestrel::WideString(u">"), kestrel::WideString(u"1"));
+    });
     vltfuzz::refusedIsFine([&] {
         kestrel::WideString stripped = text;
         SQLParser::StripSqlComments(stripped);
