@@ -20,6 +20,18 @@ public:
     int FindTableIndexForAlias(const kestrel::WideString&) const override { return -1; }
     kestrel::WideString LookupTableAlias(int) const override { return kestrel::WideString(u""); }
     void ReplaceInColumnNames(const kestrel::WideString&, const kestrel::WideString&) override {}
+    sqlprotocol::ConnectionSettings GetConnectionInfo() const override { return {}; }
+    void ShowMessage(const kestrel::WideString&) override {}
+    bool AskYesNo(const kestrel::WideString&) override { return false; }
+    void StoreTableAlias(int, const kestrel::WideString&) override {}
+    bool AllowsLobColumnsAnyOrder() const override { return true; }
+    void SetSQLParameterTypes(const kestrel::WideString&) override {}
+    void AddTable(int) override {}
+    void DoCheck(const kestrel::WideString&, const kestrel::WideString&) override {}
+    void AddJoinLink(const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                     const kestrel::WideString&) override {}
+    void AddEntry(const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
+                  const kestrel::WideString&) override {}
 
 private:
     kestrel::WideString m_text;
@@ -43,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             SQLParser::ParseSqlPiece(kestrel::WideString(u","), parser.GetClauses()[i].text, items);
         }
         parser.ConstructSQLStatement();
+    });
+    // The translation and the WHERE row edits read the same text.
+    vltfuzz::refusedIsFine([&] {
+        FuzzSqlView drawn(text);
+        SQLParser translating;
+        translating.SetOwner(&drawn);
+        translating.TranslateToGraphics();
+        translating.AddContional(kestrel::WideString(u"t.a"), kestrel::WideString(u">"), kestrel::WideString(u"1"),
+                                 kestrel::WideString(u""), kestrel::WideString(u""));
+        translating.RemoveConditional(kestrel::WideString(u"t.a"), kestrel::WideString(u">"), kestrel::WideString(u"1"));
     });
     vltfuzz::refusedIsFine([&] {
         kestrel::WideString stripped = text;

@@ -250,16 +250,30 @@ int vlt__DownloadPartialFileZipped(soap* soap, char* sessionID, char* sourcePath
 
 namespace {
 
-// The job a blocking launch of the protocol starts: the one scripted for the path and the first
-// value of "Operation", else for the path alone; null when neither is scripted.
+// The job a blocking launch of the protocol starts: the one scripted for the path, the first value
+// of "Operation" and the first of "Entity" (so one table's content answers apart from another's),
+// else for the path and the operation, else for the path alone; null when none is scripted.
 const standin::Job* protocolJobOf(const standin::Scenario& scenario, const std::string& protocol,
                                   const standin::Pairs& parameters) {
+    const std::string* operation = nullptr;
+    const std::string* entity = nullptr;
     for (const auto& [name, values] : parameters) {
         if (name == "Operation" && !values.empty()) {
-            const auto found = scenario.protocolJobs.find(protocol + "|" + values.front());
-            if (found != scenario.protocolJobs.end()) {
-                return &found->second;
-            }
+            operation = &values.front();
+        } else if (name == "Entity" && !values.empty()) {
+            entity = &values.front();
+        }
+    }
+    if (operation != nullptr && entity != nullptr) {
+        const auto found = scenario.protocolJobs.find(protocol + "|" + *operation + "|" + *entity);
+        if (found != scenario.protocolJobs.end()) {
+            return &found->second;
+        }
+    }
+    if (operation != nullptr) {
+        const auto found = scenario.protocolJobs.find(protocol + "|" + *operation);
+        if (found != scenario.protocolJobs.end()) {
+            return &found->second;
         }
     }
     const auto found = scenario.protocolJobs.find(protocol);

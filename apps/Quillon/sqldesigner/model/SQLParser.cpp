@@ -1,5 +1,6 @@
 #include "sqldesigner/model/SQLParser.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,37 @@ zqRegex& compiledPattern(const kestrel::WideString& pattern) {
 void trim(kestrel::WideString& text) {
     text.trimLeft();
     text.trimRight();
+}
+
+// The text with every character inside single or double quotes (the quotes kept) made "_", so
+// that no keyword is found there; the length stays, so positions carry over to the original.
+kestrel::WideString withQuotedPartsMasked(const kestrel::WideString& text) {
+    std::u16string units(text.c_str() != nullptr ? text.c_str() : u"");
+    char16_t open = 0;
+    for (char16_t& unit : units) {
+        if (open != 0) {
+            if (unit == open) {
+                open = 0;  // a doubled quote closes and opens again: still masked between
+            } else {
+                unit = u'_';
+            }
+        } else if (unit == u'"' || unit == u'\'') {
+            open = unit;
+        }
+    }
+    return kestrel::WideString(units.c_str());
+}
+
+// The pieces of the masked text, which together are the whole text, replaced by the same spans
+// of the original.
+void piecesOfOriginal(const kestrel::WideString& original, kestrel::Array<kestrel::WideString>& pieces) {
+    const std::u16string units(original.c_str() != nullptr ? original.c_str() : u"");
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < pieces.getSize(); ++i) {
+        const std::size_t length = pieces[i].getLength();
+        pieces[i] = units.substr(std::min(at, units.size()), length).c_str();
+        at += length;
+    }
 }
 
 }  // namespace
@@ -136,10 +168,13 @@ bool SQLParser::ParseTopLevelSQL(bool emptyResult) {
         if (!start.equalsNoCase(u"Select")) {
             return false;
         }
-        compiledPattern(kestrel::WideString(kClausePattern)).Split(m_sqlText.c_str()).GetSplitStringsEx(m_pieces);
+        // The keywords are looked for outside quotes only: a quoted name such as "select" is a name.
+        const kestrel::WideString masked = withQuotedPartsMasked(m_sqlText);
+        compiledPattern(kestrel::WideString(kClausePattern)).Split(masked.c_str()).GetSplitStringsEx(m_pieces);
         if (m_pieces.getSize() == 0) {
             return false;
         }
+        piecesOfOriginal(m_sqlText, m_pieces);
         for (std::uint32_t i = 0; i + 1 < m_pieces.getSize(); i += 2) {
             kestrel::WideString keyword = m_pieces[i];
             trim(keyword);

@@ -8,6 +8,10 @@
 #include "sqldesigner/model/SQLBuilderOwner.h"
 #include "sqldesigner/model/SQLStatementRecords.h"
 
+namespace kestrel {
+struct iPropertyCollection;
+}
+
 // One exists per data source for the life of the application (the application's parser cache
 // makes it), so that what was read of the schema survives closing and reopening the designer.
 // The dialog binds itself each time it opens; the operations that read the SQL view run only
@@ -53,6 +57,78 @@ public:
     // filter), the placeholder left out; whether any was listed.
     bool GetTableList(kestrel::Array<kestrel::WideString>& names, kestrel::Array<kestrel::WideString>& owners,
                       kestrel::Array<std::int32_t>& indices, const char16_t* kind) const;
+
+    // ---- Catalogue: columns read from the server on first use
+    // Reads the entry's columns (and its keys, unless global keys were loaded) once; false, the
+    // entry left unloaded, when the server's answer has no "Columns" record or a record without
+    // "Content" (the latter after a message). A failed run throws "Error from SQLProtocol: ...".
+    bool EnsureTableDefLoaded(int index);
+    // The entry's columns from the server's records (the key records may be null): "*" and "[All]"
+    // first for all but a procedure, whose parameters are its columns. A records' parallel array
+    // that is missing or shorter than "Name" is refused before the entry changes.
+    void SetTableInfo(int index, const kestrel::iPropertyCollection* columns, const kestrel::iPropertyCollection* keysFrom,
+                      const kestrel::iPropertyCollection* keysTo);
+    // The names of the entry's columns, "*" and "[All]" included, loading it first; false when it
+    // cannot be loaded.
+    bool GetTableColumns(int index, kestrel::Array<kestrel::WideString>& names);
+    // The same by name or alias; false, the list untouched, when no table has it.
+    bool GetTableColumnsByName(const kestrel::WideString& nameOrAlias, kestrel::Array<kestrel::WideString>& names);
+    // Copies of the entry's columns and keys, loading it first; false when absent or not loadable.
+    bool GetTableDefinition(const kestrel::WideString& nameOrAlias, kestrel::Array<SQLColumnDef>& columns,
+                            kestrel::Array<SQLForeignKey>& keys);
+    // The type of 'table.column' (the column A-Z folded) among the loaded columns; no load.
+    bool GetColumnType(const kestrel::WideString& qualified, kestrel::WideString& type) const;
+    bool GetColumnToolTip(const kestrel::WideString& qualified, kestrel::WideString& text) const;
+    // The tool tip of the column (type, width of a CHAR type, key, null and default facts, remarks),
+    // or of the table itself for an empty column name (only when it has remarks); no load.
+    bool DescribeColumn(int index, const kestrel::WideString& column, kestrel::WideString& text) const;
+    // "<alias or name>.<column>" of every real column of the loaded tables the FROM list names.
+    bool GetQualifiedColumns(kestrel::Array<kestrel::WideString>& columns);
+    // The owner and the entity of a catalogue name as the server knows them: cut at the first "."
+    // outside double quotes, each part without its enclosing quotes and with "" read as one.
+    static void SplitCatalogueName(const kestrel::WideString& name, kestrel::WideString& owner,
+                                   kestrel::WideString& entity);
+    // 'table.column' cut at its last "." outside double quotes, so a quoted name may hold dots;
+    // false without one.
+    static bool SplitQualifiedColumn(const kestrel::WideString& qualified, kestrel::WideString& table,
+                                     kestrel::WideString& column);
+
+    // ---- Graphical edits, each written into the SQL view at once
+    // The table into the FROM list (false when an equal entry is there), or out of the statement
+    // with its select items, its conditions and its alias. A procedure is not taken (false).
+    bool DoTable(bool add, int index);
+    // The column into or out of the select list, qualified by the table's alias or name; "*" stands
+    // alone for its table, "[All]" lists every real column.
+    void DoCheckCol(bool check, int index, const kestrel::WideString& column);
+    // A join condition "from = to" appended to WHERE (after a question when the column types
+    // differ), or every condition naming both columns removed; false when refused.
+    bool DoJoin(bool create, const kestrel::WideString& fromTable, const kestrel::WideString& fromColumn,
+                const kestrel::WideString& toTable, const kestrel::WideString& toColumn);
+    // A WHERE row's condition added, or the one of its old operator and value replaced in place.
+    bool AddContional(const kestrel::WideString& column, const kestrel::WideString& op, const kestrel::WideString& value,
+                      const kestrel::WideString& oldOp, const kestrel::WideString& oldValue);
+    bool RemoveConditional(const kestrel::WideString& column, const kestrel::WideString& op,
+                           const kestrel::WideString& value);
+    // The table's alias changed (removed when empty) through the statement; false when the alias
+    // names a table or is another's alias.
+    bool SetTableAlias(int index, const kestrel::WideString& alias);
+    // The call escape of the procedure ("{ call p(?, ?) }", a leading return value as "? = " or
+    // "? := ") and its parameters' kinds ("in,out"; one blank without parameters); the outputs stay
+    // as they were when the procedure cannot be read.
+    void GetProcedureSQL(int index, kestrel::WideString& callText, kestrel::WideString& kinds);
+    // LOB columns (CLOB, BLOB, TEXT, IMAGE) moved to the end of the select list, with a message,
+    // when a column that is none stands after one.
+    void MoveLobColumnsLast();
+    // The alias of the table, else its name: how the statement's text names it.
+    kestrel::WideString QualifierOf(int index) const;
+
+    // ---- Translation of the text into the diagram and the WHERE grid
+    // Whether the text is a statement the diagram can show; on false the message says why, or
+    // stays as given when there is no statement.
+    bool VerifySqlAsGraphical(kestrel::WideString& message);
+    // Draws the statement (tables, aliases, check marks, join links, WHERE rows) or a procedure
+    // call escape; true also for an empty text; false after a message box said what failed.
+    bool TranslateToGraphics();
 
     // ---- Statement
     const kestrel::Array<SQLClause>& GetClauses() const { return m_clauses; }
@@ -109,6 +185,11 @@ public:
     static kestrel::WideString QuoteName(const kestrel::WideString& name);
 
 private:
+    const SQLTableDef& tableAt(int index) const;
+    int columnOf(const SQLTableDef& table, const kestrel::WideString& column) const;
+    bool findColumnOf(const kestrel::WideString& qualified, kestrel::WideString& tableName) const;
+    void translateCondition(const kestrel::WideString& condition);
+
     kestrel::WideString m_identity;
     iSQLBuilderOwner* m_owner = nullptr;
     kestrel::HashMap<kestrel::WideString, std::int32_t> m_tableIndex{31};

@@ -1,6 +1,7 @@
 // The SQL designer dialog against the stand-in, driven as a user drives it: what it opens in, the
 // schema loaded once per data source, the tree's owner options, query runs with their tokens,
 // failures and cancelling, the mode switch's questions, Apply, Cancel and Reset All.
+#include <QtCore/QMimeData>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -240,6 +241,81 @@ TEST_F(SQLBuilderDlgUi, TheSchemaLoadsOnceAndReopeningRebuildsTheTreeFromTheCach
     EXPECT_TRUE(again.Tree()->topLevelItem(0)->isExpanded());
     again.OnCancel();
     EXPECT_EQ(launched(kReadSchema, "Operation").size(), 1u);
+}
+
+// A click on a table of the tree reads its columns from the server once and shows them under it,
+// led by "*" and "[All]"; a name that needs quotes is shown quoted.
+TEST_F(SQLBuilderDlgUi, ClickingATableShowsItsColumnsReadOnce) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().addresses["/results/orders.xml"] =
+            "<vlt:datadoc>" +
+            record(text("Content", "Columns") + texts("Name", {"Id", "Ship Date"}) + texts("Type", {"int", "datetime"}) +
+                   texts("Width", {"4", "8"}) + texts("IsPrimary", {"True", "False"}) +
+                   texts("IsNullable", {"False", "True"})) +
+            "</vlt:datadoc>";
+    }
+    script(kReadSchema + "|Entity Content|Orders", finished("orders"));
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    QTreeWidget& tree = *dialog.Tree();
+    tree.topLevelItem(0)->setExpanded(true);
+    QTreeWidgetItem* orders = tree.topLevelItem(0)->child(0);
+    ASSERT_EQ(orders->text(0).toStdString(), "Orders");
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(orders).center());
+    }
+    orders->setExpanded(true);
+    EXPECT_EQ(treeShape(tree), "Tables\n  Orders\n    *\n    [All]\n    Id\n    \"Ship Date\"\n"
+                               "  SALES.\"Order Details\"\n  HR.Regions\n");
+    EXPECT_EQ(launched(kReadSchema, "Operation"), (std::vector<std::string>{"All Entities", "Entity Content"}));
+    EXPECT_EQ(launched(kReadSchema, "Entity").back(), "Orders");
+    dialogtest::saveShot(dialog, "SQLBuilderDlg-columns");
+    dialog.OnCancel();
+}
+
+// A typed statement opens drawn once the schema is known: its table on the diagram, the text kept,
+// and a click on another table of the tree adds it to the statement.
+TEST_F(SQLBuilderDlgUi, ATypedStatementOpensDrawnAndATreeClickAddsATable) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        const std::string columns =
+            "<vlt:datadoc>" +
+            record(text("Content", "Columns") + texts("Name", {"Id"}) + texts("Type", {"int"}) + texts("Width", {"4"}) +
+                   texts("IsPrimary", {"True"}) + texts("IsNullable", {"False"})) +
+            "</vlt:datadoc>";
+        server.scenario().addresses["/results/orders.xml"] = columns;
+        server.scenario().addresses["/results/regions.xml"] = columns;
+    }
+    script(kReadSchema + "|Entity Content|Orders", finished("orders"));
+    script(kReadSchema + "|Entity Content|Regions", finished("regions"));
+    parameters->define(VLT_SQLGraphicsMode, kestrel::BooleanValue(true), 0);
+    SQLBuilderDlg dialog(inputs(u"SELECT Orders.Id\r\nFROM Orders"));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    EXPECT_EQ(dialog.GetMode(), 1);
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 1);
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders");
+
+    QTreeWidget& tree = *dialog.Tree();
+    tree.topLevelItem(0)->setExpanded(true);
+    QTreeWidgetItem* regions = tree.topLevelItem(0)->child(2);
+    ASSERT_EQ(regions->text(0).toStdString(), "HR.Regions");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(regions).center());
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 2);
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions");
+
+    // A table dropped from a drag is read first, so that its node comes with its columns.
+    script(kReadSchema + "|Entity Content|Order Details", finished("orders"));
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("SALES.\"Order Details\""));
+    EXPECT_TRUE(dialog.Diagram()->OnDrop(dropped, Qt::CopyAction, QPoint(20, 20)));
+    EXPECT_EQ(dialog.Diagram()->GetTableCount(), 3);
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions,SALES.\"Order Details\"");
+    EXPECT_EQ(launched(kReadSchema, "Entity").back(), "Order Details");
+    dialogtest::saveShot(dialog, "SQLBuilderDlg-drawn");
+    dialog.OnCancel();
 }
 
 TEST_F(SQLBuilderDlgUi, AMissingSchemaProtocolLeavesAnEmptyTreeAndAsksNoMore) {
@@ -565,9 +641,15 @@ TEST_F(SQLBuilderDlgUi, OwnerOnlyWithTheLoggedOnCredentialsAsksForTheLoggedOnUse
 TEST_F(SQLBuilderDlgUi, AnUndrawableTextFallsBackToTextModeAndReturnsEmpty) {
     parameters->define(VLT_SQLGraphicsMode, kestrel::BooleanValue(true), 0);
     SQLBuilderDlg dialog(inputs(u"select a from t order by a"));
-    dialog.show();
-    EXPECT_EQ(dialog.GetMode(), 1);
-    ASSERT_TRUE(waitForRunEnd(dialog));
+    {
+        // The translation says why it cannot draw the text.
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}});
+        dialog.show();
+        EXPECT_EQ(dialog.GetMode(), 1);
+        ASSERT_TRUE(waitForRunEnd(dialog));
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_EQ(answers.asked()[0].text.toStdString(), "Unable to paint picture from SQL Statement");
+    }
     EXPECT_EQ(dialog.GetMode(), 0);
     EXPECT_EQ(narrowed(dialog.GetGraphicalSql()), "No Match");
     EXPECT_EQ(narrowed(dialog.EditorText()), "select a from t order by a");

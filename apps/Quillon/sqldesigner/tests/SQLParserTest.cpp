@@ -46,6 +46,25 @@ public:
     void SetSQLReadOnly(bool readOnly) override {
         m_calls += (m_calls.empty() ? u"" : u" ") + std::u16string(readOnly ? u"read-only" : u"writable");
     }
+    sqlprotocol::ConnectionSettings GetConnectionInfo() const override { return {}; }
+    void ShowMessage(const WideString& text) override {
+        m_calls += (m_calls.empty() ? u"" : u" ") + (u"message " + plainText(text));
+    }
+    bool AskYesNo(const WideString&) override { return false; }
+    bool AllowsLobColumnsAnyOrder() const override { return true; }
+    void SetSQLParameterTypes(const WideString&) override {}
+    void AddTable(int) override {}
+    void DoCheck(const WideString&, const WideString&) override {}
+    void AddJoinLink(const WideString&, const WideString&, const WideString&,
+                     const WideString&) override {}
+    void AddEntry(const WideString&, const WideString&, const WideString&,
+                  const WideString&) override {}
+    void StoreTableAlias(int tableIndex, const WideString& alias) override {
+        std::erase_if(m_aliases, [&](const auto& kept) { return kept.second == tableIndex; });
+        if (!alias.isEmpty()) {
+            setAlias(alias.c_str(), tableIndex);
+        }
+    }
 
     std::u16string text() const { return plainText(m_text); }
     const std::u16string& calls() const { return m_calls; }
@@ -151,6 +170,9 @@ TEST(SQLParser, TheStatementIsSplitIntoItsClauses) {
         {u"  SELECT a\nFROM  t  ", false, true, u"SELECT=a|FROM=t", "bodies trimmed"},
         {u"update t set a = 1", true, false, u"", "only a SELECT is split"},
         {u"Sel", true, false, u"", "shorter than the keyword"},
+        {u"SELECT t.\"select\", 'a from b' FROM \"where\" WHERE x = 'order by'", false, true,
+         u"SELECT=t.\"select\", 'a from b'|FROM=\"where\"|WHERE=x = 'order by'",
+         "keywords inside quotes are names and values"},
     };
     for (const Case& c : cases) {
         SqlTextOwner owner(c.text);

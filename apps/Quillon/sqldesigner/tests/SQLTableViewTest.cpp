@@ -57,6 +57,18 @@ public:
         return found == aliases.end() ? WideString(u"") : found->second;
     }
     void ReplaceInColumnNames(const WideString&, const WideString&) override {}
+    sqlprotocol::ConnectionSettings GetConnectionInfo() const override { return {}; }
+    void ShowMessage(const WideString&) override {}
+    bool AskYesNo(const WideString&) override { return false; }
+    void StoreTableAlias(int tableIndex, const WideString& alias) override { aliases[tableIndex] = alias; }
+    bool AllowsLobColumnsAnyOrder() const override { return true; }
+    void SetSQLParameterTypes(const WideString&) override {}
+    void AddTable(int) override {}
+    void DoCheck(const WideString&, const WideString&) override {}
+    void AddJoinLink(const WideString&, const WideString&, const WideString&,
+                     const WideString&) override {}
+    void AddEntry(const WideString&, const WideString&, const WideString&,
+                  const WideString&) override {}
 
     bool DoCheckCol(bool add, int tableIndex, const WideString& column) override {
         calls.push_back(std::string(add ? "+col " : "-col ") + std::to_string(tableIndex) + " " + diagramViewText(column));

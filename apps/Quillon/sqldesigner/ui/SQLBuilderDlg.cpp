@@ -11,6 +11,7 @@
 
 #include "appframe/Application.h"
 #include "appframe/IdlePass.h"
+#include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "connection/model/ServerConnection.h"
@@ -73,6 +74,7 @@ SQLBuilderDlg::SQLBuilderDlg(SQLBuilderInputs inputs, QWidget* parent)
       m_logOnUser(builderUnits(inputs.logOnUser)),
       m_loggedOnCredentials(sqlbuilder::UsesLoggedOnCredentials(inputs.authentication)),
       m_parser(inputs.parser),
+      m_conditionTarget(inputs.parser != nullptr ? std::make_unique<SQLParserConditionTarget>(*inputs.parser) : nullptr),
       m_state(sqlbuilder::SQLGraphicsModeParameter(inputs.parameters), inputs.sql) {
     setWindowTitle(QStringLiteral("SQL Builder"));
     SetTemplateSize(520, 330);
@@ -281,36 +283,106 @@ void SQLBuilderDlg::UpdateGraphicsModeParameter(bool graphical) {
 
 QFont SQLBuilderDlg::GetWhereListFont() const { return m_where != nullptr ? m_where->List().font() : font(); }
 
+// The tree asks when a table node is opened: the columns are read from the server the first time;
+// a failed read is reported here and leaves the node empty.
 bool SQLBuilderDlg::GetTableColumnsByName(const kestrel::WideString& name, kestrel::Array<kestrel::WideString>& columns) {
     columns.resize(0);
-    const int index = m_parser != nullptr ? m_parser->FindTable(name) : -1;
-    if (index <= 0) {
+    if (m_parser == nullptr) {
         return false;
     }
-    const SQLTableDef& table = m_parser->GetTables()[static_cast<std::uint32_t>(index)];
-    if (!table.loaded) {
-        return false;
-    }
-    columns.add(kestrel::WideString(u"*"));
-    columns.add(kestrel::WideString(u"[All]"));
-    for (std::uint32_t i = 0; i < table.columns.getSize(); ++i) {
-        columns.add(table.columns[i].name);
-    }
-    return true;
+    bool found = false;
+    catchForWindow(kBuilderClass, u"GetTableColumnsByName", [&] {
+        const appframe::WaitCursor wait;
+        found = m_parser->GetTableColumnsByName(name, columns);
+    });
+    return found;
 }
 
-// The statement model takes no graphical gestures yet: each is refused, so the diagram and the
-// text stay as they were.
-bool SQLBuilderDlg::DoCheckCol(bool, int, const kestrel::WideString&) { return false; }
-
-bool SQLBuilderDlg::DoTable(bool, int) { return false; }
-
-bool SQLBuilderDlg::DoJoin(bool, const kestrel::WideString&, const kestrel::WideString&, const kestrel::WideString&,
-                           const kestrel::WideString&) {
-    return false;
+sqlprotocol::ConnectionSettings SQLBuilderDlg::GetConnectionInfo() const {
+    sqlprotocol::ConnectionSettings settings;
+    settings.dataSource = m_dataSource;
+    settings.authenticationMethod = m_authentication;
+    settings.userName = m_userName;
+    settings.password = m_password;
+    return settings;
 }
 
-bool SQLBuilderDlg::SetTableAlias(int, const kestrel::WideString&) { return false; }
+void SQLBuilderDlg::AddTable(int tableIndex) {
+    if (m_diagram != nullptr) {
+        m_diagram->AddTable(tableIndex, false);
+    }
+}
+
+void SQLBuilderDlg::DoCheck(const kestrel::WideString& table, const kestrel::WideString& column) {
+    if (m_diagram != nullptr) {
+        m_diagram->DoCheck(table, column);
+    }
+}
+
+void SQLBuilderDlg::AddJoinLink(const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                                const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) {
+    if (m_diagram != nullptr) {
+        m_diagram->AddJoinLink(firstTable, firstColumn, secondTable, secondColumn);
+    }
+}
+
+void SQLBuilderDlg::AddEntry(const kestrel::WideString& column, const kestrel::WideString& type,
+                             const kestrel::WideString& op, const kestrel::WideString& value) {
+    m_where->List().AddEntry(column, type, op, value);
+}
+
+bool SQLBuilderDlg::AskYesNo(const kestrel::WideString& text) {
+    appframe::MessageBox box(QString(), appframe::toQString(text), QMessageBox::Yes | QMessageBox::No,
+                             appframe::MessageIcon::Question);
+    return box.exec(this).button == QMessageBox::Yes;
+}
+
+void SQLBuilderDlg::ShowMessage(const kestrel::WideString& text) {
+    appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok, appframe::MessageIcon::Information)
+        .exec(this);
+}
+
+// The diagram's and the tree's gestures go into the statement; a failure is reported here and
+// the gesture counts as refused, so the diagram does not show what the text lacks.
+bool SQLBuilderDlg::DoCheckCol(bool add, int tableIndex, const kestrel::WideString& column) {
+    bool done = false;
+    catchForWindow(kBuilderClass, u"DoCheckCol", [&] {
+        if (m_parser != nullptr) {
+            m_parser->DoCheckCol(add, tableIndex, column);
+            done = true;
+        }
+    });
+    return done;
+}
+
+// A table about to be placed is read first, so that its node shows its columns; one that cannot be
+// read is not placed.
+bool SQLBuilderDlg::DoTable(bool add, int tableIndex) {
+    bool done = false;
+    catchForWindow(kBuilderClass, u"DoTable", [&] {
+        if (m_parser == nullptr || (add && !m_parser->EnsureTableDefLoaded(tableIndex))) {
+            return;
+        }
+        done = m_parser->DoTable(add, tableIndex);
+    });
+    return done;
+}
+
+bool SQLBuilderDlg::DoJoin(bool add, const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                           const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) {
+    bool done = false;
+    catchForWindow(kBuilderClass, u"DoJoin", [&] {
+        done = m_parser != nullptr && m_parser->DoJoin(add, firstTable, firstColumn, secondTable, secondColumn);
+    });
+    return done;
+}
+
+bool SQLBuilderDlg::SetTableAlias(int tableIndex, const kestrel::WideString& alias) {
+    bool done = false;
+    catchForWindow(kBuilderClass, u"SetTableAlias",
+                   [&] { done = m_parser != nullptr && m_parser->SetTableAlias(tableIndex, alias); });
+    return done;
+}
 
 void SQLBuilderDlg::DeleteTableConditions(const kestrel::WideString& table, const kestrel::WideString& alias) {
     m_where->List().DoDeleteTable(table, alias);

@@ -18,6 +18,7 @@
 #include "sqldesigner/model/SQLBuilderOwner.h"
 #include "sqldesigner/model/SQLBuilderRules.h"
 #include "sqldesigner/model/SQLBuilderTokens.h"
+#include "sqldesigner/model/SQLParserConditionTarget.h"
 #include "sqldesigner/model/SQLProtocol.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
 
@@ -93,7 +94,7 @@ public:
     int GetMode() const override { return m_state.mode; }
     bool AreResultsShown() const override { return m_resultsShown; }
     SQLParser* GetParser() override { return m_parser; }
-    iSQLConditionTarget* GetConditionTarget() override { return nullptr; }
+    iSQLConditionTarget* GetConditionTarget() override { return m_conditionTarget.get(); }
     void SwitchToGraphical() override;
     void SwitchToEdit() override;
     void ShowResults() override;
@@ -118,7 +119,18 @@ public:
     int FindTableIndexForAlias(const kestrel::WideString& alias) const override;
     kestrel::WideString LookupTableAlias(int tableIndex) const override;
     void ReplaceInColumnNames(const kestrel::WideString& from, const kestrel::WideString& to) override;
-    void StoreTableAlias(int tableIndex, const kestrel::WideString& alias);
+    sqlprotocol::ConnectionSettings GetConnectionInfo() const override;
+    void ShowMessage(const kestrel::WideString& text) override;
+    bool AskYesNo(const kestrel::WideString& text) override;
+    bool AllowsLobColumnsAnyOrder() const override { return m_lobColumnAnyOrder; }
+    void SetSQLParameterTypes(const kestrel::WideString& kinds) override { m_state.parameterTypes = kinds; }
+    void AddTable(int tableIndex) override;
+    void DoCheck(const kestrel::WideString& table, const kestrel::WideString& column) override;
+    void AddJoinLink(const kestrel::WideString& firstTable, const kestrel::WideString& firstColumn,
+                     const kestrel::WideString& secondTable, const kestrel::WideString& secondColumn) override;
+    void AddEntry(const kestrel::WideString& column, const kestrel::WideString& type, const kestrel::WideString& op,
+                  const kestrel::WideString& value) override;
+    void StoreTableAlias(int tableIndex, const kestrel::WideString& alias) override;
     bool FindTablePosition(const kestrel::WideString& name, QPoint& point) const;
     void RemoveTablePosition(const kestrel::WideString& name);
 
@@ -215,6 +227,7 @@ private:
     kestrel::WideString m_logOnUser;
     bool m_loggedOnCredentials = false;
     SQLParser* m_parser = nullptr;
+    std::unique_ptr<SQLParserConditionTarget> m_conditionTarget;
 
     // State
     sqlbuilder::SQLBuilderState m_state;

@@ -12,6 +12,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "sqldesigner/model/SQLBuilderRules.h"
+#include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "sqldesigner/ui/SQLConditionalView.h"
 #include "sqldesigner/ui/SQLResultView.h"
@@ -78,8 +79,10 @@ void SQLBuilderDlg::ShowResultsPane(bool show) {
 bool SQLBuilderDlg::RebuildGraphicalModel() {
     emptyDiagramAndWhere();
     SetSQLReadOnly(true);
-    // The statement model draws no text yet: only an empty statement has a picture.
-    return kestrel::WideString(modesUnits(EditorText())).isEmpty();
+    bool drawn = false;
+    catchForWindow(u"SQLBuilderDlg", u"RebuildGraphicalModel",
+                   [&] { drawn = m_parser != nullptr && m_parser->TranslateToGraphics(); });
+    return drawn;
 }
 
 void SQLBuilderDlg::SwitchToGraphical() {

@@ -213,7 +213,8 @@ struct Scenario {
     std::optional<Job> launch;
     int launched = 0;
     // LaunchBlockingJob starts a copy of the job scripted for its protocol path and the first value
-    // of its "Operation" parameter ("<path>|<operation>"), else for its path alone, before the
+    // of its "Operation" and "Entity" parameters ("<path>|<operation>|<entity>"), else for the path
+    // and the operation ("<path>|<operation>"), else for its path alone, before the
     // launch job above. "{self}" in a result value becomes the stand-in's own address. Built in
     // code only.
     std::map<std::string, Job> protocolJobs;
