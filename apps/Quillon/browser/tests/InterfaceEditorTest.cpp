@@ -9,6 +9,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -30,6 +32,10 @@
 #include "browser/ui/ParamDefPages.h"
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
+#include "browser/ui/PropPageResults.h"
+#include "grids/model/WSResultSpecGUI.h"
+#include "grids/ui/LinkGridNode.h"
+#include "lists/ui/WebExportsListCtrl.h"
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "view/ui/DiagramLinks.h"
 #include "browser/ui/PurposeDescriptionPage.h"
@@ -686,8 +692,100 @@ TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoP
         EXPECT_EQ(editor.PortsPage(), nullptr);
         editor.OnCancel();
     });
-    EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation");
+    EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation,Results");
     EXPECT_EQ(prompt, "Select Protocol Icon");
+}
+
+std::string resultRowNames(const CWebExportsListCtrl& list) {
+    std::string out;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        out += (row == 0 ? "" : ",") + narrow(list.GetItemText(row, 0));
+    }
+    return out;
+}
+
+std::string resultFiles(const CWSResultSpec& spec) {
+    std::string out;
+    for (std::uint32_t i = 0; i < spec.GetNumResultFileItems(); ++i) {
+        out += (i == 0 ? "" : "|") + narrow(spec.GetResultFileName(i));
+    }
+    return out;
+}
+
+TEST_F(InterfaceEditorTest, TheResultsPageShowsTheProtocolsResultsAndOkStoresWhatItShows) {
+    CLinkNode* protocol = doc->GetRootNode();
+    CLinkGridNode gridNode(*protocol);
+    CWSResultSpecGUI stored;
+    stored.SetExportDataListFromText(u"Total:Double, Count:Integer, Name:String, Extra:String", false);
+    stored.SetResultFileInfo(u"a.txt,b.csv", CWSResultSpec::IncludeJobDirFiles);
+    stored.WriteResultSpecToNode(&gridNode);
+    openEditor(protocol, 4, [&](CInterfaceEditor& editor) {
+        CPropPageResults* page = editor.ResultsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(editor.Sheet()->GetActivePage(), page);
+        ASSERT_TRUE(page->IsInitialized());
+        EXPECT_TRUE(page->JobFolderBox()->isChecked());
+        EXPECT_FALSE(page->UserFolderBox()->isChecked());
+        EXPECT_EQ(page->OtherPathsBox()->toPlainText().toStdString(), "a.txt\nb.csv");
+        CWebExportsListCtrl* list = page->List();
+        EXPECT_EQ(resultRowNames(*list), "Total,Count,Name,Extra");
+        // Removing the last row selects the first; removing a middle one the row now in its place.
+        list->SetSelectedRow(3);
+        page->ToolButton(CPropPageResults::kRemoveRow)->click();
+        EXPECT_EQ(resultRowNames(*list), "Total,Count,Name");
+        EXPECT_EQ(list->GetSelectedRow(), 0);
+        list->SetSelectedRow(1);
+        page->ToolButton(CPropPageResults::kRemoveRow)->click();
+        EXPECT_EQ(resultRowNames(*list), "Total,Name");
+        EXPECT_EQ(list->GetSelectedRow(), 1);
+        page->ToolButton(CPropPageResults::kMoveUp)->click();
+        EXPECT_EQ(resultRowNames(*list), "Name,Total");
+        page->JobFolderBox()->setChecked(false);
+        page->UserFolderBox()->setChecked(true);
+        page->OtherPathsBox()->setPlainText(QStringLiteral("  c.txt \r\n\r\n   \r\n\td/*.log\r\n"));
+        editor.OnOK();
+    });
+    CWSResultSpecGUI after;
+    after.LoadResultSpecFromNode(&gridNode);
+    EXPECT_EQ(resultFiles(after), "c.txt|d/*.log");
+    EXPECT_EQ(after.GetResultFileFlags(), CWSResultSpec::IncludeUserDirFiles);
+    kestrel::WideString exports;
+    after.GetExportDataList(exports);
+    EXPECT_EQ(narrow(exports), "Name:Veltrane.value.StringValue,Total:Veltrane.value.DoubleValue");
+    EXPECT_TRUE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, TheResultsPageTurnsItsBoxesIntoFlagsAndFileLists) {
+    const struct {
+        bool jobFolder;
+        bool userFolder;
+        const char* paths;
+        int flags;
+        const char* files;
+    } cases[] = {
+        {false, false, "a.txt", 0, "a.txt"},
+        {false, true, "", 2, ""},
+        {true, true, "  \n\n \t \n", 3, ""},
+        {true, false, "x/*.csv\n\n  y?.txt  \nz", 1, "x/*.csv|y?.txt|z"},
+    };
+    for (const auto& entry : cases) {
+        CPropPageResults page(nullptr, doc->GetRootNode()->GetComponentInfo());
+        page.Spec().LoadResultSpecFromPropList(doc->GetRootNode()->GetParameters());
+        page.EnsureCreated();
+        ASSERT_TRUE(page.IsInitialized());
+        page.JobFolderBox()->setChecked(entry.jobFolder);
+        page.UserFolderBox()->setChecked(entry.userFolder);
+        page.OtherPathsBox()->setPlainText(QString::fromUtf8(entry.paths));
+        // A row without a name is not exported.
+        page.List()->AddNewRow(kestrel::WideString(u"Sum"), kestrel::WideString(u"Double"));
+        page.List()->AddNewRow(kestrel::WideString(u""), kestrel::WideString(u"String"));
+        page.ExtractDataFromGUI();
+        EXPECT_EQ(page.Spec().GetResultFileFlags(), entry.flags) << entry.paths;
+        EXPECT_EQ(resultFiles(page.Spec()), entry.files) << entry.paths;
+        kestrel::WideString exports;
+        page.Spec().GetExportDataList(exports);
+        EXPECT_EQ(narrow(exports), "Sum:Veltrane.value.DoubleValue") << entry.paths;
+    }
 }
 
 TEST_F(InterfaceEditorTest, AnAddedParameterIsOneUndoStepAndCancelRestoresTheNodesBytes) {

@@ -12,11 +12,13 @@
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
+#include "browser/ui/PropPageResults.h"
 #include "browser/ui/PurposeDescriptionPage.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/ParameterNaming.h"
+#include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
@@ -109,6 +111,7 @@ bool CInterfaceEditor::OnInitDialog() {
         SyncParameterOrder();
         writeHelp();
         writeIconInfo();
+        writeResults(false);
         m_node.SerializeToArray(m_nodeSnapshot, false);
         m_node.SerializeToArray(m_implementationSnapshot, true);
         AddAnchor(IDOK, 3);
@@ -146,6 +149,12 @@ void CInterfaceEditor::loadSheet() {
     if (std::find(kept.begin(), kept.end(), int(ifacerules::kPageIcon)) != kept.end()) {
         m_iconPage = new CPropPageIcons(m_node, m_iconManager);
         m_pages[ifacerules::kPageIcon] = m_iconPage;
+    }
+    if (std::find(kept.begin(), kept.end(), int(ifacerules::kPageResults)) != kept.end()) {
+        m_resultsPage = new CPropPageResults(m_connection, m_node.GetComponentInfo());
+        CLinkGridNode gridNode(m_node);
+        m_resultsPage->Spec().LoadResultSpecFromNode(&gridNode);
+        m_pages[ifacerules::kPageResults] = m_resultsPage;
     }
     const struct {
         int page;
@@ -265,6 +274,19 @@ void CInterfaceEditor::writeHelp() {
     });
 }
 
+void CInterfaceEditor::writeResults(bool fromPage) {
+    kestrel::guarded(kEditorClass, u"WriteResults", [this, fromPage] {
+        if (m_resultsPage == nullptr) {
+            return;
+        }
+        if (fromPage) {
+            m_resultsPage->ExtractDataFromGUI();
+        }
+        CLinkGridNode gridNode(m_node);
+        m_resultsPage->Spec().WriteResultSpecToNode(&gridNode);
+    });
+}
+
 bool CInterfaceEditor::verifyParameterNames() {
     kestrel::WideString message;
     kestrel::WideString offender;
@@ -304,6 +326,7 @@ void CInterfaceEditor::OnOK() {
         SaveWindowPos(kestrel::WideString(kEditorPosition));
         writeHelp();
         writeIconInfo();
+        writeResults(true);
     } catch (kestrel::Exception& e) {
         // The dialog stays open: what was written so far is not a finished edit.
         e.appendCaughtAndThrownClass(kEditorClass, u"OnOk");

@@ -12,6 +12,7 @@ class CComponentIconMgr;
 class CInterfaceBuilder;
 class CPropPageDataTypes;
 class CPropPageIcons;
+class CPropPageResults;
 class CLinkNode;
 class CProtocolNode;
 class CPropSheetResize;
@@ -62,6 +63,7 @@ public:
     CPurposeDescriptionPage* HelpPage() const { return m_helpPage; }
     CPropPageDataTypes* PortsPage() const { return m_portsPage; }
     CPropPageIcons* IconPage() const { return m_iconPage; }
+    CPropPageResults* ResultsPage() const { return m_resultsPage; }
 
     kestrel::WideString GetHelpTopic() const override;
     using CQuillonBaseDlg::DoHelp;
@@ -76,6 +78,8 @@ private:
     void loadSheet();
     void writeHelp();
     void writeIconInfo();
+    // The result specification to the node; on OK first what the Results page shows.
+    void writeResults(bool fromPage);
     bool verifyParameterNames();
     void activate(int page);
 
@@ -92,6 +96,7 @@ private:
     CPurposeDescriptionPage* m_helpPage = nullptr;
     CPropPageDataTypes* m_portsPage = nullptr;
     CPropPageIcons* m_iconPage = nullptr;
+    CPropPageResults* m_resultsPage = nullptr;
     CComponentIconMgr* m_iconManager = nullptr;
     std::map<int, CQN_PropertyPage*> m_pages;
 };

@@ -119,6 +119,18 @@ int CActionListCtrl::GetSelectedRow() const { return GetFirstSelectedRow(); }
 
 void CActionListCtrl::SetSelectedRow(int row) { SelectRow(row); }
 
+void CActionListCtrl::RemoveSelectedRow() {
+    const int row = GetSelectedRow();
+    if (row < 0) {
+        return;
+    }
+    DeleteItem(row);
+    const int next = actionlist::RowAfterRemoval(row, GetItemCount());
+    if (next >= 0) {
+        SetSelectedRow(next);
+    }
+}
+
 bool CActionListCtrl::BeginEdit(int row, int column, bool onButton, bool requireEditable) {
     return kestrel::guarded(kActionList, u"BeginEdit", [&] {
         CFormatEditor* editor = GetEditor(row, column);

@@ -59,6 +59,9 @@ public:
     virtual bool IsDisabled(int row, int column);
     virtual int GetSelectedRow() const;
     virtual void SetSelectedRow(int row);
+    // Deletes the selected row and selects the row now at its index, else the first; nothing
+    // without a selection.
+    void RemoveSelectedRow();
     virtual bool BeginEdit(int row, int column, bool onButton, bool requireEditable);
     virtual void SetColumnWidths();
     virtual void DoHitTest(const QPoint& point);

@@ -9,7 +9,6 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "dialogs/model/HtmlAttributesRules.h"
-#include "lists/model/ActionListRules.h"
 
 namespace {
 
@@ -130,17 +129,7 @@ bool CHTMLAttributesDlg::OnInitDialog() {
     return true;
 }
 
-void CHTMLAttributesDlg::OnRemove() {
-    const int row = m_list->GetSelectedRow();
-    if (row < 0) {
-        return;
-    }
-    m_list->DeleteItem(row);
-    const int next = actionlist::RowAfterRemoval(row, m_list->GetItemCount());
-    if (next >= 0) {
-        m_list->SetSelectedRow(next);
-    }
-}
+void CHTMLAttributesDlg::OnRemove() { m_list->RemoveSelectedRow(); }
 
 void CHTMLAttributesDlg::UpdateButtons() {
     const int row = m_list->GetSelectedRow();
