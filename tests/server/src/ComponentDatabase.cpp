@@ -346,9 +346,15 @@ int vlt__MoveComponent(soap* soap, char* sessionID, char* oldComponentLocation, 
     if (source == database.components.end()) {
         return standin::senderFault(soap, "Component not found", oldComponentLocation);
     }
+    // The designer's explorer names its folders with backslashes: the target takes the stand-in's
+    // own form with "/" where that folder exists, else it stays as the scenario keys its folders.
     std::string to = textOf(newComponentLocation);
-    std::replace(to.begin(), to.end(), '\\', '/');
-    // The designer's explorer names its folders with backslashes.
+    std::string keyed = to;
+    std::replace(keyed.begin(), keyed.end(), '\\', '/');
+    const std::size_t keyedSlash = keyed.find_last_of('/');
+    if (keyedSlash != std::string::npos && folderExists(database, keyed.substr(0, keyedSlash))) {
+        to = keyed;
+    }
     const std::size_t slash = to.find_last_of("/\\");
     if (slash == std::string::npos || slash + 1 == to.size() || !folderExists(database, to.substr(0, slash)) ||
         database.components.count(to) != 0 || database.folders.count(to) != 0) {

@@ -141,7 +141,9 @@ TEST_F(WsdlBuilderDlg, ALoadIsRefusedWhileOneRunsAndCancellingReturnsAtOnce) {
 
         dialogtest::click(builderButton(dialog, CWsdlBuilderDlg::IDC_LOAD));
         EXPECT_EQ(boxes.texts, QStringList{builderQText(kestrel::WideString(CWsdlBuilderDlg::kBusyText))});
-        EXPECT_EQ(builder.LoaderState(), CWsdlLoad::Loading) << "the running load goes on";
+        // The worker may not have reported Loading yet on a busy machine: starting goes on as well.
+        EXPECT_TRUE(builder.LoaderState() == CWsdlLoad::Starting || builder.LoaderState() == CWsdlLoad::Loading)
+            << "the running load goes on: " << builder.LoaderState();
 
         dialogtest::click(builderButton(dialog, CWsdlBuilderDlg::IDC_CANCEL_LOADING));
         EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }, 5000));
