@@ -44,6 +44,8 @@ public:
     void DesignSql(const griddialogs::SqlRequest& request, griddialogs::SqlResult& result) override;
     bool EditRadarChartAxes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
     bool EditRadarChartColorBands(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
+    // The protocol link dialog in the request's link mode; protocols are found through the explorer.
+    bool EditProtocolLinks(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.
