@@ -1,5 +1,7 @@
 // The running designer's protocol link row: its "..." opens the protocol link dialog on the linked
 // protocol's parameters, and OK stores the link in the current form.
+#include <string>
+
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -11,10 +13,14 @@ void addProtocolLinkProtocols(standin::StandIn& server) {
     standin::Component& target = server.scenario().database.components["Protocols/Target"];
     target.guid = "{D0000000-0000-0000-0000-000000000146}";
     target.protocol = true;
-    target.versions[1] = protocolXml(
-        "Target", member("Veltrane.Filter", "Step", 0, "100 -100",
-                         "<vlt:arg name=\"Region\" type=\"StringType\" multi=\"false\"><vlt:value>abc</vlt:value>"
-                         "</vlt:arg>"));
+    // Its own GUID and one top-level parameter, as a registered protocol document declares them.
+    std::string document = protocolXml("Target", "", target.guid);
+    const std::string declared = "</vlt:component>";
+    document.insert(document.find(declared),
+                    "<vlt:arg name=\"Region\" type=\"StringType\" visibility=\"show\" multi=\"false\">"
+                    "<vlt:value>abc</vlt:value></vlt:arg><vlt:arg name=\"Year\" type=\"LongType\" "
+                    "visibility=\"show\" multi=\"false\"><vlt:value>5</vlt:value></vlt:arg>");
+    target.versions[1] = document;
     standin::Component& stored = server.scenario().database.components["Protocols/Launch"];
     stored.guid = "{D0000000-0000-0000-0000-000000000147}";
     stored.protocol = true;
@@ -27,6 +33,8 @@ void addProtocolLinkProtocols(standin::StandIn& server) {
 
 }  // namespace
 
+// An older link by path opens on the protocol's parameters with the link's value on its row; OK
+// stores the link in the current form as one undo step.
 TEST_F(QuillonProgram, AProtocolLinkRowOpensItsDialogAndStoresTheLink) {
     addProtocolLinkProtocols(*server);
     saveLogOn();
@@ -37,12 +45,17 @@ TEST_F(QuillonProgram, AProtocolLinkRowOpensItsDialogAndStoresTheLink) {
     EXPECT_EQ(act({"click Launcher", "row Link", "button Link", "row Link", "step"}),
               "click Launcher: clicked\nrow Link: Protocol=Protocols/Target; Region='east'; \n"
               "button Link: clicked\n"
-              "row Link: Protocol=Protocols/Target; Standard Parameters=; Region='east'; RunAs=Current; \n"
+              "row Link: Protocol={D0000000-0000-0000-0000-000000000146}; Standard Parameters=; Region='east'; "
+              "Year=5; RunAs=Current; \n"
               "step: Edit Parameter Link\n")
         << messages() << output();
     const std::string shown = hookFile("dialogs.txt");
     EXPECT_EQ(shown.find("CProtocolLinkDlg: Launcher - Link\n"), 0u) << shown;
     EXPECT_NE(shown.find("Protocol=Protocols/Target\n"), std::string::npos) << shown;
+    // The test's explorer lists no database items, so the path is reported as not found there; the
+    // protocol itself loads and names the link by its GUID.
+    EXPECT_NE(messages().find("Unable to find protocol on server: Protocols/Target"), std::string::npos)
+        << messages();
     keepDialogPicture("CProtocolLinkDlg");
     stop();
 }

@@ -247,8 +247,10 @@ void CProtocolLinkDlg::OnProtocolNameEdited() {
 
 bool CProtocolLinkDlg::CaptureDialogData() {
     m_link = Texts();
+    // Without a known GUID the shown path names the protocol, so that OK never drops a link the
+    // explorer merely does not list.
     kestrel::WideString protocol = m_guid;
-    if (protocol.isEmpty() && m_mode == 3) {
+    if (protocol.isEmpty()) {
         protocol = appframe::toWideString(m_name->text());
     }
     if (protocol.isEmpty()) {
