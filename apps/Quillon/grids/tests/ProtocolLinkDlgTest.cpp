@@ -230,3 +230,20 @@ TEST(ProtocolLinkDlg, AnUnknownGuidIsClearedQuietlyForAWorkProtocolAndReportedFo
         }
     }
 }
+
+TEST(ProtocolLinkDlg, APathTheExplorerDoesNotListIsReportedAndKeptOnOk) {
+    kestrel::Ptr<kestrel::CComponentInfo> protocol = linkDlgProtocol();
+    QStringList boxes;
+    appframe::MessageBox::Answerer previous =
+        appframe::MessageBox::setAnswerer([&](QMessageBox& box) { boxes << box.text(); });
+    CProtocolLinkDlg dialog(nullptr, linkDlgValue({u"500", u"Protocols/Elsewhere", u"False", u"", u"Current", u"a", u"1"}),
+                            kestrel::WideString(u"Link"), 2, linkDlgServices(protocol));
+    const LinkTexts kept = linkDlgRun(dialog);
+    appframe::MessageBox::setAnswerer(previous);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Unable to find protocol on server: Protocols/Elsewhere")});
+    // The empty message was shown, and is kept, as the default one.
+    EXPECT_EQ(linkDlgStrings(kept),
+              (std::vector<std::string>{"500", "Protocols/Elsewhere", "False",
+                                        "UGxlYXNlIHdhaXQgd2hpbGUgdGhlIGRvY3VtZW50IGxvYWRz", "Current",
+                                        "Standard Parameters", "", "a", "1"}));
+}
