@@ -99,6 +99,23 @@ Texts WriteLink(const kestrel::WideString& protocol, bool showProgress, const ke
     return value;
 }
 
+bool IsBracedGuid(const kestrel::WideString& text) {
+    static const char kShape[] = "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
+    constexpr std::uint32_t kLength = sizeof(kShape) - 1;
+    if (text.isNull() || text.getLength() != kLength) {
+        return false;
+    }
+    const char16_t* units = text.c_str();
+    for (std::uint32_t i = 0; i < kLength; ++i) {
+        const char16_t unit = units[i];
+        const bool hex = (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f') || (unit >= u'A' && unit <= u'F');
+        if (kShape[i] == 'x' ? !hex : unit != static_cast<char16_t>(kShape[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 kestrel::WideString EncodeMessage(const kestrel::WideString& message) {
     kestrel::Array<unsigned char> bytes;
     kestrel::util::ConvertStringtoUTF8(message.isNull() ? u"" : message.c_str(), bytes, false, -1);

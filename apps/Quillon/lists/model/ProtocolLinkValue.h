@@ -44,6 +44,10 @@ LinkFields ReadLink(const Texts& value);
 Texts WriteLink(const kestrel::WideString& protocol, bool showProgress, const kestrel::WideString& message,
                 bool anonymous, const std::vector<Pair>& parameters);
 
+// Whether the text is a GUID in braces ("{8-4-4-4-12}" hexadecimal digits), as a link names its
+// protocol from "300" on; anything else is a database path.
+bool IsBracedGuid(const kestrel::WideString& text);
+
 // The message's UTF-8 bytes as Base64, and back.
 kestrel::WideString EncodeMessage(const kestrel::WideString& message);
 kestrel::WideString DecodeMessage(const kestrel::WideString& encoded);

@@ -202,3 +202,21 @@ TEST(ProtocolLinkValue, TheLinkGridListsTheProtocolsOwnVisibleParameters) {
     }
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"Region='it''s'", u"Year=5", u"Empty="}));
 }
+
+TEST(ProtocolLinkValue, OnlyABracedGuidNamesAProtocolByGuid) {
+    const struct {
+        const char16_t* text;
+        bool guid;
+    } cases[] = {{u"{0A1b2C3d-4E5f-6789-aBcD-0123456789eF}", true},
+                 {u"0A1b2C3d-4E5f-6789-aBcD-0123456789eF", false},
+                 {u"{0A1b2C3d-4E5f-6789-aBcD-0123456789eG}", false},
+                 {u"{0A1b2C3d-4E5f-6789-aBcD-0123456789e}", false},
+                 {u"{0A1b2C3d_4E5f-6789-aBcD-0123456789eF}", false},
+                 {u"Protocols/Sales", false},
+                 {u"", false}};
+    int index = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(index++);
+        EXPECT_EQ(protocollink::IsBracedGuid(kestrel::WideString(row.text)), row.guid);
+    }
+}

@@ -26,6 +26,9 @@
 #include "editors/ui/FormatPositionDlg.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
+#include "grids/ui/ProtocolLinkDlg.h"
+#include "frame/ui/MainFrame.h"
+#include "connection/model/ComponentDefStruct.h"
 #include "grids/ui/SeriesEditorDlg.h"
 #include "grids/ui/WsdlBuilderDlg.h"
 #include "nodes/ui/LinkNode.h"
@@ -555,4 +558,47 @@ void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs
     result.sql = dialog.GetResultSQLText();
     result.parameterTypes = dialog.GetSQLParameterTypes();
     result.state = sqlDesignerStateOf(dialog.GetTablePositions());
+}
+
+bool CGridDialogs::EditProtocolLinks(const griddialogs::ListRequest& request, griddialogs::Texts& values) {
+    CQNServerConnection* connection = request.connection;
+    ProtocolLinkServices services;
+    const CComponentAndParameterNameDlg::ComponentLoader loader = DatabaseComponentLoader(connection);
+    services.load = [loader](const kestrel::WideString& path, kestrel::Ptr<kestrel::iComponentInfo>& protocol) {
+        return loader(path, protocol);
+    };
+    services.pathOfGuid = [](const kestrel::WideString& guid, kestrel::WideString& path) {
+        CMainFrame* frame = CMainFrame::Find();
+        const ComponentDefStruct* item = frame != nullptr ? frame->ExplorerFindItemPathByGuid(guid.c_str(), false, false)
+                                                          : nullptr;
+        if (item == nullptr) {
+            return false;
+        }
+        path = item->path;
+        return true;
+    };
+    services.guidOfPath = [](const kestrel::WideString& path, kestrel::WideString& guid) {
+        CMainFrame* frame = CMainFrame::Find();
+        const ComponentDefStruct* item = frame != nullptr ? frame->ExplorerFindItemPath(path.c_str()) : nullptr;
+        if (item == nullptr || item->guid.isEmpty()) {
+            return false;
+        }
+        guid = item->guid;
+        return true;
+    };
+    services.browse = [this, connection](const kestrel::WideString& current, kestrel::WideString& chosen) {
+        griddialogs::DatabasePathRequest choose;
+        choose.connection = connection;
+        choose.title = kestrel::WideString(u"Select Protocol");
+        choose.initialPath = current;
+        choose.mode = 24;  // a protocol, an existing item chosen
+        return ChooseDatabasePath(choose, chosen);
+    };
+    CProtocolLinkDlg dialog(connection, request.values, request.title, request.linkMode, std::move(services),
+                            gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    dialog.GetLinkArray(values);
+    return true;
 }

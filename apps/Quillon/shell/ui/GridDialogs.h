@@ -45,6 +45,8 @@ public:
     bool EditRadarChartAxes(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
     bool EditRadarChartColorBands(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
     void EditFormatAndPosition(const griddialogs::FormatPositionRequest& request) override;
+    // The protocol link dialog in the request's link mode; protocols are found through the explorer.
+    bool EditProtocolLinks(const griddialogs::ListRequest& request, griddialogs::Texts& values) override;
 };
 
 // The expression dialog and the server file dialog of the list cells' editors.
