@@ -104,3 +104,13 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuShowsAProtocolsVersions) {
     EXPECT_EQ(operations().find("SetComponentVersionsInfo"), std::string::npos) << operations();
     stop();
 }
+
+TEST_F(QuillonProgram, TheProtocolsPaneMenusHelpIsCarriedOutForAProtocol) {
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Help"}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Help: chosen\n");
+    stop();
+}

@@ -183,4 +183,30 @@ kestrel::WideString GetNameFromPath(const kestrel::WideString& path) {
     return kestrel::WideString(text.substr(last + 1).c_str());
 }
 
+ExplorerHelpRequest TreeHelpRequest(const ComponentDefStruct* record, bool shown, const kestrel::WideString& branch) {
+    ExplorerHelpRequest request;
+    request.kind = ExplorerHelpRequest::General;
+    if (record == nullptr || record->isFolder) {
+        return request;
+    }
+    request.kind = ExplorerHelpRequest::Item;
+    request.guid = record->guid;
+    request.server = record->connection.get();
+    if (request.server != nullptr && request.server->IsAdminMode() && !shown) {
+        request.branch = branch;
+    }
+    return request;
+}
+
+ExplorerHelpRequest ListHelpRequest(const ExplorerListSelection& selection) {
+    ExplorerHelpRequest request;
+    if (selection.records.size() == 1 && selection.records.front() != nullptr) {
+        request.kind = ExplorerHelpRequest::Item;
+        request.guid = selection.records.front()->guid;
+        // The row's own server: an item of another server has its help there.
+        request.server = selection.records.front()->connection.get();
+    }
+    return request;
+}
+
 }  // namespace explorerrules

@@ -7,6 +7,7 @@
 
 #include "kestrel/BaseString.h"
 
+class CQNServerConnection;
 struct ComponentDefStruct;
 
 // What the tree's rules read of its selection.
@@ -24,6 +25,16 @@ struct ExplorerTreeSelection {
 // What the flat list's rules read: the selected rows' records in row order.
 struct ExplorerListSelection {
     std::vector<const ComponentDefStruct*> records;
+};
+
+// What the pane's Help asks of the application's help.
+struct ExplorerHelpRequest {
+    enum Kind { None = -1, General = 0, Item = 1 };
+    int kind = None;
+    kestrel::WideString guid;
+    CQNServerConnection* server = nullptr;
+    // The item's branch, given only to an administrator whose explorer does not show the item.
+    kestrel::WideString branch;
 };
 
 namespace explorerrules {
@@ -78,6 +89,13 @@ bool ListHandles(int commandId);
 // The command's state in the view; commands outside the pane's range are disabled.
 bool TreeCommandEnabled(int commandId, const ExplorerTreeSelection& selection);
 bool ListCommandEnabled(int commandId, const ExplorerListSelection& selection);
+
+// ---- Help
+// The tree's help of its one selected item (null: none or several): the general help for none and
+// for a folder, else the item's. `shown` says whether the explorer finds the item's path.
+ExplorerHelpRequest TreeHelpRequest(const ComponentDefStruct* record, bool shown, const kestrel::WideString& branch);
+// The list's help: the item's for exactly one selected row, else nothing.
+ExplorerHelpRequest ListHelpRequest(const ExplorerListSelection& selection);
 
 // The part of the path after its last "\"; empty for an empty path, one without "\" or one whose
 // only "\" is its first character.

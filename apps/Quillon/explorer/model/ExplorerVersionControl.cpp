@@ -316,6 +316,108 @@ void CExplorerVersionControl::ChangeComponentOwner(CXmldbSoap& database, Compone
     });
 }
 
+// The server of the first item with a record, when it is in administrator mode; else null.
+CQNServerConnection* CExplorerVersionControl::adminServerOf(const std::vector<ExplorerTreeNode*>& items) {
+    for (const ExplorerTreeNode* item : items) {
+        if (item != nullptr && item->record != nullptr) {
+            CQNServerConnection* server = item->record->connection.get();
+            return server != nullptr && server->IsAdminMode() ? server : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<ComponentDefStruct*> CExplorerVersionControl::componentsUnder(const std::vector<ExplorerTreeNode*>& items) {
+    std::vector<ComponentDefStruct*> records;
+    std::vector<ExplorerTreeItem> folders;
+    CExplorerUtils::GetAllComponentsRecursive(&m_tree, std::vector<ExplorerTreeItem>(items.begin(), items.end()),
+                                              records, folders);
+    return records;
+}
+
+WideString CExplorerVersionControl::OwnerChangeQuestion(const std::vector<ComponentDefStruct*>& records,
+                                                       const WideString& owner) {
+    WideString list;
+    int listed = 0;
+    for (const ComponentDefStruct* record : records) {
+        if (record == nullptr || !record->CanChangeOwner()) {
+            continue;
+        }
+        if (listed == 3) {
+            list += u"...";
+            break;
+        }
+        list += record->name;
+        if (record->owner != owner) {
+            list += u" (";
+            list += record->owner;
+            list += u")";
+        }
+        list += u"\n";
+        ++listed;
+    }
+    if (listed == 0) {
+        return WideString();
+    }
+    WideString question;
+    question.format(u"Are you sure you want to change the owner(s) of the following %ls to %ls?\n%ls",
+                    listed > 1 ? u"items" : u"item", owner.c_str(), list.c_str());
+    return question;
+}
+
+void CExplorerVersionControl::ChangeOwner(const std::vector<ExplorerTreeNode*>& items, const OwnerChooser& choose) {
+    kestrel::guarded(kVersionControlClass, u"ChangeOwner", [&] {
+        CQNServerConnection* server = adminServerOf(items);
+        if (server == nullptr) {
+            return;
+        }
+        const std::vector<ComponentDefStruct*> records = componentsUnder(items);
+        if (records.empty()) {
+            return;
+        }
+        CQNServerConnection::Texts users;
+        server->GetAllViewableUsers(users);
+        const WideString owner = choose(users, records.size() == 1 ? records.front() : nullptr);
+        if (owner.isEmpty()) {
+            return;
+        }
+        if (records.size() > 1) {
+            const WideString question = OwnerChangeQuestion(records, owner);
+            if (question.isEmpty() || !m_prompter.AskOkCancel(question)) {
+                return;
+            }
+        }
+        const ExplorerEvent event = makeEvent(ExplorerEvent::OwnersChanged, *records.front());
+        WideString errors;
+        {
+            // The client goes back before the rebuild, which borrows its own.
+            RemoteXmldbHolder database(server);
+            for (ComponentDefStruct* record : records) {
+                try {
+                    ChangeComponentOwner(database.get(), record, owner);
+                } catch (kestrel::Exception& e) {
+                    errors += WideString(e.getErrorMessageBlock(u"\n"));
+                    errors += u"\n";
+                    e.clear();
+                } catch (...) {
+                    WideString line;
+                    line.format(u"Failed to change owner for %ls%ls\n",
+                                !record->isProtocol || record->isSubprotocol ? u"component - " : u"protocol - ",
+                                record->path.c_str());
+                    errors += line;
+                }
+            }
+        }
+        if (!errors.isEmpty()) {
+            m_tree.UpdateBranch(event.path, server);
+        }
+        m_host.PostEvent(event);
+        if (!errors.isEmpty()) {
+            throw kestrel::Exception(u"%ls", errors.c_str());
+        }
+    });
+}
+
 bool CExplorerVersionControl::QualifiesForOwnerAccess(const ComponentDefStruct& record, bool set) {
     return !record.IsPackageOwned() && !record.FindSlash() && record.isProtocol && record.isSubprotocol &&
            record.ownerAccessOnly != set;
@@ -323,20 +425,11 @@ bool CExplorerVersionControl::QualifiesForOwnerAccess(const ComponentDefStruct& 
 
 void CExplorerVersionControl::ChangeOwnerAccessOnly(const std::vector<ExplorerTreeNode*>& items, bool set) {
     kestrel::guarded(kVersionControlClass, u"ChangeOwnerAccessOnly", [&] {
-        CQNServerConnection* server = nullptr;
-        for (const ExplorerTreeNode* item : items) {
-            if (item != nullptr && item->record != nullptr) {
-                server = item->record->connection.get();
-                break;
-            }
-        }
-        if (server == nullptr || !server->IsAdminMode()) {
+        CQNServerConnection* server = adminServerOf(items);
+        if (server == nullptr) {
             return;
         }
-        std::vector<ComponentDefStruct*> records;
-        std::vector<ExplorerTreeItem> folders;
-        CExplorerUtils::GetAllComponentsRecursive(&m_tree, std::vector<ExplorerTreeItem>(items.begin(), items.end()),
-                                                  records, folders);
+        const std::vector<ComponentDefStruct*> records = componentsUnder(items);
         std::vector<ComponentDefStruct*> qualifying;
         for (ComponentDefStruct* record : records) {
             if (record != nullptr && QualifiesForOwnerAccess(*record, set)) {

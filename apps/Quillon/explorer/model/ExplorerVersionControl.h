@@ -4,15 +4,18 @@
 // CComponentVersionMgr's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "browser/model/ComponentVersionMgr.h"
 #include "document/model/ExplorerEvent.h"
 #include "explorer/model/ExplorerTree.h"
+#include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 class CExplorerTreeModel;
+class CQNServerConnection;
 class CXmldbSoap;
 class iExplorerPrompter;
 struct ComponentDefStruct;
@@ -58,6 +61,18 @@ public:
     void AdaptVersionControlChanges(ComponentDefStruct& record, ExplorerTreeNode* item, bool postEvent);
     void DisplayLockStatus(ExplorerTreeNode* item, const kestrel::WideString& iconName);
     void DisplayLockStatus(const ComponentDefStruct& record);
+    // The new owner chosen for the server's user names and the one collected component (null for
+    // several); empty when the user cancels.
+    using OwnerChooser =
+        std::function<kestrel::WideString(const kestrel::Array<kestrel::WideString>& users, const ComponentDefStruct* single)>;
+    // The administrator's change of the owner of every component in and below the items (which
+    // share one parent); several components are confirmed first. Failures are collected, the
+    // branch rebuilt and their texts thrown together after the event.
+    void ChangeOwner(const std::vector<ExplorerTreeNode*>& items, const OwnerChooser& choose);
+    // The question before several components change owner; empty when none of them may be
+    // changed.
+    static kestrel::WideString OwnerChangeQuestion(const std::vector<ComponentDefStruct*>& records,
+                                                   const kestrel::WideString& owner);
     // Put back into the record when the server refuses it.
     void ChangeComponentOwner(CXmldbSoap& database, ComponentDefStruct* record, const kestrel::WideString& owner);
     // The administrator's switch of the flag over every qualifying protocol in and below the items.
@@ -70,6 +85,8 @@ public:
 
 private:
     ExplorerEvent makeEvent(int code, const ComponentDefStruct& record) const;
+    static CQNServerConnection* adminServerOf(const std::vector<ExplorerTreeNode*>& items);
+    std::vector<ComponentDefStruct*> componentsUnder(const std::vector<ExplorerTreeNode*>& items);
     bool applyAction(int action);
     void updateLinkedTree(const ComponentDefStruct& record);
 

@@ -227,3 +227,50 @@ TEST(ExplorerSearchRules, TabStepsThroughTheOpenTabPanes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExplorerHelpRules, TheTreeAsksTheItemsHelpAndTheGeneralHelpForNoneOrAFolderTheListOnlyForOneRow) {
+    Records r;
+    r.protocol.guid = u"{P}";
+    r.component.guid = u"{C}";
+    struct TreeCase {
+        const ComponentDefStruct* record;
+        int kind;
+        const char16_t* guid;
+    };
+    const TreeCase treeCases[] = {
+        {nullptr, ExplorerHelpRequest::General, u""},
+        {&r.folder, ExplorerHelpRequest::General, u""},
+        {&r.protocol, ExplorerHelpRequest::Item, u"{P}"},
+    };
+    for (const TreeCase& c : treeCases) {
+        const ExplorerHelpRequest request = TreeHelpRequest(c.record, false, WideString(u"Protocols"));
+        EXPECT_EQ(request.kind, c.kind);
+        EXPECT_EQ(request.guid, WideString(c.guid));
+        EXPECT_TRUE(request.branch.isEmpty()) << "the branch is only an administrator's";
+    }
+    EXPECT_EQ(TreeHelpRequest(&r.protocol, true, WideString()).server, r.ann.get());
+
+    struct ListCase {
+        std::vector<const ComponentDefStruct*> rows;
+        int kind;
+    };
+    const ListCase listCases[] = {
+        {{}, ExplorerHelpRequest::None},
+        {{&r.component}, ExplorerHelpRequest::Item},
+        {{&r.component, &r.protocol}, ExplorerHelpRequest::None},
+    };
+    for (const ListCase& c : listCases) {
+        ExplorerListSelection selection;
+        selection.records = c.rows;
+        const ExplorerHelpRequest request = ListHelpRequest(selection);
+        EXPECT_EQ(request.kind, c.kind) << c.rows.size();
+        if (c.kind == ExplorerHelpRequest::Item) {
+            EXPECT_EQ(request.guid, WideString(u"{C}"));
+            EXPECT_EQ(request.server, r.ann.get()) << "the row's own server";
+        }
+    }
+}
+
+}  // namespace

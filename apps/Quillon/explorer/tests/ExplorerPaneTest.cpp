@@ -30,6 +30,7 @@
 #include "connection/model/ServerList.h"
 #include "document/tests/RecordingTreeSink.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerPaneMenus.h"
 #include "frame/ui/MainFrame.h"
 #include "Farwire2/LocatorSoap.h"
 #include "zqcore/Settings.h"
@@ -82,6 +83,9 @@ protected:
             actions.open = [this](const ComponentDefStruct& item, int how) {
                 opened.push_back(appframe::toQString(item.path) + QStringLiteral(" ") + QString::number(how));
             };
+            actions.help = [this](const ExplorerHelpRequest& request) {
+                helped.push_back(QString::number(request.kind) + QStringLiteral(" ") + appframe::toQString(request.guid));
+            };
             return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
                 index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, actions));
         });
@@ -117,6 +121,7 @@ protected:
     kestrel::Ptr<CQNServerConnection> primary;
     treetest::TableLookups lookups;
     QStringList opened;
+    QStringList helped;  // "<kind> <guid>" of each help asked
 };
 
 // The main window shown, its Protocols pane filled.
@@ -361,6 +366,51 @@ TEST_F(ExplorerPaneSearch, EnterOnTheTreeOpensTheCaretItem) {
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
     QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 1")});
+}
+
+TEST_F(ExplorerPaneSearch, HelpAsksTheSelectedItemsHelpInTheTreeAndInTheFlatList) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
+    const QString demo = appframe::toQString(p.GetTreeCtrl().CaretNode()->record->guid);
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdHelp));
+    p.ExecuteCommand(explorerrules::CmdHelp);
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));
+    p.OnTreeCommand(32858);  // the item menu's "Help" on a folder: the general help
+    EXPECT_EQ(helped, (QStringList{QStringLiteral("1 ") + demo, QStringLiteral("0 ")}));
+
+    helped.clear();
+    type(p, "deep");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    p.GetToggleButton().click();
+    ASSERT_TRUE(p.IsFlatView());
+    p.GetResultList().topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdHelp));
+    p.ExecuteCommand(explorerrules::CmdHelp);
+    ASSERT_EQ(helped.size(), 1);
+    EXPECT_TRUE(helped.front().startsWith(QStringLiteral("1 "))) << helped.front().toStdString();
+}
+
+TEST_F(ExplorerPaneSearch, TheFlatListsMenuRunsTheListsCommandsOnTheSelectedRow) {
+    CExplorerPane& p = protocols();
+    type(p, "deep");
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    p.GetToggleButton().click();
+    ASSERT_TRUE(p.IsFlatView());
+    p.GetResultList().topLevelItem(0)->setSelected(true);
+
+    const ExplorerMenu menu = explorerpanemenus::BuildListMenu(p);
+    const auto enabled = [&](int id) {
+        const ExplorerMenuItem* item = menu.Find(id);
+        return item != nullptr && item->enabled;
+    };
+    EXPECT_TRUE(enabled(ExplorerMenuIds::Open));
+    EXPECT_TRUE(enabled(ExplorerMenuIds::Help));
+    EXPECT_FALSE(enabled(ExplorerMenuIds::NewFolder)) << "a tree command";
+    EXPECT_EQ(explorerpanemenus::ChooseInList(p, QStringLiteral("Open")), QStringLiteral("chosen"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Work\\Deep Sea 2")});
+    EXPECT_EQ(explorerpanemenus::ChooseInList(p, QStringLiteral("Help")), QStringLiteral("chosen"));
+    EXPECT_EQ(helped.size(), 1);
 }
 
 TEST_F(ExplorerPaneSearch, MoveTakesTheItemIntoTheFolderTheDialogChooses) {

@@ -1,6 +1,7 @@
 // The explorer's version commands over a "Components" tab read from the stand-in: locking a
 // folder's components, the revert question, the report of items the user may not write, an item
 // gone from the server, and the owner changes.
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -370,6 +371,96 @@ TEST(ExplorerOwnerAccess, TheAdministratorSetsTheFlagOnOneProtocolWithoutAQuesti
     EXPECT_EQ(sets(), 1u);
     EXPECT_FALSE(parts[1]->record->ownerAccessOnly);
     EXPECT_EQ(host.events.size(), 1u);
+}
+
+// "ann" in administrator mode over five components of "carl" and the users ann and bob.
+standin::Scenario ownerChangeScenario() {
+    standin::Scenario s = explorertest::adminScenario();
+    s.users.push_back({"bob", "pw", "S-B", {{"key", "S-B"}, {"username", "bob"}, {"SessionID", "S-B"}}});
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        standin::Component& part = s.database.components[std::string("Components/Parts/") + name];
+        part.owner = "carl";
+        part.versions[1] = partXml(name);
+    }
+    return s;
+}
+
+TEST(ExplorerChangeOwner, SeveralComponentsAreConfirmedWithThreeNamesAndOnlyAnAdministratorChangesThem) {
+    kestrel::test::TempFolder temp;
+    kestrel::test::ScopedEnv config("XDG_CONFIG_HOME", temp.path().c_str());
+    std::filesystem::create_directories(zqSettings::GetFolder());
+    standin::StandIn server(ownerChangeScenario());
+    const kestrel::Ptr<CQNServerConnection> admin = explorertest::AdminConnection(server);
+    admin->SetState(CQNServerConnection::StateLoggedOn);
+    PlainLookups lookups;
+    NoPrograms treeHost;
+    CExplorerTreeModel tree(CExplorerTreeModel::ComponentsTab, WideString(u"Components"), treeHost, lookups);
+    tree.SetServer(admin.get());
+    tree.UpdateView(-1);
+    RecordingVersionHost host(tree);
+    ScriptedPrompter prompter;
+    CExplorerVersionControl control(tree, prompter, host);
+    ExplorerTreeNode* folder =
+        tree.findItemPath(WideString(u"Components\\Parts"), admin.get(), CExplorerTreeModel::FoldersOnly);
+    ASSERT_NE(folder, nullptr);
+    const auto sets = [&] {
+        std::size_t count = 0;
+        for (const standin::HttpRequest& request : server.requests()) {
+            count += request.operation == "SetComponentVersionsInfo" ? 1 : 0;
+        }
+        return count;
+    };
+    std::vector<std::string> offered;
+    bool single = true;
+    WideString answer(u"bob");
+    const auto choose = [&](const kestrel::Array<WideString>& users, const ComponentDefStruct* item) {
+        offered.clear();
+        for (std::uint32_t i = 0; i < users.getSize(); ++i) {
+            offered.push_back(narrow(users[i].c_str()));
+        }
+        single = item != nullptr;
+        return answer;
+    };
+
+    // Cancel at the question sends nothing.
+    prompter.okAnswers = {false};
+    control.ChangeOwner({folder}, choose);
+    EXPECT_FALSE(single) << "several components give the dialog no item";
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "bob"), offered.end());
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(narrow(prompter.questions[0].c_str()),
+              "Are you sure you want to change the owner(s) of the following items to bob?\n"
+              "A (carl)\nB (carl)\nC (carl)\n...");
+    EXPECT_EQ(sets(), 0u);
+    EXPECT_TRUE(host.events.empty());
+
+    // OK changes all five in place, with one event.
+    prompter.okAnswers = {true};
+    control.ChangeOwner({folder}, choose);
+    EXPECT_EQ(sets(), 5u);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].code, ExplorerEvent::OwnersChanged);
+    ExplorerTreeNode* a = tree.findItemPath(WideString(u"Components\\Parts\\A"), admin.get(), CExplorerTreeModel::ItemsOnly);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(narrow(a->record->owner.c_str()), "bob");
+
+    // One component is changed without a question; a cancelled dialog changes nothing.
+    answer = WideString(u"ann");
+    control.ChangeOwner({a}, choose);
+    EXPECT_TRUE(single);
+    EXPECT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(sets(), 6u);
+    answer = WideString();
+    control.ChangeOwner({a}, choose);
+    EXPECT_EQ(sets(), 6u);
+
+    // Out of administrator mode the command does nothing, not even the dialog.
+    admin->SetAdminMode(false);
+    offered = {"untouched"};
+    answer = WideString(u"bob");
+    control.ChangeOwner({folder}, choose);
+    EXPECT_EQ(offered, std::vector<std::string>{"untouched"});
+    EXPECT_EQ(sets(), 6u);
 }
 
 }  // namespace

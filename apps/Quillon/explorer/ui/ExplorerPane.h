@@ -86,6 +86,9 @@ public:
     QStringList VisibleLines() const;
     // The tree's search: the next (or previous) hit, or row in the flat view.
     void FindNextItem(bool down, bool extend) override;
+    // F1 and the Help command: the help of the tree's or the list's item, whichever has the focus,
+    // else the application's general help.
+    void DoHelp() override;
     // The help of the item in the Help pane (none: cleared).
     void ShowItemHelp(const ComponentDefStruct* item) override;
 
@@ -157,6 +160,9 @@ private:
     void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
     void installTreeHooks();
     void clearTreeSelection();
+    // The help the rules chose, through the application's help.
+    void askHelp(const ExplorerHelpRequest& request);
+    void treeHelp();
     // ---- The server rows' commands (ExplorerPaneServers.cpp)
     CQNServerConnection* caretServer() const;
     void OnTreeSetPrimaryServer();

@@ -37,12 +37,12 @@ struct PaneWaitCursor {
 // The commands of the shown view that are not built: they stay disabled.
 bool isBuiltInTree(int id) {
     using namespace explorerrules;
-    return id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+    return id != CmdVersions && id != CmdProtocolLink;
 }
 
 bool isBuiltInList(int id) {
     using namespace explorerrules;
-    return id != CmdRename && id != CmdVersions && id != CmdHelp && id != CmdProtocolLink;
+    return id != CmdRename && id != CmdVersions && id != CmdProtocolLink;
 }
 
 void openWebService(QWidget* window, const ComponentDefStruct& record) {
@@ -183,6 +183,9 @@ void CExplorerPane::executeTreeCommand(int id) {
     case CmdCloseAll:
         m_tree->OnTreeCloseAll(false);
         break;
+    case CmdHelp:
+        treeHelp();
+        break;
     default:
         break;
     }
@@ -219,9 +222,47 @@ void CExplorerPane::executeListCommand(int id) {
             openWebService(&m_frame, *record);
         }
         break;
+    case CmdHelp:
+        askHelp(explorerrules::ListHelpRequest(ListSelection()));
+        break;
     default:
         break;
     }
+}
+
+void CExplorerPane::askHelp(const ExplorerHelpRequest& request) {
+    if (request.kind != ExplorerHelpRequest::None && m_actions.help) {
+        m_actions.help(request);
+    }
+}
+
+void CExplorerPane::treeHelp() {
+    const ComponentDefStruct* record = nullptr;
+    if (m_tree->GetSelection().size() == 1) {
+        ExplorerTreeNode* caret = caretNode();
+        record = caret != nullptr ? caret->record.get() : nullptr;
+    }
+    bool shown = true;
+    kestrel::WideString branch;
+    if (record != nullptr && !record->isFolder) {
+        shown = m_frame.ExplorerFindItemPath(record->path.c_str()) != nullptr;
+        branch = CExplorerUtils::GetBranchName(m_tree.get(), record->path, record->connection.get());
+    }
+    askHelp(explorerrules::TreeHelpRequest(record, shown, branch));
+}
+
+void CExplorerPane::DoHelp() {
+    shellui::catchForUI(CClientErrorReport::Get(), kCommandClass, u"DoHelp", [&] {
+        if (m_flatView && m_list->hasFocus()) {
+            askHelp(explorerrules::ListHelpRequest(ListSelection()));
+        } else if (!m_flatView && m_ctrl->hasFocus()) {
+            treeHelp();
+        } else {
+            ExplorerHelpRequest general;
+            general.kind = ExplorerHelpRequest::General;
+            askHelp(general);
+        }
+    });
 }
 
 void CExplorerPane::clearTreeSelection() {
@@ -279,6 +320,9 @@ bool CExplorerPane::OnTreeCommand(int id) {
             break;
         case 32899:
             OnRename();
+            break;
+        case 32858:
+            treeHelp();
             break;
         case 32801:
             OnMove();

@@ -1,6 +1,8 @@
 // The explorer pane's context menu: built, shown and carried out for the tree's selection.
 #include "explorer/ui/ExplorerPaneMenus.h"
+#include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/ui/ExplorerVersionCommands.h"
+#include "explorer/ui/SearchResultList.h"
 
 #include <vector>
 
@@ -494,6 +496,9 @@ bool RunCommand(CExplorerPane& pane, int id) {
         case ids::MakePrivateVersion:
         case ids::DiscardPrivateVersions:
         case ids::MakePublic:
+        case ids::ChangeOwner:
+        case ids::SetOwnerAccessOnly:
+        case ids::RemoveOwnerAccessOnly:
             handled = runVersionCommand(pane, id);
             break;
         default:
@@ -504,9 +509,80 @@ bool RunCommand(CExplorerPane& pane, int id) {
     return handled;
 }
 
+int ListCommandOf(int menuId) {
+    using namespace explorerrules;
+    struct Pair {
+        int menuId;
+        int command;
+    };
+    static constexpr Pair kPairs[] = {
+        {ids::Export, CmdExport},
+        {ids::Open, CmdOpen},
+        {ids::AddToProtocol, CmdAddToProtocol},
+        {ids::Rename, CmdRename},
+        {ids::ShowVersions, CmdVersions},
+        {ids::MailTo, CmdMail},
+        {ids::Help, CmdHelp},
+        {ids::Delete, CmdDelete},
+        {ids::Locate, CmdLocate},
+        {ids::InspectWebService, CmdInspectWebService},
+    };
+    for (const Pair& pair : kPairs) {
+        if (pair.menuId == menuId) {
+            return pair.command;
+        }
+    }
+    return 0;
+}
+
+ExplorerMenu BuildListMenu(CExplorerPane& pane) {
+    ExplorerMenu menu = ExplorerMenu::TreeContext();
+    const ExplorerListSelection selection = pane.ListSelection();
+    // The builder reads the records only.
+    std::vector<ComponentDefStruct*> records;
+    for (const ComponentDefStruct* record : selection.records) {
+        records.push_back(const_cast<ComponentDefStruct*>(record));
+    }
+    CExplorerMenuBuilder builder(&menu);
+    builder.BuildContextMenuForFlatView(records);
+    for (int position = 0; position < menu.Count(); ++position) {
+        ExplorerMenuItem& item = menu.At(position);
+        if (!item.separator) {
+            const int command = ListCommandOf(item.id);
+            item.enabled = item.enabled && command != 0 && pane.IsCommandEnabled(command);
+        }
+    }
+    menu.RemoveExtraSeparators();
+    return menu;
+}
+
+QString ChooseInList(CExplorerPane& pane, const QString& text) {
+    const ExplorerMenu menu = BuildListMenu(pane);
+    const ExplorerMenuItem* item = findItem(menu, text);
+    if (item == nullptr || !item->enabled) {
+        return QStringLiteral("no item");
+    }
+    pane.ExecuteCommand(ListCommandOf(item->id));
+    return QStringLiteral("chosen");
+}
+
 void Install(CExplorerPane& pane) {
     // The tree's right click and Ctrl+C reach the pane's entry points below.
     pane.GetTree().SetImportPrompter(&importDialogs());
+    CSearchResultList& list = pane.GetResultList();
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&list, &QWidget::customContextMenuRequested, &pane, [&pane, &list](const QPoint& point) {
+        catchForWindow(kMenusClass, u"OnListContextMenu", [&] {
+            const ExplorerMenu menu = BuildListMenu(pane);
+            if (menu.Count() == 0) {
+                return;
+            }
+            std::unique_ptr<QMenu> popup(ToPopup(menu, &list));
+            if (QAction* chosen = popup->exec(list.viewport()->mapToGlobal(point))) {
+                pane.ExecuteCommand(ListCommandOf(chosen->data().toInt()));
+            }
+        });
+    });
 }
 
 QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text) {

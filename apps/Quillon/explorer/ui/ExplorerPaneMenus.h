@@ -36,4 +36,12 @@ void Install(CExplorerPane& pane);
 // not carry out yet.
 QString Choose(CExplorerPane& pane, ExplorerTreeNode* clicked, const QString& text);
 
+// The flat result list's menu for its selected rows: the builder's items, each enabled only when
+// the list carries out its command for the selection.
+ExplorerMenu BuildListMenu(CExplorerPane& pane);
+// The list's command of a menu item (0: none): the menu's ids are the tree's.
+int ListCommandOf(int menuId);
+// The list's right click with the item of that text chosen, answered as Choose answers.
+QString ChooseInList(CExplorerPane& pane, const QString& text);
+
 }  // namespace explorerpanemenus

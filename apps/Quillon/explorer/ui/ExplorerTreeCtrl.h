@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QTreeView>
 
+#include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/model/ExplorerTreeModel.h"
 
 namespace appframe {
@@ -65,6 +66,8 @@ public:
     struct Actions {
         std::function<void(const ComponentDefStruct&, int how)> open;
         std::function<void(const std::vector<ComponentDefStruct>&, QWidget*)> startDrag;
+        // The application's help for the pane's Help command.
+        std::function<void(const ExplorerHelpRequest&)> help;
     };
 
     // What the tree's keys, right click, focus and expanders ask of its pane.

@@ -5,6 +5,7 @@
 #include "appframe/Text.h"
 #include "compare/ui/ProtocolDiffHelper.h"
 #include "connection/model/ServerConnection.h"
+#include "dialogs/ui/ChangeOwnerDlg.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "kestrel/iComponentInfo.h"
@@ -95,6 +96,30 @@ bool CExplorerVersionCommands::OnCommand(int command) {
                 }
                 m_control.DoVersions(selected.front()->record.get(), selected.front());
             });
+            return true;
+        case kChangeOwner:
+            catchForWindow(u"CExplorerTreeCtrl", u"OnTreeChangeOwner", [&] {
+                std::vector<ExplorerTreeNode*> selected;
+                if (!m_tree.GetSelectedTreeItems(selected) || selected.empty()) {
+                    return;
+                }
+                m_control.ChangeOwner(selected, [this](const kestrel::Array<kestrel::WideString>& users,
+                                                       const ComponentDefStruct* single) {
+                    CChangeOwnerDlg dialog(users, single, m_parent);
+                    return dialog.DoModal() == CQuillonBaseDlg::IDOK ? dialog.GetUserName() : kestrel::WideString();
+                });
+            });
+            return true;
+        case kSetOwnerAccessOnly:
+        case kRemoveOwnerAccessOnly:
+            catchForWindow(u"CExplorerTreeCtrl",
+                           command == kSetOwnerAccessOnly ? u"OnSetOwnerAccessOnly" : u"OnUnsetOwnerAccessOnly", [&] {
+                               std::vector<ExplorerTreeNode*> selected;
+                               if (!m_tree.GetSelectedTreeItems(selected) || selected.empty()) {
+                                   return;
+                               }
+                               m_control.ChangeOwnerAccessOnly(selected, command == kSetOwnerAccessOnly);
+                           });
             return true;
         default:
             return false;

@@ -18,6 +18,10 @@ public:
     static constexpr int kDiscardPrivateVersions = 33813;
     static constexpr int kMakePublic = 33824;
     static constexpr int kShowVersions = 32895;
+    // The administrator's owner commands.
+    static constexpr int kChangeOwner = 33814;
+    static constexpr int kRemoveOwnerAccessOnly = 33815;
+    static constexpr int kSetOwnerAccessOnly = 33830;
 
     // What the pane supplies: the hand-out of events (the main frame's explorer event handler),
     // its tab's refresh, the tree of the same items, the repaint of an item, its own identity and
@@ -42,7 +46,7 @@ public:
     // false, with the reason told, when a version does not load or is no protocol.
     static bool CompareVersions(CComponentVersionMgr& versions, int newer, int older, QWidget* parent);
 
-    // Runs one of the four commands over the tree's selection; false for another command. A
+    // Runs one of the seven commands over the tree's selection; false for another command. A
     // failure is reported as the designer's windows report them.
     bool OnCommand(int command);
     CExplorerVersionControl& GetVersionControl() { return m_control; }

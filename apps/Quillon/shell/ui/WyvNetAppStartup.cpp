@@ -328,6 +328,9 @@ void installExplorerPanes(CWyvNetApp& app) {
         CExplorerTreeCtrl::Actions actions;
         actions.open = [&app](const ComponentDefStruct& item, int how) { openExplorerItem(app, item, how); };
         actions.startDrag = startExplorerItemsDrag;
+        actions.help = [&app](const ExplorerHelpRequest& request) {
+            app.DoHelp(request.kind, request.guid.c_str(), request.server, request.branch.c_str());
+        };
         auto* pane = new CExplorerPane(index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); },
                                        std::move(actions));
         // Right clicks on the tree open its context menu.
