@@ -84,6 +84,11 @@ CSFDAdapter::~CSFDAdapter() {
     }
 }
 
+void CSFDAdapter::DownloadToFile(const Text& serverPath, zqFile& file) {
+    const RemoteFileHolder holder(m_connection.get());
+    holder->DownloadFile(serverPath.c_str(), file, nullptr);
+}
+
 void CSFDAdapter::DownloadToBytes(const Text& serverPath, kestrel::Array<unsigned char>& bytes) {
     const RemoteFileHolder file(m_connection.get());
     file->DownloadFile(serverPath.c_str(), bytes, nullptr);

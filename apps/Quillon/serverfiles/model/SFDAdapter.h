@@ -18,6 +18,7 @@
 #include "zqcore/FileUtils.h"
 
 class CQNServerConnection;
+class zqFile;
 
 struct SFDShortcut {
     std::u16string Name;
@@ -47,6 +48,8 @@ public:
     CSFDAdapter(const CSFDAdapter&) = delete;
     CSFDAdapter& operator=(const CSFDAdapter&) = delete;
 
+    // A server file into a file the caller opened for writing, its path sent as it is.
+    virtual void DownloadToFile(const Text& serverPath, zqFile& file);
     // A server file into bytes, its path sent as it is.
     virtual void DownloadToBytes(const Text& serverPath, kestrel::Array<unsigned char>& bytes);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 #include "serverfiles/tests/SFDServerFixture.h"
+#include "zqcore/File.h"
 
 namespace {
 
@@ -120,6 +122,29 @@ TEST_F(SFDServer, DownloadsATreeAndStopsAtANameThatWouldLeaveTheTarget) {
               "Unsafe file name from the server: ..");
     EXPECT_FALSE(fs::exists(m_temp.pathOf("local/evil/x")));
     EXPECT_FALSE(fs::exists(m_temp.pathOf("local/evil/inside/x")));
+}
+
+// One server file into bytes and into a file the caller opened; a missing file is an error.
+TEST_F(SFDServer, AServerFileDownloadsIntoBytesAndIntoAnOpenFile) {
+    CSFDAdapter adapter(connection.get());
+    kestrel::Array<unsigned char> bytes;
+    adapter.DownloadToBytes(u"/srv/data/a.txt", bytes);
+    std::string text;
+    for (std::uint32_t i = 0; i < bytes.getSize(); ++i) {
+        text += static_cast<char>(bytes[i]);
+    }
+    EXPECT_EQ(text, "abc");
+    const std::u16string target = local("into.txt", "old text");
+    {
+        zqFile file;
+        ASSERT_TRUE(file.Open(target.c_str(), 26, 2, true));
+        adapter.DownloadToFile(u"/srv/data/sub/b.txt", file);
+    }
+    std::ifstream in(m_temp.pathOf("local/into.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "bb");
+    zqFile other;
+    ASSERT_TRUE(other.Open(local("other.txt", "").c_str(), 26, 2, true));
+    EXPECT_NE(thrownBy([&] { adapter.DownloadToFile(u"/srv/none.txt", other); }), "");
 }
 
 TEST_F(SFDServer, WithoutTheServersOperationsTheAdapterRefusesOrGuesses) {
