@@ -55,6 +55,9 @@ TEST_F(QuillonProgram, TheServerFileBrowserCommandShowsTheBrowser) {
         << messages();
     keepDialogPicture("CFileBrowserSFD");
     EXPECT_EQ(messages().rfind("CFileBrowserSFD (modeless): Server File Browser", 0), 0u) << messages();
+    // A second browser takes the first one's place.
+    EXPECT_EQ(act({"run 33702", "modeless"}), "run 33702: ran\nmodeless: CFileBrowserSFD: Server File Browser\n")
+        << messages();
     stop();
 }
 

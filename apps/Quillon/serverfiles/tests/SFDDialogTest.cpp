@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(SFDDialogUi, TheSourceChooserOpensOnTheFilesFolderAndEnterFiltersEntersAndReports) {
-    CSourceSFD dialog(connection.get(), u"/srv/data/a.txt", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data/a.txt", false, nullptr, {});
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Select Sources");
     EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
@@ -94,7 +94,7 @@ TEST_F(SFDDialogUi, TheSourceChooserOpensOnTheFilesFolderAndEnterFiltersEntersAn
 }
 
 TEST_F(SFDDialogUi, AFilterConfirmedWithEnterIsTheChoice) {
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     enter(dialog, QStringLiteral("*.txt"));
     EXPECT_TRUE(dialog.isVisible());
@@ -104,7 +104,7 @@ TEST_F(SFDDialogUi, AFilterConfirmedWithEnterIsTheChoice) {
 }
 
 TEST_F(SFDDialogUi, AFolderAndAFileDoubleClickedTogetherDoNothing) {
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     dialog.FileList()->selectAll();
     std::vector<CSFDListItem> both;
@@ -123,7 +123,7 @@ TEST_F(SFDDialogUi, BackspaceGoesUpUnlessANameIsBeingEdited) {
     local("top/sub/b.txt", "b");
     const Text top = local("top");
     const Text sub = local("top/sub");
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     dialog.LoadPath(sub, true);
     QTreeWidgetItem* row = dialog.FileList()->findItems(QStringLiteral("b.txt"), Qt::MatchExactly).front();
@@ -145,7 +145,7 @@ TEST_F(SFDDialogUi, BackspaceGoesUpUnlessANameIsBeingEdited) {
 // The view chosen is the one the next dialog opens with.
 TEST_F(SFDDialogUi, TheViewIsRememberedForTheNextDialog) {
     {
-        CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+        CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
         dialog.show();
         EXPECT_TRUE(dialog.FileList()->isColumnHidden(1));
         for (QAction* action : dialog.ToolBar()->actions()) {
@@ -178,7 +178,7 @@ TEST_F(SFDDialogUi, AServerOnlyDialogOffersNoLocalPlaces) {
 
 TEST_F(SFDDialogUi, CutAndCopyNeedTheServersMoveAndCopy) {
     change([](standin::Scenario& s) { s.methods = "1;ListMethods;GetEndpoint;GetFolderContents;DoesFileExist;GetFileInfo"; });
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     dialog.FileList()->selectAll();
     appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
@@ -201,7 +201,7 @@ void runCommand(CSFDDialog& dialog, int command) {
 }
 
 TEST_F(SFDDialogUi, APasteIntoTheItemsOwnFolderMakesACopyAndACutMovesAcrossOnce) {
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     selectOnly(*dialog.FileList(), "a.txt");
     QTest::keyClick(dialog.FileList(), Qt::Key_C, Qt::ControlModifier);
@@ -230,7 +230,7 @@ TEST_F(SFDDialogUi, ANewFolderTakesTheFirstFreeNameAndOpensItsLabel) {
     for (const char* taken : {"made/New Folder", "made/New Folder1", "made/New Folder2"}) {
         local(taken);
     }
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     dialog.LoadPath(here, true);
     runCommand(dialog, 32767);
@@ -241,7 +241,7 @@ TEST_F(SFDDialogUi, ANewFolderTakesTheFirstFreeNameAndOpensItsLabel) {
 }
 
 TEST_F(SFDDialogUi, DeleteAsksFirstAndOnlyYesDeletes) {
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     selectOnly(*dialog.FileList(), "a.txt");
     {
@@ -276,7 +276,7 @@ TEST_F(SFDDialogUi, DeleteAsksFirstAndOnlyYesDeletes) {
 // The menu of a server file; Open asks before it downloads, and a file fetched to be opened is
 // the user's alone and not executable.
 TEST_F(SFDDialogUi, OpeningAServerFileAsksFirstAndFetchesAPrivateCopy) {
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     selectOnly(*dialog.FileList(), "a.txt");
     std::vector<CSFDListItem> selection;
@@ -323,7 +323,7 @@ TEST_F(SFDDialogUi, LocalSourcesTheServerCannotReachAreListedBeforeAnUpload) {
     for (const char* name : {"one.csv", "two.csv", "three.csv"}) {
         local(std::string("in/") + name, "1");
     }
-    CSourceSFD dialog(connection.get(), u"/srv/data", false, {});
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {});
     dialog.show();
     dialog.LoadPath(folder, true);
     ASSERT_EQ(n8(dialog.FileList()->CurrentFolder()), n8(folder));

@@ -195,6 +195,8 @@ bool CSFDDialog::OnInitDialog() {
     }
     resetLookInTopLevel();
     m_lookIn->Load(start.path, start.isLocal, true);
+    // A server file named at the start can be previewed at once.
+    onNameEdited();
     if (m_settings.dirMode && !m_settings.multiSelect) {
         const CSFDLookInItem where = LookInLocation();
         m_name->SetPathText(where.path, where.isLocal);

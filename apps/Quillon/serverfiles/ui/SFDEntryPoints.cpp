@@ -31,7 +31,16 @@ namespace SFD {
 
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
                 std::vector<std::u16string>& paths, QWidget* parent) {
-    return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, current, parent);
+    return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, nullptr, current, parent);
+}
+
+bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, CLinkNode* node,
+                const std::vector<std::u16string>& current, std::vector<std::u16string>& paths, std::u16string& properties,
+                QWidget* parent) {
+    return runGuarded<CSourceSFD>(u"GetSources(with CLinkNode*)", [&] {
+        CSourceSFD dialog(connection, initialPath, localOnly, node, current, parent);
+        return dialog.DoModal(paths, properties) == CQuillonBaseDlg::IDOK;
+    });
 }
 
 bool GetDestinations(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CLinkNode;
 class CQNServerConnection;
 class QWidget;
 
@@ -14,6 +15,11 @@ namespace SFD {
 // Files the server can read; local files it cannot reach are uploaded first.
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
                 std::vector<std::u16string>& paths, QWidget* parent = nullptr);
+// The same for a component of the diagram: its Preview picks the data properties the component
+// keeps, handed back in properties ("" when every one is kept, "-" when none is).
+bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, CLinkNode* node,
+                const std::vector<std::u16string>& current, std::vector<std::u16string>& paths, std::u16string& properties,
+                QWidget* parent = nullptr);
 // One destination file, on this machine when local is set, else on the server.
 bool GetDestinations(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,
                      std::vector<std::u16string>& paths, QWidget* parent = nullptr);

@@ -3,11 +3,16 @@
 #include <QtWidgets/QLineEdit>
 
 #include "appframe/MessageBox.h"
+#include "dialogs/ui/PropertyChooserDlg.h"
+#include "kestrel/Constants.h"
+#include "kestrel/iParameter.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "serverfiles/model/SFDDialogRules.h"
 #include "serverfiles/model/SFDText.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "serverfiles/ui/SFDQtText.h"
+#include "nodes/ui/LinkNode.h"
 #include "zqcore/FileUtils.h"
 
 namespace {
@@ -30,10 +35,87 @@ Text nameOf(const Text& path) {
 
 // ---- Sources
 
-CSourceSFD::CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly,
+CSourceSFD::CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly, CLinkNode* linkNode,
                        const std::vector<Text>& filesToSelect, QWidget* parent)
-    : CSFDDialog(connection, defaultPath, DialogRules::Settings(SFDVariant::Sources, localOnly), parent) {
+    : CSFDDialog(connection, defaultPath, DialogRules::Settings(SFDVariant::Sources, localOnly), parent),
+      m_pLinkNode(linkNode) {
+    m_settings.preview = linkNode != nullptr;
     SetFilesToSelect(filesToSelect);
+}
+
+int CSourceSFD::DoModal(std::vector<Text>& paths, Text& properties) {
+    const int result = CSFDDialog::DoModal(paths);
+    if (result == IDOK) {
+        properties = m_sChosenProperties;
+    }
+    return result;
+}
+
+namespace {
+
+// The component's parameter that keeps the chosen properties: "Keep Properties", else its first
+// property-preview parameter.
+kestrel::iProperty* keepPropertyOf(const kestrel::iPropertyCollection* parameters) {
+    if (parameters == nullptr) {
+        return nullptr;
+    }
+    if (kestrel::iProperty* keep = parameters->find(VLT_KeepProperties)) {
+        return keep;
+    }
+    for (std::uint32_t i = 0; i < parameters->getSize(); ++i) {
+        kestrel::iProperty* property = parameters->get(i);
+        const auto* parameter = property != nullptr ? static_cast<const kestrel::iParameter*>(
+                                                          property->getAs(kestrel::iParameter::Tag()))
+                                                    : nullptr;
+        if (parameter != nullptr && parameter->getType() != nullptr &&
+            std::u16string_view(parameter->getType()) == VLT_PropertyPreviewType) {
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+Text valueTextOf(const kestrel::iProperty& property) {
+    kestrel::WideString text;
+    property.getValue().findString(text);
+    return text.c_str() != nullptr ? Text(text.c_str()) : Text();
+}
+
+}  // namespace
+
+bool CSourceSFD::OnInitDialog() {
+    m_pKeepProperty = m_pLinkNode != nullptr ? keepPropertyOf(m_pLinkNode->GetParameters()) : nullptr;
+    if (m_pKeepProperty == nullptr) {
+        m_pLinkNode = nullptr;
+        m_settings.preview = false;
+    }
+    if (!CSFDDialog::OnInitDialog()) {
+        return false;
+    }
+    if (m_pKeepProperty != nullptr) {
+        m_sChosenProperties = valueTextOf(*m_pKeepProperty);
+        m_sPreviewedName = NameField()->GetPathText();
+    }
+    return true;
+}
+
+void CSourceSFD::OnFilePreview() {
+    std::vector<Text> paths;
+    std::vector<bool> otherSide;
+    bool anyOtherSide = false;
+    if (!GetEnteredFilePaths(paths, otherSide, anyOtherSide) || paths.empty() || m_pLinkNode == nullptr) {
+        return;
+    }
+    // Properties picked for another file do not start the chooser.
+    const Text name = NameField()->GetPathText();
+    const Text initial = name == m_sPreviewedName ? m_sChosenProperties : Text();
+    const kestrel::WideString guid = m_pLinkNode->GetGUID();
+    CPropertyChooserDlg chooser(m_connection.get(), paths.front(), m_pKeepProperty, initial, m_pLinkNode->GetParameters(),
+                                guid.c_str() != nullptr ? Text(guid.c_str()) : Text(), false, this);
+    if (chooser.DoModal() == CQuillonBaseDlg::IDOK) {
+        m_sChosenProperties = chooser.GetChosenPropertiesText();
+        m_sPreviewedName = name;
+    }
 }
 
 bool CSourceSFD::GetEnteredFilePaths(std::vector<Text>& paths, std::vector<bool>& otherSide, bool& anyOtherSide) {
@@ -108,6 +190,10 @@ void CSourceSFD::OnOk() {
         for (const Text& path : uploaded) {
             m_results.push_back(m_adapter.ToServerPath(path));
         }
+    }
+    // Properties picked for another file are not handed back with this one.
+    if (!m_sChosenProperties.empty() && m_pLinkNode != nullptr && NameField()->GetPathText() != m_sPreviewedName) {
+        m_sChosenProperties.clear();
     }
     if (!m_settings.localOnly) {
         m_paths.MakeResultsRelativeToVltRoot(m_results, m_publicFolder);

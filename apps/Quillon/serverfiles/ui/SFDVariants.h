@@ -7,17 +7,39 @@
 
 #include "serverfiles/ui/SFDDialog.h"
 
+class CLinkNode;
+namespace kestrel {
+struct iProperty;
+}
+
 class CSourceSFD : public CSFDDialog {
     Q_OBJECT
 
 public:
-    CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly,
+    // With a diagram node whose component keeps properties, Preview picks the properties of the
+    // chosen file; they are handed back with the files.
+    CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly, CLinkNode* linkNode,
                const std::vector<Text>& filesToSelect, QWidget* parent = nullptr);
+
+    // On OK, properties holds the properties picked with Preview (or the node's own, kept while the
+    // name field still names the file they were picked for).
+    int DoModal(std::vector<Text>& paths, Text& properties);
+    using CSFDDialog::DoModal;
 
     // The name field's entries as paths, each flagged when it was found on the other side than the
     // look-in box's; false (reported) when one cannot be found.
     bool GetEnteredFilePaths(std::vector<Text>& paths, std::vector<bool>& otherSide, bool& anyOtherSide);
     void OnOk() override;
+    void OnFilePreview() override;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    kestrel::iProperty* m_pKeepProperty = nullptr;
+    CLinkNode* m_pLinkNode = nullptr;
+    Text m_sChosenProperties;
+    Text m_sPreviewedName;
 };
 
 class CDestinationSFD : public CSFDDialog {

@@ -101,6 +101,8 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
     const std::u16string start(request.startLocation.c_str() != nullptr ? request.startLocation.c_str() : u"");
     const std::vector<std::u16string> current = sfdTexts(request.selection);
     std::vector<std::u16string> chosen;
+    std::u16string properties;
+    bool withNode = false;
     bool ok = false;
     switch (request.kind) {
     case rowhandlers::FileChoice::Directory:
@@ -110,8 +112,16 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
         ok = SFD::GetDestinations(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
         break;
     case rowhandlers::FileChoice::Sources:
-    case rowhandlers::FileChoice::SourcesWithNode:
         ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        break;
+    case rowhandlers::FileChoice::SourcesWithNode:
+        if (auto* linked = dynamic_cast<CLinkGridNode*>(request.node)) {
+            ok = SFD::GetSources(request.connection, start, request.clientSide, &linked->Node(), current, chosen,
+                                 properties, gridDialogParent());
+            withNode = true;
+        } else {
+            ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        }
         break;
     }
     if (!ok) {
@@ -122,7 +132,9 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
         result.paths.add(kestrel::WideString(path.c_str()));
     }
     // Properties kept for other files are not handed back with new ones.
-    result.keepProperties = chosen == current ? keptPropertiesOf(request.node) : kestrel::WideString(u"");
+    result.keepProperties = withNode ? kestrel::WideString(properties.c_str())
+                            : chosen == current ? keptPropertiesOf(request.node)
+                                                : kestrel::WideString(u"");
     return true;
 }
 

@@ -1229,6 +1229,17 @@ QString CQuillonTestHook::Windows(const QString&) {
     return shown.join(QStringLiteral("; "));
 }
 
+QString CQuillonTestHook::Modeless(const QString&) {
+    QStringList shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible() && !dialog->isModal()) {
+            shown.append(QString::fromUtf8(dialog->metaObject()->className()) + QStringLiteral(": ") + dialog->windowTitle());
+        }
+    }
+    return shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral("; "));
+}
+
 QString CQuillonTestHook::Tabs(const QString&) {
     if (frame() == nullptr) {
         return QStringLiteral("no window");
@@ -1798,6 +1809,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"window", "<title>: the window with the title brought forward, as a click on its tab does", &CQuillonTestHook::Window},
         {"windows", ": a line in the log: the titles of the windows shown in the main window's area",
          &CQuillonTestHook::Windows},
+        {"modeless", ": a line in the log: the class and title of each modeless dialog shown", &CQuillonTestHook::Modeless},
         {"tabs", ": a line in the log: the window tabs, each with the windows gathered under it", &CQuillonTestHook::Tabs},
         {"treedrop", "<path>|<guid>|<from>|<to>: the explorer's drag of a database component dropped on the pipe "
                      "between the two nodes of the active protocol window",

@@ -81,6 +81,7 @@ private:
     QString Place(const QString& node);
     QString Window(const QString& title);
     QString Windows(const QString&);
+    QString Modeless(const QString&);
     QString Tabs(const QString&);
     QString TreeDrop(const QString& argument);
     QString FavDrop(const QString& argument);
