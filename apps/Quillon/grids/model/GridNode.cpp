@@ -43,11 +43,16 @@ void iGridNode::UpdateLinkedInternalShortcuts() {}
 
 bool iGridNode::WasSubprotocolShortcut() {
     if (!IsByRefSubprotocol()) {
+        MarkUnchangedCopyModified();
         return false;
     }
     MakeLocalSubprotocolCopy();
     return true;
 }
+
+void iGridNode::MarkUnchangedCopyModified() {}
+
+bool iGridNode::IsPromotedParameterParent(const char16_t*) { return false; }
 
 bool iGridNode::IsProtocolNode() { return false; }
 

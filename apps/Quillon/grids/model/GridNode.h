@@ -94,9 +94,16 @@ public:
     // After a parameter change: the other members of the internal shortcut groups the node and its
     // parent belong to take the changed parameters. A plain stand-in has none.
     virtual void UpdateLinkedInternalShortcuts();
-    // Before an edit: a subprotocol that is a database shortcut becomes its own copy (its parameter
-    // collection is then the node's); true when it did.
+    // Before an edit of one of the subprotocol's own (implementation) parameters: a database
+    // shortcut becomes its own copy (its parameter collection is then the node's) and the answer is
+    // true; a copy that still equals its database version is only marked modified.
     virtual bool WasSubprotocolShortcut();
+    // A subprotocol's copy that still equals its database version (it would be saved as a shortcut
+    // again) is marked modified, so that it stays a copy. Nothing for a plain node.
+    virtual void MarkUnchangedCopyModified();
+    // Whether a parameter of the subprotocol, by that name, is the parent of a parameter promoted
+    // inside it (for a shortcut: inside its database version). False for a plain node.
+    virtual bool IsPromotedParameterParent(const char16_t* name);
 
     // The node's display name, which the grids' dialog titles begin with: empty.
     virtual kestrel::WideString GetDisplayName();

@@ -66,6 +66,26 @@ kestrel::WideString LinkOptionsRetiredText(const kestrel::WideString& formatName
     return text;
 }
 
+paramwrite::IndicatorCall ErrorHandlingIndicator(const char16_t* caption, const kestrel::Value& value) {
+    return kestrel::guarded(u"CParamPropertyGridBase", u"UpdateErrorHandlingDisplay", [&] {
+        paramwrite::IndicatorCall call;
+        const char16_t* row = caption != nullptr ? caption : u"";
+        if (kestrel::compare(row, VLT_OnGeneralErrorUI)) {
+            call.indicator = paramwrite::Indicator::GeneralError;
+        } else if (kestrel::compare(row, VLT_OnDataTypeErrorUI)) {
+            call.indicator = paramwrite::Indicator::DataTypeError;
+        } else {
+            return call;
+        }
+        kestrel::WideString text;
+        value.findString(text);
+        const bool routed = kestrel::compareNoCase(textOf(text), VLT_ErrorHandling_PassUIValue) == 0 ||
+                            kestrel::compareNoCase(textOf(text), VLT_ErrorHandling_FailUIValue) == 0;
+        call.badge = routed ? 1 : 0;
+        return call;
+    });
+}
+
 kestrel::WideString MissingSoapParameterText(const kestrel::WideString& name) {
     if (name.isEmpty()) {
         return kestrel::WideString(u"Unable to open soap dialog because one or more soap parameters are missing.\nIf "

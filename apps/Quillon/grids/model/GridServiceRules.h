@@ -3,10 +3,12 @@
 // and the text about missing SOAP parameters.
 #pragma once
 
+#include "grids/model/ParameterValueWriter.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
 namespace kestrel {
+class Value;
 struct iProperty;
 struct iPropertyCollection;
 }  // namespace kestrel
@@ -27,6 +29,12 @@ void RemoveLinkOptionsEntry(kestrel::Array<kestrel::WideString>& texts, int inde
 // they move there.
 kestrel::WideString LinkOptionsRetiredText(const kestrel::WideString& formatName, const kestrel::WideString& linkOptionsName,
                                            bool linkOptionsHadValue, const kestrel::WideString& shownSettings);
+
+// The node's error-routing badge that an error-handling row asks for after its value changed: for a
+// row captioned exactly "On General Error" (or "On Data Type Error") the general-error (data-type-
+// error) badge, 1 when the value sends the record out of the pass or the fail port (A-Z folded),
+// else 0. No indicator for any other row.
+paramwrite::IndicatorCall ErrorHandlingIndicator(const char16_t* caption, const kestrel::Value& value);
 
 // The SOAP dialog's message for a missing parameter (none named: some are missing).
 kestrel::WideString MissingSoapParameterText(const kestrel::WideString& name);

@@ -216,7 +216,10 @@ kestrel::iProperty* SetPropertyValue(CPropertyGridCore& core, const WriteOptions
         }
         // Design mode hears of the edit once, when the write and what follows it are done.
         CProtocolDesignerGuard design(node != nullptr ? node->GetDesignNode() : nullptr, kDesignModifiedComponent);
-        if (node != nullptr && options.hasLinkNode && node->WasSubprotocolShortcut()) {
+        // Only the subprotocol's own parameters belong to its database version: writing any other
+        // keeps the shortcut.
+        if (node != nullptr && options.hasLinkNode &&
+            IsImplParam(node, options, core.GetPropertyCollection()->get(name)) && node->WasSubprotocolShortcut()) {
             core.SetPropertyCollection(node->GetParameterCollection().get());
         }
         kestrel::iProperty* property = core.GetPropertyCollection()->get(name);

@@ -7,6 +7,7 @@
 #include "grids/model/GridServiceRules.h"
 #include "grids/tests/GridFakes.h"
 #include "kestrel/Constants.h"
+#include "kestrel/StringValue.h"
 
 namespace {
 
@@ -72,4 +73,29 @@ TEST(GridServiceRules, AMissingSoapParameterIsNamedWhenKnown) {
     EXPECT_EQ(serviceText(gridservices::MissingSoapParameterText(kestrel::WideString(u""))),
               "Unable to open soap dialog because one or more soap parameters are missing.\nIf this soap parameter was "
               "promoted, then all of the other soap parameters must be promoted as well.");
+}
+
+TEST(GridServiceRules, AnErrorHandlingRowRoutesTheRecordOutOfAPortOrNot) {
+    using paramwrite::Indicator;
+    const struct {
+        const char16_t* caption;
+        const char16_t* value;
+        Indicator indicator;
+        int badge;
+    } cases[] = {
+        {u"On General Error", u"Send Data out the Pass Port", Indicator::GeneralError, 1},
+        {u"On General Error", u"SEND DATA OUT THE FAIL PORT", Indicator::GeneralError, 1},
+        {u"On General Error", u"Stop Processing", Indicator::GeneralError, 0},
+        {u"On Data Type Error", u"Send Data out the Fail Port", Indicator::DataTypeError, 1},
+        {u"On Data Type Error", u"", Indicator::DataTypeError, 0},
+        // Only the rows captioned exactly so; the stored names are the value write's own.
+        {u"on general error", u"Send Data out the Pass Port", Indicator::None, 0},
+        {u"OnGeneralError", u"Send Data out the Pass Port", Indicator::None, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(gridtest::narrow(c.caption) + " = " + gridtest::narrow(c.value));
+        const paramwrite::IndicatorCall call = gridservices::ErrorHandlingIndicator(c.caption, kestrel::StringValue(c.value));
+        EXPECT_EQ(call.indicator, c.indicator);
+        EXPECT_EQ(call.badge, c.badge);
+    }
 }

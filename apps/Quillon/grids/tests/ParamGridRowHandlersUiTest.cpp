@@ -399,6 +399,59 @@ TEST_F(RowButtons, FormatAndPositionPairInOneDialogWrittenPartnerFirst) {
     EXPECT_EQ(valueOf(u"Layout"), "x");
 }
 
+// The edited row's value goes through the grid, so that the node hears of it; the partner's is set
+// as it stands. Both rows show what they now hold.
+TEST_F(RowButtons, TheEditedRowIsWrittenThroughTheGridAndItsPartnerDirectly) {
+    add(u"Axis Format", u"FormatType", u"f");
+    add(u"Axis Position", u"PositionType", u"p");
+    load();
+    dialogs.formatApply.formatValues = list({u"f2", u"g2"});
+    dialogs.formatApply.positionValues = list({u"p2"});
+    press(u"Axis Format");
+    EXPECT_EQ(node.valueChanged, std::vector<std::string>{"Axis Format"});
+    EXPECT_EQ(valueOf(u"Axis Position"), "p2");
+    EXPECT_EQ(rowText(u"Axis Position"), "p2");
+    kestrel::Array<kestrel::WideString> format;
+    node.parameters->get(u"Axis Format")->getRawValue().getArray(format);
+    EXPECT_EQ(format.getSize(), 2u);
+    dialogs.formatApply.positionValues = list({u"p3"});
+    press(u"Axis Position");
+    EXPECT_EQ(node.valueChanged, (std::vector<std::string>{"Axis Format", "Axis Position"}));
+    EXPECT_EQ(rowText(u"Axis Position"), "p3");
+}
+
+// The SOAP dialog's former inputs leave the grid: every row below "SOAP Parameter Names", at any
+// depth, and nothing else; without that row nothing goes.
+TEST_F(RowButtons, RemoveInputsFromGridTakesOnlyTheRowsBelowTheInputNames) {
+    CParameter& names = add(u"SOAP Parameter Names", u"GroupType");
+    names.addMember(u"a");
+    names.addMember(u"b");
+    add(u"a", u"StringType", u"1");
+    CParameter& b = add(u"b", u"GroupType");
+    b.addMember(u"c");
+    add(u"c", u"StringType", u"3");
+    add(u"Other", u"StringType", u"x");
+    load();
+    grid.findItem(QStringLiteral("SOAP Parameter Names"))->expand();
+    ASSERT_NE(grid.findItem(QStringLiteral("c")), nullptr);
+    grid.RemoveInputsFromGrid();
+    for (const char* gone : {"a", "b", "c"}) {
+        EXPECT_EQ(grid.findItem(QString::fromUtf8(gone)), nullptr) << gone;
+    }
+    ASSERT_NE(grid.findItem(QStringLiteral("SOAP Parameter Names")), nullptr);
+    EXPECT_EQ(grid.findItem(QStringLiteral("SOAP Parameter Names"))->childCount(), 0);
+    EXPECT_NE(grid.findItem(QStringLiteral("Other")), nullptr);
+    EXPECT_NE(node.parameters->find(u"c"), nullptr) << "only rows go";
+
+    ShiftGrid without;
+    gridtest::FakeNode plain;
+    plain.param(u"Other").setType(u"StringType");
+    without.SetLinkNode(&plain);
+    without.LoadGrid();
+    without.RemoveInputsFromGrid();
+    EXPECT_NE(without.findItem(QStringLiteral("Other")), nullptr);
+}
+
 TEST_F(RowButtons, ProtocolLinksAndParentLinks) {
     add(u"work protocol", u"ProtocolLinkType");
     add(u"Inherited", u"LinkParentParameterType", u"$(Outer)");

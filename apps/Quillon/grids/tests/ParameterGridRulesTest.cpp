@@ -278,9 +278,17 @@ TEST_F(SetPropertyValueTest, ARunningProtocolRefusesAndReloadsTheRows) {
     EXPECT_EQ(view.reloads, 1);
 }
 
+// Only the subprotocol's own (implementation) parameters belong to its database version: writing
+// one makes the shortcut its own copy first, writing any other keeps the shortcut.
 TEST_F(SetPropertyValueTest, ADatabaseShortcutIsMadeItsOwnCopyFirst) {
+    node.protocolNode = true;
     node.param(u"Name").setType(u"StringType");
+    node.param(u"Name").setUserImpl(static_cast<kestrel::UserImplState>(1));
+    node.param(u"Label").setType(u"StringType");
     node.byRef = true;
+    ASSERT_NE(set(u"Label", {u"y"}), nullptr);
+    EXPECT_EQ(node.copies, 0);
+    EXPECT_EQ(text(u"Label"), "y");
     ASSERT_NE(set(u"Name", {u"x"}), nullptr);
     EXPECT_EQ(node.copies, 1);
     EXPECT_EQ(text(u"Name"), "x");

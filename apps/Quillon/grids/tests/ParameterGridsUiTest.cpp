@@ -195,6 +195,53 @@ TEST_F(ParameterRows, ATypedValueIsOneUndoStepAndUpdatesTheRow) {
     EXPECT_EQ(grid.findItem(QStringLiteral("Destination"))->value(), "job:/out.txt");
 }
 
+// A node that shows its error-routing badges.
+class BadgeNode : public gridtest::FakeNode {
+public:
+    void SetGeneralErrorBadge(int badge) override { general = badge; }
+    void SetDataTypeErrorBadge(int badge) override { dataType = badge; }
+    int general = -1;
+    int dataType = -1;
+};
+
+// A typed value brings the rows that follow it in line: the error-routing badge of an error-handling
+// row, and the SQL builder's mode after a statement typed by hand.
+TEST_F(ParameterRows, ATypedValueUpdatesTheErrorBadgesAndTheSqlBuildersMode) {
+    BadgeNode badges;
+    badges.param(u"On General Error").setType(u"StringType");
+    badges.param(u"On Data Type Error").setType(u"StringType");
+    badges.param(u"Query").setType(VLT_SQLQueryType);
+    // The error-handling rows are run-time settings.
+    CParamPropertyGrid runtime(2);
+    runtime.SetLinkNode(&badges);
+    runtime.LoadGrid();
+    CParamPropertyGrid plain(0);
+    plain.SetLinkNode(&badges);
+    plain.LoadGrid();
+    const auto type = [&](const char* caption, const char* text) {
+        CParamPropertyGrid& grid = std::string(caption) == "Query" ? plain : runtime;
+        grids::PropertyGridItem* row = grid.findItem(QString::fromUtf8(caption));
+        ASSERT_NE(row, nullptr) << caption;
+        row->setValue(QString::fromUtf8(text));
+        EXPECT_EQ(grid.OnGridNotify(grids::ValueChanged, row), 0);
+    };
+    type("On General Error", "Send Data out the Pass Port");
+    EXPECT_EQ(badges.general, 1);
+    EXPECT_EQ(badges.dataType, -1);
+    type("On General Error", "Stop Processing");
+    EXPECT_EQ(badges.general, 0);
+    type("On Data Type Error", "Send Data out the Fail Port");
+    EXPECT_EQ(badges.dataType, 1);
+
+    ASSERT_EQ(badges.parameters->find(VLT_SQLGraphicsMode), nullptr);
+    type("Query", "select name from people");
+    const kestrel::iProperty* mode = badges.parameters->find(VLT_SQLGraphicsMode);
+    ASSERT_NE(mode, nullptr) << "declared for the typed statement";
+    bool on = true;
+    EXPECT_TRUE(mode->getValue().findBoolean(on));
+    EXPECT_FALSE(on);
+}
+
 TEST_F(ParameterRows, ThePasswordRowIsMaskedAndTheQueueNameRowTypedAndListed) {
     add(u"Secret").setType(u"PasswordType");
     CParamPropertyGrid grid(0);
@@ -597,6 +644,107 @@ TEST_F(RowMenu, EditParameterTakesTheEditedCopyAndRefusesToRenameAParentLink) {
     EXPECT_EQ(boxes, Lines{"Error: can't rename promoted parameter. Unpromote first, then rename, then repromote."});
     EXPECT_NE(node.parameters->find(u"Speed"), nullptr);
     EXPECT_EQ(document.snapshots.size(), 1u);
+}
+
+// A subprotocol node over a real component, kept as a database shortcut whose database version is
+// a second component with the same parameters.
+class ShortcutNode : public gridtest::FakeNode {
+public:
+    ShortcutNode() {
+        protocolNode = true;
+        use(local.get());
+    }
+    void declare(const char16_t* name, int userImpl) {
+        for (kestrel::iComponentInfo* c : {local.get(), stored.get()}) {
+            auto* values = dynamic_cast<CParameterCollection*>(c->getParameterValuesAsParameterCollection());
+            values->declare(name)->setFlags(CParameter::FLAG_VISIBLE);
+            auto* made = static_cast<CParameter*>(values->get(name)->getAs(CParameter::Tag()));
+            made->setUserImpl(static_cast<kestrel::UserImplState>(userImpl));
+        }
+    }
+    bool IsByRefSubprotocol() override { return byRef; }
+    void MakeLocalSubprotocolCopy() override {
+        byRef = false;
+        ++copies;
+        use(stored.get());
+    }
+    void MarkUnchangedCopyModified() override { ++copyMarks; }
+    bool IsPromotedParameterParent(const char16_t* name) override { return promotedParent == gridtest::narrow(name); }
+    kestrel::iComponentInfo* GetComponentInfo() override { return component; }
+
+    kestrel::Ptr<kestrel::CComponentInfo> local{kestrel::CComponentInfo::newInstance()};
+    kestrel::Ptr<kestrel::CComponentInfo> stored{kestrel::CComponentInfo::newInstance()};
+    kestrel::iComponentInfo* component = nullptr;
+    bool byRef = true;
+    int copies = 0;
+    int copyMarks = 0;
+    std::string promotedParent;
+
+private:
+    void use(kestrel::iComponentInfo* c) {
+        component = c;
+        parameters = kestrel::Ptr<CParameterCollection>(
+            dynamic_cast<CParameterCollection*>(c->getParameterValuesAsParameterCollection()));
+    }
+};
+
+// Only an implementation parameter, or the renaming of a parameter that a promotion inside the
+// subprotocol names, changes the subprotocol's own definition: a shortcut is then made its own copy
+// and the edit lands in that copy; any other edit keeps the shortcut.
+TEST_F(ParameterRows, EditParameterMakesAShortcutItsOwnCopyOnlyWhenItsDefinitionChanges) {
+    const struct {
+        const char* what;
+        int userImpl;
+        const char16_t* renameTo;  // null: only the help text changes
+        const char* promotedParent;
+        bool byRef;
+        int copies;
+        int copyMarks;
+        bool landsInCopy;
+    } cases[] = {
+        {"implementation parameter of a shortcut", 1, nullptr, "", true, 1, 0, true},
+        {"renamed parent of a promotion", 0, u"Pace", "Speed", true, 1, 0, true},
+        {"renamed, no promotion names it", 0, u"Pace", "", true, 0, 0, false},
+        {"parent of a promotion, not renamed", 0, nullptr, "Speed", true, 0, 0, false},
+        {"implementation parameter of a copy", 1, nullptr, "", false, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShortcutNode sub;
+        gridtest::FakeDocument document;
+        sub.document = &document;
+        sub.declare(u"Speed", c.userImpl);
+        sub.promotedParent = c.promotedParent;
+        sub.byRef = c.byRef;
+        LinkDialogs dialogs;
+        const char16_t* renameTo = c.renameTo;
+        dialogs.edit = [renameTo](const griddialogs::ParameterDefinitionRequest& request) {
+            static_cast<kestrel::iParameter*>(request.copy->getAs(kestrel::iParameter::Tag()))->setHelp(u"edited");
+            if (renameTo != nullptr) {
+                request.copies->rename(u"Speed", renameTo);
+            }
+        };
+        CParamPropertyGrid grid(c.userImpl == 1 ? 1 : 0);
+        grid.SetLinkNode(&sub);
+        grid.LoadGrid();
+        grid.setSelectedItem(grid.findItem(QStringLiteral("Speed")));
+        ASSERT_NE(grid.selectedItem(), nullptr);
+        grid.OnMenuCommand(33731);
+
+        EXPECT_EQ(sub.copies, c.copies);
+        EXPECT_EQ(sub.copyMarks, c.copyMarks);
+        const char16_t* name = renameTo != nullptr ? renameTo : u"Speed";
+        kestrel::iComponentInfo* edited = c.landsInCopy ? sub.stored.get() : sub.local.get();
+        kestrel::iComponentInfo* untouched = c.landsInCopy ? sub.local.get() : sub.stored.get();
+        const kestrel::iProperty* landed = edited->getParameterValues()->find(name);
+        ASSERT_NE(landed, nullptr);
+        EXPECT_EQ(gridtest::narrow(static_cast<const kestrel::iParameter*>(
+                                       landed->findAs(kestrel::iParameter::Tag()))->getHelp()),
+                  "edited");
+        EXPECT_NE(untouched->getParameterValues()->find(u"Speed"), nullptr) << "the other version keeps its own";
+        EXPECT_NE(grid.findItem(appframe::toQString(name)), nullptr) << "the rows show the edited version";
+        EXPECT_EQ(document.snapshots, Lines{"Edit Parameter \"Edit Parameter\""});
+    }
 }
 
 // ---- The debug and information grids

@@ -82,6 +82,36 @@ void CLinkGridNode::UpdateLinkedInternalShortcuts() {
 
 bool CLinkGridNode::IsProtocolNode() { return dynamic_cast<CProtocolNode*>(&m_node) != nullptr; }
 
+bool CLinkGridNode::IsByRefSubprotocol() {
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    return protocol != nullptr && protocol->IsByRef();
+}
+
+void CLinkGridNode::MakeLocalSubprotocolCopy() {
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    if (protocol == nullptr) {
+        return;
+    }
+    if (protocol->IsInternalShortcut()) {
+        protocol->RestoreInternalShortcut(false);
+    } else if (!protocol->ResolveByRefNess()) {
+        return;  // the user was told; the edit goes to the shortcut as it is
+    }
+    protocol->SetModified(true);
+}
+
+void CLinkGridNode::MarkUnchangedCopyModified() {
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    if (protocol != nullptr && protocol->CanSaveAsCopy()) {
+        protocol->SetModified(true);
+    }
+}
+
+bool CLinkGridNode::IsPromotedParameterParent(const char16_t* name) {
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    return protocol != nullptr && protocol->IsPromotedParameterParent(name);
+}
+
 void CLinkGridNode::GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                                         kestrel::WideString& programIdentifier, int& localId,
                                         kestrel::WideString& runtimeId) {

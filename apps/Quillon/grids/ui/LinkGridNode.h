@@ -55,6 +55,13 @@ public:
     // protocol of the node's document.
     void UpdateLinkedInternalShortcuts() override;
     bool IsProtocolNode() override;
+    // A subprotocol node kept as a database shortcut.
+    bool IsByRefSubprotocol() override;
+    // An internal shortcut gets its own content, a database shortcut fetches its database version
+    // (the user is told when it is not found); either is then marked modified.
+    void MakeLocalSubprotocolCopy() override;
+    void MarkUnchangedCopyModified() override;
+    bool IsPromotedParameterParent(const char16_t* name) override;
     void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                              kestrel::WideString& programIdentifier, int& localId,
                              kestrel::WideString& runtimeId) override;

@@ -16,6 +16,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/CText.h"
 #include "kestrel/NullValue.h"
+#include "kestrel/Throw.h"
 #include "kestrel/StringValue.h"
 #include "kestrel/BooleanValue.h"
 #include "kestrel/iComponentInfo.h"
@@ -586,10 +587,19 @@ void CParamPropertyGridBase::OnEditParameter() {
     if (!step.MayProceed()) {
         return;
     }
-    // A subprotocol kept by reference becomes its own copy before its definition changes.
-    if (node->IsProtocolNode() && (IsImplParam(property) || renamed) && node->WasSubprotocolShortcut()) {
-        collection = GetPropertyCollection();
-        property = collection->get(property->getName());
+    // The subprotocol's own definition changes: a shortcut becomes its own copy first, and a copy
+    // that still equals its database version is kept as a copy.
+    if (node->IsProtocolNode() &&
+        (IsImplParam(property) || (renamed && node->IsPromotedParameterParent(property->getName())))) {
+        const kestrel::WideString name(property->getName());
+        if (node->WasSubprotocolShortcut()) {
+            SetPropertyCollection(node->GetParameterCollection().get());
+            collection = GetPropertyCollection();
+            property = collection != nullptr ? collection->find(name.c_str()) : nullptr;
+            if (property == nullptr) {
+                kestrel::throwNullDereference();
+            }
+        }
     }
     if (renamed) {
         const kestrel::WideString oldName(property->getName());

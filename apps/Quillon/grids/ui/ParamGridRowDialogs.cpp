@@ -19,6 +19,8 @@
 #include "appframe/Text.h"
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqParser/ComponentPath.h"
@@ -125,19 +127,17 @@ void CParamPropertyGridBase::OnFormatPositionDlgApply(const rowhandlers::FormatP
             !record.formatName.isEmpty() && findItem(appframe::toQString(record.formatName.c_str())) != nullptr;
         const bool hasPositionRow =
             !record.positionName.isEmpty() && findItem(appframe::toQString(record.positionName.c_str())) != nullptr;
-        Texts formatTexts = values.formatValues;
-        RetireLinkOptions(record, values, formatTexts);
-        // The partner is written first, the edited row last.
+        // The partner is written first and directly, the edited row last and through the grid.
         if (same(record.formatName, record.editedCaption)) {
             if (hasPositionRow) {
-                UpdateListRow(record.positionName, values.positionValues);
+                UpdatePosition(false, values, record);
             }
-            UpdateListRow(record.formatName, formatTexts);
+            UpdateFormat(true, values, record);
         } else if (same(record.positionName, record.editedCaption)) {
             if (hasFormatRow) {
-                UpdateListRow(record.formatName, formatTexts);
+                UpdateFormat(false, values, record);
             }
-            UpdateListRow(record.positionName, values.positionValues);
+            UpdatePosition(true, values, record);
         }
         if (values.reportingDefaults && node != nullptr) {
             node->EnsureReportingParameters();
@@ -147,6 +147,38 @@ void CParamPropertyGridBase::OnFormatPositionDlgApply(const rowhandlers::FormatP
 
 void CParamPropertyGridBase::UpdateListRow(const kestrel::WideString& name, const Texts& values) {
     ShowDisplayValue(name, SetPropertyValues(name.c_str(), values, false), 0);
+}
+
+void CParamPropertyGridBase::UpdateFormat(bool throughGrid, const griddialogs::FormatPositionApply& values,
+                                          const rowhandlers::FormatPositionApplyRecord& record) {
+    kestrel::guarded(u"CParamPropertyGridBase", u"UpdateFormat", [&] {
+        Texts texts = values.formatValues;
+        RetireLinkOptions(record, values, texts);
+        StoreFormatPositionTexts(throughGrid, record.formatName, texts);
+    });
+}
+
+void CParamPropertyGridBase::UpdatePosition(bool throughGrid, const griddialogs::FormatPositionApply& values,
+                                            const rowhandlers::FormatPositionApplyRecord& record) {
+    kestrel::guarded(u"CParamPropertyGridBase", u"UpdatePosition", [&] {
+        StoreFormatPositionTexts(throughGrid, record.positionName, values.positionValues);
+    });
+}
+
+void CParamPropertyGridBase::StoreFormatPositionTexts(bool throughGrid, const kestrel::WideString& name,
+                                                      const Texts& texts) {
+    if (throughGrid) {
+        UpdateListRow(name, texts);
+        return;
+    }
+    // The partner's value is set as it stands: the node hears of the change once, from the edited row.
+    kestrel::iPropertyCollection* collection = GetPropertyCollection();
+    kestrel::iProperty* property = collection != nullptr ? collection->find(name.c_str()) : nullptr;
+    if (property == nullptr) {
+        return;
+    }
+    property->setValue(kestrel::StringArrayValue(texts));
+    ShowDisplayValue(name, property, 0);
 }
 
 void CParamPropertyGridBase::ListDialog(grids::PropertyGridItem* item, ListDialogKind kind, const char16_t* method,

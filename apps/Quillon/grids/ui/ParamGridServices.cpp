@@ -1,11 +1,15 @@
-// The grid's services for the type dialogs: values read for display, the SQL graphics mode, the
-// link options that leave the format settings, and the SOAP dialog's missing parameters.
+// The grid's services for the type dialogs: values read for display, the SQL graphics mode and the
+// error-routing badges after a value changed, the link options that leave the format settings, and
+// the SOAP dialog's missing parameters and input rows.
 #include "grids/ui/ParamPropertyGrid.h"
 
 #include "core/model/UIText.h"
 #include "grids/model/GridDialogProvider.h"
+#include "grids/model/GridNode.h"
 #include "grids/model/GridServiceRules.h"
+#include "grids/model/ParameterValueWriter.h"
 #include "appframe/MessageBox.h"
+#include "grids/PropertyGridItem.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"
@@ -45,6 +49,50 @@ void CParamPropertyGridBase::UpdateSQLGraphicsMode(kestrel::iProperty* property)
     if (kestrel::iPropertyCollection* collection = GetPropertyCollection()) {
         gridservices::UpdateSQLGraphicsMode(*collection, property);
     }
+}
+
+void CParamPropertyGridBase::UpdateErrorHandlingDisplay(grids::PropertyGridItem* row, kestrel::iProperty* property) {
+    iGridNode* node = GetLinkNode();
+    if (row == nullptr || property == nullptr || node == nullptr) {
+        return;
+    }
+    const paramwrite::IndicatorCall call =
+        gridservices::ErrorHandlingIndicator(appframe::toWideString(row->caption()).c_str(), property->getRawValue());
+    paramwrite::ApplyIndicator(*node, call);
+}
+
+void CParamPropertyGridBase::RemoveInputsFromGrid() {
+    kestrel::guarded(u"CParamPropertyGridBase", u"RemoveInputsFromGrid()", [&] {
+        grids::PropertyGridItem* names = nullptr;
+        for (int i = 0; names == nullptr && i < categoryCount(); ++i) {
+            grids::PropertyGridItem* standard = category(i);
+            if (standard->caption() != appframe::toQString(VLT_StandardParameters)) {
+                continue;
+            }
+            for (int j = 0; names == nullptr && j < standard->childCount(); ++j) {
+                if (standard->child(j)->caption() == appframe::toQString(VLT_Soap_ParameterNames)) {
+                    names = standard->child(j);
+                }
+            }
+        }
+        while (names != nullptr && names->childCount() > 0) {
+            RemoveItem(names->child(0));
+        }
+    });
+}
+
+void CParamPropertyGridBase::RemoveItem(grids::PropertyGridItem* row) {
+    kestrel::guarded(u"CParamPropertyGridBase", u"RemoveItem()", [&] {
+        if (row == nullptr) {
+            return;
+        }
+        while (row->childCount() > 0) {
+            RemoveItem(row->child(0));
+        }
+        if (grids::PropertyGridItem* parent = row->parentItem()) {
+            parent->removeChildItem(row);
+        }
+    });
 }
 
 void CParamPropertyGridBase::ReportMissingSoapParameter(const kestrel::WideString& name) {

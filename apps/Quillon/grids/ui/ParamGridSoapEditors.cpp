@@ -178,6 +178,8 @@ bool CParamPropertyGridBase::DoSOAPTypeDlg(grids::PropertyGridItem* item) {
         }
         CProtocolDesignerGuard guard(node->GetDesignNode(), rowhandlerhelpers::kParameterChange);
         ReplaceSoapInputs(*working, result.inputs.get() != nullptr ? result.inputs.get() : inputs.get(), namesIndex);
+        // The former inputs' rows go with their parameters.
+        RemoveInputsFromGrid();
         collection->assignFrom(working.get(), true);
         WriteSoapFields(result);
         if (result.zippedWsdl.getSize() != 0) {
@@ -190,6 +192,14 @@ bool CParamPropertyGridBase::DoSOAPTypeDlg(grids::PropertyGridItem* item) {
                 row->setValue(appframe::toQString(encoded.c_str()));
             }
             collection->get(VLT_Soap_ZippedWsdl)->setValue(encoded.c_str());
+        }
+        // The older connectors' list of input values is replaced by the input rows.
+        if (grids::PropertyGridItem* values = findItem(appframe::toQString(VLT_Soap_MethodParameterValues))) {
+            RemoveItem(values);
+            if (grids::PropertyGridItem* namesRow = findItem(appframe::toQString(VLT_Soap_ParameterNames))) {
+                namesRow->setValue(QString());
+                namesRow->setFlags(0);
+            }
         }
         if (isNew && HasLinkNode()) {
             kestrel::WideString guid;

@@ -80,6 +80,16 @@ int CParamPropertyGridBase::OnGridNotify(int code, grids::PropertyGridItem* item
         Handle(u"OnGridNotify", [&] { OnInplaceButton(item); });
         return 0;
     }
+    if (code == grids::ValueChanged && item != nullptr) {
+        const int result = CPropertyGridBase::OnGridNotify(code, item);
+        // The rows that follow a typed value: the SQL builder's mode and the error-routing badges.
+        kestrel::iProperty* property = result == 0 ? FindProperty(item) : nullptr;
+        if (property != nullptr) {
+            UpdateSQLGraphicsMode(property);
+            UpdateErrorHandlingDisplay(item, property);
+        }
+        return result;
+    }
     return CPropertyGridBase::OnGridNotify(code, item);
 }
 

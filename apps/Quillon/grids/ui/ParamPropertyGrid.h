@@ -177,7 +177,20 @@ public:
     kestrel::WideString GetParameterValue(const char16_t* name);
     void GetParameterValue(const char16_t* name, Texts& texts);
     void UpdateSQLGraphicsMode(kestrel::iProperty* property);
+    // After an error-handling row ("On General Error", "On Data Type Error") changed: the node's
+    // routing badge follows whether the value sends the record out of a port.
+    void UpdateErrorHandlingDisplay(grids::PropertyGridItem* row, kestrel::iProperty* property);
     void ReportMissingSoapParameter(const kestrel::WideString& name);
+    // The SOAP dialog's new inputs replace the rows below "SOAP Parameter Names" (in "Standard
+    // Parameters"); nothing when either row is missing. RemoveItem takes a row out with its children.
+    void RemoveInputsFromGrid();
+    void RemoveItem(grids::PropertyGridItem* row);
+    // The format and position dialog's results: through the grid (the edited row: the node hears of
+    // it) or set directly (the partner); format settings lose their link options first.
+    void UpdateFormat(bool throughGrid, const griddialogs::FormatPositionApply& values,
+                      const rowhandlers::FormatPositionApplyRecord& record);
+    void UpdatePosition(bool throughGrid, const griddialogs::FormatPositionApply& values,
+                        const rowhandlers::FormatPositionApplyRecord& record);
     void HTMLAttributesDialog(grids::PropertyGridItem* item);
     void RadarChartAxisDialog(grids::PropertyGridItem* item);
     void RadarChartColorBandDialog(grids::PropertyGridItem* item);
@@ -268,6 +281,7 @@ private:
     void ShowWritten(const kestrel::WideString& name, kestrel::iProperty* written);
     void ShowDisplayValue(const kestrel::WideString& name, kestrel::iProperty* written, int barSeparated);
     void UpdateListRow(const kestrel::WideString& name, const Texts& values);
+    void StoreFormatPositionTexts(bool throughGrid, const kestrel::WideString& name, const Texts& texts);
     // Link options named among the format texts move to the link-options parameter the dialog
     // names (or are dropped when it has its own), and the user is told; the texts lose the entry.
     void RetireLinkOptions(const rowhandlers::FormatPositionApplyRecord& record,

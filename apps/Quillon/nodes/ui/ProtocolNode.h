@@ -187,6 +187,10 @@ public:
     // the database does not hold it (the user is told) or holds a plain component (the node is a
     // copy from then on).
     bool ResolveByRefNess();
+    // Whether the protocol's parameter of that name is the parent of a parameter promoted inside it;
+    // a shortcut asks its database version, fetched as ResolveByRefNess fetches it but not kept.
+    // False when that version is not found or is no protocol, and on failure (logged).
+    bool IsPromotedParameterParent(const char16_t* name);
     // Cuts the subprotocol menu (the first popup of menu 142) down to the node's state, the
     // selection and the user's rights (ProtocolNodeMenu.cpp). Failures are logged.
     void PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);

@@ -23,6 +23,7 @@
 #include "nodes/model/NodeUtils.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
+#include "Xylem/ProtocolPromotionHelper.h"
 
 namespace {
 
@@ -281,6 +282,22 @@ bool CProtocolNode::ResolveByRefNess() {
         SetMadeLinkIntoCopy(true);
         SetByRef(false);
         return true;
+    });
+}
+
+bool CProtocolNode::IsPromotedParameterParent(const char16_t* name) {
+    return logged(u"IsPromotedParameterParent", false, [&] {
+        if (!IsByRef()) {
+            return CProtocolPromotionHelper::isPromotedParameterParent(GetProtocolInfo(), name);
+        }
+        // A shortcut keeps no content of its own: the promotions are those of its database version.
+        const kestrel::WideString stored = databaseName();
+        kestrel::Ptr<kestrel::iComponentInfo> found;
+        if (!iWyvNetDocServices::Get().CreateComponentByName(GetServerConnection(), stored.c_str(), 0, found, true) ||
+            protocolOfComponent(found.get()) == nullptr) {
+            return false;
+        }
+        return CProtocolPromotionHelper::isPromotedParameterParent(protocolOfComponent(found.get()), name);
     });
 }
 
