@@ -16,6 +16,7 @@
 #include "dialogs/ui/DialogAnchorLayout.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "editors/ui/FormatGridPage.h"
+#include "editors/ui/PositionDlg.h"
 #include "kestrel/Stylesheet.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -53,7 +54,7 @@ kestrel::Ptr<kestrel::Stylesheet> stylesheetOf(CQNServerConnection* connection, 
 
 CFormatPositionDlg::CFormatPositionDlg(int firstPage, int pages, CQNServerConnection* connection,
                                        const Texts& formatValue, const Texts& positionValue,
-                                       const kestrel::WideString& formatName, const kestrel::WideString&,
+                                       const kestrel::WideString& formatName, const kestrel::WideString& positionName,
                                        const kestrel::WideString& title, kestrel::iComponentInfo* component,
                                        const kestrel::WideString& componentGuid,
                                        const kestrel::WideString& stylesheetName, QWidget* parent)
@@ -99,6 +100,9 @@ CFormatPositionDlg::CFormatPositionDlg(int firstPage, int pages, CQNServerConnec
         m_formatPage = new CFormatGridPage(connection, formatValue, formatName, component, componentGuid,
                                            m_stylesheet.get());
     }
+    if ((m_pages & kPositionPage) != 0) {
+        m_positionPage = new CPositionDlg(connection, positionValue, positionName, componentGuid, m_stylesheet.get());
+    }
 }
 
 CFormatPositionDlg::~CFormatPositionDlg() = default;
@@ -120,6 +124,9 @@ bool CFormatPositionDlg::OnInitDialog() {
         if (m_formatPage != nullptr) {
             m_sheet->AddPage(m_formatPage, QStringLiteral("Format"));
         }
+        if (m_positionPage != nullptr) {
+            m_sheet->AddPage(m_positionPage, QStringLiteral("Position"));
+        }
         m_sheet->setTabPosition(QTabWidget::South);
         m_sheet->setCurrentIndex(m_firstPage == kFormatPage ? 0 : m_sheet->count() - 1);
         placeSheet();
@@ -134,11 +141,7 @@ bool CFormatPositionDlg::OnInitDialog() {
                 m_styleBox->addItem(appframe::toQString(styles[i]));
             }
         }
-        // The first page's style wins; only the format page tells its style today.
-        kestrel::WideString style(kNoStyle);
-        if (m_formatPage != nullptr) {
-            m_formatPage->GetCurrentStyle(style);
-        }
+        const kestrel::WideString style = openingStyle();
         const QString wanted = appframe::toQString(style);
         int index = m_styleBox->findText(wanted, Qt::MatchFixedString);
         if (index < 0) {
@@ -147,8 +150,8 @@ bool CFormatPositionDlg::OnInitDialog() {
             m_addedStyleIndex = index;
         }
         m_styleBox->setCurrentIndex(index);
-        if (!sameText(style, kestrel::WideString(kNoStyle)) && m_formatPage != nullptr) {
-            m_formatPage->SetStyle(style);
+        if (!sameText(style, kestrel::WideString(kNoStyle))) {
+            setPagesStyle(style);
         }
         connect(m_styleBox, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeStyle(); });
         showStyleColours();
@@ -169,6 +172,35 @@ bool CFormatPositionDlg::OnInitDialog() {
     return true;
 }
 
+// The first page's style wins; the other page's is used when the first names none.
+kestrel::WideString CFormatPositionDlg::openingStyle() const {
+    kestrel::WideString first(kNoStyle);
+    kestrel::WideString other(kNoStyle);
+    const bool formatFirst = m_firstPage == kFormatPage || m_positionPage == nullptr;
+    const auto styleOf = [this](bool format, kestrel::WideString& out) {
+        if (format && m_formatPage != nullptr) {
+            m_formatPage->GetCurrentStyle(out);
+        } else if (!format && m_positionPage != nullptr) {
+            m_positionPage->GetCurrentStyle(out);
+        }
+    };
+    styleOf(formatFirst, first);
+    styleOf(!formatFirst, other);
+    if (!sameText(first, other) && sameText(first, kestrel::WideString(kNoStyle))) {
+        first = other;
+    }
+    return first;
+}
+
+void CFormatPositionDlg::setPagesStyle(const kestrel::WideString& style) {
+    if (m_formatPage != nullptr) {
+        m_formatPage->SetStyle(style);
+    }
+    if (m_positionPage != nullptr) {
+        m_positionPage->SetStyle(style);
+    }
+}
+
 void CFormatPositionDlg::placeSheet() {
     if (m_sheet != nullptr) {
         m_sheet->setGeometry(m_sheetPlace->geometry());
@@ -185,9 +217,7 @@ void CFormatPositionDlg::OnSelchangeStyle() {
         const int index = m_styleBox->currentIndex();
         const kestrel::WideString style =
             index > 0 ? appframe::toWideString(m_styleBox->itemText(index)) : kestrel::WideString(u"");
-        if (m_formatPage != nullptr) {
-            m_formatPage->SetStyle(style);
-        }
+        setPagesStyle(style);
         showStyleColours();
     });
 }
@@ -211,6 +241,9 @@ bool CFormatPositionDlg::CanClose() {
     return kestrel::guarded(kFormatPositionDlg, u"ProcessDialogData", [&] {
         SaveWindowPos(kestrel::WideString(kPlacement));
         if (m_formatPage != nullptr && !m_formatPage->ProcessDialogData()) {
+            return false;
+        }
+        if (m_positionPage != nullptr && !m_positionPage->ProcessDialogData()) {
             return false;
         }
         m_styleChosen = m_styleBox->currentIndex() > 0;
@@ -237,7 +270,11 @@ void CFormatPositionDlg::GetStrings(int kind, Texts& out) const {
         }
         return;
     }
-    out = m_positionValue;
+    if (m_positionPage != nullptr) {
+        m_positionPage->GetStrings(out);
+    } else {
+        out = m_positionValue;
+    }
 }
 
 kestrel::WideString CFormatPositionDlg::GetLinkOptionsParameter() const {
