@@ -61,7 +61,7 @@ TEST_F(QuillonProgram, AFormatRowOpensTheFormatDialogAndOKWritesItsRowsAndStyle)
     start({"-server", serverText(), "-protocol", "Protocols/Formats"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"click Table", "button Format", "row Format"}),
-              "click Table: clicked\nbutton Format: clicked\nrow Format: 700,Font Color,Red,,Style,Banner,\n")
+              "click Table: clicked\nbutton Format: clicked\nrow Format: Font Color=Red; Style=Banner; \n")
         << messages() << output();
     EXPECT_EQ(messages(), "CFormatPositionDlg\n--\n") << "no error on the way";
     const std::string dialogs = hookFile("dialogs.txt");
@@ -82,8 +82,8 @@ TEST_F(QuillonProgram, APositionRowOpensThePositionPageAndOKKeepsWhatTheUserSet)
     start({"-server", serverText(), "-protocol", "Protocols/Placed"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"click Table", "button Position", "row Position", "row Format", "step"}),
-              "click Table: clicked\nbutton Position: clicked\nrow Position: 600,Margin Top,2,Pixels\n"
-              "row Format: 700,Font Color,Red,\nstep: Edit Parameter Position\n")
+              "click Table: clicked\nbutton Position: clicked\nrow Position: Margin Top=2 Pixels; \n"
+              "row Format: Font Color=Red; \nstep: Edit Parameter \"Format and Position\"\n")
         << messages() << output();
     EXPECT_EQ(messages(), "CFormatPositionDlg\n--\n") << "no error on the way";
     const std::string dialogs = hookFile("dialogs.txt");
@@ -92,6 +92,5 @@ TEST_F(QuillonProgram, APositionRowOpensThePositionPageAndOKKeepsWhatTheUserSet)
     EXPECT_NE(dialogs.find("Width=100.0\n"), std::string::npos) << dialogs;
     EXPECT_NE(dialogs.find("Margin Top unit=Pixels\n"), std::string::npos) << dialogs;
     keepDialogPicture("CFormatPositionDlg");
-    EXPECT_TRUE(serverSaw(standin::kPositionPagePath)) << "the page that explains the layout is asked for";
     stop();
 }

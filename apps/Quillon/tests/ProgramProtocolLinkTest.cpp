@@ -73,8 +73,11 @@ TEST_F(QuillonProgram, CreateProtocolLinkOnAProtocolShowsItsLaunchURL) {
         << messages();
     const std::string shown = hookFile("dialogs.txt");
     EXPECT_EQ(shown.find("CProtocolLinkDlg: Demo - Create Protocol Link\n"), 0u) << shown << messages();
-    EXPECT_NE(shown.find("Protocol=Protocols/Demo\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("URL="), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Protocol=Protocols\\Demo\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Show All Results=checked\nData result=Protocol defines no data results\n"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("://" + serverText() + "/protocols/Demo?$streamdata=*&$format=html"), std::string::npos)
+        << shown;
     EXPECT_EQ(messages().find("Unable to find protocol"), std::string::npos) << messages();
     keepDialogPicture("CProtocolLinkDlg");
     stop();

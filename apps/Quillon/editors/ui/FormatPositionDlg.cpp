@@ -65,37 +65,41 @@ CFormatPositionDlg::CFormatPositionDlg(int firstPage, int pages, CQNServerConnec
       m_title(title),
       m_stylesheetName(stylesheetName),
       m_stylesheet(stylesheetOf(connection, stylesheetName)) {
-    SetTemplateSize(330, 260);
+    // The position page's fields and the server's page beside them need more room than the format
+    // page alone.
+    const int wider = (pages & kPositionPage) != 0 ? 70 : 0;
+    const int taller = (pages & kPositionPage) != 0 ? 60 : 0;
+    SetTemplateSize(330 + wider, 260 + taller);
     m_sheetPlace = new QWidget(this);
-    m_sheetPlace->setGeometry(DluRect(7, 7, 316, 170));
+    m_sheetPlace->setGeometry(DluRect(7, 7, 316 + wider, 170 + taller));
     m_sheetPlace->hide();
     SetDialogItemId(m_sheetPlace, IDC_SHEET);
     auto* group = new QGroupBox(QStringLiteral("Styles"), this);
-    group->setGeometry(DluRect(7, 180, 316, 55));
+    group->setGeometry(DluRect(7, 180 + taller, 316 + wider, 55));
     SetDialogItemId(group, 2029);
     m_helpText = new QPlainTextEdit(this);
     m_helpText->setReadOnly(true);
     m_helpText->setBackgroundRole(QPalette::Button);
-    m_helpText->setGeometry(DluRect(12, 190, 306, 20));
+    m_helpText->setGeometry(DluRect(12, 190 + taller, 306 + wider, 20));
     SetDialogItemId(m_helpText, IDC_HELP_TEXT);
     auto* sheetLabel = new QLabel(QStringLiteral("Current stylesheet:"), this);
-    sheetLabel->setGeometry(DluRect(12, 216, 64, 12));
+    sheetLabel->setGeometry(DluRect(12, 216 + taller, 64, 12));
     SetDialogItemId(sheetLabel, 2028);
     m_stylesheetBox = new QLineEdit(this);
     m_stylesheetBox->setReadOnly(true);
     m_stylesheetBox->setAccessibleName(QStringLiteral("Current stylesheet"));
-    m_stylesheetBox->setGeometry(DluRect(78, 215, 110, 13));
+    m_stylesheetBox->setGeometry(DluRect(78, 215 + taller, 110 + wider, 13));
     SetDialogItemId(m_stylesheetBox, IDC_STYLESHEET);
     auto* styleLabel = new QLabel(QStringLiteral("Style: "), this);
-    styleLabel->setGeometry(DluRect(196, 216, 24, 12));
+    styleLabel->setGeometry(DluRect(196 + wider, 216 + taller, 24, 12));
     SetDialogItemId(styleLabel, 1084);
     m_styleBox = new QComboBox(this);
     m_styleBox->setAccessibleName(QStringLiteral("Style"));
-    m_styleBox->setGeometry(DluRect(222, 215, 96, 13));
+    m_styleBox->setGeometry(DluRect(222 + wider, 215 + taller, 96, 13));
     SetDialogItemId(m_styleBox, IDC_STYLE);
-    AddButton(IDOK, QStringLiteral("OK"), DluRect(163, 240, 50, 14), true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(218, 240, 50, 14));
-    AddButton(IDHELP, QStringLiteral("Help"), DluRect(273, 240, 50, 14));
+    AddButton(IDOK, QStringLiteral("OK"), DluRect(163 + wider, 240 + taller, 50, 14), true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(218 + wider, 240 + taller, 50, 14));
+    AddButton(IDHELP, QStringLiteral("Help"), DluRect(273 + wider, 240 + taller, 50, 14));
     if ((m_pages & kFormatPage) != 0) {
         m_formatPage = new CFormatGridPage(connection, formatValue, formatName, component, componentGuid,
                                            m_stylesheet.get());

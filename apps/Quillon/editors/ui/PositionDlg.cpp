@@ -69,14 +69,16 @@ kestrel::WideString CPositionDlg::GetHelpTopic() const { return PositionSetting:
 
 QWidget* CPositionDlg::MainControl() const { return m_edits[0]; }
 
-void CPositionDlg::makeElementRow(int index, const QString& label, QGridLayout* grid, int row) {
+// One element's label, value edit, unit box and asterisk in four cells of a grid row, from column.
+void CPositionDlg::makeElementRow(QWidget* owner, int index, const QString& label, QGridLayout* grid, int row,
+                                  int column) {
     const std::size_t at = static_cast<std::size_t>(index / 2);
     const QString name = appframe::toQString(CPositionValue::GetElementAt(index).name);
-    m_labels[at] = new QLabel(label, this);
-    auto* edit = new QLineEdit(this);
+    m_labels[at] = new QLabel(label, owner);
+    auto* edit = new QLineEdit(owner);
     edit->setAccessibleName(name);
     SetDialogItemId(edit, kEditIds[at]);
-    auto* units = new QComboBox(this);
+    auto* units = new QComboBox(owner);
     units->setAccessibleName(name + QStringLiteral(" unit"));
     // A sorted drop-down list.
     QStringList offered{QStringLiteral("Pixels"), QStringLiteral("Inches"), QStringLiteral("Centimeters")};
@@ -86,7 +88,7 @@ void CPositionDlg::makeElementRow(int index, const QString& label, QGridLayout* 
     offered.sort(Qt::CaseInsensitive);
     units->addItems(offered);
     SetDialogItemId(units, kUnitIds[at]);
-    auto* asterisk = new QLabel(QStringLiteral("*"), this);
+    auto* asterisk = new QLabel(QStringLiteral("*"), owner);
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
     asterisk->setFont(small);
@@ -96,10 +98,13 @@ void CPositionDlg::makeElementRow(int index, const QString& label, QGridLayout* 
     m_edits[at] = edit;
     m_units[at] = units;
     m_asterisks[at] = asterisk;
-    grid->addWidget(m_labels[at], row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(units, row, 2);
-    grid->addWidget(asterisk, row, 3);
+    edit->setMinimumWidth(44);
+    edit->setMaximumWidth(72);
+    units->setMaximumWidth(100);
+    grid->addWidget(m_labels[at], row, column);
+    grid->addWidget(edit, row, column + 1);
+    grid->addWidget(units, row, column + 2);
+    grid->addWidget(asterisk, row, column + 3);
     connect(edit, &QLineEdit::editingFinished, this, [this] {
         catchForWindow(kPositionPage, u"OnElementChange", [&] { OnElementChange(); });
     });
@@ -115,14 +120,15 @@ void CPositionDlg::OnInitDialog() {
         m_helpText->setReadOnly(true);
         m_helpText->setBackgroundRole(QPalette::Button);
         m_helpText->setPlainText(QString::fromUtf8(kPositionHelp));
-        m_helpText->setMaximumHeight(60);
+        m_helpText->setMaximumHeight(64);
+        m_helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         SetDialogItemId(m_helpText, IDC_HELP_TEXT);
         layout->addWidget(m_helpText, 0, 0, 1, 2);
 
         auto* fields = new QVBoxLayout;
         auto* sizes = new QGridLayout;
-        makeElementRow(0, QStringLiteral("Width:"), sizes, 0);
-        makeElementRow(2, QStringLiteral("Height:"), sizes, 1);
+        makeElementRow(this, 0, QStringLiteral("Width:"), sizes, 0, 0);
+        makeElementRow(this, 2, QStringLiteral("Height:"), sizes, 0, 4);
         fields->addLayout(sizes);
         const struct {
             const char* title;
@@ -133,8 +139,9 @@ void CPositionDlg::OnInitDialog() {
             auto* group = new QGroupBox(QString::fromUtf8(box.title), this);
             auto* grid = new QGridLayout(group);
             const char* sides[] = {"Top:", "Bottom:", "Left:", "Right:"};
+            // Top and Bottom in the first row, Left and Right in the second.
             for (int side = 0; side < 4; ++side) {
-                makeElementRow(box.first + 2 * side, QString::fromUtf8(sides[side]), grid, side);
+                makeElementRow(group, box.first + 2 * side, QString::fromUtf8(sides[side]), grid, side / 2, 4 * (side % 2));
             }
             *box.group = group;
             fields->addWidget(group);
@@ -150,7 +157,7 @@ void CPositionDlg::OnInitDialog() {
 
         auto* placeholder = new QLabel(this);
         placeholder->setFrameShape(QFrame::Box);
-        placeholder->setMinimumSize(160, 120);
+        placeholder->setMinimumSize(100, 80);
         SetDialogItemId(placeholder, IDC_SERVER_PAGE);
         layout->addWidget(placeholder, 1, 1);
         layout->setColumnStretch(1, 1);

@@ -59,7 +59,7 @@ protected:
     void OnInitDialog() override;
 
 private:
-    void makeElementRow(int index, const QString& label, QGridLayout* grid, int row);
+    void makeElementRow(QWidget* owner, int index, const QString& label, QGridLayout* grid, int row, int column);
     void UpdateControls();
     void UpdateAsterisks();
     void OnElementChange();

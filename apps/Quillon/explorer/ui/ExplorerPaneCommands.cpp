@@ -324,11 +324,16 @@ bool CExplorerPane::OnTreeCommand(int id) {
                 openWebService(&m_frame, *record);
             }
             break;
-        case 32811:
-            if (record != nullptr && m_actions.createProtocolLink) {
-                m_actions.createProtocolLink(*record);
+        case 32811: {
+            // The item the menu was opened on is the selected one.
+            const ExplorerTreeSelection selection = TreeSelection();
+            const ComponentDefStruct* item =
+                selection.records.size() == 1 ? selection.records.front() : record;
+            if (item != nullptr && m_actions.createProtocolLink) {
+                m_actions.createProtocolLink(*item);
             }
             break;
+        }
         case 32854:
         case 32855:
             OnMailItem();
