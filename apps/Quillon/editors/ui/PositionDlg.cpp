@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr const char16_t* kPositionPage = u"CPositionDlg";
-constexpr const char16_t* kServerPagePath = u"/reporting/html/positionDialog.html";
+constexpr const char16_t* kPositionPageClass = u"CPositionDlg";
+constexpr const char16_t* kPositionServerPagePath = u"/reporting/html/positionDialog.html";
 
 const char* const kPositionHelp =
     "Specify the reporting object's position. Set values as either a percentage of the available space or a fixed "
@@ -36,9 +36,9 @@ const char* const kPositionHelp =
     "style. To reset all values to their defaults, click Reset to Defaults.";
 
 // The control ids of each element's value edit, unit box and asterisk, in element order.
-constexpr int kEditIds[] = {1394, 1395, 1396, 1023, 1378, 1397, 1398, 1027, 1029, 1025};
-constexpr int kUnitIds[] = {1003, 1005, 1008, 1024, 1026, 1020, 1010, 1028, 1037, 1022};
-constexpr int kAsteriskIds[] = {2021, 2026, 2022, 2023, 2024, 2025, 2027, 2028, 2031, 2032};
+constexpr int kPositionEditIds[] = {1394, 1395, 1396, 1023, 1378, 1397, 1398, 1027, 1029, 1025};
+constexpr int kPositionUnitIds[] = {1003, 1005, 1008, 1024, 1026, 1020, 1010, 1028, 1037, 1022};
+constexpr int kPositionAsteriskIds[] = {2021, 2026, 2022, 2023, 2024, 2025, 2027, 2028, 2031, 2032};
 
 bool offersPositionGroup(const kestrel::Array<kestrel::WideString>& offered, const char16_t* group) {
     for (std::uint32_t i = 0; i < offered.getSize(); ++i) {
@@ -77,7 +77,7 @@ void CPositionDlg::makeElementRow(QWidget* owner, int index, const QString& labe
     m_labels[at] = new QLabel(label, owner);
     auto* edit = new QLineEdit(owner);
     edit->setAccessibleName(name);
-    SetDialogItemId(edit, kEditIds[at]);
+    SetDialogItemId(edit, kPositionEditIds[at]);
     auto* units = new QComboBox(owner);
     units->setAccessibleName(name + QStringLiteral(" unit"));
     // A sorted drop-down list.
@@ -87,14 +87,14 @@ void CPositionDlg::makeElementRow(QWidget* owner, int index, const QString& labe
     }
     offered.sort(Qt::CaseInsensitive);
     units->addItems(offered);
-    SetDialogItemId(units, kUnitIds[at]);
+    SetDialogItemId(units, kPositionUnitIds[at]);
     auto* asterisk = new QLabel(QStringLiteral("*"), owner);
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
     asterisk->setFont(small);
     asterisk->setToolTip(QStringLiteral("Set for this element"));
     asterisk->hide();
-    SetDialogItemId(asterisk, kAsteriskIds[at]);
+    SetDialogItemId(asterisk, kPositionAsteriskIds[at]);
     m_edits[at] = edit;
     m_units[at] = units;
     m_asterisks[at] = asterisk;
@@ -106,15 +106,15 @@ void CPositionDlg::makeElementRow(QWidget* owner, int index, const QString& labe
     grid->addWidget(units, row, column + 2);
     grid->addWidget(asterisk, row, column + 3);
     connect(edit, &QLineEdit::editingFinished, this, [this] {
-        catchForWindow(kPositionPage, u"OnElementChange", [&] { OnElementChange(); });
+        catchForWindow(kPositionPageClass, u"OnElementChange", [&] { OnElementChange(); });
     });
     connect(units, &QComboBox::activated, this, [this] {
-        catchForWindow(kPositionPage, u"OnElementChange", [&] { OnElementChange(); });
+        catchForWindow(kPositionPageClass, u"OnElementChange", [&] { OnElementChange(); });
     });
 }
 
 void CPositionDlg::OnInitDialog() {
-    catchForWindow(kPositionPage, u"OnInitDialog", [&] {
+    catchForWindow(kPositionPageClass, u"OnInitDialog", [&] {
         auto* layout = new QGridLayout(this);
         m_helpText = new QPlainTextEdit(this);
         m_helpText->setReadOnly(true);
@@ -149,7 +149,7 @@ void CPositionDlg::OnInitDialog() {
         m_reset = new QPushButton(QStringLiteral("Reset to Defaults"), this);
         SetDialogItemId(m_reset, IDC_RESET);
         connect(m_reset, &QPushButton::clicked, this, [this] {
-            catchForWindow(kPositionPage, u"OnResetToDefaults", [&] { OnResetToDefaults(); });
+            catchForWindow(kPositionPageClass, u"OnResetToDefaults", [&] { OnResetToDefaults(); });
         });
         fields->addWidget(m_reset, 0, Qt::AlignLeft);
         fields->addStretch(1);
@@ -169,7 +169,7 @@ void CPositionDlg::OnInitDialog() {
             if (m_serverPage->CreateFromStatic(placeholder)) {
                 layout->addWidget(m_serverPage, 1, 1);
                 kestrel::WideString address = m_connection->GetRootAddress();
-                address += kServerPagePath;
+                address += kPositionServerPagePath;
                 m_serverPage->LoadFromURL(address);
             }
         }
@@ -198,7 +198,7 @@ void CPositionDlg::DisableUnofferedGroups() {
 }
 
 void CPositionDlg::UpdateControls() {
-    kestrel::guarded(kPositionPage, u"UpdateControls", [&] {
+    kestrel::guarded(kPositionPageClass, u"UpdateControls", [&] {
         if (!HasWindow() || m_edits[0] == nullptr) {
             return;
         }
@@ -219,7 +219,7 @@ void CPositionDlg::UpdateControls() {
 }
 
 void CPositionDlg::UpdateAsterisks() {
-    kestrel::guarded(kPositionPage, u"UpdateAsterisks", [&] {
+    kestrel::guarded(kPositionPageClass, u"UpdateAsterisks", [&] {
         for (int index = 0; index < CPositionValue::kTextCount; index += 2) {
             Asterisk(index)->setVisible(m_value.IsSet(index));
         }
@@ -227,7 +227,7 @@ void CPositionDlg::UpdateAsterisks() {
 }
 
 bool CPositionDlg::ProcessDialogData() {
-    return kestrel::guarded(kPositionPage, u"ProcessDialogData", [&] {
+    return kestrel::guarded(kPositionPageClass, u"ProcessDialogData", [&] {
         if (!HasWindow() || m_edits[0] == nullptr) {
             return true;
         }
@@ -253,16 +253,16 @@ void CPositionDlg::OnResetToDefaults() {
 void CPositionDlg::GetStrings(Texts& out) const { m_value.GetStrings(out); }
 
 void CPositionDlg::GetCurrentStyle(kestrel::WideString& out) const {
-    kestrel::guarded(kPositionPage, u"GetCurrentStyle", [&] { m_value.GetCurrentStyle(out); });
+    kestrel::guarded(kPositionPageClass, u"GetCurrentStyle", [&] { m_value.GetCurrentStyle(out); });
 }
 
 void CPositionDlg::SetStyle(const kestrel::WideString& style) {
-    kestrel::guarded(kPositionPage, u"SetStyle", [&] {
+    kestrel::guarded(kPositionPageClass, u"SetStyle", [&] {
         m_value.SetStyleName(style);
         if (!style.isEmpty() && m_stylesheet != nullptr && m_stylesheet->isValid()) {
             Texts styleValue;
             // A style whose position cannot be read inherits the built-in defaults.
-            kestrel::guardedCatch(kPositionPage, u"SetStyle",
+            kestrel::guardedCatch(kPositionPageClass, u"SetStyle",
                                   [&] { m_stylesheet->getStylePropertyValue(style.c_str(), VLT_Position).getArray(styleValue); });
             m_value.SetDefaultStyleElements(styleValue);
         }

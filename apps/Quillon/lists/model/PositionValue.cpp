@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char16_t* kPositionClass = u"CPositionDlg";
-constexpr const char16_t* kStyleKey = u"Style";
+constexpr const char16_t* kPositionStyleKey = u"Style";
 
 std::u16string foldedPositionKey(const kestrel::WideString& name) {
     std::u16string key(name.isNull() ? u"" : name.c_str());
@@ -26,7 +26,7 @@ bool samePositionText(const kestrel::WideString& a, const char16_t* b) {
     return kestrel::compareNoCase(a.isNull() ? u"" : a.c_str(), b) == 0;
 }
 
-std::vector<PositionSetting> makeBuiltInElements() {
+std::vector<PositionSetting> makeBuiltInPositionElements() {
     const struct {
         const char16_t* name;
         const char16_t* value;
@@ -50,7 +50,7 @@ std::vector<PositionSetting> makeBuiltInElements() {
     return elements;
 }
 
-const kestrel::WideString& textAt(const CPositionValue::Texts& texts, std::uint32_t index) {
+const kestrel::WideString& positionTextAt(const CPositionValue::Texts& texts, std::uint32_t index) {
     if (index >= texts.getSize()) {
         throw kestrel::InvalidIndexException(static_cast<int>(index), static_cast<int>(texts.getSize()) - 1);
     }
@@ -58,11 +58,11 @@ const kestrel::WideString& textAt(const CPositionValue::Texts& texts, std::uint3
 }
 
 // Where the (name, value, unit) triples of a current-form value start.
-std::uint32_t firstTriple(const CPositionValue::Texts& value) {
-    return value.getSize() >= 3 && samePositionText(value[1], kStyleKey) ? 3 : 1;
+std::uint32_t firstPositionTriple(const CPositionValue::Texts& value) {
+    return value.getSize() >= 3 && samePositionText(value[1], kPositionStyleKey) ? 3 : 1;
 }
 
-void appendElementText(const kestrel::WideString& name, const kestrel::WideString& value,
+void appendPositionElementText(const kestrel::WideString& name, const kestrel::WideString& value,
                        const kestrel::WideString& unit, kestrel::WideString& out) {
     out += name;
     out += u"=";
@@ -75,7 +75,7 @@ void appendElementText(const kestrel::WideString& name, const kestrel::WideStrin
 }  // namespace
 
 const std::vector<PositionSetting>& CPositionValue::BuiltInElements() {
-    static const std::vector<PositionSetting> elements = makeBuiltInElements();
+    static const std::vector<PositionSetting> elements = makeBuiltInPositionElements();
     return elements;
 }
 
@@ -131,7 +131,7 @@ void CPositionValue::Initialize(const Texts& value) {
             return;
         }
         Initialize();
-        const std::uint32_t start = firstTriple(value);
+        const std::uint32_t start = firstPositionTriple(value);
         if (start == 3) {
             m_styleName = value[2];
         }
@@ -140,7 +140,7 @@ void CPositionValue::Initialize(const Texts& value) {
             if (index < 0) {
                 continue;
             }
-            SetElement(GetElementAt(index), textAt(value, i + 1), textAt(value, i + 2));
+            SetElement(GetElementAt(index), positionTextAt(value, i + 1), positionTextAt(value, i + 2));
         }
     });
 }
@@ -163,7 +163,7 @@ void CPositionValue::GetStrings(Texts& out) const {
         }
         out.add(kestrel::WideString(kCurrentMarker));
         if (!m_styleName.isEmpty()) {
-            out.add(kestrel::WideString(kStyleKey));
+            out.add(kestrel::WideString(kPositionStyleKey));
             out.add(m_styleName);
         }
         std::vector<PositionSetting> set;
@@ -190,14 +190,14 @@ void CPositionValue::SetDefaultStyleElements(const Texts& styleValue) {
             return;
         }
         if (samePositionText(styleValue[0], kCurrentMarker)) {
-            for (std::uint32_t i = firstTriple(styleValue); i < styleValue.getSize(); i += 3) {
+            for (std::uint32_t i = firstPositionTriple(styleValue); i < styleValue.getSize(); i += 3) {
                 const int index = GetElementIndex(styleValue[i]);
                 if (index < 0) {
                     continue;
                 }
                 PositionSetting& element = m_styleDefaults[static_cast<std::size_t>(index / 2)];
-                element.value = textAt(styleValue, i + 1);
-                element.unit = textAt(styleValue, i + 2);
+                element.value = positionTextAt(styleValue, i + 1);
+                element.unit = positionTextAt(styleValue, i + 2);
             }
             return;
         }
@@ -205,7 +205,7 @@ void CPositionValue::SetDefaultStyleElements(const Texts& styleValue) {
             const int index = GetElementAt(static_cast<int>(i) - 1).order;
             PositionSetting& element = m_styleDefaults[static_cast<std::size_t>(index / 2)];
             element.value = styleValue[i];
-            element.unit = textAt(styleValue, i + 1);
+            element.unit = positionTextAt(styleValue, i + 1);
         }
     });
 }
@@ -258,15 +258,15 @@ void CPositionValue::GetDisplayValue(const Texts& value, kestrel::WideString& ou
             return;
         }
         if (samePositionText(value[0], kCurrentMarker)) {
-            const std::uint32_t start = firstTriple(value);
+            const std::uint32_t start = firstPositionTriple(value);
             if (start == 3) {
-                out += kStyleKey;
+                out += kPositionStyleKey;
                 out += u"=";
                 out += value[2];
                 out += u"; ";
             }
             for (std::uint32_t i = start; i < value.getSize(); i += 3) {
-                appendElementText(value[i], textAt(value, i + 1), textAt(value, i + 2), out);
+                appendPositionElementText(value[i], positionTextAt(value, i + 1), positionTextAt(value, i + 2), out);
             }
             return;
         }
@@ -277,7 +277,7 @@ void CPositionValue::GetDisplayValue(const Texts& value, kestrel::WideString& ou
             for (const PositionSetting& element : BuiltInElements()) {
                 const std::uint32_t at = static_cast<std::uint32_t>(element.order) + 1;
                 if (!element.SameValue(value[at], value[at + 1])) {
-                    appendElementText(element.name, value[at], value[at + 1], out);
+                    appendPositionElementText(element.name, value[at], value[at + 1], out);
                 }
             }
         });
