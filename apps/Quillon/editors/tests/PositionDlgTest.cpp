@@ -1,7 +1,7 @@
 // The position page as the user sees it in the format and position dialog: the defaults without
 // asterisks, an edited margin marked and written, the style Banner's width inherited and shown
-// again after Reset to Defaults, the groups the server does not offer disabled, and the server's
-// explanatory page asked for.
+// again after Reset to Defaults, the format page's style winning over the position's, the groups
+// the server does not offer disabled, and the server's explanatory page asked for.
 #include <map>
 #include <string>
 
@@ -219,6 +219,29 @@ TEST_F(PositionPage, GroupsTheServerDoesNotOfferForTheElementAreDisabledAndNoneD
     dialog->GetStrings(CFormatPositionDlg::kPositionPage, position);
     EXPECT_EQ(joined(position), QStringList({"600", "Height", "50", "Pixels"}));
     EXPECT_FALSE(dialog->StyleChosen());
+}
+
+}  // namespace positionpagetest
+
+namespace positionpagetest {
+
+TEST_F(PositionPage, TheFormatsStyleWinsOverThePositionsAndBothValuesTakeIt) {
+    auto dialog = open(1, 3, Texts({u"700", u"Style", u"Corporate", u""}), Texts({u"600", u"Style", u"Banner"}));
+    QString chosen;
+    QString width;
+    dialogtest::whenModal([&](QDialog&) {
+        chosen = dialog->StyleBox()->currentText();
+        dialog->Sheet()->setCurrentIndex(1);
+        QTest::qWait(50);
+        width = shownElement(*dialog->PositionPage(), 0);
+        dialogtest::click(dialog->GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog->DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(chosen, QStringLiteral("Corporate"));
+    EXPECT_EQ(width, QStringLiteral("100.0 Percent")) << "Corporate places nothing: the built-in width";
+    kestrel::Array<WideString> position;
+    dialog->GetStrings(CFormatPositionDlg::kPositionPage, position);
+    EXPECT_EQ(joined(position), QStringList({"600", "Style", "Corporate"}));
 }
 
 }  // namespace positionpagetest
