@@ -59,3 +59,26 @@ TEST_F(QuillonProgram, AProtocolLinkRowOpensItsDialogAndStoresTheLink) {
     keepDialogPicture("CProtocolLinkDlg");
     stop();
 }
+
+// The Protocols pane's Create Protocol Link... on a protocol opens the link dialog on its launch
+// URL; it returns nothing and is closed.
+TEST_F(QuillonProgram, CreateProtocolLinkOnAProtocolShowsItsLaunchURL) {
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=cancel"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Create Protocol Link..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Create Protocol Link...: chosen\n")
+        << messages();
+    const std::string shown = hookFile("dialogs.txt");
+    EXPECT_EQ(shown.find("CProtocolLinkDlg: Demo - Create Protocol Link\n"), 0u) << shown << messages();
+    EXPECT_NE(shown.find("Protocol=Protocols\\Demo\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Show All Results=checked\nData result=Protocol defines no data results\n"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("://" + serverText() + "/protocols/Demo?$streamdata=*&$format=html"), std::string::npos)
+        << shown;
+    EXPECT_EQ(messages().find("Unable to find protocol"), std::string::npos) << messages();
+    keepDialogPicture("CProtocolLinkDlg");
+    stop();
+}

@@ -16,6 +16,7 @@
 #include "dialogs/ui/DialogAnchorLayout.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "editors/ui/FormatGridPage.h"
+#include "editors/ui/PositionDlg.h"
 #include "kestrel/Stylesheet.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -53,7 +54,7 @@ kestrel::Ptr<kestrel::Stylesheet> stylesheetOf(CQNServerConnection* connection, 
 
 CFormatPositionDlg::CFormatPositionDlg(int firstPage, int pages, CQNServerConnection* connection,
                                        const Texts& formatValue, const Texts& positionValue,
-                                       const kestrel::WideString& formatName, const kestrel::WideString&,
+                                       const kestrel::WideString& formatName, const kestrel::WideString& positionName,
                                        const kestrel::WideString& title, kestrel::iComponentInfo* component,
                                        const kestrel::WideString& componentGuid,
                                        const kestrel::WideString& stylesheetName, QWidget* parent)
@@ -64,40 +65,47 @@ CFormatPositionDlg::CFormatPositionDlg(int firstPage, int pages, CQNServerConnec
       m_title(title),
       m_stylesheetName(stylesheetName),
       m_stylesheet(stylesheetOf(connection, stylesheetName)) {
-    SetTemplateSize(330, 260);
+    // The position page's fields and the server's page beside them need more room than the format
+    // page alone.
+    const int wider = (pages & kPositionPage) != 0 ? 70 : 0;
+    const int taller = (pages & kPositionPage) != 0 ? 60 : 0;
+    SetTemplateSize(330 + wider, 260 + taller);
     m_sheetPlace = new QWidget(this);
-    m_sheetPlace->setGeometry(DluRect(7, 7, 316, 170));
+    m_sheetPlace->setGeometry(DluRect(7, 7, 316 + wider, 170 + taller));
     m_sheetPlace->hide();
     SetDialogItemId(m_sheetPlace, IDC_SHEET);
     auto* group = new QGroupBox(QStringLiteral("Styles"), this);
-    group->setGeometry(DluRect(7, 180, 316, 55));
+    group->setGeometry(DluRect(7, 180 + taller, 316 + wider, 55));
     SetDialogItemId(group, 2029);
     m_helpText = new QPlainTextEdit(this);
     m_helpText->setReadOnly(true);
     m_helpText->setBackgroundRole(QPalette::Button);
-    m_helpText->setGeometry(DluRect(12, 190, 306, 20));
+    m_helpText->setGeometry(DluRect(12, 190 + taller, 306 + wider, 20));
     SetDialogItemId(m_helpText, IDC_HELP_TEXT);
     auto* sheetLabel = new QLabel(QStringLiteral("Current stylesheet:"), this);
-    sheetLabel->setGeometry(DluRect(12, 216, 64, 12));
+    sheetLabel->setGeometry(DluRect(12, 216 + taller, 64, 12));
     SetDialogItemId(sheetLabel, 2028);
     m_stylesheetBox = new QLineEdit(this);
     m_stylesheetBox->setReadOnly(true);
     m_stylesheetBox->setAccessibleName(QStringLiteral("Current stylesheet"));
-    m_stylesheetBox->setGeometry(DluRect(78, 215, 110, 13));
+    m_stylesheetBox->setGeometry(DluRect(78, 215 + taller, 110 + wider, 13));
     SetDialogItemId(m_stylesheetBox, IDC_STYLESHEET);
     auto* styleLabel = new QLabel(QStringLiteral("Style: "), this);
-    styleLabel->setGeometry(DluRect(196, 216, 24, 12));
+    styleLabel->setGeometry(DluRect(196 + wider, 216 + taller, 24, 12));
     SetDialogItemId(styleLabel, 1084);
     m_styleBox = new QComboBox(this);
     m_styleBox->setAccessibleName(QStringLiteral("Style"));
-    m_styleBox->setGeometry(DluRect(222, 215, 96, 13));
+    m_styleBox->setGeometry(DluRect(222 + wider, 215 + taller, 96, 13));
     SetDialogItemId(m_styleBox, IDC_STYLE);
-    AddButton(IDOK, QStringLiteral("OK"), DluRect(163, 240, 50, 14), true);
-    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(218, 240, 50, 14));
-    AddButton(IDHELP, QStringLiteral("Help"), DluRect(273, 240, 50, 14));
+    AddButton(IDOK, QStringLiteral("OK"), DluRect(163 + wider, 240 + taller, 50, 14), true);
+    AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(218 + wider, 240 + taller, 50, 14));
+    AddButton(IDHELP, QStringLiteral("Help"), DluRect(273 + wider, 240 + taller, 50, 14));
     if ((m_pages & kFormatPage) != 0) {
         m_formatPage = new CFormatGridPage(connection, formatValue, formatName, component, componentGuid,
                                            m_stylesheet.get());
+    }
+    if ((m_pages & kPositionPage) != 0) {
+        m_positionPage = new CPositionDlg(connection, positionValue, positionName, componentGuid, m_stylesheet.get());
     }
 }
 
@@ -120,6 +128,9 @@ bool CFormatPositionDlg::OnInitDialog() {
         if (m_formatPage != nullptr) {
             m_sheet->AddPage(m_formatPage, QStringLiteral("Format"));
         }
+        if (m_positionPage != nullptr) {
+            m_sheet->AddPage(m_positionPage, QStringLiteral("Position"));
+        }
         m_sheet->setTabPosition(QTabWidget::South);
         m_sheet->setCurrentIndex(m_firstPage == kFormatPage ? 0 : m_sheet->count() - 1);
         placeSheet();
@@ -134,11 +145,7 @@ bool CFormatPositionDlg::OnInitDialog() {
                 m_styleBox->addItem(appframe::toQString(styles[i]));
             }
         }
-        // The first page's style wins; only the format page tells its style today.
-        kestrel::WideString style(kNoStyle);
-        if (m_formatPage != nullptr) {
-            m_formatPage->GetCurrentStyle(style);
-        }
+        const kestrel::WideString style = openingStyle();
         const QString wanted = appframe::toQString(style);
         int index = m_styleBox->findText(wanted, Qt::MatchFixedString);
         if (index < 0) {
@@ -147,8 +154,8 @@ bool CFormatPositionDlg::OnInitDialog() {
             m_addedStyleIndex = index;
         }
         m_styleBox->setCurrentIndex(index);
-        if (!sameText(style, kestrel::WideString(kNoStyle)) && m_formatPage != nullptr) {
-            m_formatPage->SetStyle(style);
+        if (!sameText(style, kestrel::WideString(kNoStyle))) {
+            setPagesStyle(style);
         }
         connect(m_styleBox, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeStyle(); });
         showStyleColours();
@@ -169,6 +176,35 @@ bool CFormatPositionDlg::OnInitDialog() {
     return true;
 }
 
+// The first page's style wins; the other page's is used when the first names none.
+kestrel::WideString CFormatPositionDlg::openingStyle() const {
+    kestrel::WideString first(kNoStyle);
+    kestrel::WideString other(kNoStyle);
+    const bool formatFirst = m_firstPage == kFormatPage || m_positionPage == nullptr;
+    const auto styleOf = [this](bool format, kestrel::WideString& out) {
+        if (format && m_formatPage != nullptr) {
+            m_formatPage->GetCurrentStyle(out);
+        } else if (!format && m_positionPage != nullptr) {
+            m_positionPage->GetCurrentStyle(out);
+        }
+    };
+    styleOf(formatFirst, first);
+    styleOf(!formatFirst, other);
+    if (!sameText(first, other) && sameText(first, kestrel::WideString(kNoStyle))) {
+        first = other;
+    }
+    return first;
+}
+
+void CFormatPositionDlg::setPagesStyle(const kestrel::WideString& style) {
+    if (m_formatPage != nullptr) {
+        m_formatPage->SetStyle(style);
+    }
+    if (m_positionPage != nullptr) {
+        m_positionPage->SetStyle(style);
+    }
+}
+
 void CFormatPositionDlg::placeSheet() {
     if (m_sheet != nullptr) {
         m_sheet->setGeometry(m_sheetPlace->geometry());
@@ -185,9 +221,7 @@ void CFormatPositionDlg::OnSelchangeStyle() {
         const int index = m_styleBox->currentIndex();
         const kestrel::WideString style =
             index > 0 ? appframe::toWideString(m_styleBox->itemText(index)) : kestrel::WideString(u"");
-        if (m_formatPage != nullptr) {
-            m_formatPage->SetStyle(style);
-        }
+        setPagesStyle(style);
         showStyleColours();
     });
 }
@@ -211,6 +245,9 @@ bool CFormatPositionDlg::CanClose() {
     return kestrel::guarded(kFormatPositionDlg, u"ProcessDialogData", [&] {
         SaveWindowPos(kestrel::WideString(kPlacement));
         if (m_formatPage != nullptr && !m_formatPage->ProcessDialogData()) {
+            return false;
+        }
+        if (m_positionPage != nullptr && !m_positionPage->ProcessDialogData()) {
             return false;
         }
         m_styleChosen = m_styleBox->currentIndex() > 0;
@@ -237,7 +274,11 @@ void CFormatPositionDlg::GetStrings(int kind, Texts& out) const {
         }
         return;
     }
-    out = m_positionValue;
+    if (m_positionPage != nullptr) {
+        m_positionPage->GetStrings(out);
+    } else {
+        out = m_positionValue;
+    }
 }
 
 kestrel::WideString CFormatPositionDlg::GetLinkOptionsParameter() const {

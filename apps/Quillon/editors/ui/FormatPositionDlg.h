@@ -1,5 +1,5 @@
-// CFormatPositionDlg: the format (and, where built, position) of one report element in a resizable
-// sheet, with the choice of a style of the protocol's stylesheet below it.
+// CFormatPositionDlg: the format and the position of one report element, either or both, in a
+// resizable sheet, with the choice of a style of the protocol's stylesheet below it.
 #pragma once
 
 #include "dialogs/ui/QuillonBaseDlg.h"
@@ -8,6 +8,7 @@
 #include "kestrel/Ptr.h"
 
 class CFormatGridPage;
+class CPositionDlg;
 class CPropSheetResize;
 class CQNServerConnection;
 class QComboBox;
@@ -47,6 +48,7 @@ public:
     bool StyleChosen() const { return m_styleChosen; }
 
     CFormatGridPage* FormatPage() const { return m_formatPage; }
+    CPositionDlg* PositionPage() const { return m_positionPage; }
     CPropSheetResize* Sheet() const { return m_sheet; }
     QComboBox* StyleBox() const { return m_styleBox; }
 
@@ -63,14 +65,17 @@ private:
     void OnSelchangeStyle();
     void showStyleColours();
     void placeSheet();
+    kestrel::WideString openingStyle() const;
+    void setPagesStyle(const kestrel::WideString& style);
 
     int m_firstPage;
     int m_pages;
-    Texts m_positionValue;
+    Texts m_positionValue;  // given back as it came when no position page is shown
     kestrel::WideString m_title;
     kestrel::WideString m_stylesheetName;
     kestrel::Ptr<kestrel::Stylesheet> m_stylesheet;
     CFormatGridPage* m_formatPage = nullptr;
+    CPositionDlg* m_positionPage = nullptr;
     CPropSheetResize* m_sheet = nullptr;
     QWidget* m_sheetPlace = nullptr;
     QPlainTextEdit* m_helpText = nullptr;

@@ -21,6 +21,11 @@ bool isWebServiceProtocol(const ComponentDefStruct& record) {
     return record.isProtocol && !record.isSubprotocol && underProtocols(record);
 }
 
+// A protocol of the database, not one inside another, can be launched by a link.
+bool IsLinkableProtocol(const ComponentDefStruct& record) {
+    return record.isProtocol && !record.isSubprotocol && !record.isFolder;
+}
+
 const ComponentDefStruct* firstRecord(const ExplorerListSelection& selection) {
     return selection.records.empty() ? nullptr : selection.records.front();
 }
@@ -147,8 +152,10 @@ bool TreeCommandEnabled(int commandId, const ExplorerTreeSelection& selection) {
         return true;
     case CmdInspectWebService:
         return CanInspectWebService(selection);
+    case CmdProtocolLink:
+        return atMostOne(selection) && selection.caret != nullptr && IsLinkableProtocol(*selection.caret);
     default:
-        // Locate has no tree handler; the protocol link is never offered here.
+        // Locate has no tree handler.
         return false;
     }
 }
@@ -169,6 +176,8 @@ bool ListCommandEnabled(int commandId, const ExplorerListSelection& selection) {
         return ListCanUseItem(selection, commandId);
     case CmdInspectWebService:
         return ListCanInspectWebService(selection);
+    case CmdProtocolLink:
+        return selection.records.size() == 1 && IsLinkableProtocol(*selection.records.front());
     default:
         return false;
     }

@@ -92,17 +92,18 @@ TEST(ExplorerCommandRules, TreeRulesForOneCaretItem) {
     const Case cases[] = {
         {"protocol", &r.protocol,
          with({CmdExport, CmdMove, CmdRename, CmdOpen, CmdAddToProtocol, CmdVersions, CmdMail, CmdHelp, CmdDelete,
-               CmdInspectWebService})},
+               CmdInspectWebService, CmdProtocolLink})},
         {"component", &r.component,
          with({CmdExport, CmdMove, CmdRename, CmdAddToProtocol, CmdVersions, CmdMail, CmdHelp, CmdDelete})},
         {"folder", &r.folder,
          with({CmdExport, CmdMove, CmdRename, CmdDelete, CmdImport, CmdImportFolder, CmdNewFolder})},
         {"another user's private component", &r.bobsComponent, with({CmdAddToProtocol, CmdHelp})},
         {"a protocol under the user's folder", &r.userProtocol,
-         with({CmdExport, CmdMove, CmdRename, CmdOpen, CmdAddToProtocol, CmdVersions, CmdMail, CmdHelp, CmdDelete})},
+         with({CmdExport, CmdMove, CmdRename, CmdOpen, CmdAddToProtocol, CmdVersions, CmdMail, CmdHelp, CmdDelete,
+               CmdProtocolLink})},
         {"protocols in another letter case", &r.lowerCaseProtocol,
          with({CmdExport, CmdMove, CmdRename, CmdOpen, CmdAddToProtocol, CmdVersions, CmdMail, CmdHelp, CmdDelete,
-               CmdInspectWebService})},
+               CmdInspectWebService, CmdProtocolLink})},
         {"a protocol used as a component", &r.subprotocol,
          with({CmdExport, CmdMove, CmdRename, CmdOpen, CmdAddToProtocol, CmdVersions, CmdMail, CmdHelp, CmdDelete})},
     };
@@ -127,8 +128,15 @@ TEST(ExplorerCommandRules, LocateAndTheProtocolLinkInTheTree) {
     Records r;
     EXPECT_FALSE(TreeCommandEnabled(CmdLocate, caretOnly(&r.protocol)));
     EXPECT_FALSE(TreeHandles(CmdLocate));
-    EXPECT_FALSE(TreeCommandEnabled(CmdProtocolLink, caretOnly(&r.protocol)));
-    EXPECT_FALSE(ListCommandEnabled(CmdProtocolLink, ExplorerListSelection{{&r.protocol}}));
+    // A link launches one protocol of the database, wherever the user keeps it.
+    EXPECT_TRUE(TreeCommandEnabled(CmdProtocolLink, caretOnly(&r.protocol)));
+    EXPECT_TRUE(TreeCommandEnabled(CmdProtocolLink, caretOnly(&r.userProtocol)));
+    EXPECT_TRUE(ListCommandEnabled(CmdProtocolLink, ExplorerListSelection{{&r.protocol}}));
+    for (const ComponentDefStruct* other : {&r.component, &r.folder, &r.subprotocol}) {
+        EXPECT_FALSE(TreeCommandEnabled(CmdProtocolLink, caretOnly(other)));
+        EXPECT_FALSE(ListCommandEnabled(CmdProtocolLink, ExplorerListSelection{{other}}));
+    }
+    EXPECT_FALSE(ListCommandEnabled(CmdProtocolLink, ExplorerListSelection{{&r.protocol, &r.userProtocol}}));
     EXPECT_FALSE(TreeCommandEnabled(33660, ExplorerTreeSelection()));
     EXPECT_FALSE(TreeCommandEnabled(33678, ExplorerTreeSelection()));
 }
@@ -144,7 +152,7 @@ TEST(ExplorerCommandRules, FlatListRules) {
         {"no row", {}, {}},
         {"one protocol", {&r.protocol},
          {CmdExport, CmdDelete, CmdOpen, CmdAddToProtocol, CmdRename, CmdVersions, CmdMail, CmdHelp, CmdLocate,
-          CmdInspectWebService}},
+          CmdInspectWebService, CmdProtocolLink}},
         {"another user's private component", {&r.bobsComponent},
          {CmdExport, CmdDelete, CmdAddToProtocol, CmdHelp, CmdLocate}},
         {"two rows, a protocol first", {&r.protocol, &r.component},

@@ -262,7 +262,7 @@ TEST_F(ExplorerPaneSearch, TheMainWindowsCommandsReachTheFocusedPane) {
     EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdOpen));
     EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdNewFolder)) << "a protocol is no folder";
     EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdLocate));
-    EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdProtocolLink));
+    EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdProtocolLink)) << "a protocol can be launched by a link";
 }
 
 TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {

@@ -37,12 +37,12 @@ struct PaneWaitCursor {
 // The commands of the shown view that are not built: they stay disabled.
 bool isBuiltInTree(int id) {
     using namespace explorerrules;
-    return id != CmdVersions && id != CmdProtocolLink;
+    return id != CmdVersions;
 }
 
 bool isBuiltInList(int id) {
     using namespace explorerrules;
-    return id != CmdRename && id != CmdVersions && id != CmdProtocolLink;
+    return id != CmdRename && id != CmdVersions;
 }
 
 void openWebService(QWidget* window, const ComponentDefStruct& record) {
@@ -180,6 +180,11 @@ void CExplorerPane::executeTreeCommand(int id) {
             openWebService(&m_frame, *record);
         }
         break;
+    case CmdProtocolLink:
+        if (record != nullptr && m_actions.createProtocolLink) {
+            m_actions.createProtocolLink(*record);
+        }
+        break;
     case CmdCloseAll:
         m_tree->OnTreeCloseAll(false);
         break;
@@ -220,6 +225,11 @@ void CExplorerPane::executeListCommand(int id) {
     case CmdInspectWebService:
         if (record != nullptr) {
             openWebService(&m_frame, *record);
+        }
+        break;
+    case CmdProtocolLink:
+        if (record != nullptr && m_actions.createProtocolLink) {
+            m_actions.createProtocolLink(*record);
         }
         break;
     case CmdHelp:
@@ -314,6 +324,16 @@ bool CExplorerPane::OnTreeCommand(int id) {
                 openWebService(&m_frame, *record);
             }
             break;
+        case 32811: {
+            // The item the menu was opened on is the selected one.
+            const ExplorerTreeSelection selection = TreeSelection();
+            const ComponentDefStruct* item =
+                selection.records.size() == 1 ? selection.records.front() : record;
+            if (item != nullptr && m_actions.createProtocolLink) {
+                m_actions.createProtocolLink(*item);
+            }
+            break;
+        }
         case 32854:
         case 32855:
             OnMailItem();

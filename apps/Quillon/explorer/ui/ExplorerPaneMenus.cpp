@@ -526,6 +526,7 @@ int ListCommandOf(int menuId) {
         {ids::Delete, CmdDelete},
         {ids::Locate, CmdLocate},
         {ids::InspectWebService, CmdInspectWebService},
+        {ids::CreateProtocolLink, CmdProtocolLink},
     };
     for (const Pair& pair : kPairs) {
         if (pair.menuId == menuId) {

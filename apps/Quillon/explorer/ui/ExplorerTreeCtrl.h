@@ -68,6 +68,8 @@ public:
         std::function<void(const std::vector<ComponentDefStruct>&, QWidget*)> startDrag;
         // The application's help for the pane's Help command.
         std::function<void(const ExplorerHelpRequest&)> help;
+        // Create Protocol Link on a protocol item.
+        std::function<void(const ComponentDefStruct&)> createProtocolLink;
     };
 
     // What the tree's keys, right click, focus and expanders ask of its pane.

@@ -4,9 +4,11 @@
 #include "definitions/model/LinkDisplayText.h"
 #include "dialogs/model/HtmlAttributesRules.h"
 #include "dialogs/model/LinkOptionsRules.h"
+#include "grids/model/FormatGridConversion.h"
 #include "grids/model/ParameterRunOptions.h"
 #include "grids/model/ParameterUtilCatch.h"
 #include "grids/model/ParameterUtilInternal.h"
+#include "lists/model/PositionValue.h"
 #include "lists/model/ProtocolLinkValue.h"
 #include "lists/model/RadarChartRules.h"
 #include "nodes/model/ParameterUtilServices.h"
@@ -333,9 +335,7 @@ WideString& MakeSingleLineText(WideString& out, const char16_t* text) {
 
 namespace {
 
-// Rules 3 and 4 belong to the formatters of the report-formatting dialogs; until those exist the
-// values are shown joined, as for any other list. The other report values have their texts.
-const char16_t* const kFormattedTypes[] = {VLT_FormatType, VLT_FilterType, VLT_PositionType};
+const char16_t* const kFormattedTypes[] = {VLT_FormatType, VLT_FilterType};
 const char16_t* const kProtocolLinkTypes[] = {VLT_ProtocolLinkType, VLT_WorkProtocolType, VLT_ProtocolFunctionType};
 const char16_t* const kPathTypes[] = {VLT_URLType,         VLT_ClientURLType,        VLT_DestinationURLType,
                                       VLT_ClientDestinationURLType, VLT_ClientDirectoryType, VLT_DirectoryType};
@@ -468,7 +468,17 @@ WideString& GetDisplayValue(WideString& out, const char16_t* rootPath, const kes
             return out;
         }
         if (typeIs(type, kFormattedTypes)) {
-            return JoinDisplayValues(values, barSeparated, out);
+            CFormatGridDlg::GetDisplayValue(values, out);
+            return out;
+        }
+        if (sameText(type, VLT_PositionType)) {
+            // A value another program wrote in a shape the position page cannot show stays
+            // readable as its texts, rather than failing every time the row is drawn.
+            if (!kestrel::guardedCatch(kUtilClass, u"GetDisplayValue", [&] { CPositionValue::GetDisplayValue(values, out); })) {
+                out = u"";
+                JoinDisplayValues(values, barSeparated, out);
+            }
+            return out;
         }
         if (CParameterUtils::isLinkType(type)) {
             LinkDisplayText::GetLinkDisplayText(property, CParameterUtils::getParamLinkType(type), values[0].c_str(),

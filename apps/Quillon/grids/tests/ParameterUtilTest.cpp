@@ -197,6 +197,12 @@ TEST_F(DisplayValue, TableOfRules) {
     c.setTexts(u"UnknownLink", {u"900", u"Protocols\\A"});
     c.add(u"Bands", VLT_RadarChartColorBandType, 2 | 4);
     c.setTexts(u"Bands", {u"Speed", u"Red", u"Blue", u"Cost", u"#FF0000", u"", u"Left"});
+    c.add(u"Format", VLT_FormatType, 2 | 4);
+    c.setTexts(u"Format", {u"700", u"Font Size", u"12", u"  ", u"Font Color", u"Red", u"x > 1"});
+    c.add(u"Position", VLT_PositionType, 2 | 4);
+    c.setTexts(u"Position", {u"600", u"Style", u"Banner", u"Width", u"50.0", u"Percent"});
+    c.add(u"ShortPosition", VLT_PositionType, 2 | 4);
+    c.setTexts(u"ShortPosition", {u"300", u"100", u"Percent"});
     facts.customTypes->define(u"MyServerType", u"", 0);
     explorer.items.push_back({1, u"Protocols\\Stylesheets", u"Corporate", u"{guid-1}"});
     explorer.items.push_back({1, u"Protocols\\Sales", u"Report", u"{guid-3}"});
@@ -233,6 +239,9 @@ TEST_F(DisplayValue, TableOfRules) {
          "a link's GUID shows the explorer item's path"},
         {u"UnknownLink", false, u"", "a link of an unknown version shows nothing"},
         {u"Bands", true, u"Speed=Red/Blue; Cost=#FF0000/; ", "colour bands by whole triples, never joined"},
+        {u"Format", true, u"Font Size=12; Font Color=Red if x > 1; ", "format rows with their conditions"},
+        {u"Position", true, u"Style=Banner; Width=50.0 Percent; ", "a position's style and set elements"},
+        {u"ShortPosition", false, u"300,100,Percent", "a position the page cannot show stays readable"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(display(row.name, u"c:\\srv", row.bar), row.expected) << row.proves;

@@ -1,9 +1,14 @@
 // The protocol link grid and dialog: the rows a protocol's parameters give, the pairs written
 // back, and the link value the dialog keeps on OK, opened as a user meets them.
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -246,4 +251,59 @@ TEST(ProtocolLinkDlg, APathTheExplorerDoesNotListIsReportedAndKeptOnOk) {
               (std::vector<std::string>{"500", "Protocols/Elsewhere", "False",
                                         "UGxlYXNlIHdhaXQgd2hpbGUgdGhlIGRvY3VtZW50IGxvYWRz", "Current",
                                         "Standard Parameters", "", "a", "1"}));
+}
+
+TEST(ProtocolLinkDlg, CreatingALinkShowsTheURLOfPlainValuesRefreshesItAndCopiesIt) {
+    kestrel::Ptr<kestrel::CComponentInfo> protocol = linkDlgProtocol();
+    ProtocolLinkServices services = linkDlgServices(protocol);
+    QStringList statuses;
+    services.showStatus = [&](const QString& text) { statuses << text; };
+    CProtocolLinkDlg dialog(nullptr, linkDlgValue({u"500", kSalesGuid, u"false", u"", u"Current"}),
+                            kestrel::WideString(u"Sales - Create Protocol Link"), 1, services);
+    QString name;
+    bool okShown = true;
+    bool browseShown = true;
+    QString close;
+    std::vector<std::string> rows;
+    QString dataResult;
+    bool dataModeEnabled = true;
+    QString first;
+    QString refreshed;
+    QString copied;
+    dialogtest::whenModal([&](QDialog&) {
+        auto* url = static_cast<QPlainTextEdit*>(dialog.GetDlgItem(CProtocolLinkDlg::IDC_URL));
+        name = static_cast<QLineEdit*>(dialog.GetDlgItem(CProtocolLinkDlg::IDC_PROTOCOL))->text();
+        okShown = dialog.GetDlgItem(CQuillonBaseDlg::IDOK)->isVisible();
+        browseShown = dialog.GetDlgItem(CProtocolLinkDlg::IDC_BROWSE)->isVisible();
+        close = static_cast<QPushButton*>(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL))->text();
+        rows = linkDlgRows(*dialog.Grid());
+        dataResult = static_cast<QComboBox*>(dialog.GetDlgItem(CProtocolLinkDlg::IDC_DATA_RESULTS))->currentText();
+        dataModeEnabled = dialog.GetDlgItem(CProtocolLinkDlg::IDC_DATA_RESULT)->isEnabled();
+        (void)QTest::qWaitFor([&] { return !url->toPlainText().isEmpty(); }, 3000);
+        first = url->toPlainText();
+        dialog.Grid()->findItem(QStringLiteral("Region"))->setValue(QStringLiteral("north"));
+        static_cast<QComboBox*>(dialog.GetDlgItem(CProtocolLinkDlg::IDC_RESULTS_FORMAT))->setCurrentIndex(2);
+        (void)QTest::qWaitFor([&] { return url->toPlainText() != first; }, 2 * CProtocolLinkDlg::kUrlRefreshMs + 1000);
+        refreshed = url->toPlainText();
+        dialogtest::click(dialog.GetDlgItem(CProtocolLinkDlg::IDC_COPY));
+        copied = QGuiApplication::clipboard()->text();
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sales - Create Protocol Link"));
+    EXPECT_EQ(name, QStringLiteral("Protocols/Sales"));
+    EXPECT_FALSE(okShown) << "nothing is returned";
+    EXPECT_FALSE(browseShown) << "the protocol is the explorer item's";
+    EXPECT_EQ(close, QStringLiteral("Close"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Standard Parameters=", "Region=abc", "Note=it's", "Year=5", "Empty="}))
+        << "a URL carries plain values, not expressions";
+    EXPECT_EQ(dataResult, QStringLiteral("Protocol defines no data results"));
+    EXPECT_FALSE(dataModeEnabled);
+    EXPECT_TRUE(first.contains(QStringLiteral("/protocols/Sales?"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Region=abc"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Year=5"))) << first.toStdString();
+    EXPECT_TRUE(refreshed.contains(QStringLiteral("Region=north"))) << refreshed.toStdString();
+    EXPECT_TRUE(refreshed.contains(QStringLiteral("json"))) << refreshed.toStdString();
+    EXPECT_EQ(copied, refreshed);
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Protocol Link written to clipboard")});
 }

@@ -12,8 +12,12 @@
 
 class CProtocolLinkPropertyGrid;
 class CQNServerConnection;
+class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QRadioButton;
+class QTimer;
 class QPlainTextEdit;
 class QPushButton;
 namespace kestrel {
@@ -28,11 +32,15 @@ struct ProtocolLinkServices {
     std::function<bool(const kestrel::WideString& path, kestrel::WideString& guid)> guidOfPath;
     // From the current path to the chosen one; false when the user cancelled.
     std::function<bool(const kestrel::WideString& current, kestrel::WideString& chosen)> browse;
+    // A line in the main window's status bar.
+    std::function<void(const QString& text)> showStatus;
 };
 
-// Modes 2 (protocol link), 3 (work protocol: the name may be typed, the grid is a preview) and
-// 4 (protocol function: no progress message, the grid is a preview). OK keeps the value in
-// version "500"; without a protocol the value is empty.
+// Mode 1 (create a protocol link: the protocol is fixed, its parameters take plain values, the
+// results are chosen and the launch URL is shown, copied and tested; nothing is returned), modes
+// 2 (protocol link), 3 (work protocol: the name may be typed, the grid is a preview) and 4
+// (protocol function: no progress message, the grid is a preview). OK keeps the value in version
+// "500"; without a protocol the value is empty.
 class CProtocolLinkDlg : public CQuillonBaseDlg {
     Q_OBJECT
 
@@ -45,6 +53,19 @@ public:
     static constexpr int IDC_SHOW_PROGRESS = 1682;
     static constexpr int IDC_PROGRESS = 1683;
     static constexpr int IDC_GRID = 1727;
+    static constexpr int IDC_ALL_RESULTS = 2129;
+    static constexpr int IDC_DATA_RESULT = 2130;
+    static constexpr int IDC_FILE_RESULT = 2131;
+    static constexpr int IDC_RUN_IN_TESSARY = 2132;
+    static constexpr int IDC_RESULTS_FORMAT = 1382;
+    static constexpr int IDC_DATA_RESULTS = 1106;
+    static constexpr int IDC_FILE_NAME = 1153;
+    static constexpr int IDC_REDIRECTED = 1154;
+    static constexpr int IDC_URL = 1105;
+    static constexpr int IDC_TEST_LINK = 1310;
+    static constexpr int IDC_COPY = 1304;
+    // The URL box is rebuilt at most this often while it is shown.
+    static constexpr int kUrlRefreshMs = 2000;
 
     using Texts = kestrel::Array<kestrel::WideString>;
 
@@ -57,6 +78,13 @@ public:
     static kestrel::WideString BuildLinkText(const Texts& link, const protocollink::PathOfGuid& pathOfGuid);
     // Rebuilds the link value from the controls; false (the value empty) without a protocol.
     bool CaptureDialogData();
+    // The launch URL of the captured value with the chosen results; false (url empty) without a
+    // protocol.
+    bool GetLinkText(kestrel::WideString& url);
+    // Mode 1: the URL box brought up to date now, as its timer does.
+    void OnUpdateURLDisplay();
+    void OnTestLink();
+    void OnCopyToClipboard();
 
     CProtocolLinkPropertyGrid* Grid() const { return m_grid; }
 
@@ -78,6 +106,10 @@ private:
     void OnProtocolNameEdited();
     void ReportNotFound(const kestrel::WideString& what);
     kestrel::WideString PositionName() const;
+    void CreateResultControls();
+    void LoadDataResults();
+    void UpdateResultControls();
+    protocollink::LinkResults ChosenResults() const;
 
     kestrel::Ptr<CQNServerConnection> m_connection;
     Texts m_link;
@@ -94,4 +126,13 @@ private:
     QCheckBox* m_showProgress;
     QLineEdit* m_progress;
     QCheckBox* m_anonymous;
+    // Mode 1 only (null otherwise).
+    QButtonGroup* m_resultMode = nullptr;
+    QComboBox* m_resultsFormat = nullptr;
+    QComboBox* m_dataResults = nullptr;
+    QLineEdit* m_fileName = nullptr;
+    QCheckBox* m_redirected = nullptr;
+    QPlainTextEdit* m_url = nullptr;
+    QTimer* m_urlTimer = nullptr;
+    kestrel::WideString m_lastUrl;
 };

@@ -68,8 +68,8 @@ grids::PropertyGridItem* CProtocolLinkPropertyGrid::AddParameterItem(kestrel::iP
     kestrel::Array<kestrel::WideString> values;
     property->getRawValue().getArray(values);
     const kestrel::WideString type(parameter->getType() != nullptr ? parameter->getType() : u"");
-    const kestrel::WideString text =
-        protocollink::QuotedDefault(values.getSize() > 0 ? values[0] : kestrel::WideString(u""), type);
+    const kestrel::WideString first = values.getSize() > 0 ? values[0] : kestrel::WideString(u"");
+    const kestrel::WideString text = m_plainValues ? first : protocollink::QuotedDefault(first, type);
     return AddRow(parent != nullptr ? parent : Category(), kestrel::WideString(property->getName()), text, type);
 }
 
@@ -94,7 +94,7 @@ void CProtocolLinkPropertyGrid::LoadGrid() {
         }
         for (const protocollink::LinkGridRow& row : wanted) {
             if (kept.count(appframe::toQString(row.name)) == 0) {
-                AddRow(category, row.name, row.text, row.type);
+                AddRow(category, row.name, m_plainValues ? row.value : row.text, row.type);
             }
         }
         setPropertySort(grids::PropertySort::NoSort);

@@ -39,6 +39,10 @@ public:
     // of a collapsed category are captured too, so no typed value is lost.
     void GetStringsFromGrid(Texts& out) const;
 
+    // Rows made from now on show their parameter's default as it stands rather than as an
+    // expression: the values a launch URL carries directly.
+    void SetPlainValues(bool on) { m_plainValues = on; }
+
     // Edits the row's value in the expression editor; nothing while read-only.
     void DoExpressionType(grids::PropertyGridItem* item);
     // A text applied while the editor is open: the row takes its single-line form.
@@ -46,6 +50,7 @@ public:
 
 private:
     grids::PropertyGridItem* Category();
+    bool m_plainValues = false;
     grids::PropertyGridItem* AddRow(grids::PropertyGridItem* category, const kestrel::WideString& name,
                                     const kestrel::WideString& text, const kestrel::WideString& type);
 };

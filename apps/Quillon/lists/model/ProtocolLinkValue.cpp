@@ -289,7 +289,7 @@ std::vector<LinkGridRow> LinkGridRows(const kestrel::iPropertyCollection& parame
         if (values.getSize() > 0) {
             property->getRawValue().getString(text);
         }
-        rows.push_back({name, QuotedDefault(text, type), type});
+        rows.push_back({name, QuotedDefault(text, type), type, text});
     }
     return rows;
 }

@@ -82,6 +82,7 @@ struct LinkGridRow {
     kestrel::WideString name;
     kestrel::WideString text;
     kestrel::WideString type;
+    kestrel::WideString value;  // the default as it stands, for a grid of plain values
 };
 // The protocol's parameters a link can set, in collection order: visible ones only, without
 // interface implementation, hidden, group, reserved-option and "UtilityProtocol" parameters, each

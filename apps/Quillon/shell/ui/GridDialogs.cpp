@@ -27,6 +27,7 @@
 #include "editors/ui/TextDlg.h"
 #include "grids/ui/LinkGridNode.h"
 #include "grids/ui/ProtocolLinkDlg.h"
+#include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "grids/ui/SeriesEditorDlg.h"
@@ -454,12 +455,7 @@ bool CGridDialogs::EditRadarChartColorBands(const griddialogs::ListRequest& requ
     return true;
 }
 
-// The position page is not built yet: a request for it alone opens nothing, and the position value
-// of a request for both goes back as it came.
 void CGridDialogs::EditFormatAndPosition(const griddialogs::FormatPositionRequest& request) {
-    if ((request.pageSet & CFormatPositionDlg::kFormatPage) == 0) {
-        return;
-    }
     kestrel::iComponentInfo* component = request.node != nullptr ? request.node->GetComponentInfo() : nullptr;
     CFormatPositionDlg dialog(request.firstPage, request.pageSet, request.connection, request.formatValues,
                               request.positionValues, request.formatName, request.positionName, request.title,
@@ -572,8 +568,10 @@ void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs
     result.state = sqlDesignerStateOf(dialog.GetTablePositions());
 }
 
-bool CGridDialogs::EditProtocolLinks(const griddialogs::ListRequest& request, griddialogs::Texts& values) {
-    CQNServerConnection* connection = request.connection;
+namespace {
+
+// The explorer's answers and the loader a protocol link dialog asks of the program.
+ProtocolLinkServices protocolLinkServices(CQNServerConnection* connection) {
     ProtocolLinkServices services;
     const CComponentAndParameterNameDlg::ComponentLoader loader = DatabaseComponentLoader(connection);
     services.load = [loader](const kestrel::WideString& path, kestrel::Ptr<kestrel::iComponentInfo>& protocol) {
@@ -598,6 +596,20 @@ bool CGridDialogs::EditProtocolLinks(const griddialogs::ListRequest& request, gr
         guid = item->guid;
         return true;
     };
+    services.showStatus = [](const QString& text) {
+        CMainFrame* frame = CMainFrame::Find();
+        if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
+            bar->SetPaneText(0, text);
+        }
+    };
+    return services;
+}
+
+}  // namespace
+
+bool CGridDialogs::EditProtocolLinks(const griddialogs::ListRequest& request, griddialogs::Texts& values) {
+    CQNServerConnection* connection = request.connection;
+    ProtocolLinkServices services = protocolLinkServices(connection);
     services.browse = [this, connection](const kestrel::WideString& current, kestrel::WideString& chosen) {
         griddialogs::DatabasePathRequest choose;
         choose.connection = connection;
@@ -613,4 +625,20 @@ bool CGridDialogs::EditProtocolLinks(const griddialogs::ListRequest& request, gr
     }
     dialog.GetLinkArray(values);
     return true;
+}
+
+void OpenCreateProtocolLink(const ComponentDefStruct& item) {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    if (servers.GetCount() == 0) {
+        return;
+    }
+    const kestrel::Ptr<CQNServerConnection> connection = servers.GetServerConnection(0);
+    griddialogs::Texts link;
+    for (const char16_t* text : {u"500", item.guid.isNull() ? u"" : item.guid.c_str(), u"false", u"", u"Current"}) {
+        link.add(kestrel::WideString(text));
+    }
+    kestrel::WideString title = item.name;
+    title += u" - Create Protocol Link";
+    CProtocolLinkDlg dialog(connection.get(), link, title, 1, protocolLinkServices(connection.get()), gridDialogParent());
+    dialog.DoModal();
 }

@@ -52,6 +52,11 @@ public:
 // The expression dialog and the server file dialog of the list cells' editors.
 void InstallFormatEditorDialogs();
 
+// The explorer's Create Protocol Link on a protocol item: the link dialog in its first mode on the
+// first server connection; nothing is returned.
+struct ComponentDefStruct;
+void OpenCreateProtocolLink(const ComponentDefStruct& item);
+
 // The link dialogs' reader of a component by its database path, on the connection's database
 // service (the primary server's when the connection is null).
 CComponentAndParameterNameDlg::ComponentLoader DatabaseComponentLoader(CQNServerConnection* connection = nullptr);

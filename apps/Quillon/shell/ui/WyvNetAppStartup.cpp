@@ -331,6 +331,7 @@ void installExplorerPanes(CWyvNetApp& app) {
         actions.help = [&app](const ExplorerHelpRequest& request) {
             app.DoHelp(request.kind, request.guid.c_str(), request.server, request.branch.c_str());
         };
+        actions.createProtocolLink = [](const ComponentDefStruct& item) { OpenCreateProtocolLink(item); };
         auto* pane = new CExplorerPane(index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); },
                                        std::move(actions));
         // Right clicks on the tree open its context menu.
