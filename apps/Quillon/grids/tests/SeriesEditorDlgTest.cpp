@@ -1,7 +1,6 @@
 // The series editor driven as a user drives it: the groups in its grid, the four group buttons and
 // their enabling, the working copy handed back on OK, and a series that cannot be edited.
 #include <QtTest/QTest>
-#include <QtWidgets/QTreeView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
