@@ -265,6 +265,27 @@ TEST_F(ExplorerPaneSearch, TheMainWindowsCommandsReachTheFocusedPane) {
     EXPECT_FALSE(p.IsCommandEnabled(explorerrules::CmdProtocolLink));
 }
 
+// Types the name into the open label editor and ends the edit with Enter.
+void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
+    ASSERT_TRUE(tree.IsEditingLabel());
+    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The name goes to the server once the editor has closed.
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+int requestsOf(const standin::StandIn& server, const std::string& operation) {
+    int count = 0;
+    for (const standin::HttpRequest& request : server.requests()) {
+        count += request.operation == operation ? 1 : 0;
+    }
+    return count;
+}
+
 TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {
     CExplorerPane& p = protocols();
     p.GetTreeCtrl().setFocus();
@@ -280,6 +301,14 @@ TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {
     EXPECT_EQ(p.GetTree().GetRoots().front()->text, kestrel::WideString(u"New Folder1"));
     ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
     EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"New Folder1"));
+
+    // Its label is open for the name the user types, which the server's move gives the folder.
+    typeLabel(p.GetTreeCtrl(), QStringLiteral("Results"));
+    EXPECT_EQ(requestsOf(server, "MoveFolder"), 1);
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    EXPECT_EQ(server.scenario().database.folders.count("Protocols\\Results") +
+                  server.scenario().database.folders.count("Protocols/Results"),
+              1u);
 }
 
 TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
@@ -306,27 +335,6 @@ TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
         EXPECT_EQ(server.scenario().database.components.count("Protocols/Demo"), 0u);
     }
     EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
-}
-
-// Types the name into the open label editor and ends the edit with Enter.
-void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
-    ASSERT_TRUE(tree.IsEditingLabel());
-    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex()));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(name);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The name goes to the server once the editor has closed.
-    for (int pass = 0; pass < 3; ++pass) {
-        QApplication::processEvents();
-    }
-}
-
-int requestsOf(const standin::StandIn& server, const std::string& operation) {
-    int count = 0;
-    for (const standin::HttpRequest& request : server.requests()) {
-        count += request.operation == operation ? 1 : 0;
-    }
-    return count;
 }
 
 TEST_F(ExplorerPaneSearch, F2RenamesOnTheServerAndALetterCaseChangeSendsNothing) {
