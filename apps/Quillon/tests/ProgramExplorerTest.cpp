@@ -1,6 +1,6 @@
 // The explorer panes as a user meets them: the "Protocols" pane lists the database's folders and
 // protocols, a folder opens by its expander, the database is read once, and the open folder is
-// open again at the next start.
+// open again at the next start; a placed component's latest version is dated from the explorer.
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -81,5 +81,41 @@ TEST_F(QuillonProgram, TheMainWindowsNewFolderCommandReachesTheFocusedProtocolsP
     EXPECT_EQ(act({"search 35492|", "run 33672", "pane 35492"}),
               "search 35492|: typed\nrun 33672: ran\npane 35492: shown: New Folder1 / Demo\n");
     EXPECT_TRUE(serverSaw("CreateFolder")) << operations();
+    stop();
+}
+
+TEST_F(QuillonProgram, TheInformationPaneDatesTheLatestVersionOfAPlacedComponent) {
+    const std::string counterGuid = "{C0000000-0000-0000-0000-0000000000C1}";
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Database& database = server->scenario().database;
+        standin::Component& counter = database.components["Components/Counter"];
+        counter.guid = counterGuid;
+        const std::string definition =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Filter\">"
+            "<vlt:component name=\"Counter\" version=\"2\"><vlt:arg name=\"ComponentGUID\" type=\"StringType\" "
+            "required=\"false\" visibility=\"nevershow\" multi=\"false\"><vlt:value>" +
+            counterGuid + "</vlt:value></vlt:arg></vlt:component></vlt:data>";
+        counter.versions[1] = counter.versions[2] = definition;
+        counter.registered[1] = "Mon Jan  5 10:00:00 2026";
+        counter.registered[2] = "Tue Feb 10 11:30:00 2026";
+        // A protocol that placed the component at its first version.
+        standin::Component& placed = database.components["Protocols/Placed"];
+        placed.guid = "{D0000000-0000-0000-0000-0000000000C2}";
+        placed.protocol = true;
+        placed.versions[1] = protocolXml(
+            "Placed", member("Veltrane.Filter", "Counter", 0, "100 -100",
+                             "<vlt:arg name=\"ComponentGUID\" type=\"StringType\" required=\"false\" "
+                             "visibility=\"nevershow\" multi=\"false\"><vlt:value>" +
+                                 counterGuid + "</vlt:value></vlt:arg>"));
+    }
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Placed"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Counter", "row 35498|Date of Latest Version"}),
+              "click Counter: clicked\nrow 35498|Date of Latest Version: Tue Feb 10 11:30:00 2026\n")
+        << messages();
     stop();
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,16 @@ using standin::textOf;
 Database& databaseOf(soap* soap) { return exchangeOf(soap).scenario->database; }
 
 std::string prefixOf(const std::string& folder) { return folder.empty() ? std::string() : folder + "/"; }
+
+// Now, as the server writes registration dates: "Thu Dec 31 18:22:18 2026" (UTC).
+std::string registrationDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &parts);
+    return text;
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -210,6 +221,7 @@ std::optional<Registered> registerDocument(soap* soap, char* folder, const std::
     component.protocol = head->protocol;
     const int version = component.versions.empty() ? 1 : component.versions.rbegin()->first + 1;
     component.versions[version] = *xml;
+    component.registered[version] = registrationDateNow();
     ++database.lastModified;
     return Registered{component.guid, version};
 }
@@ -881,6 +893,7 @@ int vlt__RegisterPackageComponent(soap* soap, char* sessionID, char* folder, cha
     component.protocol = head->protocol;
     const int version = component.versions.empty() ? 1 : component.versions.rbegin()->first + 1;
     component.versions[version] = xml;
+    component.registered[version] = registrationDateNow();
     database.packages[textOf(pkgName)].insert(path);
     ++database.lastModified;
     componentGUID = soap_strdup(soap, component.guid.c_str());
@@ -927,12 +940,17 @@ void appendFolderState(const Database& database, const std::string& folder, std:
         if (const std::optional<standin::LockTags> lock = standin::lockOf(*component)) {
             summary += ";" + std::to_string(latest) + ";" + lock->lockedBy + ";" + std::to_string(lock->publicVersion);
         }
+        const auto date = component->registered.find(latest);
         out += "<Component name=\"" + standin::xmlEscaped(child) + "\"><isproto>" +
                (component->protocol ? "true" : "false") + "</isproto>" +
                (component->protocol ? "<icon>ProtocolNode.wmf</icon>" : "") + "<guid>" +
                standin::xmlEscaped(component->guid) + "</guid><registeredowner>" +
                standin::xmlEscaped(component->owner) + "</registeredowner><versionsummary>" +
-               standin::xmlEscaped(summary) + "</versionsummary></Component>";
+               standin::xmlEscaped(summary) + "</versionsummary>" +
+               (date != component->registered.end()
+                    ? "<registrationdate>" + standin::xmlEscaped(date->second) + "</registrationdate>"
+                    : "") +
+               "</Component>";
     }
 }
 

@@ -250,6 +250,10 @@ void readComponent(const Value& value, Database& database) {
             for (const auto& [version, xml] : textPairs(item, name)) {
                 component.info[versionOf(version)] = xml;
             }
+        } else if (name == "registered") {
+            for (const auto& [version, date] : textPairs(item, name)) {
+                component.registered[versionOf(version)] = date;
+            }
         } else {
             fail("unknown member of a component: " + name);
         }

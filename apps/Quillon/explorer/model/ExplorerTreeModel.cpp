@@ -403,6 +403,31 @@ void CExplorerTreeModel::cleanServerTree(std::size_t row) {
     branch.userItems.clear();
 }
 
+void CExplorerTreeModel::refillServerRow(std::size_t row, CQNServerConnection* server) {
+    ServerBranch& branch = m_rows[row];
+    branch.server = kestrel::Ptr<CQNServerConnection>(server);
+    branch.state = server->GetState();
+    server->GetServerHostAndPort(branch.hostAndPort);
+    cleanServerTree(row);
+    updateServerHostDisplay(row);
+    if (server->GetState() == CQNServerConnection::StateLoggedOn) {
+        createServerTreeBranches(row, server);
+        buildServerTree(row, server);
+    }
+}
+
+// A connection made anew for an entry of the list (a reconnected server) takes that entry's row.
+int CExplorerTreeModel::serverRowOf(CQNServerConnection* server) const {
+    const int row = rowOf(server);
+    if (row >= 0 || server == nullptr) {
+        return row;
+    }
+    const std::vector<CQNServerConnection*> servers = m_host.GetServers();
+    const auto found = std::find(servers.begin(), servers.end(), server);
+    const std::size_t index = static_cast<std::size_t>(found - servers.begin());
+    return found != servers.end() && index < m_rows.size() ? static_cast<int>(index) : -1;
+}
+
 int CExplorerTreeModel::rowOf(const CQNServerConnection* server) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].server.get() == server) {

@@ -53,6 +53,9 @@ public:
     virtual bool IsPaneVisible() { return true; }
     // The items are about to change: whatever points into them (the search hits) lets go.
     virtual void OnItemsChanging() {}
+    // The All tab's folder ("Protocols", "Components" or the user's) is its folder tab's: that tab
+    // rebuilds it.
+    virtual void RebuildFolderTab(const kestrel::WideString& /*tabName*/) {}
 };
 
 // What a window showing the tree hears. Changes come in nested Begin/End pairs; the window reads the
@@ -177,6 +180,17 @@ public:
     void UpdateBranch(const kestrel::WideString& path, CQNServerConnection* server);
     // The server's row of the Network tree built again, its expansion kept.
     void UpdateServerTree(CQNServerConnection* server);
+    // The Network tree following the application's server list (the other trees ignore these). A
+    // server joined at the list's index: its row added and, when it is logged on, filled; a row
+    // already there for it is built again only when its connection state changed. "Servers mismatch
+    // in tree and app." when the server's row is at another index, "Mismatching numbers of servers
+    // in App and tree!" when rows before the index are missing.
+    void AddNewServer(int index);
+    // Two entries of the list exchanged places: both rows built again for the servers now there,
+    // their expansion kept, and the primary's row selected.
+    void SwapServers(int first, int second);
+    // The row of the list's index goes with everything below it; never the primary's (index 0).
+    void RemoveServer(int index);
     // A tab tree rebuilds only when its tab's stamp on the server changed; true when it did.
     bool RefreshIfStampChanged();
     // The pane's refresh command: a folder tab rebuilt; in the Network tree the selected item's
@@ -288,6 +302,10 @@ private:
     void buildServerTree(std::size_t row, CQNServerConnection* server);
     void updateServerHostDisplay(std::size_t row);
     void cleanServerTree(std::size_t row);
+    // The row emptied and filled again for the server, as the server is now; no state kept.
+    void refillServerRow(std::size_t row, CQNServerConnection* server);
+    // The row of the server: its row, else the row at its place in the application's list.
+    int serverRowOf(CQNServerConnection* server) const;
     int rowOf(const CQNServerConnection* server) const;
     ExplorerTreeNode* firstNodeWhere(const ExplorerTreeNode* start, bool (*test)(const ExplorerTreeNode&, const void*),
                                      const void* argument) const;

@@ -134,8 +134,22 @@ void CExplorerTreeModel::UpdateBranch(const kestrel::WideString& path, CQNServer
         server = m_server.get();
     }
     kestrel::guarded(kViewClass, u"UpdateBranch", [&] {
+        if (m_kind == All) {
+            if (server != m_server.get() || m_server.get() == nullptr) {
+                return;
+            }
+            const kestrel::WideString userName = m_server->GetUserName();
+            if (path.equalsNoCase(u"All")) {
+                for (const kestrel::WideString& tab : {kestrel::WideString(u"Protocols"), kestrel::WideString(u"Components"), userName}) {
+                    m_host.RebuildFolderTab(tab);
+                }
+            } else if (path.equalsNoCase(u"Protocols") || path.equalsNoCase(u"Components") || path.equalsNoCase(userName)) {
+                m_host.RebuildFolderTab(path);
+            }
+            return;
+        }
         if (m_kind != Network) {
-            if (server == m_server.get() && m_kind != All && path.equalsNoCase(m_tabName)) {
+            if (server == m_server.get() && path.equalsNoCase(m_tabName)) {
                 UpdateView(-1);
             }
             return;
@@ -184,7 +198,7 @@ void CExplorerTreeModel::UpdateBranch(const kestrel::WideString& path, CQNServer
 }
 
 void CExplorerTreeModel::UpdateServerTree(CQNServerConnection* server) {
-    const int index = rowOf(server);
+    const int index = serverRowOf(server);
     if (index < 0) {
         return;
     }
@@ -192,20 +206,13 @@ void CExplorerTreeModel::UpdateServerTree(CQNServerConnection* server) {
         const std::size_t row = static_cast<std::size_t>(index);
         ChangeScope change(*this);
         ExplorerTreeNode* serverItem = m_rows[row].serverItem;
-        m_rows[row].state = server->GetState();
-        if (serverItem != nullptr && !serverItem->children.empty()) {
+        const bool filled = serverItem != nullptr && !serverItem->children.empty();
+        if (filled) {
             SaveState(m_treeState);
-            cleanServerTree(row);
-            updateServerHostDisplay(row);
-            createServerTreeBranches(row, server);
-            buildServerTree(row, server);
+        }
+        refillServerRow(row, server);
+        if (filled) {
             RestoreState(m_treeState);
-        } else {
-            updateServerHostDisplay(row);
-            if (server->GetState() == CQNServerConnection::StateLoggedOn) {
-                createServerTreeBranches(row, server);
-                buildServerTree(row, server);
-            }
         }
     });
 }

@@ -265,6 +265,27 @@ TEST_F(ExplorerPaneSearch, TheMainWindowsCommandsReachTheFocusedPane) {
     EXPECT_TRUE(p.IsCommandEnabled(explorerrules::CmdProtocolLink)) << "a protocol can be launched by a link";
 }
 
+// Types the name into the open label editor and ends the edit with Enter.
+void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
+    ASSERT_TRUE(tree.IsEditingLabel());
+    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The name goes to the server once the editor has closed.
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+int requestsOf(const standin::StandIn& server, const std::string& operation) {
+    int count = 0;
+    for (const standin::HttpRequest& request : server.requests()) {
+        count += request.operation == operation ? 1 : 0;
+    }
+    return count;
+}
+
 TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {
     CExplorerPane& p = protocols();
     p.GetTreeCtrl().setFocus();
@@ -280,6 +301,14 @@ TEST_F(ExplorerPaneSearch, NewFolderIsMadeOnTheServerAndShownFirst) {
     EXPECT_EQ(p.GetTree().GetRoots().front()->text, kestrel::WideString(u"New Folder1"));
     ASSERT_NE(p.GetTreeCtrl().CaretNode(), nullptr);
     EXPECT_EQ(p.GetTreeCtrl().CaretNode()->text, kestrel::WideString(u"New Folder1"));
+
+    // Its label is open for the name the user types, which the server's move gives the folder.
+    typeLabel(p.GetTreeCtrl(), QStringLiteral("Results"));
+    EXPECT_EQ(requestsOf(server, "MoveFolder"), 1);
+    std::lock_guard<std::mutex> guard(server.stateLock());
+    EXPECT_EQ(server.scenario().database.folders.count("Protocols\\Results") +
+                  server.scenario().database.folders.count("Protocols/Results"),
+              1u);
 }
 
 TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
@@ -308,27 +337,6 @@ TEST_F(ExplorerPaneSearch, DeleteAsksAndACancelSendsNothing) {
     EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
 }
 
-// Types the name into the open label editor and ends the edit with Enter.
-void typeLabel(CExplorerTreeCtrl& tree, const QString& name) {
-    ASSERT_TRUE(tree.IsEditingLabel());
-    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(tree.currentIndex()));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(name);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The name goes to the server once the editor has closed.
-    for (int pass = 0; pass < 3; ++pass) {
-        QApplication::processEvents();
-    }
-}
-
-int requestsOf(const standin::StandIn& server, const std::string& operation) {
-    int count = 0;
-    for (const standin::HttpRequest& request : server.requests()) {
-        count += request.operation == operation ? 1 : 0;
-    }
-    return count;
-}
-
 TEST_F(ExplorerPaneSearch, F2RenamesOnTheServerAndALetterCaseChangeSendsNothing) {
     CExplorerPane& p = protocols();
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
@@ -346,6 +354,63 @@ TEST_F(ExplorerPaneSearch, F2RenamesOnTheServerAndALetterCaseChangeSendsNothing)
     }
     EXPECT_TRUE(holds(p, u"Protocols\\Demo Two")) << "the branch read again";
     EXPECT_FALSE(holds(p, u"Protocols\\Demo"));
+}
+
+TEST_F(ExplorerPaneSearch, ARenameTheRulesRefuseIsToldAndLeavesTheLabelAndTheServerAlone) {
+    CExplorerPane& p = protocols();
+    const struct {
+        const char16_t* path;
+        const char* typed;
+        const char* told;
+        const char* shown;  // the row's label afterwards
+    } cases[] = {
+        {u"Protocols\\Demo", "De/mo", "Invalid characters found in new name. Component names cannot contain a \"\\\" or a \"/\".",
+         "Demo"},
+        {u"Protocols\\Work", "Wo.rk", "Invalid characters found in folder name.", "+Work"},
+        {u"Protocols\\Work", " Work2", "Invalid characters found. You may not have leading or trailing spaces in folder names",
+         "+Work"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(p.LocateItem(kestrel::WideString(c.path)));
+        QStringList told;
+        const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+            told << box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(&p.GetTreeCtrl(), Qt::Key_F2);
+        typeLabel(p.GetTreeCtrl(), QString::fromUtf8(c.typed));
+        appframe::MessageBox::setAnswerer(before);
+        EXPECT_EQ(told, QStringList{QString::fromUtf8(c.told)});
+        ASSERT_TRUE(holds(p, c.path));
+        EXPECT_TRUE(p.VisibleLines().contains(QString::fromUtf8(c.shown))) << p.VisibleLines().join(" / ").toStdString();
+    }
+    EXPECT_EQ(requestsOf(server, "MoveComponent") + requestsOf(server, "MoveFolder"), 0);
+}
+
+TEST_F(ExplorerPaneSearch, TheSelectedItemStaysMarkedWhileTheFocusIsInTheSearchBox) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    CExplorerTreeCtrl& tree = p.GetTreeCtrl();
+    p.GetSearchCombo().GetEdit().setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(settleUntil([&] { return p.GetSearchCombo().GetEdit().hasFocus(); }));
+    ASSERT_FALSE(tree.hasFocus());
+    const QModelIndex demo = tree.currentIndex();
+    ASSERT_TRUE(tree.selectionModel()->isSelected(demo));
+    const QRect label = tree.LabelRect(demo);
+    const QImage shown = tree.viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(label.left() + 1, label.top() + 1).name(),
+              tree.palette().color(QPalette::Active, QPalette::Highlight).name());
+}
+
+TEST_F(ExplorerPaneSearch, RefreshInTheAllPaneRebuildsTheFolderPanesItMirrors) {
+    CExplorerPane& all = pane(frame, 3);
+    ASSERT_TRUE(holds(all, u"Protocols\\Work\\Deep Sea"));
+    const int before = requestsOf(server, "GetFolderStateTree");
+    EXPECT_EQ(explorerpanemenus::Choose(all, nullptr, QStringLiteral("Refresh")), QStringLiteral("chosen"));
+    EXPECT_EQ(requestsOf(server, "GetFolderStateTree"), before + 3) << "the user's, Protocols and Components";
+    EXPECT_TRUE(holds(all, u"Protocols\\Work\\Deep Sea"));
+    EXPECT_TRUE(holds(protocols(), u"Protocols\\Work\\Deep Sea"));
 }
 
 TEST_F(ExplorerPaneSearch, DeleteOnTheTreeIsTheTreesOwnNotTheMainWindowsShortcut) {
@@ -508,6 +573,39 @@ TEST_F(ExplorerServerCommands, ThePrimaryIsNeverRemovedAndRemoveUserDoesNothing)
     EXPECT_TRUE(network().OnTreeCommand(33811));
     EXPECT_EQ(removed, std::vector<CQNServerConnection*>{second.get()});
     EXPECT_FALSE(network().OnTreeCommand(12345)) << "no command of the tree";
+}
+
+TEST_F(ExplorerServerCommands, TheServerListsChangesReachTheNetworkPaneThroughTheMainWindow) {
+    const auto serverRows = [&] {
+        QStringList rows;
+        for (const QString& line : network().VisibleLines()) {
+            if (!line.startsWith(QLatin1Char(' '))) {
+                rows << line.section(QStringLiteral(" ("), 0, 0);
+            }
+        }
+        return rows;
+    };
+    ASSERT_EQ(serverRows().size(), 2) << network().VisibleLines().join(" / ").toStdString();
+    const QString primaryRow = serverRows().front();
+    const kestrel::Ptr<CQNServerConnection> third(CQNServerConnection::newInstance());
+    third->SetConfiguredEndpoint(u"http://third.test:8080/veltrane/locator");
+    third->SetState(CQNServerConnection::StateNotReachable);
+    CQNServerList::GetInstance().Append(third.get());
+    frame.AddNewServer(2);
+    EXPECT_EQ(serverRows(), (QStringList{primaryRow, QStringLiteral("http://second.test:8080"),
+                                         QStringLiteral("http://third.test:8080")}));
+    EXPECT_TRUE(network().VisibleLines().last().endsWith(QStringLiteral(" - Failed to connect")))
+        << network().VisibleLines().last().toStdString();
+
+    frame.RemoveExplorerServer(1);
+    EXPECT_EQ(serverRows(), (QStringList{primaryRow, QStringLiteral("http://third.test:8080")}));
+    frame.RemoveExplorerServer(0);
+    EXPECT_EQ(serverRows().front(), primaryRow) << "the primary's row never goes";
+
+    // Built anew from the list, which still holds the second server.
+    frame.ResetServerExplorerPane();
+    EXPECT_EQ(serverRows(), (QStringList{primaryRow, QStringLiteral("http://second.test:8080"),
+                                         QStringLiteral("http://third.test:8080")}));
 }
 
 TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) {

@@ -8,6 +8,14 @@
 #include <map>
 #include <string>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
+#include <QtGui/QHelpEvent>
+#include <QtWidgets/QToolTip>
+
+#include "appframe/Text.h"
+#include "core/model/TestUtils.h"
+#include "document/model/DragFormats.h"
 #include "document/tests/RecordingTreeSink.h"
 #include "connection/model/ServerConnection.h"
 #include "explorer/ui/ExplorerTreeCtrl.h"
@@ -171,6 +179,62 @@ TEST_F(ExplorerTreeCtrlTest, ADoubleClickOpensAnItemAndADragCarriesTheSelection)
     ctrl.selectionModel()->select(indexOf(u"Protocols\\Demo\\Report", primary.get()), QItemSelectionModel::Select);
     ctrl.startDrag(Qt::CopyAction);
     EXPECT_TRUE(dragged.empty());
+}
+
+TEST_F(ExplorerTreeCtrlTest, AServersTipShowsOverItsLabelAndNotOverTheRestOfItsRow) {
+    other->SetState(CQNServerConnection::StateLogOnFailed);
+    other->SetLastError(u"The password was refused.");
+    tree.UpdateServerTree(other.get());
+    ctrl.resize(900, 400);
+    settle();
+    const QModelIndex row = ctrl.model()->index(1, 0, QModelIndex());
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(row);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(narrowOf(node->text).find("Failed to login") != std::string::npos) << narrowOf(node->text);
+    const QRect label = ctrl.LabelRect(row);
+    ASSERT_TRUE(label.isValid());
+    ASSERT_LT(label.right() + 40, ctrl.visualRect(row).right()) << "the row is wider than its label";
+    const auto tipAt = [&](const QPoint& point) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        QHelpEvent help(QEvent::ToolTip, point, ctrl.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(ctrl.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(label.center()), QStringLiteral("The password was refused."));
+    EXPECT_EQ(tipAt(QPoint(label.right() + 30, label.center().y())), QString()) << "past the label";
+    EXPECT_EQ(tipAt(ctrl.visualRect(ctrl.model()->index(0, 0, QModelIndex())).center()), QString())
+        << "a logged-on server has no tip";
+    QToolTip::hideText();
+}
+
+TEST_F(ExplorerTreeCtrlTest, ADragOfTheDesignersItemsRestingOnAClosedFolderOpensIt) {
+    ctrl.ExpandPath(W(u"Protocols"));
+    settle();
+    const QModelIndex demo = indexOf(u"Protocols\\Demo", primary.get());
+    ASSERT_TRUE(demo.isValid());
+    ASSERT_FALSE(ctrl.isExpanded(demo));
+    const QPoint at = ctrl.visualRect(demo).center();
+    const auto dragOver = [&](const QString& format) {
+        QMimeData data;
+        data.setData(format, QByteArray("1"));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl.viewport(), &move);
+        const bool refused = !move.isAccepted();
+        QTest::qWait(CQNTestUtils::GetExplorerMouseHoveringTimeInMSec() + 300);
+        settle();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(ctrl.viewport(), &leave);
+        return refused;
+    };
+    // Another program's drag (or plain text) opens nothing.
+    dragOver(QStringLiteral("text/plain"));
+    EXPECT_FALSE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
+    EXPECT_TRUE(dragOver(appframe::toQString(dragformats::TreeElementType()))) << "nothing is dropped on the tree";
+    EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
+    EXPECT_TRUE(ctrl.Lines().contains(QStringLiteral("      Report"))) << ctrl.Lines().join(QStringLiteral(" / ")).toStdString();
 }
 
 TEST(ExplorerOpenAction, ProtocolsOpenAndTheRestGoIntoTheProtocol) {

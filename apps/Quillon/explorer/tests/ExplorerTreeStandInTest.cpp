@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,117 @@ TEST_F(ExplorerTreeStandIn, TheRefreshCommandRebuildsWhatTheTreeShowsAndNamesItF
             << c.path << ": the items are there again";
         network.SetSelection({});
     }
+}
+
+
+// The error's whole text (with its context lines), or "no error".
+std::string failureOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (kestrel::Exception& e) {
+        return textOf(WideString(e.getErrorMessageBlock(u"\n")));
+    }
+    return "no error";
+}
+
+TEST_F(ExplorerTreeStandIn, TheNetworkTreeFollowsTheServerListAsServersJoinSwapAndLeave) {
+    standin::StandIn secondServer(treeScenario());
+    const auto loggedOnTo = [](const standin::StandIn& at) {
+        kestrel::Ptr<CQNServerConnection> made = makeConnection();
+        made->Initialize(at.wideUrl("/veltrane/locator").c_str());
+        logOn(made.get());
+        made->SetState(CQNServerConnection::StateLoggedOn);
+        made->SetUserName(u"u");
+        return made;
+    };
+    const kestrel::Ptr<CQNServerConnection> second = loggedOnTo(secondServer);
+    host.servers = {connection.get()};
+    CExplorerTreeModel tree(CExplorerTreeModel::Network, WideString(u"Network"), host, lookups);
+    tree.SetServer(connection.get());
+    tree.UpdateView(-1);
+    ExplorerTreeNode* demo = tree.findItemPath(WideString(u"Protocols\\Demo"), connection.get(), CExplorerTreeModel::FoldersOnly);
+    ASSERT_NE(demo, nullptr);
+    tree.SetExpanded(demo, true);
+    const auto rowOf = [&](std::size_t row) { return tree.GetRoots().at(row).get(); };
+    const auto topFolder = [&](CQNServerConnection* of, const char16_t* name) {
+        return tree.findItemPath(WideString(name), of, CExplorerTreeModel::FoldersOnly);
+    };
+
+    // A server joins at the end: its row, its folders waiting; the primary's stay as they were.
+    host.servers.push_back(second.get());
+    tree.AddNewServer(1);
+    ASSERT_EQ(tree.GetRoots().size(), 2u);
+    EXPECT_FALSE(rowOf(1)->bold);
+    EXPECT_EQ(rowOf(1)->record->connection.get(), second.get());
+    EXPECT_TRUE(CExplorerTreeModel::IsVirtualFolder(topFolder(second.get(), u"Protocols")));
+    EXPECT_EQ(tree.findItemPath(WideString(u"Protocols\\Demo"), connection.get(), CExplorerTreeModel::FoldersOnly), demo);
+    EXPECT_TRUE(demo->expanded);
+    ExplorerTreeNode* secondRow = rowOf(1);
+    tree.AddNewServer(1);
+    EXPECT_EQ(rowOf(1), secondRow) << "a row already there in the same state is left alone";
+    tree.AddNewServer(2);
+    EXPECT_EQ(tree.GetRoots().size(), 2u) << "an index outside the list does nothing";
+
+    // A connection made anew for the same entry takes its row.
+    const kestrel::Ptr<CQNServerConnection> again = loggedOnTo(secondServer);
+    host.servers[1] = again.get();
+    tree.AddNewServer(1);
+    ASSERT_EQ(tree.GetRoots().size(), 2u);
+    EXPECT_EQ(rowOf(1)->record->connection.get(), again.get());
+    EXPECT_NE(topFolder(again.get(), u"Protocols"), nullptr);
+
+    // The tree and the list disagree.
+    standin::StandIn thirdServer(treeScenario());
+    const kestrel::Ptr<CQNServerConnection> third = loggedOnTo(thirdServer);
+    host.servers = {connection.get(), third.get(), again.get()};
+    EXPECT_NE(failureOf([&] { tree.AddNewServer(2); }).find("Servers mismatch in tree and app."), std::string::npos);
+    host.servers = {connection.get(), again.get(), third.get(), third.get()};
+    EXPECT_NE(failureOf([&] { tree.AddNewServer(3); }).find("Mismatching numbers of servers in App and tree!"),
+              std::string::npos);
+    EXPECT_EQ(tree.GetRoots().size(), 2u);
+
+    // The second becomes the primary: both rows built for the servers now there, the new primary
+    // bold with its folders read, and its row selected.
+    host.servers = {again.get(), connection.get()};
+    tree.SwapServers(0, 1);
+    ASSERT_EQ(tree.GetRoots().size(), 2u);
+    EXPECT_EQ(rowOf(0)->record->connection.get(), again.get());
+    EXPECT_TRUE(rowOf(0)->bold);
+    EXPECT_FALSE(rowOf(1)->bold);
+    EXPECT_EQ(rowOf(1)->record->connection.get(), connection.get());
+    EXPECT_NE(tree.findItemPath(WideString(u"Protocols\\Demo\\Report"), again.get(), CExplorerTreeModel::ItemsOnly), nullptr);
+    EXPECT_TRUE(CExplorerTreeModel::IsVirtualFolder(topFolder(connection.get(), u"Protocols")));
+    EXPECT_EQ(tree.GetSelection(), std::vector<ExplorerTreeNode*>{rowOf(0)});
+
+    // The primary's row never goes; another's does, with everything below it.
+    tree.RemoveServer(0);
+    EXPECT_EQ(tree.GetRoots().size(), 2u);
+    tree.RemoveServer(1);
+    ASSERT_EQ(tree.GetRoots().size(), 1u);
+    EXPECT_EQ(tree.GetServerRows().size(), 1u);
+    EXPECT_EQ(topFolder(connection.get(), u"Protocols"), nullptr);
+    EXPECT_NE(topFolder(again.get(), u"Protocols"), nullptr);
+}
+
+TEST_F(ExplorerTreeStandIn, AnItemCarriesTheRegistrationDateOfItsLatestVersion) {
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        standin::Component& dated = server.scenario().database.components["Protocols/Dated"];
+        dated.protocol = true;
+        dated.versions[1] = dated.versions[2] = "<x/>";
+        dated.registered[1] = "Mon Jan  5 10:00:00 2026";
+        dated.registered[2] = "Tue Feb 10 11:30:00 2026";
+    }
+    CExplorerTreeModel tree(CExplorerTreeModel::ProtocolsTab, WideString(u"Protocols"), host, lookups);
+    tree.SetServer(connection.get());
+    tree.UpdateView(-1);
+    const ExplorerTreeNode* dated = tree.findItemPath(WideString(u"Protocols\\Dated"), nullptr, CExplorerTreeModel::ItemsOnly);
+    ASSERT_NE(dated, nullptr);
+    EXPECT_EQ(textOf(dated->record->registrationDate), "Tue Feb 10 11:30:00 2026");
+    EXPECT_EQ(dated->record->lockLimit, 2) << "the latest version";
+    const ExplorerTreeNode* undated = tree.findItemPath(WideString(u"Protocols\\Step9"), nullptr, CExplorerTreeModel::ItemsOnly);
+    ASSERT_NE(undated, nullptr);
+    EXPECT_EQ(textOf(undated->record->registrationDate), "") << "no version, no date";
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ public:
     // The main window's explorer commands (33661-33677), to the view that is shown.
     void ExecuteCommand(int id) override;
     bool IsCommandEnabled(int id) override;
+    // The server list's changes, followed by the Network pane once it has read its servers
+    // (ExplorerPaneServers.cpp).
+    void AddNewServer(int index) override;
+    void SwapServers(int first, int second) override;
+    void RemoveServer(int index) override;
+    void UpdateServerTree(int index) override;
+    void ResetServers() override;
 
     void OnShowPane(bool shown) override;
     void ShowPaneContextMenu(const QPoint& point) override;
@@ -117,6 +124,7 @@ private:
     kestrel::WideString GetSavedStateText(int index) override;
     bool IsPaneVisible() override;
     void OnItemsChanging() override;
+    void RebuildFolderTab(const kestrel::WideString& tabName) override;
 
     // ---- iSearchPane
     iExplorerTree* GetSearchTree() override { return m_tree.get(); }
@@ -179,6 +187,8 @@ private:
     // without a primary server.
     bool prepare();
     void ensureCreated();
+    // The Network pane, once it has read its servers.
+    bool followsServerList() const;
 
     // The worker's part of an event.
     void applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow);

@@ -424,6 +424,8 @@ void CExplorerPane::OnTreeNewFolder() {
     ExplorerTreeNode* folder = m_tree->InsertNewFolder(parent, name, path, server);
     m_ctrl->SelectAndReveal(folder);
     m_ctrl->setFocus(Qt::OtherFocusReason);
+    // The user names the folder at once; leaving the edit keeps the proposed name.
+    m_ctrl->EditLabel(folder);
 }
 
 // ---- Rename

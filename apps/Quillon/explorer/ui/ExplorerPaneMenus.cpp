@@ -106,6 +106,14 @@ void reportChange(CExplorerPane& pane, int code, const ComponentDefStruct& item)
     }
 }
 
+// The tree's refresh command; the other panes follow through the event it answers.
+void refreshExplorerTab(CExplorerPane& pane) {
+    const ExplorerEvent event = pane.GetTree().RefreshTab(&pane);
+    if (CMainFrame* frame = CMainFrame::Find()) {
+        frame->GetExplorerEventHandler().HandleEvent(event);
+    }
+}
+
 // Make Private Version, Make Public, Discard Private Versions and Show Versions... over the tree's
 // selection; what they change reaches the other panes as the main window's explorer events.
 bool runVersionCommand(CExplorerPane& pane, int id) {
@@ -115,12 +123,7 @@ bool runVersionCommand(CExplorerPane& pane, int id) {
             frame->GetExplorerEventHandler().HandleEvent(event);
         }
     };
-    hooks.refreshTab = [&pane] {
-        const ExplorerEvent event = pane.GetTree().RefreshTab(&pane);
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->GetExplorerEventHandler().HandleEvent(event);
-        }
-    };
+    hooks.refreshTab = [&pane] { refreshExplorerTab(pane); };
     hooks.pane = &pane;
     CExplorerVersionCommands commands(pane.GetTree(), &pane, std::move(hooks));
     return commands.OnCommand(id);
@@ -472,7 +475,7 @@ bool RunCommand(CExplorerPane& pane, int id) {
     catchForWindow(kMenusClass, u"OnCommand", [&] {
         switch (id) {
         case ids::Refresh:
-            pane.GetTree().UpdateView(-1);
+            refreshExplorerTab(pane);
             break;
         case ids::CollapseAll:
             pane.GetTree().OnTreeCloseAll(true);

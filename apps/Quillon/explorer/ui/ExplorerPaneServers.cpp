@@ -1,5 +1,8 @@
 // CExplorerPane: the server commands of the Network tree's server rows: the active server, the
-// log-on, administrator mode, adding and removing a protocol database.
+// log-on, administrator mode, adding and removing a protocol database; and the Network tree
+// following the application's server list.
+#include <vector>
+
 #include <QtWidgets/QApplication>
 
 #include "appframe/MessageBox.h"
@@ -12,6 +15,8 @@
 #include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "frame/model/ExplorerRouting.h"
+#include "frame/ui/MainFrame.h"
 #include "kestrel/Throw.h"
 
 namespace {
@@ -129,4 +134,58 @@ void CExplorerPane::OnTreeRemoveServer() {
     }
     services.removeServer(server);
     DoListSearch(true, true);
+}
+
+// ---- The server list's changes. A Network pane that has not read its servers yet reads the list
+// as it is when first shown.
+
+bool CExplorerPane::followsServerList() const { return m_index == 4 && m_created; }
+
+void CExplorerPane::AddNewServer(int index) {
+    if (followsServerList()) {
+        ResetSearch();
+        m_tree->AddNewServer(index);
+    }
+}
+
+void CExplorerPane::SwapServers(int first, int second) {
+    if (followsServerList()) {
+        ResetSearch();
+        m_tree->SwapServers(first, second);
+        keepTreeFacts();
+    }
+}
+
+void CExplorerPane::RemoveServer(int index) {
+    if (followsServerList()) {
+        ResetSearch();
+        m_tree->RemoveServer(index);
+    }
+}
+
+void CExplorerPane::UpdateServerTree(int index) {
+    const std::vector<CQNServerConnection*> servers = GetServers();
+    if (followsServerList() && index >= 0 && static_cast<std::size_t>(index) < servers.size()) {
+        m_tree->UpdateServerTree(servers[static_cast<std::size_t>(index)]);
+    }
+}
+
+void CExplorerPane::ResetServers() {
+    if (followsServerList()) {
+        ResetSearch();
+        UpdateView(-1, true);
+    }
+}
+
+// The All pane's folders are its folder panes' trees' mirrors: the folder pane rebuilds.
+void CExplorerPane::RebuildFolderTab(const kestrel::WideString& tabName) {
+    int index = 0;
+    if (tabName.equalsNoCase(u"Protocols")) {
+        index = 1;
+    } else if (tabName.equalsNoCase(u"Components")) {
+        index = 2;
+    }
+    if (iExplorerPaneLink* pane = m_frame.GetExplorerRouting().GetPane(index); pane != nullptr && pane != this) {
+        pane->UpdateView(-1, true);
+    }
 }

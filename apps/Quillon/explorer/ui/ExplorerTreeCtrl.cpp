@@ -1,19 +1,46 @@
 // CExplorerTreeCtrl: the explorer's tree window over its tree model.
 #include "explorer/ui/ExplorerTreeCtrl.h"
 
+#include <algorithm>
+
+#include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtCore/QTimerEvent>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QDragMoveEvent>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QToolTip>
 
 #include "appframe/ImageList.h"
 #include "appframe/Text.h"
+#include "core/model/TestUtils.h"
+#include "document/model/DragFormats.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 constexpr const char16_t* kCtrlClass = u"CExplorerTreeCtrl";
+// A tip stays this long unless the mouse leaves the part it belongs to.
+constexpr int kTipShownMs = 30000;
+
+// The item delegate as the tree paints with it, its option filling reachable for the hit test.
+class ExplorerTreeItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// The designer's own drags of explorer items (this process's formats).
+bool carriesExplorerItems(const QMimeData* data) {
+    return data != nullptr && (data->hasFormat(appframe::toQString(dragformats::TreeElementType())) ||
+                               data->hasFormat(appframe::toQString(dragformats::TreeElementsType())));
+}
 }  // namespace
 
 // ---- The item model
@@ -132,11 +159,14 @@ CExplorerTreeCtrl::CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSour
     : QTreeView(parent), m_tree(tree), m_model(new CExplorerTreeItemModel(tree, std::move(images), this)) {
     setObjectName(QStringLiteral("CExplorerTreeCtrl"));
     setModel(m_model);
+    setItemDelegate(new ExplorerTreeItemDelegate(this));
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    // Drags are watched for the hover that opens a folder; the tree takes no drop.
+    setAcceptDrops(true);
     setUniformRowHeights(true);
     connect(m_model, &CExplorerTreeItemModel::treeChanged, this, &CExplorerTreeCtrl::applyTreeState);
     // The tree may read a folder when it opens: that change waits until the view has done
@@ -380,4 +410,136 @@ void CExplorerTreeCtrl::focusInEvent(QFocusEvent* event) {
     if (m_hooks.focused) {
         kestrel::guardedCatch(kCtrlClass, u"OnSetFocus", [&] { m_hooks.focused(); });
     }
+}
+
+// ---- Tips: only the image and the label of a row show the item's tip; each is a part of its own,
+// so the tip is asked again when the mouse moves from one to the other.
+
+QRect CExplorerTreeCtrl::IconRect(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    static_cast<ExplorerTreeItemDelegate*>(itemDelegate())->initStyleOption(&option, index);
+    if (!option.features.testFlag(QStyleOptionViewItem::HasDecoration)) {
+        return {};
+    }
+    return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+}
+
+QRect CExplorerTreeCtrl::LabelRect(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    static_cast<ExplorerTreeItemDelegate*>(itemDelegate())->initStyleOption(&option, index);
+    const QRect area = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    const int width = QFontMetrics(option.font).horizontalAdvance(option.text) + 2 * margin;
+    return QRect(area.left(), area.top(), std::min(width, area.width()), area.height());
+}
+
+bool CExplorerTreeCtrl::showToolTip(const QPoint& viewportPoint, const QPoint& globalPoint) {
+    const QModelIndex at = indexAt(viewportPoint);
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(at);
+    QRect part = IconRect(at);
+    if (!part.contains(viewportPoint)) {
+        part = LabelRect(at);
+    }
+    if (node == nullptr || !part.contains(viewportPoint)) {
+        return false;
+    }
+    const kestrel::WideString tip = CExplorerTreeModel::ToolTipOf(*node);
+    if (tip.isEmpty()) {
+        return false;
+    }
+    QToolTip::showText(globalPoint, appframe::toQString(tip), viewport(), part, kTipShownMs);
+    return true;
+}
+
+bool CExplorerTreeCtrl::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTreeView::viewportEvent(event);
+    }
+    auto* help = static_cast<QHelpEvent*>(event);
+    bool shown = false;
+    kestrel::guardedCatch(kCtrlClass, u"OnToolTipText", [&] { shown = showToolTip(help->pos(), help->globalPos()); });
+    if (!shown) {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+// ---- The hover while dragging
+
+ExplorerTreeNode* CExplorerTreeCtrl::HoverNode() const {
+    return m_hoverTimer.isActive() ? CExplorerTreeItemModel::nodeOf(m_hoverIndex) : nullptr;
+}
+
+void CExplorerTreeCtrl::startHoverTimer(const QModelIndex& index) {
+    if (m_hoverTimer.isActive() && m_hoverIndex == index) {
+        return;
+    }
+    stopHoverTimer();
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    if (node == nullptr || node->children.empty() || isExpanded(index)) {
+        return;
+    }
+    m_hoverIndex = index;
+    m_hoverTimer.start(CQNTestUtils::GetExplorerMouseHoveringTimeInMSec(), this);
+}
+
+void CExplorerTreeCtrl::stopHoverTimer() {
+    m_hoverTimer.stop();
+    m_hoverIndex = QPersistentModelIndex();
+}
+
+void CExplorerTreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    if (!carriesExplorerItems(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // Taken, so that the moves over the tree arrive (and scroll it near its edges); each move
+    // refuses the drop.
+    setState(QAbstractItemView::DraggingState);
+    event->accept();
+}
+
+void CExplorerTreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    startHoverTimer(indexAt(event->position().toPoint()));
+    QTreeView::dragMoveEvent(event);
+    event->ignore();
+}
+
+void CExplorerTreeCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
+    stopHoverTimer();
+    QTreeView::dragLeaveEvent(event);
+}
+
+void CExplorerTreeCtrl::dropEvent(QDropEvent* event) {
+    stopHoverTimer();
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    event->ignore();
+}
+
+void CExplorerTreeCtrl::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_hoverTimer.timerId()) {
+        QTreeView::timerEvent(event);
+        return;
+    }
+    const QModelIndex index = m_hoverIndex;
+    stopHoverTimer();
+    kestrel::guardedCatch(kCtrlClass, u"OnTimer", [&] {
+        ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+        if (node != nullptr && !node->children.empty() && !isExpanded(index)) {
+            // Opened as its expander opens it: a folder not read yet is read.
+            setExpanded(index, true);
+        }
+    });
 }

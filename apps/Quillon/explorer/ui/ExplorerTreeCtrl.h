@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QBasicTimer>
+#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QStringList>
 #include <QtWidgets/QTreeView>
 
@@ -104,6 +106,13 @@ public:
     ExplorerTreeNode* CaretNode() const;
     // The item of the visible row below (or above) the caret; null at the end.
     ExplorerTreeNode* NextVisible(bool down) const;
+    // The parts of a row that show its tip: the item's image and its label (not the empty rest of
+    // the row). Empty rectangles for an index without a row.
+    QRect IconRect(const QModelIndex& index) const;
+    QRect LabelRect(const QModelIndex& index) const;
+    // The closed folder that a drag hovers over, which opens when the hover time has passed; null
+    // for none.
+    ExplorerTreeNode* HoverNode() const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -111,6 +120,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    // A drag of the designer's items over the tree opens the closed folder it rests on; nothing is
+    // dropped here.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void applyTreeState();
@@ -119,10 +136,15 @@ private:
     void onTopChanged();
     void onDoubleClicked(const QModelIndex& index);
     void appendLines(const ExplorerTreeNode& node, int depth, QStringList& lines) const;
+    bool showToolTip(const QPoint& viewportPoint, const QPoint& globalPoint);
+    void startHoverTimer(const QModelIndex& index);
+    void stopHoverTimer();
 
     CExplorerTreeModel& m_tree;
     CExplorerTreeItemModel* m_model;
     Actions m_actions;
     PaneHooks m_hooks;
     bool m_applying = false;
+    QBasicTimer m_hoverTimer;
+    QPersistentModelIndex m_hoverIndex;
 };

@@ -42,6 +42,15 @@ public:
     // The main window's explorer commands (33661-33677) on the view the pane shows.
     virtual void ExecuteCommand(int /*id*/) {}
     virtual bool IsCommandEnabled(int /*id*/) { return false; }
+    // ---- The application's server list changed; the Network pane's tree follows it, the other
+    // panes ignore it. A server joined at the list's index, two entries exchanged places, an
+    // entry's row goes or is built again, or the whole tree is built again from the list. The
+    // first two may throw when the tree and the list disagree.
+    virtual void AddNewServer(int /*index*/) {}
+    virtual void SwapServers(int /*first*/, int /*second*/) {}
+    virtual void RemoveServer(int /*index*/) {}
+    virtual void UpdateServerTree(int /*index*/) {}
+    virtual void ResetServers() {}
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network

@@ -343,6 +343,14 @@ public:
     ComponentDefStruct* ExplorerFindItemPath(const char16_t* path);
     ComponentDefStruct* ExplorerFindItemPathByGuid(const char16_t* guid, bool includeNetwork, bool anyServer);
     void ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState);
+    // The server list's changes, to the Network pane (index 4) when it exists: a server added at
+    // the list's index, two entries swapped, an entry's branch removed or built again, the pane
+    // built anew. AddNewServer, SwapServers and RemoveExplorerServer may throw.
+    void AddNewServer(int index);
+    void SwapServers(int first, int second);
+    void RemoveExplorerServer(int index);
+    void UpdateServerTree(int index);
+    void ResetServerExplorerPane();
     // Mode 0: the primary server changed; 1: its log-on user changed. A null server does nothing.
     void SanitizeOpenDocs(int mode, CQNServerConnection* server);
 

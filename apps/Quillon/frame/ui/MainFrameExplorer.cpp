@@ -58,6 +58,52 @@ ComponentDefStruct* CMainFrame::ExplorerFindItemPathByGuid(const char16_t* guid,
     return item;
 }
 
+// ---- The server list's changes reach the Network pane.
+
+namespace {
+constexpr int kNetworkPaneIndex = 4;
+}  // namespace
+
+void CMainFrame::AddNewServer(int index) {
+    kestrel::guarded(kExplorerClass, u"AddNewServer", [&] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+            network->AddNewServer(index);
+        }
+    });
+}
+
+void CMainFrame::SwapServers(int first, int second) {
+    kestrel::guarded(kExplorerClass, u"SwapServers", [&] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+            network->SwapServers(first, second);
+        }
+    });
+}
+
+void CMainFrame::RemoveExplorerServer(int index) {
+    kestrel::guarded(kExplorerClass, u"RemoveExplorerServer", [&] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+            network->RemoveServer(index);
+        }
+    });
+}
+
+void CMainFrame::UpdateServerTree(int index) {
+    kestrel::guardedCatch(kExplorerClass, u"UpdateServerTree", [&] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+            network->UpdateServerTree(index);
+        }
+    });
+}
+
+void CMainFrame::ResetServerExplorerPane() {
+    kestrel::guardedCatch(kExplorerClass, u"ResetServerExplorerPane", [&] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+            network->ResetServers();
+        }
+    });
+}
+
 void CMainFrame::ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState) {
     kestrel::guardedCatch(kExplorerClass, u"ExplorerUpdateViews", [&] {
         if (m_explorerRouting->GetPane(0) == nullptr || m_explorerRouting->GetPane(1) == nullptr ||

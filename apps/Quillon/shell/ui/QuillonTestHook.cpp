@@ -1370,8 +1370,17 @@ QString CQuillonTestHook::Look(const QString& caption) {
     return color.has_value() ? color->name() : QStringLiteral("plain");
 }
 
-QString CQuillonTestHook::Row(const QString& caption) {
-    CParamPropertyGridBase* grid = frame() != nullptr ? parametersGrid(*frame()) : nullptr;
+// "<name>" reads the Parameters pane; "<pane id>|<name>" another grid pane (the Information pane).
+QString CQuillonTestHook::Row(const QString& argument) {
+    const bool inPane = argument.contains(QLatin1Char('|'));
+    const QString caption = inPane ? argument.section(QLatin1Char('|'), 1) : argument;
+    CParamPropertyGridBase* grid = nullptr;
+    if (frame() != nullptr && inPane) {
+        auto* pane = dynamic_cast<CParamPaneBase*>(frame()->GetWyvNetPane(argument.section(QLatin1Char('|'), 0, 0).toInt(), 0));
+        grid = pane != nullptr ? pane->Grid() : nullptr;
+    } else if (frame() != nullptr) {
+        grid = parametersGrid(*frame());
+    }
     if (grid == nullptr) {
         return QStringLiteral("no pane");
     }
@@ -1816,7 +1825,8 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
          &CQuillonTestHook::TreeDrop},
         {"param", "<name>=<text>: the text typed into that row of the Parameters pane, ended with Enter",
          &CQuillonTestHook::Param},
-        {"row", "<name>: a line in the log: that row's value in the Parameters pane", &CQuillonTestHook::Row},
+        {"row", "[<pane id>|]<name>: a line in the log: that row's value in the Parameters pane (or the grid pane of the id)",
+         &CQuillonTestHook::Row},
         {"look", "<name>: a line in the log: the colour the grid's theme draws that row's caption in (\"plain\" "
                  "when the theme leaves it, \"no theme\" without one)",
          &CQuillonTestHook::Look},

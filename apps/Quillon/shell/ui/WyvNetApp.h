@@ -183,6 +183,8 @@ public:
     void ShowPane(std::int32_t paneId) override;
     void RemoveExplorerServer(std::int32_t index) override;
     void ResetServerExplorerPane() override;
+    void SwapServers(std::int32_t first, std::int32_t second) override;
+    void UpdateServerTree(std::int32_t index) override;
     void ShowMessage(const kestrel::WideString& text, bool information) override;
     bool ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override;
     // The main frame does not follow a new primary yet.

@@ -231,11 +231,37 @@ void CWyvNetApp::OpenMRU(const char16_t* path) {
 
 bool CWyvNetApp::HasMainWindow() { return m_mainFrame != nullptr; }
 
-// The explorer panes are not built yet: the server explorer has nothing to show or remove.
-void CWyvNetApp::AddNewServer(std::int32_t /*index*/) {}
-void CWyvNetApp::ShowPane(std::int32_t /*paneId*/) {}
-void CWyvNetApp::RemoveExplorerServer(std::int32_t /*index*/) {}
-void CWyvNetApp::ResetServerExplorerPane() {}
+// The server list's changes reach the main window's Network pane.
+void CWyvNetApp::AddNewServer(std::int32_t index) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->AddNewServer(index);
+    }
+}
+void CWyvNetApp::ShowPane(std::int32_t paneId) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->ShowPane(paneId, true);
+    }
+}
+void CWyvNetApp::RemoveExplorerServer(std::int32_t index) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->RemoveExplorerServer(index);
+    }
+}
+void CWyvNetApp::ResetServerExplorerPane() {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->ResetServerExplorerPane();
+    }
+}
+void CWyvNetApp::SwapServers(std::int32_t first, std::int32_t second) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->SwapServers(first, second);
+    }
+}
+void CWyvNetApp::UpdateServerTree(std::int32_t index) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->UpdateServerTree(index);
+    }
+}
 
 void CWyvNetApp::ShowMessage(const kestrel::WideString& text, bool information) {
     appframe::MessageBox(QString(), appframe::toQString(text), QMessageBox::Ok,

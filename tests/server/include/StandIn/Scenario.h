@@ -134,6 +134,9 @@ struct Component {
     bool readable = true;                   // what CanReadComponent answers
     std::map<int, std::string> versions;    // version -> XML document
     std::map<int, std::string> info;        // version -> its information, a property-list document
+    // version -> when it was registered, as the server writes dates ("Thu Dec 31 18:22:18 2026"):
+    // set by a registration, named by a scenario; the folder state gives the latest version's.
+    std::map<int, std::string> registered;
     // The item's own information (its registration tags and what else version -1 sets), a
     // property-list document; empty for none.
     std::string itemInfo;
