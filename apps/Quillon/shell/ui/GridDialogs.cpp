@@ -5,6 +5,7 @@
 
 #include "browser/ui/DefineParameterDlg.h"
 #include "browser/ui/HtmlDlg.h"
+#include "browser/ui/WsdlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
 #include "definitions/ui/LinkParameterDlg.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -322,6 +323,16 @@ bool CGridDialogs::BuildSoapConnector(const griddialogs::SoapConnectorRequest& r
         return false;
     }
     dialog.GetResult(result);
+    return true;
+}
+
+bool CGridDialogs::BuildWsdlConnector(const griddialogs::WsdlConnectorRequest& request,
+                                      kestrel::Ptr<kestrel::iPropertyCollection>& result) {
+    CWsdlDlg dialog(request, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result = dialog.GetComponentParameters();
     return true;
 }
 
