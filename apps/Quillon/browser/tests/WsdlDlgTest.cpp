@@ -431,6 +431,45 @@ TEST_F(WsdlDlgRun, OkOnAnOlderConnectorAsksBeforeItWrites) {
     EXPECT_EQ(wsdlValue(dlg.GetComponentParameters().get(), u"SOAP Endpoint"), "http://typed/");
 }
 
+// The server file dialog as the program opens it for the browse: what it was asked, and the file
+// the user picks there.
+class WsdlFileChoice : public griddialogs::iGridDialogProvider {
+public:
+    WsdlFileChoice() { griddialogs::SetGridDialogProvider(this); }
+    ~WsdlFileChoice() override { griddialogs::SetGridDialogProvider(nullptr); }
+    bool ChooseServerFiles(const griddialogs::FileChoiceRequest& request, griddialogs::FileChoiceResult& result) override {
+        asked = request;
+        result.paths.add(kestrel::WideString(u" /data/services/calc.wsdl "));
+        return true;
+    }
+    griddialogs::FileChoiceRequest asked;
+};
+
+TEST_F(WsdlDlgRun, BrowseLoadsTheServerFileChosen) {
+    script({2}, {});
+    working = connector({{u"WSDL", u"/data/old.wsdl"}});
+    WsdlFileChoice files;
+    CWsdlDlg dlg(request());
+    dialogtest::whenModal([&](QDialog& dialog) {
+        dialogtest::click(wsdlButton(dialog, CWsdlDlg::IDC_BROWSE));
+        EXPECT_EQ(appframe::toQString(files.asked.title), QStringLiteral("Select WSDL"));
+        EXPECT_TRUE(files.asked.single);
+        EXPECT_EQ(files.asked.kind, rowhandlers::FileChoice::Sources);
+        EXPECT_EQ(appframe::toQString(files.asked.startLocation), QStringLiteral("/data/old.wsdl"));
+        ASSERT_EQ(files.asked.selection.getSize(), 1u);
+        EXPECT_EQ(wsdlEdit(dialog, CWsdlDlg::IDC_WSDL)->text(), QStringLiteral("/data/services/calc.wsdl"));
+        EXPECT_TRUE(wsdlDlg(dialog).IsLoading()) << "the chosen file is loaded at once";
+        dialogtest::click(wsdlButton(dialog, CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dlg.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    bool sent = false;
+    for (const standin::HttpRequest& launch : server.requests()) {
+        sent = sent || (launch.operation == "LaunchJob" && launch.body.find("/data/services/calc.wsdl") != std::string::npos);
+    }
+    EXPECT_TRUE(sent) << "the trimmed path is the job's source";
+    EXPECT_EQ(released().size(), 1u) << "Cancel stopped and released the running job";
+}
+
 // The help pane's page needs the program's browser profile.
 class WsdlDlgHelp : public WsdlDlgRun {
 protected:

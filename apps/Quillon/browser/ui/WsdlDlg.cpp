@@ -506,6 +506,8 @@ void CWsdlDlg::OnBnClickedBrowse() {
     griddialogs::FileChoiceRequest request;
     request.connection = m_connection.get();
     request.kind = rowhandlers::FileChoice::Sources;
+    request.title = Text(u"Select WSDL");
+    request.single = true;
     request.startLocation = wsdlDlgText(m_wsdl->text());
     if (!request.startLocation.isEmpty()) {
         request.selection.add(request.startLocation);

@@ -30,8 +30,8 @@ bool runModal(const char16_t* name, std::vector<std::u16string>& paths, Args&&..
 namespace SFD {
 
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
-                std::vector<std::u16string>& paths, QWidget* parent) {
-    return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, current, parent);
+                std::vector<std::u16string>& paths, QWidget* parent, const std::u16string& title, bool single) {
+    return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, current, parent, title, single);
 }
 
 bool GetDestinations(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,

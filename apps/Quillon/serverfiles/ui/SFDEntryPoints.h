@@ -12,8 +12,10 @@ class QWidget;
 namespace SFD {
 
 // Files the server can read; local files it cannot reach are uploaded first.
+// A title given replaces the dialog's own; single allows one file only.
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
-                std::vector<std::u16string>& paths, QWidget* parent = nullptr);
+                std::vector<std::u16string>& paths, QWidget* parent = nullptr, const std::u16string& title = {},
+                bool single = false);
 // One destination file, on this machine when local is set, else on the server.
 bool GetDestinations(CQNServerConnection* connection, const std::u16string& initialPath, bool local, const std::vector<std::u16string>& current,
                      std::vector<std::u16string>& paths, QWidget* parent = nullptr);

@@ -11,8 +11,10 @@ class CSourceSFD : public CSFDDialog {
     Q_OBJECT
 
 public:
+    // A title given replaces the purpose's own; single allows one file only.
     CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly,
-               const std::vector<Text>& filesToSelect, QWidget* parent = nullptr);
+               const std::vector<Text>& filesToSelect, QWidget* parent = nullptr, const Text& title = {},
+               bool single = false);
 
     // The name field's entries as paths, each flagged when it was found on the other side than the
     // look-in box's; false (reported) when one cannot be found.

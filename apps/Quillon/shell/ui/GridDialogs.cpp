@@ -112,7 +112,9 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
         break;
     case rowhandlers::FileChoice::Sources:
     case rowhandlers::FileChoice::SourcesWithNode:
-        ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent(),
+                             request.title.c_str() != nullptr ? std::u16string(request.title.c_str()) : std::u16string(),
+                             request.single);
         break;
     }
     if (!ok) {
