@@ -299,6 +299,14 @@ TEST_F(WsdlDlgRun, ALoadOffersPortsAndMethodsReadsEachDefinitionOnceAndReleasesI
         EXPECT_EQ(wsdlEdit(dialog, CWsdlDlg::IDC_ACTION)->text(), QStringLiteral("urn:calc#Add"));
         EXPECT_EQ(released(), std::vector<std::string>{}) << "the successful job's definitions are still needed";
 
+        // A method whose definition the job did not leave keeps what the previous one gave.
+        wsdlChoose(wsdlCombo(dialog, CWsdlDlg::IDC_PORTS), QStringLiteral("TimeSoap"));
+        EXPECT_EQ(wsdlEntries(wsdlCombo(dialog, CWsdlDlg::IDC_METHODS)), QStringList{"Now"});
+        EXPECT_EQ(wsdlEdit(dialog, CWsdlDlg::IDC_ACTION)->text(), QStringLiteral("urn:calc#Add"));
+        wsdlChoose(wsdlCombo(dialog, CWsdlDlg::IDC_PORTS), QStringLiteral("CalcSoap"));
+        EXPECT_EQ(wsdlCombo(dialog, CWsdlDlg::IDC_METHODS)->currentText(), QStringLiteral("Add"));
+        EXPECT_EQ(fetchesOf("CalcSoap%20-%20Add.xml"), 1);
+
         // The same WSDL again: a new job, the cache emptied, the previous job released.
         wsdlEdit(dialog, CWsdlDlg::IDC_ENDPOINT)->setText(QStringLiteral("http://typed/"));
         dialogtest::click(wsdlButton(dialog, CWsdlDlg::IDC_LOAD));

@@ -2,7 +2,7 @@
 #include "browser/ui/WsdlDlg.h"
 
 #include <QtCore/QItemSelectionModel>
-#include <QtCore/QPointer>
+#include <QtGui/QColor>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -18,6 +18,7 @@
 #include "appframe/WaitCursor.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
+#include "core/model/QNVisualStyle.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "Farwire2/RunnerSoap.h"
 #include "grids/PropertyGridItem.h"
@@ -52,8 +53,7 @@ constexpr const char16_t* kComponentNameName = u"Component Name";
 constexpr const char16_t* kInstruction =
     u"Type a URL to a remote WSDL and click Load WSDL or click Browse to select a WSDL file on the server.";
 constexpr const char16_t* kClickForHelp = u"Click on a SOAP Request Parameter in the grid to view its help.";
-const QColor kErrorColour(239, 24, 33);
-const QColor kNoticeColour(65, 105, 225);
+QColor wsdlDlgColour(QNColor colour) { return QColor(QNRed(colour), QNGreen(colour), QNBlue(colour)); }
 
 Text wsdlDlgText(const QString& text) { return appframe::toWideString(text.trimmed()); }
 
@@ -459,9 +459,9 @@ void CWsdlDlg::UpdateStatusText(const Text& text) {
     QPalette colours = m_status->palette();
     QColor colour = palette().color(QPalette::WindowText);
     if (!m_message.isEmpty()) {
-        colour = kErrorColour;
+        colour = wsdlDlgColour(QNVisualStyle::Get().errorColor);
     } else if (text == Text(kNoticeText)) {
-        colour = kNoticeColour;
+        colour = wsdlDlgColour(QNVisualStyle::Get().infoColor);
     }
     colours.setColor(QPalette::WindowText, colour);
     m_status->setPalette(colours);
