@@ -174,13 +174,15 @@ protected:
     }
 
     // The loading job: its statuses and results; each launch gets "JOB-<n>".
-    void script(std::vector<int> statuses, standin::Pairs results, const std::string& statistics = "") {
+    void script(std::vector<int> statuses, standin::Pairs results, const std::string& statistics = "",
+                int statusDelayMs = 0) {
         std::lock_guard<std::mutex> guard(server.stateLock());
         standin::Job job;
         job.statuses = std::move(statuses);
         job.results = std::move(results);
         job.statusStatistics = true;
         job.componentStatistics = statistics;
+        job.statusDelayMs = statusDelayMs;
         server.scenario().launch = job;
     }
 
@@ -378,6 +380,38 @@ TEST_F(WsdlDlgRun, ProgressFailuresAndCancellingShowInTheStatus) {
     // The first load's successful job is released too, at Cancel.
     EXPECT_EQ(released().size(), 4u);
     EXPECT_EQ(CWsdlDlg::AbandonedLoads(), 0);
+}
+
+bool wsdlAsked(const standin::StandIn& server, const std::string& operation) {
+    for (const standin::HttpRequest& request : server.requests()) {
+        if (request.operation == operation) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A load held in a server call (the job's status takes 7 s to come) is cancelled: the call is
+// stopped rather than waited for, and the job is still stopped and released.
+TEST_F(WsdlDlgRun, ALoadHeldInAServerCallIsCancelledAndItsJobStillReleased) {
+    script({2}, {}, "", 7000);
+    WsdlBoxes boxes;
+    CWsdlDlg dlg(request());
+    dialogtest::whenModal([&](QDialog& dialog) {
+        wsdlLoad(dialog, kCalcUrl);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wsdlAsked(server, "GetJobStatus"); }, kWsdlWaitMs));
+        ASSERT_TRUE(wsdlButton(dialog, CWsdlDlg::IDC_CANCEL_LOADING)->isEnabled());
+        dialogtest::click(wsdlButton(dialog, CWsdlDlg::IDC_CANCEL_LOADING));
+        ASSERT_TRUE(wsdlLoaded(dialog));
+        EXPECT_EQ(wsdlStatus(dialog), QStringLiteral("WSDL loading is canceled."));
+        EXPECT_TRUE(wsdlButton(dialog, CWsdlDlg::IDC_LOAD)->isEnabled());
+        dialogtest::click(wsdlButton(dialog, CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dlg.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(QTest::qWaitFor([] { return CWsdlDlg::AbandonedLoads() == 0; }, kWsdlWaitMs));
+    EXPECT_EQ(released().size(), 1u) << "the cancelled load released its job";
+    EXPECT_TRUE(calledStop());
+    EXPECT_EQ(boxes.texts, QStringList{});
 }
 
 TEST_F(WsdlDlgRun, AStoredConnectorOpensReadyAndOkFollowsTheLoadedWsdl) {
