@@ -459,6 +459,14 @@ int vlt__GetJobStatus(soap* soap, char* sessionID, char* jobID, int& status) {
         return soap->error;
     }
     Exchange& exchange = exchangeOf(soap);
+    int delayMs = 0;
+    {
+        std::lock_guard<std::mutex> guard(*exchange.stateLock);
+        const auto slow = exchange.scenario->jobs.find(textOf(jobID));
+        delayMs = slow != exchange.scenario->jobs.end() ? slow->second.statusDelayMs : 0;
+    }
+    // Waited out without the lock, so that the server answers other calls meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     std::lock_guard<std::mutex> guard(*exchange.stateLock);
     const auto job = exchange.scenario->jobs.find(textOf(jobID));
     if (job == exchange.scenario->jobs.end() || job->second.statuses.empty()) {

@@ -33,6 +33,8 @@ struct FileChoiceRequest {
     kestrel::WideString startLocation;
     Texts selection;
     iGridNode* node = nullptr;
+    kestrel::WideString title;  // empty: the purpose's own
+    bool single = false;        // one file only
 };
 struct FileChoiceResult {
     Texts paths;

@@ -10,8 +10,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include <mutex>
-
 #include "appframe/FileDialog.h"
 #include "appframe/FileDialogFilter.h"
 #include "appframe/MessageBox.h"
@@ -22,6 +20,7 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/GridNode.h"
 #include "grids/ui/ParamPropertyGrid.h"
+#include "grids/ui/ParkedWorkers.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -43,37 +42,6 @@ using Text = kestrel::WideString;
 Text textOf(const QLineEdit* edit) { return appframe::toWideString(edit->text()); }
 
 Text trimmed(const Text& text) { return appframe::toWideString(appframe::toQString(text).trimmed()); }
-
-// Loaders given up by their dialogs: each ends on its own soon (its download stopped) and is joined
-// when the next one is parked or, at the latest, when the program ends.
-class ParkedLoaders {
-public:
-    static ParkedLoaders& Get() {
-        static ParkedLoaders parked;
-        return parked;
-    }
-    void park(std::unique_ptr<appframe::OwnedWorker> worker) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        reapLocked();
-        if (worker && worker->isRunning()) {
-            m_workers.push_back(std::move(worker));
-        }
-    }
-    int running() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        reapLocked();
-        return static_cast<int>(m_workers.size());
-    }
-
-private:
-    void reapLocked() {
-        std::erase_if(m_workers, [](const std::unique_ptr<appframe::OwnedWorker>& worker) {
-            return !worker->isRunning();
-        });
-    }
-    std::mutex m_lock;
-    std::vector<std::unique_ptr<appframe::OwnedWorker>> m_workers;
-};
 
 QString initialFolder() {
     zqSettingValue value;
@@ -168,7 +136,7 @@ CWsdlBuilderDlg::CWsdlBuilderDlg(const griddialogs::SoapConnectorRequest& reques
 
 CWsdlBuilderDlg::~CWsdlBuilderDlg() { abandonLoader(); }
 
-int CWsdlBuilderDlg::AbandonedLoaders() { return ParkedLoaders::Get().running(); }
+int CWsdlBuilderDlg::AbandonedLoaders() { return ParkedWorkers::Get().running(); }
 
 Text CWsdlBuilderDlg::GetHelpTopic() const { return Text(kBuilderHelp); }
 
@@ -238,14 +206,14 @@ void CWsdlBuilderDlg::LoadWsdlFile(const Text& path, bool withZippedWsdl) {
     UpdateOKButton(false);
     m_load = makeLoad();
     m_load->SetState(CWsdlLoad::Starting);
-    ParkedLoaders::Get().park(std::move(m_worker));
+    ParkedWorkers::Get().park(std::move(m_worker));
     m_worker = std::make_unique<appframe::OwnedWorker>();
     std::shared_ptr<CWsdlLoad> record = m_load;
     // The worker holds the record too: a detached load ends on its own and frees it.
     m_worker->start([record, request](std::stop_token stop) { record->Run(request, stop); });
 }
 
-void CWsdlBuilderDlg::finishLoader() { ParkedLoaders::Get().park(std::move(m_worker)); }
+void CWsdlBuilderDlg::finishLoader() { ParkedWorkers::Get().park(std::move(m_worker)); }
 
 std::shared_ptr<CWsdlLoad> CWsdlBuilderDlg::makeLoad() {
     // Runs under the record's lock while the record is attached, so the dialog is alive: it only

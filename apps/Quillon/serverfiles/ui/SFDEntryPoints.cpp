@@ -30,8 +30,9 @@ bool runModal(const char16_t* name, std::vector<std::u16string>& paths, Args&&..
 namespace SFD {
 
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
-                std::vector<std::u16string>& paths, QWidget* parent) {
-    return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, nullptr, current, parent);
+                std::vector<std::u16string>& paths, QWidget* parent, const std::u16string& title, bool single) {
+    return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, nullptr, current, parent, title,
+                                single);
 }
 
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, CLinkNode* node,

@@ -35,10 +35,22 @@ Text nameOf(const Text& path) {
 
 // ---- Sources
 
+namespace {
+
+SFDDialogSettings sourceSettings(bool localOnly, const std::u16string& title, bool single) {
+    SFDDialogSettings settings = DialogRules::Settings(SFDVariant::Sources, localOnly);
+    if (!title.empty()) {
+        settings.title = title;
+    }
+    settings.multiSelect = settings.multiSelect && !single;
+    return settings;
+}
+
+}  // namespace
+
 CSourceSFD::CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly, CLinkNode* linkNode,
-                       const std::vector<Text>& filesToSelect, QWidget* parent)
-    : CSFDDialog(connection, defaultPath, DialogRules::Settings(SFDVariant::Sources, localOnly), parent),
-      m_pLinkNode(linkNode) {
+                       const std::vector<Text>& filesToSelect, QWidget* parent, const Text& title, bool single)
+    : CSFDDialog(connection, defaultPath, sourceSettings(localOnly, title, single), parent), m_pLinkNode(linkNode) {
     m_settings.preview = linkNode != nullptr;
     SetFilesToSelect(filesToSelect);
 }

@@ -17,9 +17,11 @@ class CSourceSFD : public CSFDDialog {
 
 public:
     // With a diagram node whose component keeps properties, Preview picks the properties of the
-    // chosen file; they are handed back with the files.
+    // chosen file; they are handed back with the files. A title given replaces the purpose's own;
+    // single allows one file only.
     CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly, CLinkNode* linkNode,
-               const std::vector<Text>& filesToSelect, QWidget* parent = nullptr);
+               const std::vector<Text>& filesToSelect, QWidget* parent = nullptr, const Text& title = {},
+               bool single = false);
 
     // On OK, properties holds the properties picked with Preview (or the node's own, kept while the
     // name field still names the file they were picked for).

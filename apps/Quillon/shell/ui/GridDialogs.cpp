@@ -5,6 +5,7 @@
 
 #include "browser/ui/DefineParameterDlg.h"
 #include "browser/ui/HtmlDlg.h"
+#include "browser/ui/WsdlDlg.h"
 #include "definitions/ui/LinkDialogs.h"
 #include "definitions/ui/LinkParameterDlg.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -113,7 +114,8 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
         ok = SFD::GetDestinations(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
         break;
     case rowhandlers::FileChoice::Sources:
-        ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+        ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent(),
+                             sfdText(request.title), request.single);
         break;
     case rowhandlers::FileChoice::SourcesWithNode:
         if (auto* linked = dynamic_cast<CLinkGridNode*>(request.node)) {
@@ -121,7 +123,8 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
                                  properties, gridDialogParent());
             withNode = true;
         } else {
-            ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent());
+            ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent(),
+                                 sfdText(request.title), request.single);
         }
         break;
     }
@@ -335,6 +338,16 @@ bool CGridDialogs::BuildSoapConnector(const griddialogs::SoapConnectorRequest& r
         return false;
     }
     dialog.GetResult(result);
+    return true;
+}
+
+bool CGridDialogs::BuildWsdlConnector(const griddialogs::WsdlConnectorRequest& request,
+                                      kestrel::Ptr<kestrel::iPropertyCollection>& result) {
+    CWsdlDlg dialog(request, gridDialogParent());
+    if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+        return false;
+    }
+    result = dialog.GetComponentParameters();
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     bool EditSeries(const griddialogs::SeriesRequest& request, griddialogs::SeriesResult& result) override;
     bool BuildSoapConnector(const griddialogs::SoapConnectorRequest& request,
                             griddialogs::SoapConnectorResult& result) override;
+    // OK answers the collection to apply: the request's working copy or a chosen method's definition.
+    bool BuildWsdlConnector(const griddialogs::WsdlConnectorRequest& request,
+                            kestrel::Ptr<kestrel::iPropertyCollection>& result) override;
     bool EditLinkParameter(const griddialogs::LinkParameterRequest& request,
                            griddialogs::LinkParameterResult& result) override;
     bool EditLinkComponent(const griddialogs::LinkComponentRequest& request,

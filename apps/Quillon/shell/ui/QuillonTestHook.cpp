@@ -94,6 +94,7 @@
 #include "frame/ui/ParamPanes.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/WsdlBuilderDlg.h"
+#include "browser/ui/WsdlDlg.h"
 #include "grids/PropertyGridTheme.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "dialogs/ui/ProgressReportDlg.h"
@@ -630,6 +631,8 @@ bool pageSettled(QDialog& dialog, std::vector<PageWait>& waits) {
     bool loaded = false;
     if (auto* page = dynamic_cast<CHtmlDlg*>(&dialog)) {
         loaded = page->IsPageLoaded();
+    } else if (auto* wsdl = dynamic_cast<CWsdlDlg*>(&dialog)) {
+        loaded = wsdl->IsHelpPageLoaded();
     } else if (auto* help = dynamic_cast<CDMQuickHelpDlg*>(&dialog)) {
         loaded = help->GetControl().isVisible();
     } else if (auto* expression = dynamic_cast<CExpressionDLG*>(&dialog);
@@ -753,6 +756,20 @@ void CQuillonTestHook::InstallAnswers() {
                 wsdl->setProperty("hookLoaded", true);
                 static_cast<QLineEdit*>(wsdl->GetDlgItem(CWsdlBuilderDlg::IDC_WSDL_PATH))->setText(QString::fromUtf8(path));
                 static_cast<QPushButton*>(wsdl->GetDlgItem(CWsdlBuilderDlg::IDC_LOAD))->click();
+                return;
+            }
+        }
+        // The newer SOAP connector's dialog likewise: answered once its server load has ended, the
+        // path of QUILLON_TEST_HOOK_WSDL loaded first.
+        if (auto* wsdl = dynamic_cast<CWsdlDlg*>(dialog)) {
+            if (wsdl->IsLoading()) {
+                return;
+            }
+            const char* path = std::getenv("QUILLON_TEST_HOOK_WSDL");
+            if (path != nullptr && !wsdl->property("hookLoaded").toBool()) {
+                wsdl->setProperty("hookLoaded", true);
+                static_cast<QLineEdit*>(wsdl->GetDlgItem(CWsdlDlg::IDC_WSDL))->setText(QString::fromUtf8(path));
+                static_cast<QPushButton*>(wsdl->GetDlgItem(CWsdlDlg::IDC_LOAD))->click();
                 return;
             }
         }

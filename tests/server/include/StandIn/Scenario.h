@@ -112,6 +112,8 @@ struct Job {
     std::vector<std::pair<std::string, int>> checkpoints;
     // A blocking launch of this job answers only after this long, as a server still running it.
     int launchDelayMs = 0;
+    // GetJobStatus of this job answers only after this long, as a server slow to answer.
+    int statusDelayMs = 0;
     // A blocking launch answers the job as released already (no id), as a server that let it go.
     bool releasedAtLaunch = false;
     // Set by StopJob: every poll from then on answers 5 (stopped), and a blocking launch still
