@@ -1113,5 +1113,35 @@ TEST_F(InterfaceEditorTest, PromotingASeriesAsksPerLaterElementAndDecliningOneDe
     EXPECT_EQ(valueOf(parameters(), u"Field 2 Name"), "$(Out 2 Name)") << "element 2 follows element 1";
 }
 
+TEST_F(InterfaceEditorTest, CancelPutsBackWhatAPromotionChangedOutsideTheNode) {
+    CopyStylePromotion copyStyle;
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    const std::string before = valueOf(parameters(), u"Rows");
+    // From the component's Parameters tab: the protocol took a copy at once.
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        ASSERT_TRUE(editor.Builder(kPageParameters)->Grid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QString(), true}});
+        editor.Builder(kPageParameters)->OnCommand(kPromote);
+        ASSERT_NE(protocol->find(u"Rows"), nullptr);
+        editor.OnCancel();
+    });
+    EXPECT_EQ(protocol->find(u"Rows"), nullptr) << "no parent parameter is left behind";
+    // From the protocol's Promote page: the inner component changed at once.
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        CPropPagePromote* page = editor.PromotePage();
+        editor.Sheet()->setCurrentWidget(page);
+        page->EnsureCreated();
+        ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QStringLiteral("Row Count"), true}});
+        page->OnCommand(CPropPagePromote::kPromote);
+        ASSERT_EQ(valueOf(parameters(), u"Rows"), "$(Row Count)");
+        editor.OnCancel();
+    });
+    EXPECT_EQ(valueOf(parameters(), u"Rows"), before);
+    // The protocol's own parameters came back with the node.
+    EXPECT_EQ(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr);
+    EXPECT_FALSE(doc->isModified());
+}
+
 }  // namespace
 }  // namespace DocumentTest

@@ -33,6 +33,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ImplementationOptions.h"
+#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -117,6 +118,16 @@ bool CInterfaceEditor::OnInitDialog() {
         writeResults(false);
         m_node.SerializeToArray(m_nodeSnapshot, false);
         m_node.SerializeToArray(m_implementationSnapshot, true);
+        if (CProtocolNode* parent = GetParentProtocolNode()) {
+            keepOutsideCopy(parent->GetParameters());
+        }
+        if (m_innerDoc != nullptr) {
+            kestrel::Array<CLinkNode*> inner;
+            m_innerDoc->GetLinkNodes(inner);
+            for (std::uint32_t i = 0; i < inner.getSize(); ++i) {
+                keepOutsideCopy(inner[i]->GetParameters());
+            }
+        }
         AddAnchor(IDOK, 3);
         AddAnchor(IDCANCEL, 3);
         AddAnchor(IDHELP, 3);
@@ -164,7 +175,8 @@ void CInterfaceEditor::loadSheet() {
     }
     if (std::find(kept.begin(), kept.end(), int(ifacerules::kPagePromote)) != kept.end()) {
         m_promotePage = new CPropPagePromote(m_connection, m_node, m_collection);
-        m_promotePage->SetInnerDocument(openInnerDocument(*protocol));
+        m_innerDoc = openInnerDocument(*protocol);
+        m_promotePage->SetInnerDocument(m_innerDoc);
         m_promotePage->SetRefreshPages([this] { RefreshInterfacePages(); });
         m_pages[ifacerules::kPagePromote] = m_promotePage;
     }
@@ -399,5 +411,24 @@ void CInterfaceEditor::OnOK() {
 
 void CInterfaceEditor::OnCancel() {
     SaveWindowPos(kestrel::WideString(kEditorPosition));
+    restoreOutsideCopies();
     EndDialog(IDCANCEL);
+}
+
+void CInterfaceEditor::keepOutsideCopy(kestrel::iPropertyCollection* collection) {
+    if (collection == nullptr || collection == m_collection) {
+        return;
+    }
+    kestrel::Ptr<CParameterCollection> copy(CParameterCollection::newInstance());
+    static_cast<kestrel::iPropertyCollection*>(copy.get())->assignFrom(collection, true);
+    m_outsideCopies.push_back(OutsideCopy{collection, copy});
+}
+
+void CInterfaceEditor::restoreOutsideCopies() {
+    kestrel::guardedCatch(kEditorClass, u"RestoreOutsideCopies", [this] {
+        for (const OutsideCopy& kept : m_outsideCopies) {
+            kept.target->assignFrom(static_cast<kestrel::iPropertyCollection*>(kept.copy.get()), true);
+        }
+        m_outsideCopies.clear();
+    });
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
 class CComponentIconMgr;
 class CInterfaceBuilder;
@@ -21,6 +23,7 @@ class CPurposeDescriptionPage;
 class CQNServerConnection;
 class CQN_PropertyPage;
 class CWyvNetDoc;
+class CParameterCollection;
 namespace kestrel {
 struct iPropertyCollection;
 }
@@ -88,6 +91,11 @@ private:
     void writeResults(bool fromPage);
     bool verifyParameterNames();
     void activate(int page);
+    // Promotion changes parameters outside the node at once: the parent protocol's, and on the
+    // Promote page the inner components'. Copies are kept when the editor opens and put back after
+    // Cancel, as the opener puts the node back.
+    void keepOutsideCopy(kestrel::iPropertyCollection* collection);
+    void restoreOutsideCopies();
     // The document that shows the protocol's inside, opened (hidden) when it is not open yet.
     CWyvNetDoc* openInnerDocument(CProtocolNode& protocol);
 
@@ -106,6 +114,12 @@ private:
     CPropPageIcons* m_iconPage = nullptr;
     CPropPageResults* m_resultsPage = nullptr;
     CPropPagePromote* m_promotePage = nullptr;
+    CWyvNetDoc* m_innerDoc = nullptr;
     CComponentIconMgr* m_iconManager = nullptr;
     std::map<int, CQN_PropertyPage*> m_pages;
+    struct OutsideCopy {
+        kestrel::Ptr<kestrel::iPropertyCollection> target;
+        kestrel::Ptr<CParameterCollection> copy;
+    };
+    std::vector<OutsideCopy> m_outsideCopies;
 };
