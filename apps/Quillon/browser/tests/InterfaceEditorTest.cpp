@@ -1143,5 +1143,43 @@ TEST_F(InterfaceEditorTest, CancelPutsBackWhatAPromotionChangedOutsideTheNode) {
     EXPECT_FALSE(doc->isModified());
 }
 
+TEST_F(InterfaceEditorTest, MovingAParameterOutOfAGroupThatAnInnerComponentPromotesToAsksFirst) {
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Group")->findAs(kestrel::iParameter::Tag()))->setType(VLT_GroupType);
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        CPropPagePromote* page = editor.PromotePage();
+        editor.Sheet()->setCurrentWidget(page);
+        page->EnsureCreated();
+        ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Group")));
+        bool linked = false;
+        QTimer::singleShot(0, [&linked] {
+            if (auto* dialog = qobject_cast<CLinkParentParameterDlg*>(QApplication::activeModalWidget())) {
+                linked = true;
+                dialog->OnOK();
+            }
+        });
+        page->OnCommand(CPropPagePromote::kPromote);
+        ASSERT_TRUE(linked) << "linked promotion by default";
+        CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+        editor.Sheet()->setCurrentWidget(builder);
+        editor.show();
+        CInterfacePropertyGrid& grid = *builder->Grid();
+        ASSERT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "Group,G1,G2");
+        const struct {
+            QMessageBox::StandardButton answer;
+            const char* rows;
+        } cases[] = {{QMessageBox::No, "Group,G1,G2"}, {QMessageBox::Yes, "G2,Group,G1"}};
+        for (const auto& c : cases) {
+            appframe::test::MessageBoxAnswers answers({{c.answer}});
+            RowDrag drag(grid, QStringLiteral("G2"));
+            drag.moveTo(drag.topEdgeOf(QStringLiteral("Group")));
+            drag.release(drag.topEdgeOf(QStringLiteral("Group")));
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_NE(answers.asked()[0].text.toStdString().find("contained in a group \"Group\""), std::string::npos);
+            EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), c.rows);
+        }
+        editor.OnCancel();
+    });
+}
+
 }  // namespace
 }  // namespace DocumentTest
