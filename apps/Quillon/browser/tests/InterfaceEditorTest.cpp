@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 
 #include "appframe/CommandTable.h"
@@ -699,6 +700,10 @@ TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoP
             prompt = label->text().toStdString();
         }
         EXPECT_EQ(editor.PortsPage(), nullptr);
+        editor.show();
+        QApplication::processEvents();
+        QTabBar* tabBar = editor.Sheet()->GetTabCtrl();
+        EXPECT_LE(tabBar->tabRect(tabBar->count() - 1).right(), tabBar->width()) << "every tab shows whole";
         editor.OnCancel();
     });
     EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation,Results,Promote") << "A and B lie inside";
@@ -943,6 +948,8 @@ TEST_F(InterfaceEditorTest, ThePromotePageStepsThroughTheInnerComponentsAndHighl
         EXPECT_EQ(b->GetHighlight(), 1);
         EXPECT_TRUE(page->Button(CPropPagePromote::kPrevious)->isEnabled());
         EXPECT_FALSE(page->Button(CPropPagePromote::kNext)->isEnabled()) << "B is the last";
+        editor.show();
+        QApplication::processEvents();
         dialogtest::saveShot(editor, "dialog-CInterfaceEditor-promote");
         editor.OnCancel();
     });

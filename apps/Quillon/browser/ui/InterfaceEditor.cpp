@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 
 #include "appframe/MessageBox.h"
@@ -132,6 +133,7 @@ bool CInterfaceEditor::OnInitDialog() {
         AddAnchor(IDCANCEL, 3);
         AddAnchor(IDHELP, 3);
         AddAnchor(m_sheet, 12);
+        fitTabs();
         LoadWindowPos(kestrel::WideString(kEditorPosition));
         if (!m_selectName.isEmpty()) {
             if (CInterfaceBuilder* builder = Builder(ifacerules::SelectionPageOfContext(m_context))) {
@@ -209,6 +211,15 @@ void CInterfaceEditor::loadSheet() {
     if (Page(ifacerules::PageOfContext(m_context)) == nullptr) {
         activate(ifacerules::kPageParameters);
     }
+}
+
+void CInterfaceEditor::fitTabs() {
+    // Up to eight tabs: the dialog is made wide enough to show every one of them.
+    const int needed = m_sheet->GetTabCtrl()->sizeHint().width() + width() - m_sheet->width() + 8;
+    if (needed > width()) {
+        resize(needed, height());
+    }
+    setMinimumWidth(std::max(minimumWidth(), needed));
 }
 
 void CInterfaceEditor::RefreshInterfacePages() {

@@ -91,6 +91,7 @@ private:
     void writeResults(bool fromPage);
     bool verifyParameterNames();
     void activate(int page);
+    void fitTabs();
     // Promotion changes parameters outside the node at once: the parent protocol's, and on the
     // Promote page the inner components'. Copies are kept when the editor opens and put back after
     // Cancel, as the opener puts the node back.
