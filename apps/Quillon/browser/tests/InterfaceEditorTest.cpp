@@ -2,6 +2,7 @@
 // commands with the real define-parameter dialog, the builder page's buttons, and the view's
 // opening of the editor with its undo step and Cancel.
 #include <functional>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -1186,6 +1187,42 @@ TEST_F(InterfaceEditorTest, MovingAParameterOutOfAGroupThatAnInnerComponentPromo
         }
         editor.OnCancel();
     });
+}
+
+TEST_F(InterfaceEditorTest, ShiftHeldTakesTheStyleThePreferenceDoesNot) {
+    const struct {
+        bool copyPreferred;
+        const char* shown;
+    } cases[] = {{false, "promote-parameter"}, {true, "link"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copyPreferred ? "copy style preferred" : "linked preferred");
+        std::optional<CopyStylePromotion> copyStyle;
+        if (c.copyPreferred) {
+            copyStyle.emplace();
+        }
+        std::string shown;
+        openEditor(a, 1, [&](CInterfaceEditor& editor) {
+            editor.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+            CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+            ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Rows")));
+            QTest::keyPress(editor.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+            QTimer::singleShot(0, [&shown] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* link = qobject_cast<CLinkParentParameterDlg*>(modal)) {
+                    shown = "link";
+                    link->OnCancel();
+                } else if (auto* promote = qobject_cast<CPromoteParameterDlg*>(modal)) {
+                    shown = "promote-parameter";
+                    promote->OnCancel();
+                }
+            });
+            builder->OnCommand(kPromote);
+            QTest::keyRelease(editor.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+            editor.OnCancel();
+        });
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 }  // namespace
