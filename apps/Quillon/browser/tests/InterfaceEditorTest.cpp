@@ -15,6 +15,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
@@ -35,6 +36,7 @@
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
 #include "browser/ui/PropPagePromote.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "browser/ui/PropPageResults.h"
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
@@ -1223,6 +1225,59 @@ TEST_F(InterfaceEditorTest, ShiftHeldTakesTheStyleThePreferenceDoesNot) {
         });
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+TEST_F(InterfaceEditorTest, ASubprotocolsPromotePageOpensItsInsideBringsItForwardAndPromotesToIt) {
+    CopyStylePromotion copyStyle;
+    auto outer = newProtocol(u"Outer", VLT_ProtocolNode);
+    auto sub = newProtocol(u"Sub", u"SubProtocolNode");
+    sub->setLocalID(4);
+    auto inner = newComponent(u"Inner");
+    inner->setLocalID(7);
+    declare(inner.get(), u"Depth", 0);
+    static_cast<kestrel::iProtocolInfo*>(sub->findAs(kestrel::iProtocolInfo::Tag()))->addComponent(inner.get(), false);
+    static_cast<kestrel::iProtocolInfo*>(outer->findAs(kestrel::iProtocolInfo::Tag()))->addComponent(sub.get(), false);
+    area.show();
+    CWyvNetDoc* outerDoc = newDocument();
+    ASSERT_TRUE(outerDoc->SetProtocolNode(outer.get(), services.connection.get()));
+    outerDoc->GetView()->DrawProtocol(true, false);
+    auto* subNode = dynamic_cast<CProtocolNode*>(node(outerDoc, u"Sub"));
+    ASSERT_NE(subNode, nullptr);
+    QMdiSubWindow* before = area.activeSubWindow();
+    CInterfaceEditor editor(nullptr, *subNode, 1, false);
+    ASSERT_TRUE(editor.Create());
+    std::string tabTexts;
+    for (int i = 0; i < editor.Sheet()->count(); ++i) {
+        tabTexts += (i == 0 ? "" : ",") + ifaceTestText(editor.Sheet()->tabText(i));
+    }
+    EXPECT_EQ(tabTexts, "Help Text,Ports and Icon,Parameters,Runtime,Implementation,Promote");
+    CWyvNetDoc* inside = subNode->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr) << "the inside is opened for the page";
+    editor.show();
+    CPropPagePromote* page = editor.PromotePage();
+    editor.Sheet()->setCurrentWidget(page);
+    QApplication::processEvents();
+    EXPECT_EQ(page->ComponentText().toStdString(), "Inner");
+    CLinkNode* innerNode = node(inside, u"Inner");
+    ASSERT_NE(innerNode, nullptr);
+    EXPECT_EQ(innerNode->GetHighlight(), 1);
+    QMdiSubWindow* insideFrame = area.activeSubWindow();
+    ASSERT_NE(insideFrame, nullptr);
+    EXPECT_NE(insideFrame, before) << "the inside's window comes forward";
+    ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Depth")));
+    {
+        PromotionAnswers answers({{QString(), true}});
+        page->OnCommand(CPropPagePromote::kPromote);
+    }
+    EXPECT_NE(subNode->GetParameters()->find(u"Depth"), nullptr);
+    EXPECT_EQ(valueOf(innerNode->GetParameters(), u"Depth"), "$(Depth)");
+    editor.Sheet()->setCurrentWidget(editor.Page(kPageParameters));
+    QApplication::processEvents();
+    EXPECT_EQ(area.activeSubWindow(), before) << "leaving the page brings the window before back";
+    editor.OnOK();
+    editor.ResetPromoteHighlights();
+    EXPECT_EQ(innerNode->GetHighlight(), 0);
+    editor.close();
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ void promoteActivateFrame(QMdiSubWindow* frame) {
     }
 }
 
+
 void promoteRefreshNode(CLinkNode* node) {
     if (node == nullptr) {
         return;
@@ -240,11 +241,13 @@ void CPropPagePromote::showEvent(QShowEvent* event) {
     CQN_PropertyPage::showEvent(event);
     kestrel::guardedCatch(kPromotePageClass, u"OnSetActive", [this] {
         QMdiSubWindow* inner = promoteFrameOf(m_innerDoc);
-        if (inner != nullptr && inner->mdiArea() != nullptr) {
-            QMdiSubWindow* active = inner->mdiArea()->activeSubWindow();
-            m_rememberedFrame = active != inner ? active : nullptr;
+        if (inner == nullptr || inner->mdiArea() == nullptr) {
+            return;
         }
-        promoteActivateFrame(inner);
+        QMdiSubWindow* active = inner->mdiArea()->activeSubWindow();
+        m_rememberedFrame = active != inner ? active : nullptr;
+        // The inside may have been opened hidden for the page.
+        CWyvNetView::ActivateDocumentWindow(m_innerDoc);
     });
 }
 
