@@ -1280,5 +1280,19 @@ TEST_F(InterfaceEditorTest, ASubprotocolsPromotePageOpensItsInsideBringsItForwar
     editor.close();
 }
 
+TEST_F(InterfaceEditorTest, ARenameOnlyInLetterCaseKeepsTheMemberInItsGroup) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("G1")));
+    bool asked = false;
+    answerDefineParameterDialog({QStringLiteral("g1"), QString(), true}, asked);
+    shown->OnCommand(kEdit);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(names(), "Rows,Group,g1,G2,Impl,RunToCompletion");
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"g1"));
+    grids::PropertyGridItem* row = shown->Grid()->findItem(QStringLiteral("g1"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(ifaceTestText(row->parentItem()->caption()), "Group");
+}
+
 }  // namespace
 }  // namespace DocumentTest
