@@ -2,6 +2,7 @@
 // commands with the real define-parameter dialog, the builder page's buttons, and the view's
 // opening of the editor with its undo step and Cancel.
 #include <functional>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -14,10 +15,12 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 
 #include "appframe/CommandTable.h"
@@ -32,7 +35,13 @@
 #include "browser/ui/ParamDefPages.h"
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
+#include "browser/ui/PropPagePromote.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "browser/ui/PropPageResults.h"
+#include "core/model/UserPreferences.h"
+#include "dialogs/ui/MessageBoxWithCheck.h"
+#include "dialogs/ui/PromoteParameterDlg.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "grids/model/WSResultSpecGUI.h"
 #include "grids/ui/LinkGridNode.h"
 #include "lists/ui/WebExportsListCtrl.h"
@@ -214,6 +223,10 @@ protected:
             EXPECT_TRUE(editor.Create());
             body(editor);
             answer.accepted = editor.result() == CQuillonBaseDlg::IDOK;
+            if (answer.accepted) {
+                editor.WritePromoted();
+            }
+            editor.ResetPromoteHighlights();
             answer.before = editor.GetNodeSnapshot();
             editor.close();
             settle(answer);
@@ -690,9 +703,13 @@ TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoP
             prompt = label->text().toStdString();
         }
         EXPECT_EQ(editor.PortsPage(), nullptr);
+        editor.show();
+        QApplication::processEvents();
+        QTabBar* tabBar = editor.Sheet()->GetTabCtrl();
+        EXPECT_LE(tabBar->tabRect(tabBar->count() - 1).right(), tabBar->width()) << "every tab shows whole";
         editor.OnCancel();
     });
-    EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation,Results");
+    EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation,Results,Promote") << "A and B lie inside";
     EXPECT_EQ(prompt, "Select Protocol Icon");
 }
 
@@ -835,6 +852,446 @@ TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandO
     EXPECT_TRUE(opened);
     EXPECT_EQ(lastStep(), before);
     EXPECT_FALSE(doc->isModified());
+}
+
+// Answers, in turn, the promote-parameter dialogs (a name typed, empty: the one proposed) and the
+// promotion questions that come up; once the answers are spent each is cancelled. Keeps what each
+// asked: "promote:" and the proposed name, or the question's caption, "|" and its message.
+class PromotionAnswers {
+public:
+    struct Answer {
+        QString name;
+        bool ok = true;
+    };
+    explicit PromotionAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOne(); });
+        m_timer.start(10);
+    }
+    std::vector<std::string> asked;
+
+private:
+    Answer next() {
+        if (m_next >= m_answers.size()) {
+            return Answer{QString(), false};
+        }
+        return m_answers[m_next++];
+    }
+    void answerOne() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* promote = qobject_cast<CPromoteParameterDlg*>(modal)) {
+            auto* edit = static_cast<QLineEdit*>(promote->GetDlgItem(CPromoteParameterDlg::IDC_NEW_NAME));
+            asked.push_back("promote:" + edit->text().toStdString());
+            const Answer answer = next();
+            if (!answer.name.isEmpty()) {
+                edit->clear();
+                QTest::keyClicks(edit, answer.name);
+            }
+            answer.ok ? promote->OnOK() : promote->OnCancel();
+        } else if (auto* box = qobject_cast<CMessageBoxWithCheck*>(modal)) {
+            auto* label = qobject_cast<QLabel*>(box->GetDlgItem(CMessageBoxWithCheck::IDC_MESSAGE));
+            asked.push_back(box->windowTitle().toStdString() + "|" + (label != nullptr ? label->text().toStdString() : ""));
+            next().ok ? box->OnOK() : box->OnCancel();
+        }
+    }
+
+    std::vector<Answer> m_answers;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+};
+
+// Copy-style promotion as the preference makes it the default (Shift is not held in the tests).
+class CopyStylePromotion {
+public:
+    CopyStylePromotion() : m_was(CQNUserPreferences::GetInstance().useOldStylePromote) {
+        CQNUserPreferences::GetInstance().useOldStylePromote = true;
+    }
+    ~CopyStylePromotion() { CQNUserPreferences::GetInstance().useOldStylePromote = m_was; }
+
+private:
+    bool m_was;
+};
+
+std::string valueOf(kestrel::iPropertyCollection* collection, const char16_t* name) {
+    kestrel::iProperty* property = collection->find(name);
+    if (property == nullptr) {
+        return "<none>";
+    }
+    kestrel::Array<kestrel::WideString> texts;
+    property->getRawValue().getArray(texts);
+    return texts.getSize() != 0 ? narrow(texts[0]) : std::string();
+}
+
+std::string rowValue(CInterfacePropertyGrid& grid, const char* caption) {
+    grids::PropertyGridItem* row = grid.findItem(QString::fromLatin1(caption));
+    return row != nullptr ? row->value().toStdString() : "<no row>";
+}
+
+TEST_F(InterfaceEditorTest, ThePromotePageStepsThroughTheInnerComponentsAndHighlightsTheCurrentOne) {
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        CPropPagePromote* page = editor.PromotePage();
+        ASSERT_NE(page, nullptr);
+        editor.Sheet()->setCurrentWidget(page);
+        page->EnsureCreated();
+        EXPECT_EQ(page->ComponentText().toStdString(), "A");
+        EXPECT_EQ(a->GetHighlight(), 1);
+        EXPECT_EQ(b->GetHighlight(), 0);
+        EXPECT_EQ(ifaceTestText(page->ComponentGrid()->RowCaptions().join(',')), "Rows,Group,G1,G2");
+        EXPECT_FALSE(page->Button(CPropPagePromote::kPrevious)->isEnabled());
+        EXPECT_TRUE(page->Button(CPropPagePromote::kNext)->isEnabled());
+        EXPECT_FALSE(page->Button(CPropPagePromote::kPromote)->isEnabled()) << "no row selected";
+        {
+            appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}});
+            page->OnCommand(CPropPagePromote::kPromote);
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].text.toStdString(), "Please select an parameter.");
+        }
+        QTest::mouseClick(page->Button(CPropPagePromote::kNext), Qt::LeftButton);
+        EXPECT_EQ(page->ComponentText().toStdString(), "B");
+        EXPECT_EQ(a->GetHighlight(), 0) << "the highlight moves on";
+        EXPECT_EQ(b->GetHighlight(), 1);
+        EXPECT_TRUE(page->Button(CPropPagePromote::kPrevious)->isEnabled());
+        EXPECT_FALSE(page->Button(CPropPagePromote::kNext)->isEnabled()) << "B is the last";
+        editor.show();
+        QApplication::processEvents();
+        dialogtest::saveShot(editor, "dialog-CInterfaceEditor-promote");
+        editor.OnCancel();
+    });
+    EXPECT_EQ(a->GetHighlight(), 0);
+    EXPECT_EQ(b->GetHighlight(), 0) << "no inner component stays highlighted";
+}
+
+TEST_F(InterfaceEditorTest, CopyStyleOnThePromotePageChangesTheComponentAtOnce) {
+    CopyStylePromotion copyStyle;
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        CPropPagePromote* page = editor.PromotePage();
+        editor.Sheet()->setCurrentWidget(page);
+        page->EnsureCreated();
+        ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Rows")));
+        page->UpdateButtons();
+        ASSERT_TRUE(page->Button(CPropPagePromote::kPromote)->isEnabled());
+        PromotionAnswers answers({{QStringLiteral("Row Count"), true}});
+        QTest::mouseClick(page->Button(CPropPagePromote::kPromote), Qt::LeftButton);
+        EXPECT_EQ(answers.asked, std::vector<std::string>{"promote:Rows"});
+        EXPECT_EQ(valueOf(parameters(), u"Rows"), "$(Row Count)") << "changed at once";
+        ASSERT_NE(protocol->find(u"Row Count"), nullptr);
+        EXPECT_TRUE(page->ProtocolGrid()->RowCaptions().contains(QStringLiteral("Row Count")));
+        EXPECT_TRUE(editor.Builder(kPageParameters)->Grid()->RowCaptions().contains(QStringLiteral("Row Count")))
+            << "the protocol's own pages are reloaded";
+        editor.OnOK();
+    });
+    EXPECT_EQ(valueOf(parameters(), u"Rows"), "$(Row Count)");
+}
+
+TEST_F(InterfaceEditorTest, CopyStyleOnTheParametersTabWaitsForOkWhileTheRowShowsThePromotedValue) {
+    CopyStylePromotion copyStyle;
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    const std::string before = valueOf(parameters(), u"Rows");
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfacePropertyGrid* grid = editor.Builder(kPageParameters)->Grid();
+        ASSERT_TRUE(grid->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QString(), true}});
+        editor.Builder(kPageParameters)->OnCommand(kPromote);
+        EXPECT_EQ(answers.asked, std::vector<std::string>{"promote:Rows"});
+        EXPECT_EQ(rowValue(*grid, "Rows"), "$(Rows)");
+        EXPECT_EQ(valueOf(parameters(), u"Rows"), before) << "the child waits for OK";
+        EXPECT_NE(protocol->find(u"Rows"), nullptr) << "the parent has its copy";
+        ASSERT_TRUE(grid->SelectCaption(QStringLiteral("Rows")));
+        editor.Builder(kPageParameters)->UpdateButtons();
+        EXPECT_FALSE(editor.Builder(kPageParameters)->Button(kPromote)->isEnabled()) << "promoted already";
+        EXPECT_TRUE(editor.Builder(kPageParameters)->Button(kUnpromote)->isEnabled());
+        editor.OnOK();
+    });
+    EXPECT_EQ(valueOf(parameters(), u"Rows"), "$(Rows)");
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(lastStep(), "Interface Editor");
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        EXPECT_FALSE(editor.WritePromoted()) << "nothing pending";
+        editor.OnCancel();
+    });
+}
+
+TEST_F(InterfaceEditorTest, UnpromotingACopyRemovesTheParentParameterUnlessAnotherComponentUsesIt) {
+    CopyStylePromotion copyStyle;
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    const struct {
+        bool usedByB;
+        bool parentKept;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usedByB ? "B uses it" : "nothing else uses it");
+        protocol->remove(u"Rows");
+        if (c.usedByB) {
+            declare(b->GetComponentInfo(), u"Uses", 0);
+            b->GetParameters()->find(u"Uses")->setValue(u"$(Rows)");
+        }
+        const std::string before = valueOf(parameters(), u"Rows");
+        openEditor(a, 1, [&](CInterfaceEditor& editor) {
+            CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+            ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Rows")));
+            PromotionAnswers answers({{QString(), true}});
+            builder->OnCommand(kPromote);
+            ASSERT_NE(protocol->find(u"Rows"), nullptr);
+            ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Rows")));
+            builder->OnCommand(kUnpromote);
+            EXPECT_EQ(rowValue(*builder->Grid(), "Rows"), before);
+            EXPECT_EQ(protocol->find(u"Rows") != nullptr, c.parentKept);
+            editor.OnOK();
+        });
+        EXPECT_EQ(valueOf(parameters(), u"Rows"), before) << "nothing left to apply";
+    }
+}
+
+TEST_F(InterfaceEditorTest, CopyStyleWarnsOfScriptsAndPasswordsAndCancelPromotesNothing) {
+    CopyStylePromotion copyStyle;
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    auto* rows = static_cast<kestrel::iParameter*>(parameters()->find(u"Rows")->findAs(kestrel::iParameter::Tag()));
+    rows->setValidationScript(u"Valid = true");
+    declare(a->GetComponentInfo(), u"Secret", 0);
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Secret")->findAs(kestrel::iParameter::Tag()))
+        ->setType(VLT_PasswordType);
+    warnings.answerOk = false;
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QString(), true}, {QString(), false}});
+        builder->OnCommand(kPromote);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1],
+                  "Promote parameter|The selected parameter (\"Rows\") includes a Validation Script. The promoted "
+                  "parameter will automatically inherit the script. It is important to review the script after "
+                  "promotion in case any errors have been introduced. For example, if you change the name of the "
+                  "parameter when promoting it, you may need to make equivalent changes in the script.\n\n"
+                  "Would you like to continue?");
+        EXPECT_EQ(protocol->find(u"Rows"), nullptr) << "declined at the warning";
+        EXPECT_EQ(rowValue(*builder->Grid(), "Rows"), valueOf(parameters(), u"Rows"));
+
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Secret")));
+        PromotionAnswers none({});
+        builder->OnCommand(kPromote);
+        ASSERT_EQ(warnings.asked.size(), 1u) << "the password warning comes first";
+        EXPECT_TRUE(none.asked.empty()) << "and Cancel there asks nothing more";
+        EXPECT_EQ(protocol->find(u"Secret"), nullptr);
+        editor.OnOK();
+    });
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, PromotingASeriesAsksPerLaterElementAndDecliningOneDeletesItAndTheRest) {
+    CopyStylePromotion copyStyle;
+    kestrel::iComponentInfo* component = a->GetComponentInfo();
+    declare(component, u"Field", 0);
+    auto* series = static_cast<kestrel::iParameter*>(parameters()->find(u"Field")->findAs(kestrel::iParameter::Tag()));
+    series->setType(VLT_GroupType);
+    series->setFlags(CParameter::FLAG_VISIBLE | 4);
+    for (int i = 1; i <= 4; ++i) {
+        kestrel::WideString element;
+        element.format(u"Field %d", i);
+        kestrel::WideString member;
+        member.format(u"Field %d Name", i);
+        declare(component, element.c_str(), 0);
+        declare(component, member.c_str(), 0);
+        static_cast<kestrel::iParameter*>(parameters()->find(element.c_str())->findAs(kestrel::iParameter::Tag()))
+            ->setType(VLT_GroupType);
+        groupOf(component, element.c_str())->addMember(member.c_str());
+        groupOf(component, u"Field")->addMember(element.c_str());
+    }
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Field")));
+        PromotionAnswers answers({{QStringLiteral("Out"), true},
+                                  {QStringLiteral("Out 1"), true},
+                                  {QString(), true},
+                                  {QString(), true},
+                                  {QString(), false}});
+        builder->OnCommand(kPromote);
+        ASSERT_EQ(answers.asked.size(), 5u);
+        EXPECT_EQ(answers.asked[2], "promote:Name") << "a member is offered within its element's parent";
+        EXPECT_EQ(answers.asked[3].substr(0, answers.asked[3].find('|')), "Promote Parameter Group");
+        EXPECT_NE(answers.asked[3].find("as \"Out 2\"?"), std::string::npos) << answers.asked[3];
+        EXPECT_NE(answers.asked[4].find("Parameter \"Field 3\" is in the promoted group \"Field\""), std::string::npos);
+        editor.OnOK();
+    });
+    EXPECT_EQ(parameters()->find(u"Field 3"), nullptr) << "declined: deleted";
+    EXPECT_EQ(parameters()->find(u"Field 3 Name"), nullptr);
+    EXPECT_EQ(parameters()->find(u"Field 4"), nullptr) << "after the declined one: deleted without a question";
+    for (const char16_t* name : {u"Out", u"Out 1", u"Out 1 Name", u"Out 2", u"Out 2 Name"}) {
+        EXPECT_NE(protocol->find(name), nullptr) << narrow(kestrel::WideString(name));
+    }
+    EXPECT_EQ(valueOf(parameters(), u"Field 1 Name"), "$(Out 1 Name)");
+    EXPECT_EQ(valueOf(parameters(), u"Field 2 Name"), "$(Out 2 Name)") << "element 2 follows element 1";
+}
+
+TEST_F(InterfaceEditorTest, CancelPutsBackWhatAPromotionChangedOutsideTheNode) {
+    CopyStylePromotion copyStyle;
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    const std::string before = valueOf(parameters(), u"Rows");
+    // From the component's Parameters tab: the protocol took a copy at once.
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        ASSERT_TRUE(editor.Builder(kPageParameters)->Grid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QString(), true}});
+        editor.Builder(kPageParameters)->OnCommand(kPromote);
+        ASSERT_NE(protocol->find(u"Rows"), nullptr);
+        editor.OnCancel();
+    });
+    EXPECT_EQ(protocol->find(u"Rows"), nullptr) << "no parent parameter is left behind";
+    // From the protocol's Promote page: the inner component changed at once.
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        CPropPagePromote* page = editor.PromotePage();
+        editor.Sheet()->setCurrentWidget(page);
+        page->EnsureCreated();
+        ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QStringLiteral("Row Count"), true}});
+        page->OnCommand(CPropPagePromote::kPromote);
+        ASSERT_EQ(valueOf(parameters(), u"Rows"), "$(Row Count)");
+        editor.OnCancel();
+    });
+    EXPECT_EQ(valueOf(parameters(), u"Rows"), before);
+    // The protocol's own parameters came back with the node.
+    EXPECT_EQ(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr);
+    EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(InterfaceEditorTest, MovingAParameterOutOfAGroupThatAnInnerComponentPromotesToAsksFirst) {
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Group")->findAs(kestrel::iParameter::Tag()))->setType(VLT_GroupType);
+    openEditor(doc->GetRootNode(), 1, [&](CInterfaceEditor& editor) {
+        CPropPagePromote* page = editor.PromotePage();
+        editor.Sheet()->setCurrentWidget(page);
+        page->EnsureCreated();
+        ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Group")));
+        bool linked = false;
+        QTimer::singleShot(0, [&linked] {
+            if (auto* dialog = qobject_cast<CLinkParentParameterDlg*>(QApplication::activeModalWidget())) {
+                linked = true;
+                dialog->OnOK();
+            }
+        });
+        page->OnCommand(CPropPagePromote::kPromote);
+        ASSERT_TRUE(linked) << "linked promotion by default";
+        CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+        editor.Sheet()->setCurrentWidget(builder);
+        editor.show();
+        CInterfacePropertyGrid& grid = *builder->Grid();
+        ASSERT_EQ(ifaceTestText(grid.RowCaptions().join(',')), "Group,G1,G2");
+        const struct {
+            QMessageBox::StandardButton answer;
+            const char* rows;
+        } cases[] = {{QMessageBox::No, "Group,G1,G2"}, {QMessageBox::Yes, "G2,Group,G1"}};
+        for (const auto& c : cases) {
+            appframe::test::MessageBoxAnswers answers({{c.answer}});
+            RowDrag drag(grid, QStringLiteral("G2"));
+            drag.moveTo(drag.topEdgeOf(QStringLiteral("Group")));
+            drag.release(drag.topEdgeOf(QStringLiteral("Group")));
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_NE(answers.asked()[0].text.toStdString().find("contained in a group \"Group\""), std::string::npos);
+            EXPECT_EQ(ifaceTestText(grid.RowCaptions().join(',')), c.rows);
+        }
+        editor.OnCancel();
+    });
+}
+
+TEST_F(InterfaceEditorTest, ShiftHeldTakesTheStyleThePreferenceDoesNot) {
+    const struct {
+        bool copyPreferred;
+        const char* shown;
+    } cases[] = {{false, "promote-parameter"}, {true, "link"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copyPreferred ? "copy style preferred" : "linked preferred");
+        std::optional<CopyStylePromotion> copyStyle;
+        if (c.copyPreferred) {
+            copyStyle.emplace();
+        }
+        std::string shown;
+        openEditor(a, 1, [&](CInterfaceEditor& editor) {
+            editor.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+            CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+            ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Rows")));
+            QTest::keyPress(editor.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+            QTimer::singleShot(0, [&shown] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* link = qobject_cast<CLinkParentParameterDlg*>(modal)) {
+                    shown = "link";
+                    link->OnCancel();
+                } else if (auto* promote = qobject_cast<CPromoteParameterDlg*>(modal)) {
+                    shown = "promote-parameter";
+                    promote->OnCancel();
+                }
+            });
+            builder->OnCommand(kPromote);
+            QTest::keyRelease(editor.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+            editor.OnCancel();
+        });
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(InterfaceEditorTest, ASubprotocolsPromotePageOpensItsInsideBringsItForwardAndPromotesToIt) {
+    CopyStylePromotion copyStyle;
+    auto outer = newProtocol(u"Outer", VLT_ProtocolNode);
+    auto sub = newProtocol(u"Sub", u"SubProtocolNode");
+    sub->setLocalID(4);
+    auto inner = newComponent(u"Inner");
+    inner->setLocalID(7);
+    declare(inner.get(), u"Depth", 0);
+    static_cast<kestrel::iProtocolInfo*>(sub->findAs(kestrel::iProtocolInfo::Tag()))->addComponent(inner.get(), false);
+    static_cast<kestrel::iProtocolInfo*>(outer->findAs(kestrel::iProtocolInfo::Tag()))->addComponent(sub.get(), false);
+    area.show();
+    CWyvNetDoc* outerDoc = newDocument();
+    ASSERT_TRUE(outerDoc->SetProtocolNode(outer.get(), services.connection.get()));
+    outerDoc->GetView()->DrawProtocol(true, false);
+    auto* subNode = dynamic_cast<CProtocolNode*>(node(outerDoc, u"Sub"));
+    ASSERT_NE(subNode, nullptr);
+    QMdiSubWindow* before = area.activeSubWindow();
+    CInterfaceEditor editor(nullptr, *subNode, 1, false);
+    ASSERT_TRUE(editor.Create());
+    std::string tabTexts;
+    for (int i = 0; i < editor.Sheet()->count(); ++i) {
+        tabTexts += (i == 0 ? "" : ",") + ifaceTestText(editor.Sheet()->tabText(i));
+    }
+    EXPECT_EQ(tabTexts, "Help Text,Ports and Icon,Parameters,Runtime,Implementation,Promote");
+    CWyvNetDoc* inside = subNode->GetOpenSubprotocolDocument();
+    ASSERT_NE(inside, nullptr) << "the inside is opened for the page";
+    editor.show();
+    CPropPagePromote* page = editor.PromotePage();
+    editor.Sheet()->setCurrentWidget(page);
+    QApplication::processEvents();
+    EXPECT_EQ(page->ComponentText().toStdString(), "Inner");
+    CLinkNode* innerNode = node(inside, u"Inner");
+    ASSERT_NE(innerNode, nullptr);
+    EXPECT_EQ(innerNode->GetHighlight(), 1);
+    QMdiSubWindow* insideFrame = area.activeSubWindow();
+    ASSERT_NE(insideFrame, nullptr);
+    EXPECT_NE(insideFrame, before) << "the inside's window comes forward";
+    ASSERT_TRUE(page->ComponentGrid()->SelectCaption(QStringLiteral("Depth")));
+    {
+        PromotionAnswers answers({{QString(), true}});
+        page->OnCommand(CPropPagePromote::kPromote);
+    }
+    EXPECT_NE(subNode->GetParameters()->find(u"Depth"), nullptr);
+    EXPECT_EQ(valueOf(innerNode->GetParameters(), u"Depth"), "$(Depth)");
+    editor.Sheet()->setCurrentWidget(editor.Page(kPageParameters));
+    QApplication::processEvents();
+    EXPECT_EQ(area.activeSubWindow(), before) << "leaving the page brings the window before back";
+    editor.OnOK();
+    editor.ResetPromoteHighlights();
+    EXPECT_EQ(innerNode->GetHighlight(), 0);
+    editor.close();
+}
+
+TEST_F(InterfaceEditorTest, ARenameOnlyInLetterCaseKeepsTheMemberInItsGroup) {
+    auto shown = page(kModeParameters);
+    ASSERT_TRUE(shown->Grid()->SelectCaption(QStringLiteral("G1")));
+    bool asked = false;
+    answerDefineParameterDialog({QStringLiteral("g1"), QString(), true}, asked);
+    shown->OnCommand(kEdit);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(names(), "Rows,Group,g1,G2,Impl,RunToCompletion");
+    EXPECT_TRUE(groupOf(a->GetComponentInfo(), u"Group")->isMember(u"g1"));
+    grids::PropertyGridItem* row = shown->Grid()->findItem(QStringLiteral("g1"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(ifaceTestText(row->parentItem()->caption()), "Group");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTreeView>
 
 #include "appframe/MessageBox.h"
@@ -12,6 +13,7 @@
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
+#include "browser/ui/PropPagePromote.h"
 #include "browser/ui/PropPageResults.h"
 #include "browser/ui/PurposeDescriptionPage.h"
 #include "definitions/model/InterfaceEditorRules.h"
@@ -22,6 +24,8 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
+#include "grids/model/ParameterPromotion.h"
+#include "view/ui/WyvNetView.h"
 #include "diagram/GoText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ParameterReferences.h"
@@ -30,6 +34,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ImplementationOptions.h"
+#include "zqParser/ParameterCollection.h"
 
 namespace {
 
@@ -114,10 +119,21 @@ bool CInterfaceEditor::OnInitDialog() {
         writeResults(false);
         m_node.SerializeToArray(m_nodeSnapshot, false);
         m_node.SerializeToArray(m_implementationSnapshot, true);
+        if (CProtocolNode* parent = GetParentProtocolNode()) {
+            keepOutsideCopy(parent->GetParameters());
+        }
+        if (m_innerDoc != nullptr) {
+            kestrel::Array<CLinkNode*> inner;
+            m_innerDoc->GetLinkNodes(inner);
+            for (std::uint32_t i = 0; i < inner.getSize(); ++i) {
+                keepOutsideCopy(inner[i]->GetParameters());
+            }
+        }
         AddAnchor(IDOK, 3);
         AddAnchor(IDCANCEL, 3);
         AddAnchor(IDHELP, 3);
         AddAnchor(m_sheet, 12);
+        fitTabs();
         LoadWindowPos(kestrel::WideString(kEditorPosition));
         if (!m_selectName.isEmpty()) {
             if (CInterfaceBuilder* builder = Builder(ifacerules::SelectionPageOfContext(m_context))) {
@@ -139,8 +155,11 @@ void CInterfaceEditor::loadSheet() {
     m_helpPage = new CPurposeDescriptionPage(m_connection, help[1], help[2]);
     m_pages[ifacerules::kPageHelpText] = m_helpPage;
     CProtocolNode* parent = GetParentProtocolNode();
+    auto* protocol = dynamic_cast<CProtocolNode*>(&m_node);
+    const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* inner =
+        protocol != nullptr ? protocol->GetComponents() : nullptr;
     const std::vector<int> kept = ifacerules::EditorPages(m_node.GetWyvNetDoc() != nullptr, m_node.IsProtocolNodeClass(),
-                                                          false);
+                                                          inner != nullptr && inner->getSize() != 0);
     if (std::find(kept.begin(), kept.end(), int(ifacerules::kPagePortsAndIcon)) != kept.end()) {
         m_portsPage = new CPropPageDataTypes(m_node, m_iconManager);
         m_portsPage->Initialize(help[3], help[4], help[5], help[6], help[7], help[8]);
@@ -155,6 +174,13 @@ void CInterfaceEditor::loadSheet() {
         CLinkGridNode gridNode(m_node);
         m_resultsPage->Spec().LoadResultSpecFromNode(&gridNode);
         m_pages[ifacerules::kPageResults] = m_resultsPage;
+    }
+    if (std::find(kept.begin(), kept.end(), int(ifacerules::kPagePromote)) != kept.end()) {
+        m_promotePage = new CPropPagePromote(m_connection, m_node, m_collection);
+        m_innerDoc = openInnerDocument(*protocol);
+        m_promotePage->SetInnerDocument(m_innerDoc);
+        m_promotePage->SetRefreshPages([this] { RefreshInterfacePages(); });
+        m_pages[ifacerules::kPagePromote] = m_promotePage;
     }
     const struct {
         int page;
@@ -187,12 +213,67 @@ void CInterfaceEditor::loadSheet() {
     }
 }
 
+void CInterfaceEditor::fitTabs() {
+    // Up to eight tabs: the dialog is made wide enough to show every one of them.
+    const int needed = m_sheet->GetTabCtrl()->sizeHint().width() + width() - m_sheet->width() + 8;
+    if (needed > width()) {
+        resize(needed, height());
+    }
+    setMinimumWidth(std::max(minimumWidth(), needed));
+}
+
 void CInterfaceEditor::RefreshInterfacePages() {
     for (const int page : {ifacerules::kPageParameters, ifacerules::kPageRuntime, ifacerules::kPageImplementation}) {
         if (CInterfaceBuilder* builder = Builder(page); builder != nullptr && builder->HasWindow()) {
             builder->Grid()->LoadGrid();
             builder->UpdateButtons();
         }
+    }
+    if (m_promotePage != nullptr && m_promotePage->HasWindow()) {
+        m_promotePage->ReloadGrids();
+    }
+}
+
+CWyvNetDoc* CInterfaceEditor::openInnerDocument(CProtocolNode& protocol) {
+    CWyvNetDoc* holder = protocol.GetWyvNetDoc();
+    if (holder == nullptr) {
+        // The top-level protocol: its inside is the document it is the root of.
+        return protocol.GetOwner();
+    }
+    if (protocol.GetOpenSubprotocolDocument() == nullptr && !m_subprotocolOpen && holder->GetView() != nullptr) {
+        holder->GetView()->SetHookedNode(&protocol);
+        holder->GetView()->OpenSelectedSubProtocol(false);
+    }
+    return protocol.GetOpenSubprotocolDocument();
+}
+
+bool CInterfaceEditor::WritePromoted() {
+    return kestrel::guarded(kEditorClass, u"WritePromoted", [this] {
+        CInterfaceBuilder* parameters = Builder(ifacerules::kPageParameters);
+        if (parameters == nullptr || m_collection == nullptr) {
+            return false;
+        }
+        ifacepromo::Records records = parameters->Grid()->TakePendingPromotions();
+        if (CInterfaceBuilder* runtime = Builder(ifacerules::kPageRuntime)) {
+            for (ifacepromo::Record& record : runtime->Grid()->TakePendingPromotions()) {
+                records.push_back(std::move(record));
+            }
+        }
+        if (records.empty()) {
+            return false;
+        }
+        for (const ifacepromo::Record& record : records) {
+            if (kestrel::iProperty* child = m_collection->find(record.child.c_str())) {
+                ParameterUtil::UpdatePromotedParameter(child, record.value.c_str());
+            }
+        }
+        return true;
+    });
+}
+
+void CInterfaceEditor::ResetPromoteHighlights() {
+    if (m_promotePage != nullptr) {
+        m_promotePage->ResetComponentHighlights();
     }
 }
 
@@ -341,5 +422,24 @@ void CInterfaceEditor::OnOK() {
 
 void CInterfaceEditor::OnCancel() {
     SaveWindowPos(kestrel::WideString(kEditorPosition));
+    restoreOutsideCopies();
     EndDialog(IDCANCEL);
+}
+
+void CInterfaceEditor::keepOutsideCopy(kestrel::iPropertyCollection* collection) {
+    if (collection == nullptr || collection == m_collection) {
+        return;
+    }
+    kestrel::Ptr<CParameterCollection> copy(CParameterCollection::newInstance());
+    static_cast<kestrel::iPropertyCollection*>(copy.get())->assignFrom(collection, true);
+    m_outsideCopies.push_back(OutsideCopy{collection, copy});
+}
+
+void CInterfaceEditor::restoreOutsideCopies() {
+    kestrel::guardedCatch(kEditorClass, u"RestoreOutsideCopies", [this] {
+        for (const OutsideCopy& kept : m_outsideCopies) {
+            kept.target->assignFrom(static_cast<kestrel::iPropertyCollection*>(kept.copy.get()), true);
+        }
+        m_outsideCopies.clear();
+    });
 }

@@ -3,15 +3,18 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
 class CComponentIconMgr;
 class CInterfaceBuilder;
 class CPropPageDataTypes;
 class CPropPageIcons;
+class CPropPagePromote;
 class CPropPageResults;
 class CLinkNode;
 class CProtocolNode;
@@ -19,6 +22,8 @@ class CPropSheetResize;
 class CPurposeDescriptionPage;
 class CQNServerConnection;
 class CQN_PropertyPage;
+class CWyvNetDoc;
+class CParameterCollection;
 namespace kestrel {
 struct iPropertyCollection;
 }
@@ -48,8 +53,11 @@ public:
     const kestrel::Array<unsigned char>& GetImplementationSnapshot() const { return m_implementationSnapshot; }
     // The protocol node of the diagram that holds the node; none for a top-level protocol.
     CProtocolNode* GetParentProtocolNode() const;
-    // Promotion here is linked and written at once, so nothing is left to apply: always false.
-    bool WritePromoted() { return false; }
+    // After OK: the copy-style promotions of the Parameters and Runtime pages, kept pending while
+    // the editor was up, change their parameters now; false when there were none.
+    bool WritePromoted();
+    // After the dialog, either way: no inner component stays highlighted.
+    void ResetPromoteHighlights();
 
     // The reorder of the component's parameters to the rows of the three interface grids.
     void SyncParameterOrder();
@@ -64,6 +72,7 @@ public:
     CPropPageDataTypes* PortsPage() const { return m_portsPage; }
     CPropPageIcons* IconPage() const { return m_iconPage; }
     CPropPageResults* ResultsPage() const { return m_resultsPage; }
+    CPropPagePromote* PromotePage() const { return m_promotePage; }
 
     kestrel::WideString GetHelpTopic() const override;
     using CQuillonBaseDlg::DoHelp;
@@ -82,6 +91,14 @@ private:
     void writeResults(bool fromPage);
     bool verifyParameterNames();
     void activate(int page);
+    void fitTabs();
+    // Promotion changes parameters outside the node at once: the parent protocol's, and on the
+    // Promote page the inner components'. Copies are kept when the editor opens and put back after
+    // Cancel, as the opener puts the node back.
+    void keepOutsideCopy(kestrel::iPropertyCollection* collection);
+    void restoreOutsideCopies();
+    // The document that shows the protocol's inside, opened (hidden) when it is not open yet.
+    CWyvNetDoc* openInnerDocument(CProtocolNode& protocol);
 
     CQNServerConnection* m_connection;
     CLinkNode& m_node;
@@ -97,6 +114,13 @@ private:
     CPropPageDataTypes* m_portsPage = nullptr;
     CPropPageIcons* m_iconPage = nullptr;
     CPropPageResults* m_resultsPage = nullptr;
+    CPropPagePromote* m_promotePage = nullptr;
+    CWyvNetDoc* m_innerDoc = nullptr;
     CComponentIconMgr* m_iconManager = nullptr;
     std::map<int, CQN_PropertyPage*> m_pages;
+    struct OutsideCopy {
+        kestrel::Ptr<kestrel::iPropertyCollection> target;
+        kestrel::Ptr<CParameterCollection> copy;
+    };
+    std::vector<OutsideCopy> m_outsideCopies;
 };

@@ -185,7 +185,10 @@ grids::PropertyGridItem* CInterfacePropertyGrid::AddParameterItem(kestrel::iPara
             return nullptr;
         }
     }
-    const kestrel::WideString value = GridParameterServices().GetDisplayValue(m_connection, property, 1);
+    // A pending promotion shows on the row before the child takes it.
+    const int pending = ifacepromo::FindPromotionRecord(m_pending, kestrel::WideString(property->getName()));
+    const kestrel::WideString value = pending >= 0 ? m_pending[static_cast<std::size_t>(pending)].value
+                                                   : GridParameterServices().GetDisplayValue(m_connection, property, 1);
     auto row = std::make_unique<CPropertyGridItem>(appframe::toQString(property->getName()), appframe::toQString(value));
     if (interfaceSameType(parameter->getType(), VLT_PasswordType)) {
         row->setPasswordMask(QLatin1Char('*'));
@@ -705,65 +708,6 @@ void CInterfacePropertyGrid::UnAliasCurrentSelection() {
         const kestrel::WideString name(property->getName());
         collection->remove(name.c_str());
         collection->rename(target.c_str(), name.c_str());
-        LoadGrid();
-    });
-}
-
-bool CInterfacePropertyGrid::CanPromoteCurrentSelection() const {
-    bool can = false;
-    kestrel::guardedCatch(kInterfaceGridClass, u"CanPromoteCurrentSelection", [&] {
-        kestrel::iProperty* property = SelectedProperty();
-        kestrel::iParameter* parameter = interfaceParameterOf(property);
-        if (m_parentCollection.get() == nullptr || parameter == nullptr) {
-            return;
-        }
-        can = !ParameterUtil::isParameterPromoted(parameter, nullptr, m_parentCollection.get()) &&
-              !CParameterUtils::isLinkType(parameter) &&
-              CImplementationOptions::HasParameterOption(property->getName(), 2 | 16) == 0;
-    });
-    return can;
-}
-
-void CInterfacePropertyGrid::PromoteCurrentSelection() {
-    interfaceCommand(u"PromoteCurrentSelection", [&] {
-        kestrel::iProperty* property = SelectedProperty();
-        kestrel::iParameter* parameter = interfaceParameterOf(property);
-        if (m_parentCollection.get() == nullptr || m_parent.get() == nullptr || parameter == nullptr) {
-            return;
-        }
-        auto* members = interfaceGroupOf(property);
-        CParentLinkChoices choices;
-        choices.SetState(kestrel::WideString(u""), m_parent.get());
-        CLinkParentParameterDlg dialog(kestrel::WideString(property->getName()), choices.GetCandidates(),
-                                       members != nullptr && members->getMembersSize() != 0, this);
-        dialog.SetInitializeUsing(false);
-        dialog.SetGroupPromotionAllowed(
-            !ParameterUtil::ContainsPromotedDescendent(parameter, GetPropertyCollection(), m_parentCollection.get()));
-        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
-            return;
-        }
-        auto* enclosing = static_cast<kestrel::iProtocolInfo*>(m_parent->findAs(kestrel::iProtocolInfo::Tag()));
-        ParameterUtil::PromoteAsLink(parameter, dialog.GetName().c_str(), dialog.GetPromoteEntireGroup(), m_component.get(),
-                                     enclosing);
-        LoadGrid();
-    });
-}
-
-bool CInterfacePropertyGrid::CanUnPromoteCurrentSelection() const {
-    if (m_parentCollection.get() == nullptr) {
-        return false;
-    }
-    return ParameterUtil::IsParameterLinkPromoted(interfaceParameterOf(SelectedProperty()));
-}
-
-void CInterfacePropertyGrid::UnPromoteCurrentSelection() {
-    interfaceCommand(u"UnPromoteCurrentSelection", [&] {
-        kestrel::iProperty* property = SelectedProperty();
-        if (!CanUnPromoteCurrentSelection() || property == nullptr || m_parent.get() == nullptr) {
-            return;
-        }
-        auto* enclosing = static_cast<kestrel::iProtocolInfo*>(m_parent->findAs(kestrel::iProtocolInfo::Tag()));
-        ParameterUtil::UnpromoteLink(property, m_component.get(), enclosing);
         LoadGrid();
     });
 }

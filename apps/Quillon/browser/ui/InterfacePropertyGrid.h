@@ -7,6 +7,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QStringList>
 
+#include "definitions/model/PromotionRecords.h"
 #include "grids/ui/PropertyGridBase.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -39,6 +40,10 @@ public:
     void SetRuntimeGrid(bool on) { m_runtimeGrid = on; }
     bool IsImplementationGrid() const { return m_implementationGrid; }
     bool IsRuntimeGrid() const { return m_runtimeGrid; }
+    // A grid of the Promote page: copy-style promotion changes the child at once, as on the
+    // Implementation tab.
+    void SetPromotePageGrid(bool on) { m_promotePageGrid = on; }
+    bool IsPromotePageGrid() const { return m_promotePageGrid; }
     bool IsInterfaceGrid() const override { return true; }
     // Set while the editor expands every row to read their order: expanding then records nothing.
     void SetSuspendExpandRecording(bool on) { m_suspendExpandRecording = on; }
@@ -75,13 +80,36 @@ public:
     // Remove Alias: the implementation parameter takes back the parameter its value names.
     bool CanUnAliasCurrentSelection() const;
     void UnAliasCurrentSelection();
-    // Promotion to the parent protocol as a link, through the parent-parameter dialog: not for a
-    // promoted or linked parameter, nor an error-handling or runtime one.
+    // Promotion to the parent protocol: not for a promoted or linked parameter, nor an
+    // error-handling or runtime one. As a link through the parent-parameter dialog, or, when the
+    // "UseOldStylePromote" preference differs from Shift held, in copy style: the child's
+    // definition is copied to the parent through the promote-parameter dialog, a group's or a
+    // series' members follow one by one.
     bool CanPromoteCurrentSelection() const;
     void PromoteCurrentSelection();
-    // A parameter promoted as a link becomes an ordinary parameter again.
+    // Either kind of promotion undone; a copied parent parameter that nothing else uses goes.
     bool CanUnPromoteCurrentSelection() const;
     void UnPromoteCurrentSelection();
+
+    // ---- Copy-style promotion (InterfacePropertyGridPromote.cpp). On the Parameters and Runtime
+    // tabs the child is changed only after the editor's OK (the pending records; its row shows the
+    // promoted value at once); on the Implementation tab and the Promote page at once (the applied
+    // records).
+    bool IsPromoted(kestrel::iProperty* property) const;
+    bool CanUnpromote(const QString& caption) const;
+    // One row through the promote-parameter dialog; false when nothing was promoted.
+    bool Promote(const QString& caption);
+    // The script warning for the dialog's mode; false when the user declines.
+    bool ConfirmPromotion(kestrel::iProperty* property, const QString& caption, int mode);
+    void UpdateParameter(const kestrel::WideString& childName, const kestrel::WideString& parentName, bool copyValue);
+    kestrel::iProperty* FindPromotedToParam(kestrel::iProperty* property) const;
+    kestrel::iProperty* FindPromotedToGroupParent(const kestrel::WideString& name, bool recursive) const;
+    bool IsMemberInPromotedSeries(const kestrel::WideString& caption, int& index, kestrel::WideString& parentRoot,
+                                  kestrel::WideString& proposedName) const;
+    const ifacepromo::Records& PendingPromotions() const { return m_pending; }
+    const ifacepromo::Records& AppliedPromotions() const { return m_applied; }
+    // Hands over the pending records (the Runtime grid's go to the Parameters grid's).
+    ifacepromo::Records TakePendingPromotions();
 
     // The define-parameter dialog on the parameter of the collection; its result code.
     virtual int ShowaddEditWizard(kestrel::iPropertyCollection* collection, kestrel::iProperty* property, bool addMode);
@@ -104,6 +132,20 @@ public:
 
 private:
     void ToggleRowImpl(grids::PropertyGridItem* row);
+    bool promoteAsLink(kestrel::iProperty* property);
+    void promoteCopyStyle(kestrel::iProperty* property);
+    // The captions of the rows that follow a promoted or unpromoted group, depth first.
+    QStringList followingRows(kestrel::iProperty* property) const;
+    bool processSubsequentSeries(const QString& caption, int& declinedIndex, kestrel::Array<kestrel::WideString>& handled);
+    void promoteSeries(const kestrel::WideString& root, int index, const kestrel::WideString& parentRoot);
+    void deleteSeries(const kestrel::WideString& name, kestrel::Array<kestrel::WideString>& handled);
+    void updateDupedPromotedParameters(kestrel::iProperty* parent, kestrel::iProperty* child,
+                                       const kestrel::WideString& parentRoot, const kestrel::WideString& childRoot,
+                                       bool parentExisted);
+    bool promotionStatusInSeries(const kestrel::WideString& childRoot, const kestrel::WideString& member,
+                                 const kestrel::WideString& parentRoot, kestrel::WideString& parentMember) const;
+    void unpromoteRow(const QString& caption, kestrel::WideString& parentName);
+    void unpromoteCopy(kestrel::iProperty* property, kestrel::WideString& parentName);
     void showDropMark(grids::PropertyGridItem* dragged, QPoint point);
     // The first group of the parameter, then that group's first group, and so on.
     QStringList groupsOutward(const QString& name) const;
@@ -115,5 +157,8 @@ private:
     bool m_implementationGrid = false;
     bool m_runtimeGrid = false;
     bool m_suspendExpandRecording = false;
+    bool m_promotePageGrid = false;
     std::function<void()> m_orderSync;
+    ifacepromo::Records m_pending;
+    ifacepromo::Records m_applied;
 };

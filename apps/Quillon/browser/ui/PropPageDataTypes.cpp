@@ -14,6 +14,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "browser/ui/MultiImageStatic.h"
 #include "browser/ui/PropPageIcons.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "connection/model/ConnectionDataSource.h"
@@ -129,6 +130,10 @@ void CPropPageDataTypes::loadIcons() {
         return;
     }
     m_iconKnown = iconpages::FillIconCombo(*m_icons, *m_iconManager, m_node);
+    m_preview = iconpages::MakeIconPreview(*m_icons, this);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
+        column->insertWidget(column->indexOf(m_icons) + 1, m_preview);
+    }
     // An icon the list does not hold stays until the user picks another.
     connect(m_icons, &QComboBox::currentIndexChanged, this, [this] { m_iconKnown = true; });
 }

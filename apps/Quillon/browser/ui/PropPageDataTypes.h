@@ -8,6 +8,7 @@
 
 class CComponentIconMgr;
 class CLinkNode;
+class CMultiImageStatic;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -47,6 +48,7 @@ public:
     QPushButton* TypesButton(int port) const;
     QLineEdit* CommentEdit(int port) const;
     QComboBox* IconCombo() const { return m_icons; }
+    CMultiImageStatic* Preview() const { return m_preview; }
     // The choices of the data type dialogs (read once per process; "Generic" without a server).
     static const Texts& TypeChoices();
 
@@ -77,5 +79,6 @@ private:
     CComponentIconMgr* m_iconManager;
     PortState m_ports[3];
     QComboBox* m_icons = nullptr;
+    CMultiImageStatic* m_preview = nullptr;
     bool m_iconKnown = false;
 };

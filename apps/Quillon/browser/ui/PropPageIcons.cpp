@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appframe/Text.h"
+#include "browser/ui/MultiImageStatic.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "nodes/ui/LinkNode.h"
@@ -42,6 +43,24 @@ bool FillIconCombo(QComboBox& combo, CComponentIconMgr& icons, const CLinkNode& 
     }
     combo.setCurrentIndex(names.empty() ? -1 : selected);
     return known;
+}
+
+CMultiImageStatic* MakeIconPreview(QComboBox& combo, QWidget* parent) {
+    auto* preview = new CMultiImageStatic(parent);
+    preview->setFixedSize(60, 52);
+    preview->setAccessibleName(QStringLiteral("Icon preview"));
+    constexpr long kUnknownIcon = 204;
+    for (int i = 0; i < combo.count(); ++i) {
+        const long id = combo.itemData(i).toInt();
+        if (!preview->AddPngImage(QString(), id)) {
+            preview->AddPngImage(QString(), kUnknownIcon);
+        }
+    }
+    preview->SetCurrentImage(combo.currentIndex());
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, preview, [preview](int index) {
+        preview->SetCurrentImage(index);
+    });
+    return preview;
 }
 
 bool SelectedIconName(const QComboBox& combo, CComponentIconMgr& icons, kestrel::WideString& name) {
@@ -77,6 +96,8 @@ void CPropPageIcons::OnInitDialog() {
         if (m_iconManager != nullptr) {
             m_iconKnown = iconpages::FillIconCombo(*m_icons, *m_iconManager, m_node);
         }
+        m_preview = iconpages::MakeIconPreview(*m_icons, this);
+        layout->insertWidget(layout->indexOf(m_description), m_preview);
         updateIconDescription();
         connect(m_icons, &QComboBox::currentIndexChanged, this, [this] {
             m_iconKnown = true;

@@ -7,6 +7,7 @@
 
 class CComponentIconMgr;
 class CLinkNode;
+class CMultiImageStatic;
 class QComboBox;
 class QLabel;
 
@@ -16,6 +17,9 @@ namespace iconpages {
 // sorted by character codes, each listed by its text (ifacerules::GetIconText) with its resource id
 // as data, and selects the node's icon (else the first). True when the node's icon was listed.
 bool FillIconCombo(QComboBox& combo, CComponentIconMgr& icons, const CLinkNode& node);
+// The 60 x 52 preview of the combo's icons: one image per item, in the same order (an icon whose
+// image cannot be read shows the unknown icon's), showing the selection and following it.
+CMultiImageStatic* MakeIconPreview(QComboBox& combo, QWidget* parent);
 // The icon name of the combo's selection; false without a selection or for an unknown id.
 bool SelectedIconName(const QComboBox& combo, CComponentIconMgr& icons, kestrel::WideString& name);
 
@@ -31,6 +35,7 @@ public:
     // False while the page has no controls, or while an icon the list does not hold is kept.
     bool GetSelectedIconName(kestrel::WideString& name) const;
     QComboBox* IconCombo() const { return m_icons; }
+    CMultiImageStatic* Preview() const { return m_preview; }
     QString DescriptionText() const;
 
     kestrel::WideString GetHelpTopic() const override;
@@ -46,5 +51,6 @@ private:
     CComponentIconMgr* m_iconManager;
     QComboBox* m_icons = nullptr;
     QLabel* m_description = nullptr;
+    CMultiImageStatic* m_preview = nullptr;
     bool m_iconKnown = false;
 };

@@ -576,6 +576,11 @@ void CWyvNetApp::makeDocumentTemplates() {
             editor.SetSelectName(select);
             editor.SetIconManager(&GetIconManager());
             answer.accepted = editor.DoModal() == CQuillonBaseDlg::IDOK;
+            if (answer.accepted) {
+                // Pending promotions change the node now, so that the comparison sees them.
+                editor.WritePromoted();
+            }
+            editor.ResetPromoteHighlights();
             answer.before = editor.GetNodeSnapshot();
         }
         settle(answer);
