@@ -138,6 +138,18 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkReglist(); });
         m_list->installEventFilter(this);
         connect(static_cast<QPushButton*>(m_up), &QPushButton::clicked, this, [this] { OnUponlevel(); });
+        // The folder is browsed: its edit only holds the path. The look-in combo shows it, except
+        // for a template, which stays in the templates folder shown in the edit.
+        m_folder->setReadOnly(true);
+        if ((m_config.flags & savedialog::Template) == 0) {
+            m_lookIn = new CComboPathLookIn(this, this);
+            SetDialogItemId(m_lookIn, IDC_LOOK_IN);
+            m_lookIn->Init();
+            if (auto* label = qobject_cast<QLabel*>(labelOf(this, m_folder))) {
+                label->setBuddy(m_lookIn);
+            }
+            m_folder->setVisible(false);
+        }
     }
     m_name = addSaveRow(this, QStringLiteral("&Name:"));
     SetDialogItemId(m_name, IDC_NAME);
@@ -204,10 +216,11 @@ void CSaveComponentDLG::RepositionControls() {
             continue;
         }
         if (row.control == m_folder && m_list != nullptr) {
-            if (QWidget* label = labelOf(this, m_folder)) {
+            QWidget* path = m_lookIn != nullptr ? static_cast<QWidget*>(m_lookIn) : m_folder;
+            if (QWidget* label = labelOf(this, path)) {
                 label->setGeometry(DluRect(7, y + 2, 62, 9));
             }
-            m_folder->setGeometry(DluRect(70, y, 160, 14));
+            path->setGeometry(DluRect(70, y, 160, 14));
             m_list->setGeometry(DluRect(7, y + 18, 223, 80));
             y += kRowStep + 82;
             continue;
@@ -284,6 +297,8 @@ bool CSaveComponentDLG::OnInitDialog() {
     m_folder->setText(appframe::toQString(folder));
     m_name->setText(appframe::toQString(name));
     if (m_list != nullptr) {
+        InitOtherUsers();
+        InitPathLookIn(folder);
         LoadList(folder);
     }
     m_summary->setText(appframe::toQString(m_fullSummary));
@@ -429,13 +444,13 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
     const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
     const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
     if (path.isEmpty()) {
-        for (const kestrel::WideString& root : savedialog::RootNames(user, {})) {
+        for (const kestrel::WideString& root : savedialog::RootNames(user, m_otherUsers)) {
             m_rows.push_back(nullptr);
             m_list->addItem(new QListWidgetItem(folderIcon, appframe::toQString(root)));
         }
     } else {
         std::vector<const ComponentDefStruct*> children;
-        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), path, children);
+        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), m_connection, path, children);
         for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
             m_rows.push_back(item);
             m_list->addItem(new QListWidgetItem(item->isFolder ? folderIcon : itemIcon, appframe::toQString(item->name)));
@@ -444,10 +459,69 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
     m_list->setUpdatesEnabled(true);
 }
 
+// A move or copy by an administrator also offers the other users' folders, browsed in the explorer's
+// servers' tree.
+void CSaveComponentDLG::InitOtherUsers() {
+    m_otherUsers.clear();
+    if ((m_config.flags & (savedialog::CopyAcrossServers | savedialog::MultiServer)) == 0 || m_connection == nullptr ||
+        !m_connection->IsAdminMode() || !databaseFolders()->HasServersTree()) {
+        return;
+    }
+    // A failed request is reported; the dialog goes on with the user's own roots.
+    shellui::catchForUI(CClientErrorReport::Get(), u"CSaveComponentDLG", u"InitPath", [this] {
+        CQNServerConnection::Texts users;
+        m_connection->GetAllViewableUsers(users);
+        for (std::uint32_t i = 1; i < users.getSize(); ++i) {
+            m_otherUsers.push_back(users[i]);
+        }
+    });
+}
+
+void CSaveComponentDLG::InitPathLookIn(const kestrel::WideString& folder) {
+    if (m_lookIn == nullptr) {
+        return;
+    }
+    const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    std::vector<CPathLookInList::Folder> roots;
+    for (const kestrel::WideString& root : savedialog::RootNames(user, m_otherUsers)) {
+        roots.push_back(CPathLookInList::Folder{root, kestrel::WideString(u"")});
+    }
+    m_lookIn->SetTopLevelDirs(std::move(roots));
+    m_lookIn->Load(folder);
+    if (folder.isEmpty()) {
+        m_lookIn->SetCurSel();
+    }
+}
+
+void CSaveComponentDLG::BrowseTo(const kestrel::WideString& folder) {
+    m_folder->setText(appframe::toQString(folder));
+    LoadList(folder);
+    if (m_lookIn != nullptr) {
+        m_lookIn->Load(folder);
+    }
+}
+
+void CSaveComponentDLG::OnLookInSelChange(const kestrel::WideString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    m_folder->setText(appframe::toQString(path));
+    LoadList(path);
+    UpdateButtonStates();
+}
+
 void CSaveComponentDLG::OnClickReglist() {
     const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || m_rows[static_cast<std::size_t>(row)] == nullptr ||
-        m_rows[static_cast<std::size_t>(row)]->isFolder) {
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+        return;
+    }
+    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)];
+    if (item == nullptr || item->isFolder) {
+        // A folder row only brings the look-in combo along: to the row at the top level.
+        const kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+        if (m_lookIn != nullptr) {
+            m_lookIn->Load(folder.isEmpty() ? appframe::toWideString(m_list->item(row)->text()) : folder);
+        }
         return;
     }
     m_name->setText(appframe::toQString(m_rows[static_cast<std::size_t>(row)]->name));
@@ -506,8 +580,7 @@ void CSaveComponentDLG::OnDblclkReglist() {
         } else {
             folder = item->path;
         }
-        m_folder->setText(appframe::toQString(folder));
-        LoadList(folder);
+        BrowseTo(folder);
         return;
     }
     m_name->setText(appframe::toQString(item->name));
@@ -527,6 +600,9 @@ void CSaveComponentDLG::OnUponlevel() {
     }
     m_folder->setText(appframe::toQString(parent));
     LoadList(parent);
+    if (m_lookIn != nullptr) {
+        m_lookIn->MoveUp();
+    }
     if (parent.isEmpty()) {
         // Back at the top: the folder just left is selected.
         for (int i = 0; i < m_list->count(); ++i) {

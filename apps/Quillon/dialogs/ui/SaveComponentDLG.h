@@ -8,6 +8,8 @@
 #include "connection/model/ProtocolSaveServices.h"
 #include "dialogs/model/SaveDialogBrowsing.h"
 #include "dialogs/model/SaveDialogModes.h"
+#include "dialogs/controls/model/PathLookInList.h"
+#include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/BaseString.h"
 
@@ -19,11 +21,12 @@ class QListWidget;
 class QListWidgetItem;
 
 // The folder is typed as a database path or, where the explorer's trees are installed, browsed in
-// the folder list (the look-in combo and the other servers are not offered here). The configuration's flags choose the rows shown and the help
+// the folder list under the look-in combo; an administrator's move or copy also lists the other
+// users' folders at the top (other servers are not offered here). The configuration's flags choose the rows shown and the help
 // topic; the rows left close up. In save mode the summary, the version comment and, with the
 // package flag, the package row are offered; the owner-access box when flag 2 asks for it. After
 // IDOK the caller reads the answer.
-class CSaveComponentDLG : public CQuillonBaseDlg {
+class CSaveComponentDLG : public CQuillonBaseDlg, private iPathLookInOwner {
     Q_OBJECT
 
 public:
@@ -37,6 +40,7 @@ public:
     static constexpr int IDC_PACKAGE_BOX = 2081;
     static constexpr int IDC_PACKAGE_LIST = 2079;
     static constexpr int IDC_FOLDER_LIST = 1018;
+    static constexpr int IDC_LOOK_IN = 2049;
     static constexpr int IDC_UP = 1004;
     static constexpr int IDC_NEW_FOLDER = 1007;
     static constexpr int IDC_COMMENT_EDITOR = 2050;
@@ -98,6 +102,13 @@ private:
     void OnChangeSaveToPackage();
     void UpdateButtonStates();
     void LoadList(const kestrel::WideString& folder);
+    void InitOtherUsers();
+    // The look-in combo's top level and chain for the folder path (none: its first entry).
+    void InitPathLookIn(const kestrel::WideString& folder);
+    // The folder becomes the browsed one: its rows listed, the look-in combo following.
+    void BrowseTo(const kestrel::WideString& folder);
+    // ---- iPathLookInOwner: a folder chosen in the look-in combo is browsed.
+    void OnLookInSelChange(const kestrel::WideString& path) override;
     void OnClickReglist();
     void OnDblclkReglist();
     void OnUponlevel();
@@ -122,6 +133,7 @@ private:
     QCheckBox* m_ownerAccess;
     QLineEdit* m_linkText;
     QListWidget* m_list = nullptr;
+    CComboPathLookIn* m_lookIn = nullptr;  // with the folder list, outside template mode
     QWidget* m_up = nullptr;
     QWidget* m_newFolder = nullptr;
     QListWidgetItem* m_newRow = nullptr;
@@ -135,6 +147,7 @@ private:
     kestrel::WideString m_description{u""};
     QWidget* m_helpTextEditor = nullptr;
     std::vector<savedialog::Package> m_packages;
+    std::vector<kestrel::WideString> m_otherUsers;  // the top level's other users' folders
     savedialog::ButtonStates m_buttons;
     SaveDialogAnswer m_answer;
 };

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kProtocolsPane = 1;
 constexpr int kAllPane = 3;
+constexpr int kServersPane = 4;
 
 // The path as the explorer's records spell it: "\" between the parts (documents name their
 // database paths with "/").
@@ -26,13 +27,14 @@ kestrel::WideString explorerPathOf(const kestrel::WideString& path) {
 
 // The folder's node in the tree, the folders on the way read from the server first when the
 // explorer has not opened them yet; null when the tree has no such folder.
-ExplorerTreeNode* openedFolderOf(CExplorerTreeModel& tree, const kestrel::WideString& folder) {
+ExplorerTreeNode* openedFolderOf(CExplorerTreeModel& tree, const kestrel::WideString& folder,
+                                 CQNServerConnection* connection = nullptr) {
     const std::u16string text(folder.c_str() != nullptr ? folder.c_str() : u"");
     ExplorerTreeNode* node = nullptr;
     std::size_t end = text.find(u'\\');
     for (;;) {
         const kestrel::WideString prefix(text.substr(0, end).c_str());
-        node = tree.findItemPath(prefix, nullptr, CExplorerTreeModel::FoldersOnly);
+        node = tree.findItemPath(prefix, connection, CExplorerTreeModel::FoldersOnly);
         if (node == nullptr || end == std::u16string::npos) {
             return node;
         }
@@ -45,7 +47,7 @@ ExplorerTreeNode* openedFolderOf(CExplorerTreeModel& tree, const kestrel::WideSt
 }  // namespace
 
 CExplorerTreeModel* CExplorerDatabaseFolders::treeOf(int pane) const {
-    if (pane < 0 || pane > kAllPane) {
+    if (pane < 0 || pane > kServersPane) {
         return nullptr;
     }
     auto* explorer = dynamic_cast<CExplorerPane*>(m_frame.GetExplorerPane(pane));
@@ -84,11 +86,14 @@ const ComponentDefStruct* CExplorerDatabaseFolders::FindItemPathByGuid(const kes
     return m_frame.ExplorerFindItemPathByGuid(guid.c_str(), false, false);
 }
 
-bool CExplorerDatabaseFolders::GetChildren(int pane, const kestrel::WideString& folder,
+bool CExplorerDatabaseFolders::HasServersTree() { return treeOf(kServersPane) != nullptr; }
+
+bool CExplorerDatabaseFolders::GetChildren(int pane, CQNServerConnection* connection, const kestrel::WideString& folder,
                                            std::vector<const ComponentDefStruct*>& items) {
     items.clear();
     CExplorerTreeModel* tree = treeOf(pane);
-    ExplorerTreeNode* node = tree != nullptr ? openedFolderOf(*tree, explorerPathOf(folder)) : nullptr;
+    ExplorerTreeNode* node = tree != nullptr ? openedFolderOf(*tree, explorerPathOf(folder), pane == kServersPane ? connection : nullptr)
+                                             : nullptr;
     std::vector<ComponentDefStruct*> records;
     if (node == nullptr || !tree->GetChildren(node, records)) {
         return false;
@@ -154,7 +159,7 @@ const ComponentDefStruct* CExplorerDatabaseFolders::FindItem(const char16_t* pat
 void CExplorerDatabaseFolders::GetChildren(const char16_t* path, kestrel::Array<const ComponentDefStruct*>& items) {
     items.resize(0);
     std::vector<const ComponentDefStruct*> children;
-    if (GetChildren(kProtocolsPane, kestrel::WideString(path), children)) {
+    if (GetChildren(kProtocolsPane, nullptr, kestrel::WideString(path), children)) {
         for (const ComponentDefStruct* child : children) {
             items.add(child);
         }
