@@ -13,6 +13,7 @@
 #include "dialogs/model/SaveComponentRules.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
 #include "core/model/UserPreferences.h"
 #include "appframe/MessageBox.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -105,7 +106,24 @@ void CSaveComponentDLG::SetHelpTextEditor(HelpTextEditor editor) { helpTextEdito
 void CSaveComponentDLG::SetDatabaseFolders(savedialog::iDatabaseFolders* folders) { databaseFolders() = folders; }
 
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
-    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config), m_buttons(config.flags) {
+    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_source(connection), m_config(config),
+      m_buttons(config.flags) {
+    if (databaseFolders() != nullptr) {
+        std::vector<int> states;
+        CQNServerList& servers = CQNServerList::GetInstance();
+        for (std::uint32_t i = 1; i < servers.GetCount(); ++i) {
+            states.push_back(servers.GetServerConnection(static_cast<int>(i))->GetState());
+        }
+        m_otherServer = savedialog::OffersOtherServers(m_config.flags, databaseFolders()->HasServersTree(), states);
+    }
+    auto* serverLabel = new QLabel(QStringLiteral("Server:"), this);
+    m_serverLabel = serverLabel;
+    m_serverList = new QComboBox(this);
+    SetDialogItemId(m_serverList, IDC_SERVER_LIST);
+    serverLabel->setBuddy(m_serverList);
+    connect(m_serverList, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelchangeServerList(index); });
+    m_serverText = new QLabel(this);
+    SetDialogItemId(m_serverText, IDC_SERVER_TEXT);
     m_folder = addSaveRow(this, QStringLiteral("&Path:"));
     SetDialogItemId(m_folder, IDC_FOLDER);
     if (databaseFolders() != nullptr) {
@@ -195,13 +213,14 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
 // The rows the mode shows, top down, closed up: the folder, the name or the link text, the summary
 // and the version comment, the package, the owner-access box.
 void CSaveComponentDLG::RepositionControls() {
-    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, m_otherServer);
     const bool link = IsLinkChooser();
     struct Row {
         QWidget* control;
         bool shown;
     };
     const Row rows[] = {
+        {m_serverList, layout.serverLabel},
         {m_folder, true},
         {m_name, layout.nameRows},
         {m_linkText, link},
@@ -213,6 +232,13 @@ void CSaveComponentDLG::RepositionControls() {
     int y = kRowTop;
     for (const Row& row : rows) {
         if (!row.shown) {
+            continue;
+        }
+        if (row.control == m_serverList) {
+            m_serverLabel->setGeometry(DluRect(7, y + 2, 62, 9));
+            m_serverList->setGeometry(DluRect(70, y, 160, 14));
+            m_serverText->setGeometry(DluRect(70, y + 2, 160, 9));
+            y += kRowStep;
             continue;
         }
         if (row.control == m_folder && m_list != nullptr) {
@@ -250,8 +276,11 @@ void CSaveComponentDLG::RepositionControls() {
 }
 
 void CSaveComponentDLG::InitControls() {
-    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, m_otherServer);
     const bool link = IsLinkChooser();
+    m_serverLabel->setVisible(layout.serverLabel);
+    m_serverList->setVisible(layout.serverList);
+    m_serverText->setVisible(layout.serverText);
     showWithLabel(this, m_name, layout.nameRows);
     showWithLabel(this, m_linkText, link);
     showWithLabel(this, m_summary, layout.summaryRows && !link);
@@ -275,31 +304,9 @@ bool CSaveComponentDLG::OnInitDialog() {
     if ((m_config.flags & (savedialog::SelectExisting | savedialog::ChooseFolder)) != 0 && m_list != nullptr) {
         m_name->setReadOnly(true);
     }
-    kestrel::WideString folder;
-    kestrel::WideString name;
-    const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
-    if (databaseFolders() != nullptr) {
-        const auto guid = m_config.texts.find(0);
-        const kestrel::WideString given =
-            (m_config.flags & savedialog::LinkText) != 0 ? m_config.initialName : savedialog::CleanedPath(m_config.initialName);
-        const savedialog::Location at = savedialog::InitialLocation(
-            given, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
-            userName, *databaseFolders());
-        folder = at.folder;
-        name = at.name;
-    } else {
-        splitSavePath(m_config.initialName, folder, name);
-        // A name without a folder starts in the user's own folder.
-        if (folder.isEmpty()) {
-            folder = userName;
-        }
-    }
-    m_folder->setText(appframe::toQString(folder));
-    m_name->setText(appframe::toQString(name));
-    if (m_list != nullptr) {
-        InitOtherUsers();
-        InitPathLookIn(folder);
-        LoadList(folder);
+    InitPath();
+    if (m_otherServer) {
+        LoadServers();
     }
     m_summary->setText(appframe::toQString(m_fullSummary));
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
@@ -357,7 +364,7 @@ void CSaveComponentDLG::UpdateButtonStates() {
     const savedialog::ButtonView view =
         m_buttons.Update(folder, savedialog::IsTemplatesRoot(folder), m_packageBox->isChecked(), m_packageList->isEnabled(),
                          m_packageList->currentIndex(), static_cast<int>(m_packages.size()));
-    const bool details = savedialog::LayoutOf(m_config.flags, false).summaryRows && !IsLinkChooser();
+    const bool details = savedialog::LayoutOf(m_config.flags, m_otherServer).summaryRows && !IsLinkChooser();
     if ((m_config.flags & savedialog::AllowPackage) != 0) {
         m_packageBox->setEnabled(view.packageBoxEnabled);
         m_packageBox->setChecked(view.packageBoxChecked);
@@ -386,7 +393,8 @@ void CSaveComponentDLG::UpdateButtonStates() {
 }
 
 kestrel::WideString CSaveComponentDLG::GetHelpTopic() const {
-    return kestrel::WideString(savedialog::HelpTopicOf(m_config.flags, false));
+    return kestrel::WideString(savedialog::HelpTopicOf(
+        m_config.flags, m_source != nullptr && m_connection != nullptr && m_source != m_connection));
 }
 
 kestrel::WideString CSaveComponentDLG::GetPathName() const { return m_answer.pathName; }
@@ -409,6 +417,7 @@ void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kes
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
     m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
+    m_pathOnly = CSaveComponentRules::PathOnly(folder);
     m_answer.ownerAccessOnly = (m_config.flags & FlagShowOwnerAccess) != 0 ? m_ownerAccess->isChecked()
                                                                            : (m_config.flags & FlagOwnerAccessOnly) != 0;
     m_answer.purpose = m_fullSummary;
@@ -450,13 +459,101 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
         }
     } else {
         std::vector<const ComponentDefStruct*> children;
-        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), m_connection, path, children);
+        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, OnPrimaryServer()), m_connection, path, children);
         for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
             m_rows.push_back(item);
             m_list->addItem(new QListWidgetItem(item->isFolder ? folderIcon : itemIcon, appframe::toQString(item->name)));
         }
     }
     m_list->setUpdatesEnabled(true);
+}
+
+void CSaveComponentDLG::InitPath() {
+    kestrel::WideString folder;
+    kestrel::WideString name;
+    const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    if (databaseFolders() != nullptr) {
+        const auto guid = m_config.texts.find(0);
+        kestrel::WideString given =
+            (m_config.flags & savedialog::LinkText) != 0 ? m_config.initialName : savedialog::CleanedPath(m_config.initialName);
+        // The item's path names nothing on another server than the primary one.
+        if ((m_config.flags & (savedialog::SaveDetails | savedialog::CopyAcrossServers | savedialog::MultiServer)) != 0 &&
+            !OnPrimaryServer()) {
+            given = u"";
+        }
+        const savedialog::Location at = savedialog::InitialLocation(
+            given, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
+            userName, *databaseFolders());
+        folder = at.folder;
+        name = at.name;
+    } else {
+        splitSavePath(m_config.initialName, folder, name);
+        // A name without a folder starts in the user's own folder.
+        if (folder.isEmpty()) {
+            folder = userName;
+        }
+    }
+    m_folder->setText(appframe::toQString(folder));
+    if (!name.isEmpty()) {
+        m_name->setText(appframe::toQString(name));
+    }
+    if (m_list != nullptr) {
+        InitOtherUsers();
+        InitPathLookIn(folder);
+        LoadList(folder);
+    }
+}
+
+// Without a server list (the tests' dialogs) the connection given counts as the primary server's.
+bool CSaveComponentDLG::OnPrimaryServer() const {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    return servers.GetCount() == 0 || servers.GetServerConnection(0).get() == m_connection;
+}
+
+// The primary server's host and port, or the list of the logged-on servers with the browsed one
+// selected (a copy goes to no server connected in the older servers' restricted mode).
+void CSaveComponentDLG::LoadServers() {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, m_otherServer);
+    if (layout.serverText && servers.GetCount() > 0) {
+        kestrel::WideString host;
+        servers.GetServerConnection(0)->GetServerHostAndPort(host);
+        m_serverText->setText(appframe::toQString(host));
+    }
+    if (!layout.serverList) {
+        return;
+    }
+    const QSignalBlocker quiet(m_serverList);
+    m_serverList->clear();
+    m_servers.clear();
+    for (std::uint32_t i = 0; i < servers.GetCount(); ++i) {
+        const kestrel::Ptr<CQNServerConnection> server = servers.GetServerConnection(static_cast<int>(i));
+        if (server->GetState() != CQNServerConnection::StateLoggedOn ||
+            ((m_config.flags & savedialog::CopyAcrossServers) != 0 && server->IsBackwardSupport())) {
+            continue;
+        }
+        kestrel::WideString host;
+        server->GetServerHostAndPort(host);
+        m_serverList->addItem(appframe::toQString(host));
+        m_servers.push_back(server.get());
+        if (server.get() == m_connection) {
+            m_serverList->setCurrentIndex(m_serverList->count() - 1);
+        }
+    }
+}
+
+// Another server is browsed from its user's folder; a move there becomes a copy.
+void CSaveComponentDLG::OnSelchangeServerList(int index) {
+    if (index < 0 || index >= static_cast<int>(m_servers.size()) || m_servers[static_cast<std::size_t>(index)] == m_connection) {
+        return;
+    }
+    m_connection = m_servers[static_cast<std::size_t>(index)];
+    if (const char16_t* caption = savedialog::CaptionForServer(m_config.flags, m_connection == m_source)) {
+        setWindowTitle(QString::fromUtf16(caption));
+    }
+    m_folder->setText(QString());
+    InitPath();
+    UpdateButtonStates();
 }
 
 // A move or copy by an administrator also offers the other users' folders, browsed in the explorer's

@@ -199,6 +199,72 @@ protected:
     AdministeredSaveDialog() : SaveDialogFolders(administeredScenario()) { primary->SetUserName(u"u"); }
 };
 
+// A second server logged on beside the primary one, its user "w".
+class TwoServersSaveDialog : public SaveDialogFolders {
+protected:
+    TwoServersSaveDialog() : other(scenario()) {
+        primary->SetUserName(u"u");
+        second = shelltest::logOnPrimary(other);
+        second->SetUserName(u"w");
+    }
+    static std::string hostOf(CQNServerConnection& server) {
+        kestrel::WideString host;
+        server.GetServerHostAndPort(host);
+        return appframe::toQString(host).toStdString();
+    }
+
+    standin::StandIn other;
+    kestrel::Ptr<CQNServerConnection> second;
+};
+
+// A move lists the logged-on servers with its own chosen; choosing the other one turns it into a
+// copy browsed from that server's user folder, and back it is a move in the item's folder again.
+// OK hands back the server and the folder chosen.
+TEST_F(TwoServersSaveDialog, AMoveToAnotherServerIsACopyIntoTheFolderChosenThere) {
+    ExplorerFolders explorer;
+    explorer.serversTree = true;
+    SaveDialogConfig move = folderConfig(2224);
+    move.title = u"Move";
+    CSaveComponentDLG dialog(primary.get(), move);
+    dialogtest::whenModal([&](QDialog& shown) {
+        auto* servers = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_SERVER_LIST));
+        ASSERT_TRUE(servers->isVisible());
+        ASSERT_EQ(servers->count(), 2);
+        EXPECT_EQ(servers->itemText(0).toStdString(), hostOf(*primary));
+        EXPECT_EQ(servers->itemText(1).toStdString(), hostOf(*second));
+        EXPECT_EQ(servers->currentIndex(), 0);
+        QLineEdit* folder = static_cast<QLineEdit*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER));
+        EXPECT_EQ(folder->text().toStdString(), "Protocols\\Shared");
+
+        QTest::keyClick(servers, Qt::Key_Down);
+        EXPECT_EQ(shown.windowTitle().toStdString(), "Copy");
+        EXPECT_EQ(folder->text().toStdString(), "w") << "the other server's user folder";
+        EXPECT_EQ(static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_LOOK_IN))->currentText().toStdString(), "w");
+        QTest::keyClick(servers, Qt::Key_Up);
+        EXPECT_EQ(shown.windowTitle().toStdString(), "Move");
+        EXPECT_EQ(folder->text().toStdString(), "Protocols\\Shared");
+
+        QTest::keyClick(servers, Qt::Key_Down);
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(dialog.GetConnection(), second.get());
+    EXPECT_EQ(appframe::toQString(dialog.GetPathOnly()).toStdString(), "w");
+    EXPECT_EQ(appframe::toQString(dialog.GetHelpTopic()).toStdString(), "user\\prots\\deploy_prots.htm");
+}
+
+// With no other server logged on, the move shows no server row.
+TEST_F(SaveDialogFolders, WithoutAnotherServerTheMoveShowsNoServerRow) {
+    ExplorerFolders explorer;
+    explorer.serversTree = true;
+    CSaveComponentDLG dialog(primary.get(), folderConfig(2224));
+    dialogtest::whenModal([&](QDialog& shown) {
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_SERVER_LIST)->isVisible());
+        shown.reject();
+    });
+    dialog.DoModal();
+}
+
 // An administrator moving an item is also offered the other users' folders at the top level, after
 // the user's own and the shared ones, in the list and in the look-in combo; without administrator
 // mode, without the explorer's servers' tree, or choosing a protocol, the three roots alone.
