@@ -23,8 +23,8 @@ class QListWidgetItem;
 
 // The folder is typed as a database path or, where the explorer's trees are installed, browsed in
 // the folder list under the look-in combo; an administrator's move or copy also lists the other
-// users' folders at the top, and other logged-on servers are offered where the mode allows. The configuration's flags choose the rows shown and the help
-// topic; the rows left close up. In save mode the summary, the version comment and, with the
+// users' folders at the top, and other logged-on servers are offered where the mode allows. The
+// configuration's flags choose the rows shown and the help topic; the rows left close up. In save mode the summary, the version comment and, with the
 // package flag, the package row are offered; the owner-access box when flag 2 asks for it. After
 // IDOK the caller reads the answer.
 class CSaveComponentDLG : public CQuillonBaseDlg, private iPathLookInOwner {
