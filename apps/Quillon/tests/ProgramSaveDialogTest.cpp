@@ -42,17 +42,18 @@ void addProtocolRowProtocol(standin::StandIn& server) {
 
 }  // namespace
 
-// The row's button opens the dialog in select mode; the protocol typed there and OK write its
+// The row's button opens the dialog in select mode over the explorer's folders; the protocol
+// picked there (up from the user's folder, into "Protocols", a click on "Demo") and OK write its
 // path into the row as one undo step.
 TEST_F(QuillonProgram, AProtocolRowsButtonSelectsAProtocolAndOKWritesItsPath) {
     addProtocolRowProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG=Demo"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CSaveComponentDLG=..\\Protocols\\Demo"};
     start({"-server", serverText(), "-protocol", "Protocols/Targets"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"click Counter", "button Target", "row Target", "step"}),
-              "click Counter: clicked\nbutton Target: clicked\nrow Target: u/Demo\nstep: Edit Parameter Target\n")
+              "click Counter: clicked\nbutton Target: clicked\nrow Target: Protocols/Demo\nstep: Edit Parameter Target\n")
         << messages();
     EXPECT_EQ(messages(), "CSaveComponentDLG\n--\n");
     EXPECT_NE(hookFile("dialogs.txt").find("CSaveComponentDLG: Select Protocol\n"), std::string::npos) << hookFile("dialogs.txt");

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "browser/ui/ComboEditEx.h"
-#include "browser/ui/ComboInnerEdit.h"
-#include "browser/ui/ComboPathLookIn.h"
+#include "dialogs/controls/ui/ComboInnerEdit.h"
+#include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "browser/ui/HtmlDisplayCtrl.h"
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"

@@ -4,7 +4,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 
-#include "browser/ui/ComboInnerEdit.h"
+#include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

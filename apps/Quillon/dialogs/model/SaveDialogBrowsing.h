@@ -19,8 +19,12 @@ public:
     virtual ~iDatabaseFolders() = default;
     virtual const ComponentDefStruct* FindItemPath(const kestrel::WideString& path) = 0;
     virtual const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) = 0;
-    // The folder's child items as the tree of that pane holds them; false when it has no such folder.
-    virtual bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& items) = 0;
+    // The folder's child items as the tree of that pane holds them for the connection (pane 4, the
+    // servers' tree, holds every connected server's); false when it has no such folder.
+    virtual bool GetChildren(int pane, CQNServerConnection* connection, const kestrel::WideString& folder,
+                             std::vector<const ComponentDefStruct*>& items) = 0;
+    // Whether the explorer has the servers' tree (pane 4), where other users' folders are browsed.
+    virtual bool HasServersTree() = 0;
     // The explorer's rule for a new folder's name.
     virtual bool IsFolderNameValid(const kestrel::WideString& name) = 0;
     // The dialog made the folder on the server: the explorer reloads the branch of the parent

@@ -24,6 +24,21 @@ bool beginsWith(const kestrel::WideString& text, const char16_t* prefix) {
 
 }  // namespace
 
+bool OffersOtherServers(unsigned int flags, bool serversTree, const std::vector<int>& statesAfterPrimary) {
+    constexpr int kLoggedOn = 2;
+    if ((flags & (CopyAcrossServers | SaveDetails | MultiServer)) == 0 || !serversTree) {
+        return false;
+    }
+    return std::find(statesAfterPrimary.begin(), statesAfterPrimary.end(), kLoggedOn) != statesAfterPrimary.end();
+}
+
+const char16_t* CaptionForServer(unsigned int flags, bool sourceServer) {
+    if (!hasFlag(flags, CopyAcrossServers)) {
+        return nullptr;
+    }
+    return sourceServer ? u"Move" : u"Copy";
+}
+
 Layout LayoutOf(unsigned int flags, bool otherServer) {
     Layout layout;
     layout.packageRow = hasFlag(flags, AllowPackage);

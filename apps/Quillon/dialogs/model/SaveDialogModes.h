@@ -39,6 +39,13 @@ struct Layout {
 };
 // otherServer: another connected, logged-in server exists beside the primary one.
 Layout LayoutOf(unsigned int flags, bool otherServer);
+// Whether the dialog offers other servers: a save, a move or copy, or a choice on any server, with
+// the explorer's servers' tree, and a server after the primary one logged on (states: the
+// connection states of the servers after the primary, in the application's order).
+bool OffersOtherServers(unsigned int flags, bool serversTree, const std::vector<int>& statesAfterPrimary);
+// The caption of a move or copy once a server is chosen: "Move" on the source server, else "Copy";
+// other modes keep their caption (null).
+const char16_t* CaptionForServer(unsigned int flags, bool sourceServer);
 
 // The folder is the templates folder itself ("/" counts as "\", A-Z folded, leading delimiters
 // ignored); a folder below it is not.

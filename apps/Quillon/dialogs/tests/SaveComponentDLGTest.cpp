@@ -4,6 +4,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -324,7 +325,9 @@ public:
     const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString&, const kestrel::WideString&) override {
         return nullptr;
     }
-    bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& children) override {
+    bool HasServersTree() override { return false; }
+    bool GetChildren(int pane, CQNServerConnection*, const kestrel::WideString& folder,
+                     std::vector<const ComponentDefStruct*>& children) override {
         panes.push_back(pane);
         if (!folder.equalsNoCase(u"Protocols\\Shared")) {
             return false;
@@ -389,6 +392,60 @@ TEST(SaveComponentDLG, TheFolderListShowsTheItemsFolderAndMovesUpAndIntoFolders)
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
     EXPECT_EQ(folders.panes.front(), 1) << "the shared protocols are read from the Protocols tree";
+}
+
+namespace {
+
+// The look-in combo's entries as it lists them, a ">" per level before each name.
+QString lookInEntries(QComboBox& combo) {
+    QStringList entries;
+    for (int i = 0; i < combo.count(); ++i) {
+        entries << QString(combo.itemData(i, CComboPathLookIn::IndentRole).toInt(), QLatin1Char('>')) + combo.itemText(i);
+    }
+    return entries.join(QLatin1Char(','));
+}
+
+// Opens the combo's list and clicks the entry, as the user chooses a folder there.
+void chooseLookIn(QComboBox& combo, const QString& entry) {
+    const int index = combo.findText(entry);
+    ASSERT_GE(index, 0) << entry.toStdString();
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 5000));
+}
+
+}  // namespace
+
+// The path is shown in the look-in combo, the chain from the top level down to the browsed folder;
+// entering a folder extends it, a folder chosen in it is browsed, and up climbs it.
+TEST(SaveComponentDLG, TheLookInComboFollowsTheBrowsedFolderAndBrowsesTheFolderChosenInIt) {
+    SaveTestFolders folders;
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        auto* lookIn = qobject_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_LOOK_IN));
+        ASSERT_NE(lookIn, nullptr);
+        EXPECT_TRUE(lookIn->isVisible());
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER)->isVisible()) << "the combo shows the path";
+        EXPECT_EQ(lookInEntries(*lookIn).toStdString(), ",Protocols,>Shared,Components") << "no user here";
+        EXPECT_EQ(lookIn->currentText().toStdString(), "Protocols\\Shared");
+
+        doubleClickListRow(shown, QStringLiteral("Drafts"));
+        EXPECT_EQ(lookInEntries(*lookIn).toStdString(), ",Protocols,>Shared,>>Drafts,Components");
+        EXPECT_EQ(lookIn->currentText().toStdString(), "Protocols\\Shared\\Drafts");
+
+        chooseLookIn(*lookIn, QStringLiteral("Shared"));
+        EXPECT_EQ(saveEdit(shown, CSaveComponentDLG::IDC_FOLDER)->text().toStdString(), "Protocols\\Shared");
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), "Drafts,Item2,item10") << "the chosen folder is listed";
+        EXPECT_EQ(lookInEntries(*lookIn).toStdString(), ",Protocols,>Shared,Components");
+
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(lookIn->currentText().toStdString(), "Protocols");
+        EXPECT_EQ(lookInEntries(*lookIn).toStdString(), ",Protocols,Components");
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
 }
 
 // A double click on an existing item ends the dialog at once, with what OK would have handed back:
@@ -529,6 +586,8 @@ TEST(SaveComponentDLG, ATemplateIsSavedInTheTemplatesFolderWithoutAWayUpFromIt) 
     dialogtest::whenModal([&](QDialog& shown) {
         QLineEdit* folder = saveEdit(shown, CSaveComponentDLG::IDC_FOLDER);
         EXPECT_EQ(folder->text().toStdString(), "Protocols\\Utilities\\Internals\\Templates");
+        EXPECT_TRUE(folder->isVisible()) << "the templates folder is shown in place of the look-in combo";
+        EXPECT_EQ(FindDialogItem(&shown, CSaveComponentDLG::IDC_LOOK_IN), nullptr);
         EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP)->isVisible());
         EXPECT_TRUE(FindDialogItem(&shown, CSaveComponentDLG::IDOK)->isEnabled()) << "the templates folder takes templates";
         folder->setText(QStringLiteral("Protocols\\Utilities\\Internals\\Templates\\Lab"));

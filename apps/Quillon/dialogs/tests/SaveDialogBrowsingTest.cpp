@@ -49,7 +49,10 @@ public:
         }
         return nullptr;
     }
-    bool GetChildren(int, const kestrel::WideString&, std::vector<const ComponentDefStruct*>&) override { return false; }
+    bool GetChildren(int, CQNServerConnection*, const kestrel::WideString&, std::vector<const ComponentDefStruct*>&) override {
+        return false;
+    }
+    bool HasServersTree() override { return false; }
     bool IsFolderNameValid(const kestrel::WideString&) override { return true; }
     const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString&, const kestrel::WideString&) override {
         return nullptr;

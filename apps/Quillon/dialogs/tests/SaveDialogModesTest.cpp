@@ -1,6 +1,7 @@
 // Tests of the save and select dialog's modes: the rows each caller's flags show, the help topic,
 // the package row and buttons as the browsed folder changes, and the summaries.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,32 @@ TEST(SaveDialogModes, TheTemplatesRootIsTheFolderItselfInEitherDelimiterAndCase)
         SCOPED_TRACE(modeText(row.folder));
         EXPECT_EQ(savedialog::IsTemplatesRoot(kestrel::WideString(row.folder)), row.root);
     }
+}
+
+// Other servers are offered to a save, a move or copy and a choice on any server, only with the
+// servers' tree and a logged-on server after the primary one; a move to another server is a copy.
+TEST(SaveDialogModes, OtherServersAreOfferedToTheModesThatGoAcrossServersWhenOneIsLoggedOn) {
+    struct Row {
+        unsigned int flags;
+        bool serversTree;
+        std::vector<int> states;
+        bool offered;
+        const char* why;
+    };
+    const Row rows[] = {
+        {2224, true, {2}, true, "a move"},
+        {9, true, {0, 2}, true, "a save, the second server logged on"},
+        {3088, true, {2}, true, "a comparison's choice on any server"},
+        {24, true, {2}, false, "selecting a protocol stays on its server"},
+        {2224, false, {2}, false, "no servers' tree"},
+        {2224, true, {1, 0}, false, "no other server logged on"},
+        {2224, true, {}, false, "the primary server alone"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(savedialog::OffersOtherServers(row.flags, row.serversTree, row.states), row.offered);
+    }
+    EXPECT_EQ(modeText(savedialog::CaptionForServer(2224, true)), "Move");
+    EXPECT_EQ(modeText(savedialog::CaptionForServer(2224, false)), "Copy");
+    EXPECT_EQ(savedialog::CaptionForServer(3088, false), nullptr) << "a comparison keeps its caption";
 }

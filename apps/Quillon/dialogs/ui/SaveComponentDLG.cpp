@@ -13,6 +13,7 @@
 #include "dialogs/model/SaveComponentRules.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
 #include "core/model/UserPreferences.h"
 #include "appframe/MessageBox.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -105,7 +106,24 @@ void CSaveComponentDLG::SetHelpTextEditor(HelpTextEditor editor) { helpTextEdito
 void CSaveComponentDLG::SetDatabaseFolders(savedialog::iDatabaseFolders* folders) { databaseFolders() = folders; }
 
 CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const SaveDialogConfig& config, QWidget* parent)
-    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_config(config), m_buttons(config.flags) {
+    : CQuillonBaseDlg(IDD, parent, StyleAppIcon), m_connection(connection), m_source(connection), m_config(config),
+      m_buttons(config.flags) {
+    if (databaseFolders() != nullptr) {
+        std::vector<int> states;
+        CQNServerList& servers = CQNServerList::GetInstance();
+        for (std::uint32_t i = 1; i < servers.GetCount(); ++i) {
+            states.push_back(servers.GetServerConnection(static_cast<int>(i))->GetState());
+        }
+        m_otherServer = savedialog::OffersOtherServers(m_config.flags, databaseFolders()->HasServersTree(), states);
+    }
+    auto* serverLabel = new QLabel(QStringLiteral("Server:"), this);
+    m_serverLabel = serverLabel;
+    m_serverList = new QComboBox(this);
+    SetDialogItemId(m_serverList, IDC_SERVER_LIST);
+    serverLabel->setBuddy(m_serverList);
+    connect(m_serverList, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelchangeServerList(index); });
+    m_serverText = new QLabel(this);
+    SetDialogItemId(m_serverText, IDC_SERVER_TEXT);
     m_folder = addSaveRow(this, QStringLiteral("&Path:"));
     SetDialogItemId(m_folder, IDC_FOLDER);
     if (databaseFolders() != nullptr) {
@@ -138,6 +156,18 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkReglist(); });
         m_list->installEventFilter(this);
         connect(static_cast<QPushButton*>(m_up), &QPushButton::clicked, this, [this] { OnUponlevel(); });
+        // The folder is browsed: its edit only holds the path. The look-in combo shows it, except
+        // for a template, which stays in the templates folder shown in the edit.
+        m_folder->setReadOnly(true);
+        if ((m_config.flags & savedialog::Template) == 0) {
+            m_lookIn = new CComboPathLookIn(this, this);
+            SetDialogItemId(m_lookIn, IDC_LOOK_IN);
+            m_lookIn->Init();
+            if (auto* label = qobject_cast<QLabel*>(labelOf(this, m_folder))) {
+                label->setBuddy(m_lookIn);
+            }
+            m_folder->setVisible(false);
+        }
     }
     m_name = addSaveRow(this, QStringLiteral("&Name:"));
     SetDialogItemId(m_name, IDC_NAME);
@@ -183,13 +213,14 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
 // The rows the mode shows, top down, closed up: the folder, the name or the link text, the summary
 // and the version comment, the package, the owner-access box.
 void CSaveComponentDLG::RepositionControls() {
-    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, m_otherServer);
     const bool link = IsLinkChooser();
     struct Row {
         QWidget* control;
         bool shown;
     };
     const Row rows[] = {
+        {m_serverList, layout.serverLabel},
         {m_folder, true},
         {m_name, layout.nameRows},
         {m_linkText, link},
@@ -203,11 +234,19 @@ void CSaveComponentDLG::RepositionControls() {
         if (!row.shown) {
             continue;
         }
+        if (row.control == m_serverList) {
+            m_serverLabel->setGeometry(DluRect(7, y + 2, 62, 9));
+            m_serverList->setGeometry(DluRect(70, y, 160, 14));
+            m_serverText->setGeometry(DluRect(70, y + 2, 160, 9));
+            y += kRowStep;
+            continue;
+        }
         if (row.control == m_folder && m_list != nullptr) {
-            if (QWidget* label = labelOf(this, m_folder)) {
+            QWidget* path = m_lookIn != nullptr ? static_cast<QWidget*>(m_lookIn) : m_folder;
+            if (QWidget* label = labelOf(this, path)) {
                 label->setGeometry(DluRect(7, y + 2, 62, 9));
             }
-            m_folder->setGeometry(DluRect(70, y, 160, 14));
+            path->setGeometry(DluRect(70, y, 160, 14));
             m_list->setGeometry(DluRect(7, y + 18, 223, 80));
             y += kRowStep + 82;
             continue;
@@ -237,8 +276,11 @@ void CSaveComponentDLG::RepositionControls() {
 }
 
 void CSaveComponentDLG::InitControls() {
-    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, false);
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, m_otherServer);
     const bool link = IsLinkChooser();
+    m_serverLabel->setVisible(layout.serverLabel);
+    m_serverList->setVisible(layout.serverList);
+    m_serverText->setVisible(layout.serverText);
     showWithLabel(this, m_name, layout.nameRows);
     showWithLabel(this, m_linkText, link);
     showWithLabel(this, m_summary, layout.summaryRows && !link);
@@ -262,29 +304,9 @@ bool CSaveComponentDLG::OnInitDialog() {
     if ((m_config.flags & (savedialog::SelectExisting | savedialog::ChooseFolder)) != 0 && m_list != nullptr) {
         m_name->setReadOnly(true);
     }
-    kestrel::WideString folder;
-    kestrel::WideString name;
-    const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
-    if (databaseFolders() != nullptr) {
-        const auto guid = m_config.texts.find(0);
-        const kestrel::WideString given =
-            (m_config.flags & savedialog::LinkText) != 0 ? m_config.initialName : savedialog::CleanedPath(m_config.initialName);
-        const savedialog::Location at = savedialog::InitialLocation(
-            given, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
-            userName, *databaseFolders());
-        folder = at.folder;
-        name = at.name;
-    } else {
-        splitSavePath(m_config.initialName, folder, name);
-        // A name without a folder starts in the user's own folder.
-        if (folder.isEmpty()) {
-            folder = userName;
-        }
-    }
-    m_folder->setText(appframe::toQString(folder));
-    m_name->setText(appframe::toQString(name));
-    if (m_list != nullptr) {
-        LoadList(folder);
+    InitPath();
+    if (m_otherServer) {
+        LoadServers();
     }
     m_summary->setText(appframe::toQString(m_fullSummary));
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
@@ -342,7 +364,7 @@ void CSaveComponentDLG::UpdateButtonStates() {
     const savedialog::ButtonView view =
         m_buttons.Update(folder, savedialog::IsTemplatesRoot(folder), m_packageBox->isChecked(), m_packageList->isEnabled(),
                          m_packageList->currentIndex(), static_cast<int>(m_packages.size()));
-    const bool details = savedialog::LayoutOf(m_config.flags, false).summaryRows && !IsLinkChooser();
+    const bool details = savedialog::LayoutOf(m_config.flags, m_otherServer).summaryRows && !IsLinkChooser();
     if ((m_config.flags & savedialog::AllowPackage) != 0) {
         m_packageBox->setEnabled(view.packageBoxEnabled);
         m_packageBox->setChecked(view.packageBoxChecked);
@@ -371,7 +393,8 @@ void CSaveComponentDLG::UpdateButtonStates() {
 }
 
 kestrel::WideString CSaveComponentDLG::GetHelpTopic() const {
-    return kestrel::WideString(savedialog::HelpTopicOf(m_config.flags, false));
+    return kestrel::WideString(savedialog::HelpTopicOf(
+        m_config.flags, m_source != nullptr && m_connection != nullptr && m_source != m_connection));
 }
 
 kestrel::WideString CSaveComponentDLG::GetPathName() const { return m_answer.pathName; }
@@ -394,6 +417,7 @@ void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kes
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
     m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
+    m_pathOnly = CSaveComponentRules::PathOnly(folder);
     m_answer.ownerAccessOnly = (m_config.flags & FlagShowOwnerAccess) != 0 ? m_ownerAccess->isChecked()
                                                                            : (m_config.flags & FlagOwnerAccessOnly) != 0;
     m_answer.purpose = m_fullSummary;
@@ -429,13 +453,13 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
     const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
     const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
     if (path.isEmpty()) {
-        for (const kestrel::WideString& root : savedialog::RootNames(user, {})) {
+        for (const kestrel::WideString& root : savedialog::RootNames(user, m_otherUsers)) {
             m_rows.push_back(nullptr);
             m_list->addItem(new QListWidgetItem(folderIcon, appframe::toQString(root)));
         }
     } else {
         std::vector<const ComponentDefStruct*> children;
-        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, true), path, children);
+        databaseFolders()->GetChildren(savedialog::TreePaneOf(path, user, OnPrimaryServer()), m_connection, path, children);
         for (const ComponentDefStruct* item : savedialog::SortedRows(children, folderMode)) {
             m_rows.push_back(item);
             m_list->addItem(new QListWidgetItem(item->isFolder ? folderIcon : itemIcon, appframe::toQString(item->name)));
@@ -444,10 +468,157 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
     m_list->setUpdatesEnabled(true);
 }
 
+void CSaveComponentDLG::InitPath() {
+    kestrel::WideString folder;
+    kestrel::WideString name;
+    const kestrel::WideString userName = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    if (databaseFolders() != nullptr) {
+        const auto guid = m_config.texts.find(0);
+        kestrel::WideString given =
+            (m_config.flags & savedialog::LinkText) != 0 ? m_config.initialName : savedialog::CleanedPath(m_config.initialName);
+        // The item's path names nothing on another server than the primary one.
+        if ((m_config.flags & (savedialog::SaveDetails | savedialog::CopyAcrossServers | savedialog::MultiServer)) != 0 &&
+            !OnPrimaryServer()) {
+            given = u"";
+        }
+        const savedialog::Location at = savedialog::InitialLocation(
+            given, guid != m_config.texts.end() ? guid->second : kestrel::WideString(u""), m_config.flags,
+            userName, *databaseFolders());
+        folder = at.folder;
+        name = at.name;
+    } else {
+        splitSavePath(m_config.initialName, folder, name);
+        // A name without a folder starts in the user's own folder.
+        if (folder.isEmpty()) {
+            folder = userName;
+        }
+    }
+    m_folder->setText(appframe::toQString(folder));
+    if (!name.isEmpty()) {
+        m_name->setText(appframe::toQString(name));
+    }
+    if (m_list != nullptr) {
+        InitOtherUsers();
+        InitPathLookIn(folder);
+        LoadList(folder);
+    }
+}
+
+// Without a server list (the tests' dialogs) the connection given counts as the primary server's.
+bool CSaveComponentDLG::OnPrimaryServer() const {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    return servers.GetCount() == 0 || servers.GetServerConnection(0).get() == m_connection;
+}
+
+// The primary server's host and port, or the list of the logged-on servers with the browsed one
+// selected (a copy goes to no server connected in the older servers' restricted mode).
+void CSaveComponentDLG::LoadServers() {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    const savedialog::Layout layout = savedialog::LayoutOf(m_config.flags, m_otherServer);
+    if (layout.serverText && servers.GetCount() > 0) {
+        kestrel::WideString host;
+        servers.GetServerConnection(0)->GetServerHostAndPort(host);
+        m_serverText->setText(appframe::toQString(host));
+    }
+    if (!layout.serverList) {
+        return;
+    }
+    const QSignalBlocker quiet(m_serverList);
+    m_serverList->clear();
+    m_servers.clear();
+    for (std::uint32_t i = 0; i < servers.GetCount(); ++i) {
+        const kestrel::Ptr<CQNServerConnection> server = servers.GetServerConnection(static_cast<int>(i));
+        if (server->GetState() != CQNServerConnection::StateLoggedOn ||
+            ((m_config.flags & savedialog::CopyAcrossServers) != 0 && server->IsBackwardSupport())) {
+            continue;
+        }
+        kestrel::WideString host;
+        server->GetServerHostAndPort(host);
+        m_serverList->addItem(appframe::toQString(host));
+        m_servers.push_back(server.get());
+        if (server.get() == m_connection) {
+            m_serverList->setCurrentIndex(m_serverList->count() - 1);
+        }
+    }
+}
+
+// Another server is browsed from its user's folder; a move there becomes a copy.
+void CSaveComponentDLG::OnSelchangeServerList(int index) {
+    if (index < 0 || index >= static_cast<int>(m_servers.size()) || m_servers[static_cast<std::size_t>(index)] == m_connection) {
+        return;
+    }
+    m_connection = m_servers[static_cast<std::size_t>(index)];
+    if (const char16_t* caption = savedialog::CaptionForServer(m_config.flags, m_connection == m_source)) {
+        setWindowTitle(QString::fromUtf16(caption));
+    }
+    m_folder->setText(QString());
+    InitPath();
+    UpdateButtonStates();
+}
+
+// A move or copy by an administrator also offers the other users' folders, browsed in the explorer's
+// servers' tree.
+void CSaveComponentDLG::InitOtherUsers() {
+    m_otherUsers.clear();
+    if ((m_config.flags & (savedialog::CopyAcrossServers | savedialog::MultiServer)) == 0 || m_connection == nullptr ||
+        !m_connection->IsAdminMode() || !databaseFolders()->HasServersTree()) {
+        return;
+    }
+    // A failed request is reported; the dialog goes on with the user's own roots.
+    shellui::catchForUI(CClientErrorReport::Get(), u"CSaveComponentDLG", u"InitPath", [this] {
+        CQNServerConnection::Texts users;
+        m_connection->GetAllViewableUsers(users);
+        for (std::uint32_t i = 1; i < users.getSize(); ++i) {
+            m_otherUsers.push_back(users[i]);
+        }
+    });
+}
+
+void CSaveComponentDLG::InitPathLookIn(const kestrel::WideString& folder) {
+    if (m_lookIn == nullptr) {
+        return;
+    }
+    const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    std::vector<CPathLookInList::Folder> roots;
+    for (const kestrel::WideString& root : savedialog::RootNames(user, m_otherUsers)) {
+        roots.push_back(CPathLookInList::Folder{root, kestrel::WideString(u"")});
+    }
+    m_lookIn->SetTopLevelDirs(std::move(roots));
+    m_lookIn->Load(folder);
+    if (folder.isEmpty()) {
+        m_lookIn->SetCurSel();
+    }
+}
+
+void CSaveComponentDLG::BrowseTo(const kestrel::WideString& folder) {
+    m_folder->setText(appframe::toQString(folder));
+    LoadList(folder);
+    if (m_lookIn != nullptr) {
+        m_lookIn->Load(folder);
+    }
+}
+
+void CSaveComponentDLG::OnLookInSelChange(const kestrel::WideString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    m_folder->setText(appframe::toQString(path));
+    LoadList(path);
+    UpdateButtonStates();
+}
+
 void CSaveComponentDLG::OnClickReglist() {
     const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || m_rows[static_cast<std::size_t>(row)] == nullptr ||
-        m_rows[static_cast<std::size_t>(row)]->isFolder) {
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
+        return;
+    }
+    const ComponentDefStruct* item = m_rows[static_cast<std::size_t>(row)];
+    if (item == nullptr || item->isFolder) {
+        // A folder row only brings the look-in combo along: to the row at the top level.
+        const kestrel::WideString folder = CSaveComponentRules::PathOnly(appframe::toWideString(m_folder->text()));
+        if (m_lookIn != nullptr) {
+            m_lookIn->Load(folder.isEmpty() ? appframe::toWideString(m_list->item(row)->text()) : folder);
+        }
         return;
     }
     m_name->setText(appframe::toQString(m_rows[static_cast<std::size_t>(row)]->name));
@@ -506,8 +677,7 @@ void CSaveComponentDLG::OnDblclkReglist() {
         } else {
             folder = item->path;
         }
-        m_folder->setText(appframe::toQString(folder));
-        LoadList(folder);
+        BrowseTo(folder);
         return;
     }
     m_name->setText(appframe::toQString(item->name));
@@ -527,6 +697,9 @@ void CSaveComponentDLG::OnUponlevel() {
     }
     m_folder->setText(appframe::toQString(parent));
     LoadList(parent);
+    if (m_lookIn != nullptr) {
+        m_lookIn->MoveUp();
+    }
     if (parent.isEmpty()) {
         // Back at the top: the folder just left is selected.
         for (int i = 0; i < m_list->count(); ++i) {

@@ -8,22 +8,26 @@
 #include "connection/model/ProtocolSaveServices.h"
 #include "dialogs/model/SaveDialogBrowsing.h"
 #include "dialogs/model/SaveDialogModes.h"
+#include "dialogs/controls/model/PathLookInList.h"
+#include "dialogs/controls/ui/ComboPathLookIn.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "kestrel/BaseString.h"
 
 class CQNServerConnection;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 
 // The folder is typed as a database path or, where the explorer's trees are installed, browsed in
-// the folder list (the look-in combo and the other servers are not offered here). The configuration's flags choose the rows shown and the help
-// topic; the rows left close up. In save mode the summary, the version comment and, with the
+// the folder list under the look-in combo; an administrator's move or copy also lists the other
+// users' folders at the top, and other logged-on servers are offered where the mode allows. The
+// configuration's flags choose the rows shown and the help topic; the rows left close up. In save mode the summary, the version comment and, with the
 // package flag, the package row are offered; the owner-access box when flag 2 asks for it. After
 // IDOK the caller reads the answer.
-class CSaveComponentDLG : public CQuillonBaseDlg {
+class CSaveComponentDLG : public CQuillonBaseDlg, private iPathLookInOwner {
     Q_OBJECT
 
 public:
@@ -37,6 +41,9 @@ public:
     static constexpr int IDC_PACKAGE_BOX = 2081;
     static constexpr int IDC_PACKAGE_LIST = 2079;
     static constexpr int IDC_FOLDER_LIST = 1018;
+    static constexpr int IDC_LOOK_IN = 2049;
+    static constexpr int IDC_SERVER_LIST = 1389;
+    static constexpr int IDC_SERVER_TEXT = 1905;
     static constexpr int IDC_UP = 1004;
     static constexpr int IDC_NEW_FOLDER = 1007;
     static constexpr int IDC_COMMENT_EDITOR = 2050;
@@ -54,12 +61,16 @@ public:
 
     // The database path and name ("<folder>/<name>"; the name alone without a folder).
     kestrel::WideString GetPathName() const;
+    // The chosen folder's path (the destination of a move or copy).
+    kestrel::WideString GetPathOnly() const { return m_pathOnly; }
     // Everything the user chose.
     SaveDialogAnswer GetAnswer() const;
     // The link chooser's "Text to display as link:".
     kestrel::WideString GetLinkText() const { return m_linkTextAnswer; }
     bool IsLinkChooser() const { return (m_config.flags & FlagsLinkChooser) == FlagsLinkChooser; }
     kestrel::WideString GetHelpTopic() const override;
+    // The server browsed when the dialog ended: the one it was given unless another was chosen.
+    CQNServerConnection* GetConnection() const { return m_connection; }
 
     void OnOK() override;
 
@@ -98,6 +109,19 @@ private:
     void OnChangeSaveToPackage();
     void UpdateButtonStates();
     void LoadList(const kestrel::WideString& folder);
+    // Where the dialog opens on the browsed server: the folder and the name, the look-in combo and
+    // the list.
+    void InitPath();
+    bool OnPrimaryServer() const;
+    void LoadServers();
+    void OnSelchangeServerList(int index);
+    void InitOtherUsers();
+    // The look-in combo's top level and chain for the folder path (none: its first entry).
+    void InitPathLookIn(const kestrel::WideString& folder);
+    // The folder becomes the browsed one: its rows listed, the look-in combo following.
+    void BrowseTo(const kestrel::WideString& folder);
+    // ---- iPathLookInOwner: a folder chosen in the look-in combo is browsed.
+    void OnLookInSelChange(const kestrel::WideString& path) override;
     void OnClickReglist();
     void OnDblclkReglist();
     void OnUponlevel();
@@ -111,7 +135,8 @@ private:
     // OK's steps after its checks: the owner access, the summary, the package; then IDOK.
     void EndWithAnswer(const kestrel::WideString& name, const kestrel::WideString& folder);
 
-    CQNServerConnection* m_connection;  // not owned: it outlives the modal dialog
+    CQNServerConnection* m_connection;  // the server browsed; not owned: it outlives the modal dialog
+    CQNServerConnection* m_source;      // the one the dialog was given
     SaveDialogConfig m_config;
     QLineEdit* m_folder;
     QLineEdit* m_name;
@@ -122,6 +147,12 @@ private:
     QCheckBox* m_ownerAccess;
     QLineEdit* m_linkText;
     QListWidget* m_list = nullptr;
+    bool m_otherServer = false;  // another logged-on server may be chosen
+    QWidget* m_serverLabel = nullptr;
+    QComboBox* m_serverList = nullptr;
+    QLabel* m_serverText = nullptr;
+    std::vector<CQNServerConnection*> m_servers;  // the server list's entries, the application's
+    CComboPathLookIn* m_lookIn = nullptr;  // with the folder list, outside template mode
     QWidget* m_up = nullptr;
     QWidget* m_newFolder = nullptr;
     QListWidgetItem* m_newRow = nullptr;
@@ -135,6 +166,8 @@ private:
     kestrel::WideString m_description{u""};
     QWidget* m_helpTextEditor = nullptr;
     std::vector<savedialog::Package> m_packages;
+    std::vector<kestrel::WideString> m_otherUsers;  // the top level's other users' folders
     savedialog::ButtonStates m_buttons;
     SaveDialogAnswer m_answer;
+    kestrel::WideString m_pathOnly{u""};
 };

@@ -56,11 +56,13 @@ void CExplorerPane::OnMove() {
         dialogServer = CQNServerList::GetInstance().GetServerConnection(0).get();
     }
     CSaveComponentDLG dialog(dialogServer, config, this);
-    if (dialog.DoModal() != CSaveComponentDLG::IDOK || dialog.GetPathName().isEmpty()) {
+    // The destination is the folder chosen, on the server chosen.
+    if (dialog.DoModal() != CSaveComponentDLG::IDOK || dialog.GetPathOnly().isEmpty()) {
         return;
     }
-    const kestrel::WideString chosen = dialog.GetPathName();
-    CQNServerConnection* target = dialogServer;
+    const kestrel::WideString chosen = dialog.GetPathOnly();
+    // The server chosen in the dialog: a move to another server's folder is a copy there.
+    CQNServerConnection* target = dialog.GetConnection();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }

@@ -3,11 +3,13 @@
 // server and leaves no row.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -42,7 +44,10 @@ public:
         return path == saved.path ? &saved : nullptr;
     }
     const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
-    bool GetChildren(int, const kestrel::WideString&, std::vector<const ComponentDefStruct*>&) override { return true; }
+    bool GetChildren(int, CQNServerConnection*, const kestrel::WideString&, std::vector<const ComponentDefStruct*>&) override {
+        return true;
+    }
+    bool HasServersTree() override { return serversTree; }
     bool IsFolderNameValid(const kestrel::WideString& name) override {
         return appframe::toQString(name).indexOf(QLatin1Char('.')) < 0;
     }
@@ -55,14 +60,15 @@ public:
     }
 
     std::vector<std::string> told;
+    bool serversTree = false;
     ComponentDefStruct saved;  // the item being saved, known to the explorer
     ComponentDefStruct made;
 };
 
 class SaveDialogFolders : public testing::Test {
 protected:
-    SaveDialogFolders() : previous(qgetenv("XDG_CONFIG_HOME")), had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
-                          server(scenario()) {
+    explicit SaveDialogFolders(standin::Scenario served = scenario())
+        : previous(qgetenv("XDG_CONFIG_HOME")), had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), server(std::move(served)) {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         primary = shelltest::logOnPrimary(server);
     }
@@ -77,6 +83,15 @@ protected:
     static standin::Scenario scenario() {
         standin::Scenario s = shelltest::designerServer("7.5");
         s.methods += ";CreateFolder;CreatePackageFolder";
+        return s;
+    }
+    // A server whose locator switches an administrator's mode (it confirms the session by name),
+    // with two other users.
+    static standin::Scenario administeredScenario() {
+        standin::Scenario s = shelltest::designerServer("9.0");
+        s.users[0].properties.push_back({"SessionID", "S-1"});
+        s.users.push_back({"bob", "p", "S-2", {}});
+        s.users.push_back({"ann", "p", "S-3", {}});
         return s;
     }
     // The folders the stand-in was asked to make, each "operation path".
@@ -177,6 +192,117 @@ TEST_F(SaveDialogFolders, WithThePackageBoxCheckedTheFolderIsMadeInThePackage) {
     std::lock_guard<std::mutex> guard(server.stateLock());
     EXPECT_EQ(server.scenario().database.packageFolders,
               (std::map<std::string, std::string>{{"Protocols/Shared/Parts", "acme/lab"}}));
+}
+
+class AdministeredSaveDialog : public SaveDialogFolders {
+protected:
+    AdministeredSaveDialog() : SaveDialogFolders(administeredScenario()) { primary->SetUserName(u"u"); }
+};
+
+// A second server logged on beside the primary one, its user "w".
+class TwoServersSaveDialog : public SaveDialogFolders {
+protected:
+    TwoServersSaveDialog() : other(scenario()) {
+        primary->SetUserName(u"u");
+        second = shelltest::logOnPrimary(other);
+        second->SetUserName(u"w");
+    }
+    static std::string hostOf(CQNServerConnection& server) {
+        kestrel::WideString host;
+        server.GetServerHostAndPort(host);
+        return appframe::toQString(host).toStdString();
+    }
+
+    standin::StandIn other;
+    kestrel::Ptr<CQNServerConnection> second;
+};
+
+// A move lists the logged-on servers with its own chosen; choosing the other one turns it into a
+// copy browsed from that server's user folder, and back it is a move in the item's folder again.
+// OK hands back the server and the folder chosen.
+TEST_F(TwoServersSaveDialog, AMoveToAnotherServerIsACopyIntoTheFolderChosenThere) {
+    ExplorerFolders explorer;
+    explorer.serversTree = true;
+    SaveDialogConfig move = folderConfig(2224);
+    move.title = u"Move";
+    CSaveComponentDLG dialog(primary.get(), move);
+    dialogtest::whenModal([&](QDialog& shown) {
+        auto* servers = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_SERVER_LIST));
+        ASSERT_TRUE(servers->isVisible());
+        ASSERT_EQ(servers->count(), 2);
+        EXPECT_EQ(servers->itemText(0).toStdString(), hostOf(*primary));
+        EXPECT_EQ(servers->itemText(1).toStdString(), hostOf(*second));
+        EXPECT_EQ(servers->currentIndex(), 0);
+        QLineEdit* folder = static_cast<QLineEdit*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER));
+        EXPECT_EQ(folder->text().toStdString(), "Protocols\\Shared");
+
+        QTest::keyClick(servers, Qt::Key_Down);
+        EXPECT_EQ(shown.windowTitle().toStdString(), "Copy");
+        EXPECT_EQ(folder->text().toStdString(), "w") << "the other server's user folder";
+        EXPECT_EQ(static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_LOOK_IN))->currentText().toStdString(), "w");
+        QTest::keyClick(servers, Qt::Key_Up);
+        EXPECT_EQ(shown.windowTitle().toStdString(), "Move");
+        EXPECT_EQ(folder->text().toStdString(), "Protocols\\Shared");
+
+        QTest::keyClick(servers, Qt::Key_Down);
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    EXPECT_EQ(dialog.GetConnection(), second.get());
+    EXPECT_EQ(appframe::toQString(dialog.GetPathOnly()).toStdString(), "w");
+    EXPECT_EQ(appframe::toQString(dialog.GetHelpTopic()).toStdString(), "user\\prots\\deploy_prots.htm");
+}
+
+// With no other server logged on, the move shows no server row.
+TEST_F(SaveDialogFolders, WithoutAnotherServerTheMoveShowsNoServerRow) {
+    ExplorerFolders explorer;
+    explorer.serversTree = true;
+    CSaveComponentDLG dialog(primary.get(), folderConfig(2224));
+    dialogtest::whenModal([&](QDialog& shown) {
+        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_SERVER_LIST)->isVisible());
+        shown.reject();
+    });
+    dialog.DoModal();
+}
+
+// An administrator moving an item is also offered the other users' folders at the top level, after
+// the user's own and the shared ones, in the list and in the look-in combo; without administrator
+// mode, without the explorer's servers' tree, or choosing a protocol, the three roots alone.
+TEST_F(AdministeredSaveDialog, AnAdministratorsMoveOffersTheOtherUsersFoldersAtTheTop) {
+    struct Case {
+        bool admin;
+        bool serversTree;
+        unsigned int flags;
+        const char* roots;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, true, 2224, "u,Protocols,Components,ann,bob", "an administrator's move"},
+        {false, true, 2224, "u,Protocols,Components", "not in administrator mode"},
+        {true, false, 2224, "u,Protocols,Components", "no servers' tree"},
+        {true, true, 24, "u,Protocols,Components", "choosing a protocol"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ExplorerFolders explorer;
+        explorer.serversTree = c.serversTree;
+        primary->SetAdminMode(c.admin);
+        SaveDialogConfig atUsersFolder = folderConfig(c.flags);
+        atUsersFolder.initialName = u"";
+        CSaveComponentDLG dialog(primary.get(), atUsersFolder);
+        dialogtest::whenModal([&](QDialog& shown) {
+            dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+            EXPECT_EQ(rowsOf(shown).join(',').toStdString(), c.roots);
+            auto* lookIn = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_LOOK_IN));
+            QStringList entries;
+            for (int i = 0; i < lookIn->count(); ++i) {
+                entries << lookIn->itemText(i);
+            }
+            EXPECT_EQ(entries.join(',').toStdString(), c.roots);
+            shown.reject();
+        });
+        dialog.DoModal();
+    }
 }
 
 }  // namespace

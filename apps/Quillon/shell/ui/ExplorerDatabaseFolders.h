@@ -17,7 +17,9 @@ public:
     // ---- savedialog::iDatabaseFolders
     const ComponentDefStruct* FindItemPath(const kestrel::WideString& path) override;
     const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString& guid) override;
-    bool GetChildren(int pane, const kestrel::WideString& folder, std::vector<const ComponentDefStruct*>& items) override;
+    bool GetChildren(int pane, CQNServerConnection* connection, const kestrel::WideString& folder,
+                     std::vector<const ComponentDefStruct*>& items) override;
+    bool HasServersTree() override;
     bool IsFolderNameValid(const kestrel::WideString& name) override;
     const ComponentDefStruct* FolderCreated(CQNServerConnection* connection, const kestrel::WideString& parent,
                                             const kestrel::WideString& folder) override;
@@ -29,7 +31,8 @@ public:
     void GetChildren(const char16_t* path, kestrel::Array<const ComponentDefStruct*>& items) override;
 
 private:
-    // The tree of the pane (0 the user's, 1 "Protocols", 2 "Components", 3 "All"); null for none.
+    // The tree of the pane (0 the user's, 1 "Protocols", 2 "Components", 3 "All", 4 the servers');
+    // null for none.
     CExplorerTreeModel* treeOf(int pane) const;
 
     CMainFrame& m_frame;

@@ -36,6 +36,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -235,6 +236,50 @@ CLinkNode* nodeNamed(CWyvNetDoc* doc, const QString& name) {
 void sendMouse(QWidget* viewport, QEvent::Type type, QPoint client, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
     QMouseEvent event(type, client, viewport->mapToGlobal(client), Qt::LeftButton, held, modifiers);
     QApplication::sendEvent(viewport, &event);
+}
+
+// The rows of the dialog's visible list that the answer names ("\" between them, ".." for up one
+// level), walked as a user does: each row on the way double-clicked, ".." as Backspace in the list,
+// the last row clicked. False, with nothing done, when the dialog shows no list or the answer's
+// first step is neither ".." nor one of its rows; the walk stops at a step that names no row.
+bool walkListRows(QDialog& dialog, const QString& answer) {
+    QListWidget* list = nullptr;
+    for (QListWidget* each : dialog.findChildren<QListWidget*>()) {
+        if (each->isVisible()) {
+            list = each;
+            break;
+        }
+    }
+    const QStringList steps = answer.split(QLatin1Char('\\'));
+    const auto rowNamed = [&list](const QString& name) -> QListWidgetItem* {
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    const QString up = QStringLiteral("..");
+    if (list == nullptr || (steps.first() != up && rowNamed(steps.first()) == nullptr)) {
+        return false;
+    }
+    list->setFocus();
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps[i] == up) {
+            pressKey(list, Qt::Key_Backspace, Qt::NoModifier, QString());
+            continue;
+        }
+        QListWidgetItem* row = rowNamed(steps[i]);
+        if (row == nullptr) {
+            break;
+        }
+        list->scrollToItem(row);
+        const QPoint at = list->visualItemRect(row).center();
+        sendMouse(list->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+        sendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+        if (i + 1 < steps.size()) {
+            sendMouse(list->viewport(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::NoModifier);
+            sendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+        }
+        QApplication::processEvents();
+    }
+    return true;
 }
 
 // A left click, or a double click, on the node's icon where its view shows it (scrolled into view
@@ -682,8 +727,10 @@ void clickSwatch(CTabbedColorDlg& dialog, const QString& name) {
 // - the first log-on dialog when QUILLON_TEST_HOOK_LOGON names "user:password": both are typed
 //   into it and OK pressed;
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
-//   separated by ";"), answered with OK, the text first typed where the dialog's focus is; a file
-//   dialog named there ("QFileDialog=path") answers the path without showing.
+//   separated by ";"), answered with OK, the text first typed where the dialog's focus is, or,
+//   when it names the dialog's choice or rows of its list ("CSaveComponentDLG=..\Protocols\Demo"),
+//   that choice clicked or those rows walked; a file dialog named there ("QFileDialog=path")
+//   answers the path without showing.
 // - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
 //   left open, as a user who has not answered yet.
 void CQuillonTestHook::InstallAnswers() {
@@ -852,8 +899,9 @@ void CQuillonTestHook::InstallAnswers() {
                     if (files != nullptr) {
                         files->NameField()->clear();
                     }
-                    // An answer that names one of the dialog's choices is clicked, as a user picks it.
-                    if (!clickChoiceNamed(*dialog, wanted.section('=', 1))) {
+                    // An answer that names one of the dialog's choices is clicked, as a user picks it;
+                    // one that names rows of its list is walked there.
+                    if (!clickChoiceNamed(*dialog, wanted.section('=', 1)) && !walkListRows(*dialog, wanted.section('=', 1))) {
                         typeText(files != nullptr ? files->NameField() : dialog->focusWidget(), wanted.section('=', 1));
                     }
                 }

@@ -551,9 +551,11 @@ void CWyvNetApp::makeDocumentTemplates() {
     m_newFromTemplateWidgets = std::make_unique<CNewFromTemplateWidgets>(*this);
     SetNewFromTemplateWidgets(m_newFromTemplateWidgets.get());
     if (m_program) {
-        // The templates are found in what the explorer's "Protocols" pane shows.
+        // The templates are found in what the explorer's "Protocols" pane shows; the save and
+        // select dialog browses the folders the explorer's panes show.
         m_databaseFolders = std::make_unique<CExplorerDatabaseFolders>(*m_mainFrame);
         CQNTemplates::SetProtocolsTree(m_databaseFolders.get());
+        CSaveComponentDLG::SetDatabaseFolders(m_databaseFolders.get());
     }
     // The list cells' browse and expression buttons carry the parameter grids' glyphs.
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);

@@ -1,5 +1,5 @@
 // CPathLookInList: the folder chain of a protocol-database path.
-#include "browser/model/PathLookInList.h"
+#include "dialogs/controls/model/PathLookInList.h"
 
 #include "kestrel/Array.h"
 #include "kestrelCore/TextLists.h"
@@ -7,15 +7,15 @@
 namespace {
 
 // The database's path separator.
-constexpr char16_t kPathSeparator[] = u"\\";
+constexpr char16_t kLookInPathSeparator[] = u"\\";
 
-bool inList(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
+bool inLookInList(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
 }  // namespace
 
 int CPathLookInList::Load(const kestrel::WideString& path) {
     kestrel::Array<kestrel::WideString> parts;
-    kestrel::util::singleStringToMultipleStrings(path.c_str(), kPathSeparator, parts, true);
+    kestrel::util::singleStringToMultipleStrings(path.c_str(), kLookInPathSeparator, parts, true);
     m_entries.clear();
     int selected = -1;
     for (const Folder& folder : m_topLevel) {
@@ -35,7 +35,7 @@ int CPathLookInList::Load(const kestrel::WideString& path) {
         if (length > 0 && current.c_str()[length - 1] == u'/') {
             current.remove(length - 1, 1);
         }
-        current += kPathSeparator;
+        current += kLookInPathSeparator;
         current += parts[i];
         selected = InsertBelow(selected, Folder{parts[i], current});
     }
@@ -43,7 +43,7 @@ int CPathLookInList::Load(const kestrel::WideString& path) {
 }
 
 int CPathLookInList::InsertBelow(int index, Folder folder) {
-    if (!inList(index, m_entries.size())) {
+    if (!inLookInList(index, m_entries.size())) {
         return -1;
     }
     const int indent = m_entries[static_cast<std::size_t>(index)].indent + 1;
@@ -52,7 +52,7 @@ int CPathLookInList::InsertBelow(int index, Folder folder) {
 }
 
 void CPathLookInList::RemoveChildren(int index) {
-    if (!inList(index, m_entries.size())) {
+    if (!inLookInList(index, m_entries.size())) {
         return;
     }
     const int indent = m_entries[static_cast<std::size_t>(index)].indent;
@@ -65,7 +65,7 @@ void CPathLookInList::RemoveChildren(int index) {
 }
 
 bool CPathLookInList::Choose(int index, kestrel::WideString& reported) {
-    if (!inList(index, m_entries.size()) || m_entries.size() < 2) {
+    if (!inLookInList(index, m_entries.size()) || m_entries.size() < 2) {
         return false;
     }
     reported = ShownText(m_entries[static_cast<std::size_t>(index)]);
@@ -74,7 +74,7 @@ bool CPathLookInList::Choose(int index, kestrel::WideString& reported) {
 }
 
 int CPathLookInList::MoveUp(int index) {
-    if (!inList(index, m_entries.size()) || m_entries.size() < 2 || m_entries[static_cast<std::size_t>(index)].indent == 0) {
+    if (!inLookInList(index, m_entries.size()) || m_entries.size() < 2 || m_entries[static_cast<std::size_t>(index)].indent == 0) {
         return -1;
     }
     RemoveChildren(index - 1);

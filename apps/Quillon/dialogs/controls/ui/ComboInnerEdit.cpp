@@ -1,5 +1,5 @@
 // CComboInnerEdit: the coloured edit with the triple-click selection.
-#include "browser/ui/ComboInnerEdit.h"
+#include "dialogs/controls/ui/ComboInnerEdit.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>

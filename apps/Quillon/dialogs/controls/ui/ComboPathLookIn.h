@@ -8,7 +8,7 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QComboBox>
 
-#include "browser/model/PathLookInList.h"
+#include "dialogs/controls/model/PathLookInList.h"
 #include "kestrel/BaseString.h"
 
 class CComboInnerEdit;

@@ -1,6 +1,6 @@
 // Tests of the folder chain of a database path: what Load lists and selects, and how a choice and
 // going up cut the chain back.
-#include "browser/model/PathLookInList.h"
+#include "dialogs/controls/model/PathLookInList.h"
 
 #include <string>
 

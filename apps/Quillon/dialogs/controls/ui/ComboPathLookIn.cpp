@@ -1,20 +1,20 @@
 // CComboPathLookIn: the folder chain shown as an indented combo list.
-#include "browser/ui/ComboPathLookIn.h"
+#include "dialogs/controls/ui/ComboPathLookIn.h"
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 
-#include "browser/ui/ComboInnerEdit.h"
+#include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
-constexpr const char16_t* kClass = u"CComboPathLookIn";
+constexpr const char16_t* kLookInClass = u"CComboPathLookIn";
 
 // Draws an entry of the open list shifted right by its level.
-class IndentDelegate : public QStyledItemDelegate {
+class LookInIndentDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -42,12 +42,12 @@ CComboPathLookIn::CComboPathLookIn(iPathLookInOwner* owner, QWidget* parent) : Q
     setLineEdit(m_edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    setItemDelegate(new IndentDelegate(this));
+    setItemDelegate(new LookInIndentDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) {
-        kestrel::guardedCatch(kClass, u"OnSelChange", [&] { OnSelChange(index); });
+        kestrel::guardedCatch(kLookInClass, u"OnSelChange", [&] { OnSelChange(index); });
     });
     connect(m_edit, &CComboInnerEdit::focusLost, this, [this] {
-        kestrel::guardedCatch(kClass, u"OnEditLostFocus", [this] { OnEditLostFocus(); });
+        kestrel::guardedCatch(kLookInClass, u"OnEditLostFocus", [this] { OnEditLostFocus(); });
     });
 }
 
@@ -60,11 +60,11 @@ void CComboPathLookIn::Init(const QIcon& folderImage) {
 }
 
 void CComboPathLookIn::SetTopLevelDirs(std::vector<CPathLookInList::Folder> folders) {
-    kestrel::guarded(kClass, u"SetTopLevelDirs", [&] { m_list.SetTopLevelDirs(std::move(folders)); });
+    kestrel::guarded(kLookInClass, u"SetTopLevelDirs", [&] { m_list.SetTopLevelDirs(std::move(folders)); });
 }
 
 void CComboPathLookIn::Load(const kestrel::WideString& path) {
-    kestrel::guarded(kClass, u"Load", [&] {
+    kestrel::guarded(kLookInClass, u"Load", [&] {
         const int selected = m_list.Load(path);
         clear();
         for (const CPathLookInList::Entry& entry : m_list.Entries()) {
@@ -93,7 +93,7 @@ void CComboPathLookIn::UpdateEditText() {
 }
 
 void CComboPathLookIn::OnSelChange(int index) {
-    kestrel::guarded(kClass, u"OnSelChange", [&] {
+    kestrel::guarded(kLookInClass, u"OnSelChange", [&] {
         kestrel::WideString reported;
         if (index != currentIndex() || !m_list.Choose(index, reported)) {
             return;
@@ -108,7 +108,7 @@ void CComboPathLookIn::OnSelChange(int index) {
 }
 
 void CComboPathLookIn::MoveUp() {
-    kestrel::guarded(kClass, u"MoveUp", [&] {
+    kestrel::guarded(kLookInClass, u"MoveUp", [&] {
         const int from = currentIndex() >= 0 ? currentIndex() : m_remembered;
         const int above = m_list.MoveUp(from);
         if (above < 0) {
