@@ -609,6 +609,7 @@ TEST_F(ExplorerPaneSearch, TheLoadingPicturesCoverTheTreeWhileTheWorkerReadsTheC
     const QColor shaded = shot.pixelColor(view.topLeft() + QPoint(view.width() - 4, view.height() - 4));
     const QColor bare = p.GetTreeCtrl().palette().color(QPalette::Base);
     EXPECT_LT(shaded.lightness(), bare.lightness()) << "the view is shaded";
+    dialogtest::saveShot(frame, "explorer-loading");
 
     EXPECT_TRUE(settleUntil([&] { return !p.IsShowingLoadingImage(); }));
     EXPECT_TRUE(holds(p, u"Protocols\\Fresh"));
