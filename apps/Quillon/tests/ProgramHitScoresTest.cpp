@@ -63,5 +63,29 @@ TEST_F(QuillonProgram, AnOpenedProtocolAndADroppedComponentAreScoredInTheStoreAt
     EXPECT_NE(kept.find("Sorter,1.0"), std::string::npos) << kept;
 }
 
+TEST_F(QuillonProgram, TheScoredItemsStandInMostUsedAtTheNextStart) {
+    addTwoNodeDemo(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::string drop = std::string("treedrop Components/Sorter|") + kSorterGuid + "|Read|Filter";
+    ASSERT_EQ(act({"open Protocols/Demo", "focus view", drop}),
+              "open Protocols/Demo: opened Demo\nfocus view: focused\n" + drop + ": dropped\n")
+        << messages();
+    stop();
+
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    // The bar's first button is the "Most Used" folder: its list drops down.
+    EXPECT_EQ(act({"run 33055"}), "run 33055: ran\n") << messages();
+    const std::string favourites = hookFile("favorites.txt");
+    ASSERT_EQ(favourites.rfind("Most Used\n", 0), 0u) << favourites;
+    EXPECT_NE(favourites.find("\n  Demo\n"), std::string::npos) << favourites;
+    EXPECT_NE(favourites.find("\n  Sorter\n"), std::string::npos) << favourites;
+    stop();
+}
+
 }  // namespace
 }  // namespace programtest

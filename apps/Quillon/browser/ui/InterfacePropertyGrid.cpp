@@ -556,12 +556,11 @@ void CInterfacePropertyGrid::PasteParameter() {
                     break;
                 }
                 const bool offerAll = count > 1;
-                CRenameDlg dialog(kestrel::WideString(u"Rename"), candidate, suggestion,
-                                  kestrel::WideString((u"\"" + std::u16string(candidate.c_str()) +
-                                                       u"\" already exists. Please provide a new name, or press Cancel to "
-                                                       u"cancel the entire paste operation.")
-                                                          .c_str()),
-                                  false, 0, this);
+                kestrel::WideString question;
+                question.format(u"\"%ls\" already exists. Please provide a new name, or press Cancel to cancel the "
+                                u"entire paste operation.",
+                                candidate.c_str());
+                CRenameDlg dialog(kestrel::WideString(u"Rename"), candidate, suggestion, question, false, 0, this);
                 dialog.SetShowRenameAll(offerAll);
                 if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
                     return;

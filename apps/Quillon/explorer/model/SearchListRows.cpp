@@ -3,6 +3,7 @@
 
 void SearchListRows::RemoveAllItems() {
     m_rows.clear();
+    m_hitCount = 0;
     m_headingRow = -1;
     m_firstNeverUsedNameRow = -1;
     m_firstNeverUsedOtherRow = -1;
@@ -33,11 +34,7 @@ void SearchListRows::AddHit(int kind, bool used, bool wantHeadings) {
     if (wantHeadings && !m_headingsAdded && kind == 1) {
         m_headingsAdded = AddDescriptiveRows();
     }
-    int hits = 0;
-    for (const Row& existing : m_rows) {
-        hits += existing.kind == Hit ? 1 : 0;
-    }
-    m_rows.push_back(Row{Hit, hits});
+    m_rows.push_back(Row{Hit, m_hitCount++});
 }
 
 void SearchListRows::AdjustRowProperties(bool sortedByColumn) {

@@ -40,6 +40,7 @@ private:
     bool AddDescriptiveRows();
 
     std::vector<Row> m_rows;
+    int m_hitCount = 0;  // the hit rows among them
     int m_headingRow = -1;
     int m_firstNeverUsedNameRow = -1;
     int m_firstNeverUsedOtherRow = -1;

@@ -2,6 +2,7 @@
 // at start, and a change reported by one pane reaches the others through their workers, the
 // sender's own pane and the All pane leaving it alone; the search row, the flat view and the
 // commands the main window routes to the pane.
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -26,10 +28,12 @@
 #include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/ui/SearchResultList.h"
+#include "explorer/ui/VersionDLG.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
 #include "document/tests/RecordingTreeSink.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerLoadingPictures.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
 #include "frame/ui/MainFrame.h"
 #include "Farwire2/LocatorSoap.h"
@@ -478,6 +482,229 @@ TEST_F(ExplorerPaneSearch, TheFlatListsMenuRunsTheListsCommandsOnTheSelectedRow)
     EXPECT_EQ(helped.size(), 1);
 }
 
+// The flat view of the hits for the text, its first row selected and the list focused.
+CSearchResultList& showFlatList(CExplorerPane& p, const char* text) {
+    QTest::keyClicks(&p.GetSearchCombo().GetEdit(), QString::fromLatin1(text));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QTest::keyClick(&p.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    if (!p.IsFlatView()) {
+        p.GetToggleButton().click();
+    }
+    CSearchResultList& list = p.GetResultList();
+    list.clearSelection();
+    if (list.topLevelItemCount() > 0) {
+        list.topLevelItem(0)->setSelected(true);
+        list.setCurrentItem(list.topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    }
+    list.setFocus(Qt::OtherFocusReason);
+    return list;
+}
+
+QLineEdit* listEditor(CSearchResultList& list) {
+    return qobject_cast<QLineEdit*>(list.indexWidget(list.currentIndex()));
+}
+
+// Types the name into the row's open editor and ends the edit with Enter.
+void typeListLabel(CSearchResultList& list, const QString& name) {
+    QLineEdit* editor = listEditor(list);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ExplorerPaneSearch, F2RenamesAFlatListRowInPlaceAndARefusedNameLeavesIt) {
+    CExplorerPane& p = protocols();
+    CSearchResultList& list = showFlatList(p, "deep");
+    ASSERT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("Deep Sea"));
+
+    // An empty name and a name the rename rules refuse change nothing.
+    struct Refused {
+        const char* name;
+        const char* told;  // the message shown, or "" for none
+    };
+    const Refused refused[] = {{"", ""}, {"a/b", "/"}};
+    for (const Refused& c : refused) {
+        QStringList told;
+        const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+            told << box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(&list, Qt::Key_F2);
+        ASSERT_TRUE(list.IsEditingLabel()) << c.name;
+        EXPECT_EQ(list.currentColumn(), 0) << "only the name is edited";
+        typeListLabel(list, QString::fromLatin1(c.name));
+        appframe::MessageBox::setAnswerer(before);
+        EXPECT_FALSE(list.IsEditingLabel());
+        EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("Deep Sea")) << c.name;
+        EXPECT_EQ(requestsOf(server, "MoveComponent"), 0) << c.name;
+        if (*c.told == '\0') {
+            EXPECT_TRUE(told.isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(told.size(), 1) << c.name;
+            EXPECT_TRUE(told.front().contains(QString::fromLatin1(c.told))) << told.front().toStdString();
+        }
+    }
+
+    QTest::keyClick(&list, Qt::Key_F2);
+    typeListLabel(list, QStringLiteral("Deeper"));
+    EXPECT_EQ(requestsOf(server, "MoveComponent"), 1);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Work/Deeper"), 1u);
+        EXPECT_EQ(server.scenario().database.components.count("Protocols/Work/Deep Sea"), 0u);
+    }
+    EXPECT_TRUE(settleUntil([&] { return holds(p, u"Protocols\\Work\\Deeper"); })) << "the branch read again";
+    EXPECT_FALSE(holds(p, u"Protocols\\Work\\Deep Sea"));
+    // The All pane takes the change through its mirror of the tab; the Network pane by the event.
+    EXPECT_TRUE(settleUntil([&] { return !pane(frame, 4).GetWorker().UpdateInProcess(); }));
+}
+
+TEST_F(ExplorerPaneSearch, TheFlatListsKeysOpenStepAndDeleteAndAnOpenEditorKeepsItsKeys) {
+    CExplorerPane& p = protocols();
+    CSearchResultList& list = showFlatList(p, "de");  // "Demo" and "Deep Sea"
+    ASSERT_GE(list.topLevelItemCount(), 2);
+    const auto selectedName = [&] {
+        const QList<QTreeWidgetItem*> rows = list.selectedItems();
+        return rows.size() == 1 ? rows.front()->text(0) : QString::number(rows.size());
+    };
+    const QString first = selectedName();
+    QTest::keyClick(&list, Qt::Key_Down);
+    const QString second = selectedName();
+    EXPECT_NE(second, first) << "Down steps to the next hit";
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(selectedName(), first);
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(list.selectedItems().size(), 2) << "Shift keeps the selection";
+    list.clearSelection();
+    list.topLevelItem(0)->setSelected(true);
+    ASSERT_EQ(selectedName(), first);
+
+    // Enter opens the row and gives the search box the keys, its text selected.
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith(QStringLiteral(" 1"))) << opened.front().toStdString();
+    EXPECT_TRUE(p.GetSearchCombo().GetEdit().hasFocus());
+    EXPECT_EQ(p.GetSearchCombo().GetEdit().selectedText(), QStringLiteral("de"));
+
+    // Delete asks to delete the row's item; while a name is edited it deletes text instead.
+    QStringList asked;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        asked << box.text();
+        box.button(QMessageBox::Cancel)->click();
+    });
+    list.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith(QStringLiteral("Are you sure you want to delete protocol ")))
+        << asked.front().toStdString();
+
+    QTest::keyClick(&list, Qt::Key_F2);
+    QLineEdit* editor = listEditor(list);
+    ASSERT_NE(editor, nullptr);
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), first.mid(1));
+    EXPECT_EQ(asked.size(), 1) << "no deletion asked while editing";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_FALSE(list.IsEditingLabel());
+    EXPECT_EQ(list.topLevelItem(list.indexOfTopLevelItem(list.selectedItems().front()))->text(0), first);
+    EXPECT_EQ(requestsOf(server, "MoveComponent"), 0);
+}
+
+TEST_F(ExplorerPaneSearch, ADoubleClickOnTheFlatListWaitsForTheWorkersChangeAndOpensOnlyWhenIdle) {
+    CExplorerPane& p = protocols();
+    CSearchResultList& list = showFlatList(p, "deep");
+    const QPoint row = list.visualItemRect(list.topLevelItem(0)).center();
+    // A change from elsewhere whose stamp the server is slow to give keeps the worker busy.
+    // Every pane the change concerns asks; each meets the delay.
+    server.inject(standin::Fault::delayed(std::chrono::milliseconds(1500)).on("GetLastModifiedStamp"), 3);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        ++server.scenario().database.lastModified;
+    }
+    ExplorerEvent saved;
+    saved.code = ExplorerEvent::Saved;
+    saved.senderPane = &pane(frame, 2);
+    saved.path = kestrel::WideString(u"Protocols");
+    saved.server = primary;
+    frame.GetExplorerEventHandler().HandleEvent(saved);
+    ASSERT_TRUE(p.GetWorker().UpdateInProcess());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    EXPECT_TRUE(opened.isEmpty()) << "the pane was busy";
+
+    ASSERT_TRUE(settleUntil([&] { return !p.GetWorker().UpdateInProcess(); }));
+    QApplication::processEvents();
+    CSearchResultList& again = p.GetResultList();
+    ASSERT_GT(again.topLevelItemCount(), 0);
+    again.topLevelItem(0)->setSelected(true);
+    QTest::mouseDClick(again.viewport(), Qt::LeftButton, Qt::NoModifier, again.visualItemRect(again.topLevelItem(0)).center());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Work\\Deep Sea 0")});
+}
+
+TEST_F(ExplorerPaneSearch, TheLoadingPicturesCoverTheTreeWhileTheWorkerReadsTheChangedFolder) {
+    CExplorerPane& p = protocols();
+    EXPECT_FALSE(p.IsShowingLoadingImage());
+    server.inject(standin::Fault::delayed(std::chrono::milliseconds(1500)).on("GetFolderStateTree"), 3);
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.components["Protocols/Fresh"].protocol = true;
+        ++server.scenario().database.lastModified;
+    }
+    ExplorerEvent saved;
+    saved.code = ExplorerEvent::Saved;
+    saved.senderPane = &pane(frame, 2);
+    saved.path = kestrel::WideString(u"Protocols");
+    saved.server = primary;
+    frame.GetExplorerEventHandler().HandleEvent(saved);
+    ASSERT_TRUE(settleUntil([&] { return p.IsShowingLoadingImage(); }));
+    EXPECT_FALSE(holds(p, u"Protocols\\Fresh")) << "still reading";
+
+    // The tree's area is shaded, with the busy picture on light grey in its middle.
+    const QRect view = p.GetTreeCtrl().geometry();
+    EXPECT_EQ(p.GetLoadingPictures().geometry(), view);
+    const QImage shot = p.grab().toImage();
+    const QRect centre = CExplorerLoadingPictures::GetLoadingImagePosition(view);
+    EXPECT_EQ(centre.size(), QSize(64, 64));
+    EXPECT_EQ(shot.pixelColor(centre.topLeft() + QPoint(1, 1)), QColor(0xCD, 0xCD, 0xCD));
+    const QColor shaded = shot.pixelColor(view.topLeft() + QPoint(view.width() - 4, view.height() - 4));
+    const QColor bare = p.GetTreeCtrl().palette().color(QPalette::Base);
+    EXPECT_LT(shaded.lightness(), bare.lightness()) << "the view is shaded";
+    dialogtest::saveShot(frame, "explorer-loading");
+
+    EXPECT_TRUE(settleUntil([&] { return !p.IsShowingLoadingImage(); }));
+    EXPECT_TRUE(holds(p, u"Protocols\\Fresh"));
+}
+
+TEST_F(ExplorerPaneSearch, ShowVersionsOpensTheVersionsOfTheFlatListsRowAndOfTheTreesCaret) {
+    CExplorerPane& p = protocols();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QStringList shown;
+    const auto note = [&](QDialog& dialog) {
+        auto* versions = dynamic_cast<VersionDLG*>(&dialog);
+        ASSERT_NE(versions, nullptr) << dialog.windowTitle().toStdString();
+        shown << static_cast<QLabel*>(versions->GetDlgItem(VersionDLG::IDC_PATH))->text();
+        dialog.done(QDialog::Rejected);
+    };
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdVersions));
+    dialogtest::whenModal(note);
+    p.ExecuteCommand(explorerrules::CmdVersions);
+
+    showFlatList(p, "deep");
+    ASSERT_TRUE(p.IsCommandEnabled(explorerrules::CmdVersions));
+    const ExplorerMenu menu = explorerpanemenus::BuildListMenu(p);
+    const ExplorerMenuItem* versions = menu.Find(ExplorerMenuIds::ShowVersions);
+    ASSERT_NE(versions, nullptr);
+    EXPECT_TRUE(versions->enabled);
+    dialogtest::whenModal(note);
+    EXPECT_EQ(explorerpanemenus::ChooseInList(p, QStringLiteral("Show Versions...")), QStringLiteral("chosen"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Protocols\\Demo"), QStringLiteral("Protocols\\Work\\Deep Sea")}));
+}
+
 TEST_F(ExplorerPaneSearch, MoveTakesTheItemIntoTheFolderTheDialogChooses) {
     CExplorerPane& p = protocols();
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
@@ -520,6 +747,61 @@ TEST_F(ExplorerPaneSearch, TheHelpPaneShowsTheSelectedItemsHelpFetchedOnce) {
     // A folder clears the help.
     ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));
     EXPECT_EQ(help->GetView()->GetHelpText(), kestrel::WideString(u""));
+    CParamHelpPane::SetExplorerHelpSource(nullptr);
+}
+
+TEST_F(ExplorerPaneSearch, WithAPublicationServerAClicksHelpWaitsForTheClickDelayAndADoubleClickDropsIt) {
+    auto* help = dynamic_cast<CParamHelpPane*>(frame.GetWyvNetPane(35496, 0));
+    ASSERT_NE(help, nullptr);
+    help->OnInitialUpdate();
+    std::atomic<int> fetches{0};
+    CParamHelpPane::SetExplorerHelpSource([&](CQNServerConnection*, const kestrel::WideString& path, kestrel::WideString& html) {
+        ++fetches;
+        html.format(u"<p>help of %ls</p>", path.c_str());
+        return true;
+    });
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.dataObjects["AppGlobals.2"] =
+            "<vlt:data object=\"Veltrane.PropertyList.1\"><vlt:proplist>"
+            "<vlt:propval name=\"/vltdev/tests/ExchangeRoot\">https://exchange.example</vlt:propval>"
+            "</vlt:proplist></vlt:data>";
+    }
+    primary->UpdatePackageGlobals();
+    ASSERT_FALSE(primary->GetNBPublicationServer().isEmpty());
+
+    CExplorerPane& p = protocols();
+    CExplorerTreeCtrl& ctrl = p.GetTreeCtrl();
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));  // a folder: no help to fetch
+    ExplorerTreeNode* demo = p.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Demo"), nullptr, CExplorerTreeModel::AnyItem);
+    ASSERT_NE(demo, nullptr);
+    const QPoint at = ctrl.visualRect(static_cast<CExplorerTreeItemModel*>(ctrl.model())->indexOf(demo)).center();
+    const int delay = QApplication::doubleClickInterval() * 3 / 2;
+
+    // A double click opens the item and its first click's help never comes.
+    QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Protocols\\Demo 0")});
+    QTest::qWait(delay + 300);
+    EXPECT_EQ(fetches.load(), 0);
+
+    ASSERT_TRUE(p.LocateItem(kestrel::WideString(u"Protocols\\Work")));
+    QElapsedTimer clicked;
+    clicked.start();
+    QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(delay / 3);
+    EXPECT_EQ(fetches.load(), 0) << "the help waits while a double click may follow";
+    EXPECT_TRUE(settleUntil([&] { return help->GetView()->GetHelpText() == kestrel::WideString(u"<p>help of Protocols\\Demo</p>"); }));
+    EXPECT_GE(clicked.elapsed(), delay);
+    EXPECT_EQ(fetches.load(), 1);
+
+    // A key's selection shows its help at once.
+    QElapsedTimer keyed;
+    keyed.start();
+    QTest::keyClick(&ctrl, Qt::Key_Up);
+    EXPECT_TRUE(settleUntil([&] { return help->GetView()->GetHelpText() != kestrel::WideString(u"<p>help of Protocols\\Demo</p>"); }));
+    EXPECT_LT(keyed.elapsed(), delay);
     CParamHelpPane::SetExplorerHelpSource(nullptr);
 }
 

@@ -1,10 +1,16 @@
 // CExplorerPane: the explorer pane, its tree and its place in the main window's routing.
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerLoadingPictures.h"
 
 #include "explorer/model/SearchHitList.h"
 #include "explorer/ui/SearchResultList.h"
 
+#include <algorithm>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
 #include "connection/model/ServerList.h"
 #include "core/model/RegistryKeys.h"
@@ -81,6 +87,8 @@ CExplorerPane::CExplorerPane(int index, int id, CMainFrame& frame, iExplorerItem
     m_ctrl->SetActions(std::move(actions));
     buildSearchRow();
     installTreeHooks();
+    installListHooks();
+    m_loading = new CExplorerLoadingPictures(this);
     setFocusProxy(m_ctrl);
     m_frame.GetExplorerRouting().SetPane(index, this);
     m_frame.GetExplorerEventHandler().RegisterObserver(this);
@@ -132,6 +140,7 @@ void CExplorerPane::UpdateView(int stamp, bool) {
         if (!prepare()) {
             return;
         }
+        const LoadingScope loading(*this);
         if (!m_created) {
             m_created = true;
             m_tree->OnCreate(stamp);
@@ -181,6 +190,14 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
         if (stamp == m_shownStamp || exitNow()) {
             return;
         }
+        // The pictures show from here until the UI thread has rebuilt the tree, or the read failed.
+        QMetaObject::invokeMethod(this, [this] { ShowLoadingImage(true); }, Qt::QueuedConnection);
+        struct HideWhenDone {
+            CExplorerPane* pane;
+            ~HideWhenDone() {
+                QMetaObject::invokeMethod(pane, [p = pane] { p->ShowLoadingImage(false); }, Qt::QueuedConnection);
+            }
+        } hideWhenDone{this};
         auto bytes = std::make_shared<Bytes>();
         iExplorerTreeHost::GetFolderState(*server, tab, *bytes);
         if (exitNow()) {
@@ -204,6 +221,7 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
                 if (!m_created) {
                     return;
                 }
+                const LoadingScope loading(*this);
                 if (event.code == ExplorerEvent::ConnectionsChanged) {
                     m_tree->UpdateView(-1);
                     return;
@@ -231,6 +249,38 @@ void CExplorerPane::ShowPaneContextMenu(const QPoint& point) {
             ShowTabContextMenu(point);
         }
     });
+}
+
+void CExplorerPane::ShowLoadingImage(bool show) {
+    m_busyCount = std::max(0, m_busyCount + (show ? 1 : -1));
+    if (m_busyCount == 0) {
+        m_loading->hide();
+    } else if (!m_loading->isVisible()) {
+        const QWidget* view = m_flatView ? static_cast<QWidget*>(m_list) : m_ctrl;
+        m_loading->ShowOver(view->geometry());
+    }
+}
+
+bool CExplorerPane::IsShowingLoadingImage() const { return m_loading->isVisible(); }
+
+// The worker hands its results to this thread: the wait lets them in, but not the user's input.
+bool CExplorerPane::ReadyForOperation(int milliseconds) {
+    if (!m_events.UpdateInProcess()) {
+        return true;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ready = false;
+    for (int poll = 0; poll < milliseconds / 50 && !ready; ++poll) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!waited.hasExpired(50)) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            QThread::msleep(5);
+        }
+        ready = !m_events.UpdateInProcess();
+    }
+    QApplication::restoreOverrideCursor();
+    return ready;
 }
 
 bool CExplorerPane::HasFocus() { return m_ctrl->hasFocus() || m_list->hasFocus() || m_search->HasFocus(1); }

@@ -15,9 +15,11 @@
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 
+class CExplorerLoadingPictures;
 class CMainFrame;
 class CSearchHitList;
 class CSearchResultList;
+class QTimer;
 class QToolButton;
 struct ExplorerTreeSelection;
 struct ExplorerListSelection;
@@ -99,6 +101,23 @@ public:
     // The help of the item in the Help pane (none: cleared).
     void ShowItemHelp(const ComponentDefStruct* item) override;
 
+    // Whether the pane's worker is idle, waited for up to the time with the wait cursor: an
+    // operation on what the pane shows waits for a change that is being applied.
+    bool ReadyForOperation(int milliseconds);
+    // The loading pictures over the shown view: each operation that reads shows them and hides
+    // them again; they go when the last one ends.
+    void ShowLoadingImage(bool show);
+    bool IsShowingLoadingImage() const;
+    CExplorerLoadingPictures& GetLoadingPictures() { return *m_loading; }
+    // The pictures shown for the scope's length.
+    struct LoadingScope {
+        explicit LoadingScope(CExplorerPane& owner) : pane(owner) { owner.ShowLoadingImage(true); }
+        ~LoadingScope() { pane.ShowLoadingImage(false); }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+        CExplorerPane& pane;
+    };
+
     // The tree's context-menu commands by id (the explorer's command table: the item and tab menus'
     // commands and the server rows' ones); false for an id the pane does not handle.
     bool OnTreeCommand(int id);
@@ -108,6 +127,9 @@ public:
     ExplorerListSelection ListSelection() const;
 
 protected:
+    // Tells the tree's clicks from its keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // The entry points of the menus and of the commands built beside the pane
     // (ExplorerPaneMenus.cpp): the tree's context menu at the screen point (a right click on an
     // item selects it first), the tab's, and import, export, copy and mail of the selection.
@@ -117,6 +139,8 @@ protected:
     virtual void OnExport();
     virtual void OnCopyItem();
     virtual void OnMailItem();
+    // "Show Versions..." of the tree's caret or of the flat list's selected row.
+    virtual void OnShowVersions();
 
 private:
     // ---- iExplorerTreeHost
@@ -167,6 +191,15 @@ private:
     void OnMove();
     void OnEndLabelEdit(ExplorerTreeNode* node, const QString& text);
     void installTreeHooks();
+    // A click's help waits while a double click may follow, when the help comes from a
+    // publication server; a key's shows at once.
+    void onTreeSelected();
+    void showClickedHelp();
+    // The flat list's keys, double click and rename in place.
+    void installListHooks();
+    void OnListRename();
+    void openFromList();
+    bool renameListItem(ComponentDefStruct& item, const QString& text);
     void clearTreeSelection();
     // The help the rules chose, through the application's help.
     void askHelp(const ExplorerHelpRequest& request);
@@ -214,6 +247,12 @@ private:
     QToolButton* m_toggle = nullptr;
     CSearchResultList* m_list = nullptr;
     bool m_flatView = false;
+    CExplorerLoadingPictures* m_loading = nullptr;
+    QTimer* m_clickTimer = nullptr;
+    bool m_treePressed = false;  // between a mouse press on the tree and its release
+    kestrel::WideString m_clickPath;
+    kestrel::Ptr<CQNServerConnection> m_clickServer;
+    int m_busyCount = 0;
     bool m_searchTextEmpty = false;
     bool m_findForward = true;
     kestrel::WideString m_searchText;

@@ -1,12 +1,16 @@
 // CExplorerPane: the main window's explorer commands routed to the tree or the flat list, their
 // enable rules, and the tree's editing commands that are built here (new folder, delete).
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeWidget>
 
 #include "Farwire2/XmldbSoap.h"
 #include "appframe/Text.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
 #include "connection/model/ShellOpenHelper.h"
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/ShellUI.h"
@@ -15,8 +19,10 @@
 #include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/model/ExplorerText.h"
 #include "explorer/model/ExplorerUtils.h"
+#include "explorer/model/ResultListCommands.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
 #include "explorer/ui/ExplorerPane.h"
+#include "explorer/ui/ExplorerSearchCombo.h"
 #include "explorer/ui/SearchResultList.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
@@ -33,17 +39,6 @@ struct PaneWaitCursor {
     PaneWaitCursor(const PaneWaitCursor&) = delete;
     PaneWaitCursor& operator=(const PaneWaitCursor&) = delete;
 };
-
-// The commands of the shown view that are not built: they stay disabled.
-bool isBuiltInTree(int id) {
-    using namespace explorerrules;
-    return id != CmdVersions;
-}
-
-bool isBuiltInList(int id) {
-    using namespace explorerrules;
-    return id != CmdRename && id != CmdVersions;
-}
 
 void openWebService(QWidget* window, const ComponentDefStruct& record) {
     if ((!record.isProtocol && !record.isFolder) || record.isSubprotocol) {
@@ -67,15 +62,97 @@ void CExplorerPane::installTreeHooks() {
         EnsureFindListClosed();
     };
     hooks.expandedByUser = [this] { ResetSearch(); };
-    hooks.selected = [this] {
-        ExplorerTreeNode* caret = caretNode();
-        ShowItemHelp(caret != nullptr ? caret->record.get() : nullptr);
-    };
+    hooks.selected = [this] { onTreeSelected(); };
     hooks.renamed = [this](ExplorerTreeNode* node, const QString& text) {
         shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnEndLabelEdit",
                             [&] { OnEndLabelEdit(node, text); });
     };
     m_ctrl->SetPaneHooks(std::move(hooks));
+    m_ctrl->viewport()->installEventFilter(this);
+    m_clickTimer = new QTimer(this);
+    m_clickTimer->setSingleShot(true);
+    m_clickTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_clickTimer, &QTimer::timeout, this, [this] {
+        kestrel::guardedCatch(u"CExplorerTreeCtrl", u"OnTimer", [&] { showClickedHelp(); });
+    });
+    // The second click of a double click opens the item: the first one's help is not wanted.
+    connect(m_ctrl, &QAbstractItemView::doubleClicked, this, [this] {
+        m_clickTimer->stop();
+        m_clickPath = u"";
+        m_clickServer = kestrel::Ptr<CQNServerConnection>();
+    });
+}
+
+bool CExplorerPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ctrl->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            m_treePressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        } else if (type == QEvent::MouseButtonRelease) {
+            m_treePressed = false;
+        }
+    }
+    return iWyvNetCaptionPane::eventFilter(watched, event);
+}
+
+void CExplorerPane::onTreeSelected() {
+    ExplorerTreeNode* caret = caretNode();
+    const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
+    const bool clicked = m_treePressed;
+    CQNServerList& servers = CQNServerList::GetInstance();
+    const kestrel::Ptr<CQNServerConnection> primary =
+        servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+    if (!clicked || record == nullptr || primary.get() == nullptr || primary->GetNBPublicationServer().isEmpty()) {
+        m_clickTimer->stop();
+        ShowItemHelp(record);
+        return;
+    }
+    if (m_clickTimer->isActive() && m_clickPath == record->path && m_clickServer.get() == record->connection.get()) {
+        return;
+    }
+    m_clickPath = record->path;
+    m_clickServer = record->connection;
+    // Half as long again as the double-click time.
+    m_clickTimer->start(QApplication::doubleClickInterval() * 3 / 2);
+}
+
+// The clicked item is found again by its path: the tree may have been rebuilt meanwhile.
+void CExplorerPane::showClickedHelp() {
+    if (m_clickPath.isEmpty()) {
+        return;
+    }
+    ExplorerTreeNode* node = m_tree->findItemPath(m_clickPath, m_clickServer.get(), CExplorerTreeModel::AnyItem);
+    m_clickPath = u"";
+    m_clickServer = kestrel::Ptr<CQNServerConnection>();
+    if (node != nullptr) {
+        ShowItemHelp(node->record.get());
+    }
+}
+
+void CExplorerPane::installListHooks() {
+    CSearchResultList::Hooks hooks;
+    hooks.openSelected = [this] { openFromList(); };
+    hooks.deleteSelected = [this] { ExecuteCommand(explorerrules::CmdDelete); };
+    hooks.rename = [this] { ExecuteCommand(explorerrules::CmdRename); };
+    hooks.step = [this](bool down, bool extend) { FindNextItem(down, extend); };
+    hooks.locate = [this] { ExecuteCommand(explorerrules::CmdLocate); };
+    // A double click while the worker applies a change would open what is about to go.
+    hooks.doubleClicked = [this] {
+        if (!ReadyForOperation(100)) {
+            return;
+        }
+        m_list->setFocus(Qt::MouseFocusReason);
+        const ComponentDefStruct* record = listSelectedRecord();
+        if (record != nullptr && m_actions.open) {
+            m_actions.open(*record, 0);
+        }
+    };
+    hooks.mayEdit = [this] {
+        const CQNServerConnection* server = m_tree->GetServer();
+        return server == nullptr || !server->IsInLoadBalancer();
+    };
+    hooks.renamed = [this](ComponentDefStruct& item, const QString& text) { return renameListItem(item, text); };
+    m_list->SetHooks(std::move(hooks));
 }
 
 ExplorerTreeNode* CExplorerPane::caretNode() const { return m_ctrl->CaretNode(); }
@@ -113,10 +190,10 @@ bool CExplorerPane::IsCommandEnabled(int id) {
     bool enabled = false;
     kestrel::guardedCatch(kCommandClass, u"OnUpdateFileExplorerMenu", [&] {
         if (m_flatView) {
-            enabled = explorerrules::ListHandles(id) && isBuiltInList(id) &&
+            enabled = explorerrules::ListHandles(id) &&
                       explorerrules::ListCommandEnabled(id, ListSelection());
         } else {
-            enabled = explorerrules::TreeHandles(id) && isBuiltInTree(id) &&
+            enabled = explorerrules::TreeHandles(id) &&
                       explorerrules::TreeCommandEnabled(id, TreeSelection());
         }
     });
@@ -185,6 +262,9 @@ void CExplorerPane::executeTreeCommand(int id) {
             m_actions.createProtocolLink(*record);
         }
         break;
+    case CmdVersions:
+        OnShowVersions();
+        break;
     case CmdCloseAll:
         m_tree->OnTreeCloseAll(false);
         break;
@@ -215,8 +295,14 @@ void CExplorerPane::executeListCommand(int id) {
     case CmdDelete:
         OnListDelete();
         break;
+    case CmdRename:
+        OnListRename();
+        break;
+    case CmdVersions:
+        OnShowVersions();
+        break;
     case CmdLocate:
-        if (record != nullptr) {
+        if (record != nullptr && !m_list->IsEditingLabel()) {
             const kestrel::WideString path = record->path;
             OnToggleFlatView();
             LocateItem(path);
@@ -396,6 +482,20 @@ void CExplorerPane::OpenSelectedItem() {
     });
 }
 
+// Enter on the flat list opens its row; the search box then takes the keys again, its text
+// selected, so that the next search is a keystroke away.
+void CExplorerPane::openFromList() {
+    const ComponentDefStruct* record = listSelectedRecord();
+    if (record == nullptr || !m_actions.open) {
+        return;
+    }
+    m_actions.open(*record, 1);
+    if (!m_searchText.isEmpty()) {
+        m_search->GetEdit().setFocus(Qt::OtherFocusReason);
+        m_search->GetEdit().selectAll();
+    }
+}
+
 // ---- New folder
 
 void CExplorerPane::OnTreeNewFolder() {
@@ -437,6 +537,54 @@ void CExplorerPane::OnRename() {
         return;
     }
     m_ctrl->EditLabel(caretNode());
+}
+
+void CExplorerPane::OnListRename() {
+    const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
+    if (rows.size() != 1) {
+        return;
+    }
+    const int row = m_list->indexOfTopLevelItem(rows.front());
+    const ComponentDefStruct* record = m_list->GetRowItem(row);
+    if (record == nullptr) {
+        return;
+    }
+    CQNServerConnection* server = m_tree->GetServer();
+    if (server != nullptr && server->IsInLoadBalancer()) {
+        CWyvNetUtils::PromptBlockedActionOnLoadBalancer(server, u"Rename");
+        return;
+    }
+    m_list->EditLabel(row);
+}
+
+// The list's row renamed on the server. The branch is read again and the other panes told once
+// the editor has closed: the rebuild refills the list, which still holds the edited row now.
+bool CExplorerPane::renameListItem(ComponentDefStruct& item, const QString& text) {
+    const CQNServerConnection* tabServer = m_tree->GetServer();
+    if (tabServer != nullptr && tabServer->IsInLoadBalancer()) {
+        return false;
+    }
+    bool renamed = false;
+    CExplorerDialogPrompter prompter(this);
+    shellui::catchForUI(CClientErrorReport::Get(), u"CSearchResultList", u"Move Component", [&] {
+        renamed = resultlist::RenameItem(item, appframe::toWideString(text), m_tree.get(), prompter);
+    });
+    if (!renamed) {
+        return false;
+    }
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.senderKind = ExplorerEvent::FromPaneList;
+    event.code = ExplorerEvent::Renamed;
+    event.server = item.connection;
+    event.path = m_index != 4 && m_index != 3 ? m_tree->GetTabName() : kestrel::WideString(u"All");
+    QTimer::singleShot(0, this, [this, event] {
+        shellui::catchForUI(CClientErrorReport::Get(), u"CSearchResultList", u"OnEndlabeledit", [&] {
+            m_tree->UpdateBranch(event.path, event.server.get());
+            m_frame.GetExplorerEventHandler().HandleEvent(event);
+        });
+    });
+    return true;
 }
 
 // The typed name goes to the server; the branch is read again whether or not the server agreed.
@@ -581,7 +729,10 @@ void CExplorerPane::OnListDelete() {
         }
     }
     kestrel::WideString failure;
-    runDelete(records, failure);
+    // A cancelled deletion leaves the list as it was, its selection too.
+    if (!runDelete(records, failure)) {
+        return;
+    }
     ExplorerEvent event;
     event.senderPane = this;
     event.senderKind = ExplorerEvent::FromPaneList;

@@ -116,7 +116,7 @@ void refreshExplorerTab(CExplorerPane& pane) {
 
 // Make Private Version, Make Public, Discard Private Versions and Show Versions... over the tree's
 // selection; what they change reaches the other panes as the main window's explorer events.
-bool runVersionCommand(CExplorerPane& pane, int id) {
+CExplorerVersionCommands::Hooks versionHooks(CExplorerPane& pane) {
     CExplorerVersionCommands::Hooks hooks;
     hooks.post = [](const ExplorerEvent& event) {
         if (CMainFrame* frame = CMainFrame::Find()) {
@@ -125,7 +125,11 @@ bool runVersionCommand(CExplorerPane& pane, int id) {
     };
     hooks.refreshTab = [&pane] { refreshExplorerTab(pane); };
     hooks.pane = &pane;
-    CExplorerVersionCommands commands(pane.GetTree(), &pane, std::move(hooks));
+    return hooks;
+}
+
+bool runVersionCommand(CExplorerPane& pane, int id) {
+    CExplorerVersionCommands commands(pane.GetTree(), &pane, versionHooks(pane));
     return commands.OnCommand(id);
 }
 
@@ -641,6 +645,26 @@ void CExplorerPane::OnExport() {
 
 void CExplorerPane::OnCopyItem() {
     catchForWindow(explorerpanemenus::kMenusClass, u"OnCopyToClipboard", [&] { explorerpanemenus::copySelection(*this); });
+}
+
+// The tree's command runs over its selection; the list's row is a copy of the tree's item, which
+// the versions dialog finds again by its path.
+void CExplorerPane::OnShowVersions() {
+    if (!IsFlatView()) {
+        explorerpanemenus::runVersionCommand(*this, CExplorerVersionCommands::kShowVersions);
+        return;
+    }
+    const QList<QTreeWidgetItem*> rows = GetResultList().selectedItems();
+    const ComponentDefStruct* row = rows.size() == 1 ? GetResultList().GetRowItem(GetResultList().indexOfTopLevelItem(rows.front())) : nullptr;
+    if (row == nullptr || row->connection.get() == nullptr) {
+        return;
+    }
+    ComponentDefStruct record = *row;
+    catchForWindow(u"CSearchResultList", u"OnVersions", [&] {
+        CExplorerVersionCommands::Hooks hooks = explorerpanemenus::versionHooks(*this);
+        CExplorerVersionCommands commands(GetTree(), this, std::move(hooks));
+        commands.GetVersionControl().DoVersions(&record, nullptr);
+    });
 }
 
 void CExplorerPane::OnMailItem() {

@@ -94,6 +94,7 @@ void fetchSearchData(SearchDataTask& task, const std::vector<CExplorerTreeModel:
 
 bool CExplorerPane::LoadSearchData() {
     return kestrel::guarded(u"ExplorerPane", u"LoadSearchData", [&] {
+        const LoadingScope loading(*this);
         const std::vector<CExplorerTreeModel::PendingFolder> pending = m_tree->GetPendingBranches();
         SearchDataTask task;
         int answer = CProgressReportDlg::IDOK;

@@ -31,6 +31,8 @@ CSearchResultList::CSearchResultList(iSearchPane& pane, CSearchHitList& hits, QW
     setHeaderLabels(m_columns);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
+    // A name is edited only through F2 or the Rename command.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { OnHeaderClicked(column); });
 }
 

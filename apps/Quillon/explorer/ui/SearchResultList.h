@@ -3,6 +3,8 @@
 // clicked column.
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QStringList>
 
 #include "explorer/ui/SearchListBase.h"
@@ -29,6 +31,31 @@ public:
     QStringList GetColumnTitles() const { return m_columns; }
     bool IsSortedByColumn() const { return m_sortedByColumn; }
 
+    // What the list's keys, its double click and its label edit ask of the pane: Enter opens,
+    // Delete deletes, F2 renames, Up and Down step through the hits (Shift extends), Right locates
+    // the item in the tree. `mayEdit` refuses an edit (a read-only server); `renamed` carries out
+    // a typed name and answers whether the row takes it.
+    struct Hooks {
+        std::function<void()> openSelected;
+        std::function<void()> deleteSelected;
+        std::function<void()> rename;
+        std::function<void(bool down, bool extend)> step;
+        std::function<void()> locate;
+        std::function<void()> doubleClicked;
+        std::function<bool()> mayEdit;
+        std::function<bool(ComponentDefStruct& item, const QString& text)> renamed;
+    };
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Opens the name's editor on the row (the other columns are never edited).
+    void EditLabel(int row);
+    bool IsEditingLabel() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void commitData(QWidget* editor) override;
+
 private:
     bool multiServer() const;
     void OnHeaderClicked(int column);
@@ -39,4 +66,5 @@ private:
     bool m_relevanceOrder = true;
     kestrel::WideString m_sortField;
     bool m_sortAscending = false;
+    Hooks m_hooks;
 };

@@ -11,6 +11,8 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -503,6 +505,10 @@ TEST_F(MainFrameDropFile, OpenOpensTheChosenFileAsADroppedOneAndRemembersItsFold
 }  // namespace
 
 TEST_F(MainFrameDropFile, AComponentFavouriteOpensInANewProtocolHoldingIt) {
+    // The window is the active one, as when its favourites bar is clicked.
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     ComponentDefStruct favourite;
     favourite.path = kDropCsvReader;
     favourite.name = u"CSV Reader";

@@ -467,9 +467,13 @@ public:
     // Reads dropped server files (null: a server's protocol file cannot be opened by a drop and the
     // user is told so). The adapter must outlive the window or be set back to null.
     void SetServerFileAdapter(iServerFileAdapter* adapter) { m_serverFiles = adapter; }
-    // A favourite pressed on the favourites bar or picked in its folder list: a protocol opens
-    // from the database, a component in a new protocol holding it.
+    // A favourite pressed on the favourites bar or picked in its folder list opens as the
+    // explorer's "Open" opens an item.
     void OpenFavorite(const ComponentDefStruct& item);
+    // The explorer's open action (how: 0 a double click, 1 Enter, 2 "Open", 3 "Add To Protocol"):
+    // a protocol into a window of its own, anything else into the active protocol (a new one when
+    // none is active).
+    void OpenExplorerItem(const ComponentDefStruct& item, int how);
     // "Open": a chosen file opens as if dropped on the window.
     void OnFileOpen();
 

@@ -1,5 +1,6 @@
 // CMainFrame: the way to the explorer panes (the last active one, item lookups, the refresh of
-// the database trees) and the open documents' rebinding after a change of server or user.
+// the database trees), the explorer's open action, and the open documents' rebinding after a
+// change of server or user.
 #include <QtCore/QPointer>
 
 #include <vector>
@@ -18,6 +19,7 @@
 #include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "document/ui/WyvNetDoc.h"
+#include "explorer/model/ExplorerTreeModel.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
@@ -207,5 +209,23 @@ void CMainFrame::showActiveDocumentErrors() {
     protocol->GetStatusData().GetErrors(messages, locations);
     if (messages.getSize() != 0) {
         protocol->DisplayErrors(false);
+    }
+}
+
+void CMainFrame::OpenExplorerItem(const ComponentDefStruct& item, int how) {
+    const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
+    appframe::DocumentTemplate* protocols = templates.empty() ? nullptr : templates.front();
+    if (protocols == nullptr) {
+        return;
+    }
+    switch (CExplorerTreeModel::ActionFor(&item, how)) {
+    case CExplorerTreeModel::OpenProtocol:
+        CWyvNetView::OpenProtocol(*protocols, &GetMdiArea(), item.connection.get(), item.path.c_str(), -1);
+        break;
+    case CExplorerTreeModel::InsertItem:
+        CWyvNetView::AddComponent(GetMdiArea(), *protocols, item.connection.get(), item, true);
+        break;
+    default:
+        break;
     }
 }

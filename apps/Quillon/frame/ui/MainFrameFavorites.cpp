@@ -9,14 +9,9 @@
 #include "frame/model/Favorites.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
-#include "core/model/WyvNetDocServices.h"
-#include "nodes/ui/LinkNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/Application.h"
-#include "appframe/DocumentTemplate.h"
-#include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
-#include "kestrel/iComponentInfo.h"
 
 void CMainFrame::BuildFavoritesBar() {
     m_favoritesBar->setToolTip(appframe::toQString(CFavToolB::RebarToolTip));
@@ -47,28 +42,7 @@ void CMainFrame::BuildFavoritesBar() {
     m_favToolB->FillBar();
 }
 
-// Protocols open from the database. A component opens as a dropped component file does: a new
-// protocol holding it, read from the server by its path.
-void CMainFrame::OpenFavorite(const ComponentDefStruct& item) {
-    const std::vector<appframe::DocumentTemplate*> templates = GetDocumentTemplates();
-    if (item.path.isEmpty() || templates.empty() || templates.front() == nullptr) {
-        return;
-    }
-    if (item.isProtocol) {
-        templates.front()->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item.path)), true);
-        return;
-    }
-    CQNServerConnection* server =
-        item.connection.get() != nullptr ? item.connection.get() : iWyvNetDocServices::Get().GetPrimaryServerConnection();
-    kestrel::Ptr<kestrel::iComponentInfo> component;
-    if (server == nullptr ||
-        !iWyvNetDocServices::Get().CreateComponentByName(server, item.path.c_str(), 0, component, true) ||
-        component.get() == nullptr) {
-        return;
-    }
-    CLinkNode* node = nullptr;
-    FinishDrop(component.get(), templates.front(), node);
-}
+void CMainFrame::OpenFavorite(const ComponentDefStruct& item) { OpenExplorerItem(item, 2); }
 
 void CMainFrame::UpdateFavorites() {
     if (m_favToolB != nullptr) {

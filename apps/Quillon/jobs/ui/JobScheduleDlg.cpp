@@ -12,6 +12,7 @@
 
 #include "appframe/MessageBox.h"
 #include "connection/model/ServerConnection.h"
+#include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "zqbaseclient/SchedulerServiceClient.h"
 #include "appframe/Text.h"

@@ -75,6 +75,8 @@
 #include "view/ui/DiagramLinks.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
+#include "frame/model/ComponentReference.h"
+#include "frame/model/Favorites.h"
 #include "frame/ui/FavToolB.h"
 #include "browser/ui/AppCatalogPageView.h"
 #include "nodes/ui/LinkNode.h"
@@ -954,11 +956,19 @@ void CQuillonTestHook::WriteReport(const QDir& folder) {
             tabs += tab.text.toUtf8() + '\n';
         }
         writeFile(folder, QStringLiteral("tabs.txt"), tabs);
-        // The favourites bar's buttons, one a line.
+        // The favourites bar's buttons, one a line, each folder's entries below it indented by two
+        // blanks, as its list shows them.
         QByteArray favorites;
         if (const CFavToolB* bar = frame()->GetFavToolBar()) {
+            QNFavorites& store = QNFavorites::LoadQNFavorites();
             for (int i = 0; i < bar->GetButtonCount(); ++i) {
                 favorites += appframe::toQString(bar->GetButtonText(i)).toUtf8() + '\n';
+                ComponentReference* favorite = store.GetFavorite(i);
+                if (favorite != nullptr && favorite->IsFolder()) {
+                    for (int entry = 0; entry < favorite->GetChildCount(); ++entry) {
+                        favorites += "  " + appframe::toQString(favorite->GetChildAt(entry).GetName()).toUtf8() + '\n';
+                    }
+                }
             }
         }
         writeFile(folder, QStringLiteral("favorites.txt"), favorites);

@@ -23,11 +23,11 @@ class QDir;
 //
 // The folder receives, once the main window is shown, "mainwindow.png" (the window's picture),
 // "documents.txt" (the open documents' titles), "tabs.txt" (the window tab bar), "nodes.txt" (each
-// protocol's nodes), "favorites.txt" (the favourites bar's buttons), "statusbar.txt" and then
-// "ready"; from then on the hook does the actions a test writes into "actions.txt" (Verbs()). Every
-// message box and dialog is recorded in "messages.txt" (a dialog also in "dialogs.txt", with its
-// picture "dialog-<class>.png") and answered (InstallAnswers()); each step
-// of the shut-down adds its name to "shutdown.txt".
+// protocol's nodes), "favorites.txt" (the favourites bar's buttons, a folder's entries indented
+// below it), "statusbar.txt" and then "ready"; from then on the hook does the actions a test
+// writes into "actions.txt" (Verbs()). Every message box and dialog is recorded in "messages.txt"
+// (a dialog also in "dialogs.txt", with its picture "dialog-<class>.png") and answered
+// (InstallAnswers()); each step of the shut-down adds its name to "shutdown.txt".
 class CExplorerPane;
 class CQuillonTestHook : public QObject {
     Q_OBJECT

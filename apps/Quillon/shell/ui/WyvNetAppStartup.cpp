@@ -232,25 +232,10 @@ void startExplorerItemsDrag(const std::vector<ComponentDefStruct>& records, QWid
     CDragItemRegistry::Instance().Release(token);
 }
 
-// An explorer item opened: a protocol into a window of its own, anything else into the active
-// protocol.
+// An explorer item opened as the main window opens one.
 void openExplorerItem(CWyvNetApp& app, const ComponentDefStruct& item, int how) {
-    CMainFrame* frame = app.GetMainFrame();
-    CWyvNetDocTemplateFactory* templates = app.GetDocTemplates();
-    appframe::DocumentTemplate* protocols =
-        templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId) : nullptr;
-    if (frame == nullptr || protocols == nullptr) {
-        return;
-    }
-    switch (CExplorerTreeModel::ActionFor(&item, how)) {
-    case CExplorerTreeModel::OpenProtocol:
-        CWyvNetView::OpenProtocol(*protocols, &frame->GetMdiArea(), item.connection.get(), item.path.c_str(), -1);
-        break;
-    case CExplorerTreeModel::InsertItem:
-        CWyvNetView::AddComponent(frame->GetMdiArea(), *protocols, item.connection.get(), item, true);
-        break;
-    default:
-        break;
+    if (CMainFrame* frame = app.GetMainFrame()) {
+        frame->OpenExplorerItem(item, how);
     }
 }
 
