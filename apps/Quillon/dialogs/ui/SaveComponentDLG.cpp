@@ -417,7 +417,10 @@ void CSaveComponentDLG::EndWithAnswer(const kestrel::WideString& name, const kes
     m_answer = SaveDialogAnswer();
     m_answer.name = name;
     m_answer.pathName = CSaveComponentRules::PathName(folder, name, m_config.flags);
-    m_pathOnly = CSaveComponentRules::PathOnly(folder);
+    // Choosing a folder, the user names it in the name field when there is no folder list to browse.
+    const bool typedFolder = (m_config.flags & savedialog::ChooseFolder) != 0 && !m_name->isReadOnly() &&
+                             !m_answer.pathName.isEmpty();
+    m_pathOnly = typedFolder ? m_answer.pathName : CSaveComponentRules::PathOnly(folder);
     m_answer.ownerAccessOnly = (m_config.flags & FlagShowOwnerAccess) != 0 ? m_ownerAccess->isChecked()
                                                                            : (m_config.flags & FlagOwnerAccessOnly) != 0;
     m_answer.purpose = m_fullSummary;

@@ -7,6 +7,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
+#include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
 #include "serverfiles/model/SFDDialogRules.h"
 #include "serverfiles/model/SFDText.h"
