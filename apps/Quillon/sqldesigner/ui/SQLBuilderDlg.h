@@ -203,6 +203,8 @@ private:
     void LoadTree(const kestrel::Array<kestrel::Ptr<kestrel::iPropertyCollection>>& records,
                   kestrel::WideString& globalForeignKey);
     void startSchemaRequest(const char16_t* runName, const char16_t* operation, const kestrel::WideString& owner);
+    // The first record of the data source's foreign-key answer (or none) to the parser.
+    void LoadGlobalForeignKeys(const kestrel::Array<kestrel::Ptr<kestrel::iPropertyCollection>>& records);
     void schemaRunCompleted();
     void drawAfterSchemaLoad();
     void removeLoadingItem();
