@@ -82,6 +82,14 @@ void CLinkGridNode::UpdateLinkedInternalShortcuts() {
 
 bool CLinkGridNode::IsProtocolNode() { return dynamic_cast<CProtocolNode*>(&m_node) != nullptr; }
 
+void CLinkGridNode::GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) {
+    state = m_node.GetSQLDesignerState();
+}
+
+void CLinkGridNode::SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state) {
+    m_node.SetSQLDesignerState(state);
+}
+
 void CLinkGridNode::GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                                         kestrel::WideString& programIdentifier, int& localId,
                                         kestrel::WideString& runtimeId) {

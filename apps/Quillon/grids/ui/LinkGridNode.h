@@ -55,6 +55,9 @@ public:
     // protocol of the node's document.
     void UpdateLinkedInternalShortcuts() override;
     bool IsProtocolNode() override;
+    // The SQL designer's state kept on the node.
+    void GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) override;
+    void SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state) override;
     void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                              kestrel::WideString& programIdentifier, int& localId,
                              kestrel::WideString& runtimeId) override;
