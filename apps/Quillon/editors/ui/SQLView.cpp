@@ -101,6 +101,8 @@ void CSQLView::SetGraphicalMode(bool graphical) {
     markTabs();
 }
 
+void CSQLView::SetReadOnly(bool readOnly) { Control().setReadOnly(readOnly); }
+
 void CSQLView::InsertTextAndSelect(const kestrel::WideString& text) {
     const int start = Control().caretOffset();
     const QString inserted = appframe::toQString(text);

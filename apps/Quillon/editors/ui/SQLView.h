@@ -21,6 +21,7 @@ public:
     void InitializeLexer(bool readOnly) override;
     void SetGraphicalMode(bool graphical) override;
     bool IsGraphicalMode() const override { return m_graphical; }
+    void SetReadOnly(bool readOnly) override;
     void InsertTextAndSelect(const kestrel::WideString& text) override;
     // The statement with CR LF line ends, as the statement model writes it and as the view shows
     // it (the editor's own text form has LF ends).

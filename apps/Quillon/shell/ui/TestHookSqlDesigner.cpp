@@ -180,7 +180,8 @@ QString SqlDesignerScript::DoStep(SQLBuilderDlg& dialog, const QString& step) {
         if (data == nullptr) {
             return QStringLiteral("no drag");
         }
-        return sqlHookDrop(canvas, *data, canvas->rect().center()) ? QStringLiteral("dropped") : QStringLiteral("refused");
+        // Dropped near the diagram's top-left corner, where a small window shows it too.
+        return sqlHookDrop(canvas, *data, QPoint(80, 80)) ? QStringLiteral("dropped") : QStringLiteral("refused");
     }
     if (verb == QStringLiteral("tick")) {
         const int dot = argument.lastIndexOf(QLatin1Char('.'));
@@ -227,6 +228,9 @@ QString SqlDesignerScript::DoStep(SQLBuilderDlg& dialog, const QString& step) {
         }
         const QPoint corner = node->GetFrame()->GetTopLeft();
         return QString::number(corner.x()) + QLatin1Char(',') + QString::number(corner.y());
+    }
+    if (verb == QStringLiteral("mode")) {
+        return QString::number(dialog.GetMode());
     }
     if (verb == QStringLiteral("text")) {
         return sqlHookLine(appframe::toQString(dialog.EditorText()));

@@ -18,6 +18,7 @@ namespace testhook {
 //                              their lists, the value typed and ended with Enter
 //   execute                    the Execute button pressed, then the run waited for
 //   place <table>              the table's top-left corner on the diagram
+//   mode                       the designer's mode (0 text, 1 graphical, 2 results)
 //   text                       the SQL text, line ends written as \r and \n
 //   ok                         the end of this opening: the hook answers the dialog as any other
 // Each step but "ok" appends "<step>: <outcome>" to "sqldesigner.txt" in the hook's folder; the

@@ -120,7 +120,8 @@ public:
     // differ), or every condition naming both columns removed; false when refused.
     bool DoJoin(bool create, const kestrel::WideString& fromTable, const kestrel::WideString& fromColumn,
                 const kestrel::WideString& toTable, const kestrel::WideString& toColumn);
-    // A WHERE row's condition added, or the one of its old operator and value replaced in place.
+    // A WHERE row's condition added (old operator and value absent: null texts), or the one of its
+    // old operator and value (empty ones too) replaced in place.
     bool AddContional(const kestrel::WideString& column, const kestrel::WideString& op, const kestrel::WideString& value,
                       const kestrel::WideString& oldOp, const kestrel::WideString& oldValue);
     bool RemoveConditional(const kestrel::WideString& column, const kestrel::WideString& op,

@@ -775,4 +775,45 @@ TEST_F(SQLBuilderDlgUi, AJoinOfTwoColumnTypesAsksAndNoLeavesNoLink) {
     dialog.OnCancel();
 }
 
+// Built graphically and run, then OK: the parameter stays graphical and the positions come back
+// out; opened again with them, the designer draws the same table at the same place, graphical.
+TEST_F(SQLBuilderDlgUi, ABuiltQueryReopensGraphicalWithItsTableInPlace) {
+    scriptGestureTables();
+    script(kExecute, finished("rows"));
+    QMap<QString, QPoint> positions;
+    std::string written;
+    {
+        SQLBuilderDlg dialog(inputs(u""));
+        dialog.show();
+        ASSERT_TRUE(waitForRunEnd(dialog));
+        const sqlgesturescript::Tables tables = defineGestureTables();
+        ASSERT_TRUE(dialog.DoTable(true, tables.orders));
+        CRecordNode* node = dialog.Diagram()->AddTable(tables.orders, false);
+        ASSERT_NE(node, nullptr);
+        node->SetLocation(QPoint(200, -120));
+        node->ClickRow(node->FindField(kestrel::WideString(u"Id"))->GetRowIndex());
+        ASSERT_TRUE(parser.AddContional(kestrel::WideString(u"dbo.Orders.Total"), kestrel::WideString(u">"),
+                                        kestrel::WideString(u"100"), kestrel::WideString(), kestrel::WideString()));
+        EXPECT_EQ(graphicsMode(), "true") << "before the run";
+        dialog.OnExecutesql();
+        ASSERT_TRUE(waitForRunEnd(dialog));
+        EXPECT_EQ(graphicsMode(), "true") << "after the run";
+        dialog.OnOK();
+        written = narrowed(dialog.GetResultSQLText());
+        positions = dialog.GetTablePositions();
+    }
+    EXPECT_EQ(written, "SELECT dbo.Orders.Id\r\nFROM dbo.Orders\r\nWHERE dbo.Orders.Total > 100");
+    EXPECT_EQ(graphicsMode(), "true");
+    ASSERT_EQ(positions.size(), 1);
+    SQLBuilderDlg again(inputs(u"SELECT dbo.Orders.Id\r\nFROM dbo.Orders\r\nWHERE dbo.Orders.Total > 100"));
+    again.SetTablePositions(positions);
+    again.show();
+    ASSERT_TRUE(waitForRunEnd(again));
+    EXPECT_EQ(again.GetMode(), 1);
+    CRecordNode* node = again.Diagram()->FindRecordNode(kestrel::WideString(u"dbo.Orders"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetFrame()->GetTopLeft(), positions.first());
+    again.OnCancel();
+}
+
 }  // namespace sqlbuilderdlgtest

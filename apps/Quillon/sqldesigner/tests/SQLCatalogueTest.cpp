@@ -14,7 +14,9 @@
 #include "connection/tests/StandInConnection.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "sqldesigner/model/SQLConditionRows.h"
 #include "sqldesigner/model/SQLParser.h"
+#include "sqldesigner/model/SQLParserConditionTarget.h"
 #include "sqldesigner/model/SQLProtocol.h"
 #include "sqldesigner/tests/SQLGestureScript.h"
 
@@ -415,7 +417,7 @@ TEST_F(SQLCatalogueLoads, GesturesRewriteTheStatementStepByStep) {
         parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Customers"), WideString(u"dbo"), false);
     ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
     ASSERT_TRUE(parser.EnsureTableDefLoaded(customers));
-    const WideString none(u"");
+    const WideString none;  // absent old parts: a new condition
 
     struct Step {
         const char* gesture;
@@ -789,6 +791,43 @@ TEST_F(SQLCatalogueLoads, TheGestureScriptWritesTheGoldenTexts) {
     EXPECT_EQ(transcript, sqlgesturescript::goldenGestureTexts(QUILLON_SQLDESIGNER_TEST_DATA));
     EXPECT_EQ(owner.parameterTypes, "in") << "the procedure's removal";
     EXPECT_EQ(sent().size(), 3u) << "each entry read once";
+}
+
+// The WHERE grid's rows edited cell by cell over the real statement: the column, then the
+// operator, then the value, each written in place into the one condition; a second row appends,
+// a changed column keeps its operator and value, and an empty condition row's edit replaces its
+// bare column.
+TEST_F(SQLCatalogueLoads, TheWhereGridsCellEditsRewriteOneConditionInPlace) {
+    answer("Orders", kTwoColumns);
+    const int orders = parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Orders"), WideString(u"dbo"), false);
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
+    owner.sql = u"SELECT\r\nFROM dbo.Orders";
+    SQLParserConditionTarget target(parser);
+    SQLConditionRows rows;
+    rows.EnsureAddRow();
+    using Column = SQLConditionRows::Column;
+    struct Edit {
+        std::size_t row;
+        Column column;
+        const char16_t* text;
+        const char* where;
+    };
+    const Edit edits[] = {
+        {0, Column::ColumnName, u"dbo.Orders.Id", "WHERE dbo.Orders.Id"},
+        {0, Column::Operator, u">", "WHERE dbo.Orders.Id >"},
+        {0, Column::Value, u"100", "WHERE dbo.Orders.Id > 100"},
+        {1, Column::ColumnName, u"dbo.Orders.CustId", "WHERE dbo.Orders.Id > 100\r\nAND dbo.Orders.CustId"},
+        {1, Column::Operator, u"IS NULL", "WHERE dbo.Orders.Id > 100\r\nAND dbo.Orders.CustId IS NULL"},
+        {0, Column::ColumnName, u"dbo.Orders.CustId",
+         "WHERE dbo.Orders.CustId IS NULL\r\nAND dbo.Orders.CustId > 100"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.where);
+        EXPECT_TRUE(rows.EndEdit(edit.row, edit.column, edit.text, false, target));
+        const std::string text = plain(owner.sql);
+        EXPECT_EQ(text.substr(text.find("WHERE") == std::string::npos ? text.size() : text.find("WHERE")), edit.where);
+    }
+    EXPECT_EQ(rows.Count(), 3u) << "two conditions and the add row";
 }
 
 }  // namespace sqlcataloguetest

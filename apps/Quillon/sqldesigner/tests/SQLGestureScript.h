@@ -47,7 +47,7 @@ inline std::string gestureLine(const kestrel::WideString& text) {
 // "<gesture> -> <result>" and the text after it, for every gesture.
 inline std::string runGestureScript(SQLParser& parser, iSQLBuilderOwner& text, const Tables& t) {
     using kestrel::WideString;
-    const WideString none(u"");
+    const WideString none;  // absent old parts: a new condition
     struct Step {
         const char* gesture;
         std::function<bool()> run;

@@ -193,6 +193,8 @@ private:
     void centreButtonRow();
     bool inGraphicalLayout() const { return m_state.mode == 1 || m_state.mode == 2; }
     void setEditorText(const kestrel::WideString& text);
+    // The editor's mode: read-only and coloured as graphical, or open to typing.
+    void setEditorGraphical(bool graphical);
     void focusDiagram();
     void focusEditor();
     void emptyDiagramAndWhere();
