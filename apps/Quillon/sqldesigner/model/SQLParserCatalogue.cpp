@@ -421,6 +421,11 @@ bool SQLParser::GetQualifiedColumns(kestrel::Array<kestrel::WideString>& columns
     SplitTableAliases(items, names, aliases);
     for (std::uint32_t t = 1; t < m_tables.getSize(); ++t) {
         const SQLTableDef& table = m_tables[t];
+        // An entry without real columns (never read, in a large catalogue nearly all) adds nothing:
+        // it is passed over before its name is compared.
+        if (table.columns.getSize() <= 2) {
+            continue;
+        }
         bool named = false;
         for (std::uint32_t n = 0; n < names.getSize() && !named; ++n) {
             named = table.name.equalsNoCase(names[n]);
