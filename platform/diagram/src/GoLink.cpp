@@ -10,9 +10,11 @@
 #include "diagram/GoPort.h"
 #include "diagram/GoText.h"
 
-CGoLink::CGoLink() = default;
+// A link's shape follows its ports: no handle resizes it.
+CGoLink::CGoLink() { SetResizable(false); }
 
 CGoLink::CGoLink(CGoPort* from, CGoPort* to) {
+    SetResizable(false);
     SetFromPort(from);
     SetToPort(to);
 }

@@ -1,6 +1,8 @@
 // CGoObject: bounds in document coordinates over the item's scene position, spots and flags.
 #include "diagram/GoObject.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -163,3 +165,29 @@ bool CGoObject::DoLButtonDblClk(int, QPoint, CGoView*) { return false; }
 bool CGoObject::DoRButtonDown(int, QPoint, CGoView*) { return false; }
 bool CGoObject::DoRButtonUp(int, QPoint, CGoView*) { return false; }
 bool CGoObject::DoUncapturedMouseMove(int, QPoint, CGoView*) { return false; }
+
+void CGoObject::DoResize(CGoView*, const GoRect& start, int spot, QPoint handle, int) {
+    SetBoundingRect(ResizedRect(start, spot, handle, QSize(1, 1)));
+}
+
+GoRect CGoObject::ResizedRect(const GoRect& start, int spot, QPoint handle, QSize least) {
+    const bool left = spot == GoSpotTopLeft || spot == GoSpotLeftMiddle || spot == GoSpotBottomLeft;
+    const bool right = spot == GoSpotTopRight || spot == GoSpotRightMiddle || spot == GoSpotBottomRight;
+    const bool top = spot == GoSpotTopLeft || spot == GoSpotTopMiddle || spot == GoSpotTopRight;
+    const bool bottom = spot == GoSpotBottomLeft || spot == GoSpotBottomMiddle || spot == GoSpotBottomRight;
+    GoRect rect = start;
+    // y grows upwards: the top edge is the larger value.
+    if (left) {
+        rect.left = std::min(handle.x(), start.right - least.width());
+    }
+    if (right) {
+        rect.right = std::max(handle.x(), start.left + least.width());
+    }
+    if (top) {
+        rect.top = std::max(handle.y(), start.bottom + least.height());
+    }
+    if (bottom) {
+        rect.bottom = std::min(handle.y(), start.top - least.height());
+    }
+    return rect;
+}

@@ -2,6 +2,7 @@
 #include "diagram/GoView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -270,6 +271,9 @@ bool CGoView::DoLButtonDown(int flags, QPoint client, QPoint document) {
     if (startLinkAt(document)) {
         return true;
     }
+    if (startResizeAt(document)) {
+        return true;
+    }
     if (CGoObject* taker = offerToObjects(document, flags, &CGoObject::DoLButtonDown)) {
         m_gesture = GoGestureObjectLeft;
         m_dragObject = taker;
@@ -325,6 +329,10 @@ bool CGoView::DoMouseMove(int flags, QPoint client, QPoint document) {
         case GoGestureMoving:
             DoMoveSelection(client, document, GoEventMouseMove, flags);
             return true;
+        case GoGestureResizing:
+            followResize(document, GoEventMouseMove);
+            AutoScroll(client);
+            return true;
         case GoGestureRubberBand:
             m_lasso.push_back(document);
             AutoScroll(client);
@@ -355,6 +363,10 @@ bool CGoView::DoLButtonUp(int flags, QPoint client, QPoint document) {
             DoMoveSelection(client, document, GoEventLButtonUp, flags);
             endGesture();
             GeometryUpdatedSelection();
+            break;
+        case GoGestureResizing:
+            followResize(document, GoEventLButtonUp);
+            endGesture();
             break;
         case GoGestureRubberBand:
             if ((client - m_pressClient).manhattanLength() >= QApplication::startDragDistance()) {
@@ -591,6 +603,38 @@ void CGoView::EndGesture() {
     endGesture();
 }
 
+bool CGoView::startResizeAt(QPoint document) {
+    if (!m_selection.HandlesShown()) {
+        return false;
+    }
+    const double half = kHandlePixels * 100.0 / m_scale / 2;
+    for (CGoObject* object : m_selection.GetObjects()) {
+        if (!object->IsResizable() || !object->IsVisible()) {
+            continue;
+        }
+        for (int spot = GoSpotTopLeft; spot <= GoSpotLeftMiddle; ++spot) {
+            const QPoint at = object->GetSpotLocation(spot);
+            if (std::abs(document.x() - at.x()) <= half && std::abs(document.y() - at.y()) <= half) {
+                m_gesture = GoGestureResizing;
+                m_dragObject = object;
+                m_resizeSpot = spot;
+                m_resizeStart = object->GetBoundingRect();
+                m_resizeGrab = at - document;
+                object->DoResize(this, m_resizeStart, spot, at, GoEventLButtonDown);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CGoView::followResize(QPoint document, int event) {
+    if (m_dragObject != nullptr) {
+        m_dragObject->DoResize(this, m_resizeStart, m_resizeSpot, document + m_resizeGrab, event);
+        m_canvas->viewport()->update();
+    }
+}
+
 void CGoView::endGesture() {
     abandonNewLink();
     m_gesture = GoGestureNone;
@@ -603,7 +647,7 @@ void CGoView::forgetObject(const CGoObject* object) {
     if (m_dragObject == object) {
         m_dragObject = nullptr;
         if (m_gesture == GoGesturePressed || m_gesture == GoGestureMoving || m_gesture == GoGestureObjectLeft ||
-            m_gesture == GoGestureObjectRight || m_gesture == GoGestureRightPressed) {
+            m_gesture == GoGestureObjectRight || m_gesture == GoGestureRightPressed || m_gesture == GoGestureResizing) {
             m_gesture = GoGestureNone;
         }
     }

@@ -7,6 +7,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
+#include "core/model/UIText.h"
 #include "editor/EditorView.h"
 #include "editors/ui/ScriptWords.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -31,6 +32,12 @@ std::vector<std::u16string> sqlViewTexts(const kestrel::Array<kestrel::WideStrin
 }
 
 }  // namespace
+
+kestrel::WideString CSQLView::GetSQLText() const {
+    kestrel::WideString text = GetText();
+    UIText::StandardizeForUI(text);
+    return text;
+}
 
 CSQLView::CSQLView(QWidget* parent) : CScintillaView(parent) {
     SetLanguageName(u"SQL");
@@ -93,6 +100,8 @@ void CSQLView::SetGraphicalMode(bool graphical) {
     applyLook(graphical);
     markTabs();
 }
+
+void CSQLView::SetReadOnly(bool readOnly) { Control().setReadOnly(readOnly); }
 
 void CSQLView::InsertTextAndSelect(const kestrel::WideString& text) {
     const int start = Control().caretOffset();

@@ -21,8 +21,11 @@ public:
     void InitializeLexer(bool readOnly) override;
     void SetGraphicalMode(bool graphical) override;
     bool IsGraphicalMode() const override { return m_graphical; }
+    void SetReadOnly(bool readOnly) override;
     void InsertTextAndSelect(const kestrel::WideString& text) override;
-    kestrel::WideString GetSQLText() const override { return GetText(); }
+    // The statement with CR LF line ends, as the statement model writes it and as the view shows
+    // it (the editor's own text form has LF ends).
+    kestrel::WideString GetSQLText() const override;
     void SetSQLText(const kestrel::WideString& text) override { SetText(text); }
     CSQLViewTabs& Tabs() override { return *this; }
     CSQLTextNotice& TextNotice() override { return m_notice; }

@@ -112,6 +112,14 @@ bool CLinkGridNode::IsPromotedParameterParent(const char16_t* name) {
     return protocol != nullptr && protocol->IsPromotedParameterParent(name);
 }
 
+void CLinkGridNode::GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) {
+    state = m_node.GetSQLDesignerState();
+}
+
+void CLinkGridNode::SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state) {
+    m_node.SetSQLDesignerState(state);
+}
+
 void CLinkGridNode::GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                                         kestrel::WideString& programIdentifier, int& localId,
                                         kestrel::WideString& runtimeId) {

@@ -62,6 +62,9 @@ public:
     void MakeLocalSubprotocolCopy() override;
     void MarkUnchangedCopyModified() override;
     bool IsPromotedParameterParent(const char16_t* name) override;
+    // The SQL designer's state kept on the node.
+    void GetSqlDesignerState(std::map<std::u16string, std::u16string>& state) override;
+    void SetSqlDesignerState(const std::map<std::u16string, std::u16string>& state) override;
     void GetInformationFacts(bool& runsOnClient, kestrel::WideString& latestVersionDate,
                              kestrel::WideString& programIdentifier, int& localId,
                              kestrel::WideString& runtimeId) override;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "nodes/model/CheckpointStateHolder.h"
 #include "nodes/model/DesignModeTargets.h"
@@ -361,6 +362,10 @@ public:
     // The script and expression editors' per-parameter states.
     static void CacheEditingState(CLinkNode* node, const char16_t* name, int state);
     static bool GetEditingState(CLinkNode* node, const char16_t* name, int& state);
+    // What the SQL designer keeps for the node between its openings (its tables' places on the
+    // diagram, "x,y" under each table's name); not stored with the protocol.
+    const std::map<std::u16string, std::u16string>& GetSQLDesignerState() const { return m_sqlDesignerState; }
+    void SetSQLDesignerState(const std::map<std::u16string, std::u16string>& state) { m_sqlDesignerState = state; }
     CNodeDiffState& GetDiffState() { return m_diffState; }
     // The node in a comparison diagram of the side and level (compare/ui DiffStates.cpp): the
     // difference key and label number of the comparer's item for it, or cleared; true when the
@@ -491,6 +496,7 @@ private:
     std::map<int, CAddOnObject*> m_addOns;
     CCacheDisplayAttr m_displayAttr;
     CEditingStateCache m_editingStates;
+    std::map<std::u16string, std::u16string> m_sqlDesignerState;
     CNodeDiffState m_diffState;
     kestrel::Array<CCommentNode*> m_comments;
     bool m_clearingComments = false;

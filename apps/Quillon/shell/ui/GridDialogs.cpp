@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "core/model/UIText.h"
 #include "browser/ui/DefineParameterDlg.h"
 #include "browser/ui/HtmlDlg.h"
 #include "browser/ui/WsdlDlg.h"
@@ -576,7 +577,10 @@ void CGridDialogs::DesignSql(const griddialogs::SqlRequest& request, griddialogs
     SQLBuilderDlg dialog(std::move(inputs), gridDialogParent());
     dialog.SetTablePositions(sqlTablePositionsOf(request.state));
     dialog.DoModal();
+    // The designer writes CR LF line ends; the parameter keeps the stored form, so an unchanged
+    // statement compares equal and records no edit.
     result.sql = dialog.GetResultSQLText();
+    UIText::StandardizeForSystem(result.sql);
     result.parameterTypes = dialog.GetSQLParameterTypes();
     result.state = sqlDesignerStateOf(dialog.GetTablePositions());
 }

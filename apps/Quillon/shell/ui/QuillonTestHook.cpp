@@ -111,6 +111,7 @@
 #include "document/ui/WyvNetDocTemplate.h"
 #include "browser/ui/HtmlDlg.h"
 #include "shell/ui/TestHookDialogRecord.h"
+#include "shell/ui/TestHookSqlDesigner.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "view/ui/DesignModeBanner.h"
 #include "view/ui/WyvNetView.h"
@@ -735,6 +736,8 @@ void clickSwatch(CTabbedColorDlg& dialog, const QString& name) {
 //   answers the path without showing.
 // - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
 //   left open, as a user who has not answered yet.
+// - the SQL designer, which first does the steps that QUILLON_TEST_HOOK_SQL names
+//   (TestHookSqlDesigner.h), then is answered as the others.
 void CQuillonTestHook::InstallAnswers() {
     const QString log = hookFolder().filePath("messages.txt");
     auto record = [log](const QString& text) {
@@ -779,8 +782,10 @@ void CQuillonTestHook::InstallAnswers() {
     // is cancelled then.
     auto answered = std::make_shared<QList<QPointer<QDialog>>>();
     auto pageTicks = std::make_shared<std::vector<PageWait>>();
+    const char* sqlSteps = std::getenv("QUILLON_TEST_HOOK_SQL");
+    auto sqlScript = std::make_shared<testhook::SqlDesignerScript>(QString::fromUtf8(sqlSteps != nullptr ? sqlSteps : ""));
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered, pageTicks] {
+    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered, pageTicks, sqlScript] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             answerModeless(record, accepted, *answered);
@@ -824,6 +829,11 @@ void CQuillonTestHook::InstallAnswers() {
         }
         // The property chooser is answered once its preview shows, as a user would.
         if (auto* chooser = dynamic_cast<CPropertyChooserDlg*>(dialog); chooser != nullptr && chooser->IsPreviewing()) {
+            return;
+        }
+        // The SQL designer first does the steps the test names inside it, a step a tick.
+        if (auto* builder = dynamic_cast<SQLBuilderDlg*>(dialog); builder != nullptr && !again &&
+                                                                  sqlScript->Tick(*builder, hookFolder())) {
             return;
         }
         // What the dialog shows, kept before it is answered; a page a moment after it has loaded,

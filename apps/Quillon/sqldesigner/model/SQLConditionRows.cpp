@@ -154,7 +154,7 @@ bool SQLConditionRows::EndEdit(std::size_t row, int column, const std::u16string
     }
     SQLConditionRow& cells = m_rows[row];
     const kestrel::WideString newText = conditionWide(text);
-    const kestrel::WideString none(u"");
+    const kestrel::WideString none;  // an absent part: the statement adds the condition
     kestrel::WideString type;
     if (column == Operator) {
         target.AddContional(conditionWide(cells.column), newText, conditionWide(cells.value), conditionWide(cells.op),

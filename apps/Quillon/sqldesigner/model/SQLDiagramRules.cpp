@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "sqldesigner/model/SQLParser.h"
+
 namespace sqldiagram {
 
 using kestrel::WideString;
@@ -140,13 +142,7 @@ JoinPorts foreignKeyPorts(const DocRect& own, const DocRect& other) {
 }
 
 WideString foreignKeyTableName(const SQLForeignKey& key) {
-    if (diagramFoldedEquals(key.otherOwner, u"dbo") || diagramFoldedEquals(key.otherOwner, u"none")) {
-        return key.otherTable;
-    }
-    WideString name = key.otherOwner;
-    name += u".";
-    name += key.otherTable;
-    return name;
+    return SQLParser::CatalogueName(key.otherOwner, key.otherTable);
 }
 
 WideString foreignKeyQualifiedName(const SQLForeignKey& key) {
@@ -154,9 +150,9 @@ WideString foreignKeyQualifiedName(const SQLForeignKey& key) {
     if (key.otherOwner.isEmpty()) {
         return name;
     }
-    name = key.otherOwner;
+    name = SQLParser::QuoteName(key.otherOwner);
     name += u".";
-    name += key.otherTable;
+    name += SQLParser::QuoteName(key.otherTable);
     return name;
 }
 

@@ -136,10 +136,10 @@ struct JoinPorts {
 // The ports a foreign-key join uses between this node's frame and the other node's.
 JoinPorts foreignKeyPorts(const DocRect& own, const DocRect& other);
 
-// The other table of a foreign key as the diagram names it: the table alone under the owners "dbo"
-// and "none", else owner "." table.
+// The other table of a foreign key as the catalogue names it (SQLParser::CatalogueName): the table
+// alone under the owners "dbo" and "none", else owner "." table, each quoted where a name needs it.
 kestrel::WideString foreignKeyTableName(const SQLForeignKey& key);
-// owner "." table whatever the owner; empty without an owner. The catalogue may hold a table of a
+// owner "." table whatever the owner (each quoted where needed); empty without an owner. The catalogue may hold a table of a
 // default owner under that name, so lookups try it when the short name finds nothing.
 kestrel::WideString foreignKeyQualifiedName(const SQLForeignKey& key);
 

@@ -68,6 +68,22 @@ public:
     // that is missing or shorter than "Name" is refused before the entry changes.
     void SetTableInfo(int index, const kestrel::iPropertyCollection* columns, const kestrel::iPropertyCollection* keysFrom,
                       const kestrel::iPropertyCollection* keysTo);
+    // ---- Foreign keys (results of the eight parallel text arrays "FkName", "PKTableName",
+    // "PKOwner", "FKTableName", "FKOwner", "FKColumnName", "PKColumnName", "KeySeq"; a row with
+    // key sequence "1" starts a key). A result with "FkName" whose other arrays are missing, not
+    // text arrays, or shorter is refused before any key changes.
+    // The data source's keys: every table's keys replaced, each key recorded on both of its tables
+    // that the catalogue holds (the referenced one drawing the join); from then on a table's own
+    // read leaves its keys alone. Without a result or "FkName" only that last fact changes.
+    void SetGlobalForeignKeyInfo(const kestrel::iPropertyCollection* result);
+    // The keys of one table's own read appended to it: those it holds (referencing, the table
+    // drawing the join) or those pointing at it.
+    void SetForeignKeyInfo(int index, bool referencing, const kestrel::iPropertyCollection* result);
+    bool GlobalForeignKeysLoaded() const { return m_globalForeignKeysLoaded; }
+    // The catalogue name of a server's table: the owner (none for "dbo" and "none") and the table,
+    // each as the statement writes names.
+    static kestrel::WideString CatalogueName(const kestrel::WideString& owner, const kestrel::WideString& table);
+
     // The names of the entry's columns, "*" and "[All]" included, loading it first; false when it
     // cannot be loaded.
     bool GetTableColumns(int index, kestrel::Array<kestrel::WideString>& names);
@@ -104,7 +120,8 @@ public:
     // differ), or every condition naming both columns removed; false when refused.
     bool DoJoin(bool create, const kestrel::WideString& fromTable, const kestrel::WideString& fromColumn,
                 const kestrel::WideString& toTable, const kestrel::WideString& toColumn);
-    // A WHERE row's condition added, or the one of its old operator and value replaced in place.
+    // A WHERE row's condition added (old operator and value absent: null texts), or the one of its
+    // old operator and value (empty ones too) replaced in place.
     bool AddContional(const kestrel::WideString& column, const kestrel::WideString& op, const kestrel::WideString& value,
                       const kestrel::WideString& oldOp, const kestrel::WideString& oldValue);
     bool RemoveConditional(const kestrel::WideString& column, const kestrel::WideString& op,
@@ -185,6 +202,8 @@ public:
     static kestrel::WideString QuoteName(const kestrel::WideString& name);
 
 private:
+    // Throws as the key operations do when the result has "FkName" and is malformed.
+    static void CheckForeignKeyResult(const kestrel::iPropertyCollection* result);
     const SQLTableDef& tableAt(int index) const;
     int columnOf(const SQLTableDef& table, const kestrel::WideString& column) const;
     bool findColumnOf(const kestrel::WideString& qualified, kestrel::WideString& tableName) const;

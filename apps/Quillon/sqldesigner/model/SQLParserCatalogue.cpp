@@ -225,6 +225,11 @@ void SQLParser::SetTableInfo(int index, const kestrel::iPropertyCollection* colu
                              const kestrel::iPropertyCollection* keysFrom, const kestrel::iPropertyCollection* keysTo) {
     kestrel::guarded(kCatalogueClass, u"SetTableInfo", [&] {
         tableAt(index);
+        if (!m_globalForeignKeysLoaded) {
+            // A malformed key answer is refused before the columns change, not after.
+            CheckForeignKeyResult(keysFrom);
+            CheckForeignKeyResult(keysTo);
+        }
         SQLTableDef& table = m_tables[static_cast<std::uint32_t>(index)];
         if (columns == nullptr || columns->find(u"Name") == nullptr) {
             table.columns.resize(0);
@@ -288,11 +293,9 @@ void SQLParser::SetTableInfo(int index, const kestrel::iPropertyCollection* colu
         }
         table.columns = read;
         if (!m_globalForeignKeysLoaded) {
-            // The key records are not read into the entry yet: the entry keeps no keys, so the
-            // diagram draws no key joins for it.
-            (void)keysFrom;
-            (void)keysTo;
             table.foreignKeys.resize(0);
+            SetForeignKeyInfo(index, true, keysFrom);
+            SetForeignKeyInfo(index, false, keysTo);
         }
     });
 }
@@ -418,6 +421,11 @@ bool SQLParser::GetQualifiedColumns(kestrel::Array<kestrel::WideString>& columns
     SplitTableAliases(items, names, aliases);
     for (std::uint32_t t = 1; t < m_tables.getSize(); ++t) {
         const SQLTableDef& table = m_tables[t];
+        // An entry without real columns (never read, in a large catalogue nearly all) adds nothing:
+        // it is passed over before its name is compared.
+        if (table.columns.getSize() <= 2) {
+            continue;
+        }
         bool named = false;
         for (std::uint32_t n = 0; n < names.getSize() && !named; ++n) {
             named = table.name.equalsNoCase(names[n]);

@@ -314,7 +314,9 @@ bool SQLParser::AddContional(const kestrel::WideString& column, const kestrel::W
         }
         const int where = FindClause(kestrel::WideString(u"WHERE"), true);
         SQLClause& clause = m_clauses[static_cast<std::uint32_t>(where)];
-        const bool hasOld = !oldOp.isNull() && !oldValue.isNull() && !(oldOp.isEmpty() && oldValue.isEmpty());
+        // Old parts given, even empty ones (a row with a column alone), name the condition to
+        // replace; absent (null) ones add a condition.
+        const bool hasOld = !oldOp.isNull() && !oldValue.isNull();
         const kestrel::WideString old = hasOld ? rowCondition(column, oldOp, oldValue) : kestrel::WideString(u"");
         const kestrel::WideString made = rowCondition(column, op, value);
         if (clause.text.isEmpty()) {

@@ -92,12 +92,7 @@ bool buildTree(Item& node, int image, const kestrel::WideString& kind, const kes
             }
             // Names come from the server and end up in SQL: each part as the statement model writes it.
             const kestrel::WideString name = SQLParser::QuoteName(elementOf(names, i));
-            kestrel::WideString fullName(u"");
-            if (!owner.isEmpty()) {
-                fullName = SQLParser::QuoteName(owner);
-                fullName += u".";
-            }
-            fullName += schemaUnits(name);
+            const kestrel::WideString fullName = SQLParser::CatalogueName(owner, elementOf(names, i));
             const bool isFunction = elementOf(types, i).equalsNoCase(u"Function");
             const int index = parser.DefineTable(kind, fullName, owner, isFunction);
             Item& parent = grouping.ParentFor(owner);

@@ -36,12 +36,14 @@
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "sqldesigner/ui/SQLConditionalView.h"
+#include "sqldesigner/ui/SQLRecordNode.h"
 #include "sqldesigner/ui/SQLResultView.h"
 #include "sqldesigner/ui/SQLSmallDialogs.h"
 #include "sqldesigner/ui/SQLSplitterWnd.h"
 #include "sqldesigner/ui/SQLTableView.h"
 #include "sqldesigner/ui/SQLTextPane.h"
 #include "sqldesigner/ui/SQLTreeView.h"
+#include "sqldesigner/tests/SQLGestureScript.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/Settings.h"
 
@@ -194,6 +196,50 @@ protected:
         return QTest::qWaitFor([&] { return !dialog.HasRun(); }, 10000);
     }
 
+    // The entities of the gesture script (dbo.Orders, dbo.Customers, dbo.GetOrders) answered by
+    // the stand-in, and a data source that wants LOB columns last.
+    void scriptGestureTables() {
+        {
+            std::lock_guard<std::mutex> guard(server.stateLock());
+            server.scenario().addresses["/results/lobs.xml"] =
+                "<vlt:datadoc>" + record(text("Type", "DatabaseInfo") + "<vlt:propval name=\"LobColumnAnyOrder\" boolVal=\"false\"/>") +
+                "</vlt:datadoc>";
+            server.scenario().addresses["/results/orders.xml"] =
+                "<vlt:datadoc>" +
+                record(text("Content", "Columns") + texts("Name", {"Id", "CustId", "Name", "Total", "Note"}) +
+                       texts("Type", {"int", "int", "varchar", "int", "TEXT"}) + texts("Width", {"4", "4", "20", "4", "0"}) +
+                       texts("IsPrimary", {"True", "False", "False", "False", "False"}) +
+                       texts("IsNullable", {"False", "False", "True", "True", "True"})) +
+                "</vlt:datadoc>";
+            server.scenario().addresses["/results/customers.xml"] =
+                "<vlt:datadoc>" +
+                record(text("Content", "Columns") + texts("Name", {"Id", "Name"}) + texts("Type", {"INT", "varchar"}) +
+                       texts("Width", {"4", "30"}) + texts("IsPrimary", {"True", "False"}) +
+                       texts("IsNullable", {"False", "True"})) +
+                "</vlt:datadoc>";
+            server.scenario().addresses["/results/procedure.xml"] =
+                "<vlt:datadoc>" +
+                record(text("Content", "Columns") + texts("Name", {"a", "b"}) + texts("Type", {"int", "int"}) +
+                       texts("Width", {"4", "4"}) + texts("ColumnType", {"in", "out"}) + texts("Position", {"1", "2"})) +
+                "</vlt:datadoc>";
+        }
+        script(kReadSchema + "|All Entities", finished("lobs"));
+        script(kReadSchema + "|Entity Content|Orders", finished("orders"));
+        script(kReadSchema + "|Entity Content|Customers", finished("customers"));
+        script(kReadSchema + "|Entity Content|GetOrders", finished("procedure"));
+    }
+    // The three entities defined as the gesture script names them.
+    sqlgesturescript::Tables defineGestureTables() {
+        sqlgesturescript::Tables tables;
+        tables.orders = parser.DefineTable(kestrel::WideString(u"Table"), kestrel::WideString(u"dbo.Orders"),
+                                           kestrel::WideString(u"dbo"), false);
+        tables.customers = parser.DefineTable(kestrel::WideString(u"Table"), kestrel::WideString(u"dbo.Customers"),
+                                              kestrel::WideString(u"dbo"), false);
+        tables.procedure = parser.DefineTable(kestrel::WideString(u"Procedure"), kestrel::WideString(u"dbo.GetOrders"),
+                                              kestrel::WideString(u"dbo"), false);
+        return tables;
+    }
+
     QTemporaryDir m_config;
     QByteArray m_oldConfig;
     standin::StandIn server;
@@ -296,7 +342,7 @@ TEST_F(SQLBuilderDlgUi, ATypedStatementOpensDrawnAndATreeClickAddsATable) {
     ASSERT_TRUE(waitForRunEnd(dialog));
     EXPECT_EQ(dialog.GetMode(), 1);
     EXPECT_EQ(dialog.Diagram()->GetTableCount(), 1);
-    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders");
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\r\nFROM Orders");
 
     QTreeWidget& tree = *dialog.Tree();
     tree.topLevelItem(0)->setExpanded(true);
@@ -304,7 +350,7 @@ TEST_F(SQLBuilderDlgUi, ATypedStatementOpensDrawnAndATreeClickAddsATable) {
     ASSERT_EQ(regions->text(0).toStdString(), "HR.Regions");
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(regions).center());
     EXPECT_EQ(dialog.Diagram()->GetTableCount(), 2);
-    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions");
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\r\nFROM Orders,HR.Regions");
 
     // A table dropped from a drag is read first, so that its node comes with its columns.
     script(kReadSchema + "|Entity Content|Order Details", finished("orders"));
@@ -312,7 +358,7 @@ TEST_F(SQLBuilderDlgUi, ATypedStatementOpensDrawnAndATreeClickAddsATable) {
     dropped.setText(QStringLiteral("SALES.\"Order Details\""));
     EXPECT_TRUE(dialog.Diagram()->OnDrop(dropped, Qt::CopyAction, QPoint(20, 20)));
     EXPECT_EQ(dialog.Diagram()->GetTableCount(), 3);
-    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\nFROM Orders,HR.Regions,SALES.\"Order Details\"");
+    EXPECT_EQ(narrowed(dialog.EditorText()), "SELECT Orders.Id\r\nFROM Orders,HR.Regions,SALES.\"Order Details\"");
     EXPECT_EQ(launched(kReadSchema, "Entity").back(), "Order Details");
     dialogtest::saveShot(dialog, "SQLBuilderDlg-drawn");
     dialog.OnCancel();
@@ -664,6 +710,110 @@ TEST_F(SQLBuilderDlgUi, AnUndrawableTextFallsBackToTextModeAndReturnsEmpty) {
     EXPECT_TRUE(dialog.EditorText().isEmpty());
     EXPECT_EQ(dialog.Diagram()->GetTableCount(), 0);
     dialog.OnCancel();
+}
+
+// The same gestures with the dialog's editor view holding the text give the same golden
+// transcript; the data source wants LOB columns last, and the join question is answered No.
+TEST_F(SQLBuilderDlgUi, TheGestureScriptWritesTheGoldenTextsIntoTheEditorView) {
+    scriptGestureTables();
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    const sqlgesturescript::Tables tables = defineGestureTables();
+    std::string transcript;
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok}, {QMessageBox::No}, {QMessageBox::Ok}});
+        transcript = sqlgesturescript::runGestureScript(parser, dialog, tables);
+        std::string asked;
+        for (const auto& box : answers.asked()) {
+            asked += box.text.toStdString() + "\n";
+        }
+        EXPECT_EQ(answers.asked().size(), 3u) << "two LOB moves and one type question:\n" << asked;
+    }
+    EXPECT_EQ(transcript, sqlgesturescript::goldenGestureTexts(QUILLON_SQLDESIGNER_TEST_DATA));
+    dialog.OnCancel();
+}
+
+// A join drawn between columns of different types asks first: No leaves neither a link nor a
+// condition, Yes draws both; columns of one type join without a question.
+TEST_F(SQLBuilderDlgUi, AJoinOfTwoColumnTypesAsksAndNoLeavesNoLink) {
+    scriptGestureTables();
+    SQLBuilderDlg dialog(inputs(u""));
+    dialog.show();
+    ASSERT_TRUE(waitForRunEnd(dialog));
+    const sqlgesturescript::Tables tables = defineGestureTables();
+    CSQLTableView* diagram = dialog.Diagram();
+    for (const int table : {tables.orders, tables.customers}) {
+        ASSERT_TRUE(dialog.DoTable(true, table));
+        diagram->AddTable(table, false);
+    }
+    CRecordNode* orders = diagram->FindRecordNode(kestrel::WideString(u"dbo.Orders"));
+    CRecordNode* customers = diagram->FindRecordNode(kestrel::WideString(u"dbo.Customers"));
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(customers, nullptr);
+    auto join = [&](const char16_t* own, const char16_t* other) {
+        return diagram->NewLink(orders->FindField(kestrel::WideString(own))->GetRightPort(),
+                                customers->FindField(kestrel::WideString(other))->GetLeftPort());
+    };
+    const std::string before = narrowed(dialog.EditorText());
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::No}});
+        EXPECT_EQ(join(u"Name", u"Id"), nullptr);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_NE(answers.asked()[0].text.toStdString().find("of type \"varchar\""), std::string::npos);
+    }
+    EXPECT_EQ(narrowed(dialog.EditorText()), before);
+    {
+        appframe::test::MessageBoxAnswers answers({{QMessageBox::Yes}});
+        EXPECT_NE(join(u"Name", u"Name"), nullptr) << "varchar to varchar: no question";
+        EXPECT_NE(join(u"Note", u"Id"), nullptr);
+        EXPECT_EQ(answers.asked().size(), 1u);
+    }
+    EXPECT_EQ(narrowed(dialog.EditorText()),
+              "SELECT\r\nFROM dbo.Orders,dbo.Customers\r\nWHERE dbo.Orders.Name = dbo.Customers.Name\r\n"
+              "AND dbo.Orders.Note = dbo.Customers.Id");
+    dialog.OnCancel();
+}
+
+// Built graphically and run, then OK: the parameter stays graphical and the positions come back
+// out; opened again with them, the designer draws the same table at the same place, graphical.
+TEST_F(SQLBuilderDlgUi, ABuiltQueryReopensGraphicalWithItsTableInPlace) {
+    scriptGestureTables();
+    script(kExecute, finished("rows"));
+    QMap<QString, QPoint> positions;
+    std::string written;
+    {
+        SQLBuilderDlg dialog(inputs(u""));
+        dialog.show();
+        ASSERT_TRUE(waitForRunEnd(dialog));
+        const sqlgesturescript::Tables tables = defineGestureTables();
+        ASSERT_TRUE(dialog.DoTable(true, tables.orders));
+        CRecordNode* node = dialog.Diagram()->AddTable(tables.orders, false);
+        ASSERT_NE(node, nullptr);
+        node->SetLocation(QPoint(200, -120));
+        node->ClickRow(node->FindField(kestrel::WideString(u"Id"))->GetRowIndex());
+        ASSERT_TRUE(parser.AddContional(kestrel::WideString(u"dbo.Orders.Total"), kestrel::WideString(u">"),
+                                        kestrel::WideString(u"100"), kestrel::WideString(), kestrel::WideString()));
+        EXPECT_EQ(graphicsMode(), "true") << "before the run";
+        dialog.OnExecutesql();
+        ASSERT_TRUE(waitForRunEnd(dialog));
+        EXPECT_EQ(graphicsMode(), "true") << "after the run";
+        dialog.OnOK();
+        written = narrowed(dialog.GetResultSQLText());
+        positions = dialog.GetTablePositions();
+    }
+    EXPECT_EQ(written, "SELECT dbo.Orders.Id\r\nFROM dbo.Orders\r\nWHERE dbo.Orders.Total > 100");
+    EXPECT_EQ(graphicsMode(), "true");
+    ASSERT_EQ(positions.size(), 1);
+    SQLBuilderDlg again(inputs(u"SELECT dbo.Orders.Id\r\nFROM dbo.Orders\r\nWHERE dbo.Orders.Total > 100"));
+    again.SetTablePositions(positions);
+    again.show();
+    ASSERT_TRUE(waitForRunEnd(again));
+    EXPECT_EQ(again.GetMode(), 1);
+    CRecordNode* node = again.Diagram()->FindRecordNode(kestrel::WideString(u"dbo.Orders"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetFrame()->GetTopLeft(), positions.first());
+    again.OnCancel();
 }
 
 }  // namespace sqlbuilderdlgtest

@@ -14,7 +14,11 @@
 #include "connection/tests/StandInConnection.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
+#include "sqldesigner/model/SQLConditionRows.h"
 #include "sqldesigner/model/SQLParser.h"
+#include "sqldesigner/model/SQLParserConditionTarget.h"
+#include "sqldesigner/model/SQLProtocol.h"
+#include "sqldesigner/tests/SQLGestureScript.h"
 
 namespace sqlcataloguetest {
 
@@ -63,6 +67,47 @@ const std::string kOrdersColumns = record(
     texts("Type", {" int identity", "varchar", "int", "datetime"}) + texts("Width", {"4", "30", "4", "8"}) +
     texts("IsPrimary", {"True", "True", "False", "False"}) + texts("IsNullable", {"False", "False", "False", "True"}) +
     texts("ColumnDefault", {"", "", "0", ""}) + texts("Remarks", {"", "", "", "when it left"}));
+
+// One row of a foreign-key answer: a column pair of one key, the key's sequence number last.
+struct KeyRow {
+    const char* key;
+    const char* pkOwner;
+    const char* pkTable;
+    const char* pkColumn;
+    const char* fkOwner;
+    const char* fkTable;
+    const char* fkColumn;
+    const char* seq;
+};
+
+// The eight parallel arrays of the rows, leaving out the property named by `without`.
+std::string keyProperties(const std::vector<KeyRow>& rows, const char* without = "") {
+    std::vector<std::vector<const char*>> columns(8);
+    for (const KeyRow& row : rows) {
+        const char* values[] = {row.key, row.pkOwner, row.pkTable, row.pkColumn,
+                                row.fkOwner, row.fkTable, row.fkColumn, row.seq};
+        for (std::size_t i = 0; i < 8; ++i) {
+            columns[i].push_back(values[i]);
+        }
+    }
+    const char* const names[] = {"FkName", "PKOwner", "PKTableName", "PKColumnName",
+                                 "FKOwner", "FKTableName", "FKColumnName", "KeySeq"};
+    std::string properties;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (std::string(names[i]) != without) {
+            properties += texts(names[i], columns[i]);
+        }
+    }
+    return properties;
+}
+// The rows as one answer record, under that "Content" (none when null).
+std::string keyRecord(const char* content, const std::vector<KeyRow>& rows) {
+    return record((content != nullptr ? text("Content", content) : std::string()) + keyProperties(rows));
+}
+
+const std::string kTwoColumns = record(text("Content", "Columns") + texts("Name", {"Id", "CustId"}) +
+                                       texts("Type", {"int", "int"}) + texts("Width", {"4", "4"}) +
+                                       texts("IsPrimary", {"True", "False"}) + texts("IsNullable", {"False", "True"}));
 
 // The dialog as the parser sees it: the connection, the SQL text, aliases, and the messages shown.
 class CatalogueOwner : public iSQLBuilderOwner {
@@ -144,13 +189,49 @@ protected:
 
     // The entity's content answers with these records.
     void answer(const std::string& entity, const std::string& records) {
+        answerOperation("Entity Content|" + entity, records);
+    }
+    void answerOperation(const std::string& operation, const std::string& records) {
         std::lock_guard<std::mutex> guard(server.stateLock());
         const std::string file = "/results/" + std::to_string(server.scenario().addresses.size()) + ".xml";
         server.scenario().addresses[file] = "<vlt:datadoc>" + records + "</vlt:datadoc>";
         standin::Job job;
         job.statuses = {6};
         job.results = {{"ResultFiles", {"{self}" + file}}};
-        server.scenario().protocolJobs[kReadSchema + "|Entity Content|" + entity] = job;
+        server.scenario().protocolJobs[kReadSchema + "|" + operation] = job;
+    }
+    // The data source's keys read from the server as the dialog reads them, the first record
+    // handed to the parser.
+    void loadGlobalKeys(const std::string& records) {
+        answerOperation("ForeignKey", records);
+        CSQLProtocol protocol;
+        protocol.ExecuteReadSchemaTables(u"Sales", u"", u"ann", u"", u"ForeignKey", u"", u"", u"");
+        ASSERT_EQ(protocol.WaitForCompletion(), CSQLProtocol::StateCompleted);
+        const auto& read = protocol.GetResultRecords();
+        parser.SetGlobalForeignKeyInfo(read.getSize() > 0 ? read[0].get() : nullptr);
+    }
+    // Each key of the entry: "name other (own columns = other columns)", " draws" on the side
+    // that draws the join.
+    std::vector<std::string> keysOf(const char16_t* name) {
+        std::vector<std::string> out;
+        const int index = parser.FindTable(WideString(name));
+        if (index <= 0) {
+            return out;
+        }
+        const SQLTableDef& table = parser.GetTables()[static_cast<std::uint32_t>(index)];
+        for (std::uint32_t k = 0; k < table.foreignKeys.getSize(); ++k) {
+            const SQLForeignKey& key = table.foreignKeys[k];
+            std::string line = plain(key.keyName) + " " + plain(key.otherOwner) + "." + plain(key.otherTable) + " (";
+            for (std::uint32_t c = 0; c < key.ownColumns.getSize(); ++c) {
+                line += (c > 0 ? "," : "") + plain(key.ownColumns[c]);
+            }
+            line += " =";
+            for (std::uint32_t c = 0; c < key.otherColumns.getSize(); ++c) {
+                line += (c > 0 ? "," : " ") + plain(key.otherColumns[c]);
+            }
+            out.push_back(line + ")" + (key.joinSide ? " draws" : ""));
+        }
+        return out;
     }
     void fail(const std::string& entity, const char* error) {
         std::lock_guard<std::mutex> guard(server.stateLock());
@@ -336,7 +417,7 @@ TEST_F(SQLCatalogueLoads, GesturesRewriteTheStatementStepByStep) {
         parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Customers"), WideString(u"dbo"), false);
     ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
     ASSERT_TRUE(parser.EnsureTableDefLoaded(customers));
-    const WideString none(u"");
+    const WideString none;  // absent old parts: a new condition
 
     struct Step {
         const char* gesture;
@@ -565,6 +646,188 @@ TEST_F(SQLCatalogueLoads, ATickMovesLobColumnsLastWhereTheSourceWantsThem) {
         EXPECT_EQ(owner.messages.size(), step.messages) << plain(WideString(step.column));
     }
     EXPECT_EQ(owner.messages.back(), moved);
+}
+
+// A table's own read gives it the keys it holds (the side that draws their joins) and the keys
+// that point at it; a key's rows run from sequence "1" to the next "1", rows before the first are
+// no key, and column names are kept as the catalogue writes them.
+TEST_F(SQLCatalogueLoads, ATablesOwnReadGivesItTheKeysItHoldsAndThoseThatPointAtIt) {
+    answer("Orders",
+           kTwoColumns +
+               keyRecord("ForeignKeysFrom", {{"Stray", "dbo", "X", "a", "dbo", "Orders", "b", "2"},
+                                             {"FK_Three", "SALES", "Items", "X", "dbo", "Orders", "A", "1"},
+                                             {"FK_Three", "SALES", "Items", "Y", "dbo", "Orders", "Ship Date", "2"},
+                                             {"FK_Three", "SALES", "Items", "Z", "dbo", "Orders", "C", "3"},
+                                             {"FK_Cust", "dbo", "Customers", "Id", "dbo", "Orders", "CustId", "1"}}) +
+               keyRecord("ForeignKeysTo", {{"FK_Line", "dbo", "Orders", "Id", "HR", "Lines", "OrderId", "1"}}));
+    const int orders = parser.DefineTable(WideString(u"Table"), WideString(u"Orders"), WideString(u""), false);
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
+    EXPECT_EQ(keysOf(u"Orders"), (std::vector<std::string>{"FK_Three SALES.Items (A,\"Ship Date\",C = X,Y,Z) draws",
+                                                          "FK_Cust dbo.Customers (CustId = Id) draws",
+                                                          "FK_Line HR.Lines (Id = OrderId)"}));
+    EXPECT_FALSE(parser.GlobalForeignKeysLoaded());
+}
+
+// The data source's keys replace every table's, each key recorded on both of its tables the
+// catalogue holds (found under the names the schema load gives them), the referenced one drawing
+// the join; from then on a table's own read keeps the keys it has and asks for a "View".
+TEST_F(SQLCatalogueLoads, TheDataSourcesKeysGoOnBothTablesAndOutliveTheTablesOwnReads) {
+    answer("Orders", kTwoColumns + keyRecord("ForeignKeysFrom", {{"FK_Old", "dbo", "Gone", "Id", "dbo", "Orders",
+                                                                  "CustId", "1"}}));
+    const int orders = parser.DefineTable(WideString(u"Table"), WideString(u"Orders"), WideString(u""), false);
+    const int customers = parser.DefineTable(WideString(u"Table"), WideString(u"Customers"), WideString(u""), false);
+    parser.DefineTable(WideString(u"Table"), WideString(u"SALES.\"Order Details\""), WideString(u"SALES"), false);
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
+    ASSERT_EQ(keysOf(u"Orders").size(), 1u);
+
+    loadGlobalKeys(keyRecord(nullptr, {{"FK_Cust", "dbo", "Customers", "Id", "dbo", "Orders", "CustId", "1"},
+                                       {"FK_Det", "dbo", "Orders", "Id", "SALES", "Order Details", "OrderId", "1"},
+                                       {"FK_Det", "dbo", "Orders", "No", "SALES", "Order Details", "Order No", "2"},
+                                       {"FK_Self", "none", "Customers", "Id", "none", "Customers", "Parent", "1"},
+                                       {"FK_Gone", "dbo", "Orders", "Id", "HR", "Regions", "X", "1"}}));
+    EXPECT_TRUE(parser.GlobalForeignKeysLoaded());
+    EXPECT_EQ(keysOf(u"Orders"), (std::vector<std::string>{"FK_Det SALES.Order Details (Id,No = OrderId,\"Order No\") draws",
+                                                          "FK_Gone HR.Regions (Id = X) draws",
+                                                          "FK_Cust dbo.Customers (CustId = Id)"}));
+    EXPECT_EQ(keysOf(u"Customers"), (std::vector<std::string>{"FK_Cust dbo.Orders (Id = CustId) draws",
+                                                             "FK_Self none.Customers (Id = Parent) draws",
+                                                             "FK_Self none.Customers (Parent = Id)"}));
+    EXPECT_EQ(keysOf(u"SALES.\"Order Details\""),
+              (std::vector<std::string>{"FK_Det dbo.Orders (OrderId,\"Order No\" = Id,No)"}));
+
+    answer("Customers", kTwoColumns + keyRecord("ForeignKeysTo", {{"FK_New", "dbo", "Customers", "Id", "dbo", "X",
+                                                                   "Y", "1"}}));
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(customers));
+    EXPECT_EQ(keysOf(u"Customers").size(), 3u) << "the table's own keys are not read any more";
+    EXPECT_EQ(sent(), (std::vector<std::string>{"|Orders|Table", "||", "|Customers|View"}));
+
+    parser.SetGlobalForeignKeyInfo(nullptr);
+    EXPECT_EQ(keysOf(u"Customers").size(), 3u) << "no answer: the keys stay";
+    loadGlobalKeys(keyRecord(nullptr, {}));
+    EXPECT_TRUE(keysOf(u"Orders").empty());
+    EXPECT_TRUE(keysOf(u"Customers").empty());
+}
+
+// An answer that reports keys ("FkName") but lacks an array, holds a plain text for one, or holds
+// fewer rows in one is refused with an error naming it, before any key or column changes.
+TEST_F(SQLCatalogueLoads, AMalformedKeyAnswerIsRefusedBeforeAnythingChanges) {
+    const std::vector<KeyRow> rows = {{"FK_Cust", "dbo", "Customers", "Id", "dbo", "Orders", "CustId", "1"},
+                                      {"FK_Cust", "dbo", "Customers", "No", "dbo", "Orders", "CustNo", "2"}};
+    const std::string shortSeq = (texts("FkName", {"K", "K"}) + texts("PKOwner", {"dbo", "dbo"}) +
+                                        texts("PKTableName", {"C", "C"}) + texts("PKColumnName", {"a", "b"}) +
+                                        texts("FKOwner", {"dbo", "dbo"}) + texts("FKTableName", {"Orders", "Orders"}) +
+                                        texts("FKColumnName", {"x", "y"}) + texts("KeySeq", {"1"}));
+    const std::string plainOwner = (texts("FkName", {"K"}) + texts("PKOwner", {"dbo"}) +
+                                          texts("PKTableName", {"C"}) + texts("PKColumnName", {"a"}) +
+                                          text("FKOwner", "dbo") + texts("FKTableName", {"Orders"}) +
+                                          texts("FKColumnName", {"x"}) + texts("KeySeq", {"1"}));
+    struct Case {
+        std::string keys;  // the answer's properties
+        const char* named;
+    };
+    const Case cases[] = {
+        {keyProperties(rows, "PKColumnName"), "'PKColumnName'"},
+        {plainOwner, "'FKOwner'"},
+        {shortSeq, "'KeySeq' property has 1 values for 2"},
+    };
+    answer("Orders", kTwoColumns + keyRecord("ForeignKeysFrom", rows));
+    const int orders = parser.DefineTable(WideString(u"Table"), WideString(u"Orders"), WideString(u""), false);
+    parser.DefineTable(WideString(u"Table"), WideString(u"Customers"), WideString(u""), false);
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
+    const std::vector<std::string> before = keysOf(u"Orders");
+    ASSERT_EQ(before, std::vector<std::string>{"FK_Cust dbo.Customers (CustId,CustNo = Id,No) draws"});
+
+    int entity = 0;
+    for (const Case& c : cases) {
+        // The table's own read: the columns are not taken either, and it stays to be read again.
+        const std::string name = "T" + std::to_string(++entity);
+        answer(name, kTwoColumns + record(text("Content", "ForeignKeysTo") + c.keys));
+        const std::u16string wide(name.begin(), name.end());
+        const int index = parser.DefineTable(WideString(u"Table"), WideString(wide.c_str()), WideString(u""), false);
+        try {
+            parser.EnsureTableDefLoaded(index);
+            ADD_FAILURE() << c.named << ": the table's read must be refused";
+        } catch (const kestrel::Exception& e) {
+            EXPECT_NE(plain(WideString(e.what())).find(c.named), std::string::npos) << plain(WideString(e.what()));
+        }
+        EXPECT_EQ(parser.GetTables()[static_cast<std::uint32_t>(index)].columns.getSize(), 0u) << c.named;
+        EXPECT_FALSE(parser.GetTables()[static_cast<std::uint32_t>(index)].loaded) << c.named;
+
+        // The data source's keys: every table keeps the keys it had.
+        try {
+            loadGlobalKeys(record(c.keys));
+            ADD_FAILURE() << c.named << ": the data source's keys must be refused";
+        } catch (const kestrel::Exception& e) {
+            EXPECT_NE(plain(WideString(e.what())).find(c.named), std::string::npos) << plain(WideString(e.what()));
+        }
+        EXPECT_EQ(keysOf(u"Orders"), before) << c.named;
+        EXPECT_FALSE(parser.GlobalForeignKeysLoaded()) << c.named;
+    }
+    loadGlobalKeys(keyRecord(nullptr, rows));
+    EXPECT_EQ(keysOf(u"Orders"), std::vector<std::string>{"FK_Cust dbo.Customers (CustId,CustNo = Id,No)"});
+}
+
+// The gestures of the diagram and the WHERE grid from an empty statement, each written into the
+// text at once, give the golden transcript.
+TEST_F(SQLCatalogueLoads, TheGestureScriptWritesTheGoldenTexts) {
+    answer("Orders", record(text("Content", "Columns") + texts("Name", {"Id", "CustId", "Name", "Total", "Note"}) +
+                            texts("Type", {"int", "int", "varchar", "int", "TEXT"}) +
+                            texts("Width", {"4", "4", "20", "4", "0"}) +
+                            texts("IsPrimary", {"True", "False", "False", "False", "False"}) +
+                            texts("IsNullable", {"False", "False", "True", "True", "True"})));
+    answer("Customers", record(text("Content", "Columns") + texts("Name", {"Id", "Name"}) +
+                               texts("Type", {"INT", "varchar"}) + texts("Width", {"4", "30"}) +
+                               texts("IsPrimary", {"True", "False"}) + texts("IsNullable", {"False", "True"})));
+    answer("GetOrders", record(text("Content", "Columns") + texts("Name", {"a", "b"}) + texts("Type", {"int", "int"}) +
+                               texts("Width", {"4", "4"}) + texts("ColumnType", {"in", "out"}) +
+                               texts("Position", {"1", "2"})));
+    sqlgesturescript::Tables tables;
+    tables.orders = parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Orders"), WideString(u"dbo"), false);
+    tables.customers = parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Customers"), WideString(u"dbo"), false);
+    tables.procedure =
+        parser.DefineTable(WideString(u"Procedure"), WideString(u"dbo.GetOrders"), WideString(u"dbo"), false);
+    owner.lobAnyOrder = false;
+    const std::string transcript = sqlgesturescript::runGestureScript(parser, owner, tables);
+    EXPECT_EQ(transcript, sqlgesturescript::goldenGestureTexts(QUILLON_SQLDESIGNER_TEST_DATA));
+    EXPECT_EQ(owner.parameterTypes, "in") << "the procedure's removal";
+    EXPECT_EQ(sent().size(), 3u) << "each entry read once";
+}
+
+// The WHERE grid's rows edited cell by cell over the real statement: the column, then the
+// operator, then the value, each written in place into the one condition; a second row appends,
+// a changed column keeps its operator and value, and an empty condition row's edit replaces its
+// bare column.
+TEST_F(SQLCatalogueLoads, TheWhereGridsCellEditsRewriteOneConditionInPlace) {
+    answer("Orders", kTwoColumns);
+    const int orders = parser.DefineTable(WideString(u"Table"), WideString(u"dbo.Orders"), WideString(u"dbo"), false);
+    ASSERT_TRUE(parser.EnsureTableDefLoaded(orders));
+    owner.sql = u"SELECT\r\nFROM dbo.Orders";
+    SQLParserConditionTarget target(parser);
+    SQLConditionRows rows;
+    rows.EnsureAddRow();
+    using Column = SQLConditionRows::Column;
+    struct Edit {
+        std::size_t row;
+        Column column;
+        const char16_t* text;
+        const char* where;
+    };
+    const Edit edits[] = {
+        {0, Column::ColumnName, u"dbo.Orders.Id", "WHERE dbo.Orders.Id"},
+        {0, Column::Operator, u">", "WHERE dbo.Orders.Id >"},
+        {0, Column::Value, u"100", "WHERE dbo.Orders.Id > 100"},
+        {1, Column::ColumnName, u"dbo.Orders.CustId", "WHERE dbo.Orders.Id > 100\r\nAND dbo.Orders.CustId"},
+        {1, Column::Operator, u"IS NULL", "WHERE dbo.Orders.Id > 100\r\nAND dbo.Orders.CustId IS NULL"},
+        {0, Column::ColumnName, u"dbo.Orders.CustId",
+         "WHERE dbo.Orders.CustId IS NULL\r\nAND dbo.Orders.CustId > 100"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.where);
+        EXPECT_TRUE(rows.EndEdit(edit.row, edit.column, edit.text, false, target));
+        const std::string text = plain(owner.sql);
+        EXPECT_EQ(text.substr(text.find("WHERE") == std::string::npos ? text.size() : text.find("WHERE")), edit.where);
+    }
+    EXPECT_EQ(rows.Count(), 3u) << "two conditions and the add row";
 }
 
 }  // namespace sqlcataloguetest

@@ -462,4 +462,91 @@ TEST_F(SQLTableViewTest, EveryForeignKeyOffersAJoinEntryThatAddsItsTable) {
     EXPECT_FALSE(add(procedure)->OffersAlias());
 }
 
+// A column row's tip is the catalogue's description of the column, shown while the pointer rests
+// on that row; the title, "*" and "[All]" have none.
+TEST_F(SQLTableViewTest, AColumnRowsTipDescribesItsColumn) {
+    auto& table = const_cast<SQLTableDef&>(host.parser.GetTables()[static_cast<std::uint32_t>(orders)]);
+    table.columns[0].isPrimaryKey = true;
+    table.columns[1].type = u"varchar";
+    table.columns[1].width = 12;
+    table.columns[1].notNull = true;
+    table.columns[1].remarks = u"the customer";
+    table.columns.insertAt(0, viewColumn(u"[All]"));
+    table.columns.insertAt(0, viewColumn(u"*"));
+    CRecordNode* node = add(orders);
+    auto rowPoint = [&](int row) {
+        const GoRect rect = node->FindFieldByIndex(row)->GetBoundingRect();
+        return view.DocToClient(QPoint(rect.left + 2, (rect.top + rect.bottom) / 2));
+    };
+    struct Case {
+        int row;
+        const char* tip;  // null: none
+    };
+    const Case cases[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, "INTEGER PRIMARY KEY"},
+                          {4, "varchar(12) NOT NULL\r\nthe customer"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        QString text;
+        QRect area;
+        const QPoint at = rowPoint(c.row);
+        const int id = view.OnToolHitTest(at, text, area);
+        if (c.tip == nullptr) {
+            EXPECT_EQ(-1, id);
+            continue;
+        }
+        EXPECT_GE(id, 0);
+        EXPECT_EQ(QString::fromUtf8(c.tip), text);
+        EXPECT_TRUE(area.contains(at));
+        EXPECT_FALSE(area.contains(rowPoint(c.row == 3 ? 4 : 3))) << "another row asks again";
+    }
+    QString none;
+    QRect area;
+    EXPECT_EQ(-1, view.OnToolHitTest(QPoint(1, 1), none, area)) << "the background";
+    EXPECT_EQ(500, view.GetToolTipMaxWidth());
+    EXPECT_EQ(30000, view.GetToolTipTime());
+}
+
+// A table is resized by the handle at its frame's corner: rows that no longer fit scroll, and the
+// frame stays as wide as its widest row and as high as its title band.
+TEST_F(SQLTableViewTest, ATableIsResizedByItsCornerHandle) {
+    CRecordNode* node = add(orders);
+    view.GetSelection()->SelectObject(node);
+    const GoRect before = node->GetFrame()->GetBoundingRect();
+    QWidget* viewport = view.canvas().viewport();
+    auto dragCorner = [&](QPoint byPixels) {
+        const QPoint from = view.DocToClient(node->GetSpotLocation(GoSpotBottomRight));
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(viewport, from + byPixels / 2);
+        QTest::mouseMove(viewport, from + byPixels);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + byPixels);
+    };
+    const QPoint grow(view.DocToClient(QPoint(100, 0)) - view.DocToClient(QPoint(0, 0)) +
+                      view.DocToClient(QPoint(0, -60)) - view.DocToClient(QPoint(0, 0)));
+    dragCorner(grow);
+    GoRect after = node->GetFrame()->GetBoundingRect();
+    EXPECT_EQ(before.topLeft(), after.topLeft());
+    EXPECT_EQ(before.width() + 100, after.width());
+    EXPECT_EQ(before.height() + 60, after.height());
+    EXPECT_FALSE(node->GetScrollBar()->IsVisible());
+
+    // Up past the rows: the bar scrolls the rest; left past the text: no narrower than it.
+    const QPoint shrink(view.DocToClient(QPoint(-2000, 0)) - view.DocToClient(QPoint(0, 0)) +
+                        view.DocToClient(QPoint(0, after.height() - 150)) - view.DocToClient(QPoint(0, 0)));
+    dragCorner(shrink);
+    after = node->GetFrame()->GetBoundingRect();
+    EXPECT_EQ(before.topLeft(), after.topLeft());
+    EXPECT_LT(after.width(), before.width());
+    EXPECT_GE(after.width(), node->GetPreferredWidth());
+    EXPECT_EQ(150, after.height());
+    EXPECT_TRUE(node->GetScrollBar()->IsVisible());
+    EXPECT_LT(node->GetVisibleRows(), node->GetRowCount());
+    for (int row = 0; row < node->GetRowCount(); ++row) {
+        CRecordField* field = node->FindFieldByIndex(row);
+        if (field->IsVisible()) {
+            EXPECT_LE(field->GetBoundingRect().right, after.right) << row;
+            EXPECT_GE(field->GetBoundingRect().bottom, after.bottom) << row;
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // Widget tests of the SQL designer's schema tree (offscreen): clicks that load columns and add
 // tables to the diagram, double-clicks that type into the SQL text, drag texts, and the saved state.
 #include <QtCore/QMimeData>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -152,6 +154,50 @@ TEST_F(SQLTreeViewTest, TheSavedStateComesBackAndVanishedPathsAreIgnored) {
     EXPECT_TRUE(table->isExpanded());
     ASSERT_NE(nullptr, selected);
     EXPECT_EQ(QStringLiteral("Id"), selected->text(0));
+}
+
+// An entity's icon or label shows its remarks, a column's its description from the catalogue;
+// folders show none, nor does the space right of a label.
+TEST_F(SQLTreeViewTest, TipsDescribeEntitiesAndColumnsButNotFolders) {
+    auto& table = const_cast<SQLTableDef&>(host.parser.GetTables()[static_cast<std::uint32_t>(orders)]);
+    table.remarks = u"one a sale";
+    SQLColumnDef id;
+    id.name = u"Id";
+    id.type = u"int";
+    id.isPrimaryKey = true;
+    SQLColumnDef cust;
+    cust.name = u"CustId";
+    cust.type = u"char";
+    cust.width = 8;
+    cust.defaultValue = u"'-'";
+    cust.notNull = true;
+    table.columns.add(id);
+    table.columns.add(cust);
+    tree.SelectEntity(entity, false);
+    entity->setExpanded(true);
+    const struct {
+        QTreeWidgetItem* item;
+        const char* tip;
+    } cases[] = {
+        {tables, ""},
+        {entity, "dbo.Orders\r\none a sale"},
+        {entity->child(2), "int PRIMARY KEY"},
+        {entity->child(3), "char(8) NOT NULL DEFAULT '-'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item->text(0).toStdString());
+        EXPECT_EQ(QString::fromUtf8(c.tip), tree.ToolTipAt(labelOf(c.item)));
+    }
+    const QRect row = tree.visualItemRect(entity->child(2));
+    EXPECT_EQ(QString(), tree.ToolTipAt(QPoint(row.right() - 2, row.center().y()))) << "right of the label";
+
+    // What the user sees: the tip window with the text, over the tree.
+    const QPoint at = labelOf(entity->child(2));
+    QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QStringLiteral("int PRIMARY KEY"), QToolTip::text());
+    QToolTip::hideText();
 }
 
 }  // namespace

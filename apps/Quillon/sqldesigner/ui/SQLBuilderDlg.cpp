@@ -202,7 +202,7 @@ bool SQLBuilderDlg::OnInitDialog() {
         const bool created = m_state.CreateParameterIfMissing(m_state.outputSql);
         m_state.mode = m_state.OpeningMode(m_dataSource.isEmpty(), created, sqlbuilder::IsSelectQueryType(m_queryType),
                                            EditorText());
-        SetSQLReadOnly(m_state.mode != 0);
+        setEditorGraphical(m_state.mode != 0);
         m_state.parameterTypes = u"";
         m_outer->setGeometry(m_frame->geometry());
         DoLayout(true);
@@ -247,9 +247,17 @@ kestrel::WideString SQLBuilderDlg::GetSQLText() const { return EditorText(); }
 
 void SQLBuilderDlg::SetSQLText(const kestrel::WideString& text) { setEditorText(text); }
 
+// The statement model lifts the read-only state only to write the text: the editor stays in its
+// mode, so the write is not taken for the user's typing.
 void SQLBuilderDlg::SetSQLReadOnly(bool readOnly) {
     if (m_textPane != nullptr) {
-        m_textPane->SetGraphicalMode(readOnly);
+        m_textPane->SetReadOnly(readOnly);
+    }
+}
+
+void SQLBuilderDlg::setEditorGraphical(bool graphical) {
+    if (m_textPane != nullptr) {
+        m_textPane->SetGraphicalMode(graphical);
     }
 }
 

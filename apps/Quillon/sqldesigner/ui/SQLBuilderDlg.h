@@ -193,6 +193,8 @@ private:
     void centreButtonRow();
     bool inGraphicalLayout() const { return m_state.mode == 1 || m_state.mode == 2; }
     void setEditorText(const kestrel::WideString& text);
+    // The editor's mode: read-only and coloured as graphical, or open to typing.
+    void setEditorGraphical(bool graphical);
     void focusDiagram();
     void focusEditor();
     void emptyDiagramAndWhere();
@@ -203,6 +205,8 @@ private:
     void LoadTree(const kestrel::Array<kestrel::Ptr<kestrel::iPropertyCollection>>& records,
                   kestrel::WideString& globalForeignKey);
     void startSchemaRequest(const char16_t* runName, const char16_t* operation, const kestrel::WideString& owner);
+    // The first record of the data source's foreign-key answer (or none) to the parser.
+    void LoadGlobalForeignKeys(const kestrel::Array<kestrel::Ptr<kestrel::iPropertyCollection>>& records);
     void schemaRunCompleted();
     void drawAfterSchemaLoad();
     void removeLoadingItem();

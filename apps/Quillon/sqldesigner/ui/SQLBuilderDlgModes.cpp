@@ -78,7 +78,7 @@ void SQLBuilderDlg::ShowResultsPane(bool show) {
 
 bool SQLBuilderDlg::RebuildGraphicalModel() {
     emptyDiagramAndWhere();
-    SetSQLReadOnly(true);
+    setEditorGraphical(true);
     bool drawn = false;
     catchForWindow(u"SQLBuilderDlg", u"RebuildGraphicalModel",
                    [&] { drawn = m_parser != nullptr && m_parser->TranslateToGraphics(); });
@@ -113,7 +113,7 @@ void SQLBuilderDlg::SwitchToGraphical() {
     if (m_state.graphicalSql == sqlbuilder::kNoMatch) {
         m_state.graphicalSql = u"";
     }
-    SetSQLReadOnly(false);
+    setEditorGraphical(false);
     setEditorText(m_state.graphicalSql);
     m_state.graphicalSql = u"";
     UpdateGraphicsModeParameter(true);
@@ -151,7 +151,7 @@ void SQLBuilderDlg::SwitchToEdit() {
     }
     DoLayout(false);
     m_state.mode = 0;
-    SetSQLReadOnly(false);
+    setEditorGraphical(false);
     focusEditor();
     DoLayout(true);
     TrackMessasges();

@@ -145,6 +145,14 @@ void SQLBuilderDlg::LoadTree(const kestrel::Array<kestrel::Ptr<kestrel::iPropert
     });
 }
 
+void SQLBuilderDlg::LoadGlobalForeignKeys(const kestrel::Array<kestrel::Ptr<kestrel::iPropertyCollection>>& records) {
+    catchForWindow(kRunsClass, u"LoadGlobalForeignKeys", [&] {
+        if (m_parser != nullptr) {
+            m_parser->SetGlobalForeignKeyInfo(records.getSize() > 0 ? records[0].get() : nullptr);
+        }
+    });
+}
+
 void SQLBuilderDlg::schemaRunCompleted() {
     const kestrel::WideString name(runUnits(m_runName));
     if (name == kReadSchemaRun) {
@@ -158,7 +166,9 @@ void SQLBuilderDlg::schemaRunCompleted() {
             return;
         }
     }
-    // The parser keeps no global keys of its own yet: the answer is read and dropped.
+    if (name == kForeignKeyRun) {
+        LoadGlobalForeignKeys(m_run->GetResultRecords());
+    }
     DeleteSQLProtocol();
     drawAfterSchemaLoad();
 }

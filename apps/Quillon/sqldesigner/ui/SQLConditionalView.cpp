@@ -14,21 +14,11 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
+#include "sqldesigner/ui/SQLDesignerTip.h"
 
 namespace {
 
 std::u16string whereGridPlain(const kestrel::WideString& text) { return text.isNull() ? u"" : text.c_str(); }
-
-// The tip window that QToolTip shows, so that it can wrap at the grid's width for tips.
-void wrapShownTip(int width) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* label = qobject_cast<QLabel*>(top); label != nullptr && top->objectName() == QLatin1String("qtooltip_label")) {
-            label->setWordWrap(true);
-            label->setMaximumWidth(width);
-            label->adjustSize();
-        }
-    }
-}
 
 }  // namespace
 
@@ -225,12 +215,7 @@ bool CSQLConditionalListCtrl::viewportEvent(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         QString tip;
         kestrel::guardedCatch(u"SQLConditionalListCtrl", u"OnToolTipText", [&] { tip = ToolTipAt(help->pos()); });
-        if (tip.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(help->globalPos(), tip, viewport(), QRect(), kTipMilliseconds);
-            wrapShownTip(kTipWidth);
-        }
+        sqldesignertip::Show(help->globalPos(), tip, viewport());
         return true;
     }
     return CListCtrlBase::viewportEvent(event);

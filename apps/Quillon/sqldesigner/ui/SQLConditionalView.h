@@ -20,8 +20,6 @@ class CSQLConditionalListCtrl : public CListCtrlBase {
 public:
     static constexpr int kGridId = 122506;
     static constexpr int kDeleteCommand = 33738;
-    static constexpr int kTipWidth = 500;
-    static constexpr int kTipMilliseconds = 30000;
 
     explicit CSQLConditionalListCtrl(QWidget* parent = nullptr);
     ~CSQLConditionalListCtrl() override;

@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 
 #include "appframe/MessageBox.h"
+#include "diagram/GoView.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 
 #include "sqldesigner/model/SQLDiagramRules.h"
@@ -204,6 +205,26 @@ bool CRecordNodeRect::DoLButtonClick(int, QPoint document, CGoView*) {
     return true;
 }
 
+bool CRecordNodeRect::GetRowTip(QPoint document, QString& text, GoRect& rowRect) const {
+    const int row = rowUnderPoint(GetBoundingRect().top - document.y(), m_node->GetScrollOffset());
+    const CRecordField* field = row > kTitleRow ? m_node->FindFieldByIndex(row) : nullptr;
+    iSQLDesignerHost* owner = m_node->GetOwner();
+    SQLParser* parser = owner != nullptr ? owner->GetParser() : nullptr;
+    if (field == nullptr || parser == nullptr || !field->IsVisible() || field->GetName() == u"*" ||
+        field->GetName() == u"[All]") {
+        return false;
+    }
+    WideString tip;
+    if (!parser->DescribeColumn(m_node->GetTableIndex(), field->GetName(), tip)) {
+        return false;
+    }
+    text = QString::fromUtf16(tip.c_str(), static_cast<qsizetype>(tip.getLength()));
+    const GoRect frame = GetBoundingRect();
+    const int top = frame.top - m_node->GetRowTop(row);
+    rowRect = GoRect{frame.left, top, frame.right, top - kRowHeight};
+    return true;
+}
+
 void CRecordNodeRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRect area(0, 0, GetWidth(), GetHeight());
     painter->save();
@@ -373,6 +394,26 @@ void CRecordNode::Initialize(QPoint topLeft, int tableIndex, const kestrel::Arra
 }
 
 int CRecordNode::GetRowTop(int rowIndex) const { return rowTop(rowIndex, m_scrollOffset); }
+
+void CRecordNode::DoResize(CGoView*, const GoRect&, int spot, QPoint handle, int event) {
+    if (m_frame == nullptr) {
+        return;
+    }
+    // The node's rectangle holds the ports outside the frame: the frame's own spot follows the
+    // handle at the distance they had at the press.
+    if (event == GoEventLButtonDown) {
+        m_resizeFrameStart = m_frame->GetBoundingRect();
+        m_resizeHandleOffset = m_frame->GetSpotLocation(spot) - handle;
+        return;
+    }
+    const GoRect frame = CGoObject::ResizedRect(m_resizeFrameStart, spot, handle + m_resizeHandleOffset,
+                                                QSize(m_preferredWidth, kTitleHeight));
+    m_frame->SetBoundingRect(frame);
+    Layout();
+    if (event == GoEventLButtonUp) {
+        ShrinkToFit();
+    }
+}
 
 void CRecordNode::widenFrame(int width) {
     GoRect bounds = m_frame->GetBoundingRect();

@@ -95,6 +95,10 @@ public:
     explicit CRecordNodeRect(CRecordNode* node, const GoRect& bounds);
     CRecordNode* GetNode() const { return m_node; }
     bool DoLButtonClick(int flags, QPoint document, CGoView* view) override;
+    // The tip of the column row under the point (document units): the catalogue's description of
+    // the column, and the row's rectangle; false for the title, "*", "[All]" and a column without
+    // a description.
+    bool GetRowTip(QPoint document, QString& text, GoRect& rowRect) const;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     CGoObject* Copy() const override { return nullptr; }
 
@@ -182,6 +186,10 @@ public:
     iSQLDesignerHost* GetOwner() const { return m_owner; }
     bool InGraphicalMode() const;
 
+    // Resized by a handle, the frame follows: no narrower than its widest row, no lower than its
+    // title band; rows that no longer fit scroll.
+    void DoResize(CGoView* view, const GoRect& start, int spot, QPoint handle, int event) override;
+
     // Clicks on the node's rows land on its frame; the right button opens its context menu.
     bool DoLButtonClick(int flags, QPoint document, CGoView* view) override;
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
@@ -203,4 +211,6 @@ private:
     int m_scrollOffset = 0;
     int m_visibleRows = 0;
     std::vector<CRecordField*> m_rows;
+    GoRect m_resizeFrameStart;
+    QPoint m_resizeHandleOffset;  // the frame's spot less the node's, at the press
 };

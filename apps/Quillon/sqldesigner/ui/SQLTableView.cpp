@@ -8,6 +8,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "appframe/MessageBox.h"
+#include "kestrelCore/CatchProtocol.h"
 #include "sqldesigner/model/SQLDiagramRules.h"
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
@@ -71,6 +72,26 @@ CSQLTableView::CSQLTableView(QWidget* parent) : CGoGridView(parent) {
     m_focusWatch = new FocusWatch(&canvas(), *this);
     canvas().installEventFilter(m_focusWatch);
     canvas().setFocusPolicy(Qt::ClickFocus);
+    SetToolTipTime(30000);
+    SetToolTipMaxWidth(500);
+}
+
+int CSQLTableView::OnToolHitTest(QPoint client, QString& text, QRect& area) {
+    int id = -1;
+    kestrel::guardedCatch(u"CSQLTableView", u"OnToolHitTest", [&] {
+        const QPoint document = ClientToDoc(client);
+        CGoObject* picked = DoPickInDocument(document, false);
+        auto* node = dynamic_cast<CRecordNode*>(picked);
+        if (node == nullptr && picked != nullptr) {
+            node = dynamic_cast<CRecordNode*>(picked->GetParent());
+        }
+        GoRect row;
+        if (node != nullptr && node->GetFrame()->GetRowTip(document, text, row)) {
+            area = DocToClient(row);
+            id = (client.x() << 16) | (client.y() & 0xFFFF);
+        }
+    });
+    return id;
 }
 
 bool CSQLTableView::inGraphicalMode() const {

@@ -64,6 +64,9 @@ public:
     Qt::DropAction OnDragOver(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint client) override;
     void OnDragLeave() override;
     bool OnDrop(const QMimeData& data, Qt::DropAction effect, QPoint client) override;
+    // The tip of a table's column row: its description from the catalogue, kept while the pointer
+    // stays on that row.
+    int OnToolHitTest(QPoint client, QString& text, QRect& area) override;
 
 protected:
     // The rubber band that follows the mouse looks like a finished join.

@@ -31,6 +31,8 @@ public:
     // Lexer, keywords and styles; read-only in graphical mode.
     virtual void InitializeLexer(bool readOnly) = 0;
     virtual void SetGraphicalMode(bool graphical) = 0;
+    // The read-only state alone, the mode kept: lifted while the statement model writes the text.
+    virtual void SetReadOnly(bool readOnly) = 0;
     virtual bool IsGraphicalMode() const = 0;
     // Inserts the text at the caret and leaves it selected, the caret after it.
     virtual void InsertTextAndSelect(const kestrel::WideString& text) = 0;

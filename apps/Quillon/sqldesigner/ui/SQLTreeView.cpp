@@ -1,18 +1,23 @@
 // CSQLTreeView: clicks, double-clicks, drags and the saved state of the SQL designer's schema tree.
 #include "sqldesigner/ui/SQLTreeView.h"
 
+#include <cstdlib>
+
 #include <QtCore/QMimeData>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
 #include "grids/SplitterWnd.h"
 
+#include "kestrelCore/CatchProtocol.h"
 #include "sqldesigner/model/SQLParser.h"
 #include "sqldesigner/model/SQLSchemaTreeRules.h"
 #include "sqldesigner/ui/SQLDesignerHost.h"
+#include "sqldesigner/ui/SQLDesignerTip.h"
 #include "sqldesigner/ui/SQLTableView.h"
 
 namespace {
@@ -175,6 +180,37 @@ CSQLTreeView::HitPart CSQLTreeView::HitTest(QPoint point, QTreeWidgetItem** hit)
         return HitPart::Icon;
     }
     return point.x() <= labelRight ? HitPart::Label : HitPart::RightOfLabel;
+}
+
+QString CSQLTreeView::ToolTipAt(QPoint point) const {
+    QTreeWidgetItem* item = nullptr;
+    const HitPart part = HitTest(point, &item);
+    SQLParser* parser = m_owner != nullptr ? m_owner->GetParser() : nullptr;
+    if ((part != HitPart::Icon && part != HitPart::Label) || item == nullptr || item->parent() == nullptr ||
+        parser == nullptr) {
+        return QString();
+    }
+    WideString tip;
+    const int entity = ItemData(item);
+    if (entity != 0) {
+        return parser->DescribeColumn(std::abs(entity), WideString(u""), tip) ? treeText(tip) : QString();
+    }
+    const int parent = ItemData(item->parent());
+    if (parent == 0) {
+        return QString();
+    }
+    return parser->DescribeColumn(std::abs(parent), treeWide(item->text(0)), tip) ? treeText(tip) : QString();
+}
+
+bool CSQLTreeView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QString tip;
+        kestrel::guardedCatch(u"CSQLTreeView", u"OnToolTipText", [&] { tip = ToolTipAt(help->pos()); });
+        sqldesignertip::Show(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 void CSQLTreeView::mousePressEvent(QMouseEvent* event) {

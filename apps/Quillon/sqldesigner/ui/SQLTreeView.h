@@ -37,6 +37,9 @@ public:
     // Where a point lies on an item's row.
     enum class HitPart { Nowhere, ExpandButton, Icon, Label, RightOfLabel };
     HitPart HitTest(QPoint viewportPoint, QTreeWidgetItem** item) const;
+    // The tip over an entity's or a column's icon or label: the catalogue's description of the
+    // column, or the entity's remarks; empty elsewhere (folders and owners have none).
+    QString ToolTipAt(QPoint viewportPoint) const;
 
     // What a drag of the item carries: plain text, the entity's name or name "." column; null for
     // a folder, an owner or the hint (no drag).
@@ -51,6 +54,7 @@ protected:
     QStringList mimeTypes() const override;
     void startDrag(Qt::DropActions supportedActions) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     bool inGraphicalMode() const;

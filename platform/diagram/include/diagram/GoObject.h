@@ -121,6 +121,17 @@ public:
     virtual bool DoRButtonUp(int flags, QPoint document, CGoView* view);
     virtual bool DoUncapturedMouseMove(int flags, QPoint document, CGoView* view);
 
+    // Resizing by one of its selection handles (the view's gesture, for a resizable object): at the
+    // press (GoEventLButtonDown, the handle where it is) and at each mouse event of the drag
+    // (GoEventMouseMove, then GoEventLButtonUp) the rectangle at the start, the handle's spot and
+    // where the handle is dragged to. The default takes ResizedRect's answer
+    // as its bounding rectangle, at least one unit each way.
+    virtual void DoResize(CGoView* view, const GoRect& start, int spot, QPoint handle, int event);
+    // The rectangle with the edges the spot moves (a corner two, a middle one) taken to the handle
+    // point, no smaller than the least size: a moved edge stops where the size would fall below it,
+    // and the others stay.
+    static GoRect ResizedRect(const GoRect& start, int spot, QPoint handle, QSize least);
+
     // A new object of the same class with the same rectangle and flags, and for an area copies of
     // its children in their order; it belongs to no document or area until the caller adds it. A
     // class with members of its own overrides Copy: it calls its base's Copy, which makes an object

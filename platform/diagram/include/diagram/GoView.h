@@ -55,6 +55,7 @@ enum GoGesture : int {
     GoGestureObjectLeft = 7,        // an object took a left press (its own handling)
     GoGestureObjectRight = 8,       // an object took a right press
     GoGestureRightPressed = 9,      // the right button went down on an object
+    GoGestureResizing = 10,         // a selected object is resized by one of its handles
 };
 
 // A view of a document. It is not a widget itself, so that a class of the application can be both
@@ -270,6 +271,9 @@ private:
     // The topmost port under the point, whatever lies above it: links end on top of their ports.
     CGoPort* pickPort(QPoint document) const;
     bool startLinkAt(QPoint document);
+    // The resize gesture: a press on a handle of a selected resizable object starts it.
+    bool startResizeAt(QPoint document);
+    void followResize(QPoint document, int event);
     void followNewLink(QPoint document);
     void finishNewLink(QPoint document);
     void abandonNewLink();
@@ -298,6 +302,9 @@ private:
     QPoint m_pressDocument;
     QPoint m_pointerDocument;
     std::vector<QPoint> m_lasso;
+    int m_resizeSpot = 0;
+    GoRect m_resizeStart;
+    QPoint m_resizeGrab;  // the handle's spot less the press point
 
     CGoPort* m_newLinkPort = nullptr;
     CGoPort* m_tempPort = nullptr;
