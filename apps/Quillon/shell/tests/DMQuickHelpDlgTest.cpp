@@ -18,7 +18,9 @@
 namespace quickhelptest {
 namespace {
 
-constexpr int kWaitMs = 15000;
+// The first page of a freshly started application waits for the browser engine's first start,
+// which on a loaded machine has taken over ten seconds.
+constexpr int kWaitMs = 60000;
 
 class QuickHelp : public testing::Test {
 protected:
