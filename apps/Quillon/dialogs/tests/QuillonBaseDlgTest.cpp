@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -195,4 +196,16 @@ TEST(QuillonBaseDlg, PlacementsAreKeptByNameBelowTheDesignersKey) {
     ASSERT_TRUE(again.LoadWindowPos(kestrel::WideString(u"TestDialogPosition")));
     EXPECT_EQ(again.geometry(), QRect(30, 40, 420, 310));
     EXPECT_FALSE(again.LoadWindowPos(kestrel::WideString(u"OtherDialogPosition")));
+}
+
+// Drawn into a black picture, a dialog of every style shows its window colour around its fields:
+// one without a background of its own shows black on X11, under every label and box.
+TEST(QuillonBaseDlgPaint, EveryStyleFillsItsOwnBackground) {
+    for (unsigned flags : {0u, 7u, 15u}) {
+        TestDialog dialog(flags);
+        QImage picture(dialog.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        dialog.render(&picture);
+        EXPECT_EQ(picture.pixelColor(300, 100), dialog.palette().color(QPalette::Window)) << "style " << flags;
+    }
 }

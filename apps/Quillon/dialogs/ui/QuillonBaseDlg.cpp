@@ -48,9 +48,9 @@ CQuillonBaseDlg::CQuillonBaseDlg(unsigned templateId, QWidget* parent, unsigned 
                                  iDialogCloseValidator* validator)
     : appframe::BaseDialog(parent), m_styleFlags(styleFlags), m_templateId(templateId), m_validator(validator) {
     UseQtSystemColors();
-    if ((m_styleFlags & StyleNoErase) != 0) {
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
+    // StyleNoErase asked the old window system not to erase before a repaint, against flicker.
+    // Qt paints through a back buffer, so there is nothing to keep from flickering; taking the
+    // window's background away instead leaves it black on X11 under every label and box.
 }
 
 CQuillonBaseDlg::CQuillonBaseDlg(iDialogCloseValidator* validator) : CQuillonBaseDlg(0, nullptr, 7, validator) {}
