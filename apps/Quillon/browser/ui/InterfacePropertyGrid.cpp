@@ -176,14 +176,9 @@ grids::PropertyGridItem* CInterfacePropertyGrid::AddParameterItem(kestrel::iPara
     if (property == nullptr || parent == nullptr) {
         return nullptr;
     }
-    kestrel::Array<kestrel::WideString> groups;
-    parameter->getGroups(groups);
-    if (groups.getSize() != 0) {
-        if (grids::PropertyGridItem* group = findItem(appframe::toQString(groups[0]))) {
-            parent = group;
-        } else if (!force) {
-            return nullptr;
-        }
+    parent = GroupRowFor(*parameter, parent, force);
+    if (parent == nullptr) {
+        return nullptr;
     }
     // A pending promotion shows on the row before the child takes it.
     const int pending = ifacepromo::FindPromotionRecord(m_pending, kestrel::WideString(property->getName()));

@@ -302,3 +302,16 @@ CPropertyGridStateKeeper::~CPropertyGridStateKeeper() {
         m_grid->setTopRowIndex(m_topIndex);
     }
 }
+
+grids::PropertyGridItem* CPropertyGridBase::GroupRowFor(kestrel::iParameter& parameter, grids::PropertyGridItem* parent,
+                                                        bool force) const {
+    kestrel::Array<kestrel::WideString> groups;
+    parameter.getGroups(groups);
+    if (groups.getSize() == 0) {
+        return parent;
+    }
+    if (grids::PropertyGridItem* group = findItem(appframe::toQString(groups[0]))) {
+        return group;
+    }
+    return force ? parent : nullptr;
+}

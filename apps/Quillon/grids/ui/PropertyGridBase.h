@@ -95,6 +95,9 @@ public:
     int NotifyOwner(int code, grids::PropertyGridItem* item);
 
 protected:
+    // The row a parameter's row goes under: its first group's row when the grid has it, else the
+    // given parent when forced; null when its group has no row and nothing forces it.
+    grids::PropertyGridItem* GroupRowFor(kestrel::iParameter& parameter, grids::PropertyGridItem* parent, bool force) const;
     // Runs a handler body with the UI's error report; false when it failed.
     template <class Body>
     bool Handle(const char16_t* method, Body&& body);

@@ -95,14 +95,9 @@ grids::PropertyGridItem* CUpgradePropertyGrid::AddParameterItem(kestrel::iParame
     if (property == nullptr || parent == nullptr) {
         return nullptr;
     }
-    kestrel::Array<kestrel::WideString> groups;
-    parameter->getGroups(groups);
-    if (groups.getSize() != 0) {
-        if (grids::PropertyGridItem* group = findItem(appframe::toQString(groups[0]))) {
-            parent = group;
-        } else if (!force) {
-            return nullptr;
-        }
+    parent = GroupRowFor(*parameter, parent, force);
+    if (parent == nullptr) {
+        return nullptr;
     }
     const kestrel::WideString value =
         GridParameterServices().GetDisplayValue(GetServerConnection().get(), property, 1);

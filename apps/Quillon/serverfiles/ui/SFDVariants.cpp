@@ -7,12 +7,12 @@
 #include "kestrel/Constants.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
-#include "kestrel/Value.h"
 #include "kestrelCore/Exception.h"
 #include "serverfiles/model/SFDDialogRules.h"
 #include "serverfiles/model/SFDText.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "serverfiles/ui/SFDQtText.h"
+#include "nodes/model/NodeText.h"
 #include "nodes/ui/LinkNode.h"
 #include "zqcore/FileUtils.h"
 
@@ -88,12 +88,6 @@ kestrel::iProperty* keepPropertyOf(const kestrel::iPropertyCollection* parameter
     return nullptr;
 }
 
-Text valueTextOf(const kestrel::iProperty& property) {
-    kestrel::WideString text;
-    property.getValue().findString(text);
-    return text.c_str() != nullptr ? Text(text.c_str()) : Text();
-}
-
 }  // namespace
 
 bool CSourceSFD::OnInitDialog() {
@@ -106,7 +100,8 @@ bool CSourceSFD::OnInitDialog() {
         return false;
     }
     if (m_pKeepProperty != nullptr) {
-        m_sChosenProperties = valueTextOf(*m_pKeepProperty);
+        const kestrel::WideString kept = NodeText::TextOf(m_pLinkNode->GetParameters(), m_pKeepProperty->getName());
+        m_sChosenProperties = kept.c_str() != nullptr ? Text(kept.c_str()) : Text();
         m_sPreviewedName = NameField()->GetPathText();
     }
     return true;
