@@ -208,7 +208,7 @@ TEST_F(SQLTableViewTest, TablesGoBesideEachOtherAndSavedPositionsComeBack) {
 
 TEST_F(SQLTableViewTest, PastTheVisibleRightEdgeTheNextTableStartsARowBelow) {
     doc.SetDocumentSize(QSize(3000, 2000));  // wider than the view: nothing centres it
-    view.canvas().resize(800, 900);
+    view.canvas().resize(800 * view.GetScale() / 100, 900);  // about 800 document units wide
     view.canvas().horizontalScrollBar()->setValue(0);
     CRecordNode* first = add(orders);
     CRecordNode* second = add(customers);  // the first still fits: beside it

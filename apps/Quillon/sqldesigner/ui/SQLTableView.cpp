@@ -66,6 +66,10 @@ private:
     CGoView& m_view;
 };
 
+// The nodes' metrics are large in document units (rows of 55, a title band of 70, texts of the
+// kit's 40): at 60 % a row is about 33 pixels and its 14-unit check box still shows its tick.
+constexpr int kDiagramScale = 60;
+
 }  // namespace
 
 CSQLTableView::CSQLTableView(QWidget* parent) : CGoGridView(parent) {
@@ -74,6 +78,7 @@ CSQLTableView::CSQLTableView(QWidget* parent) : CGoGridView(parent) {
     canvas().setFocusPolicy(Qt::ClickFocus);
     SetToolTipTime(30000);
     SetToolTipMaxWidth(500);
+    SetScale(kDiagramScale);
 }
 
 int CSQLTableView::OnToolHitTest(QPoint client, QString& text, QRect& area) {
