@@ -68,6 +68,14 @@ public:
 
 std::u16string benchDiagramWide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// A prefix and a number, appended rather than concatenated (GCC 12 at -O3 warns falsely on
+// a literal plus a temporary string).
+std::u16string benchDiagramName(const char* prefix, int number) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    return benchDiagramWide(name);
+}
+
 // A catalogue entry with its columns as if read from the server ("*", "[All]", then C0, C1, ...);
 // the bench has no server, so the entry is marked read.
 int benchDiagramTable(SQLParser& parser, const std::string& name, int columns) {
@@ -81,7 +89,7 @@ int benchDiagramTable(SQLParser& parser, const std::string& name, int columns) {
     }
     for (int c = 0; c < columns; ++c) {
         SQLColumnDef column;
-        column.name = WideString(benchDiagramWide("C" + std::to_string(c)).c_str());
+        column.name = WideString(benchDiagramName("C", c).c_str());
         column.type = u"INTEGER";
         column.isPrimaryKey = c == 0;
         table.columns.add(column);
@@ -96,11 +104,11 @@ void benchDiagramKeys(SQLParser& parser, const std::vector<int>& tables) {
         const int from = k % kTables;
         const int to = (from + 1 + k / kTables) % kTables;
         SQLForeignKey key;
-        key.keyName = WideString(benchDiagramWide("FK" + std::to_string(k)).c_str());
+        key.keyName = WideString(benchDiagramName("FK", k).c_str());
         key.joinSide = true;
-        key.otherTable = WideString(benchDiagramWide("T" + std::to_string(to)).c_str());
+        key.otherTable = WideString(benchDiagramName("T", to).c_str());
         key.otherOwner = u"Sales";
-        key.ownColumns.add(WideString(benchDiagramWide("C" + std::to_string(1 + k % (kTableColumns - 1))).c_str()));
+        key.ownColumns.add(WideString(benchDiagramName("C", 1 + k % (kTableColumns - 1)).c_str()));
         key.otherColumns.add(WideString(u"C0"));
         const_cast<SQLTableDef&>(parser.GetTables()[static_cast<std::uint32_t>(tables[static_cast<std::size_t>(from)])])
             .foreignKeys.add(key);
