@@ -2,6 +2,9 @@
 // system starts, with text in UTF-16 at its edge and UTF-8 inside.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -157,6 +160,8 @@ private:
     int searchRange(const QByteArray& pattern, int flags, int start, int end);
     void selectTarget();
     int replaceAllPlain(const QByteArray& pattern, const QByteArray& with, int flags, int first, int end, bool inSelection);
+    std::vector<std::pair<int, int>> controlMatches(const QByteArray& pattern, int flags, int first, int end);
+    std::vector<std::pair<int, int>> exactMatches(const QByteArray& pattern, int flags, int first, int end);
     void applyKeywords();
 
     QString m_language;
