@@ -153,6 +153,13 @@ Q_SIGNALS:
     // may call cancelCompletionList() in its handler to keep the item from being inserted.
     void completionSelected(const QString& item, int offset);
 
+protected:
+    // The control's completion list is made anew for each list, as a child of the view: each new
+    // child is watched until it shows itself to be that list, which is then given rows of one
+    // size measured cheaply (a long list took most of its time being measured).
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static int searchFlags(const FindOptions& options);
     // Searches the byte range in the control's target; start after end searches backwards.
