@@ -1,6 +1,8 @@
 // Completion list rows sized from their characters' advances.
 #include "CompletionRowDelegate.h"
 
+#include <algorithm>
+
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QListWidget>
 

@@ -3,6 +3,8 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QStyledItemDelegate>
 
 class QListWidget;
