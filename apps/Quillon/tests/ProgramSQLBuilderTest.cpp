@@ -197,3 +197,25 @@ TEST_F(QuillonProgram, TheDesignerBuildsAQueryByHandRunsItAndKeepsTheTablesPlace
     EXPECT_EQ(schemaOperations(*server), (std::vector<std::string>{"All Entities", "Entity Content"}));
     stop();
 }
+
+// In the text pane, F4 after "from " lists every table of the data source's schema, and a "." after
+// a table name lists its columns, read from the server then.
+TEST_F(QuillonProgram, TheTextPaneCompletesTheSchemasTablesOnF4AndATablesColumnsAfterADot) {
+    addQueryProtocol(*server, "SQLQueryType");
+    addOrdersAndRows(*server);
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=SQLBuilderDlg",
+                        "QUILLON_TEST_HOOK_SQL=mode;list;type select * from ;key F4;list;"
+                        "type Orders where Orders.;list;text;ok"};
+    start({"-server", serverText(), "-protocol", "Protocols/Queries"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"click Q", "button Query"}), "click Q: clicked\nbutton Query: clicked\n") << messages() << output();
+    EXPECT_EQ(hookFile("sqldesigner.txt"),
+              "mode: 0\nlist: none\ntype select * from : typed\nkey F4: pressed\n"
+              "list: Customers / Orders / SALES.\"Order Details\"\n"
+              "type Orders where Orders.: typed\nlist: Id / Total\ntext: select * from Orders where Orders.\n");
+    EXPECT_EQ(schemaOperations(*server), (std::vector<std::string>{"All Entities", "Entity Content"}))
+        << "the columns were read when the dot asked for them";
+    stop();
+}

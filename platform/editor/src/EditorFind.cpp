@@ -162,11 +162,8 @@ int EditorView::replaceAll(const QString& text, const QString& replacement, cons
     return count;
 }
 
-// Each replacement of the control costs about as much as a pass over the text, so the occurrences
-// are found first and the span from the first to the last is replaced once, with the text between
-// them kept.
-int EditorView::replaceAllPlain(const QByteArray& pattern, const QByteArray& with, int flags, int first, int end,
-                                bool inSelection) {
+// The occurrences from first to end as the control's searches find them, one after the other.
+std::vector<std::pair<int, int>> EditorView::controlMatches(const QByteArray& pattern, int flags, int first, int end) {
     std::vector<std::pair<int, int>> matches;
     for (int start = first; start <= end;) {
         const int found = searchRange(pattern, flags, start, end);
@@ -177,6 +174,35 @@ int EditorView::replaceAllPlain(const QByteArray& pattern, const QByteArray& wit
         matches.emplace_back(found, matchEnd);
         start = matchEnd;
     }
+    return matches;
+}
+
+// The same for a pattern matched byte for byte. The control's search steps a character at a time
+// and took most of a Replace All's time; here the bytes are scanned at once and the control only
+// decides each place they match (its whole-word rule), searching just that span.
+std::vector<std::pair<int, int>> EditorView::exactMatches(const QByteArray& pattern, int flags, int first, int end) {
+    std::vector<std::pair<int, int>> matches;
+    const QByteArray text = bytes(first, end).left(end - first);
+    const auto length = static_cast<int>(pattern.size());
+    for (qsizetype at = text.indexOf(pattern); at >= 0;) {
+        const int start = first + static_cast<int>(at);
+        if (searchRange(pattern, flags, start, start + length) == start) {
+            matches.emplace_back(start, start + length);
+            at = text.indexOf(pattern, at + length);
+        } else {
+            at = text.indexOf(pattern, at + 1);
+        }
+    }
+    return matches;
+}
+
+// Each replacement of the control costs about as much as a pass over the text, so the occurrences
+// are found first and the span from the first to the last is replaced once, with the text between
+// them kept.
+int EditorView::replaceAllPlain(const QByteArray& pattern, const QByteArray& with, int flags, int first, int end,
+                                bool inSelection) {
+    const std::vector<std::pair<int, int>> matches =
+        (flags & SCFIND_MATCHCASE) != 0 ? exactMatches(pattern, flags, first, end) : controlMatches(pattern, flags, first, end);
     if (matches.empty()) {
         if (inSelection) {
             SendScintilla(SCI_SETSEL, static_cast<unsigned long>(first), static_cast<long>(end));

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 
+#include <QtCore/QEvent>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QListWidget>
 
 #include "editor/Qsci.h"
 
 #include "appframe/Text.h"
+#include "CompletionRowDelegate.h"
 #include "editor/CallTipArgument.h"
 #include "editor/KestrelScriptLexer.h"
 #include "editor/LanguageLexers.h"
@@ -24,6 +27,26 @@ constexpr int kFoldMarginWidth = 16;
 constexpr int kKeywordSets = 9;
 
 }  // namespace
+
+void EditorView::childEvent(QChildEvent* event) {
+    if (event->added() && event->child()->isWidgetType()) {
+        // The child is still being made: what it is shows at its first event once it is whole.
+        event->child()->installEventFilter(this);
+    }
+    QsciScintilla::childEvent(event);
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->parent() == this && watched != viewport()) {
+        if (auto* list = qobject_cast<QListWidget*>(watched)) {
+            list->removeEventFilter(this);
+            CompletionRowDelegate::applyTo(*list);
+        } else if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+        }
+    }
+    return QsciScintilla::eventFilter(watched, event);
+}
 
 EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(kKeywordSets) {
     setUtf8(true);

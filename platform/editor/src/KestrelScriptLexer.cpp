@@ -33,6 +33,7 @@ KestrelScriptLexer::KestrelScriptLexer(QObject* parent) : QsciLexerCustom(parent
     for (const char16_t* keyword : scriptLexicon::kKeywords) {
         m_sets[0].insert(QString::fromUtf16(keyword).toUtf8());
     }
+    rebuildNameStyles();
 }
 
 const char* KestrelScriptLexer::language() const { return "KestrelScript"; }
@@ -87,22 +88,29 @@ void KestrelScriptLexer::setKeywords(int set, const QString& words) {
     for (const QString& word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         m_sets[set].insert(foldedName(word.toUtf8()));
     }
+    rebuildNameStyles();
+}
+
+void KestrelScriptLexer::rebuildNameStyles() {
+    static constexpr int kSetStyles[] = {Keyword, Function, CalculableProperty};
+    m_nameStyles.clear();
+    for (int set = 2; set >= 0; --set) {
+        for (const QByteArray& name : m_sets[set]) {
+            m_nameStyles.insert(name, kSetStyles[set]);
+        }
+    }
 }
 
 // The name is folded into one buffer kept for the whole text: a new one per name made most of the
 // time of a restyle.
 int KestrelScriptLexer::nameStyle(const char* name, qsizetype length, QByteArray& folded) const {
     folded.resize(length);
+    char* out = folded.data();  // once: each indexed write would check the buffer is not shared
     for (qsizetype i = 0; i < length; ++i) {
-        folded[i] = static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(name[i])));
+        out[i] = static_cast<char>(scriptLexicon::lowered(static_cast<unsigned char>(name[i])));
     }
-    static constexpr int kSetStyles[] = {Keyword, Function, CalculableProperty};
-    for (int set = 0; set < 3; ++set) {
-        if (m_sets[set].contains(folded)) {
-            return kSetStyles[set];
-        }
-    }
-    return Variable;
+    // One look-up: a restyle looks up every name of the text.
+    return m_nameStyles.value(folded, Variable);
 }
 
 QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
@@ -130,7 +138,10 @@ QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
         case TokenKind::Name: style = nameStyle(text.constData() + from, length, folded); break;
         case TokenKind::Operator: style = Operator; break;
         }
-        std::fill_n(result.begin() + from, length, static_cast<char>(style));
+        // The text starts all Default; blanks, one token each, are most of the tokens.
+        if (style != Default) {
+            std::fill_n(result.begin() + from, length, static_cast<char>(style));
+        }
     });
     return result;
 }
@@ -151,9 +162,13 @@ void KestrelScriptLexer::styleText(int start, int) {
         begin = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
     }
     const int length = static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    QByteArray text = view->bytes(begin, length);
-    text.truncate(length - begin);
-    const QByteArray result = styles(text);
+    // Read where the control keeps it, not copied: nothing changes the text while it is styled.
+    const auto* range = reinterpret_cast<const char*>(
+        view->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin), static_cast<long>(length - begin)));
+    if (range == nullptr) {
+        return;
+    }
+    const QByteArray result = styles(QByteArray::fromRawData(range, length - begin));
     // The styles go in with one message: the control tells a change of style for each message, and
     // a run at a time made a restyle of a large text many times slower than setting its text.
     startStyling(begin);

@@ -94,6 +94,13 @@ TEST(EditorFind, ReplaceAllReplacesEveryOccurrenceOnce) {
         {"an empty selection replaces nothing", "cat", 1, 1, "cat", "dog", "", true, "cat", 0},
         {"no occurrence", "cat", 0, 0, "dog", "x", "", false, "cat", 0},
         {"empty matches of a regular expression step on", "ab", 0, 0, "x*", "-", "r", false, "-a-b-", 3},
+        {"match case, whole word: parts of words stay", "cat concat cats _cat cat Cat cat.", 0, 0, "cat", "dog", "cw",
+         false, "dog concat cats _cat dog Cat dog.", 3},
+        {"match case: occurrences do not overlap", "aaaaa", 0, 0, "aa", "b", "c", false, "bba", 2},
+        {"match case: a word refused, the next place of it taken", "cats cat", 0, 0, "cat", "x", "cw", false, "cats x", 1},
+        {"match case within a selection cutting a match", "cat cat cat", 1, 11, "cat", "dog", "c", true, "cat dog dog", 2},
+        {"match case after wide characters", "\xc3\xa4" "cat \xf0\x9f\x98\x80 cat", 0, 0, "cat", "x", "cw", false,
+         "\xc3\xa4" "cat \xf0\x9f\x98\x80 x", 1},
     };
     for (const ReplaceCase& c : cases) {
         editor::EditorView view;

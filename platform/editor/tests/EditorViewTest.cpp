@@ -1,7 +1,11 @@
 // Tests of the editor view: text across the UTF-16 edge, positions, markers, going to a line,
 // languages and their keyword sets, completion lists, call tips and folds.
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -141,6 +145,38 @@ TEST(EditorView, ACompletionListCompletesTheTypedWord) {
     view.showCompletionList(2, {QStringLiteral("alpha"), QStringLiteral("beta")});
     view.SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
     EXPECT_EQ(view.documentText(), QStringLiteral("be"));
+}
+
+// The list is as wide as its widest entry needs (within the 45 characters the view allows), with
+// or without images, and every entry has the same height.
+TEST(EditorView, ACompletionListIsWideEnoughForItsWidestEntry) {
+    EditorView view;
+    view.resize(800, 400);
+    view.show();
+    QPixmap image(12, 12);
+    image.fill(Qt::red);
+    view.registerCompletionImage(1, image);
+    const QString widest = QStringLiteral("dbo.Order_Details_Archive");
+    for (const QStringList& items : {QStringList{QStringLiteral("a"), widest, QStringLiteral("WWW")},
+                                     QStringList{QStringLiteral("a?1"), widest + QStringLiteral("?1"), QStringLiteral("b?1")}}) {
+        SCOPED_TRACE(items.join(' ').toStdString());
+        view.setDocumentText(QString());
+        view.showCompletionList(0, items);
+        ASSERT_TRUE(view.completionListShown());
+        QListWidget* list = nullptr;
+        for (auto* shown : view.findChildren<QListWidget*>()) {
+            list = shown->isVisible() ? shown : list;
+        }
+        ASSERT_NE(list, nullptr);
+        // What the style itself would need for the entries, measured with its own delegate.
+        const int shownWidth = list->viewport()->width();
+        QStyledItemDelegate styled;
+        list->setItemDelegate(&styled);
+        EXPECT_GE(shownWidth, list->sizeHintForColumn(0));
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), list->visualItemRect(list->item(1)).height());
+        view.cancelCompletionList();
+        list->setItemDelegate(nullptr);
+    }
 }
 
 TEST(EditorView, TypedCharactersAreReported) {

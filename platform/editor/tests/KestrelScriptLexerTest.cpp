@@ -123,6 +123,19 @@ TEST_F(KestrelScriptLexerTest, KeywordsGivenFromOutsideReplaceTheLanguagesOwn) {
     EXPECT_EQ(styleOf(QStringLiteral("if")), Style::Variable);
 }
 
+// A name in more than one set takes the first set's style, whichever set was given last.
+TEST_F(KestrelScriptLexerTest, ANameInSeveralSetsTakesTheFirstSetsStyle) {
+    view.setKeywords(2, QStringLiteral("Width substr unless"));
+    view.setKeywords(0, QStringLiteral("unless"));
+    show(QStringLiteral("unless substr width"));
+    EXPECT_EQ(styleOf(QStringLiteral("unless")), Style::Keyword);
+    EXPECT_EQ(styleOf(QStringLiteral("substr")), Style::Function);
+    EXPECT_EQ(styleOf(QStringLiteral("width")), Style::CalculableProperty);
+    view.setKeywords(1, QStringLiteral(""));
+    show(QStringLiteral("unless substr width"));
+    EXPECT_EQ(styleOf(QStringLiteral("substr")), Style::CalculableProperty) << "the emptied set no longer holds it";
+}
+
 TEST_F(KestrelScriptLexerTest, EditsRestyleTheLinesThatTheyChange) {
     show(QStringLiteral("a := 1;\nb := 'x\ny';\nc := 2;"));
     EXPECT_EQ(styleOf(QStringLiteral("y'")), Style::SingleQuotedString);

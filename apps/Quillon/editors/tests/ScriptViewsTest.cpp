@@ -10,6 +10,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtPrintSupport/QPageSetupDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -409,6 +413,69 @@ TEST_F(ScriptViews, PrintingGivesAPageForAShortTextAndOnlyTheSelectionWhenAsked)
     EXPECT_EQ(print("selection.pdf", true), 1);
     view->SetText(kestrel::WideString(u"short"));
     EXPECT_EQ(print("short.pdf", false), 1);
+}
+
+// The page setup dialog's top margin in inches as it shows it, whatever unit it shows.
+double pageSetupTopInches(QDialog& dialog) {
+    auto* top = dialog.findChild<QDoubleSpinBox*>("topMargin");
+    auto* unit = dialog.findChild<QComboBox*>("unitCombo");
+    EXPECT_TRUE(top != nullptr && unit != nullptr);
+    const QString shown = unit != nullptr ? unit->currentText() : QString();
+    const double perInch = shown.contains("mm") ? 25.4 : shown.contains("cm") ? 2.54 : shown.contains("pt") ? 72.0 : 1.0;
+    return top != nullptr ? top->value() / perInch : 0.0;
+}
+
+// Every view's menu ends with "Page Setup..."; the dialog starts from the view's margins, OK keeps
+// what the user set for the view's prints (a deeper top margin gives more pages), Cancel nothing.
+TEST_F(ScriptViews, PageSetupFromTheMenuSetsTheMarginsTheViewPrintsWith) {
+    QString text;
+    for (int i = 1; i <= 200; ++i) {
+        text += QStringLiteral("line %1\n").arg(i);
+    }
+    auto view = shown<CScintillaView>();
+    view->SetText(appframe::toWideString(text));
+    auto kestrelView = shown<CKestrelScriptView>();
+    for (CScintillaView* each : {view.get(), static_cast<CScintillaView*>(kestrelView.get())}) {
+        const std::unique_ptr<QMenu> menu = each->ContextMenu();
+        ASSERT_GE(menu->actions().size(), 2);
+        EXPECT_TRUE(menu->actions().at(menu->actions().size() - 2)->isSeparator());
+        EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Page Setup..."));
+        EXPECT_EQ(menu->actions().last()->data().toInt(), CScintillaView::CmdPageSetup);
+    }
+    QTemporaryDir dir;
+    const auto pages = [&](const char* name) {
+        editor::EditorPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(view->PrintOn(printer, false));
+        return pdfPages(dir.filePath(QString::fromUtf8(name)));
+    };
+    const int before = pages("before.pdf");
+
+    const auto answer = [](double topInches, QDialogButtonBox::StandardButton button, double* shownTop) {
+        dialogtest::whenModal([=](QDialog& dialog) {
+            ASSERT_NE(qobject_cast<QPageSetupDialog*>(&dialog), nullptr);
+            *shownTop = pageSetupTopInches(dialog);
+            auto* top = dialog.findChild<QDoubleSpinBox*>("topMargin");
+            top->setValue(top->value() * topInches / *shownTop);
+            dialogtest::click(dialog.findChild<QDialogButtonBox*>()->button(button));
+        });
+    };
+    double shownTop = 0;
+    answer(4.0, QDialogButtonBox::Cancel, &shownTop);
+    ASSERT_TRUE(view->RunCommand(CScintillaView::CmdPageSetup));
+    EXPECT_NEAR(shownTop, 0.72, 0.01) << "the view's own margins at first";
+    EXPECT_EQ(view->PageMargins(), (std::array<int, 4>{720, 720, 720, 720})) << "cancelled";
+
+    answer(4.0, QDialogButtonBox::Ok, &shownTop);
+    ASSERT_TRUE(view->RunCommand(CScintillaView::CmdPageSetup));
+    EXPECT_NEAR(view->PageMargins()[1], 4000, 10);
+    EXPECT_NEAR(view->PageMargins()[0], 720, 10);
+    EXPECT_GT(pages("after.pdf"), before) << "the deeper top margin leaves less room on each page";
+
+    answer(4.0, QDialogButtonBox::Cancel, &shownTop);
+    ASSERT_TRUE(view->RunCommand(CScintillaView::CmdPageSetup));
+    EXPECT_NEAR(shownTop, 4.0, 0.01) << "opened again on what was kept";
 }
 
 TEST_F(ScriptViews, TheHelpEditorWrapsTheSelectionAndInsertsEscapedLinks) {

@@ -11,13 +11,17 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
+#include <QtGui/QPageLayout>
+#include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QVBoxLayout>
 
 #include "editor/EditorPrinter.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"
 
+#include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "core/model/UIText.h"
@@ -353,10 +357,26 @@ void CScintillaView::SetHoverText(const kestrel::WideString& text) { m_control->
 
 // ---- Printing
 
+// The application's printer settings; a view outside an application keeps its own.
+static QPrinter& scintillaViewPrinter() {
+    if (appframe::Application* application = appframe::Application::instance()) {
+        return application->printer();
+    }
+    static QPrinter own(QPrinter::HighResolution);
+    return own;
+}
+
 void CScintillaView::PrintText(const kestrel::WideString& title) {
     m_title = title;
     editor::EditorPrinter printer;
     printer.setTitle(appframe::toQString(title));
+    // The printer and the page of the last page setup.
+    const QPrinter& chosen = scintillaViewPrinter();
+    if (!chosen.printerName().isEmpty()) {
+        printer.setPrinterName(chosen.printerName());
+    }
+    printer.setPageSize(chosen.pageLayout().pageSize());
+    printer.setPageOrientation(chosen.pageLayout().orientation());
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -374,7 +394,26 @@ void CScintillaView::PrintText(const kestrel::WideString& title) {
 bool CScintillaView::PrintOn(editor::EditorPrinter& printer, bool selectionOnly) {
     printer.setTitle(appframe::toQString(m_title));
     printer.setDocName(appframe::toQString(m_title));
+    printer.setMargins(m_pageMargins[0], m_pageMargins[1], m_pageMargins[2], m_pageMargins[3]);
     return printer.printView(*m_control, selectionOnly && HasSelection());
+}
+
+void CScintillaView::PageSetup() {
+    QPrinter& printer = scintillaViewPrinter();
+    const QPageLayout before = printer.pageLayout();
+    const auto inches = [](int thousandths) { return thousandths / 1000.0; };
+    printer.setPageMargins(QMarginsF(inches(m_pageMargins[0]), inches(m_pageMargins[1]), inches(m_pageMargins[2]),
+                                     inches(m_pageMargins[3])),
+                           QPageLayout::Inch);
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        printer.setPageLayout(before);
+        return;
+    }
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Inch);
+    const auto thousandths = [](qreal value) { return static_cast<int>(value * 1000.0 + 0.5); };
+    m_pageMargins = {thousandths(margins.left()), thousandths(margins.top()), thousandths(margins.right()),
+                     thousandths(margins.bottom())};
 }
 
 // ---- Find and replace
@@ -536,8 +575,18 @@ bool CScintillaView::RunCommand(int command) {
         case CmdUndo: SendScintilla(QsciScintillaBase::SCI_UNDO); return true;
         case CmdRedo: SendScintilla(QsciScintillaBase::SCI_REDO); return true;
         case CmdSelectAll: SendScintilla(QsciScintillaBase::SCI_SELECTALL); return true;
+        case CmdPageSetup: PageSetup(); return true;
         default: return false;
     }
+}
+
+// Every view's menu ends with the page setup, which its prints use.
+std::unique_ptr<QMenu> CScintillaView::ContextMenu() {
+    std::unique_ptr<QMenu> menu = BuildContextMenu();
+    menu->addSeparator();
+    AddMenuItem(*menu, CmdPageSetup, QStringLiteral("Page Setup..."), true);
+    RemoveExtraSeparators(*menu);
+    return menu;
 }
 
 // A hover tip gives way to the menu while it is open.
@@ -547,7 +596,7 @@ void CScintillaView::ShowContextMenu(const QPoint& globalPoint) {
         m_control->cancelCallTip();
         m_control->setHoverText(QString());
     }
-    std::unique_ptr<QMenu> menu = BuildContextMenu();
+    std::unique_ptr<QMenu> menu = ContextMenu();
     if (QAction* chosen = menu->exec(globalPoint)) {
         RunCommand(chosen->data().toInt());
     }

@@ -2,6 +2,7 @@
 // keys, menu, search and printing every script and text editor shares.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ public:
         CmdUndo = 57643,
         CmdRedo = 57644,
         CmdSelectAll = 57642,
+        CmdPageSetup = 57605,
     };
     static constexpr int kEditingMenu = 608;
 
@@ -131,8 +133,14 @@ public:
     const kestrel::WideString& GetTitle() const { return m_title; }
     // The print dialog, then the text under the title.
     virtual void PrintText(const kestrel::WideString& title);
-    // Prints on the printer under the print title; the selection only when asked and not empty.
+    // Prints on the printer under the print title and within the page margins; the selection only
+    // when asked and not empty.
     bool PrintOn(editor::EditorPrinter& printer, bool selectionOnly);
+    // The page setup dialog on the application's printer, starting from the view's margins; OK
+    // keeps the margins for the view's prints and the page and printer for the application's.
+    void PageSetup();
+    // Left, top, right, bottom in thousandths of an inch.
+    std::array<int, 4> PageMargins() const { return m_pageMargins; }
 
     // ---- Find and replace
     void ShowFindDialog(bool findOnly, const kestrel::WideString& initialText = kestrel::WideString());
@@ -144,6 +152,8 @@ public:
     // The view's context menu, items greyed as the control's state says; its actions carry their
     // command in data().
     virtual std::unique_ptr<QMenu> BuildContextMenu();
+    // The menu a right click shows: the view's menu, then "Page Setup...".
+    std::unique_ptr<QMenu> ContextMenu();
     // Runs a command of the menu; false when the view has none of that id.
     virtual bool RunCommand(int command);
     virtual void ShowContextMenu(const QPoint& globalPoint);
@@ -218,6 +228,7 @@ private:
     kestrel::WideString m_language;
     editor::EditorView* m_control;
     kestrel::WideString m_title;
+    std::array<int, 4> m_pageMargins = {720, 720, 720, 720};
     CSearchCycle m_search;
     QPointer<CScintillaFindReplaceDlg> m_findDialog;
     bool m_findOnly = true;

@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -13,6 +14,9 @@
 #include <memory>
 
 #include "appframe/Text.h"
+#include "editor/EditorView.h"
+#include "editor/Qsci.h"
+#include "editors/ui/ScintillaView.h"
 #include "lists/ui/InPlaceEditors.h"
 #include "lists/ui/ListCtrlBase.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
@@ -20,6 +24,7 @@
 #include "sqldesigner/ui/SQLRecordNode.h"
 #include "sqldesigner/ui/SQLResultView.h"
 #include "sqldesigner/ui/SQLTableView.h"
+#include "sqldesigner/ui/SQLTextPane.h"
 #include "sqldesigner/ui/SQLTreeView.h"
 
 namespace testhook {
@@ -41,6 +46,46 @@ void sqlHookKey(QWidget* widget, int key) {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
     QApplication::processEvents();
+}
+
+// A key as the keyboard gives it, with its text when it has one.
+void sqlHookPress(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+    QApplication::processEvents();
+}
+
+// The key code of a typed character: letters as their capital's key, the other printable ASCII
+// characters as themselves.
+int sqlHookKeyOf(QChar c) {
+    if (c.isLetter() && c.unicode() < 0x80) {
+        return c.toUpper().unicode();
+    }
+    return c.unicode() < 0x80 ? c.unicode() : 0;
+}
+
+// The entries of the completion list shown, walked from its top; the list then closed.
+QString sqlHookCompletionList(CScintillaView& view) {
+    editor::EditorView& control = view.Control();
+    if (!control.completionListShown()) {
+        return QStringLiteral("none");
+    }
+    sqlHookPress(&control, Qt::Key_Home, Qt::NoModifier);
+    QStringList entries;
+    for (int i = 0; i < 1000; ++i) {
+        char current[256] = {};
+        view.SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0, current);
+        const QString entry = QString::fromUtf8(current);
+        if (!entries.isEmpty() && entries.back() == entry) {
+            break;
+        }
+        entries << entry;
+        sqlHookPress(&control, Qt::Key_Down, Qt::NoModifier);
+    }
+    control.cancelCompletionList();
+    return entries.join(QStringLiteral(" / "));
 }
 
 QString sqlHookLine(const QString& text) {
@@ -146,7 +191,12 @@ bool SqlDesignerScript::Tick(SQLBuilderDlg& dialog, const QDir& folder) {
         }
         outcome = QString::number(grid.GetItemCount()) + QStringLiteral(" rows: ") + rows.join(QStringLiteral(" / "));
     } else {
-        step = m_steps.takeFirst().trimmed();
+        const QString raw = m_steps.takeFirst();
+        step = raw.trimmed();
+        // What is typed keeps its blanks at the end ("type select * from ").
+        if (step.startsWith(QStringLiteral("type "))) {
+            step = raw.mid(raw.indexOf(QStringLiteral("type ")));
+        }
         if (step == QStringLiteral("ok")) {
             m_done = true;
             return false;
@@ -234,6 +284,33 @@ QString SqlDesignerScript::DoStep(SQLBuilderDlg& dialog, const QString& step) {
     }
     if (verb == QStringLiteral("text")) {
         return sqlHookLine(appframe::toQString(dialog.EditorText()));
+    }
+    auto* pane = dialog.TextPane() != nullptr ? dynamic_cast<CScintillaView*>(dialog.TextPane()->Widget()) : nullptr;
+    if (verb == QStringLiteral("type") || verb == QStringLiteral("key") || verb == QStringLiteral("list")) {
+        if (pane == nullptr) {
+            return QStringLiteral("no text pane");
+        }
+    }
+    if (verb == QStringLiteral("type")) {
+        editor::EditorView& control = pane->Control();
+        control.setFocus();
+        control.setCaretOffset(static_cast<int>(control.documentText().size()));
+        for (const QChar c : step.mid(verb.size() + 1)) {
+            sqlHookPress(&control, sqlHookKeyOf(c), Qt::NoModifier, QString(c));
+        }
+        return QStringLiteral("typed");
+    }
+    if (verb == QStringLiteral("key")) {
+        const QKeySequence keys(argument);
+        if (keys.isEmpty()) {
+            return QStringLiteral("no key");
+        }
+        const QKeyCombination combination = keys[0];
+        sqlHookPress(&pane->Control(), combination.key(), combination.keyboardModifiers());
+        return QStringLiteral("pressed");
+    }
+    if (verb == QStringLiteral("list")) {
+        return sqlHookCompletionList(*pane);
     }
     return QStringLiteral("unknown step");
 }

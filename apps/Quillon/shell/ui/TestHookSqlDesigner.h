@@ -20,6 +20,11 @@ namespace testhook {
 //   place <table>              the table's top-left corner on the diagram
 //   mode                       the designer's mode (0 text, 1 graphical, 2 results)
 //   text                       the SQL text, line ends written as \r and \n
+//   type <text>                the text typed at the end of the SQL text pane, key by key (its
+//                              blanks at the end kept)
+//   key <F4|Ctrl+Space|Return> the key pressed in the SQL text pane
+//   list                       the entries of the completion list the text pane shows, walked from
+//                              its top with the arrow keys, then the list closed; "none" without one
 //   ok                         the end of this opening: the hook answers the dialog as any other
 // Each step but "ok" appends "<step>: <outcome>" to "sqldesigner.txt" in the hook's folder; the
 // steps after an "ok" wait for the next opening.

@@ -62,6 +62,11 @@ private:
             take();
             return TokenKind::Space;
         }
+        // Only a name begins with a letter or "_": tried first, as most tokens are names.
+        if (isNameStart(c)) {
+            nameRest(false);
+            return TokenKind::Name;
+        }
         if (c == '"') {
             doubleQuoted();
             return TokenKind::DoubleQuoted;
@@ -105,10 +110,6 @@ private:
         if (isTwoCharacterOperator(c, next)) {
             take(2);
             return TokenKind::Operator;
-        }
-        if (isNameStart(c)) {
-            nameRest(false);
-            return TokenKind::Name;
         }
         take();
         return isOperatorCharacter(c) ? TokenKind::Operator : TokenKind::Refused;

@@ -2,6 +2,9 @@
 // system starts, with text in UTF-16 at its edge and UTF-8 inside.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -150,6 +153,13 @@ Q_SIGNALS:
     // may call cancelCompletionList() in its handler to keep the item from being inserted.
     void completionSelected(const QString& item, int offset);
 
+protected:
+    // The control's completion list is made anew for each list, as a child of the view: each new
+    // child is watched until it shows itself to be that list, which is then given rows of one
+    // size measured cheaply (a long list took most of its time being measured).
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static int searchFlags(const FindOptions& options);
     // Searches the byte range in the control's target; start after end searches backwards.
@@ -157,6 +167,8 @@ private:
     int searchRange(const QByteArray& pattern, int flags, int start, int end);
     void selectTarget();
     int replaceAllPlain(const QByteArray& pattern, const QByteArray& with, int flags, int first, int end, bool inSelection);
+    std::vector<std::pair<int, int>> controlMatches(const QByteArray& pattern, int flags, int first, int end);
+    std::vector<std::pair<int, int>> exactMatches(const QByteArray& pattern, int flags, int first, int end);
     void applyKeywords();
 
     QString m_language;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -52,8 +53,11 @@ public:
 
 private:
     int nameStyle(const char* name, qsizetype length, QByteArray& folded) const;
+    // Each folded name of the sets with the style of the first set that holds it.
+    void rebuildNameStyles();
 
     QSet<QByteArray> m_sets[3];
+    QHash<QByteArray, int> m_nameStyles;
 };
 
 }  // namespace editor

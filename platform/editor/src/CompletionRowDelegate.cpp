@@ -1,0 +1,39 @@
+// Completion list rows sized from their characters' advances.
+#include "CompletionRowDelegate.h"
+
+#include <algorithm>
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QListWidget>
+
+namespace editor {
+
+void CompletionRowDelegate::applyTo(QListWidget& list) {
+    list.setUniformItemSizes(true);
+    list.setItemDelegate(new CompletionRowDelegate(&list));
+}
+
+int CompletionRowDelegate::textWidth(const QFontMetrics& metrics, const QString& text) const {
+    int width = 0;
+    for (const QChar c : text) {
+        auto found = m_advances.constFind(c.unicode());
+        if (found == m_advances.constEnd()) {
+            found = m_advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        }
+        width += found.value();
+    }
+    return width;
+}
+
+QSize CompletionRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int kind = index.data(Qt::DecorationRole).isNull() ? 0 : 1;
+    if (m_padding[kind] < 0) {
+        const QSize styled = QStyledItemDelegate::sizeHint(option, index);
+        m_padding[kind] = std::max(0, styled.width() - textWidth(option.fontMetrics, text));
+        m_height = std::max(m_height, styled.height());
+    }
+    return QSize(m_padding[kind] + textWidth(option.fontMetrics, text), m_height);
+}
+
+}  // namespace editor

@@ -1,0 +1,37 @@
+// The rows of the control's completion list, sized without laying out each row's text.
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QStyledItemDelegate>
+
+class QListWidget;
+
+namespace editor {
+
+// The control sizes its list by asking every row for its width, and lays every row out when it
+// selects the first; the style's own sizing shapes each text, which took most of the time to show
+// a list of thousands of names. Here a row's width is the sum of its characters' advances (each
+// measured once) and the padding the style gives the first row; every row has the first row's
+// height. Painting stays the style's.
+class CompletionRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Gives the list this delegate and rows of one size.
+    static void applyTo(QListWidget& list);
+
+private:
+    int textWidth(const QFontMetrics& metrics, const QString& text) const;
+
+    mutable QHash<char16_t, int> m_advances;
+    // The style's padding around the text, for rows without and with an image; -1 until measured.
+    mutable int m_padding[2] = {-1, -1};
+    mutable int m_height = -1;
+};
+
+}  // namespace editor
