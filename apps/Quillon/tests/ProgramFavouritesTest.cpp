@@ -9,7 +9,8 @@ namespace {
 void addLoaderProtocol(standin::StandIn& server) {
     std::lock_guard<std::mutex> guard(server.stateLock());
     standin::Scenario& s = server.scenario();
-    s.methods += ";UploadFileZipped;DownloadFileZipped";
+    s.methods += ";GetFolderContents;DoesFileExist;GetFileInfo;SanitizePath;UploadFileZipped;DownloadFileZipped";
+    s.directories.insert("userdata:");  // the user's own folder, where the upload dialog starts
     standin::Component& loader = s.database.components["Protocols/Loader"];
     loader.guid = "{D0000000-0000-0000-0000-000000000005}";
     loader.protocol = true;
@@ -23,6 +24,7 @@ TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereA
     addNestedProtocol(*server);
     saveLogOn();
     hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // the protocol the favourite changed is not saved
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     const std::string before = hookFile("favorites.txt");
@@ -38,6 +40,36 @@ TEST_F(QuillonProgram, ComponentsAndProtocolsDroppedOnTheFavouritesBarStayThereA
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(hookFile("favorites.txt"), before + "Sorter\nDemo\n") << "the store kept both";
+
+    // The buttons after the "Most Used" folder open what they stand for: the protocol in its own
+    // window, the component into the protocol in front.
+    EXPECT_EQ(act({"run 33057", "windows"}), "run 33057: ran\nwindows: Demo\n") << messages();
+    // The bar takes a second click within half a second as the first one again, as a user pausing
+    // between two buttons would not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(act({"run 33056"}), "run 33056: ran\n") << messages();
+    const std::string nodes = hookFile("nodes.txt");
+    EXPECT_NE(nodes.find("Demo*: Filter Sorter"), std::string::npos) << nodes << messages();
+    EXPECT_EQ(messages().find("Cannot find this component"), std::string::npos) << messages();
+    keepPicture("mainwindow-favourite-component-opened.png");
+    stop();
+
+    // The server no longer has the component: its button says so, once, and opens nothing.
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().database.components.erase("Components/Sorter");
+        ++server->scenario().database.lastModified;  // as a server's database tells of a change
+    }
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    const std::string shown = act({"windows"}).substr(std::string("windows: ").size());
+    EXPECT_EQ(act({"run 33056", "windows"}), "run 33056: ran\nwindows: " + shown) << messages();
+    const std::string said = messages();
+    const std::string missing = "Cannot find this component on the primary server.";
+    ASSERT_NE(said.find(missing), std::string::npos) << said;
+    EXPECT_EQ(said.find(missing, said.find(missing) + 1), std::string::npos) << "said once: " << said;
+    stop();
 }
 
 // The drop is one undo step of the node's parameter, as a typed value is: Ctrl+Z empties the row
@@ -46,7 +78,8 @@ TEST_F(QuillonProgram, ALocalCsvDroppedOnAReaderNodeIsUploadedAndNamedByTheNode)
     addLoaderProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};  // nothing saved at the close
+    // Nothing saved at the close; the upload dialog's folder, the user's own, taken as it opens.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CUploadingSFD"};
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     const std::filesystem::path csv = folder / "data.csv";
@@ -64,6 +97,8 @@ TEST_F(QuillonProgram, ALocalCsvDroppedOnAReaderNodeIsUploadedAndNamedByTheNode)
         EXPECT_EQ(uploaded->second, "a,b\n1,2\n");
     }
     EXPECT_EQ(messages().find("cannot be uploaded"), std::string::npos) << messages();
+    EXPECT_NE(messages().find("CUploadingSFD"), std::string::npos) << "the user was asked where it goes: " << messages();
+    keepDialogPicture("CUploadingSFD");
     EXPECT_EQ(act({"step"}), "step: Edit Parameter Source\n");
     EXPECT_EQ(hookFile("documents.txt"), "Loader*\n");
 

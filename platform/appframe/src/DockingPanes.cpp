@@ -184,16 +184,24 @@ void DockingPanes::setTabContextMenuHandler(std::function<void(int, const QPoint
     m_tabMenu = std::move(handler);
 }
 
-void DockingPanes::addFixedBar(QToolBar* bar, Qt::ToolBarArea area) {
+void DockingPanes::addFixedBar(QToolBar* bar, Qt::ToolBarArea area, bool ownRow) {
+    if (ownRow) {
+        m_window.addToolBarBreak(area);
+    }
     m_window.addToolBar(area, bar);
-    m_fixedBars.emplace_back(bar, area);
+    m_fixedBars.push_back({bar, area, ownRow});
 }
 
 void DockingPanes::redockFixedBars() {
-    for (const auto& [bar, area] : m_fixedBars) {
-        m_window.removeToolBar(bar);
-        m_window.addToolBar(area, bar);
-        bar->show();
+    for (const FixedBar& fixed : m_fixedBars) {
+        m_window.removeToolBar(fixed.bar);
+    }
+    for (const FixedBar& fixed : m_fixedBars) {
+        if (fixed.ownRow) {
+            m_window.addToolBarBreak(fixed.area);
+        }
+        m_window.addToolBar(fixed.area, fixed.bar);
+        fixed.bar->show();
     }
 }
 

@@ -1,6 +1,7 @@
 // CAppCatalogHelper: the app catalog of the primary server and its "Search" page.
 #include "browser/model/AppCatalogHelper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -12,10 +13,12 @@
 #include "connection/model/ServerList.h"
 #include "connection/model/ShellOpenHelper.h"
 #include "connection/model/WyvNetUtils.h"
+#include "core/model/RegistryKeys.h"
 #include "kestrel/Array.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/Http.h"
+#include "zqcore/Settings.h"
 
 namespace {
 
@@ -54,6 +57,18 @@ CAppCatalogHelper::UiPoster& poster() {
 void CAppCatalogHelper::SetPages(iAppCatalogPages* installed) { pages() = installed; }
 
 void CAppCatalogHelper::SetUiPoster(UiPoster installed) { poster() = std::move(installed); }
+
+int CAppCatalogHelper::TimeLimitSetting() {
+    // An hour at most keeps the milliseconds within an int.
+    constexpr std::int64_t kLongestSeconds = 3600;
+    zqSettingValue value;
+    const kestrel::WideString options = CQNRegistryKeys::GetInstance().GetSectionKey(u"Options");
+    if (!zqSettings::GetValue(options.c_str(), kTimeLimitSetting, value) ||
+        (value.type != zqSettingValue::Type::Int32 && value.type != zqSettingValue::Type::Int64) || value.number < 1) {
+        return kDefaultTimeLimitMs;
+    }
+    return static_cast<int>(std::min(value.number, kLongestSeconds) * 1000);
+}
 
 CAppCatalogHelper& CAppCatalogHelper::GetInstance() {
     static CAppCatalogHelper helper;
@@ -153,7 +168,7 @@ void CAppCatalogHelper::CheckAppCatalogReadiness(CQNServerConnection* connection
         auto request = std::make_shared<CHttp>();
         // The status address lies on the connection's own server, the only host given the session.
         CHtmlUtil::SetSessionIDInHeader(*request, connection);
-        const int limit = m_timeLimitMs;
+        const int limit = m_timeLimitMs > 0 ? m_timeLimitMs : TimeLimitSetting();
         if (!poster()) {
             ApplyAnswer(root, AskStatus(request, root, limit, std::stop_token()));
             return;

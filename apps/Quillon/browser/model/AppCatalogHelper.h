@@ -63,7 +63,12 @@ public:
     static void SetPages(iAppCatalogPages* pages);
     // How answers reach the UI thread (empty: the status is asked on the caller's thread).
     static void SetUiPoster(UiPoster poster);
-    // The longest a status request may take, connect, header and body together.
+    // The setting that holds the longest a status request may take, in seconds, connect, header and
+    // body together; unset, or not a whole number of seconds above 0, it is the default.
+    static constexpr const char16_t* kTimeLimitSetting = u"AppCatalogCheckSeconds";
+    // The limit the setting gives, in milliseconds.
+    static int TimeLimitSetting();
+    // A limit for this helper in place of the setting's (0: the setting's again).
     void SetTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
 
     // Asks the connection's server whether it offers the catalog, once per connection: network and
@@ -101,7 +106,7 @@ private:
     // tells it from a later connection made at the same place.
     CQNServerConnection* m_lastAsked = nullptr;
     kestrel::WideString m_lastAskedRoot;
-    int m_timeLimitMs = kDefaultTimeLimitMs;
+    int m_timeLimitMs = 0;  // 0: the setting's
     // Which ask an answer belongs to: a later ask makes the earlier answer stale.
     std::uint64_t m_askCount = 0;
     // Posted answers hold it weakly, so that none reaches a helper that is gone.

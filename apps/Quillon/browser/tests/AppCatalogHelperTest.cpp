@@ -16,6 +16,9 @@
 #include "connection/tests/PrimaryServer.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqcore/Http.h"
+#include "zqcore/Settings.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
+#include "core/model/RegistryKeys.h"
 
 namespace QuillonConnectionTest {
 namespace {
@@ -259,6 +262,37 @@ TEST_F(AppCatalog, AHelperThatGoesStopsItsRequestAndTakesNoLateAnswer) {
         helper.CheckAppCatalogReadiness(connection.get());
     }
     EXPECT_TRUE(ui.empty()) << "a stopped worker posts nothing";
+}
+
+// The user's "Options" setting of the check's limit, set to the value given (none: removed).
+void setCheckSeconds(const zqSettingValue* value) {
+    const std::u16string options(CQNRegistryKeys::GetInstance().GetSectionKey(u"Options").c_str());
+    zqSettings::Update([&](zqSettingsData& data) {
+        return value != nullptr ? data.set(options, CAppCatalogHelper::kTimeLimitSetting, *value)
+                                : data.removeValue(options, CAppCatalogHelper::kTimeLimitSetting);
+    });
+}
+
+TEST(AppCatalogTimeLimit, TheSettingGivesWholeSecondsAboveZeroElseFiveSeconds) {
+    kestrel::test::TempFolder home;  // the user's own settings are not touched
+    kestrel::test::ScopedEnv config("XDG_CONFIG_HOME", home.path().c_str());
+    const zqSettingValue two = zqSettingValue::ofInt32(2);
+    const zqSettingValue zero = zqSettingValue::ofInt32(0);
+    const zqSettingValue negative = zqSettingValue::ofInt32(-3);
+    const zqSettingValue text = zqSettingValue::ofText(u"7");
+    const zqSettingValue huge = zqSettingValue::ofInt64(10'000'000'000LL);
+    const struct {
+        const char* what;
+        const zqSettingValue* value;
+        int limitMs;
+    } cases[] = {
+        {"unset", nullptr, 5000}, {"2", &two, 2000},        {"0", &zero, 5000},
+        {"-3", &negative, 5000},  {"text", &text, 5000},     {"past an hour", &huge, 3600 * 1000},
+    };
+    for (const auto& c : cases) {
+        setCheckSeconds(c.value);
+        EXPECT_EQ(CAppCatalogHelper::TimeLimitSetting(), c.limitMs) << c.what;
+    }
 }
 
 TEST(AppCatalogWithoutServer, NoServerListedAsksNobodyAndThrowsNothing) {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -395,6 +396,27 @@ TEST_F(FavToolBar, TwoClicksWithinHalfASecondOnTheMainWindowsBarOpenOnce) {
     QTest::mouseClick(frameBar->GetButton(index), Qt::LeftButton);
     EXPECT_EQ(frameOpened.size(), 2u);
     frameBar->DeleteButton(index);
+}
+
+// Beside the main toolbar on one row, the favourites went behind the row's overflow at 1024 pixels.
+TEST_F(FavToolBar, TheMainWindowsBarHasARowOfItsOwnAndShowsItsButtons) {
+    DocumentTest::FakeServices services;
+    CMainFrame frame(QSize(1024, 768), true);
+    CFavToolB* frameBar = frame.GetFavToolBar();
+    ASSERT_NE(frameBar, nullptr);
+    auto* favourites = qobject_cast<QToolBar*>(frameBar->parentWidget());
+    ASSERT_NE(favourites, nullptr);
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_TRUE(frame.toolBarBreak(favourites));
+    EXPECT_TRUE(frameBar->isVisible()) << "not hidden behind an overflow";
+    EXPECT_GT(frameBar->width(), favourites->width() / 2) << "a drop anywhere on the row reaches the buttons";
+    for (QToolBar* other : frame.findChildren<QToolBar*>()) {
+        if (other != favourites && other->isVisible() && frame.toolBarArea(other) == Qt::TopToolBarArea) {
+            EXPECT_GE(favourites->geometry().top(), other->geometry().bottom()) << other->windowTitle().toStdString();
+        }
+    }
 }
 
 TEST_F(FavToolBar, AfterAFolderIsClickedTheMouseOpensEachFolderItCrosses) {

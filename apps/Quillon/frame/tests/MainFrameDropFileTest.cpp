@@ -2,6 +2,7 @@
 // component files open as protocols, data files fill the file parameter of the node under the drop
 // or of a reader chosen by the file's extension, and failures are reported while the rest opens.
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QDropEvent>
@@ -23,6 +24,8 @@
 #include "document/tests/DocumentFixture.h"
 #include "shell/model/DownloadFileTask.h"
 #include "shell/model/DroppedFileTransfer.h"
+#include "shell/ui/DroppedFileUpload.h"
+#include "serverfiles/ui/SFDVariants.h"
 #include "connection/model/ServerList.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
@@ -532,15 +535,37 @@ TEST_F(MainFrameDropFile, DropsReachTheServersFileService) {
     ASSERT_TRUE(services.LogOnForRuns());
     {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
-        services.server.scenario().methods += ";UploadFileZipped;DownloadFileZipped";
+        standin::Scenario& s = services.server.scenario();
+        s.methods += ";GetFolderContents;DoesFileExist;GetFileInfo;SanitizePath;UploadFileZipped;DownloadFileZipped";
+        s.directories.insert("userdata:");  // the user's own folder, where the upload dialog starts
     }
     CQNServerList::GetInstance().Append(services.connection.get());
     ServerFileReader reader;
     frame.SetServerFileAdapter(&reader);
-    frame.SetLocalFileUploader(&DroppedFileUploader::Upload);
+    frame.SetLocalFileUploader([this](CQNServerConnection* server, const kestrel::WideString& path,
+                                      std::vector<kestrel::WideString>& uploaded) {
+        return droppedfileupload::Upload(server, path, uploaded, &frame);
+    });
+    // The upload dialog asks where the file goes: the user takes the folder it starts in, the
+    // user's own, with its Select button.
+    std::vector<std::string> uploadDialogs;
+    QTimer answerUpload;
+    QObject::connect(&answerUpload, &QTimer::timeout, [&uploadDialogs] {
+        auto* dialog = qobject_cast<CUploadingSFD*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            return;
+        }
+        if (!uploadDialogs.empty()) {  // Select did not end it: the test fails rather than waits
+            static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+        uploadDialogs.push_back(dialog->windowTitle().toStdString());
+        dialogtest::click(dialog->GetDlgItem(CSFDDialog::IDC_SELECT));
+    });
+    answerUpload.start(20);
 
-    // A local data file dropped on a reader node is uploaded into the user's folder, and the node's
-    // file parameter names the server's copy.
+    // A local data file dropped on a reader node is uploaded into the folder the user confirms, and
+    // the node's file parameter names the server's copy.
     frame.show();
     CWyvNetDoc* doc = newDocument();
     CLinkNode* readerNode = addNode(doc, dropTargetComponent(u"CSV Reader", VLT_URLType), QPoint(50, -50));
@@ -560,6 +585,8 @@ TEST_F(MainFrameDropFile, DropsReachTheServersFileService) {
         EXPECT_EQ(uploaded->second, "a,b\n1,2\n");
     }
     EXPECT_EQ(droppedSource(readerNode), "userdata:/data.csv");
+    EXPECT_EQ(uploadDialogs, std::vector<std::string>{"Select upload directory"});
+    answerUpload.stop();
 
     // A server's protocol file opens from the bytes the server sends; one it does not have is
     // reported by its name.

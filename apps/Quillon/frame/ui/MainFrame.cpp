@@ -200,7 +200,8 @@ void CMainFrame::BuildBars() {
     m_favoritesBar = new QToolBar(QStringLiteral("Favorites"), this);
     m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar"));
     m_favoritesBar->setMovable(false);
-    m_docking->addFixedBar(m_favoritesBar, Qt::TopToolBarArea);
+    // A row of its own under the main toolbar: beside it the buttons went behind its overflow.
+    m_docking->addFixedBar(m_favoritesBar, Qt::TopToolBarArea, true);
     BuildFavoritesBar();
 
     m_tabsBar = new QToolBar(QStringLiteral("Taskbar"), this);

@@ -1,5 +1,6 @@
 // CMainFrame: the favourites bar: the toolbar inside its fixed bar, the store's explorer lookups,
 // button presses through the click gate, and opening a favourite protocol or component.
+#include <QtWidgets/QSizePolicy>
 #include <QtWidgets/QToolBar>
 
 #include "shell/ui/ComponentIconImages.h"
@@ -16,6 +17,8 @@
 void CMainFrame::BuildFavoritesBar() {
     m_favoritesBar->setToolTip(appframe::toQString(CFavToolB::RebarToolTip));
     m_favToolB = new CFavToolB(QNFavorites::LoadQNFavorites(), m_favoritesBar);
+    // The buttons' widget takes the whole row, so that an item dropped anywhere on the bar lands.
+    m_favToolB->setSizePolicy(QSizePolicy::Expanding, m_favToolB->sizePolicy().verticalPolicy());
     m_favoritesBar->addWidget(m_favToolB);
     FavoriteServices& services = QNFavorites::Services();
     services.findItemByGuid = [this](const kestrel::WideString& guid) {

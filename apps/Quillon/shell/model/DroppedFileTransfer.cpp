@@ -1,4 +1,4 @@
-// DroppedFileTransfer: the upload of a dropped local file and the reading of a dropped server file.
+// DroppedFileTransfer: the reading of a dropped server file.
 #include "shell/model/DroppedFileTransfer.h"
 
 #include "Farwire2/FileSoap.h"
@@ -8,11 +8,9 @@
 #include "connection/model/ShellOpenHelper.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
-#include "zqcore/FileName.h"
 
 namespace {
 
-constexpr const char16_t* kUploaderClass = u"DroppedFileUploader";
 constexpr const char16_t* kReaderClass = u"ServerFileReader";
 
 CQNServerConnection& primaryServer() {
@@ -25,26 +23,6 @@ CQNServerConnection& primaryServer() {
 }
 
 }  // namespace
-
-kestrel::WideString DroppedFileUploader::ServerPathFor(const kestrel::WideString& localPath) {
-    kestrel::WideString path(kUploadFolder);
-    path += zqFileName(localPath.c_str()).GetLeaf();
-    return path;
-}
-
-bool DroppedFileUploader::Upload(CQNServerConnection* server, const kestrel::WideString& localPath,
-                                 std::vector<kestrel::WideString>& uploaded) {
-    return kestrel::guarded(kUploaderClass, u"Upload", [&] {
-        if (server == nullptr || localPath.isEmpty()) {
-            return false;
-        }
-        const kestrel::WideString target = ServerPathFor(localPath);
-        RemoteFileHolder files(server);
-        files->Upload(localPath.c_str(), target.c_str(), nullptr);
-        uploaded.push_back(target);
-        return true;
-    });
-}
 
 void ServerFileReader::CopyFromServer(const char16_t* source, const char16_t* target, iFileData::iStatus* status) {
     kestrel::guarded(kReaderClass, u"CopyFromServer", [&] {

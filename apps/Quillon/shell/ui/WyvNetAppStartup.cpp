@@ -43,6 +43,7 @@
 #include "lists/model/NamedColors.h"
 #include "shell/ui/NewFromTemplateWidgets.h"
 #include "shell/model/DroppedFileTransfer.h"
+#include "shell/ui/DroppedFileUpload.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
 #include "dialogs/ui/ImportExportHelper.h"
@@ -517,10 +518,14 @@ void CWyvNetApp::makeDocumentTemplates() {
     InstallGridParameterServices(m_gridServices.get());
     // The server's option lists (format types, fonts) are read from the primary server.
     InstallPrimaryServerData(&CClientErrorReport::Get());
-    // Dropped local files are uploaded and dropped server files read through the file service.
+    // Dropped local files are uploaded through the server file dialog; dropped server files are
+    // read through the file service.
     m_serverFileReader = std::make_unique<ServerFileReader>();
     m_mainFrame->SetServerFileAdapter(m_serverFileReader.get());
-    m_mainFrame->SetLocalFileUploader(&DroppedFileUploader::Upload);
+    m_mainFrame->SetLocalFileUploader([frame = m_mainFrame.get()](CQNServerConnection* server, const kestrel::WideString& path,
+                                                            std::vector<kestrel::WideString>& uploaded) {
+        return droppedfileupload::Upload(server, path, uploaded, frame);
+    });
     m_gridDialogs = std::make_unique<CGridDialogs>();
     griddialogs::SetGridDialogProvider(m_gridDialogs.get());
     InstallFormatEditorDialogs();

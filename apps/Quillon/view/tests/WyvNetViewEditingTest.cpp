@@ -28,6 +28,7 @@
 #include "document/ui/ProtocolHistory.h"
 #include "core/model/UserPreferences.h"
 #include "view/model/ViewCommandRules.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoSelection.h"
@@ -736,6 +737,23 @@ TEST_F(DroppedItems, DragDataThatIsNoLiveTokenOfOursIsRefused) {
     kestrel::Array<CLinkNode*> nodes;
     doc->GetLinkNodes(nodes);
     EXPECT_EQ(nodes.getSize(), 1u) << "nothing was inserted";
+}
+
+// A window in front that is no protocol (the Welcome page) took the component nowhere.
+TEST_F(DroppedItems, AComponentAddedWhileAPageIsInFrontGoesIntoANewProtocol) {
+    class PageView : public appframe::View {};
+    auto* page = new appframe::ChildFrame;
+    page->setView(new PageView);
+    area.addFrame(page, true);
+    area.setActiveSubWindow(page);
+    QCoreApplication::processEvents();
+    CWyvNetView* view = CWyvNetView::AddComponent(area, protocols(), nullptr, reader(), true);
+    ASSERT_NE(view, nullptr);
+    kestrel::Array<CLinkNode*> nodes;
+    view->GetWyvNetDoc()->GetLinkNodes(nodes);
+    ASSERT_EQ(nodes.getSize(), 1u);
+    EXPECT_EQ(narrow(nodes[0]->GetName()), "Reader");
+    delete page;
 }
 
 TEST_F(DroppedItems, AnAddedComponentGoesFirstToTheCornerThenAfterTheLastNode) {

@@ -23,12 +23,15 @@ constexpr const char16_t* kAddAutoConnect = u"Auto Connect";
 constexpr int kAddMargin = 50;
 constexpr int kAddBelow = 150;
 
-// The view of the active protocol window, or of a new protocol when there is none or it is
-// minimised; null when the active window shows something else or no protocol can be made.
+// The view of the active protocol window, or of a new protocol when there is none, it is
+// minimised or the active window shows something else (the Welcome page); null when no protocol
+// can be made.
 CWyvNetView* addTargetView(appframe::MdiArea& area, appframe::DocumentTemplate& protocols) {
     appframe::ChildFrame* frame = area.activeFrame();
     if (frame != nullptr && !frame->isMinimized()) {
-        return dynamic_cast<CWyvNetView*>(frame->view());
+        if (auto* view = dynamic_cast<CWyvNetView*>(frame->view())) {
+            return view;
+        }
     }
     auto* doc = dynamic_cast<CWyvNetDoc*>(protocols.OpenDocumentFile(appframe::OpenRequest(), true));
     return doc != nullptr ? doc->GetView() : nullptr;

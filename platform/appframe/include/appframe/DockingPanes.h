@@ -69,7 +69,8 @@ public:
 
     // A bar whose place is fixed: a restored layout never moves it; after every restore it is
     // docked again in its area and shown.
-    void addFixedBar(QToolBar* bar, Qt::ToolBarArea area);
+    // ownRow: the bar starts a row of its own, so that it never shares one with the bars before it.
+    void addFixedBar(QToolBar* bar, Qt::ToolBarArea area, bool ownRow = false);
     // The ids of the other panes in the pane's tab group, in ascending order.
     std::vector<int> tabGroupOf(int id) const;
     // The width that the tab bar of the pane's group needs to show the tab of every open pane of
@@ -96,7 +97,12 @@ private:
 
     QMainWindow& m_window;
     std::map<int, QDockWidget*> m_panes;
-    std::vector<std::pair<QToolBar*, Qt::ToolBarArea>> m_fixedBars;
+    struct FixedBar {
+        QToolBar* bar;
+        Qt::ToolBarArea area;
+        bool ownRow;
+    };
+    std::vector<FixedBar> m_fixedBars;
     std::function<void(int, const QPoint&)> m_tabMenu;
 };
 
