@@ -18,6 +18,7 @@
 #include "zqcore/Http.h"
 #include "zqcore/Settings.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "kestrelCoreTestSupport/TestSupport.h"
 #include "core/model/RegistryKeys.h"
 
 namespace QuillonConnectionTest {
@@ -130,10 +131,17 @@ TEST_F(AppCatalog, AnUnreachableServerLeavesTheCatalogUnavailable) {
 
 TEST_F(AppCatalog, TheSearchAddressGoesThroughTheReauthenticationPage) {
     setStatus(200, "available");
+    kestrel::test::clearErrorLog();
     CAppCatalogHelper helper;
     helper.CheckAppCatalogReadiness(connection.get());
     kestrel::WideString endpoint;
     helper.GetRecookiedCatalogEndpoint(endpoint);
+    helper.RunAppCatalogSearch(kestrel::WideString(u"join"));
+    // The address carries the session: it is handed to the page, never written to the log.
+    for (const std::string& line : kestrel::test::errorLogLines()) {
+        EXPECT_EQ(line.find("recookie"), std::string::npos) << line;
+        EXPECT_EQ(line.find("S-1"), std::string::npos) << line;
+    }
     const std::string host = root().substr(std::string("http://").size());
     const std::string encodedHost = host.substr(0, host.find(':')) + "%3A" + host.substr(host.find(':') + 1);
     EXPECT_EQ(narrow(endpoint.c_str()), "http://" + host + "/veltrane/recookie?$session=S-1&redir=http%3A%2F%2F" +
