@@ -13,6 +13,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiSubWindow>
@@ -51,6 +52,7 @@
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "document/tests/DocumentFixture.h"
+#include "document/ui/ProtocolHistory.h"
 #include "grids/tests/ParameterFixtures.h"
 #include "kestrel/StringArrayValue.h"
 #include "zqParser/Parameter.h"
@@ -225,6 +227,7 @@ protected:
             answer.accepted = editor.result() == CQuillonBaseDlg::IDOK;
             if (answer.accepted) {
                 editor.WritePromoted();
+                answer.outside = editor.TakeOutsideEdits();
             }
             editor.ResetPromoteHighlights();
             answer.before = editor.GetNodeSnapshot();
@@ -713,6 +716,47 @@ TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoP
     EXPECT_EQ(prompt, "Select Protocol Icon");
 }
 
+TEST_F(InterfaceEditorTest, TheIconPagesKeepTheIconChoiceInPlaceAndWidenThePromptWithTheEditor) {
+    const struct {
+        bool protocol;
+        const char* page;
+    } cases[] = {{false, "Ports and Icon"}, {true, "Icon"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        openEditor(c.protocol ? doc->GetRootNode() : a, 5, [&](CInterfaceEditor& editor) {
+            CQN_PropertyPage* page = c.protocol ? static_cast<CQN_PropertyPage*>(editor.IconPage())
+                                                : static_cast<CQN_PropertyPage*>(editor.PortsPage());
+            ASSERT_NE(page, nullptr);
+            editor.show();
+            editor.Sheet()->setCurrentWidget(page);
+            QApplication::processEvents();
+            QWidget* combo = page->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+            QWidget* prompt = page->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+            QWidget* group = page->findChild<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(combo, nullptr);
+            ASSERT_NE(prompt, nullptr);
+            const QRect comboBefore = combo->geometry();
+            const QRect promptBefore = prompt->geometry();
+            const QRect groupBefore = group != nullptr ? group->geometry() : QRect();
+            const QSize pageBefore = page->size();
+            editor.resize(editor.width() + 100, editor.height() + 100);
+            QApplication::processEvents();
+            ASSERT_GT(page->width(), pageBefore.width());
+            EXPECT_EQ(combo->geometry(), comboBefore) << "the choice stays";
+            EXPECT_EQ(prompt->geometry().left(), promptBefore.left());
+            EXPECT_GT(prompt->geometry().right(), promptBefore.right()) << "the prompt widens";
+            EXPECT_EQ(prompt->height(), promptBefore.height());
+            EXPECT_LE(prompt->geometry().right(), page->width());
+            if (group != nullptr) {
+                EXPECT_EQ(group->geometry().left(), groupBefore.left());
+                EXPECT_GT(group->width(), groupBefore.width());
+                EXPECT_GT(group->height(), groupBefore.height()) << "the port groups share the height";
+            }
+            editor.OnCancel();
+        });
+    }
+}
+
 std::string resultRowNames(const CWebExportsListCtrl& list) {
     std::string out;
     for (int row = 0; row < list.GetItemCount(); ++row) {
@@ -844,7 +888,7 @@ TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandO
         CInterfaceEditor editor(nullptr, target, context, false);
         EXPECT_TRUE(editor.Create());
         editor.OnOK();
-        settle({true, editor.GetNodeSnapshot()});
+        settle({true, editor.GetNodeSnapshot(), {}});
         editor.close();
     });
     view->SetHookedNode(a);
@@ -1011,6 +1055,26 @@ TEST_F(InterfaceEditorTest, CopyStyleOnTheParametersTabWaitsForOkWhileTheRowShow
     });
 }
 
+TEST_F(InterfaceEditorTest, UndoOfAPromotionTakesBackTheProtocolsParameterWithTheComponentsAndRedoBoth) {
+    CopyStylePromotion copyStyle;
+    const std::string before = valueOf(parameters(), u"Rows");
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        ASSERT_TRUE(editor.Builder(kPageParameters)->Grid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QStringLiteral("Row Count"), true}});
+        editor.Builder(kPageParameters)->OnCommand(kPromote);
+        editor.OnOK();
+    });
+    ASSERT_NE(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr);
+    EXPECT_EQ(lastStep(), "Interface Editor");
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr) << "one step, both sides";
+    EXPECT_EQ(valueOf(node(doc, u"A")->GetParameters(), u"Rows"), before);
+    ASSERT_TRUE(history->Redo());
+    EXPECT_NE(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr);
+    EXPECT_EQ(valueOf(node(doc, u"A")->GetParameters(), u"Rows"), "$(Row Count)");
+}
+
 TEST_F(InterfaceEditorTest, UnpromotingACopyRemovesTheParentParameterUnlessAnotherComponentUsesIt) {
     CopyStylePromotion copyStyle;
     kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
@@ -1121,6 +1185,41 @@ TEST_F(InterfaceEditorTest, PromotingASeriesAsksPerLaterElementAndDecliningOneDe
     }
     EXPECT_EQ(valueOf(parameters(), u"Field 1 Name"), "$(Out 1 Name)");
     EXPECT_EQ(valueOf(parameters(), u"Field 2 Name"), "$(Out 2 Name)") << "element 2 follows element 1";
+}
+
+TEST_F(InterfaceEditorTest, ACustomComplexParametersDependentsArePromotedAndUnpromotedWithIt) {
+    CopyStylePromotion copyStyle;
+    kestrel::iComponentInfo* component = a->GetComponentInfo();
+    for (const char16_t* name : {u"Address", u"Address Street", u"Address City"}) {
+        declare(component, name, 0);
+    }
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Address")->findAs(kestrel::iParameter::Tag()))
+        ->setType(u"CustomComplexType:Postal");
+    groupOf(component, u"Address")->addMember(u"Address Street");
+    groupOf(component, u"Address")->addMember(u"Address City");
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Address")));
+        PromotionAnswers answers({{QString(), true}, {QString(), true}, {QString(), true}});
+        builder->OnCommand(kPromote);
+        EXPECT_EQ(warnings.asked.size(), 1u) << "the dependents warning for the parameter itself";
+        EXPECT_EQ(answers.asked,
+                  (std::vector<std::string>{"promote:Address", "promote:Address Street", "promote:Address City"}));
+        for (const char16_t* name : {u"Address", u"Address Street", u"Address City"}) {
+            const std::string caption = narrow(kestrel::WideString(name));
+            EXPECT_EQ(rowValue(*builder->Grid(), caption.c_str()), "$(" + caption + ")");
+            EXPECT_NE(protocol->find(name), nullptr) << caption;
+        }
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Address")));
+        builder->OnCommand(kUnpromote);
+        for (const char16_t* name : {u"Address", u"Address Street", u"Address City"}) {
+            EXPECT_EQ(protocol->find(name), nullptr) << narrow(kestrel::WideString(name));
+        }
+        EXPECT_EQ(rowValue(*builder->Grid(), "Address City"), valueOf(parameters(), u"Address City"));
+        editor.OnOK();
+    });
+    EXPECT_EQ(valueOf(parameters(), u"Address Street"), "") << "nothing left pending";
 }
 
 TEST_F(InterfaceEditorTest, CancelPutsBackWhatAPromotionChangedOutsideTheNode) {

@@ -2,6 +2,7 @@
 #include "browser/ui/InterfaceEditor.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QtWidgets/QTabBar>
@@ -35,6 +36,7 @@
 #include "kestrelCore/Exception.h"
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
@@ -46,6 +48,25 @@ constexpr const char16_t* kEditorPosition = u"Edit";
 kestrel::iParameter* editorParameterOf(kestrel::iProperty* property) {
     return property != nullptr ? static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
                                : nullptr;
+}
+
+// The stored form of a kept copy, to tell whether the edit changed what it keeps.
+kestrel::Array<unsigned char> editorCopyBytes(CParameterCollection& copy) {
+    zqMemoryByteOutputStream out;
+    static_cast<const kestrel::iPropertyCollection&>(copy).internalSerialize(out, nullptr);
+    return out.getBytes();
+}
+
+bool editorSameBytes(const kestrel::Array<unsigned char>& a, const kestrel::Array<unsigned char>& b) {
+    if (a.getSize() != b.getSize()) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < a.getSize(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -433,6 +454,34 @@ void CInterfaceEditor::keepOutsideCopy(kestrel::iPropertyCollection* collection)
     kestrel::Ptr<CParameterCollection> copy(CParameterCollection::newInstance());
     static_cast<kestrel::iPropertyCollection*>(copy.get())->assignFrom(collection, true);
     m_outsideCopies.push_back(OutsideCopy{collection, copy});
+}
+
+std::function<void(bool)> CInterfaceEditor::TakeOutsideEdits() {
+    struct Edit {
+        kestrel::Ptr<kestrel::iPropertyCollection> target;
+        kestrel::Ptr<CParameterCollection> before;
+        kestrel::Ptr<CParameterCollection> after;
+    };
+    auto edits = std::make_shared<std::vector<Edit>>();
+    kestrel::guardedCatch(kEditorClass, u"TakeOutsideEdits", [&] {
+        for (const OutsideCopy& kept : m_outsideCopies) {
+            kestrel::Ptr<CParameterCollection> after(CParameterCollection::newInstance());
+            static_cast<kestrel::iPropertyCollection*>(after.get())->assignFrom(kept.target.get(), true);
+            if (!editorSameBytes(editorCopyBytes(*kept.copy.get()), editorCopyBytes(*after.get()))) {
+                edits->push_back(Edit{kept.target, kept.copy, after});
+            }
+        }
+    });
+    m_outsideCopies.clear();
+    if (edits->empty()) {
+        return {};
+    }
+    return [edits](bool before) {
+        for (const Edit& edit : *edits) {
+            edit.target->assignFrom(static_cast<kestrel::iPropertyCollection*>((before ? edit.before : edit.after).get()),
+                                    true);
+        }
+    };
 }
 
 void CInterfaceEditor::restoreOutsideCopies() {

@@ -10,7 +10,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -85,20 +84,19 @@ void CPropPageDataTypes::Initialize(const kestrel::WideString& inputTypes, const
 
 void CPropPageDataTypes::OnInitDialog() {
     kestrel::guardedCatch(kDataTypesClass, u"OnInitDialog", [this] {
-        auto* layout = new QVBoxLayout(this);
         auto* prompt = new QLabel(appframe::toQString(kestrel::WideString(ifaceports::PagePrompt())), this);
         prompt->setWordWrap(true);
-        layout->addWidget(prompt);
+        prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_icons = new QComboBox(this);
         m_icons->setAccessibleName(QStringLiteral("Icon"));
-        layout->addWidget(m_icons);
+        QGroupBox* groups[3] = {};
         for (int port = 0; port < 3; ++port) {
             PortState& state = m_ports[port];
             auto* group = new QGroupBox(appframe::toQString(kestrel::WideString(ifaceports::GroupCaption(port))), this);
+            groups[port] = group;
             auto* grid = new QGridLayout(group);
             grid->addWidget(new QLabel(QStringLiteral("Data Type:"), group), 0, 0);
             state.list = new QListWidget(group);
-            state.list->setMaximumHeight(state.list->fontMetrics().lineSpacing() * 3 + 8);
             state.list->setAccessibleName(appframe::toQString(kestrel::WideString(ifaceports::DialogTitle(port))));
             grid->addWidget(state.list, 0, 1);
             state.button = new QPushButton(QStringLiteral("..."), group);
@@ -107,11 +105,11 @@ void CPropPageDataTypes::OnInitDialog() {
             grid->addWidget(new QLabel(QStringLiteral("Comments:"), group), 1, 0);
             state.edit = new QLineEdit(group);
             grid->addWidget(state.edit, 1, 1, 1, 2);
-            layout->addWidget(group);
+            grid->setRowStretch(0, 1);
             connect(state.button, &QPushButton::clicked, this, [this, port] { OnClickTypes(port); });
         }
-        layout->addStretch(1);
         loadIcons();
+        placeControls(prompt, groups);
         // The page is shown for a node in a diagram: the ports it has are the active ones.
         for (int port = 0; port < 3; ++port) {
             PortState& state = m_ports[port];
@@ -125,15 +123,46 @@ void CPropPageDataTypes::OnInitDialog() {
     });
 }
 
+void CPropPageDataTypes::placeControls(QLabel* prompt, QGroupBox* const (&groups)[3]) {
+    // Placed on the page's drawing size, then kept by the proportional layout: the prompt widens
+    // with the page, the icon choice and its preview stay, and the port groups share the height.
+    // Inside a group its own layout places the labels, the list, the button and the comment.
+    constexpr int kWidth = 440;
+    constexpr int kHeight = 450;
+    constexpr int kGroupTop = 104;
+    constexpr int kGroupHeight = 110;
+    const QSize shown = size();
+    resize(kWidth, kHeight);
+    prompt->setGeometry(10, 8, kWidth - 20, 34);
+    m_icons->setGeometry(10, 52, 260, 24);
+    if (m_preview != nullptr) {
+        m_preview->move(290, 44);
+    }
+    for (int port = 0; port < 3; ++port) {
+        groups[port]->setGeometry(10, kGroupTop + port * (kGroupHeight + 6), kWidth - 20, kGroupHeight);
+    }
+    m_layout.Attach(this);
+    m_layout.SetWindowFlags(prompt, 2, 3);
+    m_layout.SetWindowFlags(m_icons, 3, 3);
+    m_layout.SetWindowFlags(m_preview, 3, 3);
+    for (QGroupBox* group : groups) {
+        m_layout.SetWindowFlags(group, 2, 0);
+    }
+    resize(shown);
+    m_layout.Apply();
+}
+
+void CPropPageDataTypes::resizeEvent(QResizeEvent* event) {
+    CQN_PropertyPage::resizeEvent(event);
+    m_layout.Apply();
+}
+
 void CPropPageDataTypes::loadIcons() {
     if (m_iconManager == nullptr) {
         return;
     }
     m_iconKnown = iconpages::FillIconCombo(*m_icons, *m_iconManager, m_node);
     m_preview = iconpages::MakeIconPreview(*m_icons, this);
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
-        column->insertWidget(column->indexOf(m_icons) + 1, m_preview);
-    }
     // An icon the list does not hold stays until the user picks another.
     connect(m_icons, &QComboBox::currentIndexChanged, this, [this] { m_iconKnown = true; });
 }

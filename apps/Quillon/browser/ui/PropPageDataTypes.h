@@ -2,6 +2,7 @@
 // component in a diagram, and for each port its allowable data types and a comment.
 #pragma once
 
+#include "definitions/ui/ProportionalLayout.h"
 #include "definitions/ui/QNPropertyPage.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -10,6 +11,8 @@ class CComponentIconMgr;
 class CLinkNode;
 class CMultiImageStatic;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -57,6 +60,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct PortState {
@@ -73,6 +77,7 @@ private:
         QLineEdit* edit = nullptr;
     };
     void loadIcons();
+    void placeControls(QLabel* prompt, QGroupBox* const (&groups)[3]);
     void fillList(int port);
 
     CLinkNode& m_node;
@@ -81,4 +86,5 @@ private:
     QComboBox* m_icons = nullptr;
     CMultiImageStatic* m_preview = nullptr;
     bool m_iconKnown = false;
+    CProportionalLayout m_layout;
 };
