@@ -741,6 +741,7 @@ TEST_F(InterfaceEditorTest, TheIconPagesKeepTheIconChoiceInPlaceAndWidenThePromp
             const QSize pageBefore = page->size();
             editor.resize(editor.width() + 100, editor.height() + 100);
             QApplication::processEvents();
+            dialogtest::saveShot(editor, c.protocol ? "dialog-CInterfaceEditor-icon" : "dialog-CInterfaceEditor-ports");
             ASSERT_GT(page->width(), pageBefore.width());
             EXPECT_EQ(combo->geometry(), comboBefore) << "the choice stays";
             EXPECT_EQ(prompt->geometry().left(), promptBefore.left());
