@@ -53,8 +53,12 @@
 #include "definitions/ui/PropSheetResize.h"
 #include "document/tests/DocumentFixture.h"
 #include "document/ui/ProtocolHistory.h"
+#include "editors/tests/LibraryServer.h"
+#include "editors/ui/ViewHTML.h"
 #include "grids/tests/ParameterFixtures.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/iParameter.h"
+#include "shell/tests/LoggedOnPrimary.h"
 #include "zqParser/Parameter.h"
 
 namespace DocumentTest {
@@ -691,6 +695,61 @@ TEST_F(InterfaceEditorTest, TheEditorOnAComponentShowsItsPagesAndStoresNineHelpE
     EXPECT_EQ(narrow(stored[3]), "Generic");
     EXPECT_EQ(narrow(stored[8]), "");
     EXPECT_FALSE(doc->isModified());
+}
+
+std::string helpTexts(const kestrel::Value& value) {
+    kestrel::Array<kestrel::WideString> texts;
+    value.getArray(texts);
+    std::string out;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out += (i == 0 ? "" : "|") + narrow(texts[i]);
+    }
+    return out;
+}
+
+// A help list that refers to a library component's parameters is stored as written, with the
+// texts its references stand for beside it (what the saved protocol carries); once the user takes
+// the references out, the texts resolved from them go too.
+TEST_F(InterfaceEditorTest, HelpThatRefersToLibraryParametersKeepsTheResolvedTextsBesideTheList) {
+    standin::StandIn library(referencetest::libraryServer());
+    kestrel::Ptr<CQNServerConnection> primary = shelltest::logOnPrimary(library);
+    const std::string prefix = std::string("$(!") + referencetest::kLibraryGuid + "!C!";
+    const QString refersToQ = QString::fromStdString("Uses " + prefix + "Q) rows");
+    kestrel::Array<kestrel::WideString> stored;
+    for (const QString& entry : {QString(), QStringLiteral("Sums"), refersToQ, QStringLiteral("Generic")}) {
+        stored.add(appframe::toWideString(entry));
+    }
+    a->SetStringArrayPropertyForSystem(VLT_ComponentHelp, stored);
+    kestrel::iProperty* helpProperty = parameters()->find(VLT_ComponentHelp);
+    ASSERT_NE(helpProperty, nullptr);
+    auto* help = static_cast<kestrel::iParameter*>(helpProperty->findAs(kestrel::iParameter::Tag()));
+    const struct {
+        const char* description;  // typed on the Help Text page; empty: left as stored
+        const char* written;
+        const char* resolved;
+    } cases[] = {
+        {"", "|Sums|Uses $(!Q) rows|Generic||None||None|", "|Sums|Uses q rows|Generic||None||None|"},
+        {"$(!P) or $(!Q)", "|Sums|$(!P) or $(!Q)|Generic||None||None|", "|Sums|x or q|Generic||None||None|"},
+        {"No references", "|Sums|No references|Generic||None||None|", "|Sums|No references|Generic||None||None|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        CInterfaceEditor editor(primary.get(), *a, 2, false);
+        ASSERT_TRUE(editor.Create());
+        if (*c.description != 0) {
+            QString typed = QString::fromLatin1(c.description);
+            typed.replace(QStringLiteral("$(!"), QString::fromStdString(prefix));
+            editor.HelpPage()->DescriptionEditor()->SetText(appframe::toWideString(typed));
+        }
+        editor.OnOK();
+        EXPECT_EQ(editor.result(), CQuillonBaseDlg::IDOK);
+        QString written = QString::fromStdString(helpTexts(helpProperty->getRawValue()));
+        written.replace(QString::fromStdString(prefix), QStringLiteral("$(!"));
+        EXPECT_EQ(written.toStdString(), c.written);
+        EXPECT_EQ(helpTexts(help->getValueWithReferencesResolved()), c.resolved);
+        editor.close();
+    }
+    CQNServerList::GetInstance().Clear();
 }
 
 TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoPorts) {

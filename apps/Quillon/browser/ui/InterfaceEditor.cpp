@@ -10,6 +10,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "core/model/UIText.h"
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/PropPageDataTypes.h"
@@ -30,6 +31,7 @@
 #include "diagram/GoText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ParameterReferences.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -55,6 +57,16 @@ kestrel::Array<unsigned char> editorCopyBytes(CParameterCollection& copy) {
     zqMemoryByteOutputStream out;
     static_cast<const kestrel::iPropertyCollection&>(copy).internalSerialize(out, nullptr);
     return out.getBytes();
+}
+
+// Whether any text holds the start of a parameter reference.
+bool editorHasReference(const kestrel::Array<kestrel::WideString>& texts) {
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        if (texts[i].find(kestrel::util::RefStartToken) != kestrel::WideString::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool editorSameBytes(const kestrel::Array<unsigned char>& a, const kestrel::Array<unsigned char>& b) {
@@ -372,7 +384,28 @@ void CInterfaceEditor::writeHelp() {
             }
             list[at + 1] = m_portsPage != nullptr ? m_portsPage->ExtractPortComment(port) : m_helpList[at + 1];
         }
+        // The list is stored as written; where it refers to other components' parameters, the
+        // texts those references stand for go beside it, for the protocol's saved form and for
+        // readers without a server.
+        kestrel::Array<kestrel::WideString> resolved;
+        const bool referenced =
+            kestrel::util::resolveParameterValuesReferences(m_connection, VLT_ComponentHelp, list, resolved);
         m_node.SetStringArrayPropertyForSystem(VLT_ComponentHelp, list);
+        kestrel::iProperty* property = m_collection != nullptr ? m_collection->find(VLT_ComponentHelp) : nullptr;
+        kestrel::iParameter* help = editorParameterOf(property);
+        if (help == nullptr) {
+            return;
+        }
+        if (referenced) {
+            for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
+                UIText::StandardizeForSystem(resolved[i]);
+            }
+            help->setValueWithReferencesResolved(kestrel::StringArrayValue(resolved));
+        } else if (!editorHasReference(list) && &help->getValueWithReferencesResolved() != &property->getRawValue()) {
+            // The references are gone: texts resolved from them earlier no longer say what the
+            // list says. While a reference cannot be resolved (no server) what was resolved stays.
+            help->setValueWithReferencesResolved(kestrel::StringArrayValue());
+        }
     });
 }
 
