@@ -33,6 +33,7 @@
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfaceEditor.h"
 #include "browser/ui/InterfacePropertyGrid.h"
+#include "browser/ui/MultiImageStatic.h"
 #include "browser/ui/ParamDefPages.h"
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
@@ -644,6 +645,77 @@ TEST_F(InterfaceEditorTest, PortsAndIconShowsTheStoredTypesAndAClearedLinkedPort
     EXPECT_NE(b->GetPort(0), nullptr) << "Cancel: the port is there";
 }
 
+// The ports' pictures: beside the icon preview while the port is on (the input one reaching 4
+// pixels under the preview's left edge, pass and fail under its right edge, fail below pass), and
+// on each port's group its picture sitting on the frame line, also once the editor grows.
+TEST_F(InterfaceEditorTest, PortsAndIconDrawsEachPortsPictureBesideThePreviewWhileThePortIsOn) {
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry : {u"", u"", u"", u"Generic", u"", u"Generic", u"", u"Generic", u""}) {
+        help.add(kestrel::WideString(entry));
+    }
+    a->SetStringArrayPropertyForSystem(VLT_ComponentHelp, help);
+    openEditor(a, 5, [&](CInterfaceEditor& editor) {
+        CPropPageDataTypes* ports = editor.PortsPage();
+        ASSERT_NE(ports, nullptr);
+        editor.show();
+        QApplication::processEvents();
+        const QRect preview = ports->Preview()->geometry();
+        ASSERT_EQ(preview.size(), QSize(60, 52));
+        const int centre = preview.top() + 26;
+        const struct {
+            int left;
+            int top;
+            QRgb colour;  // of the pipe, at the picture's middle
+        } expected[] = {{preview.left() - 24 + 4, centre - 6, qRgb(90, 90, 90)},
+                        {preview.right() + 1 - 4, centre - 6, qRgb(0, 150, 0)},
+                        {preview.right() + 1 - 4, centre + 13 - 2, qRgb(150, 0, 0)}};
+        auto groupPicturesOnTheirFrames = [&] {
+            for (int port = 0; port < 3; ++port) {
+                QLabel* onGroup = ports->GroupPicture(port);
+                auto* group = qobject_cast<QGroupBox*>(ports->TypeList(port)->parentWidget());
+                ASSERT_NE(group, nullptr);
+                EXPECT_TRUE(onGroup->isVisible()) << port;
+                EXPECT_GT(onGroup->geometry().bottom(), group->geometry().top()) << port << ": on the frame line";
+                EXPECT_LT(onGroup->geometry().bottom(), group->mapTo(ports, ports->TypeList(port)->pos()).y()) << port;
+                EXPECT_GT(onGroup->geometry().left(), group->geometry().left() + 10) << port << ": after the caption";
+            }
+        };
+        for (int port = 0; port < 3; ++port) {
+            SCOPED_TRACE(port);
+            QLabel* picture = ports->PortPicture(port);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(picture->isVisible()) << "the port is on";
+            EXPECT_EQ(picture->geometry(), QRect(expected[port].left, expected[port].top, 24, 13));
+            EXPECT_EQ(picture->pixmap().toImage().pixel(12, 6), expected[port].colour);
+            EXPECT_EQ(ports->GroupPicture(port)->pixmap().toImage().pixel(12, 6), expected[port].colour);
+        }
+        groupPicturesOnTheirFrames();
+        editor.resize(editor.width() + 100, editor.height() + 100);
+        QApplication::processEvents();
+        dialogtest::saveShot(editor, "dialog-CInterfaceEditor-port-pictures");
+        EXPECT_EQ(ports->Preview()->geometry(), preview);
+        EXPECT_EQ(ports->PortPicture(2)->geometry().topLeft(), QPoint(expected[2].left, expected[2].top));
+        groupPicturesOnTheirFrames();
+
+        // No type for the input port (A's input has no pipe): its picture goes; a type brings it back.
+        for (const bool tick : {false, true}) {
+            QTimer::singleShot(0, [tick] {
+                if (auto* dialog = qobject_cast<CMultiSelectDlg*>(QApplication::activeModalWidget())) {
+                    dialog->SetAllTicks(tick);
+                    dialog->OnOK();
+                }
+            });
+            ports->TypesButton(0)->click();
+            EXPECT_EQ(ports->PortPicture(0)->isVisible(), tick);
+            kestrel::WideString types;
+            bool active = !tick;
+            ASSERT_TRUE(ports->ExtractPortTypes(0, types, active));
+            EXPECT_EQ(active, tick);
+        }
+        editor.OnCancel();
+    });
+}
+
 TEST_F(InterfaceEditorTest, OpeningTheEditorTurnsOffNoPortWhoseTypesWereNeverStored) {
     // A has all three ports, only the pass port with a pipe, and its help list names no types.
     for (int port = 0; port < 3; ++port) {
@@ -790,7 +862,13 @@ TEST_F(InterfaceEditorTest, TheIconPagesKeepTheIconChoiceInPlaceAndWidenThePromp
             editor.Sheet()->setCurrentWidget(page);
             QApplication::processEvents();
             QWidget* combo = page->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
-            QWidget* prompt = page->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+            // The prompt: the first label with a text (the port pictures are labels too).
+            QWidget* prompt = nullptr;
+            for (QLabel* label : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (prompt == nullptr && !label->text().isEmpty()) {
+                    prompt = label;
+                }
+            }
             QWidget* group = page->findChild<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
             ASSERT_NE(combo, nullptr);
             ASSERT_NE(prompt, nullptr);

@@ -50,6 +50,10 @@ public:
     QListWidget* TypeList(int port) const;
     QPushButton* TypesButton(int port) const;
     QLineEdit* CommentEdit(int port) const;
+    // The port's picture beside the icon preview, shown while the port is on, and its picture on
+    // the port's group.
+    QLabel* PortPicture(int port) const;
+    QLabel* GroupPicture(int port) const;
     QComboBox* IconCombo() const { return m_icons; }
     CMultiImageStatic* Preview() const { return m_preview; }
     // The choices of the data type dialogs (read once per process; "Generic" without a server).
@@ -75,10 +79,20 @@ private:
         QListWidget* list = nullptr;
         QPushButton* button = nullptr;
         QLineEdit* edit = nullptr;
+        QGroupBox* group = nullptr;
+        QLabel* picture = nullptr;
+        QLabel* groupPicture = nullptr;
     };
     void loadIcons();
     void placeControls(QLabel* prompt, QGroupBox* const (&groups)[3]);
     void fillList(int port);
+    // The pictures beside the preview, and those on the groups after the caption.
+    void placePortPictures();
+    // Each group's picture sits on the group's frame line; its left edge stays.
+    void repositionGroupPictures();
+    // Whether the port is on as the page stands: what the user chose, else as the node has it.
+    bool portOn(int port) const;
+    void showPortPicture(int port);
 
     CLinkNode& m_node;
     CComponentIconMgr* m_iconManager;
