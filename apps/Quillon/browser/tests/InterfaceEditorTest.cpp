@@ -13,6 +13,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiSubWindow>
@@ -32,6 +33,7 @@
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfaceEditor.h"
 #include "browser/ui/InterfacePropertyGrid.h"
+#include "browser/ui/MultiImageStatic.h"
 #include "browser/ui/ParamDefPages.h"
 #include "browser/ui/PropPageDataTypes.h"
 #include "browser/ui/PropPageIcons.h"
@@ -51,8 +53,13 @@
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "document/tests/DocumentFixture.h"
+#include "document/ui/ProtocolHistory.h"
+#include "editors/tests/LibraryServer.h"
+#include "editors/ui/ViewHTML.h"
 #include "grids/tests/ParameterFixtures.h"
 #include "kestrel/StringArrayValue.h"
+#include "kestrel/iParameter.h"
+#include "shell/tests/LoggedOnPrimary.h"
 #include "zqParser/Parameter.h"
 
 namespace DocumentTest {
@@ -225,6 +232,7 @@ protected:
             answer.accepted = editor.result() == CQuillonBaseDlg::IDOK;
             if (answer.accepted) {
                 editor.WritePromoted();
+                answer.outside = editor.TakeOutsideEdits();
             }
             editor.ResetPromoteHighlights();
             answer.before = editor.GetNodeSnapshot();
@@ -637,6 +645,77 @@ TEST_F(InterfaceEditorTest, PortsAndIconShowsTheStoredTypesAndAClearedLinkedPort
     EXPECT_NE(b->GetPort(0), nullptr) << "Cancel: the port is there";
 }
 
+// The ports' pictures: beside the icon preview while the port is on (the input one reaching 4
+// pixels under the preview's left edge, pass and fail under its right edge, fail below pass), and
+// on each port's group its picture sitting on the frame line, also once the editor grows.
+TEST_F(InterfaceEditorTest, PortsAndIconDrawsEachPortsPictureBesideThePreviewWhileThePortIsOn) {
+    kestrel::Array<kestrel::WideString> help;
+    for (const char16_t* entry : {u"", u"", u"", u"Generic", u"", u"Generic", u"", u"Generic", u""}) {
+        help.add(kestrel::WideString(entry));
+    }
+    a->SetStringArrayPropertyForSystem(VLT_ComponentHelp, help);
+    openEditor(a, 5, [&](CInterfaceEditor& editor) {
+        CPropPageDataTypes* ports = editor.PortsPage();
+        ASSERT_NE(ports, nullptr);
+        editor.show();
+        QApplication::processEvents();
+        const QRect preview = ports->Preview()->geometry();
+        ASSERT_EQ(preview.size(), QSize(60, 52));
+        const int centre = preview.top() + 26;
+        const struct {
+            int left;
+            int top;
+            QRgb colour;  // of the pipe, at the picture's middle
+        } expected[] = {{preview.left() - 24 + 4, centre - 6, qRgb(90, 90, 90)},
+                        {preview.right() + 1 - 4, centre - 6, qRgb(0, 150, 0)},
+                        {preview.right() + 1 - 4, centre + 13 - 2, qRgb(150, 0, 0)}};
+        auto groupPicturesOnTheirFrames = [&] {
+            for (int port = 0; port < 3; ++port) {
+                QLabel* onGroup = ports->GroupPicture(port);
+                auto* group = qobject_cast<QGroupBox*>(ports->TypeList(port)->parentWidget());
+                ASSERT_NE(group, nullptr);
+                EXPECT_TRUE(onGroup->isVisible()) << port;
+                EXPECT_GT(onGroup->geometry().bottom(), group->geometry().top()) << port << ": on the frame line";
+                EXPECT_LT(onGroup->geometry().bottom(), group->mapTo(ports, ports->TypeList(port)->pos()).y()) << port;
+                EXPECT_GT(onGroup->geometry().left(), group->geometry().left() + 10) << port << ": after the caption";
+            }
+        };
+        for (int port = 0; port < 3; ++port) {
+            SCOPED_TRACE(port);
+            QLabel* picture = ports->PortPicture(port);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(picture->isVisible()) << "the port is on";
+            EXPECT_EQ(picture->geometry(), QRect(expected[port].left, expected[port].top, 24, 13));
+            EXPECT_EQ(picture->pixmap().toImage().pixel(12, 6), expected[port].colour);
+            EXPECT_EQ(ports->GroupPicture(port)->pixmap().toImage().pixel(12, 6), expected[port].colour);
+        }
+        groupPicturesOnTheirFrames();
+        editor.resize(editor.width() + 100, editor.height() + 100);
+        QApplication::processEvents();
+        dialogtest::saveShot(editor, "dialog-CInterfaceEditor-port-pictures");
+        EXPECT_EQ(ports->Preview()->geometry(), preview);
+        EXPECT_EQ(ports->PortPicture(2)->geometry().topLeft(), QPoint(expected[2].left, expected[2].top));
+        groupPicturesOnTheirFrames();
+
+        // No type for the input port (A's input has no pipe): its picture goes; a type brings it back.
+        for (const bool tick : {false, true}) {
+            QTimer::singleShot(0, [tick] {
+                if (auto* dialog = qobject_cast<CMultiSelectDlg*>(QApplication::activeModalWidget())) {
+                    dialog->SetAllTicks(tick);
+                    dialog->OnOK();
+                }
+            });
+            ports->TypesButton(0)->click();
+            EXPECT_EQ(ports->PortPicture(0)->isVisible(), tick);
+            kestrel::WideString types;
+            bool active = !tick;
+            ASSERT_TRUE(ports->ExtractPortTypes(0, types, active));
+            EXPECT_EQ(active, tick);
+        }
+        editor.OnCancel();
+    });
+}
+
 TEST_F(InterfaceEditorTest, OpeningTheEditorTurnsOffNoPortWhoseTypesWereNeverStored) {
     // A has all three ports, only the pass port with a pipe, and its help list names no types.
     for (int port = 0; port < 3; ++port) {
@@ -690,6 +769,61 @@ TEST_F(InterfaceEditorTest, TheEditorOnAComponentShowsItsPagesAndStoresNineHelpE
     EXPECT_FALSE(doc->isModified());
 }
 
+std::string helpTexts(const kestrel::Value& value) {
+    kestrel::Array<kestrel::WideString> texts;
+    value.getArray(texts);
+    std::string out;
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        out += (i == 0 ? "" : "|") + narrow(texts[i]);
+    }
+    return out;
+}
+
+// A help list that refers to a library component's parameters is stored as written, with the
+// texts its references stand for beside it (what the saved protocol carries); once the user takes
+// the references out, the texts resolved from them go too.
+TEST_F(InterfaceEditorTest, HelpThatRefersToLibraryParametersKeepsTheResolvedTextsBesideTheList) {
+    standin::StandIn library(referencetest::libraryServer());
+    kestrel::Ptr<CQNServerConnection> primary = shelltest::logOnPrimary(library);
+    const std::string prefix = std::string("$(!") + referencetest::kLibraryGuid + "!C!";
+    const QString refersToQ = QString::fromStdString("Uses " + prefix + "Q) rows");
+    kestrel::Array<kestrel::WideString> stored;
+    for (const QString& entry : {QString(), QStringLiteral("Sums"), refersToQ, QStringLiteral("Generic")}) {
+        stored.add(appframe::toWideString(entry));
+    }
+    a->SetStringArrayPropertyForSystem(VLT_ComponentHelp, stored);
+    kestrel::iProperty* helpProperty = parameters()->find(VLT_ComponentHelp);
+    ASSERT_NE(helpProperty, nullptr);
+    auto* help = static_cast<kestrel::iParameter*>(helpProperty->findAs(kestrel::iParameter::Tag()));
+    const struct {
+        const char* description;  // typed on the Help Text page; empty: left as stored
+        const char* written;
+        const char* resolved;
+    } cases[] = {
+        {"", "|Sums|Uses $(!Q) rows|Generic||None||None|", "|Sums|Uses q rows|Generic||None||None|"},
+        {"$(!P) or $(!Q)", "|Sums|$(!P) or $(!Q)|Generic||None||None|", "|Sums|x or q|Generic||None||None|"},
+        {"No references", "|Sums|No references|Generic||None||None|", "|Sums|No references|Generic||None||None|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        CInterfaceEditor editor(primary.get(), *a, 2, false);
+        ASSERT_TRUE(editor.Create());
+        if (*c.description != 0) {
+            QString typed = QString::fromLatin1(c.description);
+            typed.replace(QStringLiteral("$(!"), QString::fromStdString(prefix));
+            editor.HelpPage()->DescriptionEditor()->SetText(appframe::toWideString(typed));
+        }
+        editor.OnOK();
+        EXPECT_EQ(editor.result(), CQuillonBaseDlg::IDOK);
+        QString written = QString::fromStdString(helpTexts(helpProperty->getRawValue()));
+        written.replace(QString::fromStdString(prefix), QStringLiteral("$(!"));
+        EXPECT_EQ(written.toStdString(), c.written);
+        EXPECT_EQ(helpTexts(help->getValueWithReferencesResolved()), c.resolved);
+        editor.close();
+    }
+    CQNServerList::GetInstance().Clear();
+}
+
 TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoPorts) {
     std::string tabTexts;
     std::string prompt;
@@ -711,6 +845,54 @@ TEST_F(InterfaceEditorTest, TheEditorOnTheTopLevelProtocolShowsTheIconPageAndNoP
     });
     EXPECT_EQ(tabTexts, "Help Text,Icon,Parameters,Runtime,Implementation,Results,Promote") << "A and B lie inside";
     EXPECT_EQ(prompt, "Select Protocol Icon");
+}
+
+TEST_F(InterfaceEditorTest, TheIconPagesKeepTheIconChoiceInPlaceAndWidenThePromptWithTheEditor) {
+    const struct {
+        bool protocol;
+        const char* page;
+    } cases[] = {{false, "Ports and Icon"}, {true, "Icon"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        openEditor(c.protocol ? doc->GetRootNode() : a, 5, [&](CInterfaceEditor& editor) {
+            CQN_PropertyPage* page = c.protocol ? static_cast<CQN_PropertyPage*>(editor.IconPage())
+                                                : static_cast<CQN_PropertyPage*>(editor.PortsPage());
+            ASSERT_NE(page, nullptr);
+            editor.show();
+            editor.Sheet()->setCurrentWidget(page);
+            QApplication::processEvents();
+            QWidget* combo = page->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+            // The prompt: the first label with a text (the port pictures are labels too).
+            QWidget* prompt = nullptr;
+            for (QLabel* label : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (prompt == nullptr && !label->text().isEmpty()) {
+                    prompt = label;
+                }
+            }
+            QWidget* group = page->findChild<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(combo, nullptr);
+            ASSERT_NE(prompt, nullptr);
+            const QRect comboBefore = combo->geometry();
+            const QRect promptBefore = prompt->geometry();
+            const QRect groupBefore = group != nullptr ? group->geometry() : QRect();
+            const QSize pageBefore = page->size();
+            editor.resize(editor.width() + 100, editor.height() + 100);
+            QApplication::processEvents();
+            dialogtest::saveShot(editor, c.protocol ? "dialog-CInterfaceEditor-icon" : "dialog-CInterfaceEditor-ports");
+            ASSERT_GT(page->width(), pageBefore.width());
+            EXPECT_EQ(combo->geometry(), comboBefore) << "the choice stays";
+            EXPECT_EQ(prompt->geometry().left(), promptBefore.left());
+            EXPECT_GT(prompt->geometry().right(), promptBefore.right()) << "the prompt widens";
+            EXPECT_EQ(prompt->height(), promptBefore.height());
+            EXPECT_LE(prompt->geometry().right(), page->width());
+            if (group != nullptr) {
+                EXPECT_EQ(group->geometry().left(), groupBefore.left());
+                EXPECT_GT(group->width(), groupBefore.width());
+                EXPECT_GT(group->height(), groupBefore.height()) << "the port groups share the height";
+            }
+            editor.OnCancel();
+        });
+    }
 }
 
 std::string resultRowNames(const CWebExportsListCtrl& list) {
@@ -844,7 +1026,7 @@ TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandO
         CInterfaceEditor editor(nullptr, target, context, false);
         EXPECT_TRUE(editor.Create());
         editor.OnOK();
-        settle({true, editor.GetNodeSnapshot()});
+        settle({true, editor.GetNodeSnapshot(), {}});
         editor.close();
     });
     view->SetHookedNode(a);
@@ -1011,6 +1193,26 @@ TEST_F(InterfaceEditorTest, CopyStyleOnTheParametersTabWaitsForOkWhileTheRowShow
     });
 }
 
+TEST_F(InterfaceEditorTest, UndoOfAPromotionTakesBackTheProtocolsParameterWithTheComponentsAndRedoBoth) {
+    CopyStylePromotion copyStyle;
+    const std::string before = valueOf(parameters(), u"Rows");
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        ASSERT_TRUE(editor.Builder(kPageParameters)->Grid()->SelectCaption(QStringLiteral("Rows")));
+        PromotionAnswers answers({{QStringLiteral("Row Count"), true}});
+        editor.Builder(kPageParameters)->OnCommand(kPromote);
+        editor.OnOK();
+    });
+    ASSERT_NE(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr);
+    EXPECT_EQ(lastStep(), "Interface Editor");
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr) << "one step, both sides";
+    EXPECT_EQ(valueOf(node(doc, u"A")->GetParameters(), u"Rows"), before);
+    ASSERT_TRUE(history->Redo());
+    EXPECT_NE(doc->GetRootNode()->GetParameters()->find(u"Row Count"), nullptr);
+    EXPECT_EQ(valueOf(node(doc, u"A")->GetParameters(), u"Rows"), "$(Row Count)");
+}
+
 TEST_F(InterfaceEditorTest, UnpromotingACopyRemovesTheParentParameterUnlessAnotherComponentUsesIt) {
     CopyStylePromotion copyStyle;
     kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
@@ -1121,6 +1323,41 @@ TEST_F(InterfaceEditorTest, PromotingASeriesAsksPerLaterElementAndDecliningOneDe
     }
     EXPECT_EQ(valueOf(parameters(), u"Field 1 Name"), "$(Out 1 Name)");
     EXPECT_EQ(valueOf(parameters(), u"Field 2 Name"), "$(Out 2 Name)") << "element 2 follows element 1";
+}
+
+TEST_F(InterfaceEditorTest, ACustomComplexParametersDependentsArePromotedAndUnpromotedWithIt) {
+    CopyStylePromotion copyStyle;
+    kestrel::iComponentInfo* component = a->GetComponentInfo();
+    for (const char16_t* name : {u"Address", u"Address Street", u"Address City"}) {
+        declare(component, name, 0);
+    }
+    static_cast<kestrel::iParameter*>(parameters()->find(u"Address")->findAs(kestrel::iParameter::Tag()))
+        ->setType(u"CustomComplexType:Postal");
+    groupOf(component, u"Address")->addMember(u"Address Street");
+    groupOf(component, u"Address")->addMember(u"Address City");
+    kestrel::iPropertyCollection* protocol = doc->GetRootNode()->GetParameters();
+    openEditor(a, 1, [&](CInterfaceEditor& editor) {
+        CInterfaceBuilder* builder = editor.Builder(kPageParameters);
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Address")));
+        PromotionAnswers answers({{QString(), true}, {QString(), true}, {QString(), true}});
+        builder->OnCommand(kPromote);
+        EXPECT_EQ(warnings.asked.size(), 1u) << "the dependents warning for the parameter itself";
+        EXPECT_EQ(answers.asked,
+                  (std::vector<std::string>{"promote:Address", "promote:Address Street", "promote:Address City"}));
+        for (const char16_t* name : {u"Address", u"Address Street", u"Address City"}) {
+            const std::string caption = narrow(kestrel::WideString(name));
+            EXPECT_EQ(rowValue(*builder->Grid(), caption.c_str()), "$(" + caption + ")");
+            EXPECT_NE(protocol->find(name), nullptr) << caption;
+        }
+        ASSERT_TRUE(builder->Grid()->SelectCaption(QStringLiteral("Address")));
+        builder->OnCommand(kUnpromote);
+        for (const char16_t* name : {u"Address", u"Address Street", u"Address City"}) {
+            EXPECT_EQ(protocol->find(name), nullptr) << narrow(kestrel::WideString(name));
+        }
+        EXPECT_EQ(rowValue(*builder->Grid(), "Address City"), valueOf(parameters(), u"Address City"));
+        editor.OnOK();
+    });
+    EXPECT_EQ(valueOf(parameters(), u"Address Street"), "") << "nothing left pending";
 }
 
 TEST_F(InterfaceEditorTest, CancelPutsBackWhatAPromotionChangedOutsideTheNode) {

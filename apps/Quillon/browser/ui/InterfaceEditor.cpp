@@ -2,6 +2,7 @@
 #include "browser/ui/InterfaceEditor.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QtWidgets/QTabBar>
@@ -9,6 +10,7 @@
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "core/model/UIText.h"
 #include "browser/ui/InterfaceBuilder.h"
 #include "browser/ui/InterfacePropertyGrid.h"
 #include "browser/ui/PropPageDataTypes.h"
@@ -29,12 +31,14 @@
 #include "diagram/GoText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/ParameterReferences.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iParameter.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqParser/ImplementationOptions.h"
 #include "zqParser/ParameterCollection.h"
+#include "zqcore/MemoryByteStream.h"
 
 namespace {
 
@@ -46,6 +50,35 @@ constexpr const char16_t* kEditorPosition = u"Edit";
 kestrel::iParameter* editorParameterOf(kestrel::iProperty* property) {
     return property != nullptr ? static_cast<kestrel::iParameter*>(property->findAs(kestrel::iParameter::Tag()))
                                : nullptr;
+}
+
+// The stored form of a kept copy, to tell whether the edit changed what it keeps.
+kestrel::Array<unsigned char> editorCopyBytes(CParameterCollection& copy) {
+    zqMemoryByteOutputStream out;
+    static_cast<const kestrel::iPropertyCollection&>(copy).internalSerialize(out, nullptr);
+    return out.getBytes();
+}
+
+// Whether any text holds the start of a parameter reference.
+bool editorHasReference(const kestrel::Array<kestrel::WideString>& texts) {
+    for (std::uint32_t i = 0; i < texts.getSize(); ++i) {
+        if (texts[i].find(kestrel::util::RefStartToken) != kestrel::WideString::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool editorSameBytes(const kestrel::Array<unsigned char>& a, const kestrel::Array<unsigned char>& b) {
+    if (a.getSize() != b.getSize()) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < a.getSize(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -351,7 +384,28 @@ void CInterfaceEditor::writeHelp() {
             }
             list[at + 1] = m_portsPage != nullptr ? m_portsPage->ExtractPortComment(port) : m_helpList[at + 1];
         }
+        // The list is stored as written; where it refers to other components' parameters, the
+        // texts those references stand for go beside it, for the protocol's saved form and for
+        // readers without a server.
+        kestrel::Array<kestrel::WideString> resolved;
+        const bool referenced =
+            kestrel::util::resolveParameterValuesReferences(m_connection, VLT_ComponentHelp, list, resolved);
         m_node.SetStringArrayPropertyForSystem(VLT_ComponentHelp, list);
+        kestrel::iProperty* property = m_collection != nullptr ? m_collection->find(VLT_ComponentHelp) : nullptr;
+        kestrel::iParameter* help = editorParameterOf(property);
+        if (help == nullptr) {
+            return;
+        }
+        if (referenced) {
+            for (std::uint32_t i = 0; i < resolved.getSize(); ++i) {
+                UIText::StandardizeForSystem(resolved[i]);
+            }
+            help->setValueWithReferencesResolved(kestrel::StringArrayValue(resolved));
+        } else if (!editorHasReference(list) && &help->getValueWithReferencesResolved() != &property->getRawValue()) {
+            // The references are gone: texts resolved from them earlier no longer say what the
+            // list says. While a reference cannot be resolved (no server) what was resolved stays.
+            help->setValueWithReferencesResolved(kestrel::StringArrayValue());
+        }
     });
 }
 
@@ -433,6 +487,34 @@ void CInterfaceEditor::keepOutsideCopy(kestrel::iPropertyCollection* collection)
     kestrel::Ptr<CParameterCollection> copy(CParameterCollection::newInstance());
     static_cast<kestrel::iPropertyCollection*>(copy.get())->assignFrom(collection, true);
     m_outsideCopies.push_back(OutsideCopy{collection, copy});
+}
+
+std::function<void(bool)> CInterfaceEditor::TakeOutsideEdits() {
+    struct Edit {
+        kestrel::Ptr<kestrel::iPropertyCollection> target;
+        kestrel::Ptr<CParameterCollection> before;
+        kestrel::Ptr<CParameterCollection> after;
+    };
+    auto edits = std::make_shared<std::vector<Edit>>();
+    kestrel::guardedCatch(kEditorClass, u"TakeOutsideEdits", [&] {
+        for (const OutsideCopy& kept : m_outsideCopies) {
+            kestrel::Ptr<CParameterCollection> after(CParameterCollection::newInstance());
+            static_cast<kestrel::iPropertyCollection*>(after.get())->assignFrom(kept.target.get(), true);
+            if (!editorSameBytes(editorCopyBytes(*kept.copy.get()), editorCopyBytes(*after.get()))) {
+                edits->push_back(Edit{kept.target, kept.copy, after});
+            }
+        }
+    });
+    m_outsideCopies.clear();
+    if (edits->empty()) {
+        return {};
+    }
+    return [edits](bool before) {
+        for (const Edit& edit : *edits) {
+            edit.target->assignFrom(static_cast<kestrel::iPropertyCollection*>((before ? edit.before : edit.after).get()),
+                                    true);
+        }
+    };
 }
 
 void CInterfaceEditor::restoreOutsideCopies() {

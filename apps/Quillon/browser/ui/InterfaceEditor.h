@@ -2,6 +2,7 @@
 // texts and the three interface pages, with snapshots of the node for its opener.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     // After OK: the copy-style promotions of the Parameters and Runtime pages, kept pending while
     // the editor was up, change their parameters now; false when there were none.
     bool WritePromoted();
+    // After OK (and WritePromoted): what the edit changed outside the node, the parent protocol's
+    // parameters and on a subprotocol's Promote page its inside's components. The answer puts them
+    // as they were when the editor opened (true) or as the edit left them (false), so that the
+    // opener's undo step covers them with the node; empty when nothing changed outside.
+    std::function<void(bool before)> TakeOutsideEdits();
     // After the dialog, either way: no inner component stays highlighted.
     void ResetPromoteHighlights();
 

@@ -134,7 +134,8 @@ private:
     void ToggleRowImpl(grids::PropertyGridItem* row);
     bool promoteAsLink(kestrel::iProperty* property);
     void promoteCopyStyle(kestrel::iProperty* property);
-    // The captions of the rows that follow a promoted or unpromoted group, depth first.
+    // The captions of the rows that follow a promoted or unpromoted parameter: a group's descendants
+    // depth first, a custom complex parameter's dependents that have rows.
     QStringList followingRows(kestrel::iProperty* property) const;
     bool processSubsequentSeries(const QString& caption, int& declinedIndex, kestrel::Array<kestrel::WideString>& handled);
     void promoteSeries(const kestrel::WideString& root, int index, const kestrel::WideString& parentRoot);

@@ -172,6 +172,18 @@ QStringList CInterfacePropertyGrid::followingRows(kestrel::iProperty* property) 
         for (std::uint32_t i = 1; i < names.getSize(); ++i) {
             captions.push_back(appframe::toQString(names[i]));
         }
+    } else if (parameter != nullptr && kestrel::CComponentInfo::isCustomComplexParamType(parameter->getType())) {
+        // A custom complex parameter's value lives in its dependents: they follow it, those the
+        // grid shows.
+        kestrel::Array<kestrel::WideString> dependents;
+        kestrel::CComponentInfo::getCustomComplexParamDependents(parameter, dependents);
+        const QStringList shown = RowCaptions();
+        for (std::uint32_t i = 0; i < dependents.getSize(); ++i) {
+            const QString caption = appframe::toQString(dependents[i]);
+            if (shown.contains(caption)) {
+                captions.push_back(caption);
+            }
+        }
     }
     return captions;
 }

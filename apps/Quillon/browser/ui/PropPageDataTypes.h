@@ -2,6 +2,7 @@
 // component in a diagram, and for each port its allowable data types and a comment.
 #pragma once
 
+#include "definitions/ui/ProportionalLayout.h"
 #include "definitions/ui/QNPropertyPage.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -10,6 +11,8 @@ class CComponentIconMgr;
 class CLinkNode;
 class CMultiImageStatic;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -47,6 +50,10 @@ public:
     QListWidget* TypeList(int port) const;
     QPushButton* TypesButton(int port) const;
     QLineEdit* CommentEdit(int port) const;
+    // The port's picture beside the icon preview, shown while the port is on, and its picture on
+    // the port's group.
+    QLabel* PortPicture(int port) const;
+    QLabel* GroupPicture(int port) const;
     QComboBox* IconCombo() const { return m_icons; }
     CMultiImageStatic* Preview() const { return m_preview; }
     // The choices of the data type dialogs (read once per process; "Generic" without a server).
@@ -57,6 +64,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct PortState {
@@ -71,9 +79,20 @@ private:
         QListWidget* list = nullptr;
         QPushButton* button = nullptr;
         QLineEdit* edit = nullptr;
+        QGroupBox* group = nullptr;
+        QLabel* picture = nullptr;
+        QLabel* groupPicture = nullptr;
     };
     void loadIcons();
+    void placeControls(QLabel* prompt, QGroupBox* const (&groups)[3]);
     void fillList(int port);
+    // The pictures beside the preview, and those on the groups after the caption.
+    void placePortPictures();
+    // Each group's picture sits on the group's frame line; its left edge stays.
+    void repositionGroupPictures();
+    // Whether the port is on as the page stands: what the user chose, else as the node has it.
+    bool portOn(int port) const;
+    void showPortPicture(int port);
 
     CLinkNode& m_node;
     CComponentIconMgr* m_iconManager;
@@ -81,4 +100,5 @@ private:
     QComboBox* m_icons = nullptr;
     CMultiImageStatic* m_preview = nullptr;
     bool m_iconKnown = false;
+    CProportionalLayout m_layout;
 };

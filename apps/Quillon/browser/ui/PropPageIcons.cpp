@@ -7,7 +7,6 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 #include "appframe/Text.h"
 #include "browser/ui/MultiImageStatic.h"
@@ -69,6 +68,14 @@ bool SelectedIconName(const QComboBox& combo, CComponentIconMgr& icons, kestrel:
 
 }  // namespace iconpages
 
+namespace {
+
+// The page's size when its children are placed and recorded.
+constexpr int kIconPageWidth = 420;
+constexpr int kIconPageHeight = 360;
+
+}  // namespace
+
 CPropPageIcons::CPropPageIcons(CLinkNode& node, CComponentIconMgr* icons, QWidget* parent)
     : CQN_PropertyPage(parent), m_node(node), m_iconManager(icons) {}
 
@@ -80,30 +87,45 @@ QString CPropPageIcons::DescriptionText() const { return m_description != nullpt
 
 void CPropPageIcons::OnInitDialog() {
     kestrel::guardedCatch(u"CPropPageIcons", u"OnInitDialog", [this] {
-        auto* layout = new QVBoxLayout(this);
         auto* prompt = new QLabel(m_node.IsProtocolNodeClass() ? QStringLiteral("Select Protocol Icon")
                                                                : QStringLiteral("Select Component Icon"),
                                   this);
         prompt->setFont(HeadingFont());
-        layout->addWidget(prompt);
         m_icons = new QComboBox(this);
         m_icons->setAccessibleName(QStringLiteral("Icon"));
-        layout->addWidget(m_icons);
         m_description = new QLabel(this);
         m_description->setWordWrap(true);
-        layout->addWidget(m_description);
-        layout->addStretch(1);
+        m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (m_iconManager != nullptr) {
             m_iconKnown = iconpages::FillIconCombo(*m_icons, *m_iconManager, m_node);
         }
         m_preview = iconpages::MakeIconPreview(*m_icons, this);
-        layout->insertWidget(layout->indexOf(m_description), m_preview);
+        // Placed on the page's drawing size, then kept by the proportional layout: the prompt and
+        // the description widen with the page, the choice and its preview stay where they are.
+        const QSize shown = size();
+        resize(kIconPageWidth, kIconPageHeight);
+        prompt->setGeometry(10, 10, kIconPageWidth - 20, 22);
+        m_icons->setGeometry(10, 38, 260, 24);
+        m_preview->move(10, 70);
+        m_description->setGeometry(10, 130, kIconPageWidth - 20, 80);
+        m_layout.Attach(this);
+        m_layout.SetWindowFlags(prompt, 2, 3);
+        m_layout.SetWindowFlags(m_icons, 3, 3);
+        m_layout.SetWindowFlags(m_preview, 3, 3);
+        m_layout.SetWindowFlags(m_description, 2, 3);
+        resize(shown);
+        m_layout.Apply();
         updateIconDescription();
         connect(m_icons, &QComboBox::currentIndexChanged, this, [this] {
             m_iconKnown = true;
             updateIconDescription();
         });
     });
+}
+
+void CPropPageIcons::resizeEvent(QResizeEvent* event) {
+    CQN_PropertyPage::resizeEvent(event);
+    m_layout.Apply();
 }
 
 void CPropPageIcons::updateIconDescription() {

@@ -2,6 +2,7 @@
 // ports to edit; and the icon choice it shares with the "Ports and Icon" page.
 #pragma once
 
+#include "definitions/ui/ProportionalLayout.h"
 #include "definitions/ui/QNPropertyPage.h"
 #include "kestrel/BaseString.h"
 
@@ -43,6 +44,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateIconDescription();
@@ -53,4 +55,5 @@ private:
     QLabel* m_description = nullptr;
     CMultiImageStatic* m_preview = nullptr;
     bool m_iconKnown = false;
+    CProportionalLayout m_layout;
 };

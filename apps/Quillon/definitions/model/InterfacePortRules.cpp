@@ -55,4 +55,29 @@ const char16_t* PagePrompt() {
            u"details about the data passing through.";
 }
 
+long PictureResource(int port) {
+    switch (port) {
+        case kInput:
+            return 620;
+        case kPass:
+            return 618;
+        default:
+            return 619;
+    }
+}
+
+PicturePlace PortPicturePlace(int port, int previewLeft, int previewTop, int previewWidth, int previewHeight, int width,
+                              int height, int passHeight) {
+    constexpr int kOverlap = 4;
+    const int centre = previewTop + previewHeight / 2;
+    switch (port) {
+        case kInput:
+            return {previewLeft - width + kOverlap, centre - height / 2};
+        case kPass:
+            return {previewLeft + previewWidth - kOverlap, centre - height / 2};
+        default:
+            return {previewLeft + previewWidth - kOverlap, centre + passHeight - 2};
+    }
+}
+
 }  // namespace ifaceports

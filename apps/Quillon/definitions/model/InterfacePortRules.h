@@ -28,4 +28,19 @@ const char16_t* GroupCaption(int port);
 kestrel::WideString LinkedPortMessage(int port);
 const char16_t* PagePrompt();
 
+// The resource numbers of the ports' pictures: the same picture beside the icon preview and on the
+// port's group.
+long PictureResource(int port);
+
+struct PicturePlace {
+    int left = 0;
+    int top = 0;
+};
+// The top-left corner of a port's picture beside the icon preview, given the preview's rectangle,
+// the picture's size and the pass picture's height: the input picture reaches 4 pixels under the
+// preview's left edge and the pass picture 4 pixels under its right edge, both centred on the
+// preview's height; the fail picture lies below the pass one.
+PicturePlace PortPicturePlace(int port, int previewLeft, int previewTop, int previewWidth, int previewHeight, int width,
+                              int height, int passHeight);
+
 }  // namespace ifaceports

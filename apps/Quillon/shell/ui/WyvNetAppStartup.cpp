@@ -571,6 +571,7 @@ void CWyvNetApp::makeDocumentTemplates() {
             if (answer.accepted) {
                 // Pending promotions change the node now, so that the comparison sees them.
                 editor.WritePromoted();
+                answer.outside = editor.TakeOutsideEdits();
             }
             editor.ResetPromoteHighlights();
             answer.before = editor.GetNodeSnapshot();

@@ -307,6 +307,10 @@ public:
     struct InterfaceEditorAnswer {
         bool accepted = false;
         kestrel::Array<unsigned char> before;
+        // After OK, what the edit changed outside the node (the parent protocol's parameters): puts
+        // it as it was before the editor (true) or as the edit left it (false); empty when nothing
+        // changed there. The undo step then covers it with the node.
+        std::function<void(bool before)> outside;
     };
     using InterfaceEditorSettle = std::function<void(const InterfaceEditorAnswer& answer)>;
     using InterfaceEditorOpener = std::function<void(CWyvNetView& view, CLinkNode& node, int context,

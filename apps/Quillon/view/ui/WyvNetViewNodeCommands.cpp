@@ -348,16 +348,23 @@ void CWyvNetView::SettleInterfaceEdit(CLinkNode& node, CWyvNetDoc& doc, const In
     } else {
         kestrel::Array<unsigned char> after;
         node.SerializeToArray(after, false);
-        bool changed = after.getSize() != answer.before.getSize();
+        bool changed = after.getSize() != answer.before.getSize() || answer.outside != nullptr;
         for (std::uint32_t i = 0; !changed && i < after.getSize(); ++i) {
             changed = after[i] != answer.before[i];
         }
         if (changed) {
-            // The undo step keeps the document as it was before the editor, so the node goes back
-            // for a moment while the step is recorded. A refused step drops the edit.
+            // The undo step keeps the document as it was before the editor, so the node and what
+            // the edit changed beside it go back for a moment while the step is recorded. A
+            // refused step drops the edit.
             node.SetFromSerialized(answer.before);
+            if (answer.outside) {
+                answer.outside(true);
+            }
             if (doc.PreCheckPoint(kInterfaceEditorStep, false)) {
                 node.SetFromSerialized(after);
+                if (answer.outside) {
+                    answer.outside(false);
+                }
                 doc.SetModifiedFlag(true);
                 doc.PostCheckPoint(kInterfaceEditorStep);
             }
