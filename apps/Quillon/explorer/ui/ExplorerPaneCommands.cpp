@@ -26,6 +26,7 @@
 #include "explorer/ui/SearchResultList.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
+#include "jobs/ui/ShareToExchangeDialog.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -420,6 +421,11 @@ bool CExplorerPane::OnTreeCommand(int id) {
             }
             break;
         }
+        case 111:  // "Contribute to Exchange..." on a protocol
+            if (record != nullptr) {
+                CShareToExchangeDialog::ShareToExchange(record->connection.get(), record->path, &m_frame);
+            }
+            break;
         case 32854:
         case 32855:
             OnMailItem();

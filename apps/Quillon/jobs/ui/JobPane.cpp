@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -42,6 +44,7 @@
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobRecordDateTime.h"
 #include "jobs/model/JobResultRows.h"
+#include "jobs/model/JobRunData.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
@@ -1175,12 +1178,45 @@ CWyvNetDoc* CJobPane::OpenJob(CJobRecord* record, bool quiet) {
             own->SetSharing(info.sharedUsers, info.sharedFiles);
             own->SetStatus(info.status, false);
         }
-        doc->GetStatusData().SetJob(info.jobID.c_str(), endpoint.c_str());
+        CFlowStatusData& statusData = doc->GetStatusData();
+        jobrundata::FillFromJob(statusData, info);
+        if (statusData.AsksForCheckpointStatus()) {
+            const RemoteRunnerHolder holder(m_connection.get());
+            CRunnerSoap& checkpoints = holder.runner();
+            checkpoints.SetEndpoint(endpoint.c_str());
+            kestrel::Array<kestrel::WideString> ids;
+            kestrel::Array<int> stamps;
+            checkpoints.GetCheckpointStatus(info.jobID.c_str(), 0, ids, stamps);
+            statusData.SetCheckpointStatus(stamps, ids);
+        }
+        statusData.SetJob(info.jobID.c_str(), endpoint.c_str());
         if (own != nullptr && kestrel::util::isRunningClientStats(kestrel::JobStatus(info.status))) {
             runner.StartStatsPolling(own);
+        } else {
+            ShowJobConsole(statusData, info.jobID, info.status);
         }
+        // The nodes draw the run's statistics now theirs.
+        doc->updateAllViews(nullptr);
         Populate();
         opened = doc;
     });
     return opened;
+}
+
+void CJobPane::ShowJobConsole(CFlowStatusData& statusData, const kestrel::WideString& jobId, int status) {
+    kestrel::guardedCatch(kJobPaneClass, u"ShowJobConsole", [&] {
+        appframe::Application* application = appframe::Application::instance();
+        if (application == nullptr || !CRunnerHostOnDispatcher(application->dispatcher(), nullptr).HasConsolePane()) {
+            return;
+        }
+        // The console's local copy goes on from where an earlier look at the job left it; the console
+        // pane is told of what came.
+        const kestrel::WideString path = CRunnerHostOnDispatcher::ConsoleFilePath(jobId.c_str());
+        std::error_code failed;
+        const std::uintmax_t size = std::filesystem::file_size(
+            std::filesystem::path(appframe::toQString(path).toStdString()), failed);
+        std::uint64_t position = failed ? 0 : static_cast<std::uint64_t>(size);
+        CRunnerHostOnDispatcher host(application->dispatcher(), CMainFrame::Find());
+        host.UpdateConsoleWindow(statusData, jobId.c_str(), status, position);
+    });
 }

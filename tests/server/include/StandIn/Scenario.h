@@ -55,6 +55,15 @@ struct DesignerState {
         bool downloadsPermitted = true;
     };
     std::optional<VersionVerdict> versionVerdict;
+    // UploadComponentToRemoteQNServer: every copy to another server asked for, in order, with the
+    // header pairs it carried (name, value). A canned reply answers instead when there is one.
+    struct RemoteUpload {
+        std::string component;
+        std::string targetHost;
+        std::string targetPath;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::vector<RemoteUpload> remoteUploads;
     // "/veltrane/recookie?$session=<id>&...&redir=<address>": a known session is answered with a
     // redirect to the address and these "Set-Cookie" values, "{session}" standing for the session;
     // an unknown one is refused.
