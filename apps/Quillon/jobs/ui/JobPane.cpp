@@ -1178,7 +1178,11 @@ CWyvNetDoc* CJobPane::OpenJob(CJobRecord* record, bool quiet) {
             own->SetSharing(info.sharedUsers, info.sharedFiles);
             own->SetStatus(info.status, false);
         }
+        // The window and its run data belong to the job's server: its polling, checkpoints and
+        // console are read there.
+        doc->SetDocServerConnection(m_connection.get(), false);
         CFlowStatusData& statusData = doc->GetStatusData();
+        statusData.SetConnection(m_connection.get());
         jobrundata::FillFromJob(statusData, info);
         if (statusData.AsksForCheckpointStatus()) {
             const RemoteRunnerHolder holder(m_connection.get());

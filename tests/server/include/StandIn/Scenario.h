@@ -106,6 +106,9 @@ struct Job {
     long long startTime = -1;
     // With infoFromResults: the protocol the job ran, as "JobProtocolXML" (none when empty).
     std::string protocolXml;
+    // With infoFromResults: property elements added to the job-information document as they stand
+    // (the run's statistics and errors, say).
+    std::string infoStatistics;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;
