@@ -421,11 +421,14 @@ bool CExplorerPane::OnTreeCommand(int id) {
             }
             break;
         }
-        case 111:  // "Contribute to Exchange..." on a protocol
-            if (record != nullptr) {
-                CShareToExchangeDialog::ShareToExchange(record->connection.get(), record->path, &m_frame);
+        case 111: {  // "Contribute to Exchange..." on the protocol the menu was opened on
+            const ExplorerTreeSelection selection = TreeSelection();
+            const ComponentDefStruct* item = selection.records.size() == 1 ? selection.records.front() : record;
+            if (item != nullptr) {
+                CShareToExchangeDialog::ShareToExchange(item->connection.get(), item->path, &m_frame);
             }
             break;
+        }
         case 32854:
         case 32855:
             OnMailItem();

@@ -518,7 +518,12 @@ void CJobPane::FillReport() {
     appframe::Application* application = appframe::Application::instance();
     const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
     appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
-    m_serverJobs.Fill(m_monitor->TakePending(), m_monitor->TakePendingTasks(), &m_connection->InitializeClientTypeMap(), false,
+    CJobList::JobInfos jobs;
+    CJobList::TaskEntries tasks;
+    if (!m_monitor->TakePendingFill(jobs, tasks)) {
+        return;  // an earlier fill took the list
+    }
+    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), false,
                       [dispatcher, target](int message, CJobRecord* record) {
                           if (dispatcher != nullptr) {
                               dispatcher->post(target, MonitorPost{message, record});
