@@ -101,7 +101,7 @@ TEST_F(QuillonProgram, ContributeToExchangeOnAProtocolOpensTheContributionDialog
                               "Exchange server: exchange.invalid"),
               std::string::npos)
         << messages();
-    EXPECT_NE(messages().find("Upload protocol: /Protocols/Demo"), std::string::npos) << messages();
+    EXPECT_NE(messages().find("Upload protocol: Protocols/Demo"), std::string::npos) << messages();
     EXPECT_EQ(act({"modeless"}), "modeless: CShareToExchangeDialog: Contribute To Nimbrel Protocol Exchange\n");
     keepDialogPicture("CShareToExchangeDialog");
     stop();

@@ -64,11 +64,17 @@ TEST_F(JobScheduleDlgTest, WhatIsPickedBecomesTheCronEntry) {
 
     pick(CJobScheduleDlg::IDC_DAILY, QTime(8, 30, 0));
     EXPECT_FALSE(Item<QDateEdit>(dialog, CJobScheduleDlg::IDC_DATE)->isVisible()) << "a date only for one time";
+    for (int label : {CJobScheduleDlg::IDC_MONTHS_LABEL, CJobScheduleDlg::IDC_DAYS_OF_MONTH_LABEL,
+                      CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL}) {
+        EXPECT_FALSE(dialog.GetDlgItem(label)->isVisible()) << "a label goes with its picker: " << label;
+    }
     ASSERT_TRUE(dialog.ProcessDialogData());
     EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 30 8 * * ? *");
 
     pick(CJobScheduleDlg::IDC_WEEKLY, QTime(8, 30, 0));
     EXPECT_TRUE(Item<CCheckComboBox>(dialog, CJobScheduleDlg::IDC_DAYS_OF_WEEK)->isVisible());
+    EXPECT_TRUE(dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL)->isVisible());
+    EXPECT_FALSE(dialog.GetDlgItem(CJobScheduleDlg::IDC_MONTHS_LABEL)->isVisible());
     check(CJobScheduleDlg::IDC_DAYS_OF_WEEK, {2, 3, 4, 6});  // Monday to Wednesday, Friday
     ASSERT_TRUE(dialog.ProcessDialogData());
     EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 30 8 ? * 2-4,6 *");

@@ -60,18 +60,24 @@ CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int server
     SetDialogItemId(m_time, IDC_TIME);
 
     auto* monthsLabel = new QLabel(QStringLiteral("Mont&hs:"), this);
+    m_monthsLabel = monthsLabel;
+    SetDialogItemId(monthsLabel, IDC_MONTHS_LABEL);
     monthsLabel->setGeometry(DluRect(7, 42, 30, 9));
     m_months = new CCheckComboBox(this);
     m_months->setGeometry(DluRect(40, 40, 110, 14));
     monthsLabel->setBuddy(m_months);
     SetDialogItemId(m_months, IDC_MONTHS);
     auto* daysLabel = new QLabel(QStringLiteral("D&ays:"), this);
+    m_daysOfMonthLabel = daysLabel;
+    SetDialogItemId(daysLabel, IDC_DAYS_OF_MONTH_LABEL);
     daysLabel->setGeometry(DluRect(155, 42, 24, 9));
     m_daysOfMonth = new CCheckComboBox(this);
     m_daysOfMonth->setGeometry(DluRect(180, 40, 60, 14));
     daysLabel->setBuddy(m_daysOfMonth);
     SetDialogItemId(m_daysOfMonth, IDC_DAYS_OF_MONTH);
     auto* weekLabel = new QLabel(QStringLiteral("Days:"), this);
+    m_daysOfWeekLabel = weekLabel;
+    SetDialogItemId(weekLabel, IDC_DAYS_OF_WEEK_LABEL);
     weekLabel->setGeometry(DluRect(7, 60, 30, 9));
     m_daysOfWeek = new CCheckComboBox(this);
     m_daysOfWeek->setGeometry(DluRect(40, 58, 110, 14));
@@ -96,7 +102,7 @@ CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int server
             [this] { OnComboBoxSelectAll(m_daysOfWeek, m_allDaysOfWeek); });
 
     m_expireBox = new QCheckBox(QStringLiteral("When the scheduled task completes, the job folder will expire in"), this);
-    m_expireBox->setGeometry(DluRect(7, 80, 230, 10));
+    m_expireBox->setGeometry(DluRect(7, 80, 286, 10));
     SetDialogItemId(m_expireBox, IDC_EXPIRE);
     connect(m_expireBox, &QCheckBox::toggled, this, [this] { OnUpdateControls(); });
     m_amount = new QLineEdit(this);
@@ -193,8 +199,11 @@ void CJobScheduleDlg::GetGridParameters() {
 void CJobScheduleDlg::OnUpdateControls() {
     const bool monthly = m_frequency[3]->isChecked();
     m_months->setVisible(monthly);
+    m_monthsLabel->setVisible(monthly);
     m_daysOfMonth->setVisible(monthly);
+    m_daysOfMonthLabel->setVisible(monthly);
     m_daysOfWeek->setVisible(m_frequency[2]->isChecked());
+    m_daysOfWeekLabel->setVisible(m_frequency[2]->isChecked());
     m_date->setVisible(m_frequency[0]->isChecked());
     m_amount->setEnabled(m_expireBox->isChecked());
     m_unit->setEnabled(m_expireBox->isChecked());

@@ -44,6 +44,9 @@ public:
     static constexpr int IDC_AMOUNT = 1111;
     static constexpr int IDC_UNIT = 1418;
     static constexpr int IDC_GRID_LABEL = 1205;
+    static constexpr int IDC_MONTHS_LABEL = 2150;
+    static constexpr int IDC_DAYS_OF_MONTH_LABEL = 2151;
+    static constexpr int IDC_DAYS_OF_WEEK_LABEL = 2152;
     static constexpr int IDC_GRID = 1847;
 
     CJobScheduleDlg(const kestrel::WideString& taskName, int serverOffsetMinutes, QWidget* parent = nullptr);
@@ -107,5 +110,9 @@ private:
     QLineEdit* m_amount = nullptr;
     QComboBox* m_unit = nullptr;
     QLabel* m_gridLabel = nullptr;
+    // The pickers' labels go with their pickers.
+    QLabel* m_monthsLabel = nullptr;
+    QLabel* m_daysOfMonthLabel = nullptr;
+    QLabel* m_daysOfWeekLabel = nullptr;
     std::unique_ptr<iScheduleParameterGrid> m_grid;
 };
