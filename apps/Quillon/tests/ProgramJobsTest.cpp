@@ -1,5 +1,6 @@
 // The running designer's Jobs pane commands: a finished job's row menu opens the expiry dialog, and
-// Delete, once agreed to, closes the job's window, releases the job on the server and drops its row.
+// Delete, once agreed to, closes the job's window, releases the job on the server and drops its row;
+// a protocol's "Contribute to Exchange..." in the explorer opens the contribution dialog.
 #include "tests/ProgramFixture.h"
 
 namespace programtest {
@@ -79,6 +80,30 @@ TEST_F(QuillonProgram, AScheduledTasksRowEditsItsScheduleInTheScheduleDialog) {
     ASSERT_TRUE(waitUntil([&] { return hookFile("dialogs.txt").find("CJobScheduleDlg: Schedule 'My Flow'") != std::string::npos; }))
         << hookFile("dialogs.txt");
     keepDialogPicture("CJobScheduleDlg");
+    stop();
+}
+
+TEST_F(QuillonProgram, ContributeToExchangeOnAProtocolOpensTheContributionDialog) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().settings.push_back({"EXCHANGESERVERHOST", "exchange.invalid"});
+        server->scenario().methods += ";UploadComponentToRemoteQNServer";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Contribute to Exchange..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Contribute to Exchange...: chosen\n");
+    ASSERT_TRUE(waitUntil([&] { return messages().find("CShareToExchangeDialog (modeless)") != std::string::npos; }))
+        << messages();
+    EXPECT_NE(messages().find("CShareToExchangeDialog (modeless): Contribute To Nimbrel Protocol Exchange | "
+                              "Exchange server: exchange.invalid"),
+              std::string::npos)
+        << messages();
+    EXPECT_NE(messages().find("Upload protocol: Protocols/Demo"), std::string::npos) << messages();
+    EXPECT_EQ(act({"modeless"}), "modeless: CShareToExchangeDialog: Contribute To Nimbrel Protocol Exchange\n");
+    keepDialogPicture("CShareToExchangeDialog");
     stop();
 }
 

@@ -79,6 +79,7 @@ std::string standin::jobInformation(const Job& job) {
              : std::string()) +
         "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n" +
         protocol +
+        job.infoStatistics +
         "\t</vlt:proplist>\r\n"
         "</vlt:data>\r\n";
     return zipped(document);

@@ -26,6 +26,7 @@
 #include "explorer/ui/SearchResultList.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
+#include "jobs/ui/ShareToExchangeDialog.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -417,6 +418,14 @@ bool CExplorerPane::OnTreeCommand(int id) {
                 selection.records.size() == 1 ? selection.records.front() : record;
             if (item != nullptr && m_actions.createProtocolLink) {
                 m_actions.createProtocolLink(*item);
+            }
+            break;
+        }
+        case 111: {  // "Contribute to Exchange..." on the protocol the menu was opened on
+            const ExplorerTreeSelection selection = TreeSelection();
+            const ComponentDefStruct* item = selection.records.size() == 1 ? selection.records.front() : record;
+            if (item != nullptr) {
+                CShareToExchangeDialog::ShareToExchange(item->connection.get(), item->path, &m_frame);
             }
             break;
         }

@@ -75,6 +75,7 @@ void CJobMonitor::RunPass(bool filter, bool showTasks, const StopRequested& stop
                 std::lock_guard<std::mutex> hold(m_pendingLock);
                 m_pending = std::move(jobs);
                 m_pendingTasks = std::move(entries);
+                m_hasPending = true;
             }
             if (m_post) {
                 m_post(FillJobsReportMessage, nullptr);
@@ -87,9 +88,23 @@ void CJobMonitor::RunPass(bool filter, bool showTasks, const StopRequested& stop
 
 CJobList::JobInfos CJobMonitor::TakePending() {
     std::lock_guard<std::mutex> hold(m_pendingLock);
+    m_hasPending = false;
     CJobList::JobInfos taken = std::move(m_pending);
     m_pending = CJobList::JobInfos();
     return taken;
+}
+
+bool CJobMonitor::TakePendingFill(CJobList::JobInfos& jobs, CJobList::TaskEntries& tasks) {
+    std::lock_guard<std::mutex> hold(m_pendingLock);
+    if (!m_hasPending) {
+        return false;
+    }
+    m_hasPending = false;
+    jobs = std::move(m_pending);
+    m_pending = CJobList::JobInfos();
+    tasks = std::move(m_pendingTasks);
+    m_pendingTasks.clear();
+    return true;
 }
 
 CJobList::TaskEntries CJobMonitor::TakePendingTasks() {

@@ -31,6 +31,9 @@ public:
     // The last full list, handed over once; its scheduled tasks (when they are shown) with it.
     CJobList::JobInfos TakePending();
     CJobList::TaskEntries TakePendingTasks();
+    // Both at once, and only while a full list waits: false when an earlier fill took it already
+    // (two passes may post 1826 before the pane fills once; the second fill must not empty it).
+    bool TakePendingFill(CJobList::JobInfos& jobs, CJobList::TaskEntries& tasks);
 
     // Releases on the server the oldest jobs beyond the limit (CJobList::GetJobsOverLimit) and
     // removes their rows. The rows released.
@@ -62,4 +65,5 @@ private:
     std::mutex m_pendingLock;
     CJobList::JobInfos m_pending;
     CJobList::TaskEntries m_pendingTasks;
+    bool m_hasPending = false;
 };

@@ -1,6 +1,7 @@
 // Tests of the per-component statistics of the run status data: counts, marked component, checkpoint
 // flags and process times summed per parent run.
 #include "jobs/model/FlowStatusData.h"
+#include "jobs/model/JobRunData.h"
 
 #include <memory>
 #include <string>
@@ -310,3 +311,50 @@ TEST(FlowStatusDataErrors, TheDeepestErrorIdHasTheMostSeparatorsAfterThePrefix) 
 }
 
 }  // namespace
+
+// A job opened from the Jobs pane: its details become the window's run data; earlier run data goes.
+TEST(JobRunData, AJobsDetailsBecomeTheRunDataOfItsWindow) {
+    CFlowStatusData data;
+    data.InternalSetRunData(ints({9}), ints({0}), ints({0}), texts({u"old"}), texts({u"1"}));
+    Farwire2::JobInfo info;
+    info.status = 3;
+    info.elapsedTime = 4200;
+    info.componentIDs = texts({u"a", u"a:b"});
+    info.componentFlags = ints({0, 0});
+    info.outputPort1Counts = ints({5, 2});
+    info.outputPort2Counts = ints({1, 0});
+    info.onProcessTimes.add(7);
+    info.onProcessTimes.add(3);
+    info.errorTexts = texts({u"Bad row"});
+    info.errorIDs = texts({u"a:b"});
+    jobrundata::FillFromJob(data, info);
+
+    CFlowStatusData::ComponentMap map(31);
+    data.GetComponentStatistics(map);
+    EXPECT_EQ(recordOf(map, u"old"), nullptr) << "the earlier run is gone";
+    ASSERT_NE(recordOf(map, u"a:b"), nullptr);
+    EXPECT_EQ(recordOf(map, u"a")->port1, 5);
+    EXPECT_EQ(recordOf(map, u"a")->port2, 1);
+    EXPECT_EQ(recordOf(map, u"a:b")->processTime, 3);
+    EXPECT_EQ(data.GetElapsedTime(), 4200u);
+    EXPECT_EQ(data.GetStatus(), 3);
+    EXPECT_TRUE(data.GetClientRequest()) << "state 3 waits for the client";
+    Texts messages;
+    Texts locations;
+    data.GetErrors(messages, locations);
+    ASSERT_EQ(messages.getSize(), 1u);
+    EXPECT_EQ(messages[0], u"Bad row");
+    EXPECT_EQ(locations[0], u"a:b");
+
+    // Lists that do not match are no statistics; a finished job asks for no client input.
+    Farwire2::JobInfo uneven;
+    uneven.status = 6;
+    uneven.componentIDs = texts({u"a", u"b"});
+    uneven.componentFlags = ints({0});
+    uneven.outputPort1Counts = ints({1, 1});
+    uneven.outputPort2Counts = ints({0, 0});
+    jobrundata::FillFromJob(data, uneven);
+    EXPECT_FALSE(data.HasStatistics());
+    EXPECT_FALSE(data.GetClientRequest());
+    EXPECT_EQ(data.GetStatus(), 6);
+}

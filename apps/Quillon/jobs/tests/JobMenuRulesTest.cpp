@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jobs/model/JobMenuRules.h"
+#include "jobs/model/ExchangeUpload.h"
 #include "jobs/model/NBExchange.h"
 
 namespace {
@@ -79,6 +80,28 @@ TEST(NBExchange, TheDashboardIsTheDeveloperPageOfTheServersRoot) {
     for (const auto& c : cases) {
         EXPECT_EQ(std::u16string(CNBExchange::DashboardAddress(kestrel::WideString(c.root)).c_str()), c.address);
     }
+}
+
+// Where a contributed protocol goes on the exchange, and the page that then opens.
+TEST(NBExchange, AnUploadGoesUnderANumberedFolderByTheProtocolsLastName) {
+    const struct {
+        const char16_t* path;
+        const char16_t* location;
+        const char16_t* page;
+    } cases[] = {
+        {u"/Protocols/Demo/My Flow", u"uploads/42/My Flow.qnxml",
+         u"https://ex.host/exchange/browse#action:share&filename:uploads/42/My%20Flow.qnxml"},
+        {u"Protocols\\Demo\\Sort", u"uploads/42/Sort.qnxml",
+         u"https://ex.host/exchange/browse#action:share&filename:uploads/42/Sort.qnxml"},
+        {u"Alone", u"uploads/42/Alone.qnxml", u"https://ex.host/exchange/browse#action:share&filename:uploads/42/Alone.qnxml"},
+    };
+    for (const auto& c : cases) {
+        const kestrel::WideString location = exchangeupload::UploadLocation(kestrel::WideString(c.path), 42);
+        EXPECT_EQ(std::u16string(location.c_str()), c.location);
+        EXPECT_EQ(std::u16string(exchangeupload::ContributionAddress(kestrel::WideString(u"ex.host"), location).c_str()),
+                  c.page);
+    }
+    EXPECT_EQ(std::u16string(exchangeupload::ProtocolPath(kestrel::WideString(u"\\P\\a b")).c_str()), u"/P/a b");
 }
 
 TEST(JobMenuRules, AnExpirySendsItsDelay) {

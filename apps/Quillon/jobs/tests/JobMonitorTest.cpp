@@ -275,5 +275,24 @@ TEST_F(JobMonitorOnServer, ScheduledTasksAreRowsThatFollowTheScheduler) {
     EXPECT_EQ(posts, std::vector<int>{});
 }
 
+// Two full passes may each post their fill before the pane fills once: the first fill takes the
+// latest list, the second finds none and leaves the rows (it emptied them until the next pass).
+TEST_F(JobMonitorOnServer, AFillThatFindsTheListTakenLeavesTheRows) {
+    setJob("qnc-1", 6);
+    monitor->RunPass(false, true, nullptr);
+    monitor->RunPass(true, true, nullptr);  // the filter changed: a full pass again
+    CJobList::JobInfos jobs;
+    CJobList::TaskEntries tasks;
+    ASSERT_TRUE(monitor->TakePendingFill(jobs, tasks));
+    EXPECT_EQ(jobs.getSize(), 1u);
+    CJobList::JobInfos again;
+    EXPECT_FALSE(monitor->TakePendingFill(again, tasks)) << "the list was taken";
+    EXPECT_EQ(again.getSize(), 0u);
+    list.Fill(jobs, tasks, nullptr, false, nullptr);
+    EXPECT_EQ(rows(), "qnc-1=6;");
+    monitor->RunPass(true, true, nullptr);
+    EXPECT_FALSE(monitor->TakePendingFill(again, tasks)) << "an idle pass leaves no list";
+}
+
 }  // namespace
 }  // namespace QuillonConnectionTest

@@ -27,6 +27,8 @@
 
 #include "document/tests/DocumentFixture.h"
 #include "jobs/ui/JobPane.h"
+#include "jobs/model/FlowStatusData.h"
+#include "connection/ui/RunnerHostOnDispatcher.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ServerList.h"
 #include "connection/model/ShellOpenHelper.h"
@@ -512,7 +514,27 @@ TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
         services.server.scenario().jobs["qnc-7"].protocolXml =
             "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Protocol.1\">"
             "<vlt:component name=\"qnc-7\"/></vlt:data>";
+        services.server.scenario().jobs["qnc-7"].infoStatistics =
+            "<vlt:propval name=\"JobInfoElapsedTime\" lVal=\"4200\"/>"
+            "<vlt:mpropval name=\"JobStatsOutputPort1\"><vlt:value>25</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsOutputPort2\"><vlt:value>2</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsComponentFlags\"><vlt:value>0</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsComponentIDs\"><vlt:value>Read</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsErrorsText\"><vlt:value>Bad row</vlt:value></vlt:mpropval>"
+            "<vlt:mpropval name=\"JobStatsErrorIDs\"><vlt:value>Read</vlt:value></vlt:mpropval>";
+        services.server.scenario().jobs["qnc-7"].console = "<Entry>the run's output</Entry>";
+        services.server.scenario().methods += ";DownloadPartialFileZipped";
     }
+    // The console pane as the runners reach it: what it is told of.
+    QObject console;
+    std::vector<std::string> consoleNews;
+    CRunnerHostOnDispatcher::SetConsoleTarget(application.dispatcher().onPost<CRunnerHostOnDispatcher::ConsoleUpdated>(
+        &console, [&](CRunnerHostOnDispatcher::ConsoleUpdated& news) {
+            consoleNews.push_back(DocumentTest::narrow(news.jobId) + " " + std::to_string(news.status));
+        }));
+    const std::filesystem::path consoleCopy =
+        appframe::toQString(CRunnerHostOnDispatcher::ConsoleFilePath(u"qnc-7")).toStdString();
+    std::filesystem::remove(consoleCopy);
     std::vector<std::string> boxes;
     const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
         boxes.push_back(box.text().toStdString());
@@ -539,6 +561,33 @@ TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
     ASSERT_NE(doc->GetJobRecord(), nullptr);
     EXPECT_EQ(DocumentTest::narrow(doc->GetJobRecord()->GetJobId()), "qnc-7") << "the window holds the job";
     EXPECT_EQ(doc->GetJobRecord()->GetStatus(), 6);
+    {
+        // The window shows the run as the job's details describe it.
+        CFlowStatusData& run = doc->GetStatusData();
+        CFlowComponentStats read;
+        ASSERT_TRUE(run.FindComponentStatistics(kestrel::WideString(u"Read"), read));
+        EXPECT_EQ(read.port1, 25);
+        EXPECT_EQ(read.port2, 2);
+        EXPECT_EQ(run.GetElapsedTime(), 4200u);
+        EXPECT_EQ(run.GetStatus(), 6);
+        kestrel::Array<kestrel::WideString> messages;
+        kestrel::Array<kestrel::WideString> locations;
+        run.GetErrors(messages, locations);
+        ASSERT_EQ(messages.getSize(), 1u);
+        EXPECT_EQ(DocumentTest::narrow(messages[0]), "Bad row");
+        EXPECT_EQ(DocumentTest::narrow(locations[0]), "Read");
+    }
+    // A finished job's output goes to the console pane.
+    ASSERT_TRUE(waitUntil([&] { return !consoleNews.empty(); }));
+    CRunnerHostOnDispatcher::SetConsoleTarget(0);
+    EXPECT_EQ(consoleNews, std::vector<std::string>{"qnc-7 6"});
+    {
+        std::ifstream copy(consoleCopy, std::ios::binary);
+        std::stringstream text;
+        text << copy.rdbuf();
+        EXPECT_EQ(text.str(), "<Entry>the run's output</Entry>") << "the local copy the pane reads";
+    }
+    std::filesystem::remove(consoleCopy);
     EXPECT_EQ(lines(), "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3")
         << "the window's row takes the job's place: one row a job";
     EXPECT_TRUE(boxes.empty());

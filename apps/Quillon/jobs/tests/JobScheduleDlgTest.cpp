@@ -16,7 +16,12 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "dialogs/controls/ui/CheckComboBox.h"
+#include "grids/ui/ProtocolLinkPropertyGrid.h"
+#include "grids/ui/ScheduleLinkGrid.h"
 #include "jobs/ui/JobScheduleDlg.h"
+#include "kestrel/DateTimeValue.h"
+#include "kestrel/iProperty.h"
+#include "zqbaseclient/PropertyCollection.h"
 
 namespace {
 
@@ -59,11 +64,17 @@ TEST_F(JobScheduleDlgTest, WhatIsPickedBecomesTheCronEntry) {
 
     pick(CJobScheduleDlg::IDC_DAILY, QTime(8, 30, 0));
     EXPECT_FALSE(Item<QDateEdit>(dialog, CJobScheduleDlg::IDC_DATE)->isVisible()) << "a date only for one time";
+    for (int label : {CJobScheduleDlg::IDC_MONTHS_LABEL, CJobScheduleDlg::IDC_DAYS_OF_MONTH_LABEL,
+                      CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL}) {
+        EXPECT_FALSE(dialog.GetDlgItem(label)->isVisible()) << "a label goes with its picker: " << label;
+    }
     ASSERT_TRUE(dialog.ProcessDialogData());
     EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 30 8 * * ? *");
 
     pick(CJobScheduleDlg::IDC_WEEKLY, QTime(8, 30, 0));
     EXPECT_TRUE(Item<CCheckComboBox>(dialog, CJobScheduleDlg::IDC_DAYS_OF_WEEK)->isVisible());
+    EXPECT_TRUE(dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL)->isVisible());
+    EXPECT_FALSE(dialog.GetDlgItem(CJobScheduleDlg::IDC_MONTHS_LABEL)->isVisible());
     check(CJobScheduleDlg::IDC_DAYS_OF_WEEK, {2, 3, 4, 6});  // Monday to Wednesday, Friday
     ASSERT_TRUE(dialog.ProcessDialogData());
     EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 30 8 ? * 2-4,6 *");
@@ -105,6 +116,49 @@ TEST_F(JobScheduleDlgTest, ChoicesThatCannotBeScheduledKeepTheDialogOpen) {
     dialog.OnOK();
     EXPECT_FALSE(dialog.isVisible()) << "a daily task at a whole hour: scheduled";
     EXPECT_TRUE(messages.empty());
+}
+
+// An edited task's run parameters show in the grid the program installs; OK gives back what was typed.
+TEST(JobScheduleDlgGrid, TheTasksParametersAreEditedInTheGrid) {
+    scheduleparametergrid::SetFactory(&CScheduleLinkGrid::Make);
+    SchedulerTask task;
+    task.getName() = u"t";
+    task.getProtocol() = u"/Protocols/P";
+    task.getTriggerSpec() = u"0 30 8 * * ? *";
+    task.setTriggerType(SchedulerTask::TriggerCron);
+    task.setTaskType(SchedulerTask::TaskProtocol);
+    kestrel::Ptr<kestrel::iPropertyCollection> runtime(CPropertyCollection::newInstance());
+    runtime->define(u"_expirejob", u"3600", 0);
+    runtime->define(u"Region", u"North", 0);
+    runtime->define(u"Rows", u"12", 0);
+    task.setRuntimeProperties(runtime.get());
+    {
+        CJobScheduleDlg dialog{kestrel::WideString(u"Demo"), 0};
+        ASSERT_TRUE(dialog.SetCronEntry(task));
+        ASSERT_TRUE(dialog.Create());
+        auto* grid = qobject_cast<CProtocolLinkPropertyGrid*>(dialog.GetDlgItem(CJobScheduleDlg::IDC_GRID));
+        ASSERT_NE(grid, nullptr) << "the grid stands in the placeholder's place";
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_TRUE(dialog.GetDlgItem(CJobScheduleDlg::IDC_GRID_LABEL)->isVisible());
+        ASSERT_NE(grid->findItem(QStringLiteral("Region")), nullptr);
+        EXPECT_EQ(grid->findItem(QStringLiteral("Region"))->value().toStdString(), "North");
+        EXPECT_EQ(grid->findItem(QStringLiteral("_expirejob")), nullptr) << "the expiry is its own control";
+        grid->findItem(QStringLiteral("Region"))->setValue(QStringLiteral("South"));
+        dialog.OnOK();
+        ASSERT_FALSE(dialog.isVisible());
+        kestrel::iPropertyCollection* sent = dialog.GetRunParameters();
+        ASSERT_NE(sent, nullptr);
+        kestrel::WideString text;
+        sent->find(u"Region")->getValue().getString(text);
+        EXPECT_EQ(appframe::toQString(text).toStdString(), "South");
+        sent->find(u"Rows")->getValue().getString(text);
+        EXPECT_EQ(appframe::toQString(text).toStdString(), "12");
+    }
+    scheduleparametergrid::SetFactory(nullptr);
+    CJobScheduleDlg plain{kestrel::WideString(u"Demo"), 0};
+    ASSERT_TRUE(plain.Create());
+    EXPECT_EQ(plain.GetParameterGrid(), nullptr);
+    EXPECT_FALSE(plain.GetDlgItem(CJobScheduleDlg::IDC_GRID_LABEL)->isVisible()) << "no grid, no label";
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "jobs/model/JobMenuRules.h"
+#include "jobs/model/ScheduleParameters.h"
 #include "jobs/model/ScheduledTasks.h"
 #include "kestrel/DateTimeValue.h"
+#include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/PropertyCollection.h"
 
@@ -191,3 +193,49 @@ TEST(ScheduledTasks, Texts) {
 }
 
 }  // namespace
+
+// The schedule dialog's grid rows from a task's run parameters and back: a list is one text of
+// lines; a row left alone keeps its parameter as it was; changed rows and new rows are written.
+TEST(ScheduleParameters, RunParametersBecomeRowsAndComeBack) {
+    kestrel::Ptr<kestrel::iPropertyCollection> parameters(CPropertyCollection::newInstance());
+    parameters->define(u"Region", u"North", 0);
+    kestrel::Array<kestrel::WideString> names;
+    names.add(kestrel::WideString(u"a"));
+    names.add(kestrel::WideString(u"b"));
+    parameters->define(u"Names", kestrel::StringArrayValue(names), 0);
+    parameters->define(u"_blocking", u"0", 0);
+    const scheduleparams::Texts pairs = scheduleparams::ToPairs(parameters.get());
+    std::u16string joined;
+    for (std::uint32_t i = 0; i < pairs.getSize(); ++i) {
+        joined += taskText(pairs[i]) + u"|";
+    }
+    EXPECT_EQ(joined, u"Region|North|Names|a\nb|") << "the task's own settings are no rows";
+    EXPECT_EQ(scheduleparams::ToPairs(nullptr).getSize(), 0u);
+
+    const struct {
+        const char16_t* region;
+        const char16_t* names;
+        const char16_t* regionAfter;
+        std::uint32_t namesAfter;  // how many texts the list holds
+    } cases[] = {
+        {u"North", u"a\nb", u"North", 2},
+        {u"South", u"a\nb", u"South", 2},
+        {u"North", u"a\nb\nc", u"North", 3},
+        {u"North", u"only", u"North", 1},
+    };
+    for (const auto& c : cases) {
+        kestrel::Ptr<kestrel::iPropertyCollection> copy(CPropertyCollection::newInstance());
+        copy->assignFrom(parameters.get(), true);
+        scheduleparams::Texts rows;
+        for (const char16_t* text : {u"Region", c.region, u"Names", c.names, u"Added", u"1"}) {
+            rows.add(kestrel::WideString(text));
+        }
+        scheduleparams::FromPairs(rows, *copy);
+        EXPECT_EQ(PropertyText(copy.get(), u"Region"), c.regionAfter);
+        kestrel::Array<kestrel::WideString> values;
+        copy->find(u"Names")->getRawValue().getArray(values);
+        EXPECT_EQ(values.getSize(), c.namesAfter) << testing::PrintToString(std::u16string(c.names));
+        EXPECT_EQ(PropertyText(copy.get(), u"Added"), u"1");
+        EXPECT_EQ(PropertyText(copy.get(), u"_blocking"), u"0") << "untouched";
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -42,6 +44,7 @@
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobRecordDateTime.h"
 #include "jobs/model/JobResultRows.h"
+#include "jobs/model/JobRunData.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
@@ -515,7 +518,12 @@ void CJobPane::FillReport() {
     appframe::Application* application = appframe::Application::instance();
     const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
     appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
-    m_serverJobs.Fill(m_monitor->TakePending(), m_monitor->TakePendingTasks(), &m_connection->InitializeClientTypeMap(), false,
+    CJobList::JobInfos jobs;
+    CJobList::TaskEntries tasks;
+    if (!m_monitor->TakePendingFill(jobs, tasks)) {
+        return;  // an earlier fill took the list
+    }
+    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), false,
                       [dispatcher, target](int message, CJobRecord* record) {
                           if (dispatcher != nullptr) {
                               dispatcher->post(target, MonitorPost{message, record});
@@ -1175,12 +1183,49 @@ CWyvNetDoc* CJobPane::OpenJob(CJobRecord* record, bool quiet) {
             own->SetSharing(info.sharedUsers, info.sharedFiles);
             own->SetStatus(info.status, false);
         }
-        doc->GetStatusData().SetJob(info.jobID.c_str(), endpoint.c_str());
+        // The window and its run data belong to the job's server: its polling, checkpoints and
+        // console are read there.
+        doc->SetDocServerConnection(m_connection.get(), false);
+        CFlowStatusData& statusData = doc->GetStatusData();
+        statusData.SetConnection(m_connection.get());
+        jobrundata::FillFromJob(statusData, info);
+        if (statusData.AsksForCheckpointStatus()) {
+            const RemoteRunnerHolder holder(m_connection.get());
+            CRunnerSoap& checkpoints = holder.runner();
+            checkpoints.SetEndpoint(endpoint.c_str());
+            kestrel::Array<kestrel::WideString> ids;
+            kestrel::Array<int> stamps;
+            checkpoints.GetCheckpointStatus(info.jobID.c_str(), 0, ids, stamps);
+            statusData.SetCheckpointStatus(stamps, ids);
+        }
+        statusData.SetJob(info.jobID.c_str(), endpoint.c_str());
         if (own != nullptr && kestrel::util::isRunningClientStats(kestrel::JobStatus(info.status))) {
             runner.StartStatsPolling(own);
+        } else {
+            ShowJobConsole(statusData, info.jobID, info.status);
         }
+        // The nodes draw the run's statistics now theirs.
+        doc->updateAllViews(nullptr);
         Populate();
         opened = doc;
     });
     return opened;
+}
+
+void CJobPane::ShowJobConsole(CFlowStatusData& statusData, const kestrel::WideString& jobId, int status) {
+    kestrel::guardedCatch(kJobPaneClass, u"ShowJobConsole", [&] {
+        appframe::Application* application = appframe::Application::instance();
+        if (application == nullptr || !CRunnerHostOnDispatcher(application->dispatcher(), nullptr).HasConsolePane()) {
+            return;
+        }
+        // The console's local copy goes on from where an earlier look at the job left it; the console
+        // pane is told of what came.
+        const kestrel::WideString path = CRunnerHostOnDispatcher::ConsoleFilePath(jobId.c_str());
+        std::error_code failed;
+        const std::uintmax_t size = std::filesystem::file_size(
+            std::filesystem::path(appframe::toQString(path).toStdString()), failed);
+        std::uint64_t position = failed ? 0 : static_cast<std::uint64_t>(size);
+        CRunnerHostOnDispatcher host(application->dispatcher(), CMainFrame::Find());
+        host.UpdateConsoleWindow(statusData, jobId.c_str(), status, position);
+    });
 }

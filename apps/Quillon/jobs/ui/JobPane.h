@@ -18,6 +18,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
+class CFlowStatusData;
 class CJobMonitor;
 namespace kestrel {
 struct iComponentInfo;
@@ -170,6 +171,8 @@ private:
     void FillReport();
     void MarkJobsOverLimit();
     void AddRow(const QString& name, CJobRecord& record, bool italic);
+    // A job opened that no longer runs: its console's output to the console pane, when there is one.
+    void ShowJobConsole(CFlowStatusData& statusData, const kestrel::WideString& jobId, int status);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void MonitorRunningApps(std::stop_token stop);
 

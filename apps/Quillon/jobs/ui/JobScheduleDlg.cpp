@@ -18,6 +18,9 @@
 #include "appframe/Text.h"
 #include "connection/model/WyvNetUtils.h"
 #include "dialogs/controls/ui/CheckComboBox.h"
+#include "jobs/model/ScheduleParameters.h"
+#include "zqbaseclient/PropertyCollection.h"
+#include "kestrelCore/Exception.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ std::vector<bool> ChecksOf(CCheckComboBox* combo, int count) {
 CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int serverOffsetMinutes, QWidget* parent)
     : CQuillonBaseDlg(1055, parent, StyleAppIcon), m_taskName(taskName), m_serverOffsetMinutes(serverOffsetMinutes) {
     setWindowTitle(QStringLiteral("Schedule Job"));
-    SetTemplateSize(300, 150);
+    SetTemplateSize(300, 228);
     const char* names[] = {"O&ne Time", "&Daily", "&Weekly", "&Monthly"};
     const int ids[] = {IDC_ONE_TIME, IDC_DAILY, IDC_WEEKLY, IDC_MONTHLY};
     for (int i = 0; i < 4; ++i) {
@@ -57,18 +60,24 @@ CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int server
     SetDialogItemId(m_time, IDC_TIME);
 
     auto* monthsLabel = new QLabel(QStringLiteral("Mont&hs:"), this);
+    m_monthsLabel = monthsLabel;
+    SetDialogItemId(monthsLabel, IDC_MONTHS_LABEL);
     monthsLabel->setGeometry(DluRect(7, 42, 30, 9));
     m_months = new CCheckComboBox(this);
     m_months->setGeometry(DluRect(40, 40, 110, 14));
     monthsLabel->setBuddy(m_months);
     SetDialogItemId(m_months, IDC_MONTHS);
     auto* daysLabel = new QLabel(QStringLiteral("D&ays:"), this);
+    m_daysOfMonthLabel = daysLabel;
+    SetDialogItemId(daysLabel, IDC_DAYS_OF_MONTH_LABEL);
     daysLabel->setGeometry(DluRect(155, 42, 24, 9));
     m_daysOfMonth = new CCheckComboBox(this);
     m_daysOfMonth->setGeometry(DluRect(180, 40, 60, 14));
     daysLabel->setBuddy(m_daysOfMonth);
     SetDialogItemId(m_daysOfMonth, IDC_DAYS_OF_MONTH);
     auto* weekLabel = new QLabel(QStringLiteral("Days:"), this);
+    m_daysOfWeekLabel = weekLabel;
+    SetDialogItemId(weekLabel, IDC_DAYS_OF_WEEK_LABEL);
     weekLabel->setGeometry(DluRect(7, 60, 30, 9));
     m_daysOfWeek = new CCheckComboBox(this);
     m_daysOfWeek->setGeometry(DluRect(40, 58, 110, 14));
@@ -93,7 +102,7 @@ CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int server
             [this] { OnComboBoxSelectAll(m_daysOfWeek, m_allDaysOfWeek); });
 
     m_expireBox = new QCheckBox(QStringLiteral("When the scheduled task completes, the job folder will expire in"), this);
-    m_expireBox->setGeometry(DluRect(7, 80, 230, 10));
+    m_expireBox->setGeometry(DluRect(7, 80, 286, 10));
     SetDialogItemId(m_expireBox, IDC_EXPIRE);
     connect(m_expireBox, &QCheckBox::toggled, this, [this] { OnUpdateControls(); });
     m_amount = new QLineEdit(this);
@@ -107,6 +116,9 @@ CJobScheduleDlg::CJobScheduleDlg(const kestrel::WideString& taskName, int server
         m_unit->addItem(QString::fromUtf16(unit));
     }
     SetDialogItemId(m_unit, IDC_UNIT);
+    m_gridLabel = new QLabel(QStringLiteral("Protocol Parameters:"), this);
+    m_gridLabel->setGeometry(DluRect(7, 114, 120, 9));
+    SetDialogItemId(m_gridLabel, IDC_GRID_LABEL);
     AddButton(IDOK, QStringLiteral("OK"), DluRect(243, 7, 50, 14), true);
     AddButton(IDCANCEL, QStringLiteral("Cancel"), DluRect(243, 25, 50, 14));
     AddButton(IDHELP, QStringLiteral("Help"), DluRect(243, 43, 50, 14));
@@ -143,15 +155,55 @@ bool CJobScheduleDlg::OnInitDialog() {
     const jobschedule::ExpiryDisplay shown = jobschedule::ExpiryForDisplay(m_expiry);
     m_amount->setText(QString::number(shown.amount));
     m_unit->setCurrentText(appframe::toQString(shown.unit));
+    SetupParameterGrid();
     OnUpdateControls();
     return true;
+}
+
+void CJobScheduleDlg::SetupParameterGrid() {
+    kestrel::guarded(u"CJobScheduleDlg", u"SetupParameterGrid", [&] {
+        if (!scheduleparametergrid::HasFactory()) {
+            m_gridLabel->hide();
+            return;
+        }
+        m_grid = scheduleparametergrid::Make(this);
+        if (m_grid == nullptr || m_grid->Widget() == nullptr) {
+            throw kestrel::Exception(u"Unable to create ProtocolLink property grid");
+        }
+        QWidget* grid = m_grid->Widget();
+        grid->setGeometry(DluRect(7, 125, 286, 96));
+        grid->setAccessibleName(QStringLiteral("Protocol Parameters"));
+        SetDialogItemId(grid, IDC_GRID);
+        m_gridLabel->setBuddy(grid);
+        m_grid->SetParameters(scheduleparams::ToPairs(m_parameters.get()));
+        grid->show();
+    });
+}
+
+void CJobScheduleDlg::GetGridParameters() {
+    kestrel::guarded(u"CJobScheduleDlg", u"GetGridParameters", [&] {
+        if (m_grid == nullptr) {
+            return;
+        }
+        const iScheduleParameterGrid::Texts pairs = m_grid->GetParameters();
+        if (m_parameters.get() == nullptr) {
+            if (pairs.getSize() == 0) {
+                return;
+            }
+            m_parameters = kestrel::Ptr<kestrel::iPropertyCollection>(CPropertyCollection::newInstance());
+        }
+        scheduleparams::FromPairs(pairs, *m_parameters);
+    });
 }
 
 void CJobScheduleDlg::OnUpdateControls() {
     const bool monthly = m_frequency[3]->isChecked();
     m_months->setVisible(monthly);
+    m_monthsLabel->setVisible(monthly);
     m_daysOfMonth->setVisible(monthly);
+    m_daysOfMonthLabel->setVisible(monthly);
     m_daysOfWeek->setVisible(m_frequency[2]->isChecked());
+    m_daysOfWeekLabel->setVisible(m_frequency[2]->isChecked());
     m_date->setVisible(m_frequency[0]->isChecked());
     m_amount->setEnabled(m_expireBox->isChecked());
     m_unit->setEnabled(m_expireBox->isChecked());
@@ -233,6 +285,7 @@ bool CJobScheduleDlg::ProcessDialogData() {
             CWyvNetUtils::GetExpirationSecondsFromDelay(amount.c_str(), appframe::toWideString(m_unit->currentText()).c_str());
         m_expiry = seconds < 1 ? 1 : seconds;
     }
+    GetGridParameters();
     return true;
 }
 

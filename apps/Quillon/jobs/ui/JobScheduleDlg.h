@@ -1,13 +1,15 @@
 // CJobScheduleDlg: when a protocol runs on the server as a scheduled task: once at a date and time,
 // daily, weekly on chosen days or monthly on chosen days of chosen months, with an expiry of the
-// job's folder.
+// job's folder, and the protocol's run parameters in a grid.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "jobs/model/JobScheduleRules.h"
 #include "jobs/model/ScheduledTasks.h"
+#include "jobs/ui/ScheduleParameterGrid.h"
 #include "kestrel/BaseString.h"
 #include "zqbaseclient/SchedulerTask.h"
 
@@ -16,6 +18,7 @@ class CQNServerConnection;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTimeEdit;
@@ -40,6 +43,11 @@ public:
     static constexpr int IDC_EXPIRE = 2145;
     static constexpr int IDC_AMOUNT = 1111;
     static constexpr int IDC_UNIT = 1418;
+    static constexpr int IDC_GRID_LABEL = 1205;
+    static constexpr int IDC_MONTHS_LABEL = 2150;
+    static constexpr int IDC_DAYS_OF_MONTH_LABEL = 2151;
+    static constexpr int IDC_DAYS_OF_WEEK_LABEL = 2152;
+    static constexpr int IDC_GRID = 1847;
 
     CJobScheduleDlg(const kestrel::WideString& taskName, int serverOffsetMinutes, QWidget* parent = nullptr);
 
@@ -55,6 +63,10 @@ public:
     bool GetExpire() const { return m_expire; }
     std::int64_t GetExpirySeconds() const { return m_expiry; }
     const kestrel::WideString& GetTaskName() const { return m_taskName; }
+    // The run parameters: the task's (after SetCronEntry) with what the grid changed (after IDOK).
+    kestrel::iPropertyCollection* GetRunParameters() const { return m_parameters.get(); }
+    // The parameter grid, null while the program has installed none.
+    iScheduleParameterGrid* GetParameterGrid() const { return m_grid.get(); }
 
     // The checks after the data is read; false keeps the dialog open (the message was shown).
     bool ProcessDialogData();
@@ -69,6 +81,11 @@ protected:
 
 private:
     void ReadData();
+    // The grid in place of the placeholder, its rows the run parameters; without an installed grid
+    // the label and the place stay hidden. A grid that cannot be made is an error.
+    void SetupParameterGrid();
+    // The grid's rows back into the run parameters.
+    void GetGridParameters();
     void OnUpdateControls();
     void OnComboBoxSelectAll(CCheckComboBox* combo, bool& allSelected);
 
@@ -92,4 +109,10 @@ private:
     QCheckBox* m_expireBox = nullptr;
     QLineEdit* m_amount = nullptr;
     QComboBox* m_unit = nullptr;
+    QLabel* m_gridLabel = nullptr;
+    // The pickers' labels go with their pickers.
+    QLabel* m_monthsLabel = nullptr;
+    QLabel* m_daysOfMonthLabel = nullptr;
+    QLabel* m_daysOfWeekLabel = nullptr;
+    std::unique_ptr<iScheduleParameterGrid> m_grid;
 };

@@ -36,6 +36,7 @@
 #include "shell/model/IntellisenseLists.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "browser/ui/HtmlPageHelper.h"
+#include "jobs/ui/ScheduleParameterGrid.h"
 #include "shell/model/InstallFolders.h"
 #include "compare/ui/ProtocolDiffHelper.h"
 #include "frame/ui/MainFrame.h"
@@ -148,6 +149,7 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
         CParamPropertyGridBase::SetMenuEnvironmentQuery(nullptr);
         CQN_NamedColors::SetButtonFaceSource(nullptr);
         iEmbeddedPage::SetFactory(nullptr);
+        scheduleparametergrid::SetFactory(nullptr);
         m_gridDialogs.reset();
         CSaveComponentDLG::SetGenericSummarySource({});
         CSaveComponentDLG::SetPackageSource({});

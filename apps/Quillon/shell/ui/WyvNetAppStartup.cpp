@@ -103,6 +103,7 @@
 #include "browser/ui/QNCefResHandler.h"
 #include "webview/BrowserProfile.h"
 #include "connection/model/WyvNetUtils.h"
+#include "grids/ui/ScheduleLinkGrid.h"
 #include "grids/ui/ParameterGlyphs.h"
 #include "lists/ui/ListCtrlBase.h"
 #include "appframe/CommandTable.h"
@@ -551,6 +552,8 @@ void CWyvNetApp::makeDocumentTemplates() {
     CListCtrlBase::SetButtonGlyphs(&ParameterUtil::Icon::Draw3DotsButtonIcon, &ParameterUtil::Icon::DrawExpressionIcon);
     // The SQL designer's text pane is an editor view, which the designer reaches only through this.
     sqltextpane::SetFactory([](QWidget* parent) -> iSQLTextPane* { return new CSQLView(parent); });
+    // The schedule dialog's parameter grid is the protocol link grid of the grids area.
+    scheduleparametergrid::SetFactory(&CScheduleLinkGrid::Make);
     CWyvNetView::SetDuplicateProtocolAsker([](const kestrel::WideString& path) {
         return CDuplicateProtocolDlg::AskUseOpenCopy(path, QApplication::activeWindow());
     });

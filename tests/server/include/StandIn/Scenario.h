@@ -55,6 +55,15 @@ struct DesignerState {
         bool downloadsPermitted = true;
     };
     std::optional<VersionVerdict> versionVerdict;
+    // UploadComponentToRemoteQNServer: every copy to another server asked for, in order, with the
+    // header pairs it carried (name, value). A canned reply answers instead when there is one.
+    struct RemoteUpload {
+        std::string component;
+        std::string targetHost;
+        std::string targetPath;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::vector<RemoteUpload> remoteUploads;
     // "/veltrane/recookie?$session=<id>&...&redir=<address>": a known session is answered with a
     // redirect to the address and these "Set-Cookie" values, "{session}" standing for the session;
     // an unknown one is refused.
@@ -97,6 +106,9 @@ struct Job {
     long long startTime = -1;
     // With infoFromResults: the protocol the job ran, as "JobProtocolXML" (none when empty).
     std::string protocolXml;
+    // With infoFromResults: property elements added to the job-information document as they stand
+    // (the run's statistics and errors, say).
+    std::string infoStatistics;
     // A blocking launch answers after this many of the statuses (the last of them), leaving the
     // rest to GetJobStatus, as a job still running when the launch's wait ends; 0: all of them.
     std::size_t blockingAnswerAfter = 0;
