@@ -394,6 +394,36 @@ TEST(SaveComponentDLG, TheFolderListShowsTheItemsFolderAndMovesUpAndIntoFolders)
     EXPECT_EQ(folders.panes.front(), 1) << "the shared protocols are read from the Protocols tree";
 }
 
+// Choosing a folder, the read-only name field holds the full target path and follows the browsed
+// folder; choosing an existing item, entering another folder empties the name of the one left.
+TEST(SaveComponentDLG, TheNameFieldFollowsTheBrowsedFolderWhenAFolderOrAnItemIsChosen) {
+    SaveTestFolders folders;
+    CSaveComponentDLG move(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 32 | 16));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* name = saveEdit(shown, CSaveComponentDLG::IDC_NAME);
+        EXPECT_TRUE(name->isReadOnly());
+        EXPECT_EQ(name->text().toStdString(), "Protocols\\Shared\\Item2");
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), "Drafts") << "folders only";
+        doubleClickListRow(shown, QStringLiteral("Drafts"));
+        EXPECT_EQ(name->text().toStdString(), "Protocols\\Shared\\Drafts\\Item2");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(name->text().toStdString(), "Protocols\\Item2");
+        shown.reject();
+    });
+    EXPECT_EQ(move.DoModal(), CQuillonBaseDlg::IDCANCEL);
+
+    CSaveComponentDLG select(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 24));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* name = saveEdit(shown, CSaveComponentDLG::IDC_NAME);
+        EXPECT_EQ(name->text().toStdString(), "Item2") << "the item given";
+        doubleClickListRow(shown, QStringLiteral("Drafts"));
+        EXPECT_EQ(name->text().toStdString(), "") << "Item2 is not in Drafts";
+        shown.reject();
+    });
+    EXPECT_EQ(select.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
 namespace {
 
 // The look-in combo's entries as it lists them, a ">" per level before each name.
@@ -576,6 +606,46 @@ TEST(SaveComponentDLG, TheHelpTextEditorsSummaryIsShownAndItsDescriptionHandedBa
     EXPECT_TRUE(answer.helpEdited);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], "Counts the rows.|A longer description.");
+}
+
+// A summary of several lines shows on one line; a click into it opens the larger editor rather than
+// flattening it in place, and OK hands it back whole. A comment of several lines does the same.
+TEST(SaveComponentDLG, AClickIntoASummaryOrCommentOfSeveralLinesOpensItsLargerEditor) {
+    int helpEdits = 0;
+    CSaveComponentDLG::SetHelpTextEditor([&](QWidget*, CQNServerConnection*, kestrel::WideString&, kestrel::WideString&) {
+        ++helpEdits;
+        return false;
+    });
+    int commentEdits = 0;
+    CSaveComponentDLG::SetTextEditor([&](QWidget*, const kestrel::WideString&, kestrel::WideString& text,
+                                         kestrel::WideString& oneLine) {
+        ++commentEdits;
+        text = u"first\nsecond";
+        oneLine = u"first second";
+        return true;
+    });
+    SaveDialogConfig config = saveConfig(u"Protocols/Shared/Counter", 9);
+    config.texts[2] = u"Counts the rows\nof each table.";
+    CSaveComponentDLG dialog(nullptr, config);
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        EXPECT_EQ(summary->text().toStdString(), "Counts the rows of each table.");
+        QTest::mouseClick(summary, Qt::LeftButton);
+        EXPECT_EQ(helpEdits, 1);
+        QLineEdit* comment = saveEdit(shown, CSaveComponentDLG::IDC_COMMENT);
+        QTest::mouseClick(comment, Qt::LeftButton);
+        EXPECT_EQ(commentEdits, 0) << "an empty comment is typed in place";
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_COMMENT_EDITOR));
+        EXPECT_EQ(comment->text().toStdString(), "first second");
+        QTest::mouseClick(comment, Qt::LeftButton);
+        EXPECT_EQ(commentEdits, 2);
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetHelpTextEditor({});
+    CSaveComponentDLG::SetTextEditor({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().purpose).toStdString(), "Counts the rows\nof each table.");
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().comment).toStdString(), "first\nsecond");
 }
 
 // Saving a template: the dialog opens in the templates folder, where there is no way up; one folder

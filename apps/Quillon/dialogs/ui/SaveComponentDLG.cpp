@@ -11,6 +11,7 @@
 #include <QtWidgets/QStyle>
 
 #include "dialogs/model/SaveComponentRules.h"
+#include "grids/model/ParameterUtil.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -308,7 +309,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     if (m_otherServer) {
         LoadServers();
     }
-    m_summary->setText(appframe::toQString(m_fullSummary));
+    SetSummaryDisplay();
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
     if (IsLinkChooser()) {
         const auto text = m_config.texts.find(TextLinkText);
@@ -321,6 +322,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     connect(m_comment, &QLineEdit::textChanged, this, [this](const QString& text) { m_versionComment = appframe::toWideString(text); });
     connect(m_linkText, &QLineEdit::textEdited, this, [this] { m_linkTextAutoFilled = false; });
     m_summary->installEventFilter(this);
+    m_comment->installEventFilter(this);
     connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_fullSummary = appframe::toWideString(text);
         m_helpChanged = true;
@@ -455,6 +457,10 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
     const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
     const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
     const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    kestrel::WideString name;
+    if (savedialog::NameAfterListing(m_config.flags, path, m_config.initialName, name)) {
+        m_name->setText(appframe::toQString(name));
+    }
     if (path.isEmpty()) {
         for (const kestrel::WideString& root : savedialog::RootNames(user, m_otherUsers)) {
             m_rows.push_back(nullptr);
@@ -497,13 +503,15 @@ void CSaveComponentDLG::InitPath() {
         }
     }
     m_folder->setText(appframe::toQString(folder));
-    if (!name.isEmpty()) {
-        m_name->setText(appframe::toQString(name));
-    }
     if (m_list != nullptr) {
         InitOtherUsers();
         InitPathLookIn(folder);
         LoadList(folder);
+    }
+    // A folder chosen is named by its full target path, which the listing wrote.
+    const bool listedFolder = m_list != nullptr && (m_config.flags & savedialog::ChooseFolder) != 0;
+    if (!name.isEmpty() && !listedFolder) {
+        m_name->setText(appframe::toQString(name));
     }
 }
 
@@ -640,6 +648,10 @@ void CSaveComponentDLG::HaveNewAutoFillValue(const kestrel::WideString& name) {
 // goes up one level.
 bool CSaveComponentDLG::eventFilter(QObject* watched, QEvent* event) {
     // Enter in the summary moves on to the name, then does what Enter does in the dialog.
+    if ((watched == m_summary || watched == m_comment) && event->type() == QEvent::MouseButtonPress &&
+        OpensLargerEditor(watched)) {
+        return true;
+    }
     if (watched == m_summary && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -771,6 +783,33 @@ void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
     m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
 }
 
+// The summary is shown on one line; the whole text stays the answer until the user edits it.
+void CSaveComponentDLG::SetSummaryDisplay() {
+    kestrel::WideString display;
+    ParameterUtil::MakeSingleLineText(display, m_fullSummary.c_str());
+    const QSignalBlocker quiet(m_summary);
+    m_summary->setText(appframe::toQString(display));
+    m_summary->end(false);
+}
+
+// A text the one-line field cannot show whole (several lines, or a long one) is edited in its
+// larger editor, so that an edit in place does not flatten it.
+bool CSaveComponentDLG::OpensLargerEditor(QObject* watched) {
+    if (watched == m_summary && m_helpTextEditor != nullptr) {
+        const kestrel::WideString display = appframe::toWideString(m_summary->text());
+        if (!display.isEmpty() && display != m_fullSummary) {
+            OpenHelpTextEditor();
+            return true;
+        }
+    }
+    if (watched == m_comment && m_commentEditor != nullptr && !m_versionComment.isEmpty() &&
+        m_versionComment != appframe::toWideString(m_comment->text())) {
+        OpenVersionCommentEditor();
+        return true;
+    }
+    return false;
+}
+
 // The summary and the help text in their editor; a confirmed change is the caller's to store.
 void CSaveComponentDLG::OpenHelpTextEditor() {
     kestrel::WideString summary = m_fullSummary;
@@ -781,12 +820,9 @@ void CSaveComponentDLG::OpenHelpTextEditor() {
     description.trimLeft();
     description.trimRight();
     m_description = description;
-    {
-        const QSignalBlocker quiet(m_summary);
-        m_summary->setText(appframe::toQString(summary));
-    }
     m_fullSummary = summary;
     m_helpChanged = true;
+    SetSummaryDisplay();
     m_summary->setFocus();
 }
 

@@ -128,6 +128,9 @@ private:
     void OnNewCategory();
     void OpenVersionCommentEditor();
     void OpenHelpTextEditor();
+    void SetSummaryDisplay();
+    // A click into the summary or the comment field opens its larger editor instead (true).
+    bool OpensLargerEditor(QObject* watched);
     // The link text takes the name when it is empty or was filled this way before.
     void HaveNewAutoFillValue(const kestrel::WideString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
