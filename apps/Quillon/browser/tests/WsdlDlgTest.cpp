@@ -30,6 +30,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "shell/model/QuillonClasses.h"
 #include "zqcore/Settings.h"
 #include "dialogs/tests/DialogDriver.h"
