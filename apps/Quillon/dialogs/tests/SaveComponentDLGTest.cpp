@@ -424,6 +424,36 @@ TEST(SaveComponentDLG, TheNameFieldFollowsTheBrowsedFolderWhenAFolderOrAnItemIsC
     EXPECT_EQ(select.DoModal(), CQuillonBaseDlg::IDCANCEL);
 }
 
+// Over the folder list a move names what is chosen there, "Select folder:", and the link chooser
+// "Select component:"; a save has no such label.
+TEST(SaveComponentDLG, TheFolderListIsLabelledWithWhatIsChosenInIt) {
+    SaveTestFolders folders;
+    const struct {
+        unsigned int flags;
+        const char* label;  // null: none shown
+    } rows[] = {
+        {2224, "Select folder:"},
+        {CSaveComponentDLG::FlagsLinkChooser, "Select component:"},
+        {9, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", row.flags));
+        dialogtest::whenModal([&](QDialog& shown) {
+            auto* label = static_cast<QLabel*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_SELECT_LABEL));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->isVisible(), row.label != nullptr);
+            if (row.label != nullptr) {
+                EXPECT_EQ(label->text().toStdString(), row.label);
+                QWidget* list = FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER_LIST);
+                EXPECT_LE(label->geometry().bottom(), list->geometry().top()) << "above the list";
+            }
+            shown.reject();
+        });
+        dialog.DoModal();
+    }
+}
+
 namespace {
 
 // The look-in combo's entries as it lists them, a ">" per level before each name.

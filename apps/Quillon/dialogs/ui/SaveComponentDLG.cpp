@@ -131,6 +131,9 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         m_list = new QListWidget(this);
         m_list->setUniformItemSizes(true);
         SetDialogItemId(m_list, IDC_FOLDER_LIST);
+        const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
+        m_selectLabel = new QLabel(folderMode ? QStringLiteral("Select folder:") : QStringLiteral("Select component:"), this);
+        SetDialogItemId(m_selectLabel, IDC_SELECT_LABEL);
         m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));
         m_up->setToolTip(QStringLiteral("Up One Level"));
         m_newFolder = AddButton(IDC_NEW_FOLDER, QStringLiteral("New"), DluRect(240, 79, 53, 14));
@@ -248,8 +251,13 @@ void CSaveComponentDLG::RepositionControls() {
                 label->setGeometry(DluRect(7, y + 2, 62, 9));
             }
             path->setGeometry(DluRect(70, y, 160, 14));
-            m_list->setGeometry(DluRect(7, y + 18, 223, 80));
-            y += kRowStep + 82;
+            int listTop = y + 18;
+            if (layout.selectLabel) {
+                m_selectLabel->setGeometry(DluRect(7, listTop, 223, 9));
+                listTop += 11;
+            }
+            m_list->setGeometry(DluRect(7, listTop, 223, 80));
+            y = listTop + 84;
             continue;
         }
         if (row.control == m_packageBox) {
@@ -282,6 +290,9 @@ void CSaveComponentDLG::InitControls() {
     m_serverLabel->setVisible(layout.serverLabel);
     m_serverList->setVisible(layout.serverList);
     m_serverText->setVisible(layout.serverText);
+    if (m_selectLabel != nullptr) {
+        m_selectLabel->setVisible(layout.selectLabel);
+    }
     showWithLabel(this, m_name, layout.nameRows);
     showWithLabel(this, m_linkText, link);
     showWithLabel(this, m_summary, layout.summaryRows && !link);
