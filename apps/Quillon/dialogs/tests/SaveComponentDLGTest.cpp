@@ -707,3 +707,46 @@ TEST(SaveComponentDLG, EnterInTheSummaryMovesOnToTheName) {
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK) << "then Enter is the dialog's OK";
 }
+
+// The tips of the folder buttons and of the summary's "..." stay half a minute and wrap at 500
+// pixels, a long one too; OK and Cancel have none.
+TEST(SaveComponentDLG, TheButtonsTipsStayHalfAMinuteAndWrapAtFiveHundredPixels) {
+    SaveTestFolders folders;
+    CSaveComponentDLG::SetHelpTextEditor([](QWidget*, CQNServerConnection*, kestrel::WideString&, kestrel::WideString&) {
+        return false;
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        const struct {
+            int id;
+            const char* tip;
+        } cases[] = {
+            {CSaveComponentDLG::IDC_UP, "Up One Level"},
+            {CSaveComponentDLG::IDC_NEW_FOLDER, "Create New Folder"},
+            {CSaveComponentDLG::IDC_HELP_TEXT, "Edit Fly-over Text and Description"},
+            {CQuillonBaseDlg::IDOK, ""},
+            {CQuillonBaseDlg::IDCANCEL, ""},
+        };
+        for (const auto& each : cases) {
+            QWidget* control = FindDialogItem(&shown, each.id);
+            ASSERT_NE(control, nullptr) << each.id;
+            const dialogtest::ShownTip tip = dialogtest::hoverTip(control);
+            EXPECT_EQ(tip.text.toStdString(), each.tip) << each.id;
+            EXPECT_EQ(tip.shownMs, 30000) << each.id;
+            if (!tip.text.isEmpty()) {
+                EXPECT_EQ(tip.maximumWidth, 500) << each.id;
+            }
+        }
+        // A tip wider than that is wrapped, not cut: its window stays within the width.
+        QWidget* up = FindDialogItem(&shown, CSaveComponentDLG::IDC_UP);
+        up->setToolTip(QString(QStringLiteral("Up one level to the folder that holds this one. ")).repeated(8));
+        const dialogtest::ShownTip wide = dialogtest::hoverTip(up);
+        EXPECT_TRUE(wide.text.startsWith(QStringLiteral("Up one level")));
+        EXPECT_GT(wide.width, 0);
+        EXPECT_LE(wide.width, 500);
+        QToolTip::hideText();
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    CSaveComponentDLG::SetHelpTextEditor({});
+}

@@ -20,6 +20,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "core/model/ShellUI.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/DialogToolTips.h"
 #include "Farwire2/XmldbSoap.h"
 #include "appframe/Text.h"
 #include "zqcore/File.h"
@@ -341,6 +342,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     connect(m_folder, &QLineEdit::textChanged, this, [this] { UpdateButtonStates(); });
     connect(m_packageBox, &QCheckBox::clicked, this, [this] { OnChangeSaveToPackage(); });
     connect(m_packageList, &QComboBox::currentIndexChanged, this, [this] { UpdateButtonStates(); });
+    dialogtips::Enable(*this);
     UpdateButtonStates();
     m_name->setFocus();
     m_name->selectAll();
