@@ -1,6 +1,9 @@
 // The explorer's context menu as a user meets it in the "Protocols" pane: a protocol deleted after
-// the question, and one exported into a file the user picks.
+// the question, and one exported into a file the user picks; and a component's older version opened
+// from the "Components" pane.
 #include <fstream>
+#include <mutex>
+#include <string>
 
 #include "tests/ProgramFixture.h"
 
@@ -101,6 +104,45 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuShowsAProtocolsVersions) {
     const std::string dialogs = hookFile("dialogs.txt");
     EXPECT_NE(dialogs.find("VersionDLG: "), std::string::npos) << dialogs << messages();
     keepDialogPicture("VersionDLG");
+    EXPECT_EQ(operations().find("SetComponentVersionsInfo"), std::string::npos) << operations();
+    stop();
+}
+
+// "Show Versions..." on a component of the "Components" pane, its older version's row clicked and
+// "Open" pressed: that version, read from the database, joins the open protocol with its own
+// Count; OK then sends nothing, as nothing was changed.
+TEST_F(QuillonProgram, TheComponentsPaneOpensAnOlderVersionOfAComponentIntoTheProtocol) {
+    const std::string guid = "{C0000000-0000-0000-0000-0000000000C3}";
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& counter = server->scenario().database.components["Components/Counter"];
+        counter.guid = guid;
+        for (const int version : {1, 2}) {
+            counter.versions[version] =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.Filter\">"
+                "<vlt:component name=\"Counter\" version=\"2\"><vlt:arg name=\"ComponentGUID\" type=\"StringType\" "
+                "required=\"false\" visibility=\"nevershow\" multi=\"false\"><vlt:value>" +
+                guid +
+                "</vlt:value></vlt:arg><vlt:arg name=\"Count\" type=\"LongType\" multi=\"false\"><vlt:value>" +
+                std::to_string(version * 10) + "</vlt:value></vlt:arg></vlt:component></vlt:data>";
+        }
+        counter.registered[1] = "Mon Jan  5 10:00:00 2026";
+        counter.registered[2] = "Tue Feb 10 11:30:00 2026";
+    }
+    // The changed protocol is not kept at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=VersionDLG=1|Open", "QUILLON_TEST_HOOK_ANSWER=no"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35493", "treemenu 35493|Components/Counter|Show Versions...", "click Counter", "row Count"}),
+              "raise 35493: raised\ntreemenu 35493|Components/Counter|Show Versions...: chosen\n"
+              "click Counter: clicked\nrow Count: 10\n")
+        << messages();
+    EXPECT_NE(hookFile("dialogs.txt").find("VersionDLG: "), std::string::npos) << messages();
+    EXPECT_EQ(messages().find("no row"), std::string::npos) << messages();
+    EXPECT_EQ(messages().find("Unable to retrieve revision"), std::string::npos) << messages();
     EXPECT_EQ(operations().find("SetComponentVersionsInfo"), std::string::npos) << operations();
     stop();
 }

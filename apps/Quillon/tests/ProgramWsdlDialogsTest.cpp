@@ -3,6 +3,7 @@
 // and fields into the node as one undo step; the newer connector's row opens the dialog that has the
 // server load the WSDL in a job and takes the chosen method's definition from the job's folder.
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ TEST_F(QuillonProgram, ANewerSoapConnectorTakesTheDefinitionTheServersLoadingJob
     addNewerSoapProtocol(*server);
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CWsdlDlg",
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no", "QUILLON_TEST_HOOK_ACCEPT=CWsdlDlg;CSaveComponentDLG",
                         "QUILLON_TEST_HOOK_WSDL=http://calc.example.com/calc?wsdl"};
     start({"-server", serverText(), "-protocol", "Protocols/NewSoap"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
@@ -139,6 +140,21 @@ TEST_F(QuillonProgram, ANewerSoapConnectorTakesTheDefinitionTheServersLoadingJob
     }
     EXPECT_TRUE(released) << "the job whose definitions were taken is released at OK: " << operations();
     keepDialogPicture("CWsdlDlg");
+
+    // The definition names the server as its author; the connector set up and saved is the
+    // logged-on user's.
+    EXPECT_EQ(act({"focus view", "key Ctrl+S"}), "focus view: focused\nkey Ctrl+S: pressed\n");
+    ASSERT_TRUE(waitUntilServerSaw("RegisterComponent")) << operations() << messages();
+    std::string saved;
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        saved = server->scenario().database.components["Protocols/NewSoap"].versions.rbegin()->second;
+    }
+    const std::size_t registrant = saved.find("name=\"Registrant\"");
+    ASSERT_NE(registrant, std::string::npos) << saved;
+    const std::size_t value = saved.find("<vlt:value>", registrant);
+    ASSERT_NE(value, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(value, saved.find("</vlt:value>", value) - value), "<vlt:value>u") << saved;
     stop();
 }
 

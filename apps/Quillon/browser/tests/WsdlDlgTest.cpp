@@ -30,6 +30,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "shell/model/QuillonClasses.h"
 #include "zqcore/Settings.h"
 #include "dialogs/tests/DialogDriver.h"
@@ -496,6 +497,7 @@ TEST_F(WsdlDlgRun, BrowseLoadsTheServerFileChosen) {
         dialogtest::click(wsdlButton(dialog, CWsdlDlg::IDC_BROWSE));
         EXPECT_EQ(appframe::toQString(files.asked.title), QStringLiteral("Select WSDL"));
         EXPECT_TRUE(files.asked.single);
+        EXPECT_TRUE(files.asked.serverOnly) << "no local file to upload";
         EXPECT_EQ(files.asked.kind, rowhandlers::FileChoice::Sources);
         EXPECT_EQ(appframe::toQString(files.asked.startLocation), QStringLiteral("/data/old.wsdl"));
         ASSERT_EQ(files.asked.selection.getSize(), 1u);

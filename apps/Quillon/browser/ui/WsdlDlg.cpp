@@ -508,6 +508,8 @@ void CWsdlDlg::OnBnClickedBrowse() {
     request.kind = rowhandlers::FileChoice::Sources;
     request.title = Text(u"Select WSDL");
     request.single = true;
+    // The server reads the WSDL itself: a file of this machine would have to be uploaded first.
+    request.serverOnly = true;
     request.startLocation = wsdlDlgText(m_wsdl->text());
     if (!request.startLocation.isEmpty()) {
         request.selection.add(request.startLocation);

@@ -96,6 +96,26 @@ Location InitialLocation(const kestrel::WideString& cleanedPath, const kestrel::
     return location;
 }
 
+bool NameAfterListing(unsigned int flags, const kestrel::WideString& folder, const kestrel::WideString& givenPath,
+                      kestrel::WideString& name) {
+    if ((flags & ChooseFolder) != 0) {
+        kestrel::WideString parent;
+        kestrel::WideString item;
+        splitAtLastDelimiter(givenPath, parent, item);
+        name = folder;
+        if (!folder.isEmpty() && !item.isEmpty()) {
+            name += u"\\";
+        }
+        name += item;
+        return true;
+    }
+    if ((flags & (CopyAcrossServers | SaveDetails)) == 0) {
+        name = u"";
+        return true;
+    }
+    return false;
+}
+
 std::vector<kestrel::WideString> RootNames(const kestrel::WideString& userName, const std::vector<kestrel::WideString>& otherUsers) {
     std::vector<kestrel::WideString> roots{userName, kestrel::WideString(u"Protocols"), kestrel::WideString(u"Components")};
     roots.insert(roots.end(), otherUsers.begin(), otherUsers.end());

@@ -56,6 +56,13 @@ kestrel::WideString CleanedPath(const kestrel::WideString& path);
 // "Empty SubProtocol", "EmptyProtocol", "New Protocol..."; A-Z folded).
 bool IsNewProtocolTitle(const kestrel::WideString& name);
 
+// The name field once a folder is listed: choosing a folder it holds the full target path (the
+// folder, "\" and the given item's name, which is the part of the configuration's path after its
+// last delimiter); in the select modes it is emptied, as the item chosen lay in the folder left; a
+// save or a copy keeps the typed name (false: the field keeps its text).
+bool NameAfterListing(unsigned int flags, const kestrel::WideString& folder, const kestrel::WideString& givenPath,
+                      kestrel::WideString& name);
+
 // The top level: the user's folder, "Protocols", "Components", then the other users' folders.
 std::vector<kestrel::WideString> RootNames(const kestrel::WideString& userName, const std::vector<kestrel::WideString>& otherUsers);
 

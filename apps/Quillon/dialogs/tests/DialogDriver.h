@@ -1,13 +1,16 @@
-// Test helpers of the dialogs: acting on a modal dialog once it is up, and pictures of dialogs.
+// Test helpers of the dialogs: acting on a modal dialog once it is up, the tip a control shows, and
+// pictures of dialogs.
 #pragma once
 
 #include <functional>
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,35 @@ inline void whenModal(std::function<void(QDialog&)> act) {
             dialog->done(QDialog::Rejected);
         }
     });
+}
+
+// The tip the control shows when the pointer rests on it: its text ("" for none), the widest its
+// window may grow and its width as shown, and how long the control keeps it (ms).
+struct ShownTip {
+    QString text;
+    int maximumWidth = 0;
+    int width = 0;
+    int shownMs = 0;
+};
+inline ShownTip hoverTip(QWidget* control) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000)) << "an earlier tip stays";
+    const QPoint at = control->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &help);
+    ShownTip shown;
+    shown.shownMs = control->toolTipDuration();
+    if (!QToolTip::isVisible()) {
+        return shown;
+    }
+    shown.text = QToolTip::text();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible()) {
+            shown.maximumWidth = top->maximumWidth();
+            shown.width = top->width();
+        }
+    }
+    return shown;
 }
 
 // With QUILLON_TEST_SHOTS naming a folder, the widget's picture is written there as name.png, for a

@@ -394,6 +394,66 @@ TEST(SaveComponentDLG, TheFolderListShowsTheItemsFolderAndMovesUpAndIntoFolders)
     EXPECT_EQ(folders.panes.front(), 1) << "the shared protocols are read from the Protocols tree";
 }
 
+// Choosing a folder, the read-only name field holds the full target path and follows the browsed
+// folder; choosing an existing item, entering another folder empties the name of the one left.
+TEST(SaveComponentDLG, TheNameFieldFollowsTheBrowsedFolderWhenAFolderOrAnItemIsChosen) {
+    SaveTestFolders folders;
+    CSaveComponentDLG move(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 32 | 16));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* name = saveEdit(shown, CSaveComponentDLG::IDC_NAME);
+        EXPECT_TRUE(name->isReadOnly());
+        EXPECT_EQ(name->text().toStdString(), "Protocols\\Shared\\Item2");
+        EXPECT_EQ(rowsOfList(shown).join(',').toStdString(), "Drafts") << "folders only";
+        doubleClickListRow(shown, QStringLiteral("Drafts"));
+        EXPECT_EQ(name->text().toStdString(), "Protocols\\Shared\\Drafts\\Item2");
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
+        EXPECT_EQ(name->text().toStdString(), "Protocols\\Item2");
+        shown.reject();
+    });
+    EXPECT_EQ(move.DoModal(), CQuillonBaseDlg::IDCANCEL);
+
+    CSaveComponentDLG select(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 24));
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* name = saveEdit(shown, CSaveComponentDLG::IDC_NAME);
+        EXPECT_EQ(name->text().toStdString(), "Item2") << "the item given";
+        doubleClickListRow(shown, QStringLiteral("Drafts"));
+        EXPECT_EQ(name->text().toStdString(), "") << "Item2 is not in Drafts";
+        shown.reject();
+    });
+    EXPECT_EQ(select.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+// Over the folder list a move names what is chosen there, "Select folder:", and the link chooser
+// "Select component:"; a save has no such label.
+TEST(SaveComponentDLG, TheFolderListIsLabelledWithWhatIsChosenInIt) {
+    SaveTestFolders folders;
+    const struct {
+        unsigned int flags;
+        const char* label;  // null: none shown
+    } rows[] = {
+        {2224, "Select folder:"},
+        {CSaveComponentDLG::FlagsLinkChooser, "Select component:"},
+        {9, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", row.flags));
+        dialogtest::whenModal([&](QDialog& shown) {
+            auto* label = static_cast<QLabel*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_SELECT_LABEL));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->isVisible(), row.label != nullptr);
+            if (row.label != nullptr) {
+                EXPECT_EQ(label->text().toStdString(), row.label);
+                QWidget* list = FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER_LIST);
+                EXPECT_LE(label->geometry().bottom(), list->geometry().top()) << "above the list";
+            }
+            shown.reject();
+        });
+        dialog.DoModal();
+    }
+}
+
 namespace {
 
 // The look-in combo's entries as it lists them, a ">" per level before each name.
@@ -578,6 +638,46 @@ TEST(SaveComponentDLG, TheHelpTextEditorsSummaryIsShownAndItsDescriptionHandedBa
     EXPECT_EQ(seen[0], "Counts the rows.|A longer description.");
 }
 
+// A summary of several lines shows on one line; a click into it opens the larger editor rather than
+// flattening it in place, and OK hands it back whole. A comment of several lines does the same.
+TEST(SaveComponentDLG, AClickIntoASummaryOrCommentOfSeveralLinesOpensItsLargerEditor) {
+    int helpEdits = 0;
+    CSaveComponentDLG::SetHelpTextEditor([&](QWidget*, CQNServerConnection*, kestrel::WideString&, kestrel::WideString&) {
+        ++helpEdits;
+        return false;
+    });
+    int commentEdits = 0;
+    CSaveComponentDLG::SetTextEditor([&](QWidget*, const kestrel::WideString&, kestrel::WideString& text,
+                                         kestrel::WideString& oneLine) {
+        ++commentEdits;
+        text = u"first\nsecond";
+        oneLine = u"first second";
+        return true;
+    });
+    SaveDialogConfig config = saveConfig(u"Protocols/Shared/Counter", 9);
+    config.texts[2] = u"Counts the rows\nof each table.";
+    CSaveComponentDLG dialog(nullptr, config);
+    dialogtest::whenModal([&](QDialog& shown) {
+        QLineEdit* summary = saveEdit(shown, CSaveComponentDLG::IDC_SUMMARY);
+        EXPECT_EQ(summary->text().toStdString(), "Counts the rows of each table.");
+        QTest::mouseClick(summary, Qt::LeftButton);
+        EXPECT_EQ(helpEdits, 1);
+        QLineEdit* comment = saveEdit(shown, CSaveComponentDLG::IDC_COMMENT);
+        QTest::mouseClick(comment, Qt::LeftButton);
+        EXPECT_EQ(commentEdits, 0) << "an empty comment is typed in place";
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_COMMENT_EDITOR));
+        EXPECT_EQ(comment->text().toStdString(), "first second");
+        QTest::mouseClick(comment, Qt::LeftButton);
+        EXPECT_EQ(commentEdits, 2);
+        dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    CSaveComponentDLG::SetHelpTextEditor({});
+    CSaveComponentDLG::SetTextEditor({});
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().purpose).toStdString(), "Counts the rows\nof each table.");
+    EXPECT_EQ(appframe::toQString(dialog.GetAnswer().comment).toStdString(), "first\nsecond");
+}
+
 // Saving a template: the dialog opens in the templates folder, where there is no way up; one folder
 // below it there is.
 TEST(SaveComponentDLG, ATemplateIsSavedInTheTemplatesFolderWithoutAWayUpFromIt) {
@@ -606,4 +706,47 @@ TEST(SaveComponentDLG, EnterInTheSummaryMovesOnToTheName) {
         EXPECT_EQ(shown.focusWidget(), saveEdit(shown, CSaveComponentDLG::IDC_NAME));
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK) << "then Enter is the dialog's OK";
+}
+
+// The tips of the folder buttons and of the summary's "..." stay half a minute and wrap at 500
+// pixels, a long one too; OK and Cancel have none.
+TEST(SaveComponentDLG, TheButtonsTipsStayHalfAMinuteAndWrapAtFiveHundredPixels) {
+    SaveTestFolders folders;
+    CSaveComponentDLG::SetHelpTextEditor([](QWidget*, CQNServerConnection*, kestrel::WideString&, kestrel::WideString&) {
+        return false;
+    });
+    CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", 9));
+    dialogtest::whenModal([&](QDialog& shown) {
+        const struct {
+            int id;
+            const char* tip;
+        } cases[] = {
+            {CSaveComponentDLG::IDC_UP, "Up One Level"},
+            {CSaveComponentDLG::IDC_NEW_FOLDER, "Create New Folder"},
+            {CSaveComponentDLG::IDC_HELP_TEXT, "Edit Fly-over Text and Description"},
+            {CQuillonBaseDlg::IDOK, ""},
+            {CQuillonBaseDlg::IDCANCEL, ""},
+        };
+        for (const auto& each : cases) {
+            QWidget* control = FindDialogItem(&shown, each.id);
+            ASSERT_NE(control, nullptr) << each.id;
+            const dialogtest::ShownTip tip = dialogtest::hoverTip(control);
+            EXPECT_EQ(tip.text.toStdString(), each.tip) << each.id;
+            EXPECT_EQ(tip.shownMs, 30000) << each.id;
+            if (!tip.text.isEmpty()) {
+                EXPECT_EQ(tip.maximumWidth, 500) << each.id;
+            }
+        }
+        // A tip wider than that is wrapped, not cut: its window stays within the width.
+        QWidget* up = FindDialogItem(&shown, CSaveComponentDLG::IDC_UP);
+        up->setToolTip(QString(QStringLiteral("Up one level to the folder that holds this one. ")).repeated(8));
+        const dialogtest::ShownTip wide = dialogtest::hoverTip(up);
+        EXPECT_TRUE(wide.text.startsWith(QStringLiteral("Up one level")));
+        EXPECT_GT(wide.width, 0);
+        EXPECT_LE(wide.width, 500);
+        QToolTip::hideText();
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    CSaveComponentDLG::SetHelpTextEditor({});
 }

@@ -163,3 +163,31 @@ TEST(SaveDialogBrowsing, TheGivenPathIsMadeOneLine) {
         EXPECT_EQ(browseText(savedialog::CleanedPath(kestrel::WideString(row.given))), row.cleaned);
     }
 }
+
+// Once a folder is listed the name field holds the full target path when a folder is chosen, is
+// emptied in the select modes and keeps the typed name in a save or a copy.
+TEST(SaveDialogBrowsing, TheNameFieldFollowsTheListedFolderByMode) {
+    const struct {
+        unsigned int flags;
+        const char16_t* folder;
+        const char16_t* given;
+        bool changed;
+        const char* name;
+    } rows[] = {
+        {32 | 16, u"Protocols\\Shared", u"Protocols\\Old\\Counter", true, "Protocols\\Shared\\Counter"},
+        {2224, u"u\\Drafts", u"Counter", true, "u\\Drafts\\Counter"},  // a name without a folder
+        {2224, u"", u"Protocols\\Old\\Counter", true, "Counter"},      // the top level: no leading "\"
+        {32, u"Protocols", u"", true, "Protocols"},                    // nothing given: the folder itself
+        {24, u"Protocols\\Shared", u"Protocols\\Shared\\Counter", true, ""},
+        {80, u"Protocols", u"x", true, ""},
+        {9, u"Protocols", u"x", false, "typed"},
+        {128 | 16, u"Protocols", u"x", false, "typed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        kestrel::WideString name(u"typed");
+        EXPECT_EQ(savedialog::NameAfterListing(row.flags, kestrel::WideString(row.folder), kestrel::WideString(row.given), name),
+                  row.changed);
+        EXPECT_EQ(browseText(name), row.name);
+    }
+}

@@ -11,6 +11,7 @@
 #include <QtWidgets/QStyle>
 
 #include "dialogs/model/SaveComponentRules.h"
+#include "grids/model/ParameterUtil.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -19,6 +20,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "core/model/ShellUI.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/DialogToolTips.h"
 #include "Farwire2/XmldbSoap.h"
 #include "appframe/Text.h"
 #include "zqcore/File.h"
@@ -130,6 +132,9 @@ CSaveComponentDLG::CSaveComponentDLG(CQNServerConnection* connection, const Save
         m_list = new QListWidget(this);
         m_list->setUniformItemSizes(true);
         SetDialogItemId(m_list, IDC_FOLDER_LIST);
+        const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
+        m_selectLabel = new QLabel(folderMode ? QStringLiteral("Select folder:") : QStringLiteral("Select component:"), this);
+        SetDialogItemId(m_selectLabel, IDC_SELECT_LABEL);
         m_up = AddButton(IDC_UP, QStringLiteral("Up"), DluRect(240, 61, 53, 14));
         m_up->setToolTip(QStringLiteral("Up One Level"));
         m_newFolder = AddButton(IDC_NEW_FOLDER, QStringLiteral("New"), DluRect(240, 79, 53, 14));
@@ -247,8 +252,13 @@ void CSaveComponentDLG::RepositionControls() {
                 label->setGeometry(DluRect(7, y + 2, 62, 9));
             }
             path->setGeometry(DluRect(70, y, 160, 14));
-            m_list->setGeometry(DluRect(7, y + 18, 223, 80));
-            y += kRowStep + 82;
+            int listTop = y + 18;
+            if (layout.selectLabel) {
+                m_selectLabel->setGeometry(DluRect(7, listTop, 223, 9));
+                listTop += 11;
+            }
+            m_list->setGeometry(DluRect(7, listTop, 223, 80));
+            y = listTop + 84;
             continue;
         }
         if (row.control == m_packageBox) {
@@ -281,6 +291,9 @@ void CSaveComponentDLG::InitControls() {
     m_serverLabel->setVisible(layout.serverLabel);
     m_serverList->setVisible(layout.serverList);
     m_serverText->setVisible(layout.serverText);
+    if (m_selectLabel != nullptr) {
+        m_selectLabel->setVisible(layout.selectLabel);
+    }
     showWithLabel(this, m_name, layout.nameRows);
     showWithLabel(this, m_linkText, link);
     showWithLabel(this, m_summary, layout.summaryRows && !link);
@@ -308,7 +321,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     if (m_otherServer) {
         LoadServers();
     }
-    m_summary->setText(appframe::toQString(m_fullSummary));
+    SetSummaryDisplay();
     m_ownerAccess->setChecked((m_config.flags & FlagOwnerAccessOnly) != 0);
     if (IsLinkChooser()) {
         const auto text = m_config.texts.find(TextLinkText);
@@ -321,6 +334,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     connect(m_comment, &QLineEdit::textChanged, this, [this](const QString& text) { m_versionComment = appframe::toWideString(text); });
     connect(m_linkText, &QLineEdit::textEdited, this, [this] { m_linkTextAutoFilled = false; });
     m_summary->installEventFilter(this);
+    m_comment->installEventFilter(this);
     connect(m_summary, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_fullSummary = appframe::toWideString(text);
         m_helpChanged = true;
@@ -328,6 +342,7 @@ bool CSaveComponentDLG::OnInitDialog() {
     connect(m_folder, &QLineEdit::textChanged, this, [this] { UpdateButtonStates(); });
     connect(m_packageBox, &QCheckBox::clicked, this, [this] { OnChangeSaveToPackage(); });
     connect(m_packageList, &QComboBox::currentIndexChanged, this, [this] { UpdateButtonStates(); });
+    dialogtips::Enable(*this);
     UpdateButtonStates();
     m_name->setFocus();
     m_name->selectAll();
@@ -455,6 +470,10 @@ void CSaveComponentDLG::LoadList(const kestrel::WideString& folder) {
     const bool folderMode = (m_config.flags & savedialog::ChooseFolder) != 0;
     const kestrel::WideString path = CSaveComponentRules::PathOnly(folder);
     const kestrel::WideString user = m_connection != nullptr ? m_connection->GetUserName() : kestrel::WideString(u"");
+    kestrel::WideString name;
+    if (savedialog::NameAfterListing(m_config.flags, path, m_config.initialName, name)) {
+        m_name->setText(appframe::toQString(name));
+    }
     if (path.isEmpty()) {
         for (const kestrel::WideString& root : savedialog::RootNames(user, m_otherUsers)) {
             m_rows.push_back(nullptr);
@@ -497,13 +516,15 @@ void CSaveComponentDLG::InitPath() {
         }
     }
     m_folder->setText(appframe::toQString(folder));
-    if (!name.isEmpty()) {
-        m_name->setText(appframe::toQString(name));
-    }
     if (m_list != nullptr) {
         InitOtherUsers();
         InitPathLookIn(folder);
         LoadList(folder);
+    }
+    // A folder chosen is named by its full target path, which the listing wrote.
+    const bool listedFolder = m_list != nullptr && (m_config.flags & savedialog::ChooseFolder) != 0;
+    if (!name.isEmpty() && !listedFolder) {
+        m_name->setText(appframe::toQString(name));
     }
 }
 
@@ -640,6 +661,10 @@ void CSaveComponentDLG::HaveNewAutoFillValue(const kestrel::WideString& name) {
 // goes up one level.
 bool CSaveComponentDLG::eventFilter(QObject* watched, QEvent* event) {
     // Enter in the summary moves on to the name, then does what Enter does in the dialog.
+    if ((watched == m_summary || watched == m_comment) && event->type() == QEvent::MouseButtonPress &&
+        OpensLargerEditor(watched)) {
+        return true;
+    }
     if (watched == m_summary && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -771,6 +796,33 @@ void CSaveComponentDLG::OnEndlabeleditReglist(QListWidgetItem* row) {
     m_rows[static_cast<std::size_t>(index)] = databaseFolders()->FolderCreated(m_connection, parent, path);
 }
 
+// The summary is shown on one line; the whole text stays the answer until the user edits it.
+void CSaveComponentDLG::SetSummaryDisplay() {
+    kestrel::WideString display;
+    ParameterUtil::MakeSingleLineText(display, m_fullSummary.c_str());
+    const QSignalBlocker quiet(m_summary);
+    m_summary->setText(appframe::toQString(display));
+    m_summary->end(false);
+}
+
+// A text the one-line field cannot show whole (several lines, or a long one) is edited in its
+// larger editor, so that an edit in place does not flatten it.
+bool CSaveComponentDLG::OpensLargerEditor(QObject* watched) {
+    if (watched == m_summary && m_helpTextEditor != nullptr) {
+        const kestrel::WideString display = appframe::toWideString(m_summary->text());
+        if (!display.isEmpty() && display != m_fullSummary) {
+            OpenHelpTextEditor();
+            return true;
+        }
+    }
+    if (watched == m_comment && m_commentEditor != nullptr && !m_versionComment.isEmpty() &&
+        m_versionComment != appframe::toWideString(m_comment->text())) {
+        OpenVersionCommentEditor();
+        return true;
+    }
+    return false;
+}
+
 // The summary and the help text in their editor; a confirmed change is the caller's to store.
 void CSaveComponentDLG::OpenHelpTextEditor() {
     kestrel::WideString summary = m_fullSummary;
@@ -781,12 +833,9 @@ void CSaveComponentDLG::OpenHelpTextEditor() {
     description.trimLeft();
     description.trimRight();
     m_description = description;
-    {
-        const QSignalBlocker quiet(m_summary);
-        m_summary->setText(appframe::toQString(summary));
-    }
     m_fullSummary = summary;
     m_helpChanged = true;
+    SetSummaryDisplay();
     m_summary->setFocus();
 }
 

@@ -44,6 +44,7 @@ public:
     static constexpr int IDC_LOOK_IN = 2049;
     static constexpr int IDC_SERVER_LIST = 1389;
     static constexpr int IDC_SERVER_TEXT = 1905;
+    static constexpr int IDC_SELECT_LABEL = 1110;
     static constexpr int IDC_UP = 1004;
     static constexpr int IDC_NEW_FOLDER = 1007;
     static constexpr int IDC_COMMENT_EDITOR = 2050;
@@ -128,6 +129,9 @@ private:
     void OnNewCategory();
     void OpenVersionCommentEditor();
     void OpenHelpTextEditor();
+    void SetSummaryDisplay();
+    // A click into the summary or the comment field opens its larger editor instead (true).
+    bool OpensLargerEditor(QObject* watched);
     // The link text takes the name when it is empty or was filled this way before.
     void HaveNewAutoFillValue(const kestrel::WideString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -151,6 +155,7 @@ private:
     QWidget* m_serverLabel = nullptr;
     QComboBox* m_serverList = nullptr;
     QLabel* m_serverText = nullptr;
+    QLabel* m_selectLabel = nullptr;  // "Select component:" or "Select folder:" over the folder list
     std::vector<CQNServerConnection*> m_servers;  // the server list's entries, the application's
     CComboPathLookIn* m_lookIn = nullptr;  // with the folder list, outside template mode
     QWidget* m_up = nullptr;

@@ -32,6 +32,7 @@
 #include "kestrel/Class.h"
 #include "shell/model/QuillonClasses.h"
 #include "zqcore/Settings.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "explorer/ui/VersionDLG.h"
 #include "grids/ReportControl.h"
 #include "grids/ReportRecord.h"
@@ -347,6 +348,40 @@ TEST_F(VersionDialog, TheTreesCommandsLockAnItemAndShowItsVersions) {
     ASSERT_TRUE(commands.OnCommand(CExplorerVersionCommands::kShowVersions));
     EXPECT_EQ(shown, (std::vector<std::string>{"4 Private", "3 Public", "2 Archive", "1 Archive"}));
     EXPECT_FALSE(commands.OnCommand(32801)) << "not a version command";
+}
+
+// The buttons' tips stay half a minute and wrap at 500 pixels; OK, Cancel and Help have none.
+TEST_F(VersionDialog, TheButtonsTipsStayHalfAMinuteAndWrapAtFiveHundredPixels) {
+    ASSERT_TRUE(versions.Reset(item, true));
+    VersionDLG dialog(versions, nullptr, 1, -1, false);
+    QTimer::singleShot(0, &dialog, [&] {
+        const struct {
+            int id;
+            const char* tip;
+        } cases[] = {
+            {VersionDLG::IDC_OPEN, "Open"},
+            {VersionDLG::IDC_DELETE, "Delete"},
+            {VersionDLG::IDC_DELETE_ALL, "Delete All But Most Recent"},
+            {VersionDLG::IDC_EDIT_COMMENT, "Edit Comment"},
+            {VersionDLG::IDC_PUBLISH, "Make Private Version"},
+            {VersionDLG::IDC_REVERT, "Discard Private Versions"},
+            {VersionDLG::IDC_VERSIONS_OK, ""},
+            {CQuillonBaseDlg::IDCANCEL, ""},
+            {CQuillonBaseDlg::IDHELP, ""},
+        };
+        for (const auto& each : cases) {
+            const dialogtest::ShownTip tip = dialogtest::hoverTip(dialog.GetDlgItem(each.id));
+            EXPECT_EQ(tip.text.toStdString(), each.tip) << each.id;
+            EXPECT_EQ(tip.shownMs, 30000) << each.id;
+            if (!tip.text.isEmpty()) {
+                EXPECT_EQ(tip.maximumWidth, 500) << each.id;
+            }
+        }
+        QToolTip::hideText();
+        static_cast<QPushButton*>(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL))->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

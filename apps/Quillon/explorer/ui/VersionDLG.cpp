@@ -19,6 +19,7 @@
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "dialogs/ui/DialogToolTips.h"
 #include "editors/ui/TextDlg.h"
 #include "grids/ReportControl.h"
 #include "grids/ReportRecord.h"
@@ -237,6 +238,9 @@ bool VersionDLG::OnInitDialog() {
             m_buttons[i]->setVisible(management);
         }
         m_buttons.back()->setVisible(management && m_model.IsProtocol());
+        if (management) {
+            dialogtips::Enable(*this);
+        }
         if (!management) {
             // The table takes the place of the hidden buttons.
             const QRect buttonsTop = m_buttons.front()->geometry();

@@ -35,6 +35,7 @@ struct FileChoiceRequest {
     iGridNode* node = nullptr;
     kestrel::WideString title;  // empty: the purpose's own
     bool single = false;        // one file only
+    bool serverOnly = false;    // the server's own files only: nothing is uploaded
 };
 struct FileChoiceResult {
     Texts paths;

@@ -340,6 +340,24 @@ TEST_F(SFDDialogUi, LocalSourcesTheServerCannotReachAreListedBeforeAnUpload) {
     EXPECT_TRUE(dialog.Results().empty());
 }
 
+// A chooser of the server's own files offers no local place, and a local file typed by its path is
+// not found there rather than offered for an upload.
+TEST_F(SFDDialogUi, AServerOnlySourceChooserTakesNoLocalFileToUpload) {
+    const Text file = local("in/calc.wsdl", "<definitions/>");
+    CSourceSFD dialog(connection.get(), u"/srv/data", false, nullptr, {}, nullptr, u"Select WSDL", true, true);
+    dialog.show();
+    for (int i = 1; i < CSFDDialog::kSideButtons; ++i) {
+        EXPECT_FALSE(dialog.SideButton(i)->isEnabled()) << i;
+    }
+    dialog.NameField()->setText(sfdui::qs(file));
+    appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+    QTest::mouseClick(static_cast<QWidget*>(FindDialogItem(&dialog, CSFDDialog::IDC_SELECT)), Qt::LeftButton);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].text.toStdString(), "Unable to find \"" + n8(file) + "\"");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Results().empty());
+}
+
 TEST_F(SFDDialogUi, AnUploadOntoExistingFilesAsksOnceAndReplacesThemAll) {
     change([](standin::Scenario& s) {
         s.files["/srv/data/x1.txt"] = "old";

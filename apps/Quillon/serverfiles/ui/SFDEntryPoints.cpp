@@ -30,9 +30,10 @@ bool runModal(const char16_t* name, std::vector<std::u16string>& paths, Args&&..
 namespace SFD {
 
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
-                std::vector<std::u16string>& paths, QWidget* parent, const std::u16string& title, bool single) {
+                std::vector<std::u16string>& paths, QWidget* parent, const std::u16string& title, bool single,
+                bool serverOnly) {
     return runModal<CSourceSFD>(u"GetSources", paths, connection, initialPath, localOnly, nullptr, current, parent, title,
-                                single);
+                                single, serverOnly);
 }
 
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, CLinkNode* node,

@@ -13,10 +13,11 @@ class QWidget;
 namespace SFD {
 
 // Files the server can read; local files it cannot reach are uploaded first.
-// A title given replaces the dialog's own; single allows one file only.
+// A title given replaces the dialog's own; single allows one file only; serverOnly offers the
+// server's files alone (nothing is uploaded).
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, const std::vector<std::u16string>& current,
                 std::vector<std::u16string>& paths, QWidget* parent = nullptr, const std::u16string& title = {},
-                bool single = false);
+                bool single = false, bool serverOnly = false);
 // The same for a component of the diagram: its Preview picks the data properties the component
 // keeps, handed back in properties ("" when every one is kept, "-" when none is).
 bool GetSources(CQNServerConnection* connection, const std::u16string& initialPath, bool localOnly, CLinkNode* node,

@@ -38,20 +38,26 @@ Text nameOf(const Text& path) {
 
 namespace {
 
-SFDDialogSettings sourceSettings(bool localOnly, const std::u16string& title, bool single) {
+SFDDialogSettings sourceSettings(bool localOnly, const std::u16string& title, bool single, bool serverOnly) {
     SFDDialogSettings settings = DialogRules::Settings(SFDVariant::Sources, localOnly);
     if (!title.empty()) {
         settings.title = title;
     }
     settings.multiSelect = settings.multiSelect && !single;
+    // A file the server reads for itself is chosen among its own: there is nothing to upload.
+    if (serverOnly && !localOnly) {
+        settings.serverOnly = true;
+    }
     return settings;
 }
 
 }  // namespace
 
 CSourceSFD::CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly, CLinkNode* linkNode,
-                       const std::vector<Text>& filesToSelect, QWidget* parent, const Text& title, bool single)
-    : CSFDDialog(connection, defaultPath, sourceSettings(localOnly, title, single), parent), m_pLinkNode(linkNode) {
+                       const std::vector<Text>& filesToSelect, QWidget* parent, const Text& title, bool single,
+                       bool serverOnly)
+    : CSFDDialog(connection, defaultPath, sourceSettings(localOnly, title, single, serverOnly), parent),
+      m_pLinkNode(linkNode) {
     m_settings.preview = linkNode != nullptr;
     SetFilesToSelect(filesToSelect);
 }

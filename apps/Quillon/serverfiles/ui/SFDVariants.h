@@ -18,10 +18,10 @@ class CSourceSFD : public CSFDDialog {
 public:
     // With a diagram node whose component keeps properties, Preview picks the properties of the
     // chosen file; they are handed back with the files. A title given replaces the purpose's own;
-    // single allows one file only.
+    // single allows one file only; serverOnly offers the server's files alone, so nothing is uploaded.
     CSourceSFD(CQNServerConnection* connection, const Text& defaultPath, bool localOnly, CLinkNode* linkNode,
                const std::vector<Text>& filesToSelect, QWidget* parent = nullptr, const Text& title = {},
-               bool single = false);
+               bool single = false, bool serverOnly = false);
 
     // On OK, properties holds the properties picked with Preview (or the node's own, kept while the
     // name field still names the file they were picked for).

@@ -116,7 +116,7 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
         break;
     case rowhandlers::FileChoice::Sources:
         ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent(),
-                             sfdText(request.title), request.single);
+                             sfdText(request.title), request.single, request.serverOnly);
         break;
     case rowhandlers::FileChoice::SourcesWithNode:
         if (auto* linked = dynamic_cast<CLinkGridNode*>(request.node)) {
@@ -125,7 +125,7 @@ bool CGridDialogs::ChooseServerFiles(const griddialogs::FileChoiceRequest& reque
             withNode = true;
         } else {
             ok = SFD::GetSources(request.connection, start, request.clientSide, current, chosen, gridDialogParent(),
-                                 sfdText(request.title), request.single);
+                                 sfdText(request.title), request.single, request.serverOnly);
         }
         break;
     }

@@ -285,6 +285,41 @@ bool walkListRows(QDialog& dialog, const QString& answer) {
     return true;
 }
 
+// The row of the dialog's visible table (not its folder list) whose first column reads the name,
+// clicked as a user clicks it. False, with nothing done, when no table shows such a row.
+bool clickTableRowNamed(QDialog& dialog, const QString& name) {
+    for (QTreeView* table : dialog.findChildren<QTreeView*>()) {
+        const QAbstractItemModel* model = table->isVisible() ? table->model() : nullptr;
+        for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data().toString() != name) {
+                continue;
+            }
+            table->setFocus();
+            table->scrollTo(index);
+            const QPoint at = table->visualRect(index).center();
+            sendMouse(table->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+            sendMouse(table->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+            QApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The dialog's visible, enabled button that the name names (its text without "&", or the tip of a
+// button that shows only an icon), clicked. False when there is none.
+bool pressButtonNamed(QDialog& dialog, const QString& name) {
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const bool named = button->text().remove('&') == name || (button->text().isEmpty() && button->toolTip() == name);
+        if (named && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 // A left click, or a double click, on the node's icon where its view shows it (scrolled into view
 // first, as the user would), as the window system delivers it: press and release, and for a double
 // click the double-click event and its release after them.
@@ -732,8 +767,10 @@ void clickSwatch(CTabbedColorDlg& dialog, const QString& name) {
 // - the dialogs that QUILLON_TEST_HOOK_ACCEPT names ("CAutoRecoverDlg", "CUISearchDlg=text",
 //   separated by ";"), answered with OK, the text first typed where the dialog's focus is, or,
 //   when it names the dialog's choice or rows of its list ("CSaveComponentDLG=..\Protocols\Demo"),
-//   that choice clicked or those rows walked; a file dialog named there ("QFileDialog=path")
-//   answers the path without showing.
+//   that choice clicked or those rows walked; an answer "<row>|<button>" ("VersionDLG=1|Open")
+//   clicks the row of the dialog's table whose first column reads <row> (none for an empty one) and
+//   then presses the button of that text or tip, as a user does before OK; a file dialog named
+//   there ("QFileDialog=path") answers the path without showing.
 // - the dialogs that QUILLON_TEST_HOOK_KEEP names (class names separated by ";"), recorded once and
 //   left open, as a user who has not answered yet.
 // - the SQL designer, which first does the steps that QUILLON_TEST_HOOK_SQL names
@@ -902,6 +939,20 @@ void CQuillonTestHook::InstallAnswers() {
                 if (auto* colours = dynamic_cast<CTabbedColorDlg*>(dialog); colours != nullptr && wanted.contains('=')) {
                     clickSwatch(*colours, wanted.section('=', 1));
                     ok->click();
+                    return;
+                }
+                // A row clicked and a button pressed first; OK then, unless that button ended the dialog.
+                if (const QString given = wanted.section('=', 1); given.contains('|')) {
+                    const QPointer<QDialog> alive(dialog);
+                    const QString row = given.section('|', 0, -2);
+                    if (!row.isEmpty() && !clickTableRowNamed(*dialog, row)) {
+                        record(name + QStringLiteral(": no row ") + row);
+                    } else if (!pressButtonNamed(*dialog, given.section('|', -1))) {
+                        record(name + QStringLiteral(": no button ") + given.section('|', -1));
+                    }
+                    if (!alive.isNull() && dialog->isVisible()) {
+                        ok->click();
+                    }
                     return;
                 }
                 if (wanted.contains('=')) {

@@ -28,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "core/model/ShellUI.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "editors/ui/SQLView.h"
 #include "shell/ui/ComponentIconImages.h"
@@ -94,6 +95,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/MessageBox.h"
 #include "connection/model/LoginUserInfo.h"
 #include "document/ui/WyvNetDocTemplate.h"
 #include "shell/model/WyvNetDocShellServices.h"
@@ -241,6 +243,35 @@ void openExplorerItem(CWyvNetApp& app, const ComponentDefStruct& item, int how) 
     }
 }
 
+// A stored version of a component, read from its database, added to the active protocol as the
+// explorer adds the latest one; a version that cannot be read is told.
+void addComponentVersion(CWyvNetApp& app, const ComponentDefStruct& item, int version) {
+    CMainFrame* frame = app.GetMainFrame();
+    CWyvNetDocTemplateFactory* templates = app.GetDocTemplates();
+    appframe::DocumentTemplate* protocols =
+        templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId) : nullptr;
+    if (frame == nullptr || protocols == nullptr) {
+        return;
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> stored;
+    bool read = false;
+    // A failing request is reported as the dialog's handlers report theirs.
+    if (!shellui::catchForUI(CClientErrorReport::Get(), u"VersionDLG", u"OpenSelectedComponent", [&] {
+            const RemoteXmldbHolder database(item.connection.get());
+            read = CComponentLookups::GetComponentInfoFromDb(database.get(), item.path.c_str(), version, false, false,
+                                                             false, stored);
+        })) {
+        return;
+    }
+    if (!read || stored.get() == nullptr) {
+        appframe::MessageBox(QString(), QStringLiteral("Unable to retrieve revision"), QMessageBox::Ok,
+                             appframe::MessageIcon::Error)
+            .exec(frame);
+        return;
+    }
+    CWyvNetView::AddComponent(frame->GetMdiArea(), *protocols, item.connection.get(), item, true, stored.get());
+}
+
 // The explorer panes of the main window, and the states of their trees that the window keeps at
 // its close.
 // The application's server operations as the explorer's server commands call them.
@@ -325,8 +356,9 @@ void installExplorerPanes(CWyvNetApp& app) {
         explorerpanemenus::Install(*pane);
         return static_cast<iWyvNetCaptionPane*>(pane);
     });
-    // The versions dialog's Open: a protocol's version in a window of its own; a component goes
-    // into the active protocol as the explorer adds it, which is its latest version.
+    // The versions dialog's Open: a protocol's version in a window of its own; a component's goes
+    // into the active protocol as the explorer adds it (the latest through the explorer, an older
+    // one read from the database).
     CExplorerVersionCommands::SetVersionOpener([&app](const ComponentDefStruct& item, int version) {
         if (item.isProtocol && !item.isSubprotocol) {
             CMainFrame* frame = app.GetMainFrame();
@@ -340,6 +372,8 @@ void installExplorerPanes(CWyvNetApp& app) {
             }
         } else if (version == item.lockLimit) {
             openExplorerItem(app, item, 0);
+        } else {
+            addComponentVersion(app, item, version);
         }
     });
 }

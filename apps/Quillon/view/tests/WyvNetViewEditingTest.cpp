@@ -780,6 +780,21 @@ TEST_F(DroppedItems, AnAddedComponentGoesFirstToTheCornerThenAfterTheLastNode) {
     EXPECT_EQ(topStep(doc), u"Auto Connect");
 }
 
+// A stored version read already (the versions dialog's Open of an older component version) is the
+// node added, not the item's latest definition, placed and stepped as the latest would be.
+TEST_F(DroppedItems, AStoredVersionGivenIsAddedInPlaceOfTheLatest) {
+    CWyvNetDoc* doc = newDocument();
+    doc->GetRootNode()->SetAutoLayout(false);
+    CWyvNetView* view = doc->GetView();
+    const kestrel::Ptr<kestrel::iComponentInfo> older = newComponent(u"Reader v1");
+    ASSERT_EQ(CWyvNetView::AddComponent(area, protocols(), nullptr, reader(), true, older.get()), view);
+    CLinkNode* added = node(doc, u"Reader v1");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(node(doc, u"Reader"), nullptr) << "the latest was not read";
+    EXPECT_EQ(added->GetSpotLocation(GoSpotTopLeft), view->FindNearestGridPoint(QPoint(50, -50)));
+    EXPECT_EQ(topStep(doc), u"Reader");
+}
+
 TEST_F(DroppedItems, AComponentWithoutInputGoesBelowTheLowestNode) {
     services.byName[u"Components\\Writer"] = [] {
         auto component = newComponent(u"Writer");

@@ -583,9 +583,11 @@ public:
     using ReplaceAsker = std::function<bool(CLinkNode* oldNode, CLinkNode* newNode, bool& keepValues)>;
     // Adds the explorer's item to the active protocol window of the area (a new protocol when
     // there is none), under the undo step of its display text: after the last node and connected
-    // to it, else below the diagram. The view that took it, or null.
+    // to it, else below the diagram. The view that took it, or null. A definition given (a stored
+    // version of the item, read already) is added in place of the item's latest one.
     static CWyvNetView* AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
-                                     CQNServerConnection* connection, const ComponentDefStruct& item, bool select);
+                                     CQNServerConnection* connection, const ComponentDefStruct& item, bool select,
+                                     kestrel::iComponentInfo* definition = nullptr);
     static ReplaceAsker SetReplaceAsker(ReplaceAsker asker);
     // A database subprotocol added or dropped (not the generic subprotocol) becomes a copy when it
     // copies by default, else a shortcut; false when that shortcut cannot be found again on its

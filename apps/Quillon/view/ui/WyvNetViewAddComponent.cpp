@@ -66,7 +66,8 @@ bool CWyvNetView::ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruc
 }
 
 CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::DocumentTemplate& protocols,
-                                       CQNServerConnection* connection, const ComponentDefStruct& item, bool select) {
+                                       CQNServerConnection* connection, const ComponentDefStruct& item, bool select,
+                                       kestrel::iComponentInfo* definition) {
     return kestrel::guarded(kAddClass, u"AddComponent", [&]() -> CWyvNetView* {
         CWyvNetView* view = addTargetView(area, protocols);
         CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
@@ -81,11 +82,14 @@ CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::Docume
         view->GetSelection()->ClearSelection();
         const bool empty = doc->IsEmptyDocument();
         const kestrel::WideString path = !item.path.isEmpty() ? item.path : item.guid;
-        if (path.isEmpty()) {
+        if (path.isEmpty() && definition == nullptr) {
             return view;
         }
-        CLinkNode* node = doc->NewItem(connection != nullptr ? connection : doc->GetServerConnection(), path.c_str(),
-                                       item.isProtocol || item.isSubprotocol, item.isProtocol ? 1 : 0, QPoint(0, 0), 0);
+        CLinkNode* node =
+            definition != nullptr
+                ? doc->NewItem(definition, QPoint(0, 0), true)
+                : doc->NewItem(connection != nullptr ? connection : doc->GetServerConnection(), path.c_str(),
+                               item.isProtocol || item.isSubprotocol, item.isProtocol ? 1 : 0, QPoint(0, 0), 0);
         if (node == nullptr) {
             return view;
         }
