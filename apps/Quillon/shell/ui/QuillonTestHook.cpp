@@ -984,6 +984,10 @@ void CQuillonTestHook::WriteReport(const QDir& folder) {
             }
         }
         writeFile(folder, QStringLiteral("favorites.txt"), favorites);
+        // A folder's list dropped down from the bar is a window of its own.
+        if (CFavToolB* bar = frame()->GetFavToolBar(); bar != nullptr && bar->GetFolderList().isVisible()) {
+            bar->GetFolderList().grab().save(folder.filePath("favorites-list.png"), "PNG");
+        }
     }
     // The titles of the open documents, one a line; for each protocol, its nodes by name, a
     // highlighted one marked "*".
