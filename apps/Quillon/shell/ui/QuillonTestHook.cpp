@@ -1769,6 +1769,11 @@ QString CQuillonTestHook::TreeMenu(const QString& argument) {
         if (node == nullptr) {
             return QStringLiteral("no such item");
         }
+        // The right button's press selects an item that is not selected yet, as it does in the tree.
+        const std::vector<ExplorerTreeNode*>& selected = tree.GetSelection();
+        if (std::find(selected.begin(), selected.end(), node) == selected.end()) {
+            pane->GetTreeCtrl().SelectAndReveal(node);
+        }
     }
     return explorerpanemenus::Choose(*pane, node, parts[2]);
 }
