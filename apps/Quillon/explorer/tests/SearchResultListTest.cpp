@@ -1,6 +1,8 @@
 // The flat result list on a real widget: heading rows, stepping past them, clicks on headings, the
 // one-item drag, the Location column, column sorting and a fill stopped by a key.
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QBrush>
+#include <QtGui/QColor>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 
+#include "connection/model/ServerList.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/tests/ExplorerConnections.h"
 #include "explorer/tests/SearchPaneDouble.h"
@@ -118,6 +121,35 @@ TEST_F(ResultList, TwoServersShowTheirLocationUntilOneGoes) {
     list.ResetResultList(-1, false);
     EXPECT_EQ(list.GetColumnTitles(), (QStringList{"Name", "Author", "Date"}));
     EXPECT_EQ(list.headerItem()->text(1), "Author");
+}
+
+// Beside the primary server's items another server's are grey; no row takes the read-only
+// background off a load balancer.
+TEST_F(ResultList, AnotherServersRowsAreGrey) {
+    const kestrel::Ptr<CQNServerConnection> primary = explorertest::Connection(u"ann");
+    const kestrel::Ptr<CQNServerConnection> other = explorertest::Connection(u"ann", u"http://other.test:8080/veltrane/locator");
+    CQNServerList::GetInstance().Append(primary.get());
+    CQNServerList::GetInstance().Append(other.get());
+    add(u"Exporter Here", u"", u"ann").connection = primary;
+    add(u"Exporter There", u"", u"ann").connection = other;
+    add(u"Exporter Anywhere", u"", u"ann");
+    pane.singleServer = false;
+    pane.tree.connectedServers = 2;
+    search(u"exporter");
+    CQNServerList::GetInstance().Clear();
+    ASSERT_EQ(rowTexts(list), (QStringList{"Exporter Anywhere", "Exporter Here", "Exporter There"}));
+    const QColor grey = list.palette().color(QPalette::Disabled, QPalette::Text);
+    const struct {
+        int row;
+        bool grey;
+    } rows[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto& r : rows) {
+        for (int column = 0; column < list.columnCount(); ++column) {
+            const QVariant foreground = list.topLevelItem(r.row)->data(column, Qt::ForegroundRole);
+            EXPECT_EQ(foreground.isValid() && foreground.value<QBrush>().color() == grey, r.grey) << r.row << " " << column;
+            EXPECT_FALSE(list.topLevelItem(r.row)->data(column, Qt::BackgroundRole).isValid());
+        }
+    }
 }
 
 TEST_F(ResultList, AuthorSortsAscendingThenDescendingWithoutHeadings) {

@@ -1,6 +1,8 @@
 // CSearchResultList: filling, columns and column sorting of the flat result list.
 #include "explorer/ui/SearchResultList.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QPalette>
 #include <QtWidgets/QHeaderView>
 
 #include "appframe/Text.h"
@@ -8,6 +10,8 @@
 #include "zqcore/Registry.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
+#include "core/model/QNVisualStyle.h"
 #include "explorer/model/ExplorerTree.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/model/SearchPane.h"
@@ -21,6 +25,13 @@ QStringList columnsFor(bool multiServer) {
     return multiServer ? QStringList{QStringLiteral("Name"), QStringLiteral("Location"), QStringLiteral("Author"),
                                      QStringLiteral("Date")}
                        : QStringList{QStringLiteral("Name"), QStringLiteral("Author"), QStringLiteral("Date")};
+}
+
+// The background of the rows of a load-balanced server, whose items the list cannot change: the
+// button face lightened by 40 towards white.
+QColor readOnlyRowBackground() {
+    static const QNColor colour = QNVisualStyle::Blend(QNVisualStyle::Get().buttonFaceColor, QNRgb(255, 255, 255), 40);
+    return QColor(QNRed(colour), QNGreen(colour), QNBlue(colour));
 }
 
 }  // namespace
@@ -116,6 +127,15 @@ bool CSearchResultList::RepopulateList(bool redraw) {
         }
         const bool wantHeadings = !m_sortedByColumn && !m_hits.GetSearchText().isEmpty();
         const int location = GetColumnIndex(QStringLiteral("Location"));
+        // Another server's items are grey beside the primary server's; all rows of a load-balanced
+        // server take the read-only background.
+        CQNServerList& servers = CQNServerList::GetInstance();
+        const kestrel::Ptr<CQNServerConnection> primary =
+            servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+        const iExplorerTree* tree = m_pane.GetSearchTree();
+        const CQNServerConnection* tabServer = tree != nullptr ? tree->GetTabServer() : nullptr;
+        const bool readOnly = tabServer != nullptr && tabServer->IsInLoadBalancer();
+        const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
         for (HitListStruct* hit = m_hits.GetFirstHit(); hit != nullptr; hit = m_hits.GetNextHit()) {
             ComponentDefStruct* item = hit->item;
             QTreeWidgetItem* row = AddHitRow(hit->info.kind, item->HasHits(false), wantHeadings, item);
@@ -125,6 +145,16 @@ bool CSearchResultList::RepopulateList(bool redraw) {
                 kestrel::WideString host;
                 item->connection->GetServerHostAndPort(host);
                 row->setText(location, appframe::toQString(host));
+            }
+            const bool otherServer = primary.get() != nullptr && item->connection.get() != nullptr &&
+                                     item->connection.get() != primary.get();
+            for (int column = 0; (otherServer || readOnly) && column < m_columns.size(); ++column) {
+                if (otherServer) {
+                    row->setForeground(column, grey);
+                }
+                if (readOnly) {
+                    row->setBackground(column, readOnlyRowBackground());
+                }
             }
             if (m_pane.IsUpdateInterrupted()) {
                 RemoveAllItems();
