@@ -3,6 +3,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -241,6 +242,41 @@ TEST_F(ResultList, AHitsSummaryIsItsTip) {
     QHelpEvent none(QEvent::ToolTip, heading.center(), list.viewport()->mapToGlobal(heading.center()));
     QApplication::sendEvent(list.viewport(), &none);
     EXPECT_FALSE(QToolTip::isVisible()) << "a heading has no tip";
+}
+
+// Shown for the first time, the columns share the list's width in the proportions they had, none
+// narrower than its title; later sizes and the user's own widths are left alone.
+TEST_F(ResultListWidths, TheColumnsShareTheWidthOnceUnlessTheUsersWidthsCameBack) {
+    TestSearchPane pane;
+    CSearchHitList hits(pane);
+    CSearchResultList list(pane, hits);
+    list.Create("Protocols", 400);
+    const QList<int> before = {list.columnWidth(0), list.columnWidth(1), list.columnWidth(2)};
+    list.resize(800, 300);
+    list.show();
+    QApplication::processEvents();
+    const int width = list.viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        sum += list.columnWidth(c);
+        EXPECT_GE(list.columnWidth(c), QFontMetrics(list.header()->font()).horizontalAdvance(list.headerItem()->text(c)));
+    }
+    EXPECT_EQ(sum, width) << "the width is shared out to the pixel";
+    EXPECT_NEAR(list.columnWidth(0) * 1.0 / list.columnWidth(1), before[0] * 1.0 / before[1], 0.05);
+    const int name = list.columnWidth(0);
+    list.resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(0), name) << "once";
+    list.setColumnWidth(0, 77);
+    list.hide();
+    list.SaveColumnWidths();
+
+    CSearchResultList again(pane, hits);
+    again.Create("Protocols", 400);
+    again.resize(800, 300);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.columnWidth(0), 77) << "the user's own widths stay";
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // CSearchResultList: filling, columns and column sorting of the flat result list.
 #include "explorer/ui/SearchResultList.h"
 
+#include <algorithm>
+
 #include <QtGui/QColor>
 #include <QtGui/QPalette>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QResizeEvent>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include "appframe/Text.h"
 #include "core/model/RegistryKeys.h"
@@ -90,10 +97,66 @@ void CSearchResultList::Create(const QString& paneTitle, int width) {
                 }
             }
         }
+        // The user's own widths stay as they are.
+        if (!widths.isEmpty() && widths[0] != DefaultColumnWidths(width)[0]) {
+            m_autoFitColumns = false;
+        }
         for (int c = 0; c < widths.size(); ++c) {
             setColumnWidth(c, widths[c]);
         }
     });
+}
+
+void CSearchResultList::AdjustColumnWidth(int width) {
+    kestrel::guarded(kResultClass, u"AdjustColumnWidth", [&] {
+        if (!m_autoFitColumns) {
+            return;
+        }
+        if (width < 0) {
+            width = viewport()->width();
+        } else if (verticalScrollBar()->isVisible()) {
+            width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        }
+        int sum = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            sum += columnWidth(c);
+        }
+        if (sum == 0) {
+            return;
+        }
+        const QFontMetrics metrics(header()->font());
+        int remainder = width;
+        for (int c = 0; c < columnCount(); ++c) {
+            const int share = static_cast<int>(static_cast<long long>(width) * columnWidth(c) / sum);
+            const bool arrow = m_relevanceOrder ? c == 0 : (c < m_columns.size() && m_columns[c] == appframe::toQString(m_sortField));
+            const int minimum = (c < m_columns.size() ? metrics.horizontalAdvance(m_columns[c]) : share) + (arrow ? 4 : 0);
+            int columnWidthNow = std::max(share, minimum);
+            remainder -= columnWidthNow;
+            // The pixel that integer shares leave over goes to the column that leaves it, and a
+            // column that overruns the width gives the overrun back, down to its title.
+            if (remainder == 1 || remainder < 0) {
+                const int adjusted = std::max(minimum, columnWidthNow + remainder);
+                remainder -= adjusted - columnWidthNow;
+                columnWidthNow = adjusted;
+            }
+            setColumnWidth(c, columnWidthNow);
+        }
+        m_autoFitColumns = false;
+    });
+}
+
+void CSearchResultList::resizeEvent(QResizeEvent* event) {
+    CSearchListBase::resizeEvent(event);
+    if (isVisible() && viewport()->width() > 0) {
+        kestrel::guardedCatch(kResultClass, u"OnSize", [&] { AdjustColumnWidth(-1); });
+    }
+}
+
+void CSearchResultList::showEvent(QShowEvent* event) {
+    CSearchListBase::showEvent(event);
+    if (viewport()->width() > 0) {
+        kestrel::guardedCatch(kResultClass, u"OnSize", [&] { AdjustColumnWidth(-1); });
+    }
 }
 
 void CSearchResultList::SaveColumnWidths() const {
