@@ -67,6 +67,8 @@
 #include "browser/ui/QNCefClient.h"
 #include "webview/BrowserView.h"
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -961,7 +963,20 @@ void CQuillonTestHook::ReportReady() {
 
 void CQuillonTestHook::WriteReport(const QDir& folder) {
     if (frame() != nullptr) {
-        frame()->grab().save(folder.filePath("mainwindow.png"), "PNG");
+        // The main window as the user sees it: the floating windows it owns that show over it (the
+        // search box's drop-down list, a folder's list of the favourites bar) painted where they lie.
+        QPixmap picture = frame()->grab();
+        {
+            QPainter painter(&picture);
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                const bool owned = window != frame() && window->isVisible() && window->parentWidget() != nullptr &&
+                                   window->parentWidget()->window() == frame() && (window->windowFlags() & Qt::Tool) == Qt::Tool;
+                if (owned) {
+                    painter.drawPixmap(frame()->mapFromGlobal(window->mapToGlobal(QPoint(0, 0))), window->grab());
+                }
+            }
+        }
+        picture.save(folder.filePath("mainwindow.png"), "PNG");
         // The window tab bar's tabs, one a line.
         QByteArray tabs;
         for (const CWndTabs::Tab& tab : frame()->GetWndTabs().GetTabs()) {
