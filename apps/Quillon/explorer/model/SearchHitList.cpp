@@ -187,7 +187,7 @@ void CSearchHitList::ClearHitList() {
     m_hits.clear();
     m_cursor = -1;
     m_needsRegenerate = true;
-    m_namesRanked = false;
+    m_hitsRanked = false;
 }
 
 void CSearchHitList::GenerateHitList(const kestrel::WideString& text, bool force, const HitListSortInfo* sort) {
@@ -290,8 +290,8 @@ void CSearchHitList::InternalSortHitList(const HitListSortInfo* sort) {
 }
 
 // The orders a keystroke asks for (relevance, and the names with an empty text) over tens of
-// thousands of hits: each hit's kind, score and name rank are read once into a compact key, the keys
-// are sorted, and the hits follow them. The order is the sorter's; hits that compare equal keep the
+// thousands of hits: each hit's kind, score and name rank go into a compact key, the keys are
+// sorted, and the hits follow them. The order is the sorter's; hits that compare equal keep the
 // order they had. A score that is not a number ranks below every number (the sorter's own answer
 // for it orders nothing).
 void CSearchHitList::sortByRankKeys() {
@@ -302,22 +302,15 @@ void CSearchHitList::sortByRankKeys() {
         std::uint32_t nameRank;
         std::uint32_t position;
     };
-    rankNames();
+    rankHits();
     const bool byRelevance = m_sort.byRelevance;
     const bool ascending = m_sort.ascending;
     std::vector<RankKey> keys;
     keys.reserve(m_hits.size());
     for (std::size_t i = 0; i < m_hits.size(); ++i) {
-        HitListStruct& hit = *m_hits[i];
-        double score = 0.0;
-        if (byRelevance) {
-            // A score that cannot be had is logged and counts as unused.
-            kestrel::guardedCatch(kSorterClass, u"DefaultCompare", [&] { score = hit.item->GetHitScore(false); });
-            if (std::isnan(score)) {
-                score = -std::numeric_limits<double>::infinity();
-            }
-        }
-        keys.push_back({hit.info.kind, score, hit.info.firstAtStart, hit.nameRank, static_cast<std::uint32_t>(i)});
+        const HitListStruct& hit = *m_hits[i];
+        keys.push_back({hit.info.kind, byRelevance ? hit.rankScore : 0.0, hit.info.firstAtStart, hit.nameRank,
+                        static_cast<std::uint32_t>(i)});
     }
     const auto before = [byRelevance, ascending](const RankKey& a, const RankKey& b) {
         if (byRelevance) {
@@ -350,10 +343,16 @@ void CSearchHitList::sortByRankKeys() {
 }
 
 // The names are sorted once, as keys in one buffer; a refinement only drops hits, so the ranks
-// stay in order.
-void CSearchHitList::rankNames() {
-    if (m_namesRanked) {
+// stay in order. A score that cannot be had is logged and counts as unused; one that is not a
+// number ranks below every number.
+void CSearchHitList::rankHits() {
+    if (m_hitsRanked) {
         return;
+    }
+    for (const std::unique_ptr<HitListStruct>& hit : m_hits) {
+        double score = 0.0;
+        kestrel::guardedCatch(kSorterClass, u"DefaultCompare", [&] { score = hit->item->GetHitScore(false); });
+        hit->rankScore = std::isnan(score) ? -std::numeric_limits<double>::infinity() : score;
     }
     struct NameKey {
         std::size_t offset;
@@ -377,7 +376,7 @@ void CSearchHitList::rankNames() {
         }
         names[i].hit->nameRank = rank;
     }
-    m_namesRanked = true;
+    m_hitsRanked = true;
 }
 
 void CSearchHitList::SortHitListByField(const kestrel::WideString& fieldName, bool ascending) {
@@ -419,6 +418,7 @@ int CSearchHitList::ReorderHitList(ComponentDefStruct* item) {
         HitListStruct* moving = m_hits[static_cast<std::size_t>(at)].get();
         // The hit's own copy takes the new score.
         moving->item->hitScore = item->hitScore;
+        moving->rankScore = std::isnan(item->hitScore) ? -std::numeric_limits<double>::infinity() : item->hitScore;
         int target = at;
         while (target > 0 && CSearchListSorter::DefaultCompare(moving, m_hits[static_cast<std::size_t>(target - 1)].get()) < 0) {
             --target;

@@ -23,6 +23,9 @@ struct HitListStruct {
     // The place of the item's name among the names of the walk's hits in the natural order (equal
     // names share it), given when the hits are first sorted; refinements keep it.
     std::uint32_t nameRank = 0;
+    // The item's usage score as relevance ranks it, read with the name's rank and kept up to date
+    // by ReorderHitList.
+    double rankScore = 0.0;
 };
 
 struct HitListSortInfo {
@@ -95,13 +98,13 @@ private:
     CSearchHelper makeHelper(const kestrel::WideString& text) const;
     // Sorts by relevance, or by name, through keys read once per hit.
     void sortByRankKeys();
-    // Gives each hit its name's rank, once per walk.
-    void rankNames();
+    // Gives each hit its name's rank and its score, once per walk.
+    void rankHits();
 
     iSearchPane& m_pane;
     std::vector<std::unique_ptr<HitListStruct>> m_hits;
     bool m_needsRegenerate = true;
-    bool m_namesRanked = false;
+    bool m_hitsRanked = false;
     int m_cursor = -1;
     kestrel::WideString m_text;
     HitListSortInfo m_sort;
