@@ -202,6 +202,8 @@ TEST_F(HitList, AUsedItemMovesUpAndAnotherServersItemIsNotFound) {
     used.hitScore = 2.0;
     EXPECT_EQ(list.ReorderHitList(&used), 0);
     EXPECT_EQ(namesOf(list).front(), std::u16string(used.name.c_str()));
+    list.GenerateHitList(WideString(u"expor"), false, nullptr);
+    EXPECT_EQ(namesOf(list).front(), std::u16string(used.name.c_str())) << "a refinement keeps the new score's rank";
     ComponentDefStruct elsewhere = used;
     elsewhere.connection = other;
     EXPECT_EQ(list.ReorderHitList(&elsewhere), -1);
