@@ -156,3 +156,34 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenusHelpIsCarriedOutForAProtocol) {
               "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Help: chosen\n");
     stop();
 }
+
+// "New Folder..." on the "Protocols" tab's own folder makes "New Folder1" on the server; a protocol
+// deleted from that pane leaves the Network pane too, once that pane's worker has heard of it.
+TEST_F(QuillonProgram, TheProtocolsPaneMenuMakesAFolderAndADeleteReachesTheNetworkPane) {
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols|New Folder..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols|New Folder...: chosen\n")
+        << messages();
+    ASSERT_TRUE(waitUntilServerSaw("CreateFolder")) << operations();
+    bool named = false;
+    for (const standin::HttpRequest& request : server->requests()) {
+        named = named || (request.operation == "CreateFolder" && request.body.find("New Folder1") != std::string::npos);
+    }
+    EXPECT_TRUE(named) << operations();
+
+    EXPECT_EQ(act({"run 35503", "raise 35503"}), "run 35503: ran\nraise 35503: raised\n");
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) != "pane 35503: shown: \n"; }));
+    const std::string network = act({"expand 35503|Protocols", "pane 35503"});
+    EXPECT_NE(network.find("/   Protocols /     Demo /"), std::string::npos) << network;
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Delete"}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Delete: chosen\n")
+        << messages();
+    EXPECT_TRUE(waitUntilServerSaw("UnRegisterComponent")) << operations();
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}).find("Demo") == std::string::npos; })) << act({"pane 35503"});
+    stop();
+}
+

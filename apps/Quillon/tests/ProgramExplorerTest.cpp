@@ -71,6 +71,47 @@ TEST_F(QuillonProgram, TheProtocolsPaneSearchListsTheHitAndEnterOpensIt) {
     stop();
 }
 
+// The "Protocols" pane's flat list: the toggle shows every protocol, typing narrows it, its menu
+// opens one row and deletes another after the question, and the pane is flat again at the next
+// start.
+TEST_F(QuillonProgram, TheProtocolsPaneFlatListOpensAndDeletesItsRowsAndStaysFlatAtTheNextStart) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        server->scenario().database.components["Protocols/Samples/Report"].protocol = true;
+    }
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "flatview 35492", "pane 35492"}),
+              "raise 35492: raised\nflatview 35492: flat view\npane 35492: shown: Demo / Report\n");
+    EXPECT_EQ(act({"search 35492|dem", "pane 35492", "listmenu 35492|Report|Open", "listmenu 35492|Demo|Open"}),
+              "search 35492|dem: typed\npane 35492: shown: Demo\nlistmenu 35492|Report|Open: no row\n"
+              "listmenu 35492|Demo|Open: chosen\n")
+        << messages();
+    EXPECT_TRUE(waitUntil([&] { return hookFile("documents.txt").find("Demo") != std::string::npos; }))
+        << hookFile("documents.txt") << messages();
+    keepPicture("mainwindow-explorer-flat-list.png");
+
+    // The box emptied: every protocol again.
+    EXPECT_EQ(act({"search 35492|", "key Ctrl+A", "key Backspace", "pane 35492", "listmenu 35492|Report|Delete"}),
+              "search 35492|: typed\nkey Ctrl+A: pressed\nkey Backspace: pressed\npane 35492: shown: Demo / Report\n"
+              "listmenu 35492|Report|Delete: chosen\n")
+        << messages();
+    EXPECT_NE(messages().find("Are you sure you want to delete protocol Report?"), std::string::npos) << messages();
+    EXPECT_TRUE(waitUntilServerSaw("UnRegisterComponent")) << operations();
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35492"}) == "pane 35492: shown: Demo\n"; })) << act({"pane 35492"});
+    stop();
+
+    std::filesystem::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "pane 35492", "flatview 35492", "pane 35492"}),
+              "raise 35492: raised\npane 35492: shown: Demo\nflatview 35492: tree view\npane 35492: shown: Demo\n");
+    stop();
+}
+
 TEST_F(QuillonProgram, TheMainWindowsNewFolderCommandReachesTheFocusedProtocolsPane) {
     saveLogOn();
     hideStartUpPage();

@@ -1,6 +1,7 @@
 // The running designer counts the uses of database items and keeps their scores in the settings
 // store when it ends.
 #include <ctime>
+#include <filesystem>
 
 #include "tests/ProgramFixture.h"
 
@@ -84,6 +85,12 @@ TEST_F(QuillonProgram, TheScoredItemsStandInMostUsedAtTheNextStart) {
     ASSERT_EQ(favourites.rfind("Most Used\n", 0), 0u) << favourites;
     EXPECT_NE(favourites.find("\n  Demo\n"), std::string::npos) << favourites;
     EXPECT_NE(favourites.find("\n  Sorter\n"), std::string::npos) << favourites;
+    // The dropped-down list as the user sees it, kept for a person to look at.
+    const std::filesystem::path list = folder / "hook" / "favorites-list.png";
+    EXPECT_TRUE(std::filesystem::exists(list));
+    if (std::filesystem::exists(list)) {
+        std::filesystem::copy_file(list, "favorites-most-used.png", std::filesystem::copy_options::overwrite_existing);
+    }
     stop();
 }
 

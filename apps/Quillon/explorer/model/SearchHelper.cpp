@@ -109,16 +109,33 @@ bool CSearchHelper::IsSearchHit(const ComponentDefStruct* item, SearchHitInfo& i
         if (m_tokens.empty()) {
             return true;
         }
-        if (!PrepareSearchTargets(item, m_name, m_other) || m_name.empty()) {
+        // The targets of PrepareSearchTargets, the other texts put together only once a token is not
+        // in the name: most hits are found in their names.
+        if (item == nullptr || item->isFolder || item->name.isEmpty() || IsHiddenItem(*item)) {
             return false;
         }
-        if (!MatchAKey(m_name, m_other, m_tokens.front(), info.allInName, info.firstAtStart)) {
+        const std::u16string_view name = viewOf(item->name);
+        bool otherReady = false;
+        const auto matches = [&](const SearchToken& token, bool& inName, bool& atStart) {
+            if (FindMatch(name, token, atStart)) {
+                inName = true;
+                return true;
+            }
+            inName = false;
+            if (!otherReady) {
+                prepareOtherTexts(*item, m_other);
+                otherReady = true;
+            }
+            bool ignored = false;
+            return FindMatch(m_other, token, ignored);
+        };
+        if (!matches(m_tokens.front(), info.allInName, info.firstAtStart)) {
             return false;
         }
         for (std::size_t i = 1; i < m_tokens.size(); ++i) {
             bool inName = false;
             bool atStart = false;
-            if (!MatchAKey(m_name, m_other, m_tokens[i], inName, atStart)) {
+            if (!matches(m_tokens[i], inName, atStart)) {
                 return false;
             }
             info.allInName = info.allInName && inName;
@@ -128,6 +145,42 @@ bool CSearchHelper::IsSearchHit(const ComponentDefStruct* item, SearchHitInfo& i
     });
 }
 
+bool CSearchHelper::IsHiddenItem(const ComponentDefStruct& item) const {
+    if (m_includeHidden) {
+        return false;
+    }
+    // "\Internals" or "\Deprecated" anywhere in the path, A-Z folded: looked for at each backslash.
+    const std::u16string_view path = viewOf(item.path);
+    for (std::size_t at = path.find(u'\\'); at != std::u16string_view::npos; at = path.find(u'\\', at + 1)) {
+        const std::u16string_view rest = path.substr(at);
+        if (findFolded(rest.substr(0, 10), u"\\Internals", 0) == 0 || findFolded(rest.substr(0, 11), u"\\Deprecated", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSearchHelper::prepareOtherTexts(const ComponentDefStruct& item, std::u16string& other) {
+    // Assigned in place: the text keeps its room from item to item.
+    other.assign(viewOf(item.comment));
+    if (m_searchAllTexts) {
+        other += u' ';
+        other.append(viewOf(item.owner));
+        other += u' ';
+        other.append(viewOf(item.registrationDate));
+    }
+    if (m_includeServer && item.connection.get() != nullptr) {
+        if (item.connection.get() != m_hostServer) {
+            kestrel::WideString host;
+            item.connection->GetServerHostAndPort(host);
+            m_host = TextOf(host);
+            m_hostServer = item.connection.get();
+        }
+        other += u' ';
+        other += m_host;
+    }
+}
+
 bool CSearchHelper::PrepareSearchTargets(const ComponentDefStruct* item, std::u16string& name, std::u16string& other) {
     return kestrel::guarded(kHelperClass, u"PrepareSearchTargets", [&] {
         name.clear();
@@ -135,32 +188,11 @@ bool CSearchHelper::PrepareSearchTargets(const ComponentDefStruct* item, std::u1
         if (item == nullptr || item->isFolder) {
             return false;
         }
-        if (!m_includeHidden) {
-            const std::u16string_view path = viewOf(item->path);
-            if (findFolded(path, u"\\Internals", 0) != std::u16string::npos ||
-                findFolded(path, u"\\Deprecated", 0) != std::u16string::npos) {
-                return true;
-            }
+        if (IsHiddenItem(*item)) {
+            return true;
         }
-        // Assigned in place: the targets keep their room from item to item.
         name.assign(viewOf(item->name));
-        other.assign(viewOf(item->comment));
-        if (m_searchAllTexts) {
-            other += u' ';
-            other.append(viewOf(item->owner));
-            other += u' ';
-            other.append(viewOf(item->registrationDate));
-        }
-        if (m_includeServer && item->connection.get() != nullptr) {
-            if (item->connection.get() != m_hostServer) {
-                kestrel::WideString host;
-                item->connection->GetServerHostAndPort(host);
-                m_host = TextOf(host);
-                m_hostServer = item->connection.get();
-            }
-            other += u' ';
-            other += m_host;
-        }
+        prepareOtherTexts(*item, other);
         return true;
     });
 }
@@ -176,7 +208,7 @@ bool CSearchHelper::MatchAKey(const std::u16string& name, const std::u16string& 
     return FindMatch(other, token, ignored);
 }
 
-bool CSearchHelper::FindMatch(const std::u16string& target, const SearchToken& token, bool& atStart) {
+bool CSearchHelper::FindMatch(std::u16string_view target, const SearchToken& token, bool& atStart) {
     atStart = false;
     std::size_t position = 0;
     const std::size_t length = token.text.size();
@@ -198,7 +230,7 @@ bool CSearchHelper::FindMatch(const std::u16string& target, const SearchToken& t
             return false;
         }
         const std::size_t blank = target.find(u' ', end);
-        if (blank == std::u16string::npos || target.size() - blank < length) {
+        if (blank == std::u16string_view::npos || target.size() - blank < length) {
             return false;
         }
         position = blank;

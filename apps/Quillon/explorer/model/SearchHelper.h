@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrel/BaseString.h"
@@ -44,7 +45,7 @@ public:
                           bool& inName, bool& atStart);
     // One token against one text: at its start or after a character that is no ASCII letter or
     // digit (anywhere for "*" tokens, after a blank for a phrase that begins with one); A-Z folded.
-    static bool FindMatch(const std::u16string& target, const SearchToken& token, bool& atStart);
+    static bool FindMatch(std::u16string_view target, const SearchToken& token, bool& atStart);
     // Every character but the ASCII letters and digits.
     static bool IsSearchWhitespace(char16_t c);
     // The new text only extends the previous one (case counts); an empty previous text counts.
@@ -53,6 +54,10 @@ public:
 private:
     // Trims a token unless it was written as a quoted phrase of the search text.
     static void CleanToken(const kestrel::WideString& text, kestrel::WideString& token);
+    // An item under "\Internals" or "\Deprecated" while those take no part.
+    bool IsHiddenItem(const ComponentDefStruct& item) const;
+    // The item's other texts, as PrepareSearchTargets gives them.
+    void prepareOtherTexts(const ComponentDefStruct& item, std::u16string& other);
 
     std::vector<SearchToken> m_tokens;
     bool m_includeHidden;
@@ -61,6 +66,5 @@ private:
     // The host and port of the last server asked.
     CQNServerConnection* m_hostServer = nullptr;
     std::u16string m_host;
-    std::u16string m_name;
     std::u16string m_other;
 };

@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include "connection/model/ServerConnection.h"
 #include "explorer/model/SearchPane.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrel/CText.h"
 #include "kestrelCore/TextLists.h"
 
 namespace {
@@ -107,6 +112,37 @@ int CSearchListSorter::DefaultCompare(const HitListStruct* a, const HitListStruc
     return result;
 }
 
+std::u16string CSearchListSorter::NaturalKey(const kestrel::WideString& name) {
+    std::u16string key;
+    AppendNaturalKey(name, key);
+    return key;
+}
+
+void CSearchListSorter::AppendNaturalKey(const kestrel::WideString& name, std::u16string& key) {
+    if (name.isEmpty()) {
+        return;
+    }
+    const char16_t* at = name.c_str();
+    const char16_t* const end = at + name.getLength();
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    while (at < end) {
+        if (!isDigit(*at)) {
+            key += kestrel::foldAscii(*at++);
+            continue;
+        }
+        while (at < end && *at == u'0') {
+            ++at;
+        }
+        const char16_t* const run = at;
+        while (at < end && isDigit(*at)) {
+            ++at;
+        }
+        key += u'0';
+        key += static_cast<char16_t>(std::min<std::ptrdiff_t>(at - run, 0xFFFF));
+        key.append(run, at);
+    }
+}
+
 CSearchHitList::CSearchHitList(iSearchPane& pane) : m_pane(pane) {}
 
 CSearchHitList::~CSearchHitList() { ClearHitList(); }
@@ -151,6 +187,7 @@ void CSearchHitList::ClearHitList() {
     m_hits.clear();
     m_cursor = -1;
     m_needsRegenerate = true;
+    m_hitsRanked = false;
 }
 
 void CSearchHitList::GenerateHitList(const kestrel::WideString& text, bool force, const HitListSortInfo* sort) {
@@ -235,17 +272,111 @@ void CSearchHitList::InternalSortHitList(const HitListSortInfo* sort) {
             m_sort = HitListSortInfo{false, kestrel::WideString(u"Name"), true};
         }
         if (m_hits.size() > 1) {
-            const CSearchListSorter sorter(m_text, m_sort);
-            const auto before = [&](const std::unique_ptr<HitListStruct>& a, const std::unique_ptr<HitListStruct>& b) {
-                return a != b && sorter.Compare(a.get(), b.get()) < 0;
-            };
-            // A refinement mostly leaves the order as it was: one pass tells.
-            if (!std::is_sorted(m_hits.begin(), m_hits.end(), before)) {
-                std::stable_sort(m_hits.begin(), m_hits.end(), before);
+            if (m_sort.byRelevance || m_sort.fieldName.equalsNoCase(u"Name")) {
+                sortByRankKeys();
+            } else {
+                const CSearchListSorter sorter(m_text, m_sort);
+                const auto before = [&](const std::unique_ptr<HitListStruct>& a, const std::unique_ptr<HitListStruct>& b) {
+                    return a != b && sorter.Compare(a.get(), b.get()) < 0;
+                };
+                // A refinement mostly leaves the order as it was: one pass tells.
+                if (!std::is_sorted(m_hits.begin(), m_hits.end(), before)) {
+                    std::stable_sort(m_hits.begin(), m_hits.end(), before);
+                }
             }
         }
         m_cursor = -1;
     });
+}
+
+// The orders a keystroke asks for (relevance, and the names with an empty text) over tens of
+// thousands of hits: each hit's kind, score and name rank go into a compact key, the keys are
+// sorted, and the hits follow them. The order is the sorter's; hits that compare equal keep the
+// order they had. A score that is not a number ranks below every number (the sorter's own answer
+// for it orders nothing).
+void CSearchHitList::sortByRankKeys() {
+    struct RankKey {
+        int kind;
+        double score;
+        bool firstAtStart;
+        std::uint32_t nameRank;
+        std::uint32_t position;
+    };
+    rankHits();
+    const bool byRelevance = m_sort.byRelevance;
+    const bool ascending = m_sort.ascending;
+    std::vector<RankKey> keys;
+    keys.reserve(m_hits.size());
+    for (std::size_t i = 0; i < m_hits.size(); ++i) {
+        const HitListStruct& hit = *m_hits[i];
+        keys.push_back({hit.info.kind, byRelevance ? hit.rankScore : 0.0, hit.info.firstAtStart, hit.nameRank,
+                        static_cast<std::uint32_t>(i)});
+    }
+    const auto before = [byRelevance, ascending](const RankKey& a, const RankKey& b) {
+        if (byRelevance) {
+            if (a.kind != b.kind) {
+                return a.kind > b.kind;
+            }
+            if (a.score != b.score) {
+                return a.score > b.score;
+            }
+            if (a.score <= 0.0 && a.kind == 2 && a.firstAtStart != b.firstAtStart) {
+                return a.firstAtStart;
+            }
+        }
+        if (a.nameRank != b.nameRank) {
+            return (a.nameRank < b.nameRank) == (byRelevance || ascending);
+        }
+        return a.position < b.position;
+    };
+    // A refinement mostly leaves the order as it was: one pass tells.
+    if (std::is_sorted(keys.begin(), keys.end(), before)) {
+        return;
+    }
+    std::sort(keys.begin(), keys.end(), before);
+    std::vector<std::unique_ptr<HitListStruct>> sorted;
+    sorted.reserve(m_hits.size());
+    for (const RankKey& key : keys) {
+        sorted.push_back(std::move(m_hits[key.position]));
+    }
+    m_hits = std::move(sorted);
+}
+
+// The names are sorted once, as keys in one buffer; a refinement only drops hits, so the ranks
+// stay in order. A score that cannot be had is logged and counts as unused; one that is not a
+// number ranks below every number.
+void CSearchHitList::rankHits() {
+    if (m_hitsRanked) {
+        return;
+    }
+    for (const std::unique_ptr<HitListStruct>& hit : m_hits) {
+        double score = 0.0;
+        kestrel::guardedCatch(kSorterClass, u"DefaultCompare", [&] { score = hit->item->GetHitScore(false); });
+        hit->rankScore = std::isnan(score) ? -std::numeric_limits<double>::infinity() : score;
+    }
+    struct NameKey {
+        std::size_t offset;
+        std::size_t length;
+        HitListStruct* hit;
+    };
+    std::u16string buffer;
+    std::vector<NameKey> names;
+    names.reserve(m_hits.size());
+    for (const std::unique_ptr<HitListStruct>& hit : m_hits) {
+        const std::size_t offset = buffer.size();
+        CSearchListSorter::AppendNaturalKey(hit->item->name, buffer);
+        names.push_back({offset, buffer.size() - offset, hit.get()});
+    }
+    const auto viewOf = [&buffer](const NameKey& name) { return std::u16string_view(buffer).substr(name.offset, name.length); };
+    std::sort(names.begin(), names.end(), [&](const NameKey& a, const NameKey& b) { return viewOf(a) < viewOf(b); });
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0 && viewOf(names[i]) != viewOf(names[i - 1])) {
+            ++rank;
+        }
+        names[i].hit->nameRank = rank;
+    }
+    m_hitsRanked = true;
 }
 
 void CSearchHitList::SortHitListByField(const kestrel::WideString& fieldName, bool ascending) {
@@ -287,6 +418,7 @@ int CSearchHitList::ReorderHitList(ComponentDefStruct* item) {
         HitListStruct* moving = m_hits[static_cast<std::size_t>(at)].get();
         // The hit's own copy takes the new score.
         moving->item->hitScore = item->hitScore;
+        moving->rankScore = std::isnan(item->hitScore) ? -std::numeric_limits<double>::infinity() : item->hitScore;
         int target = at;
         while (target > 0 && CSearchListSorter::DefaultCompare(moving, m_hits[static_cast<std::size_t>(target - 1)].get()) < 0) {
             --target;

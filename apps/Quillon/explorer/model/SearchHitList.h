@@ -3,7 +3,9 @@
 // item's usage score rises. CSearchListSorter decides the order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "connection/model/ComponentDefStruct.h"
@@ -18,6 +20,12 @@ struct HitListStruct {
     ComponentDefStruct* item = nullptr;
     ExplorerTreeItem treeItem = nullptr;
     SearchHitInfo info;
+    // The place of the item's name among the names of the walk's hits in the natural order (equal
+    // names share it), given when the hits are first sorted; refinements keep it.
+    std::uint32_t nameRank = 0;
+    // The item's usage score as relevance ranks it, read with the name's rank and kept up to date
+    // by ReorderHitList.
+    double rankScore = 0.0;
 };
 
 struct HitListSortInfo {
@@ -35,6 +43,13 @@ public:
     // Relevance: kind, then usage score, then (both unused, all in name) the first token at the
     // start, then the names in natural order.
     static int DefaultCompare(const HitListStruct* a, const HitListStruct* b);
+    // The name written so that two such keys compare as plain texts in the order the names compare
+    // in (A-Z folded, runs of digits by value, leading zeros skipped): letters folded, and each run
+    // of digits as "0", its length without the leading zeros as one unit, then those digits. Every
+    // digit orders against every other character alike, so the marker "0" stands for the run's first
+    // digit there.
+    static std::u16string NaturalKey(const kestrel::WideString& name);
+    static void AppendNaturalKey(const kestrel::WideString& name, std::u16string& key);
 
 private:
     kestrel::WideString m_text;
@@ -81,10 +96,15 @@ private:
     void giveBack(ComponentDefStruct* record);
     void ClearItem(HitListStruct& hit);
     CSearchHelper makeHelper(const kestrel::WideString& text) const;
+    // Sorts by relevance, or by name, through keys read once per hit.
+    void sortByRankKeys();
+    // Gives each hit its name's rank and its score, once per walk.
+    void rankHits();
 
     iSearchPane& m_pane;
     std::vector<std::unique_ptr<HitListStruct>> m_hits;
     bool m_needsRegenerate = true;
+    bool m_hitsRanked = false;
     int m_cursor = -1;
     kestrel::WideString m_text;
     HitListSortInfo m_sort;

@@ -902,6 +902,25 @@ TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) 
     EXPECT_EQ(logOns, QStringList{QStringLiteral(" 3")});
 }
 
+// Notes each time the loading pictures show (with whether the folder was still unread then) and
+// hide.
+class LoadingPicturesWatch : public QObject {
+public:
+    explicit LoadingPicturesWatch(std::function<bool()> unread) : m_unread(std::move(unread)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            seen << (m_unread() ? QStringLiteral("shown, unread") : QStringLiteral("shown, read"));
+        } else if (event->type() == QEvent::Hide) {
+            seen << QStringLiteral("hidden");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    QStringList seen;
+
+private:
+    std::function<bool()> m_unread;
+};
+
 // The Network pane over two logged-on servers: a search asks first, and the second server's folders
 // are fetched behind the progress dialog.
 class ExplorerSearchData : public ExplorerPaneSearch {
@@ -975,6 +994,44 @@ TEST_F(ExplorerSearchData, CancelKeepsWhatCameAndLeavesTheTreeToLoadTheRestLater
     network().StartFind();
     appframe::MessageBox::setAnswerer(before);
     EXPECT_EQ(tree.IsSearchable(), 0);
+}
+
+// The second server's folder is read when the user first opens it: the loading pictures show over
+// the tree before the reading starts and go once it is done; opening it again reads nothing.
+TEST_F(ExplorerSearchData, AFolderOpenedForTheFirstTimeIsReadBehindTheLoadingPictures) {
+    frame.ShowPane(35503, true);
+    CExplorerPane& p = network();
+    ASSERT_TRUE(settleUntil([&] { return p.isVisible(); }));
+    CExplorerTreeModel& tree = p.GetTree();
+    ExplorerTreeNode* folder = tree.GetServerRows()[1].protocolsItem;
+    ASSERT_TRUE(CExplorerTreeModel::IsVirtualFolder(folder));
+    CExplorerTreeCtrl& ctrl = p.GetTreeCtrl();
+    // The rows are made anew after each change of the tree: each click finds its row again.
+    const auto click = [&](ExplorerTreeNode* (*of)(CExplorerTreeModel&), bool open) {
+        ctrl.setExpanded(static_cast<CExplorerTreeItemModel*>(ctrl.model())->indexOf(of(tree)), open);
+        QApplication::processEvents();
+    };
+    const auto serverRow = [](CExplorerTreeModel& t) { return t.GetServerRows()[1].serverItem; };
+    const auto protocolsRow = [](CExplorerTreeModel& t) { return t.GetServerRows()[1].protocolsItem; };
+    click(serverRow, true);
+    ASSERT_TRUE(CExplorerTreeModel::IsVirtualFolder(protocolsRow(tree)));
+
+    // Each showing of the pictures, with whether the folder was still unread then, and each hiding.
+    LoadingPicturesWatch watch([&] { return CExplorerTreeModel::IsVirtualFolder(protocolsRow(tree)); });
+    p.GetLoadingPictures().installEventFilter(&watch);
+    const std::size_t requestsBefore = secondServer.requests().size();
+    click(protocolsRow, true);
+    ASSERT_TRUE(settleUntil([&] { return !CExplorerTreeModel::IsVirtualFolder(protocolsRow(tree)); }));
+    QApplication::processEvents();
+    EXPECT_EQ(watch.seen, (QStringList{QStringLiteral("shown, unread"), QStringLiteral("hidden")}));
+    EXPECT_FALSE(p.IsShowingLoadingImage());
+    EXPECT_NE(tree.findItemPath(kestrel::WideString(u"Protocols\\Demo"), second.get(), CExplorerTreeModel::ItemsOnly), nullptr);
+    EXPECT_GT(secondServer.requests().size(), requestsBefore);
+
+    // Closed and opened again: it is read already, and nothing shows.
+    click(protocolsRow, false);
+    click(protocolsRow, true);
+    EXPECT_EQ(watch.seen.size(), 2) << watch.seen.join(" / ").toStdString();
 }
 
 }  // namespace

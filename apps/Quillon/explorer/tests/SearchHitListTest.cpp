@@ -5,6 +5,7 @@
 #include "explorer/model/SearchHitList.h"
 #include "explorer/tests/ExplorerConnections.h"
 #include "explorer/tests/SearchPaneDouble.h"
+#include "kestrelCore/TextLists.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ std::vector<std::u16string> namesOf(CSearchHitList& list) {
         names.emplace_back(hit->item->name.c_str());
     }
     return names;
+}
+
+// The text's units as bytes, for a message.
+std::string shown(const char16_t* text) {
+    const std::u16string units(text);
+    return std::string(units.begin(), units.end());
 }
 
 class HitList : public testing::Test {
@@ -87,6 +94,58 @@ TEST_F(HitList, RelevanceOrder) {
                                                           u"Item2 exp", u"item10 exp", u"Rarely exp", u"Zexp"}));
 }
 
+// The name keys order as the sorter's natural comparison does, pair by pair.
+TEST(HitListNameKey, KeysCompareAsTheNamesDo) {
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+    } pairs[] = {
+        {u"Item2", u"item10"}, {u"a0", u"a"},     {u"a00", u"a0"},   {u"a007", u"a7"},      {u"a7b", u"a07"},
+        {u"x1y", u"x1"},       {u"A-1", u"A 1"},  {u"a9", u"a:"},    {u"a1", u"a/"},        {u"ab", u"abc"},
+        {u"Z", u"a"},          {u"\u00e9", u"e"}, {u"10", u"9a"},    {u"", u"0"},           {u"abc123def", u"abc0123de"},
+        {u"v1.10", u"v1.9"},   {u"a 1 2", u"a 12"}, {u"0", u"00"},    {u"Export 2", u"export 2"}, {u"a1", u"ab"},
+    };
+    const auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (const auto& pair : pairs) {
+        const WideString a(pair.a);
+        const WideString b(pair.b);
+        const int names = kestrel::util::strcmpAdvanced(pair.a, pair.b, 3);
+        const int keys = CSearchListSorter::NaturalKey(a).compare(CSearchListSorter::NaturalKey(b));
+        EXPECT_EQ(sign(keys), sign(names)) << shown(pair.a) << " / " << shown(pair.b);
+        EXPECT_EQ(sign(CSearchListSorter::NaturalKey(b).compare(CSearchListSorter::NaturalKey(a))), -sign(names));
+    }
+}
+
+// Over many hits of the same kind and score the list stands in the sorter's own order, by relevance
+// and by name either way.
+TEST_F(HitList, ManyHitsStandInTheSortersOrder) {
+    const ExplorerTreeItem folder = pane.tree.Add(nullptr, u"Many", true);
+    const char16_t* words[] = {u"exp", u"Exp", u"item", u"Item0", u"a-", u"x9", u"x10"};
+    for (int i = 0; i < 300; ++i) {
+        WideString name;
+        name.format(u"%ls%d %ls exp%d", words[i % 7], (i * 37) % 101, words[(i / 7) % 7], i % 3);
+        add(folder, name.c_str()).hitScore = (i % 11 == 0) ? 1.0 : 0.0;
+    }
+    const struct {
+        const char16_t* text;
+        bool byRelevance;
+        bool ascending;
+    } orders[] = {{u"exp", true, false}, {u"", false, true}, {u"", false, false}};
+    for (const auto& order : orders) {
+        list.GenerateHitList(WideString(order.text), true, nullptr);
+        if (!order.byRelevance) {
+            list.SortHitListByField(WideString(u"Name"), order.ascending);
+        }
+        ASSERT_GT(list.GetCount(), 100);
+        const CSearchListSorter sorter(WideString(order.text), HitListSortInfo{order.byRelevance, WideString(order.byRelevance ? u"" : u"Name"), order.ascending});
+        for (int i = 1; i < list.GetCount(); ++i) {
+            EXPECT_LE(sorter.Compare(list.GetHitListStructAt(i - 1), list.GetHitListStructAt(i)), 0)
+                << i << " " << shown(list.GetHitListStructAt(i - 1)->item->name.c_str()) << " / "
+                << shown(list.GetHitListStructAt(i)->item->name.c_str());
+        }
+    }
+}
+
 TEST_F(HitList, ColumnOrders) {
     const char16_t* names[] = {u"Export Table", u"Data Export", u"Exponent"};
     const std::int64_t times[] = {200, 300, 100};
@@ -143,6 +202,8 @@ TEST_F(HitList, AUsedItemMovesUpAndAnotherServersItemIsNotFound) {
     used.hitScore = 2.0;
     EXPECT_EQ(list.ReorderHitList(&used), 0);
     EXPECT_EQ(namesOf(list).front(), std::u16string(used.name.c_str()));
+    list.GenerateHitList(WideString(u"expor"), false, nullptr);
+    EXPECT_EQ(namesOf(list).front(), std::u16string(used.name.c_str())) << "a refinement keeps the new score's rank";
     ComponentDefStruct elsewhere = used;
     elsewhere.connection = other;
     EXPECT_EQ(list.ReorderHitList(&elsewhere), -1);

@@ -1,6 +1,9 @@
 // The flat result list on a real widget: heading rows, stepping past them, clicks on headings, the
 // one-item drag, the Location column, column sorting and a fill stopped by a key.
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QBrush>
+#include <QtGui/QColor>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -10,6 +13,7 @@
 
 #include <filesystem>
 
+#include "connection/model/ServerList.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/tests/ExplorerConnections.h"
 #include "explorer/tests/SearchPaneDouble.h"
@@ -120,6 +124,35 @@ TEST_F(ResultList, TwoServersShowTheirLocationUntilOneGoes) {
     EXPECT_EQ(list.headerItem()->text(1), "Author");
 }
 
+// Beside the primary server's items another server's are grey; no row takes the read-only
+// background off a load balancer.
+TEST_F(ResultList, AnotherServersRowsAreGrey) {
+    const kestrel::Ptr<CQNServerConnection> primary = explorertest::Connection(u"ann");
+    const kestrel::Ptr<CQNServerConnection> other = explorertest::Connection(u"ann", u"http://other.test:8080/veltrane/locator");
+    CQNServerList::GetInstance().Append(primary.get());
+    CQNServerList::GetInstance().Append(other.get());
+    add(u"Exporter Here", u"", u"ann").connection = primary;
+    add(u"Exporter There", u"", u"ann").connection = other;
+    add(u"Exporter Anywhere", u"", u"ann");
+    pane.singleServer = false;
+    pane.tree.connectedServers = 2;
+    search(u"exporter");
+    CQNServerList::GetInstance().Clear();
+    ASSERT_EQ(rowTexts(list), (QStringList{"Exporter Anywhere", "Exporter Here", "Exporter There"}));
+    const QColor grey = list.palette().color(QPalette::Disabled, QPalette::Text);
+    const struct {
+        int row;
+        bool grey;
+    } rows[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto& r : rows) {
+        for (int column = 0; column < list.columnCount(); ++column) {
+            const QVariant foreground = list.topLevelItem(r.row)->data(column, Qt::ForegroundRole);
+            EXPECT_EQ(foreground.isValid() && foreground.value<QBrush>().color() == grey, r.grey) << r.row << " " << column;
+            EXPECT_FALSE(list.topLevelItem(r.row)->data(column, Qt::BackgroundRole).isValid());
+        }
+    }
+}
+
 TEST_F(ResultList, AuthorSortsAscendingThenDescendingWithoutHeadings) {
     search(u"exp");
     const int author = list.GetColumnIndex("Author");
@@ -209,6 +242,41 @@ TEST_F(ResultList, AHitsSummaryIsItsTip) {
     QHelpEvent none(QEvent::ToolTip, heading.center(), list.viewport()->mapToGlobal(heading.center()));
     QApplication::sendEvent(list.viewport(), &none);
     EXPECT_FALSE(QToolTip::isVisible()) << "a heading has no tip";
+}
+
+// Shown for the first time, the columns share the list's width in the proportions they had, none
+// narrower than its title; later sizes and the user's own widths are left alone.
+TEST_F(ResultListWidths, TheColumnsShareTheWidthOnceUnlessTheUsersWidthsCameBack) {
+    TestSearchPane pane;
+    CSearchHitList hits(pane);
+    CSearchResultList list(pane, hits);
+    list.Create("Protocols", 400);
+    const QList<int> before = {list.columnWidth(0), list.columnWidth(1), list.columnWidth(2)};
+    list.resize(800, 300);
+    list.show();
+    QApplication::processEvents();
+    const int width = list.viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        sum += list.columnWidth(c);
+        EXPECT_GE(list.columnWidth(c), QFontMetrics(list.header()->font()).horizontalAdvance(list.headerItem()->text(c)));
+    }
+    EXPECT_EQ(sum, width) << "the width is shared out to the pixel";
+    EXPECT_NEAR(list.columnWidth(0) * 1.0 / list.columnWidth(1), before[0] * 1.0 / before[1], 0.05);
+    const int name = list.columnWidth(0);
+    list.resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(0), name) << "once";
+    list.setColumnWidth(0, 77);
+    list.hide();
+    list.SaveColumnWidths();
+
+    CSearchResultList again(pane, hits);
+    again.Create("Protocols", 400);
+    again.resize(800, 300);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.columnWidth(0), 77) << "the user's own widths stay";
 }
 
 }  // namespace

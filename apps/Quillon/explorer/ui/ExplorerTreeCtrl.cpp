@@ -212,11 +212,27 @@ void CExplorerTreeCtrl::onExpanded(const QModelIndex& index, bool expanded) {
         return;
     }
     kestrel::guardedCatch(kCtrlClass, u"OnItemExpanded", [&] {
-        m_tree.SetExpanded(node, expanded);
+        setNodeExpanded(node, expanded);
         if (m_hooks.expandedByUser) {
             m_hooks.expandedByUser();
         }
     });
+}
+
+void CExplorerTreeCtrl::setNodeExpanded(ExplorerTreeNode* node, bool expanded) {
+    const bool reads = expanded && !node->expanded && CExplorerTreeModel::IsVirtualFolder(node) && m_hooks.readingFolder;
+    if (!reads) {
+        m_tree.SetExpanded(node, expanded);
+        return;
+    }
+    // The reading keeps this thread busy: the pane shows its loading pictures first, and takes
+    // them away also when the reading fails.
+    m_hooks.readingFolder(true);
+    struct Done {
+        const std::function<void(bool)>& told;
+        ~Done() { told(false); }
+    } done{m_hooks.readingFolder};
+    m_tree.SetExpanded(node, expanded);
 }
 
 void CExplorerTreeCtrl::onSelectionChanged() {
@@ -295,7 +311,7 @@ bool CExplorerTreeCtrl::ExpandPath(const kestrel::WideString& path) {
         chain.insert(chain.begin(), at);
     }
     for (ExplorerTreeNode* at : chain) {
-        kestrel::guardedCatch(kCtrlClass, u"ExpandPath", [&] { m_tree.SetExpanded(at, true); });
+        kestrel::guardedCatch(kCtrlClass, u"ExpandPath", [&] { setNodeExpanded(at, true); });
         setExpanded(m_model->indexOf(at), true);
     }
     return true;

@@ -85,6 +85,7 @@ public:
         std::function<void()> expandedByUser;
         std::function<void()> selected;  // the user changed the selection
         std::function<void(ExplorerTreeNode*, const QString&)> renamed;  // the label's edit ended
+        std::function<void(bool)> readingFolder;  // a folder opened for the first time is read (true) and done (false)
     };
 
     CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSource images, QWidget* parent);
@@ -132,6 +133,8 @@ protected:
 private:
     void applyTreeState();
     void onExpanded(const QModelIndex& index, bool expanded);
+    // The item opened or closed in the tree; a folder not read yet is read, its pane told.
+    void setNodeExpanded(ExplorerTreeNode* node, bool expanded);
     void onSelectionChanged();
     void onTopChanged();
     void onDoubleClicked(const QModelIndex& index);

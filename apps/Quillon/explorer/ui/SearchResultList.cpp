@@ -1,13 +1,24 @@
 // CSearchResultList: filling, columns and column sorting of the flat result list.
 #include "explorer/ui/SearchResultList.h"
 
+#include <algorithm>
+
+#include <QtGui/QColor>
+#include <QtGui/QPalette>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QResizeEvent>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include "appframe/Text.h"
 #include "core/model/RegistryKeys.h"
 #include "zqcore/Registry.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "connection/model/ServerList.h"
+#include "core/model/QNVisualStyle.h"
 #include "explorer/model/ExplorerTree.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/model/SearchPane.h"
@@ -21,6 +32,13 @@ QStringList columnsFor(bool multiServer) {
     return multiServer ? QStringList{QStringLiteral("Name"), QStringLiteral("Location"), QStringLiteral("Author"),
                                      QStringLiteral("Date")}
                        : QStringList{QStringLiteral("Name"), QStringLiteral("Author"), QStringLiteral("Date")};
+}
+
+// The background of the rows of a load-balanced server, whose items the list cannot change: the
+// button face lightened by 40 towards white.
+QColor readOnlyRowBackground() {
+    static const QNColor colour = QNVisualStyle::Blend(QNVisualStyle::Get().buttonFaceColor, QNRgb(255, 255, 255), 40);
+    return QColor(QNRed(colour), QNGreen(colour), QNBlue(colour));
 }
 
 }  // namespace
@@ -79,10 +97,66 @@ void CSearchResultList::Create(const QString& paneTitle, int width) {
                 }
             }
         }
+        // The user's own widths stay as they are.
+        if (!widths.isEmpty() && widths[0] != DefaultColumnWidths(width)[0]) {
+            m_autoFitColumns = false;
+        }
         for (int c = 0; c < widths.size(); ++c) {
             setColumnWidth(c, widths[c]);
         }
     });
+}
+
+void CSearchResultList::AdjustColumnWidth(int width) {
+    kestrel::guarded(kResultClass, u"AdjustColumnWidth", [&] {
+        if (!m_autoFitColumns) {
+            return;
+        }
+        if (width < 0) {
+            width = viewport()->width();
+        } else if (verticalScrollBar()->isVisible()) {
+            width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        }
+        int sum = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            sum += columnWidth(c);
+        }
+        if (sum == 0) {
+            return;
+        }
+        const QFontMetrics metrics(header()->font());
+        int remainder = width;
+        for (int c = 0; c < columnCount(); ++c) {
+            const int share = static_cast<int>(static_cast<long long>(width) * columnWidth(c) / sum);
+            const bool arrow = m_relevanceOrder ? c == 0 : (c < m_columns.size() && m_columns[c] == appframe::toQString(m_sortField));
+            const int minimum = (c < m_columns.size() ? metrics.horizontalAdvance(m_columns[c]) : share) + (arrow ? 4 : 0);
+            int columnWidthNow = std::max(share, minimum);
+            remainder -= columnWidthNow;
+            // The pixel that integer shares leave over goes to the column that leaves it, and a
+            // column that overruns the width gives the overrun back, down to its title.
+            if (remainder == 1 || remainder < 0) {
+                const int adjusted = std::max(minimum, columnWidthNow + remainder);
+                remainder -= adjusted - columnWidthNow;
+                columnWidthNow = adjusted;
+            }
+            setColumnWidth(c, columnWidthNow);
+        }
+        m_autoFitColumns = false;
+    });
+}
+
+void CSearchResultList::resizeEvent(QResizeEvent* event) {
+    CSearchListBase::resizeEvent(event);
+    if (isVisible() && viewport()->width() > 0) {
+        kestrel::guardedCatch(kResultClass, u"OnSize", [&] { AdjustColumnWidth(-1); });
+    }
+}
+
+void CSearchResultList::showEvent(QShowEvent* event) {
+    CSearchListBase::showEvent(event);
+    if (viewport()->width() > 0) {
+        kestrel::guardedCatch(kResultClass, u"OnSize", [&] { AdjustColumnWidth(-1); });
+    }
 }
 
 void CSearchResultList::SaveColumnWidths() const {
@@ -116,6 +190,15 @@ bool CSearchResultList::RepopulateList(bool redraw) {
         }
         const bool wantHeadings = !m_sortedByColumn && !m_hits.GetSearchText().isEmpty();
         const int location = GetColumnIndex(QStringLiteral("Location"));
+        // Another server's items are grey beside the primary server's; all rows of a load-balanced
+        // server take the read-only background.
+        CQNServerList& servers = CQNServerList::GetInstance();
+        const kestrel::Ptr<CQNServerConnection> primary =
+            servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+        const iExplorerTree* tree = m_pane.GetSearchTree();
+        const CQNServerConnection* tabServer = tree != nullptr ? tree->GetTabServer() : nullptr;
+        const bool readOnly = tabServer != nullptr && tabServer->IsInLoadBalancer();
+        const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
         for (HitListStruct* hit = m_hits.GetFirstHit(); hit != nullptr; hit = m_hits.GetNextHit()) {
             ComponentDefStruct* item = hit->item;
             QTreeWidgetItem* row = AddHitRow(hit->info.kind, item->HasHits(false), wantHeadings, item);
@@ -125,6 +208,16 @@ bool CSearchResultList::RepopulateList(bool redraw) {
                 kestrel::WideString host;
                 item->connection->GetServerHostAndPort(host);
                 row->setText(location, appframe::toQString(host));
+            }
+            const bool otherServer = primary.get() != nullptr && item->connection.get() != nullptr &&
+                                     item->connection.get() != primary.get();
+            for (int column = 0; (otherServer || readOnly) && column < m_columns.size(); ++column) {
+                if (otherServer) {
+                    row->setForeground(column, grey);
+                }
+                if (readOnly) {
+                    row->setBackground(column, readOnlyRowBackground());
+                }
             }
             if (m_pane.IsUpdateInterrupted()) {
                 RemoveAllItems();

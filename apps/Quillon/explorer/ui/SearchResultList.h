@@ -23,6 +23,9 @@ public:
     void SaveColumnWidths() const;
     // The widths as the list computes them for a width.
     QList<int> DefaultColumnWidths(int width) const;
+    // Once, unless the user's own widths came back: the columns share the width (-1: the list's
+    // own) in the proportions they have, none narrower than its title (and the sort arrow).
+    void AdjustColumnWidth(int width);
 
     bool RepopulateList(bool redraw) override;
     // Refills, shows the hit list's sort and highlights the hit (none for -1).
@@ -55,6 +58,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void commitData(QWidget* editor) override;
+    // A shown list fits its columns to its width the first time it has one.
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool multiServer() const;
@@ -66,5 +72,6 @@ private:
     bool m_relevanceOrder = true;
     kestrel::WideString m_sortField;
     bool m_sortAscending = false;
+    bool m_autoFitColumns = true;
     Hooks m_hooks;
 };

@@ -80,7 +80,8 @@ constexpr std::array<int, 5> kExplorerIds = {User, Protocols, Components, All, N
 constexpr std::array<int, 7> kHidden = {All, Network, DebugMessages, Validation, ProtocolComparison, Information,
                                         DebugParameters};
 
-constexpr std::array<int, 4> kWatched = {35511, 35512, 35513, AutoWatch};
+// The watch panes, and the Network pane, which reads its servers when it is first shown.
+constexpr std::array<int, 5> kWatched = {35511, 35512, 35513, AutoWatch, Network};
 
 }  // namespace
 

@@ -47,6 +47,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
 #include "serverfiles/ui/SFDDialog.h"
@@ -59,12 +60,15 @@
 #include "jobs/ui/JobPane.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
+#include "explorer/ui/SearchResultList.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "browser/ui/HtmlPane.h"
 #include "browser/ui/QNCefClient.h"
 #include "webview/BrowserView.h"
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
@@ -1010,7 +1014,20 @@ void CQuillonTestHook::ReportReady() {
 
 void CQuillonTestHook::WriteReport(const QDir& folder) {
     if (frame() != nullptr) {
-        frame()->grab().save(folder.filePath("mainwindow.png"), "PNG");
+        // The main window as the user sees it: the floating windows it owns that show over it (the
+        // search box's drop-down list, a folder's list of the favourites bar) painted where they lie.
+        QPixmap picture = frame()->grab();
+        {
+            QPainter painter(&picture);
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                const bool owned = window != frame() && window->isVisible() && window->parentWidget() != nullptr &&
+                                   window->parentWidget()->window() == frame() && (window->windowFlags() & Qt::Tool) == Qt::Tool;
+                if (owned) {
+                    painter.drawPixmap(frame()->mapFromGlobal(window->mapToGlobal(QPoint(0, 0))), window->grab());
+                }
+            }
+        }
+        picture.save(folder.filePath("mainwindow.png"), "PNG");
         // The window tab bar's tabs, one a line.
         QByteArray tabs;
         for (const CWndTabs::Tab& tab : frame()->GetWndTabs().GetTabs()) {
@@ -1033,6 +1050,10 @@ void CQuillonTestHook::WriteReport(const QDir& folder) {
             }
         }
         writeFile(folder, QStringLiteral("favorites.txt"), favorites);
+        // A folder's list dropped down from the bar is a window of its own.
+        if (CFavToolB* bar = frame()->GetFavToolBar(); bar != nullptr && bar->GetFolderList().isVisible()) {
+            bar->GetFolderList().grab().save(folder.filePath("favorites-list.png"), "PNG");
+        }
     }
     // The titles of the open documents, one a line; for each protocol, its nodes by name, a
     // highlighted one marked "*".
@@ -1814,6 +1835,11 @@ QString CQuillonTestHook::TreeMenu(const QString& argument) {
         if (node == nullptr) {
             return QStringLiteral("no such item");
         }
+        // The right button's press selects an item that is not selected yet, as it does in the tree.
+        const std::vector<ExplorerTreeNode*>& selected = tree.GetSelection();
+        if (std::find(selected.begin(), selected.end(), node) == selected.end()) {
+            pane->GetTreeCtrl().SelectAndReveal(node);
+        }
     }
     return explorerpanemenus::Choose(*pane, node, parts[2]);
 }
@@ -1835,6 +1861,56 @@ QString CQuillonTestHook::Search(const QString& argument) {
     QApplication::processEvents();
     QApplication::processEvents();
     return QStringLiteral("typed");
+}
+
+// A click on the explorer pane's button between its tree and its flat list: the view shown after it.
+QString CQuillonTestHook::FlatView(const QString& id) {
+    CExplorerPane* pane = ExplorerPaneOf(id.toInt());
+    auto* toggle = pane == nullptr ? nullptr
+                                   : pane->findChild<QToolButton*>(QStringLiteral("ToggleFlatView%1").arg(CExplorerPane::ToggleId));
+    if (toggle == nullptr || !toggle->isVisibleTo(pane)) {
+        return QStringLiteral("no pane");
+    }
+    toggle->click();
+    QApplication::processEvents();
+    return pane->IsFlatView() ? QStringLiteral("flat view") : QStringLiteral("tree view");
+}
+
+// A right click on the flat list's row of that name, which selects that row alone, and the item of
+// the list's menu chosen.
+QString CQuillonTestHook::ListMenu(const QString& argument) {
+    const QStringList parts = argument.split(QLatin1Char('|'));
+    CExplorerPane* pane = parts.size() == 3 ? ExplorerPaneOf(parts[0].toInt()) : nullptr;
+    if (pane == nullptr || !pane->IsFlatView()) {
+        return QStringLiteral("no list");
+    }
+    CSearchResultList& list = pane->GetResultList();
+    QTreeWidgetItem* row = nullptr;
+    for (QTreeWidgetItem* named : list.findItems(parts[1], Qt::MatchExactly, 0)) {
+        // Headings may carry any text: only a hit's row is taken.
+        if (row == nullptr && list.ListIndexToHitIndex(list.indexOfTopLevelItem(named)) >= 0) {
+            row = named;
+        }
+    }
+    if (row == nullptr) {
+        return QStringLiteral("no row");
+    }
+    list.scrollToItem(row);
+    QWidget* viewport = list.viewport();
+    // On the row's name, where it shows.
+    const int nameWidth = std::min(list.columnWidth(0), viewport->width() - list.columnViewportPosition(0));
+    const QPoint client(list.columnViewportPosition(0) + nameWidth / 2, list.visualItemRect(row).center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, client, viewport->mapToGlobal(client), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, client, viewport->mapToGlobal(client), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QApplication::processEvents();
+    if (list.selectedItems() != QList<QTreeWidgetItem*>{row}) {
+        return QStringLiteral("not selected");
+    }
+    return explorerpanemenus::ChooseInList(*pane, parts[2]);
 }
 
 QString CQuillonTestHook::Pane(const QString& id) {
@@ -2018,6 +2094,12 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"search", "<pane id>|<text>: the text typed into that explorer pane's search box; \"pane\" then lists the "
                    "drop-down list's hits first (\"hits: a, b\") while it shows",
          &CQuillonTestHook::Search},
+        {"flatview", "<pane id>: a click on that explorer pane's button between its tree and its flat list; the "
+                     "log: the view shown after it (\"flat view\" or \"tree view\")",
+         &CQuillonTestHook::FlatView},
+        {"listmenu", "<pane id>|<row name>|<item>: a right click on that row of the explorer pane's flat list and the "
+                     "item of its menu chosen (\"no row\", or \"no item\" when missing or greyed)",
+         &CQuillonTestHook::ListMenu},
         {"panemenu", "<pane id>|<item>: the context menu of the page in that pane, as a right click in it "
                      "makes it, and the item chosen",
          &CQuillonTestHook::PaneMenu},

@@ -102,6 +102,8 @@ private:
     QString Pane(const QString& id);
     QString Expand(const QString& argument);
     QString Search(const QString& argument);
+    QString FlatView(const QString& id);
+    QString ListMenu(const QString& argument);
     CExplorerPane* ExplorerPaneOf(int id);
     QString PageLink(const QString& spec);
     static QStringList PageLines(CBaseHtmlWnd* window);
