@@ -1,7 +1,8 @@
 // The designer at the size its users keep: protocols of 1,000, 4,000 and 10,000 components (pipelines
 // of ten, each ending on the fail port of the one before the previous), each step timed on its own:
-// the file opened and drawn in a protocol window, the automatic layout of the whole diagram, and a
-// paint of the diagram into an image. Beside them, the reference: the same number of bare graphics
+// the file opened and drawn in a protocol window, the window closed before any paint (printed: the
+// close over the open), the automatic layout of the whole diagram, and a paint of the diagram into
+// an image. Beside them, the reference: the same number of bare graphics
 // items (a rectangle and a text per component, a line per pipe) built and painted. Printed: each
 // step's time, its cost per component, and its growth (the cost per component at 10,000 over that
 // at 1,000; goal: within 1.5), and the three steps together at 10,000 (goal: under 1.5 s).
@@ -114,6 +115,21 @@ void Layout(benchmark::State& state) {
 }
 BENCHMARK(Layout)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Closing the window of a protocol that was never painted: every component and pipe leaves the scene.
+void Close(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto factory = newFactory();
+        if (open(*factory, members) == nullptr) {
+            state.SkipWithError("the protocol did not open");
+        }
+        state.ResumeTiming();
+        factory.reset();
+    }
+}
+BENCHMARK(Close)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The first paint shapes every text and loads every image, as a protocol's first showing does.
 void Paint(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
@@ -168,12 +184,12 @@ std::optional<double> valueOf(const bench::RatioReporter& reporter, const char* 
 void printRatios(const bench::RatioReporter& reporter) {
     std::printf("\nStep      components      time   per component   (growth: cost per component at 10,000 over 1,000)\n");
     double total = 0;
-    for (const char* step : {"Open", "Layout", "Paint", "Bare"}) {
+    for (const char* step : {"Open", "Close", "Layout", "Paint", "Bare"}) {
         for (const int members : kSizes) {
             if (const auto seconds = valueOf(reporter, step, members)) {
                 std::printf("%-8s %11d %9.1f ms %12.2f us\n", step, members, *seconds * 1000,
                             *seconds * 1e6 / members);
-                if (members == kSizes[2] && std::string(step) != "Bare") {
+                if (members == kSizes[2] && std::string(step) != "Bare" && std::string(step) != "Close") {
                     total += *seconds;
                 }
             }
@@ -184,6 +200,11 @@ void printRatios(const bench::RatioReporter& reporter) {
             std::printf("%-8s growth %.2f (goal: within 1.5)\n", step,
                         (*large / kSizes[2]) / (*small / kSizes[0]));
         }
+    }
+    const auto opened = valueOf(reporter, "Open", kSizes[2]);
+    const auto closed = valueOf(reporter, "Close", kSizes[2]);
+    if (opened && closed) {
+        std::printf("Close of 10,000 components over their open: %.2f (goal: well under 1)\n", *closed / *opened);
     }
     const auto bare = valueOf(reporter, "Bare", kSizes[2]);
     if (total > 0 && bare) {

@@ -19,6 +19,8 @@ inline constexpr int kWithTypes = 1;
 inline constexpr int kVisibleFlag = 2;
 // A relative position that the assemblies never gave a component.
 inline constexpr int kUndefinedPosition = 999999;
+// Where an automatic layout last moved a component to.
+inline constexpr const char16_t* kComponentMovedTo = u"VLT_ComponentMovedTo";
 // The first element of the stored notes of a component or protocol: the only form understood.
 inline constexpr const char16_t* kStickyNotesVersion = u"%VERSION 3%";
 

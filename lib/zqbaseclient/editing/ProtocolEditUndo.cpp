@@ -1,5 +1,9 @@
 // ProtocolEditUndo: recording networks and parameters before an edit, and putting them back.
 #include "ProtocolEditUndo.h"
+
+#include <algorithm>
+#include <utility>
+
 #include "EditingCommon.h"
 
 #include "kestrel/ObjPtr.h"
@@ -52,6 +56,51 @@ void ProtocolEditUndo::SaveParameters(iComponentInfo* component) {
     });
 }
 
+void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vector<const char16_t*>& names) {
+    kestrel::guarded(kClass, u"SaveProperties", [&] {
+        if (component == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        if (!m_propertiesRecorded.insert(component).second) {
+            return;
+        }
+        Properties record;
+        record.component = component;
+        const kestrel::iPropertyCollection* values = component->getParameterValues();
+        for (const char16_t* name : names) {
+            Property saved;
+            saved.name = name;
+            saved.index = values->findIndex(name);
+            if (saved.index >= 0) {
+                saved.value = values->get(static_cast<std::uint32_t>(saved.index))->getRawValue().cloneValue();
+            }
+            record.properties.push_back(std::move(saved));
+        }
+        // Those that were not there are taken away first, then the others put back by their places
+        // from the first, so that each goes back where it was.
+        std::stable_sort(record.properties.begin(), record.properties.end(),
+                         [](const Property& a, const Property& b) { return a.index < b.index; });
+        m_properties.push_back(std::move(record));
+    });
+}
+
+void ProtocolEditUndo::restoreProperties(const Properties& saved) {
+    iComponentInfo* component = saved.component.get();
+    kestrel::iPropertyCollection* values = component->getParameterValues();
+    for (const Property& property : saved.properties) {
+        if (property.index < 0) {
+            values->remove(property.name.c_str());
+            continue;
+        }
+        values->define(property.name.c_str(), *property.value, 0);
+        const int now = values->findIndex(property.name.c_str());
+        if (now >= 0 && now != property.index) {
+            values->reorderProperty(static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(property.index));
+        }
+    }
+    component->reCalcLocationMetric();
+}
+
 void ProtocolEditUndo::Restore() {
     kestrel::guarded(kClass, u"Restore", [&] {
         for (const Parameters& saved : m_parameters) {
@@ -62,6 +111,9 @@ void ProtocolEditUndo::Restore() {
             }
             component->setRuntimeID(saved.runtimeID.c_str());
             component->reCalcLocationMetric();
+        }
+        for (const Properties& saved : m_properties) {
+            restoreProperties(saved);
         }
         // A member may have moved from one network to another: every neighbour list is emptied
         // before any network is wired again.

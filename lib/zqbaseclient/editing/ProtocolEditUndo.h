@@ -7,8 +7,10 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iComponentInfo.h"
+#include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 
 // Records whole networks (the members of a protocol and its pipes, in order) and the parameters of
@@ -26,7 +28,12 @@ public:
     void SaveNetwork(kestrel::iProtocolInfo* protocol);
     // A component recorded before is not recorded again: the first record is the state to go back to.
     void SaveParameters(kestrel::iComponentInfo* component);
-    // The parameters first, then the networks: their members, their pipes and the members' neighbour
+    // Only the named properties of the component: their values, their places in the collection,
+    // or that they were not there. For an edit that writes only those, this puts back the same
+    // collection as SaveParameters at a fraction of the cost (a layout records thousands of
+    // components). The first record of a component is the state to go back to.
+    void SaveProperties(kestrel::iComponentInfo* component, const std::vector<const char16_t*>& names);
+    // The parameters first, then the named properties, then the networks: their members, their pipes and the members' neighbour
     // lists, which are made again from the pipes. Throws only when putting back fails too.
     void Restore();
 
@@ -45,8 +52,23 @@ private:
         kestrel::WideString runtimeID;
     };
 
+    struct Property {
+        kestrel::WideString name;
+        // Its place in the collection, or -1 when it was not there.
+        int index = -1;
+        kestrel::ObjPtr<kestrel::Value> value;
+    };
+    struct Properties {
+        kestrel::Ptr<kestrel::iComponentInfo> component;
+        // Those that were not there, then the others by their places.
+        std::vector<Property> properties;
+    };
+    void restoreProperties(const Properties& saved);
+
     std::vector<Network> m_networks;
     std::vector<Parameters> m_parameters;
     // The components in m_parameters: a layout records thousands of them.
     std::unordered_set<const kestrel::iComponentInfo*> m_recorded;
+    std::vector<Properties> m_properties;
+    std::unordered_set<const kestrel::iComponentInfo*> m_propertiesRecorded;
 };

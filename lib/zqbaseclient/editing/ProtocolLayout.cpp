@@ -2,6 +2,8 @@
 // its results.
 #include "zqbaseclient/ProtocolLayoutUtils.h"
 
+#include <vector>
+
 #include "kestrel/Constants.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
@@ -10,6 +12,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrel/OnFailure.h"
+#include "EditingCommon.h"
 #include "LayoutTrace.h"
 #include "ProtocolEditUndo.h"
 #include "ProtocolSets.h"
@@ -193,8 +196,12 @@ void CProtocolLayoutUtils::WriteLayout(BitsetValue& changed) {
 }
 
 void CProtocolLayoutUtils::Remember(iComponentInfo* component) {
+    // Every property the write phase sets or takes away, and no other.
+    static const std::vector<const char16_t*> written = {
+        VLT_ComponentPoint,       VLT_ComponentOffset,      VLT_ComponentMovedFrom, editing_common::kComponentMovedTo,
+        VLT_ComponentStickyNotes, VLT_ProtocolStickyNotes};
     if (m_undo != nullptr) {
-        m_undo->SaveParameters(component);
+        m_undo->SaveProperties(component, written);
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
 // Where a dragged component stood when the next layout began; written by no one else.
-constexpr const char16_t* kMovedTo = u"VLT_ComponentMovedTo";
+constexpr const char16_t* kMovedTo = editing_common::kComponentMovedTo;
 using editing_common::kPass;
 using editing_common::kFail;
 

@@ -92,7 +92,8 @@ void giveNotes(iComponentInfo* owner, const char16_t* name, std::initializer_lis
     owner->getParameterValues()->define(name, StringArrayValue(kestrel::test::wideTexts(elements)), 0);
 }
 
-// Every parameter of the protocol and its components as text, to see that nothing changed.
+// Every parameter of the protocol and its components as text, with their order, to see that nothing
+// changed.
 std::string everything(const Net& net, const std::vector<std::string>& names) {
     std::string text = stored(asComponent(net.protocol()), VLT_ProtocolStickyNotes) + "\n";
     for (const std::string& name : names) {
@@ -100,6 +101,13 @@ std::string everything(const Net& net, const std::vector<std::string>& names) {
                                           u"VLT_ComponentMovedTo", VLT_ComponentStickyNotes}) {
             text += name + " " + kestrel::test::narrow(parameter) + " " + stored(net[name], parameter) + "\n";
         }
+        // Which parameters it has, in their order: one taken away or put back elsewhere shows.
+        const kestrel::iPropertyCollection* values = net[name]->getParameterValues();
+        text += name + ":";
+        for (std::uint32_t i = 0; i < values->getSize(); ++i) {
+            text += " " + kestrel::test::narrow(values->get(i)->getName());
+        }
+        text += "\n";
     }
     return text;
 }

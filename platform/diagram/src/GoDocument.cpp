@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include <QtCore/QMetaObject>
+#include <QtCore/QRectF>
+#include <QtWidgets/QGraphicsScene>
+
 #include "diagram/GoArea.h"
 #include "diagram/GoObject.h"
 #include "diagram/GoView.h"
@@ -103,7 +107,15 @@ void CGoDocument::DeleteObject(CGoObject* object) {
 
 void CGoDocument::DeleteContents() { deleteAll(); }
 
+// Every item leaves the scene one by one, and the scene looks each up in its lists of items not yet
+// polished or not yet indexed: a window closed before the event loop ran (never shown or painted)
+// would pay for each item the length of those lists. Polishing and indexing them first, as the event
+// loop would have done, keeps the close linear.
 void CGoDocument::deleteAll() {
+    if (m_objects.first() != nullptr) {
+        QMetaObject::invokeMethod(&m_scene, "_q_polishItems", Qt::DirectConnection);
+        m_scene.items(QRectF(0, 0, 1, 1));  // builds the index of what is still unindexed
+    }
     while (CGoObject* object = m_objects.first()) {
         DeleteObject(object);
     }

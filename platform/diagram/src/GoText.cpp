@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFocusEvent>
+#include <QtCore/QHashFunctions>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -22,6 +26,50 @@
 #include "diagram/GoDocument.h"
 
 namespace {
+
+// Everything a measure depends on.
+struct GoTextMeasureKey {
+    QString text;
+    QString faceName;
+    int height;
+    int weight;
+    int lineLimit;
+    int lineWidth;
+    int scale;
+    bool italic;
+    bool underline;
+    bool multiLine;
+    bool operator==(const GoTextMeasureKey& other) const {
+        return text == other.text && faceName == other.faceName && height == other.height && weight == other.weight &&
+               lineLimit == other.lineLimit && lineWidth == other.lineWidth && scale == other.scale &&
+               italic == other.italic && underline == other.underline && multiLine == other.multiLine;
+    }
+};
+
+struct GoTextMeasureKeyHash {
+    std::size_t operator()(const GoTextMeasureKey& key) const {
+        std::size_t seed = qHash(key.text);
+        for (const std::size_t part :
+             {static_cast<std::size_t>(qHash(key.faceName)), static_cast<std::size_t>(key.height),
+              static_cast<std::size_t>(key.weight), static_cast<std::size_t>(key.lineLimit),
+              static_cast<std::size_t>(key.lineWidth), static_cast<std::size_t>(key.scale),
+              static_cast<std::size_t>(key.italic) | static_cast<std::size_t>(key.underline) << 1 |
+                  static_cast<std::size_t>(key.multiLine) << 2}) {
+            seed ^= part + 0x9e3779b9u + (seed << 6) + (seed >> 2);
+        }
+        return seed;
+    }
+};
+
+// Sizes measured before. Shaping a text is the dearest part of making a node, and a diagram
+// measures the same texts again and again: every node's empty count labels and its label's first
+// text, and each text again whenever one of its settings is set to what it was. Kept per thread;
+// emptied when full.
+constexpr std::size_t kGoTextSizesKept = 16384;
+std::unordered_map<GoTextMeasureKey, QSize, GoTextMeasureKeyHash>& goTextMeasuredSizes() {
+    thread_local std::unordered_map<GoTextMeasureKey, QSize, GoTextMeasureKeyHash> sizes;
+    return sizes;
+}
 
 QString g_defaultFaceName = QStringLiteral("Sans Serif");
 int g_defaultLineHeight = 40;
@@ -337,9 +385,20 @@ std::unique_ptr<CGoText::Layout> CGoText::layOut(int scale) const {
 
 QSize CGoText::Measure() const {
     const int scale = std::max(1, GetMeasureScale());
+    GoTextMeasureKey key{m_string,    m_faceName,  m_height,   m_weight,    m_lineLimit,
+                         m_lineWidth, scale,       m_italic,   m_underline, m_multiLine};
+    auto& kept = goTextMeasuredSizes();
+    if (const auto at = kept.find(key); at != kept.end()) {
+        return at->second;
+    }
     const std::unique_ptr<Layout> layout = layOut(scale);
-    return QSize(static_cast<int>(std::ceil(layout->width * 100 / scale)),
-                 static_cast<int>(std::ceil(layout->lines * layout->lineHeight * 100.0 / scale)));
+    const QSize size(static_cast<int>(std::ceil(layout->width * 100 / scale)),
+                     static_cast<int>(std::ceil(layout->lines * layout->lineHeight * 100.0 / scale)));
+    if (kept.size() >= kGoTextSizesKept) {
+        kept.clear();
+    }
+    kept.emplace(std::move(key), size);
+    return size;
 }
 
 void CGoText::fitToText() {

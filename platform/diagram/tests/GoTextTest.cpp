@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,47 @@ TEST(GoTextMeasure, SizeFollowsTheLinesTheTextKeeps) {
         EXPECT_NEAR(r.right, 10 + width, 1);
         EXPECT_EQ(r.bottom, 100 - c.lines * lineHeight());
         EXPECT_EQ(text->Measure(), text->GetSize());
+    }
+}
+
+// Sizes once measured are kept: every setting that changes the size must be measured again, and
+// set back it gives the first size again.
+TEST(GoTextMeasure, EachSettingThatChangesTheSizeIsMeasuredAgain) {
+    struct Case {
+        const char* what;
+        QString face;
+        std::function<void(CGoText&, bool)> set;
+    };
+    const int narrow = widthOf("alpha") + 2;
+    const Case cases[] = {
+        {"string", kFace, [](CGoText& t, bool on) { t.SetString(on ? "alpha beta gamma delta" : "alpha beta gamma"); }},
+        {"face", kFace, [](CGoText& t, bool on) { t.SetFaceName(on ? QStringLiteral("DejaVu Sans") : kFace); }},
+        {"line height", kFace, [](CGoText& t, bool on) { t.SetLineHeight(on ? 2 * kHeight : kHeight); }},
+        {"weight", QStringLiteral("DejaVu Sans"), [](CGoText& t, bool on) { t.SetWeight(on ? 900 : 400); }},
+        {"line width", kFace, [narrow](CGoText& t, bool on) { t.SetLineWidth(on ? narrow : -1); }},
+        {"line limit", kFace,
+         [narrow](CGoText& t, bool on) {
+             t.SetLineWidth(narrow);
+             t.SetLineLimit(on ? 1 : -1);
+         }},
+        {"multi-line", kFace,
+         [narrow](CGoText& t, bool on) {
+             t.SetLineWidth(narrow);
+             t.SetMultiLine(on);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = std::make_unique<CGoText>(QPoint(10, 100), QSize(0, 0), QStringLiteral("alpha beta gamma"), c.face,
+                                              kHeight, 400, false, false, GoSpotTopLeft, c.what != std::string("multi-line"),
+                                              false, -1, -1, -1);
+        c.set(*text, false);
+        const QSize first = text->GetSize();
+        c.set(*text, true);
+        EXPECT_NE(text->GetSize(), first);
+        EXPECT_EQ(text->Measure(), text->GetSize());
+        c.set(*text, false);
+        EXPECT_EQ(text->GetSize(), first);
     }
 }
 

@@ -1,6 +1,7 @@
 // CProtocolHistory: undo and redo by whole snapshots of a document's protocol model.
 #include "document/ui/ProtocolHistory.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QtWidgets/QMdiArea>
@@ -55,8 +56,14 @@ HistoryRooms::Room& HistoryRooms::leastRecent(const HistoryForm* keep) {
 kestrel::Array<unsigned char>& HistoryRooms::RoomToWrite(const HistoryForm* keep) {
     Room& room = leastRecent(keep);
     room.form.reset();
-    // Emptied, keeping its room: the stream writing into it appends from its start.
+    // Emptied, keeping its room: the stream writing into it appends from its start. A new form is
+    // about as long as the last one, so a room smaller than that grows once, not by doubling with
+    // a copy each time, and every text is coded straight into it.
+    const std::uint32_t expected = std::max(m_rooms[0].bytes.getSize(), m_rooms[1].bytes.getSize());
     room.bytes.resize(0);
+    if (expected > 0 && room.bytes.getCapacity() < expected) {
+        room.bytes.reserve(expected + expected / 16);
+    }
     touch(room);
     m_writing = &room;
     return room.bytes;

@@ -2,7 +2,9 @@
 #include "view/model/DropDecision.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -24,11 +26,25 @@ void dropRemove(std::vector<int>& list, int index) {
     list.erase(std::remove(list.begin(), list.end(), index), list.end());
 }
 
+// The height the neighbour search gives an icon: its middle, or for a tall one a point below it.
+int dropRowOf(const DropRect& icon) {
+    const int height = std::abs(icon.bottom - icon.top);
+    int ry = (icon.top + icon.bottom) / 2;
+    if (height > kTallIcon) {
+        ry += (height - kTallIcon) / 2;
+    }
+    return ry;
+}
+
+bool dropHasNode(const DropScene& scene, int node) {
+    return node >= 0 && node < static_cast<int>(scene.nodes.size());
+}
+
 std::vector<int> dropSourcesOf(const DropScene& scene, int node) {
     std::vector<int> sources;
-    for (const DropPipe& pipe : scene.pipes) {
-        if (pipe.to == node) {
-            dropAppendOnce(sources, pipe.from);
+    if (dropHasNode(scene, node)) {
+        for (const int pipe : scene.index().pipesIn[static_cast<std::size_t>(node)]) {
+            dropAppendOnce(sources, scene.pipes[static_cast<std::size_t>(pipe)].from);
         }
     }
     return sources;
@@ -36,15 +52,82 @@ std::vector<int> dropSourcesOf(const DropScene& scene, int node) {
 
 std::vector<int> dropTargetsOf(const DropScene& scene, int node) {
     std::vector<int> targets;
-    for (const DropPipe& pipe : scene.pipes) {
-        if (pipe.from == node) {
-            dropAppendOnce(targets, pipe.to);
+    if (dropHasNode(scene, node)) {
+        for (const int pipe : scene.index().pipesOut[static_cast<std::size_t>(node)]) {
+            dropAppendOnce(targets, scene.pipes[static_cast<std::size_t>(pipe)].to);
         }
     }
     return targets;
 }
 
+const std::vector<int> kDropNoPipes;
+
+const std::vector<int>& dropPipesOutOf(const DropScene& scene, int node) {
+    return dropHasNode(scene, node) ? scene.index().pipesOut[static_cast<std::size_t>(node)] : kDropNoPipes;
+}
+
+const std::vector<int>& dropPipesInto(const DropScene& scene, int node) {
+    return dropHasNode(scene, node) ? scene.index().pipesIn[static_cast<std::size_t>(node)] : kDropNoPipes;
+}
+
+// The nodes whose row lies within reach of the height y, in node order.
+std::vector<int> dropNodesOnRow(const DropScene& scene, int y, int reach) {
+    const auto& rows = scene.index().rows;
+    const auto first = std::lower_bound(rows.begin(), rows.end(), std::make_pair(y - reach, INT_MIN));
+    std::vector<int> near;
+    for (auto at = first; at != rows.end() && at->first <= y + reach; ++at) {
+        near.push_back(at->second);
+    }
+    std::sort(near.begin(), near.end());
+    return near;
+}
+
 }  // namespace
+
+const DropSceneIndex& DropScene::index() const {
+    if (m_index.nodeCount == nodes.size() && m_index.pipeCount == pipes.size() && !m_index.pipesIn.empty()) {
+        return m_index;
+    }
+    m_index = DropSceneIndex{};
+    m_index.nodeCount = nodes.size();
+    m_index.pipeCount = pipes.size();
+    m_index.pipesIn.resize(nodes.size());
+    m_index.pipesOut.resize(nodes.size());
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+        const DropPipe& pipe = pipes[i];
+        if (dropHasNode(*this, pipe.from)) {
+            m_index.pipesOut[static_cast<std::size_t>(pipe.from)].push_back(static_cast<int>(i));
+        }
+        if (dropHasNode(*this, pipe.to)) {
+            m_index.pipesIn[static_cast<std::size_t>(pipe.to)].push_back(static_cast<int>(i));
+        }
+    }
+    m_index.rows.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        m_index.rows.emplace_back(dropRowOf(nodes[i].icon), static_cast<int>(i));
+    }
+    std::sort(m_index.rows.begin(), m_index.rows.end());
+    return m_index;
+}
+
+void DropScene::moveIcon(int node, const DropRect& icon) {
+    if (!dropHasNode(*this, node)) {
+        return;
+    }
+    const auto at = static_cast<std::size_t>(node);
+    const std::pair<int, int> before(dropRowOf(nodes[at].icon), node);
+    nodes[at].icon = icon;
+    if (m_index.nodeCount != nodes.size() || m_index.pipesIn.empty()) {
+        return;
+    }
+    auto& rows = m_index.rows;
+    const auto old = std::lower_bound(rows.begin(), rows.end(), before);
+    if (old != rows.end() && *old == before) {
+        rows.erase(old);
+    }
+    const std::pair<int, int> after(dropRowOf(icon), node);
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), after), after);
+}
 
 DropDecision CDropDecision::Decide(const DropScene& scene, int node, DropPick pick, int x, int y, bool hasInput,
                                    bool hasOutput) {
@@ -71,19 +154,11 @@ void CDropDecision::byNeighbours(const DropScene& scene, int node, int x, int y,
     int rightCandidate = -1;
     int leftDistance = 0;
     int rightDistance = 0;
-    for (int i = 0; i < static_cast<int>(scene.nodes.size()); ++i) {
+    for (const int i : dropNodesOnRow(scene, y, kVerticalReach)) {
         if (i == node) {
             continue;
         }
         const DropRect& icon = scene.nodes[i].icon;
-        const int height = std::abs(icon.bottom - icon.top);
-        int ry = (icon.top + icon.bottom) / 2;
-        if (height > kTallIcon) {
-            ry += (height - kTallIcon) / 2;
-        }
-        if (ry > y + kVerticalReach || ry < y - kVerticalReach) {
-            continue;
-        }
         if (icon.left < x - kIconHalfWidth && x - kIconHalfWidth < icon.right) {
             leftCandidate = i;
             continue;
@@ -195,15 +270,15 @@ void CDropDecision::onPickedPipe(const DropScene& scene, int picked, bool hasOut
     }
     out.kind = kDropInsertBetween;
     // Parallel pipes that pass near the point are cut along with the picked one.
-    for (int i = 0; i < static_cast<int>(scene.pipes.size()); ++i) {
-        const DropPipe& other = scene.pipes[i];
-        if (i == picked || !other.nearPoint) {
-            continue;
-        }
-        if (other.from == pipe.from && other.fromPort == pipe.fromPort) {
+    for (const int i : dropPipesOutOf(scene, pipe.from)) {
+        const DropPipe& other = scene.pipes[static_cast<std::size_t>(i)];
+        if (i != picked && other.nearPoint && other.fromPort == pipe.fromPort) {
             dropAppendOnce(out.right, other.to);
         }
-        if (other.to == pipe.to) {
+    }
+    for (const int i : dropPipesInto(scene, pipe.to)) {
+        const DropPipe& other = scene.pipes[static_cast<std::size_t>(i)];
+        if (i != picked && other.nearPoint) {
             dropAppendOnce(out.left, other.from);
         }
     }
@@ -241,10 +316,9 @@ std::vector<int> CDropDecision::PipesToHighlight(const DropScene& scene, const D
     if (FeedbackOf(decision.kind) != 1) {
         return pipes;
     }
-    const int count = static_cast<int>(scene.pipes.size());
     if (decision.left.size() == 1 && decision.right.size() == 1) {
-        for (int i = 0; i < count; ++i) {
-            if (scene.pipes[i].from == decision.left[0] && scene.pipes[i].to == decision.right[0]) {
+        for (const int i : dropPipesOutOf(scene, decision.left[0])) {
+            if (scene.pipes[static_cast<std::size_t>(i)].to == decision.right[0]) {
                 pipes.push_back(i);
                 return pipes;
             }
@@ -254,17 +328,13 @@ std::vector<int> CDropDecision::PipesToHighlight(const DropScene& scene, const D
         }
     } else if (decision.left.size() == 1 && decision.right.size() > 1) {
         const int port = scene.nodes[decision.left[0]].hasPass ? 1 : 2;
-        for (int i = 0; i < count; ++i) {
-            if (scene.pipes[i].from == decision.left[0] && scene.pipes[i].fromPort == port) {
+        for (const int i : dropPipesOutOf(scene, decision.left[0])) {
+            if (scene.pipes[static_cast<std::size_t>(i)].fromPort == port) {
                 pipes.push_back(i);
             }
         }
     } else if (decision.right.size() == 1 && decision.left.size() > 1) {
-        for (int i = 0; i < count; ++i) {
-            if (scene.pipes[i].to == decision.right[0]) {
-                pipes.push_back(i);
-            }
-        }
+        pipes = dropPipesInto(scene, decision.right[0]);
     }
     return pipes;
 }

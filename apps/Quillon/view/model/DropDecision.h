@@ -2,6 +2,8 @@
 // between which nodes), the feedback shown for it and the pipes that the drop would cut.
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 // The bounding rectangle of a node's icon, in document units (y grows upwards).
@@ -31,10 +33,30 @@ struct DropPipe {
     bool nearPoint = false;
 };
 
+// What a mouse move asks of the scene, read once: the pipes into and out of each node (in pipe
+// order) and the nodes by the height of their icon's middle, so that a move reads only the nodes
+// on its row and the pipes of the nodes it names, whatever the size of the diagram.
+struct DropSceneIndex {
+    std::vector<std::vector<int>> pipesIn;
+    std::vector<std::vector<int>> pipesOut;
+    // (height of the icon's middle as the neighbour search sees it, node), in that order.
+    std::vector<std::pair<int, int>> rows;
+    std::size_t nodeCount = 0;
+    std::size_t pipeCount = 0;
+};
+
 struct DropScene {
     // In the document's top-level order.
     std::vector<DropNode> nodes;
     std::vector<DropPipe> pipes;
+
+    // Read on first use, and again when nodes or pipes were added or taken away. An icon that
+    // moves after that is moved with moveIcon.
+    const DropSceneIndex& index() const;
+    void moveIcon(int node, const DropRect& icon);
+
+private:
+    mutable DropSceneIndex m_index;
 };
 
 // Drop kinds.

@@ -133,6 +133,35 @@ TEST(DropDecision, DropsOnPipes) {
     EXPECT_EQ(CDropDecision::PipesToHighlight(scene, single, pickPipe(0)), (std::vector<int>{0}));
 }
 
+// A drag reads its scene once and then moves the dragged icon: every later move must see the icon
+// where it is now, and pipes added since must count.
+TEST(DropDecision, AMovedIconAndAnAddedPipeAreSeenByTheNextMove) {
+    DropScene scene;
+    scene.nodes = {dropNodeAt(0), dropNodeAt(2000), dropNodeAt(300)};
+    EXPECT_EQ(CDropDecision::Decide(scene, -1, kNoPick, 100, -75, true, true).left, (std::vector<int>{0}));
+    // Node 0 goes a row down: at its old row only node 2 is near, at its new one node 0 is.
+    DropRect lower = scene.nodes[0].icon;
+    lower.top -= 400;
+    lower.bottom -= 400;
+    scene.moveIcon(0, lower);
+    const DropDecision oldRow = CDropDecision::Decide(scene, -1, kNoPick, 100, -75, true, true);
+    EXPECT_TRUE(oldRow.left.empty());
+    EXPECT_EQ(oldRow.right, (std::vector<int>{2}));
+    EXPECT_EQ(CDropDecision::Decide(scene, -1, kNoPick, 100, -475, true, true).left, (std::vector<int>{0}));
+    // Node 1 comes onto the row, left of node 2: with input the nearer wins, in node order.
+    // Node 1 comes onto the row a little higher than node 2, over the same span: of two icons under
+    // the dragged one's left edge the later in node order counts, whatever their heights.
+    DropRect higher = dropNodeAt(300).icon;
+    higher.top += 5;
+    higher.bottom += 5;
+    scene.moveIcon(1, higher);
+    EXPECT_EQ(CDropDecision::Decide(scene, -1, kNoPick, 400, -75, true, true).left, (std::vector<int>{2}));
+
+    EXPECT_FALSE(CDropDecision::Decide(scene, 2, kNoPick, 0, -75, true, true).scrolledToNode);
+    scene.pipes.push_back({1, 2, 1, false});
+    EXPECT_TRUE(CDropDecision::Decide(scene, 2, kNoPick, 0, -75, true, true).scrolledToNode);
+}
+
 TEST(DropDecision, FeedbackAndCursors) {
     struct Case {
         int kind;

@@ -124,7 +124,7 @@ std::vector<CGoObject*> CDragDropScene::objectsNear(QPoint point) const {
 
 void CDragDropScene::readIconAgain(int node) {
     if (node >= 0) {
-        m_scene.nodes[static_cast<std::size_t>(node)].icon = dropIconRect(*m_nodes[static_cast<std::size_t>(node)]);
+        m_scene.moveIcon(node, dropIconRect(*m_nodes[static_cast<std::size_t>(node)]));
     }
 }
 
