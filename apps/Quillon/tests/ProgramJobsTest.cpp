@@ -1,6 +1,12 @@
 // The running designer's Jobs pane commands: a finished job's row menu opens the expiry dialog, and
 // Delete, once agreed to, closes the job's window, releases the job on the server and drops its row;
-// a protocol's "Contribute to Exchange..." in the explorer opens the contribution dialog.
+// a protocol's "Contribute to Exchange..." in the explorer opens the contribution dialog, and its
+// "Schedule Protocol..." schedules it on the server with the protocol's parameters.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/ProgramFixture.h"
 
 namespace programtest {
@@ -104,6 +110,60 @@ TEST_F(QuillonProgram, ContributeToExchangeOnAProtocolOpensTheContributionDialog
     EXPECT_NE(messages().find("Upload protocol: Protocols/Demo"), std::string::npos) << messages();
     EXPECT_EQ(act({"modeless"}), "modeless: CShareToExchangeDialog: Contribute To Nimbrel Protocol Exchange\n");
     keepDialogPicture("CShareToExchangeDialog");
+    stop();
+}
+
+// The explorer's Schedule Protocol... on a protocol: the schedule dialog opens on the protocol's own
+// parameters, and OK sends the task, with them, to the user's scheduler; the Jobs pane lists it.
+TEST_F(QuillonProgram, ScheduleProtocolOnAProtocolSendsItsTaskToTheScheduler) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        for (auto& [name, values] : server->scenario().sessionLists["u"]) {
+            if (name == "permission") {
+                values.push_back("Platform/ScheduleJobs");
+            }
+        }
+        server->scenario().designer.schedulerTasks["u"] = {};
+        standin::Component& demo = server->scenario().database.components["Protocols/Demo"];
+        std::string document = protocolXml("Demo", "", demo.guid);
+        document.insert(document.find("</vlt:component>"),
+                        "<vlt:arg name=\"Region\" type=\"StringType\" visibility=\"show\" multi=\"false\">"
+                        "<vlt:value>east</vlt:value></vlt:arg>");
+        demo.versions[1] = document;
+    }
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CJobScheduleDlg"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Schedule Protocol..."}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Schedule Protocol...: chosen\n")
+        << messages();
+    const auto added = [this] {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        const auto& tasks = server->scenario().designer.addedTasks;
+        return tasks.empty() ? std::vector<std::pair<std::string, std::string>>() : tasks.back();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !added().empty(); })) << operations() << messages();
+    EXPECT_EQ(hookFile("dialogs.txt").find("CJobScheduleDlg: Schedule 'Demo'\n"), 0u) << hookFile("dialogs.txt");
+    std::map<std::string, std::string> fields;
+    for (const auto& [name, value] : added()) {
+        fields[name] = value;
+    }
+    EXPECT_EQ(fields["$protocol"], "Protocols/Demo");
+    EXPECT_EQ(fields["$triggertype"], "Cron");
+    EXPECT_NE(fields["$properties"].find("Region"), std::string::npos) << fields["$properties"];
+    EXPECT_NE(fields["$properties"].find("east"), std::string::npos) << fields["$properties"];
+    EXPECT_NE(fields["$properties"].find("_expirejob"), std::string::npos) << fields["$properties"];
+    EXPECT_EQ(fields["$properties"].find("ComponentGUID"), std::string::npos) << "a hidden parameter is no run's";
+    EXPECT_EQ(act({"raise 35499"}), "raise 35499: raised\n");
+    std::string listed;
+    for (const auto until = Clock::now() + std::chrono::seconds(30);
+         listed.find("shown: Demo: ") == std::string::npos && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        listed = act({"pane 35499"});
+    }
+    EXPECT_NE(listed.find("shown: Demo: "), std::string::npos) << listed << operations();
     stop();
 }
 

@@ -94,7 +94,7 @@ HttpAnswer statusPage(const Scenario& scenario) {
 }
 
 // A task written again under a name the user's list holds takes that item's place, as the
-// scheduler keeps one task per name.
+// scheduler keeps one task per name; a task of a new name joins the list.
 void replaceListedTask(DesignerState& designer, const std::string& user,
                        const std::vector<std::pair<std::string, std::string>>& fields) {
     const auto field = [&fields](const std::string& name) {
@@ -110,19 +110,21 @@ void replaceListedTask(DesignerState& designer, const std::string& user,
         return;
     }
     const std::string tag = "<qn:TaskName>" + xmlEscaped(field("$name")) + "</qn:TaskName>";
-    for (std::string& item : listed->second) {
-        if (item.find(tag) == std::string::npos) {
-            continue;
-        }
-        item = tag + "<qn:TaskSpec>" + xmlEscaped(field("$protocol")) + "</qn:TaskSpec><qn:TriggerType>" +
-               xmlEscaped(field("$triggertype")) + "</qn:TriggerType><qn:TriggerSpec>" + xmlEscaped(field("$triggerspec")) +
-               "</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType><qn:Disabled>" + xmlEscaped(field("$disabled")) +
-               "</qn:Disabled>";
-        if (!field("$properties").empty()) {
-            item += "<qn:Properties>" + xmlEscaped(field("$properties")) + "</qn:Properties>";
-        }
-        return;
+    std::string written = tag + "<qn:TaskSpec>" + xmlEscaped(field("$protocol")) + "</qn:TaskSpec><qn:TriggerType>" +
+                          xmlEscaped(field("$triggertype")) + "</qn:TriggerType><qn:TriggerSpec>" +
+                          xmlEscaped(field("$triggerspec")) +
+                          "</qn:TriggerSpec><qn:TaskType>Protocol</qn:TaskType><qn:Disabled>" +
+                          xmlEscaped(field("$disabled")) + "</qn:Disabled>";
+    if (!field("$properties").empty()) {
+        written += "<qn:Properties>" + xmlEscaped(field("$properties")) + "</qn:Properties>";
     }
+    for (std::string& item : listed->second) {
+        if (item.find(tag) != std::string::npos) {
+            item = written;
+            return;
+        }
+    }
+    listed->second.push_back(written);
 }
 
 // The user's tasks, a task added to them, or one deleted.

@@ -84,6 +84,19 @@ TEST(StandInDesigner, StatusPagesAndSchedulerTasks) {
     std::lock_guard<std::mutex> guard(server.stateLock());
     ASSERT_EQ(server.scenario().designer.addedTasks.size(), 1u);
     EXPECT_EQ(server.scenario().designer.addedTasks[0][0].second, "T");
+    const std::vector<std::string>& listed = server.scenario().designer.schedulerTasks["ann"];
+    ASSERT_EQ(listed.size(), 1u) << "the same name takes its item's place";
+    EXPECT_EQ(listed[0].find("<qn:TaskName>T</qn:TaskName><qn:TaskSpec>"), 0u) << listed[0];
+}
+
+TEST(StandInDesigner, ATaskOfANewNameJoinsTheUsersList) {
+    standin::Scenario scenario = designerUsers();
+    scenario.designer.schedulerTasks["ann"] = {"<qn:TaskName>T</qn:TaskName>"};
+    standin::StandIn server(scenario);
+    EXPECT_EQ(statusOf(designerPost(server, "/schedulercrud/ann", "S1", "$name", "U")), 200);
+    const std::string tasks = bodyOf(designerGet(server, "/schedulercrud/ann", "S1"));
+    EXPECT_NE(tasks.find("<qn:item><qn:TaskName>T</qn:TaskName></qn:item>"), std::string::npos) << tasks;
+    EXPECT_NE(tasks.find("<qn:item><qn:TaskName>U</qn:TaskName><qn:TaskSpec>"), std::string::npos) << tasks;
 }
 
 TEST(StandInDesigner, TheVersionCheckAnswersTheScriptedVerdict) {

@@ -422,6 +422,14 @@ bool CExplorerPane::OnTreeCommand(int id) {
             }
             break;
         }
+        case 32812: {  // "Schedule Protocol..." on the protocol the menu was opened on
+            const ExplorerTreeSelection selection = TreeSelection();
+            const ComponentDefStruct* item = selection.records.size() == 1 ? selection.records.front() : record;
+            if (item != nullptr && m_actions.scheduleProtocol) {
+                m_actions.scheduleProtocol(*item, this);
+            }
+            break;
+        }
         case 111: {  // "Contribute to Exchange..." on the protocol the menu was opened on
             const ExplorerTreeSelection selection = TreeSelection();
             const ComponentDefStruct* item = selection.records.size() == 1 ? selection.records.front() : record;

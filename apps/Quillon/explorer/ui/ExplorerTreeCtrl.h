@@ -72,6 +72,8 @@ public:
         std::function<void(const ExplorerHelpRequest&)> help;
         // Create Protocol Link on a protocol item.
         std::function<void(const ComponentDefStruct&)> createProtocolLink;
+        // Schedule Protocol on a protocol item, the dialog over the given window.
+        std::function<void(const ComponentDefStruct&, QWidget*)> scheduleProtocol;
     };
 
     // What the tree's keys, right click, focus and expanders ask of its pane.

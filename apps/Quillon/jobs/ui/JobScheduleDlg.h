@@ -65,6 +65,8 @@ public:
     const kestrel::WideString& GetTaskName() const { return m_taskName; }
     // The run parameters: the task's (after SetCronEntry) with what the grid changed (after IDOK).
     kestrel::iPropertyCollection* GetRunParameters() const { return m_parameters.get(); }
+    // The run parameters a new task starts from (a protocol's own); before the dialog is shown.
+    void SetRunParameters(const kestrel::Ptr<kestrel::iPropertyCollection>& parameters) { m_parameters = parameters; }
     // The parameter grid, null while the program has installed none.
     iScheduleParameterGrid* GetParameterGrid() const { return m_grid.get(); }
 

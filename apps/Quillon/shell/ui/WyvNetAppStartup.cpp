@@ -40,6 +40,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
+#include "shell/ui/ScheduleProtocol.h"
 #include "editors/ui/EmbeddedHtmlPage.h"
 #include "lists/model/NamedColors.h"
 #include "shell/ui/NewFromTemplateWidgets.h"
@@ -350,6 +351,9 @@ void installExplorerPanes(CWyvNetApp& app) {
             app.DoHelp(request.kind, request.guid.c_str(), request.server, request.branch.c_str());
         };
         actions.createProtocolLink = [](const ComponentDefStruct& item) { OpenCreateProtocolLink(item); };
+        actions.scheduleProtocol = [](const ComponentDefStruct& item, QWidget* parent) {
+            scheduleprotocol::ScheduleProtocol(item, parent);
+        };
         auto* pane = new CExplorerPane(index, id, frame, *lookups, [&app] { return app.GetIconImages().GetImageList(); },
                                        std::move(actions));
         // Right clicks on the tree open its context menu.
