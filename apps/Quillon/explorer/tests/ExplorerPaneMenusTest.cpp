@@ -15,6 +15,11 @@
 #include "document/tests/RecordingTreeSink.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
+#include "explorer/ui/SearchResultList.h"
+#include "explorer/ui/ExplorerSearchCombo.h"
+#include "explorer/model/ExplorerCommandRules.h"
+#include "dialogs/ui/ImportExportHelper.h"
+#include "appframe/Text.h"
 #include "frame/ui/MainFrame.h"
 #include "Farwire2/LocatorSoap.h"
 
@@ -89,6 +94,52 @@ TEST_F(ExplorerPaneMenus, CtrlCCopiesTheSelectedItemsXmlAndNothingForAFolder) {
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(QStringLiteral("D\u00e9mo \u00fcber"))) << copied.toStdString();
     EXPECT_TRUE(copied.startsWith(QStringLiteral("<?xml"))) << copied.toStdString();
+}
+
+// In the flat view Export takes the list's selected row, whatever the tree's caret is.
+TEST_F(ExplorerPaneMenus, TheFlatListsExportTakesTheListsRowNotTheTreesCaret) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.components["Protocols/Web/Other"].protocol = true;
+    }
+    services.byName[u"Protocols\\Web\\Other"] = [] { return DocumentTest::newProtocol(u"Other", nullptr); };
+    CMainFrame frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto& pane = *dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(1));
+    ASSERT_TRUE(settle([&] {
+        return pane.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Demo"), nullptr,
+                                           CExplorerTreeModel::AnyItem) != nullptr;
+    }));
+    ASSERT_TRUE(pane.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
+    QTest::keyClicks(&pane.GetSearchCombo().GetEdit(), QStringLiteral("other"));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QTest::keyClick(&pane.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    if (!pane.IsFlatView()) {
+        pane.GetToggleButton().click();
+    }
+    ASSERT_TRUE(pane.IsFlatView());
+    CSearchResultList& list = pane.GetResultList();
+    list.clearSelection();
+    int row = 0;
+    while (row < list.topLevelItemCount() && list.GetRowItem(row) == nullptr) {
+        ++row;
+    }
+    ASSERT_LT(row, list.topLevelItemCount());
+    list.topLevelItem(row)->setSelected(true);
+
+    QStringList asked;
+    const CImportExportHelper::FileChooser kept =
+        CImportExportHelper::SetFileChooser([&](kestrel::WideString&, kestrel::WideString& name, bool) {
+            asked << appframe::toQString(name);
+            return false;
+        });
+    pane.ExecuteCommand(explorerrules::CmdExport);
+    CImportExportHelper::SetFileChooser(kept);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Other")});
 }
 
 }  // namespace

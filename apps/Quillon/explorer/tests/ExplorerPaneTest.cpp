@@ -996,6 +996,39 @@ TEST_F(ExplorerSearchData, CancelKeepsWhatCameAndLeavesTheTreeToLoadTheRestLater
     EXPECT_EQ(tree.IsSearchable(), 0);
 }
 
+TEST_F(ExplorerSearchData, TheFlatListRefusesToDeleteOrExportItemsOfTwoServersAndSendsNothing) {
+    QStringList told;
+    const appframe::MessageBox::Answerer before = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
+        told << box.text();
+        box.button(box.button(QMessageBox::Yes) != nullptr ? QMessageBox::Yes : QMessageBox::Ok)->click();
+    });
+    network().StartFind();
+    told.clear();
+    type(network(), "demo");
+    QTest::keyClick(&network().GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    if (!network().IsFlatView()) {
+        network().GetToggleButton().click();
+    }
+    CSearchResultList& list = network().GetResultList();
+    int rows = 0;
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        if (list.GetRowItem(row) != nullptr) {
+            list.topLevelItem(row)->setSelected(true);
+            ++rows;
+        }
+    }
+    ASSERT_EQ(rows, 2) << "Demo on each server";
+    const std::size_t sentBefore = server.requests().size() + secondServer.requests().size();
+
+    network().ExecuteCommand(explorerrules::CmdDelete);
+    network().ExecuteCommand(explorerrules::CmdExport);
+    appframe::MessageBox::setAnswerer(before);
+    EXPECT_EQ(told, (QStringList{
+                        QStringLiteral("Unable to delete components/protocols from different protocol databases at the same time."),
+                        QStringLiteral("Unable to export components/protocols from different protocol databases at the same time.")}));
+    EXPECT_EQ(server.requests().size() + secondServer.requests().size(), sentBefore);
+}
+
 // The second server's folder is read when the user first opens it: the loading pictures show over
 // the tree before the reading starts and go once it is done; opening it again reads nothing.
 TEST_F(ExplorerSearchData, AFolderOpenedForTheFirstTimeIsReadBehindTheLoadingPictures) {

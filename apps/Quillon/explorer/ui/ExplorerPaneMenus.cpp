@@ -88,6 +88,31 @@ std::vector<ComponentDefStruct*> selectedRecords(CExplorerTreeModel& tree) {
     return records;
 }
 
+// Copies of what the command acts on: the flat list's selected rows while it shows, else the
+// tree's selection (the list's rows are not the tree's selection).
+std::vector<ComponentDefStruct> paneSelectionCopies(CExplorerPane& pane) {
+    std::vector<ComponentDefStruct> records;
+    if (pane.IsFlatView()) {
+        for (const ComponentDefStruct* record : pane.ListSelection().records) {
+            records.push_back(*record);
+        }
+        return records;
+    }
+    for (const ComponentDefStruct* record : selectedRecords(pane.GetTree())) {
+        records.push_back(*record);
+    }
+    return records;
+}
+
+bool exportSelectionOnOneServer(const std::vector<ComponentDefStruct>& records) {
+    for (const ComponentDefStruct& record : records) {
+        if (record.connection.get() != records.front().connection.get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The pane's tree, its own pane and the other panes told of a change at the branch of the item.
 void reportChange(CExplorerPane& pane, int code, const ComponentDefStruct& item) {
     CExplorerTreeModel& tree = pane.GetTree();
@@ -167,20 +192,15 @@ void exportItem(const ComponentDefStruct& record) {
 
 // Folders and several items: each selected record's items (a folder's all below it) into a folder
 // the user chooses, below it by their path from the record's folder.
-void exportToFolder(CExplorerPane& pane) {
+// The records are copies: a record of the tree may go while the dialogs run.
+void exportToFolder(CExplorerPane& pane, const std::vector<ComponentDefStruct>& records) {
     CExplorerTreeModel& tree = pane.GetTree();
-    const std::vector<ComponentDefStruct*> selected = selectedRecords(tree);
-    if (selected.empty()) {
+    if (records.empty()) {
         return;
     }
     kestrel::WideString folder;
     if (!CImportExportHelper::GetExportPath(folder, &pane)) {
         return;
-    }
-    // Copies: a record of the tree may go while the dialogs run.
-    std::vector<ComponentDefStruct> records;
-    for (const ComponentDefStruct* record : selected) {
-        records.push_back(*record);
     }
     int answer = ExportAnswer::Ask;
     int exported = 0;
@@ -245,19 +265,24 @@ void copySelection(CExplorerPane& pane) {
 }
 
 void exportSelection(CExplorerPane& pane) {
-    const std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
-    if (records.size() == 1 && !records.front()->isFolder) {
-        exportItem(*records.front());
+    const std::vector<ComponentDefStruct> records = paneSelectionCopies(pane);
+    if (records.size() == 1 && !records.front().isFolder) {
+        exportItem(records.front());
         return;
     }
-    exportToFolder(pane);
+    if (!exportSelectionOnOneServer(records)) {
+        CExplorerDialogPrompter(&pane).ShowError(kestrel::WideString(
+            u"Unable to export components/protocols from different protocol databases at the same time."));
+        return;
+    }
+    exportToFolder(pane, records);
 }
 
 void mailSelection(CExplorerPane& pane) {
-    const std::vector<ComponentDefStruct*> records = selectedRecords(pane.GetTree());
-    if (records.size() == 1 && !records.front()->isFolder) {
-        CWyvNetDoc::MailComponent(records.front()->connection.get(), records.front()->path.c_str(),
-                                  records.front()->name.c_str());
+    const std::vector<ComponentDefStruct> records = paneSelectionCopies(pane);
+    if (records.size() == 1 && !records.front().isFolder) {
+        CWyvNetDoc::MailComponent(records.front().connection.get(), records.front().path.c_str(),
+                                  records.front().name.c_str());
     }
 }
 
