@@ -10,7 +10,9 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QToolTip>
 
 #include "appframe/Text.h"
@@ -205,6 +207,39 @@ TEST_F(ExplorerTreeCtrlTest, AServersTipShowsOverItsLabelAndNotOverTheRestOfItsR
     EXPECT_EQ(tipAt(QPoint(label.right() + 30, label.center().y())), QString()) << "past the label";
     EXPECT_EQ(tipAt(ctrl.visualRect(ctrl.model()->index(0, 0, QModelIndex())).center()), QString())
         << "a logged-on server has no tip";
+    QToolTip::hideText();
+}
+
+// A long connection error wraps in a tip no wider than 500 pixels; its words stay whole and escaped.
+// The text is narrower than the screen, which the tip window would wrap at of its own.
+TEST_F(ExplorerTreeCtrlTest, ALongTipWrapsWithinFiveHundredPixels) {
+    const QFontMetrics metrics(QToolTip::font());
+    QString error = QStringLiteral("The server of R&D refused the connection.");
+    while (metrics.horizontalAdvance(error) < 650) {
+        error += QStringLiteral(" Try again");
+    }
+    ASSERT_GT(ctrl.screen()->geometry().width(), metrics.horizontalAdvance(error) + 50);
+    other->SetState(CQNServerConnection::StateLogOnFailed);
+    other->SetLastError(appframe::toWideString(error).c_str());
+    tree.UpdateServerTree(other.get());
+    ctrl.resize(900, 400);
+    settle();
+    const QModelIndex row = ctrl.model()->index(1, 0, QModelIndex());
+    const QPoint at = ctrl.LabelRect(row).center();
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, ctrl.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(ctrl.viewport(), &help);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("R&amp;D"))) << QToolTip::text().toStdString();
+    const QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible()) {
+            shown = top;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->width(), 520) << "500 pixels and the tip's frame";
+    EXPECT_GE(shown->height(), 2 * metrics.height()) << "wrapped over two lines or more";
     QToolTip::hideText();
 }
 

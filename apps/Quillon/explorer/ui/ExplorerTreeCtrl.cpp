@@ -22,6 +22,7 @@
 #include "appframe/Text.h"
 #include "core/model/TestUtils.h"
 #include "document/model/DragFormats.h"
+#include "explorer/ui/ExplorerTipText.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -457,7 +458,7 @@ bool CExplorerTreeCtrl::showToolTip(const QPoint& viewportPoint, const QPoint& g
     if (tip.isEmpty()) {
         return false;
     }
-    QToolTip::showText(globalPoint, appframe::toQString(tip), viewport(), part, kTipShownMs);
+    QToolTip::showText(globalPoint, explorertip::WrappedTipText(appframe::toQString(tip)), viewport(), part, kTipShownMs);
     return true;
 }
 
