@@ -119,3 +119,40 @@ TEST_F(QuillonProgram, TheInformationPaneDatesTheLatestVersionOfAPlacedComponent
         << messages();
     stop();
 }
+
+// "Add Protocol Database..." asks for the server in its dialog, logs on to it and shows it in the
+// Network pane, which reads its servers once shown; the next start connects it again.
+TEST_F(QuillonProgram, AddProtocolDatabaseAddsTheServerThatTheNetworkPaneShows) {
+    standin::StandIn second(scenario());
+    second.useTls(material.trusted());
+    const std::string primaryRow = serverText() + " (9) - u";
+    const std::string secondRow = "127.0.0.1:" + std::to_string(second.port()) + " (9) - u";
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=127.0.0.1:" + std::to_string(second.port()),
+                        "QUILLON_TEST_HOOK_LOGON=u:p"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"pane 35503"}), "pane 35503: hidden: \n") << "the Network pane reads nothing before it is shown";
+    EXPECT_EQ(act({"run 33807"}), "run 33807: ran\n") << messages();
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("CNewServerDlg: Add Protocol Database\nQuillon protocol database to add="), std::string::npos)
+        << dialogs;
+    EXPECT_TRUE(waitUntil([&] {
+        return act({"pane 35503"}) == "pane 35503: shown: +" + primaryRow + " / +" + secondRow + "\n";
+    })) << act({"pane 35503"}) << messages();
+    EXPECT_TRUE(serverSaw("GetFolderStateTree")) << operations();
+    EXPECT_EQ(act({"expand 35503|Protocols", "pane 35503"}),
+              "expand 35503|Protocols: expanded\npane 35503: shown: " + primaryRow + " /   u /   Protocols /     Demo /   " +
+                  "Components / +" + secondRow + "\n");
+    keepPicture("mainwindow-explorer-network.png");
+    stop();
+
+    // Remembered: connected again at the next start, and its row filled once it is.
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35503"}), "raise 35503: raised\n");
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}).find("+" + secondRow + "\n") != std::string::npos; }))
+        << act({"pane 35503"}) << messages();
+    stop();
+}

@@ -74,7 +74,7 @@ class BrowserProfile;
 // The application is the frame of the server list and of the recent protocols: it answers them
 // where the parts they reach exist (the main window, message boxes, the automatic parameters, the
 // browser's cookies) and keeps the do-nothing answers of the others (explorer panes, jobs pane,
-// server dialogs, the welcome page) until those are built.
+// the change-server dialog, the welcome page) until those are built.
 class CWyvNetApp : public appframe::Application, public iServerListFrame, public iRecentProtocolFrame {
     Q_OBJECT
 

@@ -22,6 +22,7 @@
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
 #include "core/model/RegistryKeys.h"
+#include "dialogs/ui/NewServerDlg.h"
 #include "connection/model/ServerList.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
@@ -63,6 +64,12 @@ void CWyvNetApp::connectServerList() {
         });
     m_connectionUi->SetMainWindowTarget(target);
     m_mainWindowTarget = target;
+    // The further servers' worker tells the Network pane of each step it made.
+    m_serverExplorerTarget = dispatcher().onPost<ServerListChanged>(m_mainFrame.get(), [this](ServerListChanged&) {
+        if (m_mainFrame != nullptr) {
+            m_mainFrame->ExplorerServerConnectionsChanged();
+        }
+    });
     // The start's log-on came before the list had its frame, so its session has not reached the
     // browser yet: without it neither the server's pages nor the forwarded ones carry the session.
     if (GetServerList().GetCount() > 0 && m_browserProfile != nullptr) {
@@ -72,6 +79,7 @@ void CWyvNetApp::connectServerList() {
 
 void CWyvNetApp::disconnectServerList() {
     m_additionalServers->Stop();
+    m_serverExplorerTarget = 0;
     m_autoParams->WaitForLoaders();
     CQNServerList& list = GetServerList();
     list.SetShell(nullptr, nullptr, nullptr);
@@ -269,8 +277,20 @@ void CWyvNetApp::ShowMessage(const kestrel::WideString& text, bool information) 
         .exec(m_mainFrame.get());
 }
 
-// The server dialog is not built yet: the add dialog counts as cancelled.
-bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& /*endpoint*/, std::int32_t& /*verdict*/) { return false; }
+// The dialog in its add mode tests the server's compatibility itself; its verdict is the action it
+// found (0 refused, 1 compatible, 2 restricted). The server it shows as current is not refused here:
+// the list answers that one with its own "already connected" message.
+bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) {
+    CNewServerDlg dialog(false, m_mainFrame.get());
+    dialog.m_allowCurrentServer = true;
+    dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
+    if (dialog.DoModal() != CNewServerDlg::IDOK) {
+        return false;
+    }
+    endpoint = dialog.m_serverEndpoint;
+    verdict = dialog.m_compatAction;
+    return true;
+}
 
 void CWyvNetApp::UpdateCEFCookies() {
     kestrel::guarded(kClass, u"UpdateCEFCookies", [this] {
