@@ -156,3 +156,24 @@ TEST_F(QuillonProgram, AddProtocolDatabaseAddsTheServerThatTheNetworkPaneShows) 
         << act({"pane 35503"}) << messages();
     stop();
 }
+
+// "Make Private Version" on a protocol of the "Protocols" pane locks it on the server for the user;
+// the tree read again shows it with the user's lock over its image (the picture is looked at).
+TEST_F(QuillonProgram, AProtocolMadePrivateShowsTheLockInTheProtocolsPane) {
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Make Private Version"}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Make Private Version: chosen\n")
+        << messages();
+    EXPECT_TRUE(waitUntilServerSaw("SetComponentVersionsInfo")) << operations() << messages();
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<standin::HttpRequest> requests = server->requests();
+        return !requests.empty() && requests.back().operation != "SetComponentVersionsInfo";
+    }));
+    EXPECT_EQ(act({"pane 35492"}), "pane 35492: shown: Demo\n");
+    keepPicture("mainwindow-explorer-locked.png");
+    stop();
+}

@@ -91,7 +91,7 @@ protected:
                 helped.push_back(QString::number(request.kind) + QStringLiteral(" ") + appframe::toQString(request.guid));
             };
             return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
-                index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, actions));
+                index, id, frame, lookups, [] { return static_cast<appframe::ImageList*>(nullptr); }, actions));
         });
     }
     ~ExplorerPanes() override {

@@ -21,6 +21,9 @@
 #include "document/tests/RecordingTreeSink.h"
 #include "connection/model/ServerConnection.h"
 #include "explorer/ui/ExplorerTreeCtrl.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "appframe/ImageList.h"
 
 namespace explorerctrltest {
 namespace {
@@ -97,7 +100,7 @@ protected:
     Documents host;
     treetest::TableLookups lookups;
     CExplorerTreeModel tree{CExplorerTreeModel::Network, W(u"Network"), host, lookups};
-    DraggingCtrl ctrl{tree, [] { return static_cast<const appframe::ImageList*>(nullptr); }, nullptr};
+    DraggingCtrl ctrl{tree, [] { return static_cast<appframe::ImageList*>(nullptr); }, nullptr};
 };
 
 TEST_F(ExplorerTreeCtrlTest, TheNetworkTreeShowsThePrimarysFoldersReadAndTheOthersWaiting) {
@@ -208,6 +211,52 @@ TEST_F(ExplorerTreeCtrlTest, AServersTipShowsOverItsLabelAndNotOverTheRestOfItsR
     EXPECT_EQ(tipAt(ctrl.visualRect(ctrl.model()->index(0, 0, QModelIndex())).center()), QString())
         << "a logged-on server has no tip";
     QToolTip::hideText();
+}
+
+// The item images as the program gives them: a locked item's with the lock overlay, green for the
+// user's own lock and red for another's, each made in the list once.
+class LockImagesServices : public iComponentDefServices {
+public:
+    int GetLockImageIndex(appframe::ImageList* list, const ComponentDefStruct& item) override {
+        return CWyvNetUiUtils::GetOrCreateLockImageIndex(list, &item);
+    }
+    double GetHitScore(const ComponentDefStruct&, int) override { return 0.0; }
+};
+
+TEST_F(ExplorerTreeCtrlTest, ALockedItemShowsItsImageWithTheLockOverlay) {
+    appframe::ImageList images;
+    QImage plain(16, 16, QImage::Format_ARGB32);
+    plain.fill(Qt::white);
+    for (int i = 0; i < 12; ++i) {
+        images.Add(plain);
+    }
+    LockImagesServices services;
+    ComponentDefStruct::SetServices(&services);
+    DraggingCtrl shown{tree, [&images] { return &images; }, nullptr};
+    shown.ExpandPath(W(u"Protocols"));
+    settle();
+    const auto iconOf = [&](const char16_t* path) {
+        const QModelIndex at = static_cast<CExplorerTreeItemModel*>(shown.model())
+                                   ->indexOf(tree.findItemPath(W(path), primary.get(), CExplorerTreeModel::AnyItem));
+        return qvariant_cast<QIcon>(at.data(Qt::DecorationRole)).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    ComponentDefStruct* step = tree.findItemPath(W(u"Protocols\\Step9"), primary.get(), CExplorerTreeModel::ItemsOnly)->record.get();
+    ComponentDefStruct* sorter = tree.findItemPath(W(u"Protocols\\Sorter"), primary.get(), CExplorerTreeModel::ItemsOnly)->record.get();
+    const QImage unlocked = iconOf(u"Protocols\\Step9");
+    const int before = images.GetImageCount();
+    step->lockValue = sorter->lockValue = 1;
+    step->lockLimit = sorter->lockLimit = 10;
+    step->lockedBy = u"bob";
+    sorter->lockedBy = u"carl";
+    const QImage own = iconOf(u"Protocols\\Step9");
+    const QImage others = iconOf(u"Protocols\\Sorter");
+    EXPECT_NE(own, unlocked) << "the lock drawn over the image";
+    EXPECT_NE(own, others) << "the user's own lock and another's differ";
+    const int made = images.GetImageCount();
+    EXPECT_GT(made, before);
+    EXPECT_EQ(iconOf(u"Protocols\\Step9"), own);
+    EXPECT_EQ(images.GetImageCount(), made) << "drawn again from the list";
+    ComponentDefStruct::SetServices(nullptr);
 }
 
 // A long connection error wraps in a tip no wider than 500 pixels; its words stay whole and escaped.

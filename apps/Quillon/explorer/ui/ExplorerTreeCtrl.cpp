@@ -94,8 +94,9 @@ QVariant CExplorerTreeItemModel::data(const QModelIndex& index, int role) const 
     case Qt::DisplayRole:
         return appframe::toQString(node->text);
     case Qt::DecorationRole:
-        if (const appframe::ImageList* list = m_images ? m_images() : nullptr; list != nullptr && node->record != nullptr) {
-            return list->GetIcon(node->image);
+        if (appframe::ImageList* list = m_images ? m_images() : nullptr; list != nullptr && node->record != nullptr) {
+            // A locked item shows its image with the lock overlay, made in the list once per icon.
+            return list->GetIcon(node->record->IsLocked() ? node->record->GetImageIndex(list) : node->image);
         }
         return {};
     case Qt::FontRole:

@@ -20,7 +20,7 @@ class ImageList;
 }
 
 // The application's item images, asked when an item is drawn (none before they exist).
-using ExplorerImageSource = std::function<const appframe::ImageList*()>;
+using ExplorerImageSource = std::function<appframe::ImageList*()>;
 
 // The tree model as Qt's item model. A change of the tree reads as a reset, after which the view
 // takes the expansion and top item from the tree again.
