@@ -177,3 +177,28 @@ TEST_F(QuillonProgram, AProtocolMadePrivateShowsTheLockInTheProtocolsPane) {
     keepPicture("mainwindow-explorer-locked.png");
     stop();
 }
+
+// "Change Active Server..." asks for the server in its dialog's change mode, logs on to it and makes
+// it the primary: the Network pane shows it in the primary's place, and it is the server the next
+// start takes.
+TEST_F(QuillonProgram, ChangeActiveServerMakesTheServerChosenThePrimary) {
+    standin::StandIn second(scenario());
+    second.useTls(material.trusted());
+    const std::string secondText = "127.0.0.1:" + std::to_string(second.port());
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + secondText, "QUILLON_TEST_HOOK_LOGON=u:p"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"choose Tools>Change Active Server..."}), "choose Tools>Change Active Server...: chosen\n");
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("CNewServerDlg: Change Active Server Location\nServer name="), std::string::npos) << dialogs;
+    EXPECT_EQ(act({"choose View>Panes>Network"}), "choose View>Panes>Network: chosen\n");
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) == "pane 35503: shown: +" + secondText + " (9) - u\n"; }))
+        << act({"pane 35503"}) << messages();
+    EXPECT_EQ(act({"connection"}), "connection: 2\n");
+    stop();
+    const std::string written = settingsText();
+    EXPECT_NE(written.find("text\tSERVERENDPOINT\thttps://" + secondText + "/veltrane/locator"), std::string::npos)
+        << written;
+}

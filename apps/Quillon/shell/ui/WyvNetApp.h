@@ -74,7 +74,7 @@ class BrowserProfile;
 // The application is the frame of the server list and of the recent protocols: it answers them
 // where the parts they reach exist (the main window, message boxes, the automatic parameters, the
 // browser's cookies) and keeps the do-nothing answers of the others (explorer panes, jobs pane,
-// the change-server dialog, the welcome page) until those are built.
+// the welcome page) until those are built.
 class CWyvNetApp : public appframe::Application, public iServerListFrame, public iRecentProtocolFrame {
     Q_OBJECT
 
@@ -187,6 +187,9 @@ public:
     void UpdateServerTree(std::int32_t index) override;
     void ShowMessage(const kestrel::WideString& text, bool information) override;
     bool ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override;
+    bool ShowChangeServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override;
+    // Whether a protocol open in the main window runs.
+    bool IsRunningJobs() override;
     // The main frame does not follow a new primary yet.
     void SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* oldPrimary, bool flag) override;
     void SetAutoParamsInitialized(bool initialized) override;

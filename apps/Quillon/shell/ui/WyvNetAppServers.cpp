@@ -23,8 +23,11 @@
 #include "shell/ui/RecentProtocols.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/ui/NewServerDlg.h"
+#include "document/ui/WyvNetDoc.h"
 #include "connection/model/ServerList.h"
 #include "appframe/CommandTable.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/RecentFileList.h"
 #include "appframe/Text.h"
@@ -290,6 +293,35 @@ bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t
     endpoint = dialog.m_serverEndpoint;
     verdict = dialog.m_compatAction;
     return true;
+}
+
+// The dialog in its change mode takes only a fully compatible server (a restricted one comes back
+// with its own verdict, which the list refuses) and has stored the server it accepted as the last
+// used one itself.
+bool CWyvNetApp::ShowChangeServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) {
+    CNewServerDlg dialog(true, m_mainFrame.get());
+    dialog.m_allowCurrentServer = true;
+    dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
+    if (dialog.DoModal() != CNewServerDlg::IDOK) {
+        return false;
+    }
+    endpoint = dialog.m_serverEndpoint;
+    verdict = dialog.m_compatAction;
+    return true;
+}
+
+// A protocol that runs holds its server: while one does, the primary is not switched.
+bool CWyvNetApp::IsRunningJobs() {
+    for (appframe::DocumentTemplate* documents :
+         m_mainFrame != nullptr ? m_mainFrame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>()) {
+        for (appframe::Document* document : documents->documents()) {
+            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            if (protocol != nullptr && protocol->IsRunning()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CWyvNetApp::UpdateCEFCookies() {
