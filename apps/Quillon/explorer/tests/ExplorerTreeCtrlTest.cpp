@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -93,6 +94,22 @@ protected:
         for (int i = 0; i < 5; ++i) {
             QApplication::processEvents();
         }
+    }
+    // A drag of the format entering the tree and resting at the viewport point past the hover
+    // time, then leaving. True when the tree refused the drop.
+    bool dragRestsAt(const QPoint& at, const QString& format) {
+        QMimeData data;
+        data.setData(format, QByteArray("1"));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl.viewport(), &move);
+        const bool refused = !move.isAccepted();
+        QTest::qWait(CQNTestUtils::GetExplorerMouseHoveringTimeInMSec() + 300);
+        settle();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(ctrl.viewport(), &leave);
+        return refused;
     }
 
     kestrel::Ptr<CQNServerConnection> primary = connectionOf(u"bob", u"http://primary.test:1/veltrane/locator");
@@ -299,26 +316,47 @@ TEST_F(ExplorerTreeCtrlTest, ADragOfTheDesignersItemsRestingOnAClosedFolderOpens
     ASSERT_TRUE(demo.isValid());
     ASSERT_FALSE(ctrl.isExpanded(demo));
     const QPoint at = ctrl.visualRect(demo).center();
-    const auto dragOver = [&](const QString& format) {
-        QMimeData data;
-        data.setData(format, QByteArray("1"));
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(ctrl.viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(ctrl.viewport(), &move);
-        const bool refused = !move.isAccepted();
-        QTest::qWait(CQNTestUtils::GetExplorerMouseHoveringTimeInMSec() + 300);
-        settle();
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(ctrl.viewport(), &leave);
-        return refused;
-    };
+    const auto dragOver = [&](const QString& format) { return dragRestsAt(at, format); };
     // Another program's drag (or plain text) opens nothing.
     dragOver(QStringLiteral("text/plain"));
     EXPECT_FALSE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
     EXPECT_TRUE(dragOver(appframe::toQString(dragformats::TreeElementType()))) << "nothing is dropped on the tree";
     EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
     EXPECT_TRUE(ctrl.Lines().contains(QStringLiteral("      Report"))) << ctrl.Lines().join(QStringLiteral(" / ")).toStdString();
+}
+
+// Only folders and the servers' rows open under a drag: an item that is not a folder, even one
+// holding items, hands the hover to the folder it lies in, which is open already.
+TEST_F(ExplorerTreeCtrlTest, ADragRestingOnAnItemOpensOnlyFoldersAndServerRows) {
+    ctrl.ExpandPath(W(u"Protocols"));
+    settle();
+    ExplorerTreeNode* sorter = tree.findItemPath(W(u"Protocols\\Sorter"), primary.get(), CExplorerTreeModel::AnyItem);
+    ASSERT_NE(sorter, nullptr);
+    ASSERT_FALSE(sorter->record->isFolder);
+    tree.AddCategory(W(u"Inner"), sorter, primary.get(), 0);
+    settle();
+    const QString ours = appframe::toQString(dragformats::TreeElementType());
+    struct Case {
+        const char* name;
+        std::function<QModelIndex()> row;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a closed folder", [&] { return indexOf(u"Protocols\\Demo", primary.get()); }, true},
+        {"another server's row", [&] { return ctrl.model()->index(1, 0, QModelIndex()); }, true},
+        {"an item that is not a folder", [&] { return indexOf(u"Protocols\\Sorter", primary.get()); }, false},
+    };
+    for (const Case& item : cases) {
+        const QModelIndex row = item.row();
+        ASSERT_TRUE(row.isValid()) << item.name;
+        ASSERT_FALSE(ctrl.isExpanded(row)) << item.name;
+        ASSERT_TRUE(ctrl.model()->hasChildren(row)) << item.name;
+        ctrl.scrollTo(row);
+        settle();
+        dragRestsAt(ctrl.visualRect(row).center(), ours);
+        EXPECT_EQ(ctrl.isExpanded(item.row()), item.opens) << item.name << ": "
+                                                           << ctrl.Lines().join(QStringLiteral(" / ")).toStdString();
+    }
 }
 
 TEST(ExplorerOpenAction, ProtocolsOpenAndTheRestGoIntoTheProtocol) {

@@ -483,13 +483,33 @@ ExplorerTreeNode* CExplorerTreeCtrl::HoverNode() const {
     return m_hoverTimer.isActive() ? CExplorerTreeItemModel::nodeOf(m_hoverIndex) : nullptr;
 }
 
+// Only a folder opens under a drag, or a server's row in the Network tree: an item that is not a
+// folder hands the hover to the folder it lies in.
+bool CExplorerTreeCtrl::opensUnderDrag(const QModelIndex& index) const {
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    if (node == nullptr || node->children.empty() || isExpanded(index)) {
+        return false;
+    }
+    const bool serverRow = !m_tree.IsTabTree() && node->parent == nullptr;
+    return serverRow || (node->record != nullptr && node->record->isFolder);
+}
+
+QModelIndex CExplorerTreeCtrl::hoverTargetAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    const bool serverRow = node != nullptr && !m_tree.IsTabTree() && node->parent == nullptr;
+    if (node == nullptr || serverRow || (node->record != nullptr && node->record->isFolder)) {
+        return index;
+    }
+    return index.parent();
+}
+
 void CExplorerTreeCtrl::startHoverTimer(const QModelIndex& index) {
     if (m_hoverTimer.isActive() && m_hoverIndex == index) {
         return;
     }
     stopHoverTimer();
-    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
-    if (node == nullptr || node->children.empty() || isExpanded(index)) {
+    if (!opensUnderDrag(index)) {
         return;
     }
     m_hoverIndex = index;
@@ -513,7 +533,7 @@ void CExplorerTreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CExplorerTreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
-    startHoverTimer(indexAt(event->position().toPoint()));
+    startHoverTimer(hoverTargetAt(event->position().toPoint()));
     QTreeView::dragMoveEvent(event);
     event->ignore();
 }
@@ -538,8 +558,7 @@ void CExplorerTreeCtrl::timerEvent(QTimerEvent* event) {
     const QModelIndex index = m_hoverIndex;
     stopHoverTimer();
     kestrel::guardedCatch(kCtrlClass, u"OnTimer", [&] {
-        ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
-        if (node != nullptr && !node->children.empty() && !isExpanded(index)) {
+        if (opensUnderDrag(index)) {
             // Opened as its expander opens it: a folder not read yet is read.
             setExpanded(index, true);
         }
