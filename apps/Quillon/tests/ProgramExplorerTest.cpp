@@ -202,3 +202,30 @@ TEST_F(QuillonProgram, ChangeActiveServerMakesTheServerChosenThePrimary) {
     EXPECT_NE(written.find("text\tSERVERENDPOINT\thttps://" + secondText + "/veltrane/locator"), std::string::npos)
         << written;
 }
+
+// While a protocol runs, the primary stays: the command says why and asks for no server.
+TEST_F(QuillonProgram, ChangeActiveServerWaitsWhileAProtocolRuns) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2};
+        job.statusStatistics = true;
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + serverText()};
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"focus view", "key F5", "state"}), "focus view: focused\nkey F5: pressed\nstate: Demo running\n");
+    ASSERT_TRUE(waitForPolls("JOB-1", 2)) << operations();
+    EXPECT_EQ(act({"choose Tools>Change Active Server...", "state"}),
+              "choose Tools>Change Active Server...: chosen\nstate: Demo running\n");
+    EXPECT_EQ(messages(),
+              "Open protocols are currently running. You cannot switch servers unless you close the running "
+              "protocols.\n--\n");
+    EXPECT_EQ(act({"key Ctrl+End"}), "key Ctrl+End: pressed\n");
+    stop();
+}
