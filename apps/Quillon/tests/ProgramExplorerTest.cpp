@@ -1,6 +1,8 @@
 // The explorer panes as a user meets them: the "Protocols" pane lists the database's folders and
 // protocols, a folder opens by its expander, the database is read once, and the open folder is
 // open again at the next start; a placed component's latest version is dated from the explorer.
+#include <algorithm>
+
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -179,22 +181,39 @@ TEST_F(QuillonProgram, AProtocolMadePrivateShowsTheLockInTheProtocolsPane) {
 }
 
 // "Change Active Server..." asks for the server in its dialog's change mode, logs on to it and makes
-// it the primary: the Network pane shows it in the primary's place, and it is the server the next
-// start takes.
+// it the primary: the Network pane shows it in the primary's place, the All pane's user folder is the
+// new server's user "v" in place of "u", and it is the server the next start takes.
 TEST_F(QuillonProgram, ChangeActiveServerMakesTheServerChosenThePrimary) {
-    standin::StandIn second(scenario());
+    standin::Scenario other = scenario();
+    other.users.front().name = "v";
+    for (auto& [key, value] : other.users.front().properties) {
+        value = key == "username" ? "v" : value;
+    }
+    other.sessionLists["v"] = other.sessionLists["u"];
+    standin::StandIn second(other);
     second.useTls(material.trusted());
     const std::string secondText = "127.0.0.1:" + std::to_string(second.port());
     saveLogOn();
     hideStartUpPage();
-    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + secondText, "QUILLON_TEST_HOOK_LOGON=u:p"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + secondText, "QUILLON_TEST_HOOK_LOGON=v:p"};
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"choose View>Panes>All"}), "choose View>Panes>All: chosen\n");
+    // Whether the All pane lists the user's folder as a top row (collapsed or not).
+    const auto allPaneLists = [&](const std::string& user) {
+        const std::string all = act({"pane 35494"});
+        const std::string rows = " / " + all.substr(std::min(all.size(), all.find("shown: ") + 7));
+        return rows.find(" / +" + user + " / ") != std::string::npos || rows.find(" / +" + user + "\n") != std::string::npos ||
+               rows.find(" / " + user + " / ") != std::string::npos || rows.find(" / " + user + "\n") != std::string::npos;
+    };
+    EXPECT_TRUE(waitUntil([&] { return allPaneLists("u"); })) << act({"pane 35494"});
     EXPECT_EQ(act({"choose Tools>Change Active Server..."}), "choose Tools>Change Active Server...: chosen\n");
     const std::string dialogs = hookFile("dialogs.txt");
     EXPECT_NE(dialogs.find("CNewServerDlg: Change Active Server Location\nServer name="), std::string::npos) << dialogs;
+    EXPECT_TRUE(waitUntil([&] { return allPaneLists("v"); })) << act({"pane 35494"}) << messages();
+    EXPECT_FALSE(allPaneLists("u")) << act({"pane 35494"});
     EXPECT_EQ(act({"choose View>Panes>Network"}), "choose View>Panes>Network: chosen\n");
-    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) == "pane 35503: shown: +" + secondText + " (9) - u\n"; }))
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) == "pane 35503: shown: +" + secondText + " (9) - v\n"; }))
         << act({"pane 35503"}) << messages();
     EXPECT_EQ(act({"connection"}), "connection: 2\n");
     stop();

@@ -122,6 +122,9 @@ public:
     ExplorerTreeNode* AddCategory(const kestrel::WideString& name, ExplorerTreeNode* parent, CQNServerConnection* server,
                                   int folderType);
     void BuildVirtualFolder(ExplorerTreeNode* item);
+    // The All tab's user-folder root takes a new user's name (its text, name and path); false when
+    // the tree has none.
+    bool RenameUserRoot(const kestrel::WideString& userName);
     // A folder made on the server shown at once as the parent's first child (null: the root), the
     // parent opened; the next rebuild sorts it in.
     ExplorerTreeNode* InsertNewFolder(ExplorerTreeNode* parent, const kestrel::WideString& name,

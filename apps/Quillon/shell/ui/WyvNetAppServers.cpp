@@ -24,7 +24,14 @@
 #include "core/model/RegistryKeys.h"
 #include "dialogs/ui/NewServerDlg.h"
 #include "document/ui/WyvNetDoc.h"
+#include "explorer/model/ExplorerTreeModel.h"
+#include "explorer/model/XmlDBLoader.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "frame/ui/WyvNetCaptionPane.h"
+#include "jobs/ui/JobPane.h"
+#include "shell/model/HelpConfiguration.h"
 #include "connection/model/ServerList.h"
+#include <QtWidgets/QDockWidget>
 #include "appframe/CommandTable.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
@@ -212,6 +219,44 @@ void CWyvNetApp::SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConn
         m_mainFrame->SetPrimaryServer(newPrimary);
     }
 }
+void CWyvNetApp::LoadXmlDBStates(CQNServerConnection* connection) {
+    CXmlDBLoader::GetInstance().LoadXmlDBStates(connection);
+}
+void CWyvNetApp::ClearXmlDBStates() { CXmlDBLoader::GetInstance().Clear(); }
+void CWyvNetApp::ClearHelpConfigurationLoaded() {
+    if (m_help) {
+        m_help->ForgetConfiguration();
+    }
+}
+
+bool CWyvNetApp::HasExplorerPanes() {
+    return m_mainFrame != nullptr && m_mainFrame->GetExplorerPane(0) != nullptr &&
+           m_mainFrame->GetExplorerPane(3) != nullptr;
+}
+
+// The trees themselves follow the primary at their next refresh; what names the user changes now.
+void CWyvNetApp::ShowUserName(const kestrel::WideString& userName) {
+    if (!HasExplorerPanes()) {
+        return;
+    }
+    iWyvNetCaptionPane* user = m_mainFrame->GetExplorerPane(0);
+    user->SetTitle(userName.c_str());
+    user->SetCaption(userName.c_str());
+    if (QDockWidget* dock = m_mainFrame->GetDockablePane(35491)) {
+        dock->setWindowTitle(appframe::toQString(userName));
+    }
+    if (auto* all = dynamic_cast<CExplorerPane*>(m_mainFrame->GetExplorerPane(3))) {
+        all->GetTree().RenameUserRoot(userName);
+    }
+    m_mainFrame->update();
+}
+
+void CWyvNetApp::ResetJobPane() {
+    if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame != nullptr ? m_mainFrame->GetWyvNetPane(35499, 0) : nullptr)) {
+        jobs->Reset();
+    }
+}
+
 void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { m_autoParams->SetAutoParamsInitialized(initialized); }
 // The components explorer, whose folders give the components of a folder key, is not built yet:
 // without it the map stays as it is.
