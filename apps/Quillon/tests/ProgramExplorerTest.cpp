@@ -1,6 +1,8 @@
 // The explorer panes as a user meets them: the "Protocols" pane lists the database's folders and
 // protocols, a folder opens by its expander, the database is read once, and the open folder is
 // open again at the next start; a placed component's latest version is dated from the explorer.
+#include <algorithm>
+
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
@@ -158,5 +160,132 @@ TEST_F(QuillonProgram, TheInformationPaneDatesTheLatestVersionOfAPlacedComponent
     EXPECT_EQ(act({"click Counter", "row 35498|Date of Latest Version"}),
               "click Counter: clicked\nrow 35498|Date of Latest Version: Tue Feb 10 11:30:00 2026\n")
         << messages();
+    stop();
+}
+
+// "Add Protocol Database..." asks for the server in its dialog, logs on to it and shows it in the
+// Network pane, which reads its servers once shown; the next start connects it again.
+TEST_F(QuillonProgram, AddProtocolDatabaseAddsTheServerThatTheNetworkPaneShows) {
+    standin::StandIn second(scenario());
+    second.useTls(material.trusted());
+    const std::string primaryRow = serverText() + " (9) - u";
+    const std::string secondRow = "127.0.0.1:" + std::to_string(second.port()) + " (9) - u";
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=127.0.0.1:" + std::to_string(second.port()),
+                        "QUILLON_TEST_HOOK_LOGON=u:p"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"pane 35503"}), "pane 35503: hidden: \n") << "the Network pane reads nothing before it is shown";
+    EXPECT_EQ(act({"run 33807"}), "run 33807: ran\n") << messages();
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("CNewServerDlg: Add Protocol Database\nQuillon protocol database to add="), std::string::npos)
+        << dialogs;
+    EXPECT_TRUE(waitUntil([&] {
+        return act({"pane 35503"}) == "pane 35503: shown: +" + primaryRow + " / +" + secondRow + "\n";
+    })) << act({"pane 35503"}) << messages();
+    EXPECT_TRUE(serverSaw("GetFolderStateTree")) << operations();
+    EXPECT_EQ(act({"expand 35503|Protocols", "pane 35503"}),
+              "expand 35503|Protocols: expanded\npane 35503: shown: " + primaryRow + " /   u /   Protocols /     Demo /   " +
+                  "Components / +" + secondRow + "\n");
+    keepPicture("mainwindow-explorer-network.png");
+    stop();
+
+    // Remembered: connected again at the next start, and its row filled once it is.
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35503"}), "raise 35503: raised\n");
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}).find("+" + secondRow + "\n") != std::string::npos; }))
+        << act({"pane 35503"}) << messages();
+    stop();
+}
+
+// "Make Private Version" on a protocol of the "Protocols" pane locks it on the server for the user;
+// the tree read again shows it with the user's lock over its image (the picture is looked at).
+TEST_F(QuillonProgram, AProtocolMadePrivateShowsTheLockInTheProtocolsPane) {
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "treemenu 35492|Protocols/Demo|Make Private Version"}),
+              "raise 35492: raised\ntreemenu 35492|Protocols/Demo|Make Private Version: chosen\n")
+        << messages();
+    EXPECT_TRUE(waitUntilServerSaw("SetComponentVersionsInfo")) << operations() << messages();
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<standin::HttpRequest> requests = server->requests();
+        return !requests.empty() && requests.back().operation != "SetComponentVersionsInfo";
+    }));
+    EXPECT_EQ(act({"pane 35492"}), "pane 35492: shown: Demo\n");
+    keepPicture("mainwindow-explorer-locked.png");
+    stop();
+}
+
+// "Change Active Server..." asks for the server in its dialog's change mode, logs on to it and makes
+// it the primary: the Network pane shows it in the primary's place, the All pane's user folder is the
+// new server's user "v" in place of "u", and it is the server the next start takes.
+TEST_F(QuillonProgram, ChangeActiveServerMakesTheServerChosenThePrimary) {
+    standin::Scenario other = scenario();
+    other.users.front().name = "v";
+    for (auto& [key, value] : other.users.front().properties) {
+        value = key == "username" ? "v" : value;
+    }
+    other.sessionLists["v"] = other.sessionLists["u"];
+    standin::StandIn second(other);
+    second.useTls(material.trusted());
+    const std::string secondText = "127.0.0.1:" + std::to_string(second.port());
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + secondText, "QUILLON_TEST_HOOK_LOGON=v:p"};
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"choose View>Panes>All"}), "choose View>Panes>All: chosen\n");
+    // Whether the All pane lists the user's folder as a top row (collapsed or not).
+    const auto allPaneLists = [&](const std::string& user) {
+        const std::string all = act({"pane 35494"});
+        const std::string rows = " / " + all.substr(std::min(all.size(), all.find("shown: ") + 7));
+        return rows.find(" / +" + user + " / ") != std::string::npos || rows.find(" / +" + user + "\n") != std::string::npos ||
+               rows.find(" / " + user + " / ") != std::string::npos || rows.find(" / " + user + "\n") != std::string::npos;
+    };
+    EXPECT_TRUE(waitUntil([&] { return allPaneLists("u"); })) << act({"pane 35494"});
+    EXPECT_EQ(act({"choose Tools>Change Active Server..."}), "choose Tools>Change Active Server...: chosen\n");
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("CNewServerDlg: Change Active Server Location\nServer name="), std::string::npos) << dialogs;
+    EXPECT_TRUE(waitUntil([&] { return allPaneLists("v"); })) << act({"pane 35494"}) << messages();
+    EXPECT_FALSE(allPaneLists("u")) << act({"pane 35494"});
+    EXPECT_EQ(act({"choose View>Panes>Network"}), "choose View>Panes>Network: chosen\n");
+    EXPECT_TRUE(waitUntil([&] { return act({"pane 35503"}) == "pane 35503: shown: +" + secondText + " (9) - v\n"; }))
+        << act({"pane 35503"}) << messages();
+    EXPECT_EQ(act({"connection"}), "connection: 2\n");
+    stop();
+    const std::string written = settingsText();
+    EXPECT_NE(written.find("text\tSERVERENDPOINT\thttps://" + secondText + "/veltrane/locator"), std::string::npos)
+        << written;
+}
+
+// While a protocol runs, the primary stays: the command says why and asks for no server.
+TEST_F(QuillonProgram, ChangeActiveServerWaitsWhileAProtocolRuns) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2};
+        job.statusStatistics = true;
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    extraEnvironment = {"QUILLON_TEST_HOOK_SERVER=" + serverText()};
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"focus view", "key F5", "state"}), "focus view: focused\nkey F5: pressed\nstate: Demo running\n");
+    ASSERT_TRUE(waitForPolls("JOB-1", 2)) << operations();
+    EXPECT_EQ(act({"choose Tools>Change Active Server...", "state"}),
+              "choose Tools>Change Active Server...: chosen\nstate: Demo running\n");
+    EXPECT_EQ(messages(),
+              "Open protocols are currently running. You cannot switch servers unless you close the running "
+              "protocols.\n--\n");
+    EXPECT_EQ(act({"key Ctrl+End"}), "key Ctrl+End: pressed\n");
     stop();
 }

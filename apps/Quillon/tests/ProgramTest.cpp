@@ -375,6 +375,9 @@ TEST_F(QuillonProgram, AStoredServerThatIsGoneIsReplacedThroughTheServerDialog) 
     EXPECT_EQ(said.rfind("Quillon failed to connect to the server.", 0), 0u) << said;
     EXPECT_NE(said.find("[https://" + dead + "/veltrane/locator]"), std::string::npos) << said;
     EXPECT_NE(said.find("\n--\nCNewServerDlg\n--\n"), std::string::npos) << said;
+    const std::string dialogs = hookFile("dialogs.txt");
+    EXPECT_NE(dialogs.find("CNewServerDlg: Change Active Server Location\nServer name="), std::string::npos)
+        << "the start chooses its server in the change mode: " << dialogs;
     stop();
     const std::string written = settingsText();
     EXPECT_NE(written.find("text\tSERVERENDPOINT\t" + live), std::string::npos) << written;

@@ -237,6 +237,19 @@ void CExplorerTreeModel::SetExpanded(ExplorerTreeNode* item, bool expanded) {
     }
 }
 
+bool CExplorerTreeModel::RenameUserRoot(const kestrel::WideString& userName) {
+    if (m_kind != All || m_userRoot == nullptr) {
+        return false;
+    }
+    ChangeScope change(*this);
+    m_userRoot->text = userName;
+    if (m_userRoot->record != nullptr) {
+        m_userRoot->record->name = userName;
+        m_userRoot->record->path = userName;
+    }
+    return true;
+}
+
 ExplorerTreeNode* CExplorerTreeModel::GetAllTreeRoot(const kestrel::WideString& tabName) const {
     if (m_kind != All || m_server.get() == nullptr) {
         return nullptr;

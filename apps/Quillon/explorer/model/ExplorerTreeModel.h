@@ -122,6 +122,9 @@ public:
     ExplorerTreeNode* AddCategory(const kestrel::WideString& name, ExplorerTreeNode* parent, CQNServerConnection* server,
                                   int folderType);
     void BuildVirtualFolder(ExplorerTreeNode* item);
+    // The All tab's user-folder root takes a new user's name (its text, name and path); false when
+    // the tree has none.
+    bool RenameUserRoot(const kestrel::WideString& userName);
     // A folder made on the server shown at once as the parent's first child (null: the root), the
     // parent opened; the next rebuild sorts it in.
     ExplorerTreeNode* InsertNewFolder(ExplorerTreeNode* parent, const kestrel::WideString& name,
@@ -184,8 +187,12 @@ public:
     // server joined at the list's index: its row added and, when it is logged on, filled; a row
     // already there for it is built again only when its connection state changed. "Servers mismatch
     // in tree and app." when the server's row is at another index, "Mismatching numbers of servers
-    // in App and tree!" when rows before the index are missing.
-    void AddNewServer(int index);
+    // in App and tree!" when rows before the index are missing. True when the tree changed.
+    bool AddNewServer(int index);
+    // The further servers' connections moved on: AddNewServer for every entry after the primary,
+    // so only the rows of servers that joined or whose state changed are built again. The caller
+    // holds the list's lock. Answers how many rows changed.
+    int FollowServerConnections();
     // Two entries of the list exchanged places: both rows built again for the servers now there,
     // their expansion kept, and the primary's row selected.
     void SwapServers(int first, int second);

@@ -60,14 +60,14 @@ ExplorerEvent CExplorerTreeModel::RefreshTab(ExplorerPaneId pane) {
     });
 }
 
-void CExplorerTreeModel::AddNewServer(int index) {
+bool CExplorerTreeModel::AddNewServer(int index) {
     if (m_kind != Network) {
-        return;
+        return false;
     }
-    kestrel::guarded(kRefreshClass, u"AddNewServer", [&] {
+    return kestrel::guarded(kRefreshClass, u"AddNewServer", [&]() -> bool {
         const std::vector<CQNServerConnection*> servers = m_host.GetServers();
         if (index < 0 || static_cast<std::size_t>(index) >= servers.size() || servers[static_cast<std::size_t>(index)] == nullptr) {
-            return;
+            return false;
         }
         CQNServerConnection* server = servers[static_cast<std::size_t>(index)];
         kestrel::WideString hostAndPort;
@@ -84,7 +84,7 @@ void CExplorerTreeModel::AddNewServer(int index) {
         }
         const std::size_t at = static_cast<std::size_t>(index);
         if (existing >= 0 && m_rows[at].state == server->GetState() && m_rows[at].server.get() == server) {
-            return;
+            return false;
         }
         if (existing < 0 && m_rows.size() < at) {
             throw kestrel::Exception(u"Mismatching numbers of servers in App and tree!");
@@ -111,6 +111,21 @@ void CExplorerTreeModel::AddNewServer(int index) {
             UpdateServerTree(server);
         }
         m_fullyLoaded = false;
+        return true;
+    });
+}
+
+int CExplorerTreeModel::FollowServerConnections() {
+    if (m_kind != Network) {
+        return 0;
+    }
+    return kestrel::guarded(kRefreshClass, u"UpdateChanges", [&] {
+        const std::size_t count = m_host.GetServers().size();
+        int changed = 0;
+        for (std::size_t index = 1; index < count; ++index) {
+            changed += AddNewServer(static_cast<int>(index)) ? 1 : 0;
+        }
+        return changed;
     });
 }
 

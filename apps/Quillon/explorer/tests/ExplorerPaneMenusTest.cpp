@@ -58,7 +58,7 @@ protected:
         CQNServerList::GetInstance().Append(services.connection.get());
         CMainFrame::SetExplorerPaneFactory([this](int index, int id, const kestrel::WideString&, CMainFrame& frame) {
             auto* pane = new CExplorerPane(index, id, frame, lookups,
-                                           [] { return static_cast<const appframe::ImageList*>(nullptr); }, {});
+                                           [] { return static_cast<appframe::ImageList*>(nullptr); }, {});
             explorerpanemenus::Install(*pane);
             return static_cast<iWyvNetCaptionPane*>(pane);
         });

@@ -91,7 +91,7 @@ protected:
                 helped.push_back(QString::number(request.kind) + QStringLiteral(" ") + appframe::toQString(request.guid));
             };
             return static_cast<iWyvNetCaptionPane*>(new CExplorerPane(
-                index, id, frame, lookups, [] { return static_cast<const appframe::ImageList*>(nullptr); }, actions));
+                index, id, frame, lookups, [] { return static_cast<appframe::ImageList*>(nullptr); }, actions));
         });
     }
     ~ExplorerPanes() override {
@@ -888,6 +888,31 @@ TEST_F(ExplorerServerCommands, TheServerListsChangesReachTheNetworkPaneThroughTh
     frame.ResetServerExplorerPane();
     EXPECT_EQ(serverRows(), (QStringList{primaryRow, QStringLiteral("http://second.test:8080"),
                                          QStringLiteral("http://third.test:8080")}));
+}
+
+// The further servers' worker tells the main window after each step; the Network pane's worker
+// takes the change and only the rows of the servers that moved on are built again.
+TEST_F(ExplorerServerCommands, TheFurtherServersStepsRebuildOnlyTheirRowsAndTheOpenFolderStaysOpen) {
+    ASSERT_TRUE(network().GetTreeCtrl().ExpandPath(kestrel::WideString(u"Protocols")));
+    const QStringList before = network().VisibleLines();
+    ASSERT_GT(before.size(), 2) << before.join(" / ").toStdString();
+    const kestrel::Ptr<CQNServerConnection> third(CQNServerConnection::newInstance());
+    third->SetConfiguredEndpoint(u"http://third.test:8080/veltrane/locator");
+    third->SetState(CQNServerConnection::StateConnecting);
+    CQNServerList::GetInstance().Append(third.get());
+    frame.ExplorerServerConnectionsChanged();
+    EXPECT_TRUE(settleUntil([&] { return network().VisibleLines().size() == before.size() + 1; }))
+        << network().VisibleLines().join(" / ").toStdString();
+    EXPECT_TRUE(network().VisibleLines().last().endsWith(QStringLiteral(" - Connecting...")))
+        << network().VisibleLines().last().toStdString();
+
+    third->SetState(CQNServerConnection::StateNotReachable);
+    frame.ExplorerServerConnectionsChanged();
+    EXPECT_TRUE(settleUntil([&] { return network().VisibleLines().last().endsWith(QStringLiteral(" - Failed to connect")); }))
+        << network().VisibleLines().last().toStdString();
+    QStringList after = network().VisibleLines();
+    after.removeLast();
+    EXPECT_EQ(after, before) << "the primary's open folder and the second's row as they were";
 }
 
 TEST_F(ExplorerServerCommands, AFailedChangeOfUserLogsTheOldUserOnAgainQuietly) {

@@ -5,12 +5,15 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QToolTip>
 
 #include "appframe/Text.h"
@@ -19,6 +22,9 @@
 #include "document/tests/RecordingTreeSink.h"
 #include "connection/model/ServerConnection.h"
 #include "explorer/ui/ExplorerTreeCtrl.h"
+#include "document/ui/WyvNetUiUtils.h"
+#include "connection/model/ComponentDefStruct.h"
+#include "appframe/ImageList.h"
 
 namespace explorerctrltest {
 namespace {
@@ -89,13 +95,29 @@ protected:
             QApplication::processEvents();
         }
     }
+    // A drag of the format entering the tree and resting at the viewport point past the hover
+    // time, then leaving. True when the tree refused the drop.
+    bool dragRestsAt(const QPoint& at, const QString& format) {
+        QMimeData data;
+        data.setData(format, QByteArray("1"));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl.viewport(), &move);
+        const bool refused = !move.isAccepted();
+        QTest::qWait(CQNTestUtils::GetExplorerMouseHoveringTimeInMSec() + 300);
+        settle();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(ctrl.viewport(), &leave);
+        return refused;
+    }
 
     kestrel::Ptr<CQNServerConnection> primary = connectionOf(u"bob", u"http://primary.test:1/veltrane/locator");
     kestrel::Ptr<CQNServerConnection> other = connectionOf(u"dora", u"http://other.test:2/veltrane/locator");
     Documents host;
     treetest::TableLookups lookups;
     CExplorerTreeModel tree{CExplorerTreeModel::Network, W(u"Network"), host, lookups};
-    DraggingCtrl ctrl{tree, [] { return static_cast<const appframe::ImageList*>(nullptr); }, nullptr};
+    DraggingCtrl ctrl{tree, [] { return static_cast<appframe::ImageList*>(nullptr); }, nullptr};
 };
 
 TEST_F(ExplorerTreeCtrlTest, TheNetworkTreeShowsThePrimarysFoldersReadAndTheOthersWaiting) {
@@ -208,6 +230,85 @@ TEST_F(ExplorerTreeCtrlTest, AServersTipShowsOverItsLabelAndNotOverTheRestOfItsR
     QToolTip::hideText();
 }
 
+// The item images as the program gives them: a locked item's with the lock overlay, green for the
+// user's own lock and red for another's, each made in the list once.
+class LockImagesServices : public iComponentDefServices {
+public:
+    int GetLockImageIndex(appframe::ImageList* list, const ComponentDefStruct& item) override {
+        return CWyvNetUiUtils::GetOrCreateLockImageIndex(list, &item);
+    }
+    double GetHitScore(const ComponentDefStruct&, int) override { return 0.0; }
+};
+
+TEST_F(ExplorerTreeCtrlTest, ALockedItemShowsItsImageWithTheLockOverlay) {
+    appframe::ImageList images;
+    QImage plain(16, 16, QImage::Format_ARGB32);
+    plain.fill(Qt::white);
+    for (int i = 0; i < 12; ++i) {
+        images.Add(plain);
+    }
+    LockImagesServices services;
+    ComponentDefStruct::SetServices(&services);
+    DraggingCtrl shown{tree, [&images] { return &images; }, nullptr};
+    shown.ExpandPath(W(u"Protocols"));
+    settle();
+    const auto iconOf = [&](const char16_t* path) {
+        const QModelIndex at = static_cast<CExplorerTreeItemModel*>(shown.model())
+                                   ->indexOf(tree.findItemPath(W(path), primary.get(), CExplorerTreeModel::AnyItem));
+        return qvariant_cast<QIcon>(at.data(Qt::DecorationRole)).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    ComponentDefStruct* step = tree.findItemPath(W(u"Protocols\\Step9"), primary.get(), CExplorerTreeModel::ItemsOnly)->record.get();
+    ComponentDefStruct* sorter = tree.findItemPath(W(u"Protocols\\Sorter"), primary.get(), CExplorerTreeModel::ItemsOnly)->record.get();
+    const QImage unlocked = iconOf(u"Protocols\\Step9");
+    const int before = images.GetImageCount();
+    step->lockValue = sorter->lockValue = 1;
+    step->lockLimit = sorter->lockLimit = 10;
+    step->lockedBy = u"bob";
+    sorter->lockedBy = u"carl";
+    const QImage own = iconOf(u"Protocols\\Step9");
+    const QImage others = iconOf(u"Protocols\\Sorter");
+    EXPECT_NE(own, unlocked) << "the lock drawn over the image";
+    EXPECT_NE(own, others) << "the user's own lock and another's differ";
+    const int made = images.GetImageCount();
+    EXPECT_GT(made, before);
+    EXPECT_EQ(iconOf(u"Protocols\\Step9"), own);
+    EXPECT_EQ(images.GetImageCount(), made) << "drawn again from the list";
+    ComponentDefStruct::SetServices(nullptr);
+}
+
+// A long connection error wraps in a tip no wider than 500 pixels; its words stay whole and escaped.
+// The text is narrower than the screen, which the tip window would wrap at of its own.
+TEST_F(ExplorerTreeCtrlTest, ALongTipWrapsWithinFiveHundredPixels) {
+    const QFontMetrics metrics(QToolTip::font());
+    QString error = QStringLiteral("The server of R&D refused the connection.");
+    while (metrics.horizontalAdvance(error) < 650) {
+        error += QStringLiteral(" Try again");
+    }
+    ASSERT_GT(ctrl.screen()->geometry().width(), metrics.horizontalAdvance(error) + 50);
+    other->SetState(CQNServerConnection::StateLogOnFailed);
+    other->SetLastError(appframe::toWideString(error).c_str());
+    tree.UpdateServerTree(other.get());
+    ctrl.resize(900, 400);
+    settle();
+    const QModelIndex row = ctrl.model()->index(1, 0, QModelIndex());
+    const QPoint at = ctrl.LabelRect(row).center();
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, ctrl.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(ctrl.viewport(), &help);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("R&amp;D"))) << QToolTip::text().toStdString();
+    const QWidget* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible()) {
+            shown = top;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->width(), 520) << "500 pixels and the tip's frame";
+    EXPECT_GE(shown->height(), 2 * metrics.height()) << "wrapped over two lines or more";
+    QToolTip::hideText();
+}
+
 TEST_F(ExplorerTreeCtrlTest, ADragOfTheDesignersItemsRestingOnAClosedFolderOpensIt) {
     ctrl.ExpandPath(W(u"Protocols"));
     settle();
@@ -215,26 +316,47 @@ TEST_F(ExplorerTreeCtrlTest, ADragOfTheDesignersItemsRestingOnAClosedFolderOpens
     ASSERT_TRUE(demo.isValid());
     ASSERT_FALSE(ctrl.isExpanded(demo));
     const QPoint at = ctrl.visualRect(demo).center();
-    const auto dragOver = [&](const QString& format) {
-        QMimeData data;
-        data.setData(format, QByteArray("1"));
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(ctrl.viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(ctrl.viewport(), &move);
-        const bool refused = !move.isAccepted();
-        QTest::qWait(CQNTestUtils::GetExplorerMouseHoveringTimeInMSec() + 300);
-        settle();
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(ctrl.viewport(), &leave);
-        return refused;
-    };
+    const auto dragOver = [&](const QString& format) { return dragRestsAt(at, format); };
     // Another program's drag (or plain text) opens nothing.
     dragOver(QStringLiteral("text/plain"));
     EXPECT_FALSE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
     EXPECT_TRUE(dragOver(appframe::toQString(dragformats::TreeElementType()))) << "nothing is dropped on the tree";
     EXPECT_TRUE(ctrl.isExpanded(indexOf(u"Protocols\\Demo", primary.get())));
     EXPECT_TRUE(ctrl.Lines().contains(QStringLiteral("      Report"))) << ctrl.Lines().join(QStringLiteral(" / ")).toStdString();
+}
+
+// Only folders and the servers' rows open under a drag: an item that is not a folder, even one
+// holding items, hands the hover to the folder it lies in, which is open already.
+TEST_F(ExplorerTreeCtrlTest, ADragRestingOnAnItemOpensOnlyFoldersAndServerRows) {
+    ctrl.ExpandPath(W(u"Protocols"));
+    settle();
+    ExplorerTreeNode* sorter = tree.findItemPath(W(u"Protocols\\Sorter"), primary.get(), CExplorerTreeModel::AnyItem);
+    ASSERT_NE(sorter, nullptr);
+    ASSERT_FALSE(sorter->record->isFolder);
+    tree.AddCategory(W(u"Inner"), sorter, primary.get(), 0);
+    settle();
+    const QString ours = appframe::toQString(dragformats::TreeElementType());
+    struct Case {
+        const char* name;
+        std::function<QModelIndex()> row;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a closed folder", [&] { return indexOf(u"Protocols\\Demo", primary.get()); }, true},
+        {"another server's row", [&] { return ctrl.model()->index(1, 0, QModelIndex()); }, true},
+        {"an item that is not a folder", [&] { return indexOf(u"Protocols\\Sorter", primary.get()); }, false},
+    };
+    for (const Case& item : cases) {
+        const QModelIndex row = item.row();
+        ASSERT_TRUE(row.isValid()) << item.name;
+        ASSERT_FALSE(ctrl.isExpanded(row)) << item.name;
+        ASSERT_TRUE(ctrl.model()->hasChildren(row)) << item.name;
+        ctrl.scrollTo(row);
+        settle();
+        dragRestsAt(ctrl.visualRect(row).center(), ours);
+        EXPECT_EQ(ctrl.isExpanded(item.row()), item.opens) << item.name << ": "
+                                                           << ctrl.Lines().join(QStringLiteral(" / ")).toStdString();
+    }
 }
 
 TEST(ExplorerOpenAction, ProtocolsOpenAndTheRestGoIntoTheProtocol) {

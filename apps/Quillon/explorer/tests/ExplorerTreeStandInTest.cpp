@@ -330,6 +330,63 @@ TEST_F(ExplorerTreeStandIn, TheNetworkTreeFollowsTheServerListAsServersJoinSwapA
     EXPECT_NE(topFolder(again.get(), u"Protocols"), nullptr);
 }
 
+// The further servers' worker adds entries still connecting and then connects them one by one;
+// each of its steps rebuilds only the rows it changed.
+TEST_F(ExplorerTreeStandIn, AConnectionsChangeRebuildsOnlyTheRowsOfServersThatJoinedOrChangedState) {
+    standin::StandIn secondServer(treeScenario());
+    standin::StandIn thirdServer(treeScenario());
+    const auto loggedOnTo = [](const standin::StandIn& at) {
+        kestrel::Ptr<CQNServerConnection> made = makeConnection();
+        made->Initialize(at.wideUrl("/veltrane/locator").c_str());
+        logOn(made.get());
+        made->SetState(CQNServerConnection::StateLoggedOn);
+        made->SetUserName(u"u");
+        return made;
+    };
+    const kestrel::Ptr<CQNServerConnection> second = loggedOnTo(secondServer);
+    host.servers = {connection.get(), second.get()};
+    CExplorerTreeModel tree(CExplorerTreeModel::Network, WideString(u"Network"), host, lookups);
+    tree.SetServer(connection.get());
+    tree.UpdateView(-1);
+    EXPECT_EQ(tree.FollowServerConnections(), 0) << "every row shows its server as it is";
+    std::vector<ComponentDefStruct*> read;
+    ASSERT_TRUE(tree.GetChildren(tree.findItemPath(WideString(u"Protocols"), second.get(), CExplorerTreeModel::FoldersOnly),
+                                 read));
+    ExplorerTreeNode* secondsDemo =
+        tree.findItemPath(WideString(u"Protocols\\Demo"), second.get(), CExplorerTreeModel::FoldersOnly);
+    ASSERT_NE(secondsDemo, nullptr);
+    tree.SetExpanded(secondsDemo, true);
+    ExplorerTreeNode* primaryRow = tree.GetRoots().at(0).get();
+
+    // An entry still connecting joins: a row with its state and nothing below it.
+    const kestrel::Ptr<CQNServerConnection> third = makeConnection();
+    third->SetConfiguredEndpoint(thirdServer.wideUrl("/veltrane/locator").c_str());
+    third->SetState(CQNServerConnection::StateConnecting);
+    host.servers.push_back(third.get());
+    EXPECT_EQ(tree.FollowServerConnections(), 1);
+    ASSERT_EQ(tree.GetRoots().size(), 3u);
+    const std::string connecting = textOf(tree.GetRoots()[2]->text);
+    EXPECT_EQ(connecting.substr(connecting.size() - 16), " - Connecting...") << connecting;
+    EXPECT_TRUE(tree.GetRoots()[2]->children.empty());
+
+    // It logged on: its row is filled; the other rows are the same items, the open folder open.
+    third->Initialize(thirdServer.wideUrl("/veltrane/locator").c_str());
+    logOn(third.get());
+    third->SetState(CQNServerConnection::StateLoggedOn);
+    third->SetUserName(u"u");
+    EXPECT_EQ(tree.FollowServerConnections(), 1);
+    ASSERT_EQ(tree.GetRoots().size(), 3u);
+    EXPECT_NE(tree.findItemPath(WideString(u"Protocols"), third.get(), CExplorerTreeModel::FoldersOnly), nullptr);
+    EXPECT_EQ(tree.GetRoots().at(0).get(), primaryRow);
+    EXPECT_EQ(tree.findItemPath(WideString(u"Protocols\\Demo"), second.get(), CExplorerTreeModel::FoldersOnly),
+              secondsDemo);
+    EXPECT_TRUE(secondsDemo->expanded);
+    EXPECT_EQ(tree.FollowServerConnections(), 0);
+
+    CExplorerTreeModel tab(CExplorerTreeModel::ProtocolsTab, WideString(u"Protocols"), host, lookups);
+    EXPECT_EQ(tab.FollowServerConnections(), 0) << "a folder tab has no server rows";
+}
+
 TEST_F(ExplorerTreeStandIn, AnItemCarriesTheRegistrationDateOfItsLatestVersion) {
     {
         std::lock_guard<std::mutex> guard(server.stateLock());

@@ -10,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 
 #include "connection/model/ServerList.h"
@@ -223,7 +224,7 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
                 }
                 const LoadingScope loading(*this);
                 if (event.code == ExplorerEvent::ConnectionsChanged) {
-                    m_tree->UpdateView(-1);
+                    followServerConnections();
                     return;
                 }
                 m_tree->UpdateBranch(event.path, event.server.get());
@@ -232,6 +233,15 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
                 }
             });
         }, Qt::QueuedConnection);
+    }
+}
+
+void CExplorerPane::showEvent(QShowEvent* event) {
+    iWyvNetCaptionPane::showEvent(event);
+    if (m_index == 4 && !m_created) {
+        // After the show has settled: a pane shown and hidden again while the window lays itself
+        // out reads nothing.
+        QTimer::singleShot(0, this, [this] { OnShowPane(isVisible()); });
     }
 }
 

@@ -71,6 +71,7 @@ public:
     void RemoveServer(int index) override;
     void UpdateServerTree(int index) override;
     void ResetServers() override;
+    void ServerConnectionsChanged() override;
 
     void OnShowPane(bool shown) override;
     void ShowPaneContextMenu(const QPoint& point) override;
@@ -129,6 +130,9 @@ public:
 protected:
     // Tells the tree's clicks from its keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The main window's idle pass tells only the watch panes of their showing: the Network pane,
+    // hidden at start, reads its servers once it is shown (its tab raised, its dock opened).
+    void showEvent(QShowEvent* event) override;
 
     // The entry points of the menus and of the commands built beside the pane
     // (ExplorerPaneMenus.cpp): the tree's context menu at the screen point (a right click on an
@@ -226,6 +230,8 @@ private:
     // The worker's part of an event.
     void applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow);
     // What the worker reads of the tree, kept by the UI thread.
+    // The connections-changed event in the Network tree (the UI thread).
+    void followServerConnections();
     void keepTreeFacts();
 
     class WorkerLink;

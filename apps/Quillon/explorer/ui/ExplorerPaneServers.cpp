@@ -17,6 +17,7 @@
 #include "explorer/ui/ExplorerPane.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/MainFrame.h"
+#include "kestrel/Guard.h"
 #include "kestrel/Throw.h"
 
 namespace {
@@ -167,6 +168,27 @@ void CExplorerPane::UpdateServerTree(int index) {
     const std::vector<CQNServerConnection*> servers = GetServers();
     if (followsServerList() && index >= 0 && static_cast<std::size_t>(index) < servers.size()) {
         m_tree->UpdateServerTree(servers[static_cast<std::size_t>(index)]);
+    }
+}
+
+// Posted by the further servers' worker after each of its steps: the pane's own change, which only
+// the Network pane takes (ExplorerEventConcerns).
+void CExplorerPane::ServerConnectionsChanged() {
+    ExplorerEvent event;
+    event.senderPane = this;
+    event.senderKind = ExplorerEvent::FromTree;
+    event.code = ExplorerEvent::ConnectionsChanged;
+    OnChangeEvent(event);
+}
+
+// Only the rows of servers that joined or changed state are built again; the others keep their
+// expansion. The list does not change under the walk.
+void CExplorerPane::followServerConnections() {
+    CQNServerList& list = CQNServerList::GetInstance();
+    const kestrel::Guard<kestrel::ForcedCriticalSection> hold(list.GetLock());
+    if (m_tree->FollowServerConnections() > 0) {
+        ResetSearch();
+        keepTreeFacts();
     }
 }
 

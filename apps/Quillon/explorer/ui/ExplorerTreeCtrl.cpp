@@ -22,6 +22,7 @@
 #include "appframe/Text.h"
 #include "core/model/TestUtils.h"
 #include "document/model/DragFormats.h"
+#include "explorer/ui/ExplorerTipText.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -93,8 +94,9 @@ QVariant CExplorerTreeItemModel::data(const QModelIndex& index, int role) const 
     case Qt::DisplayRole:
         return appframe::toQString(node->text);
     case Qt::DecorationRole:
-        if (const appframe::ImageList* list = m_images ? m_images() : nullptr; list != nullptr && node->record != nullptr) {
-            return list->GetIcon(node->image);
+        if (appframe::ImageList* list = m_images ? m_images() : nullptr; list != nullptr && node->record != nullptr) {
+            // A locked item shows its image with the lock overlay, made in the list once per icon.
+            return list->GetIcon(node->record->IsLocked() ? node->record->GetImageIndex(list) : node->image);
         }
         return {};
     case Qt::FontRole:
@@ -473,7 +475,7 @@ bool CExplorerTreeCtrl::showToolTip(const QPoint& viewportPoint, const QPoint& g
     if (tip.isEmpty()) {
         return false;
     }
-    QToolTip::showText(globalPoint, appframe::toQString(tip), viewport(), part, kTipShownMs);
+    QToolTip::showText(globalPoint, explorertip::WrappedTipText(appframe::toQString(tip)), viewport(), part, kTipShownMs);
     return true;
 }
 
@@ -497,13 +499,33 @@ ExplorerTreeNode* CExplorerTreeCtrl::HoverNode() const {
     return m_hoverTimer.isActive() ? CExplorerTreeItemModel::nodeOf(m_hoverIndex) : nullptr;
 }
 
+// Only a folder opens under a drag, or a server's row in the Network tree: an item that is not a
+// folder hands the hover to the folder it lies in.
+bool CExplorerTreeCtrl::opensUnderDrag(const QModelIndex& index) const {
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    if (node == nullptr || node->children.empty() || isExpanded(index)) {
+        return false;
+    }
+    const bool serverRow = !m_tree.IsTabTree() && node->parent == nullptr;
+    return serverRow || (node->record != nullptr && node->record->isFolder);
+}
+
+QModelIndex CExplorerTreeCtrl::hoverTargetAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
+    const bool serverRow = node != nullptr && !m_tree.IsTabTree() && node->parent == nullptr;
+    if (node == nullptr || serverRow || (node->record != nullptr && node->record->isFolder)) {
+        return index;
+    }
+    return index.parent();
+}
+
 void CExplorerTreeCtrl::startHoverTimer(const QModelIndex& index) {
     if (m_hoverTimer.isActive() && m_hoverIndex == index) {
         return;
     }
     stopHoverTimer();
-    const ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
-    if (node == nullptr || node->children.empty() || isExpanded(index)) {
+    if (!opensUnderDrag(index)) {
         return;
     }
     m_hoverIndex = index;
@@ -527,7 +549,7 @@ void CExplorerTreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CExplorerTreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
-    startHoverTimer(indexAt(event->position().toPoint()));
+    startHoverTimer(hoverTargetAt(event->position().toPoint()));
     QTreeView::dragMoveEvent(event);
     event->ignore();
 }
@@ -552,8 +574,7 @@ void CExplorerTreeCtrl::timerEvent(QTimerEvent* event) {
     const QModelIndex index = m_hoverIndex;
     stopHoverTimer();
     kestrel::guardedCatch(kCtrlClass, u"OnTimer", [&] {
-        ExplorerTreeNode* node = CExplorerTreeItemModel::nodeOf(index);
-        if (node != nullptr && !node->children.empty() && !isExpanded(index)) {
+        if (opensUnderDrag(index)) {
             // Opened as its expander opens it: a folder not read yet is read.
             setExpanded(index, true);
         }

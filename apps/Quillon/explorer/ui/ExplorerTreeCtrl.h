@@ -20,7 +20,7 @@ class ImageList;
 }
 
 // The application's item images, asked when an item is drawn (none before they exist).
-using ExplorerImageSource = std::function<const appframe::ImageList*()>;
+using ExplorerImageSource = std::function<appframe::ImageList*()>;
 
 // The tree model as Qt's item model. A change of the tree reads as a reset, after which the view
 // takes the expansion and top item from the tree again.
@@ -113,8 +113,8 @@ public:
     // the row). Empty rectangles for an index without a row.
     QRect IconRect(const QModelIndex& index) const;
     QRect LabelRect(const QModelIndex& index) const;
-    // The closed folder that a drag hovers over, which opens when the hover time has passed; null
-    // for none.
+    // The closed folder (or server row) that a drag hovers over, which opens when the hover time
+    // has passed; null for none.
     ExplorerTreeNode* HoverNode() const;
 
 protected:
@@ -142,6 +142,10 @@ private:
     void onDoubleClicked(const QModelIndex& index);
     void appendLines(const ExplorerTreeNode& node, int depth, QStringList& lines) const;
     bool showToolTip(const QPoint& viewportPoint, const QPoint& globalPoint);
+    bool opensUnderDrag(const QModelIndex& index) const;
+    // The row a drag at the viewport point hovers: the folder (or server row) under it, else the
+    // folder the item under it lies in.
+    QModelIndex hoverTargetAt(const QPoint& point) const;
     void startHoverTimer(const QModelIndex& index);
     void stopHoverTimer();
 

@@ -12,6 +12,7 @@
 #include "core/model/QNVisualStyle.h"
 #include "explorer/model/SearchHitList.h"
 #include "explorer/model/SearchPane.h"
+#include "explorer/ui/ExplorerTipText.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -226,13 +227,8 @@ bool CSearchListBase::viewportEvent(QEvent* event) {
             handled = false;
             return;
         }
-        // A long summary wraps at the tip's width; a short one stays on its line.
-        const bool wide = QFontMetrics(QToolTip::font()).horizontalAdvance(summary) > ToolTipWidth;
-        const QString text = wide ? QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
-                                        .arg(ToolTipWidth)
-                                        .arg(summary.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")))
-                                  : summary;
-        QToolTip::showText(help->globalPos(), text, viewport(), visualItemRect(item), ToolTipMs);
+        QToolTip::showText(help->globalPos(), explorertip::WrappedTipText(summary), viewport(), visualItemRect(item),
+                           ToolTipMs);
     });
     return handled;
 }

@@ -51,6 +51,9 @@ public:
     virtual void RemoveServer(int /*index*/) {}
     virtual void UpdateServerTree(int /*index*/) {}
     virtual void ResetServers() {}
+    // The further servers' worker added entries or finished connecting one: the Network pane
+    // queues the connections-changed event for its worker.
+    virtual void ServerConnectionsChanged() {}
 };
 
 // Index 0 User (35491), 1 Protocols (35492), 2 Components (35493), 3 All (35494), 4 Network

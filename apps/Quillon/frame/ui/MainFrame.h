@@ -351,6 +351,8 @@ public:
     void RemoveExplorerServer(int index);
     void UpdateServerTree(int index);
     void ResetServerExplorerPane();
+    // The further servers' connections moved on (posted by their worker): to the Network pane.
+    void ExplorerServerConnectionsChanged();
     // Mode 0: the primary server changed; 1: its log-on user changed. A null server does nothing.
     void SanitizeOpenDocs(int mode, CQNServerConnection* server);
 

@@ -106,6 +106,14 @@ void CMainFrame::ResetServerExplorerPane() {
     });
 }
 
+void CMainFrame::ExplorerServerConnectionsChanged() {
+    kestrel::guardedCatch(kExplorerClass, u"OnDBConnectionUpdate", [&] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(kNetworkPaneIndex)) {
+            network->ServerConnectionsChanged();
+        }
+    });
+}
+
 void CMainFrame::ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSearchState) {
     kestrel::guardedCatch(kExplorerClass, u"ExplorerUpdateViews", [&] {
         if (m_explorerRouting->GetPane(0) == nullptr || m_explorerRouting->GetPane(1) == nullptr ||

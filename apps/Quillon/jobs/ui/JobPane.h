@@ -83,6 +83,8 @@ public:
     void CreateMonitorThread();
     void TriggerWorkerThreads();
     void StopWorkerThreads();
+    // A new primary server or user: the monitor ends, the rows go, the monitor starts on the primary.
+    void Reset();
     // "Show All Jobs": every client's jobs, not only this designer's; the monitor passes at once and,
     // as the filter changed, fetches the whole list.
     void SetShowAllJobs(bool all);

@@ -20,8 +20,9 @@ public:
     virtual bool AskOkCancel(const kestrel::WideString& text) = 0;
     // The first server dialog; true when it ended with OK (it stores the server as the last used one).
     virtual bool RunWelcomeDialog() = 0;
-    // The server dialog: startup mode stores the server as the last used one; the other mode gives
-    // the server chosen. True when it ended with OK.
+    // The server dialog, which stores the server it accepted as the last used one and gives it as
+    // chosen: in startup mode the server tried may be chosen again, after an incompatible server
+    // (startupMode false) it may not. True when it ended with OK.
     virtual bool RunServerDialog(bool startupMode, const kestrel::WideString& current, kestrel::WideString& chosen) = 0;
     // The client update's questions (true: "Download", "Yes") and its notices.
     virtual bool AskIfInstallNew(int code, const kestrel::WideString& clientVersion,

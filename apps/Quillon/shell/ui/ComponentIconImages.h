@@ -28,6 +28,8 @@ public:
 
     // The list that list and tree controls show; null before CreateList and after DeleteList.
     const appframe::ImageList* GetImageList() const { return m_list.get(); }
+    // The same list for a control that adds the locked items' images with their overlays to it.
+    appframe::ImageList* GetImageList() { return m_list.get(); }
 
     // The built-in images: kind 0 a bitmap, 1 an icon; a null image for an id there is none of.
     static QImage ResourceImage(std::int32_t resourceId, std::int32_t kind);

@@ -73,8 +73,8 @@ class BrowserProfile;
 //
 // The application is the frame of the server list and of the recent protocols: it answers them
 // where the parts they reach exist (the main window, message boxes, the automatic parameters, the
-// browser's cookies) and keeps the do-nothing answers of the others (explorer panes, jobs pane,
-// server dialogs, the welcome page) until those are built.
+// browser's cookies, the explorer panes, the jobs pane, the help) and keeps the do-nothing answers
+// of the others (the welcome page) until those are built.
 class CWyvNetApp : public appframe::Application, public iServerListFrame, public iRecentProtocolFrame {
     Q_OBJECT
 
@@ -187,10 +187,23 @@ public:
     void UpdateServerTree(std::int32_t index) override;
     void ShowMessage(const kestrel::WideString& text, bool information) override;
     bool ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override;
+    bool ShowChangeServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) override;
+    // Whether a protocol open in the main window runs.
+    bool IsRunningJobs() override;
     // The main frame does not follow a new primary yet.
     void SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConnection* oldPrimary, bool flag) override;
     void SetAutoParamsInitialized(bool initialized) override;
     void UpdateAutoParamsComponents() override;
+    // The folder states of the server about to be the primary, fetched before its trees are built
+    // and dropped once they are.
+    void LoadXmlDBStates(CQNServerConnection* connection) override;
+    void ClearXmlDBStates() override;
+    // The help of the new primary is read at its first request.
+    void ClearHelpConfigurationLoaded() override;
+    // The user pane's caption and title and the All pane's user-folder root show a new user.
+    bool HasExplorerPanes() override;
+    void ShowUserName(const kestrel::WideString& userName) override;
+    void ResetJobPane() override;
     // The calculable properties and the KestrelScript lists follow the primary server.
     void ResetCalculablePropertyCache() override;
     void ResetExpressionIntel() override;

@@ -22,8 +22,19 @@
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
 #include "core/model/RegistryKeys.h"
+#include "dialogs/ui/NewServerDlg.h"
+#include "document/ui/WyvNetDoc.h"
+#include "explorer/model/ExplorerTreeModel.h"
+#include "explorer/model/XmlDBLoader.h"
+#include "explorer/ui/ExplorerPane.h"
+#include "frame/ui/WyvNetCaptionPane.h"
+#include "jobs/ui/JobPane.h"
+#include "shell/model/HelpConfiguration.h"
 #include "connection/model/ServerList.h"
+#include <QtWidgets/QDockWidget>
 #include "appframe/CommandTable.h"
+#include "appframe/Document.h"
+#include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/RecentFileList.h"
 #include "appframe/Text.h"
@@ -63,6 +74,12 @@ void CWyvNetApp::connectServerList() {
         });
     m_connectionUi->SetMainWindowTarget(target);
     m_mainWindowTarget = target;
+    // The further servers' worker tells the Network pane of each step it made.
+    m_serverExplorerTarget = dispatcher().onPost<ServerListChanged>(m_mainFrame.get(), [this](ServerListChanged&) {
+        if (m_mainFrame != nullptr) {
+            m_mainFrame->ExplorerServerConnectionsChanged();
+        }
+    });
     // The start's log-on came before the list had its frame, so its session has not reached the
     // browser yet: without it neither the server's pages nor the forwarded ones carry the session.
     if (GetServerList().GetCount() > 0 && m_browserProfile != nullptr) {
@@ -72,6 +89,7 @@ void CWyvNetApp::connectServerList() {
 
 void CWyvNetApp::disconnectServerList() {
     m_additionalServers->Stop();
+    m_serverExplorerTarget = 0;
     m_autoParams->WaitForLoaders();
     CQNServerList& list = GetServerList();
     list.SetShell(nullptr, nullptr, nullptr);
@@ -201,6 +219,44 @@ void CWyvNetApp::SetPrimaryServer(CQNServerConnection* newPrimary, CQNServerConn
         m_mainFrame->SetPrimaryServer(newPrimary);
     }
 }
+void CWyvNetApp::LoadXmlDBStates(CQNServerConnection* connection) {
+    CXmlDBLoader::GetInstance().LoadXmlDBStates(connection);
+}
+void CWyvNetApp::ClearXmlDBStates() { CXmlDBLoader::GetInstance().Clear(); }
+void CWyvNetApp::ClearHelpConfigurationLoaded() {
+    if (m_help) {
+        m_help->ForgetConfiguration();
+    }
+}
+
+bool CWyvNetApp::HasExplorerPanes() {
+    return m_mainFrame != nullptr && m_mainFrame->GetExplorerPane(0) != nullptr &&
+           m_mainFrame->GetExplorerPane(3) != nullptr;
+}
+
+// The trees themselves follow the primary at their next refresh; what names the user changes now.
+void CWyvNetApp::ShowUserName(const kestrel::WideString& userName) {
+    if (!HasExplorerPanes()) {
+        return;
+    }
+    iWyvNetCaptionPane* user = m_mainFrame->GetExplorerPane(0);
+    user->SetTitle(userName.c_str());
+    user->SetCaption(userName.c_str());
+    if (QDockWidget* dock = m_mainFrame->GetDockablePane(35491)) {
+        dock->setWindowTitle(appframe::toQString(userName));
+    }
+    if (auto* all = dynamic_cast<CExplorerPane*>(m_mainFrame->GetExplorerPane(3))) {
+        all->GetTree().RenameUserRoot(userName);
+    }
+    m_mainFrame->update();
+}
+
+void CWyvNetApp::ResetJobPane() {
+    if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame != nullptr ? m_mainFrame->GetWyvNetPane(35499, 0) : nullptr)) {
+        jobs->Reset();
+    }
+}
+
 void CWyvNetApp::SetAutoParamsInitialized(bool initialized) { m_autoParams->SetAutoParamsInitialized(initialized); }
 // The components explorer, whose folders give the components of a folder key, is not built yet:
 // without it the map stays as it is.
@@ -269,8 +325,49 @@ void CWyvNetApp::ShowMessage(const kestrel::WideString& text, bool information) 
         .exec(m_mainFrame.get());
 }
 
-// The server dialog is not built yet: the add dialog counts as cancelled.
-bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& /*endpoint*/, std::int32_t& /*verdict*/) { return false; }
+// The dialog in its add mode tests the server's compatibility itself; its verdict is the action it
+// found (0 refused, 1 compatible, 2 restricted). The server it shows as current is not refused here:
+// the list answers that one with its own "already connected" message.
+bool CWyvNetApp::ShowAddServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) {
+    CNewServerDlg dialog(false, m_mainFrame.get());
+    dialog.m_allowCurrentServer = true;
+    dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
+    if (dialog.DoModal() != CNewServerDlg::IDOK) {
+        return false;
+    }
+    endpoint = dialog.m_serverEndpoint;
+    verdict = dialog.m_compatAction;
+    return true;
+}
+
+// The dialog in its change mode takes only a fully compatible server (a restricted one comes back
+// with its own verdict, which the list refuses) and has stored the server it accepted as the last
+// used one itself.
+bool CWyvNetApp::ShowChangeServerDialog(kestrel::WideString& endpoint, std::int32_t& verdict) {
+    CNewServerDlg dialog(true, m_mainFrame.get());
+    dialog.m_allowCurrentServer = true;
+    dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
+    if (dialog.DoModal() != CNewServerDlg::IDOK) {
+        return false;
+    }
+    endpoint = dialog.m_serverEndpoint;
+    verdict = dialog.m_compatAction;
+    return true;
+}
+
+// A protocol that runs holds its server: while one does, the primary is not switched.
+bool CWyvNetApp::IsRunningJobs() {
+    for (appframe::DocumentTemplate* documents :
+         m_mainFrame != nullptr ? m_mainFrame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>()) {
+        for (appframe::Document* document : documents->documents()) {
+            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            if (protocol != nullptr && protocol->IsRunning()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 void CWyvNetApp::UpdateCEFCookies() {
     kestrel::guarded(kClass, u"UpdateCEFCookies", [this] {

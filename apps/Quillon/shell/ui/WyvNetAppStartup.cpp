@@ -149,15 +149,15 @@ public:
     }
     bool RunServerDialog(bool startupMode, const kestrel::WideString& current, kestrel::WideString& chosen) override {
         CloseSplash();
-        CNewServerDlg dialog(!startupMode);
+        // Both start-up passes choose the server to start with: the dialog's change mode, which
+        // stores the server it accepted as the last used one. Only the server that was refused as
+        // incompatible may not be chosen again.
+        CNewServerDlg dialog(true);
         dialog.m_currentServer = current;
         dialog.m_allowCurrentServer = startupMode;
         dialog.m_clientVersion = CQNRegistryKeys::ProductVersion;
         const bool ok = dialog.DoModal() == CNewServerDlg::IDOK;
         chosen = dialog.m_serverEndpoint;
-        if (ok && startupMode && !chosen.isEmpty()) {
-            CQNServerList::CacheLocatorEndPoint(chosen.c_str());
-        }
         return ok;
     }
     bool AskIfInstallNew(int code, const kestrel::WideString& clientVersion,
@@ -279,19 +279,7 @@ void addComponentVersion(CWyvNetApp& app, const ComponentDefStruct& item, int ve
 void installExplorerServerServices(CWyvNetApp& app) {
     ExplorerServerServices& services = ExplorerServerServices::Get();
     services.changeServer = [&app] { app.ChangeServer(); };
-    services.isRunningJobs = [&app] {
-        CMainFrame* frame = app.GetMainFrame();
-        for (appframe::DocumentTemplate* documents : frame != nullptr ? frame->GetDocumentTemplates()
-                                                                       : std::vector<appframe::DocumentTemplate*>()) {
-            for (appframe::Document* document : documents->documents()) {
-                auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
-                if (protocol != nullptr && protocol->IsRunning()) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
+    services.isRunningJobs = [&app] { return app.IsRunningJobs(); };
     services.changeServerToPrimary = [&app](int index) { app.ChangeServerToPrimary(index); };
     services.changeServerLoginUser = [&app](CQNServerConnection* server, LoginUserInfo& request) {
         app.ChangeServerLoginUser(server, request);
