@@ -10,7 +10,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 
 #include "connection/model/ServerList.h"
@@ -233,15 +232,6 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
                 }
             });
         }, Qt::QueuedConnection);
-    }
-}
-
-void CExplorerPane::showEvent(QShowEvent* event) {
-    iWyvNetCaptionPane::showEvent(event);
-    if (m_index == 4 && !m_created) {
-        // After the show has settled: a pane shown and hidden again while the window lays itself
-        // out reads nothing.
-        QTimer::singleShot(0, this, [this] { OnShowPane(isVisible()); });
     }
 }
 

@@ -130,9 +130,6 @@ public:
 protected:
     // Tells the tree's clicks from its keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The main window's idle pass tells only the watch panes of their showing: the Network pane,
-    // hidden at start, reads its servers once it is shown (its tab raised, its dock opened).
-    void showEvent(QShowEvent* event) override;
 
     // The entry points of the menus and of the commands built beside the pane
     // (ExplorerPaneMenus.cpp): the tree's context menu at the screen point (a right click on an
