@@ -18,6 +18,7 @@
 #include "browser/ui/PropPagePromote.h"
 #include "browser/ui/PropPageResults.h"
 #include "browser/ui/PurposeDescriptionPage.h"
+#include "connection/model/ServerConnection.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"
 #include "dialogs/ui/ClientErrorReport.h"

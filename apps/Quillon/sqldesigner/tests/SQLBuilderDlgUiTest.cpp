@@ -44,6 +44,7 @@
 #include "sqldesigner/ui/SQLTextPane.h"
 #include "sqldesigner/ui/SQLTreeView.h"
 #include "sqldesigner/tests/SQLGestureScript.h"
+#include "Farwire2/LocatorSoap.h"
 #include "zqParser/ParameterCollection.h"
 #include "zqcore/Settings.h"
 
