@@ -660,4 +660,38 @@ TEST_F(JobPaneTest, TheFilterIsKeptForTheNextPane) {
     }
 }
 
+// Started again, as a new primary server or user has it: the rows of the old monitor go at once
+// and a new monitor lists the server's jobs again.
+TEST_F(JobPaneTest, StartedAgainItsRowsGoAtOnceAndANewMonitorListsTheServersJobs) {
+    const auto serveJob = [this](const std::string& id) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs[id];
+        job.id = id;
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"3"}}};
+    };
+    const auto waitFor = [this](const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return lines();
+    };
+    serveJob("qnc-7");
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().jobs.erase("qnc-7");
+    }
+    serveJob("qnc-8");
+    jobs()->Reset();
+    EXPECT_EQ(lines(), "") << "the old rows go before any pass";
+    EXPECT_EQ(waitFor("qnc-8: Finished\n  value: Rows : 3"), "qnc-8: Finished\n  value: Rows : 3")
+        << "the new monitor's first pass";
+}
+
 }  // namespace
