@@ -50,6 +50,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
+#include "diagram/GoCoordinates.h"
 #include "serverfiles/ui/SFDDialog.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
 #include "serverfiles/ui/SFDFileBrowser.h"
@@ -370,13 +371,16 @@ void rightDragNode(CWyvNetView& view, CLinkNode& dragged, CLinkNode& target) {
 // A pipe drawn as a user draws it: a left press on the first node's pass port, moves on the way and
 // the release on the second node's input port, where the ports are on the screen.
 bool drawPipe(CWyvNetView& view, CLinkNode& from, CLinkNode& to) {
-    view.ScrollToObject(&to);
-    view.ScrollToObject(&from);
+    // As a user scrolls: the two ports' midpoint in the middle of the window, so that both show
+    // whenever they fit in it.
+    const QPoint passSpot = from.GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter);
+    const QPoint inputSpot = to.GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter);
+    view.canvas().centerOn(diagram::toScene((passSpot + inputSpot) / 2));
     QWidget* viewport = view.canvas().viewport();
-    const QPoint start = view.DocToClient(from.GetPort(CPort::PassPort)->GetSpotLocation(GoSpotCenter));
-    const QPoint end = view.DocToClient(to.GetPort(CPort::InputPort)->GetSpotLocation(GoSpotCenter));
+    const QPoint start = view.DocToClient(passSpot);
+    const QPoint end = view.DocToClient(inputSpot);
     if (!viewport->rect().contains(start) || !viewport->rect().contains(end)) {
-        return false;  // a user scrolls or zooms first; the test says where it stands
+        return false;  // a user zooms first; the test says where it stands
     }
     dragWith(viewport, Qt::LeftButton, start, end);
     return true;
