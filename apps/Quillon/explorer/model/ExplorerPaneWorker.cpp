@@ -17,8 +17,19 @@ void CExplorerPaneWorker::OnChangeEvent(const ExplorerEvent& event, const Explor
             m_current = event;
             m_status = Queued;
             m_queue.push_back(0);
-        } else if (m_queue.empty() && m_status != Applying) {
+        } else if (m_queue.empty() && m_tasks.empty() && m_status != Applying) {
             m_status = Idle;
+        }
+    }
+    m_wake.notify_all();
+}
+
+void CExplorerPaneWorker::Post(Task task) {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_tasks.push_back(std::move(task));
+        if (m_status != Applying) {
+            m_status = Queued;
         }
     }
     m_wake.notify_all();
@@ -76,12 +87,29 @@ void CExplorerPaneWorker::Run(const Apply& apply, const std::stop_token& stop) {
                 requests.swap(m_queue);
                 m_queue.clear();
             }
-            if (requests.empty()) {
+            if (requests.empty() && m_tasks.empty()) {
                 m_status = Idle;
             }
         }
+        // One task in its turn; events that came meanwhile go first on the next pass.
+        Task task;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (!m_tasks.empty()) {
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+                m_status = Applying;
+            }
+        }
+        if (task && !exitNow()) {
+            kestrel::guardedCatch(kWorkerClass, u"UpdatePane in CExplorerPane worker thread", [&] { task(exitNow); });
+        }
         std::unique_lock<std::mutex> hold(m_lock);
-        m_wake.wait_for(hold, std::chrono::milliseconds(100), [&] { return !m_queue.empty() || exitNow(); });
+        if (task && m_queue.empty() && m_tasks.empty()) {
+            m_status = Idle;
+        }
+        m_wake.wait_for(hold, std::chrono::milliseconds(100),
+                        [&] { return !m_queue.empty() || !m_tasks.empty() || exitNow(); });
     }
     m_stopped.signal();
 }

@@ -231,7 +231,8 @@ void CExplorerTreeModel::SetExpanded(ExplorerTreeNode* item, bool expanded) {
     if (expanded && IsVirtualFolder(item)) {
         LoadVirtualFolder(item);
     }
-    item->expanded = expanded && !item->children.empty();
+    // A folder whose content is still to be read stays closed.
+    item->expanded = expanded && !item->children.empty() && !IsVirtualFolder(item);
     if (isFolderNode(*item)) {
         item->image = item->selectedImage = item->expanded ? 1 : 0;
     }
@@ -472,6 +473,14 @@ void CExplorerTreeModel::BuildTree(CQNServerConnection* server, const kestrel::W
         if (bytes == nullptr) {
             bytes = CXmlDBLoader::GetInstance().GetXmlDBState(server, path);
         }
+        if (bytes == nullptr && m_documentsOnly) {
+            // Read when it is opened, off the UI thread like the rest.
+            if (parent != nullptr) {
+                BuildVirtualFolder(parent);
+                m_fullyLoaded = false;
+            }
+            return;
+        }
         if (bytes == nullptr) {
             m_host.GetFolderState(*server, path, fetched);
             bytes = &fetched;
@@ -508,6 +517,24 @@ void CExplorerTreeModel::BuildTreeFromDocument(CQNServerConnection* server, cons
 void CExplorerTreeModel::UseDocument(CQNServerConnection* server, const kestrel::WideString& path,
                                      kestrel::Array<unsigned char> bytes) {
     m_fetched.push_back({server, path, std::move(bytes)});
+}
+
+void CExplorerTreeModel::ApplyWithDocuments(std::vector<FolderDocument> documents, const std::function<void()>& change) {
+    std::vector<FetchedDocument> before = std::move(m_fetched);
+    m_fetched.clear();
+    for (FolderDocument& document : documents) {
+        m_fetched.push_back({document.server.get(), document.path, std::move(document.bytes)});
+    }
+    struct Restore {
+        CExplorerTreeModel& tree;
+        std::vector<FetchedDocument> kept;
+        ~Restore() {
+            tree.m_documentsOnly = false;
+            tree.m_fetched = std::move(kept);
+        }
+    } restore{*this, std::move(before)};
+    m_documentsOnly = true;
+    change();
 }
 
 bool CExplorerTreeModel::usesFolderOrder(const ExplorerTreeNode* item) const {

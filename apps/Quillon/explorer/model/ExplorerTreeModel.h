@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -161,6 +162,17 @@ public:
     // A document fetched elsewhere (by the pane's worker) that the next read of that folder on
     // that server takes instead of asking the server.
     void UseDocument(CQNServerConnection* server, const kestrel::WideString& path, kestrel::Array<unsigned char> bytes);
+    // A folder's document read off the UI thread (by the pane's worker) for a change the UI
+    // thread then makes.
+    struct FolderDocument {
+        kestrel::Ptr<CQNServerConnection> server;
+        kestrel::WideString path;
+        kestrel::Array<unsigned char> bytes;
+    };
+    // Makes the change from the documents given instead of asking the server: a folder whose
+    // document is not among them is left unread ("To Be Loaded") to be read when it is opened, and
+    // the documents the change did not take go at its end.
+    void ApplyWithDocuments(std::vector<FolderDocument> documents, const std::function<void()>& change);
     // Loads a virtual folder (its placeholder replaced by its content).
     void LoadVirtualFolder(ExplorerTreeNode* item);
     void LoadAllBranches();
@@ -181,6 +193,16 @@ public:
     void RebuildBranch(ExplorerTreeNode* item, const kestrel::WideString& path, CQNServerConnection* server);
     // The part of the tree showing the path on the server; UpdateView for the tab's own path.
     void UpdateBranch(const kestrel::WideString& path, CQNServerConnection* server);
+    // The folders (server and path) whose documents UpdateBranch of the path reads in the Network
+    // tree: the folder of the path, every user folder for "Users" in administrator mode, and for
+    // a path that names no folder of the row, what building the server's row again reads (the
+    // primary's top folders while the pane shows) and the row's open folders its expansion opens
+    // again. Nothing for the other trees, whose rebuild is their folder's document.
+    struct FolderRead {
+        kestrel::Ptr<CQNServerConnection> server;
+        kestrel::WideString path;
+    };
+    std::vector<FolderRead> GetBranchReads(const kestrel::WideString& path, CQNServerConnection* server) const;
     // The server's row of the Network tree built again, its expansion kept.
     void UpdateServerTree(CQNServerConnection* server);
     // The Network tree following the application's server list (the other trees ignore these). A
@@ -299,6 +321,15 @@ private:
     const std::vector<std::unique_ptr<ExplorerTreeNode>>& childrenOf(const ExplorerTreeNode* parent) const {
         return parent == nullptr ? m_roots : parent->children;
     }
+    // What UpdateBranch of the path rebuilds in the Network tree: the folders named (each rebuilt
+    // on its own), the server's whole row, or nothing. The folder of a path is read by that path,
+    // the user folders of "Users" each by its own.
+    struct BranchTarget {
+        enum Kind { Nothing, Folders, ServerRow } kind = Nothing;
+        std::vector<ExplorerTreeNode*> folders;
+        bool ownPaths = false;
+    };
+    BranchTarget networkBranchOf(const kestrel::WideString& path, CQNServerConnection* server) const;
     bool usesFolderOrder(const ExplorerTreeNode* item) const;
     void sortChildren(ExplorerTreeNode* item, bool recurse);
     // The top folders of a logged-on server's row, which LoadAllBranches reads; none for another.
@@ -350,6 +381,8 @@ private:
         kestrel::Array<unsigned char> bytes;
     };
     std::vector<FetchedDocument> m_fetched;
+    // While ApplyWithDocuments runs: a folder without its document is not asked of the server.
+    bool m_documentsOnly = false;
     int m_lastModifiedStamp = -1;
     bool m_fullyLoaded = true;
     bool m_serversBuilt = false;

@@ -154,47 +154,108 @@ void CExplorerTreeModel::UpdateBranch(const kestrel::WideString& path, CQNServer
             }
             return;
         }
-        const int index = rowOf(server);
-        if (index < 0) {
+        const BranchTarget target = networkBranchOf(path, server);
+        if (target.kind == BranchTarget::ServerRow) {
+            UpdateServerTree(server);
             return;
         }
-        ServerBranch& row = m_rows[static_cast<std::size_t>(index)];
-        ExplorerTreeNode* item = nullptr;
-        if (path.equalsNoCase(u"Protocols")) {
-            item = row.protocolsItem;
-        } else if (path.equalsNoCase(u"Components")) {
-            item = row.componentsItem;
-        } else if (!server->IsAdminMode()) {
-            if (!path.equalsNoCase(server->GetUserName())) {
-                UpdateServerTree(server);
-                return;
-            }
-            item = row.userItem;
-        } else {
-            CQNServerConnection::Texts users;
-            server->GetAllViewableUsers(users);
-            if (users.getSize() == 0) {
-                return;
-            }
-            if (path.equalsNoCase(u"Users")) {
-                const std::vector<ExplorerTreeNode*> folders = row.userItems;
-                for (ExplorerTreeNode* folder : folders) {
-                    RebuildBranch(folder, folder->record->path, server);
-                }
-                return;
-            }
-            for (std::uint32_t i = 0; i < users.getSize() && i < row.userItems.size(); ++i) {
-                if (users[i].equalsNoCase(path)) {
-                    item = row.userItems[i];
-                }
-            }
-        }
-        if (item != nullptr) {
-            RebuildBranch(item, path, server);
-        } else {
-            UpdateServerTree(server);
+        for (ExplorerTreeNode* folder : target.folders) {
+            RebuildBranch(folder, target.ownPaths ? folder->record->path : path, server);
         }
     });
+}
+
+CExplorerTreeModel::BranchTarget CExplorerTreeModel::networkBranchOf(const kestrel::WideString& path,
+                                                                     CQNServerConnection* server) const {
+    BranchTarget target;
+    const int index = rowOf(server);
+    if (m_kind != Network || index < 0 || server == nullptr) {
+        return target;
+    }
+    const ServerBranch& row = m_rows[static_cast<std::size_t>(index)];
+    ExplorerTreeNode* item = nullptr;
+    if (path.equalsNoCase(u"Protocols")) {
+        item = row.protocolsItem;
+    } else if (path.equalsNoCase(u"Components")) {
+        item = row.componentsItem;
+    } else if (!server->IsAdminMode()) {
+        if (!path.equalsNoCase(server->GetUserName())) {
+            target.kind = BranchTarget::ServerRow;
+            return target;
+        }
+        item = row.userItem;
+    } else {
+        // The row's user folders are the viewable users it was built with, each named by its user.
+        if (row.userItems.empty()) {
+            return target;
+        }
+        if (path.equalsNoCase(u"Users")) {
+            target.kind = BranchTarget::Folders;
+            target.folders = row.userItems;
+            target.ownPaths = true;
+            return target;
+        }
+        for (ExplorerTreeNode* user : row.userItems) {
+            if (user->record != nullptr && user->record->path.equalsNoCase(path)) {
+                item = user;
+            }
+        }
+    }
+    if (item != nullptr) {
+        target.kind = BranchTarget::Folders;
+        target.folders.push_back(item);
+    } else {
+        target.kind = BranchTarget::ServerRow;
+    }
+    return target;
+}
+
+std::vector<CExplorerTreeModel::FolderRead> CExplorerTreeModel::GetBranchReads(const kestrel::WideString& path,
+                                                                               CQNServerConnection* server) const {
+    std::vector<FolderRead> reads;
+    if (server == nullptr) {
+        server = m_server.get();
+    }
+    if (path.isEmpty() || server == nullptr) {
+        return reads;
+    }
+    const kestrel::Ptr<CQNServerConnection> held(server);
+    const auto add = [&](const kestrel::WideString& folder) {
+        for (const FolderRead& read : reads) {
+            if (read.path.equalsNoCase(folder)) {
+                return;
+            }
+        }
+        reads.push_back({held, folder});
+    };
+    const BranchTarget target = networkBranchOf(path, server);
+    if (target.kind == BranchTarget::Folders) {
+        for (const ExplorerTreeNode* folder : target.folders) {
+            add(target.ownPaths ? folder->record->path : path);
+        }
+        return reads;
+    }
+    if (target.kind != BranchTarget::ServerRow || server->GetState() != CQNServerConnection::StateLoggedOn) {
+        return reads;
+    }
+    // As buildServerTree reads them.
+    if (server == m_server.get() && m_host.IsPaneVisible()) {
+        if (!server->IsAdminMode()) {
+            add(server->GetUserName());
+        }
+        add(kestrel::WideString(u"Protocols"));
+        add(kestrel::WideString(u"Components"));
+    }
+    // The restored expansion opens these again.
+    const ServerBranch& row = m_rows[static_cast<std::size_t>(rowOf(server))];
+    std::vector<const ExplorerTreeNode*> tops = {row.userItem, row.protocolsItem, row.componentsItem};
+    tops.insert(tops.end(), row.userItems.begin(), row.userItems.end());
+    for (const ExplorerTreeNode* top : tops) {
+        if (top != nullptr && top->expanded && top->record != nullptr) {
+            add(top->record->path);
+        }
+    }
+    return reads;
 }
 
 void CExplorerTreeModel::UpdateServerTree(CQNServerConnection* server) {

@@ -3,6 +3,7 @@
 // sender's own pane and the All pane leaving it alone; the search row, the flat view and the
 // commands the main window routes to the pane.
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
@@ -894,6 +895,8 @@ TEST_F(ExplorerServerCommands, TheServerListsChangesReachTheNetworkPaneThroughTh
 // takes the change and only the rows of the servers that moved on are built again.
 TEST_F(ExplorerServerCommands, TheFurtherServersStepsRebuildOnlyTheirRowsAndTheOpenFolderStaysOpen) {
     ASSERT_TRUE(network().GetTreeCtrl().ExpandPath(kestrel::WideString(u"Protocols")));
+    // The folder, unread while the pane was hidden, is read on the pane's worker.
+    ASSERT_TRUE(settleUntil([&] { return !network().IsLoading(); }));
     const QStringList before = network().VisibleLines();
     ASSERT_GT(before.size(), 2) << before.join(" / ").toStdString();
     const kestrel::Ptr<CQNServerConnection> third(CQNServerConnection::newInstance());
@@ -1090,6 +1093,140 @@ TEST_F(ExplorerSearchData, AFolderOpenedForTheFirstTimeIsReadBehindTheLoadingPic
     click(protocolsRow, false);
     click(protocolsRow, true);
     EXPECT_EQ(watch.seen.size(), 2) << watch.seen.join(" / ").toStdString();
+}
+
+// A timer on the UI thread, ticking every 50 ms from its making: each tick while the condition
+// holds is counted, with whether the loading pictures showed then.
+class UiTicks {
+public:
+    UiTicks(CExplorerPane& pane, std::function<bool()> during) {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &pane, during = std::move(during)] {
+            if (during()) {
+                ++ticks;
+                pictures = pictures || pane.IsShowingLoadingImage();
+            }
+        });
+        m_timer.start();
+    }
+    int ticks = 0;
+    bool pictures = false;
+
+private:
+    QTimer m_timer;
+};
+
+// The Network pane shown over both servers, the primary's "Protocols" and its "Work" open and the
+// second server's row open: the expansion that a read of another branch must keep.
+class NetworkReads : public ExplorerSearchData {
+protected:
+    NetworkReads() {
+        frame.ShowPane(35503, true);
+        EXPECT_TRUE(settleUntil([&] { return network().isVisible(); }));
+        expand(u"Protocols");
+        expand(u"Protocols\\Work");
+        open(tree().GetServerRows()[1].serverItem);
+    }
+    CExplorerTreeModel& tree() { return network().GetTree(); }
+    CExplorerTreeCtrl& ctrl() { return network().GetTreeCtrl(); }
+    // The primary's folder opened, and read when it was not yet.
+    void expand(const char16_t* path) {
+        ASSERT_TRUE(ctrl().ExpandPath(kestrel::WideString(path))) << appframe::toQString(kestrel::WideString(path)).toStdString();
+        ASSERT_TRUE(settleUntil([&] { return !network().IsLoading(); }));
+        ASSERT_TRUE(expanded(network(), path));
+    }
+    // The row's expander clicked.
+    void open(ExplorerTreeNode* node) {
+        ctrl().setExpanded(static_cast<CExplorerTreeItemModel*>(ctrl().model())->indexOf(node), true);
+        QApplication::processEvents();
+    }
+    ExplorerTreeNode* secondProtocols() { return tree().GetServerRows()[1].protocolsItem; }
+    // The lines of the primary's row and what is open below it.
+    QStringList primaryLines() {
+        QStringList lines;
+        for (const QString& line : network().VisibleLines()) {
+            if (!lines.isEmpty() && !line.startsWith(QLatin1Char(' '))) {
+                break;
+            }
+            lines << line;
+        }
+        return lines;
+    }
+};
+
+// The second server's folder opened for the first time is read on the pane's worker: the click
+// returns at once, the window goes on while the server holds its answer, and the folder opens
+// with its items once it comes, the primary's open folders as they were.
+TEST_F(NetworkReads, AFolderOpenedForTheFirstTimeIsReadOffTheWindowsThread) {
+    const QStringList primaryBefore = primaryLines();
+    ASSERT_TRUE(CExplorerTreeModel::IsVirtualFolder(secondProtocols()));
+    secondServer.inject(standin::Fault::delayed(std::chrono::milliseconds(1500)).on("GetFolderStateTree"));
+    QElapsedTimer held;
+    held.start();
+    UiTicks ticks(network(), [&] { return CExplorerTreeModel::IsVirtualFolder(secondProtocols()); });
+    open(secondProtocols());
+    EXPECT_LT(held.elapsed(), 1000) << "the click waited for the server";
+    EXPECT_TRUE(network().IsShowingLoadingImage());
+
+    ASSERT_TRUE(settleUntil([&] { return !CExplorerTreeModel::IsVirtualFolder(secondProtocols()); }));
+    EXPECT_GE(held.elapsed(), 1400) << "the answer was held";
+    EXPECT_GE(ticks.ticks, 10) << "the window's timer went on while the answer was held";
+    EXPECT_TRUE(ticks.pictures);
+    ASSERT_TRUE(settleUntil([&] { return !network().IsShowingLoadingImage(); }));
+    EXPECT_TRUE(secondProtocols()->expanded);
+    EXPECT_NE(tree().findItemPath(kestrel::WideString(u"Protocols\\Demo"), second.get(), CExplorerTreeModel::ItemsOnly), nullptr);
+    const QStringList lines = network().VisibleLines();
+    EXPECT_FALSE(lines.contains(QStringLiteral("    To Be Loaded"))) << lines.join(" / ").toStdString();
+    EXPECT_EQ(primaryLines(), primaryBefore);
+}
+
+// A save into "Protocols" told by the Protocols pane reaches the Network pane through its worker,
+// which reads that folder alone while the window goes on; the primary's "Protocols" is rebuilt
+// with the new item and every other line, open folders included, stays as it was.
+TEST_F(NetworkReads, ASaveToldByAnotherPaneRebuildsOnlyItsBranchOffTheWindowsThread) {
+    expand(u"Components");
+    open(secondProtocols());
+    ASSERT_TRUE(settleUntil([&] { return !network().IsShowingLoadingImage() && secondProtocols()->expanded; }));
+    const QStringList before = network().VisibleLines();
+    const int readsBefore = requestsOf(server, "GetFolderStateTree");
+    {
+        std::lock_guard<std::mutex> guard(server.stateLock());
+        server.scenario().database.components["Protocols/Fresh"].protocol = true;
+        server.scenario().database.components["Components/Mixer"].guid = "{M}";
+    }
+    // The stamps stay: the folder tabs that take the event too read nothing.
+    server.inject(standin::Fault::delayed(std::chrono::milliseconds(1500)).on("GetFolderStateTree"));
+    UiTicks ticks(network(), [&] { return !holds(network(), u"Protocols\\Fresh"); });
+    ExplorerEvent saved;
+    saved.code = ExplorerEvent::Saved;
+    saved.senderPane = &pane(frame, 1);
+    saved.path = kestrel::WideString(u"Protocols");
+    saved.server = primary;
+    frame.GetExplorerEventHandler().HandleEvent(saved);
+
+    ASSERT_TRUE(settleUntil([&] { return holds(network(), u"Protocols\\Fresh"); }));
+    EXPECT_GE(ticks.ticks, 10) << "the window's timer went on while the answer was held";
+    EXPECT_TRUE(ticks.pictures);
+    ASSERT_TRUE(settleUntil([&] { return !network().IsShowingLoadingImage(); }));
+    EXPECT_EQ(requestsOf(server, "GetFolderStateTree"), readsBefore + 1) << "the one folder read";
+    EXPECT_FALSE(holds(network(), u"Components\\Mixer")) << "the other branches not rebuilt";
+    QStringList after = network().VisibleLines();
+    EXPECT_EQ(after.removeAll(QStringLiteral("    Fresh")), 1) << after.join(" / ").toStdString();
+    EXPECT_EQ(after, before);
+}
+
+// The window closes while the server holds a folder's answer: the worker ends at its next check
+// after the read, and nothing of the read reaches the closing window's tree.
+TEST_F(NetworkReads, ClosingWhileAFolderIsReadEndsTheWorkerAfterTheReadAndChangesNothing) {
+    secondServer.inject(standin::Fault::delayed(std::chrono::milliseconds(1500)).on("GetFolderStateTree"));
+    const int readsBefore = requestsOf(secondServer, "GetFolderStateTree");
+    open(secondProtocols());
+    ASSERT_TRUE(settleUntil([&] { return requestsOf(secondServer, "GetFolderStateTree") > readsBefore; }));
+    EXPECT_TRUE(network().GetWorker().UpdateInProcess());
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(network().GetWorker().GetStopCondition().wait(5000)) << "the worker ended after the read";
+    QTest::qWait(200);
+    EXPECT_TRUE(CExplorerTreeModel::IsVirtualFolder(secondProtocols())) << "nothing applied after the close";
 }
 
 }  // namespace

@@ -107,6 +107,45 @@ TEST(ExplorerPaneWorkers, TheWorkerAppliesWhatThePaneTakesAndOnlyThat) {
     EXPECT_TRUE(worker.GetStopCondition().wait(0));
 }
 
+// The pane's own reads queue beside the events: none replaces another, each runs once in its order
+// after the step under way, the pane counts as busy until the last has run, and one still queued
+// at the exit never runs.
+TEST(ExplorerPaneWorkers, PostedReadsRunInTheirOrderBesideTheEventsAndNoneAfterTheExit) {
+    CExplorerPaneWorker worker;
+    Record record;
+    Gate firstStep;
+    Gate lastRead;
+    std::jthread thread([&](std::stop_token stop) {
+        worker.Run(
+            [&](const ExplorerEvent& event, const std::function<bool()>&) {
+                record.add("event " + textOf(event.path));
+                firstStep.pass();
+            },
+            stop);
+    });
+    worker.OnChangeEvent(eventAt(u"Protocols"), kNetworkPane);
+    record.waitFor(1);
+    for (const char* folder : {"Users", "Components"}) {
+        worker.Post([&record, folder](const std::function<bool()>&) { record.add(std::string("read ") + folder); });
+    }
+    worker.Post([&](const std::function<bool()>&) {
+        record.add("read last");
+        lastRead.pass();
+    });
+    firstStep.open();
+    EXPECT_EQ(record.waitFor(4),
+              (std::vector<std::string>{"event Protocols", "read Users", "read Components", "read last"}));
+    EXPECT_TRUE(worker.UpdateInProcess()) << "inside the last read";
+    bool ranAfterExit = false;
+    worker.Post([&](const std::function<bool()>&) { ranAfterExit = true; });
+    worker.RequestExit();
+    lastRead.open();
+    thread.join();
+    EXPECT_FALSE(ranAfterExit);
+    EXPECT_EQ(record.waitFor(4).size(), 4u);
+    EXPECT_TRUE(worker.GetStopCondition().wait(0));
+}
+
 TEST(ExplorerPaneWorkers, AClosingFrameEndsEachWorkerAfterItsStepAndJoinsIt) {
     constexpr int kWorkers = 3;
     std::vector<std::unique_ptr<CExplorerPaneWorker>> workers;

@@ -6,6 +6,9 @@
 #include "explorer/ui/SearchResultList.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -173,7 +176,8 @@ void CExplorerPane::OnChangeEvent(const ExplorerEvent& event) {
 }
 
 // A folder tab asks its stamp and, when it moved, reads the folder here; the UI thread then builds
-// the tree from that document. The Network tree's branches are read on the UI thread.
+// the tree from that document. The Network tree's branches are read here too, once the UI thread
+// has named the folders they need (rebuildBranches).
 void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow) {
     if (m_index <= 2) {
         kestrel::WideString tab;
@@ -192,12 +196,7 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
         }
         // The pictures show from here until the UI thread has rebuilt the tree, or the read failed.
         QMetaObject::invokeMethod(this, [this] { ShowLoadingImage(true); }, Qt::QueuedConnection);
-        struct HideWhenDone {
-            CExplorerPane* pane;
-            ~HideWhenDone() {
-                QMetaObject::invokeMethod(pane, [p = pane] { p->ShowLoadingImage(false); }, Qt::QueuedConnection);
-            }
-        } hideWhenDone{this};
+        const HideLoadingWhenDone hideWhenDone{this};
         auto bytes = std::make_shared<Bytes>();
         iExplorerTreeHost::GetFolderState(*server, tab, *bytes);
         if (exitNow()) {
@@ -216,23 +215,122 @@ void CExplorerPane::applyEvent(const ExplorerEvent& event, const std::function<b
         return;
     }
     if (m_index == 4) {
+        // The branches the event names are the tree's to find: the UI thread plans the reads,
+        // which come back here.
         QMetaObject::invokeMethod(this, [this, event] {
             kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
                 if (!m_created) {
                     return;
                 }
-                const LoadingScope loading(*this);
                 if (event.code == ExplorerEvent::ConnectionsChanged) {
+                    const LoadingScope loading(*this);
                     followServerConnections();
                     return;
                 }
-                m_tree->UpdateBranch(event.path, event.server.get());
-                if (event.code == ExplorerEvent::Moved && !event.secondPath.isEmpty()) {
-                    m_tree->UpdateBranch(event.secondPath, event.secondServer.get());
-                }
+                rebuildBranches(event);
             });
         }, Qt::QueuedConnection);
     }
+}
+
+CExplorerPane::HideLoadingWhenDone::~HideLoadingWhenDone() {
+    QMetaObject::invokeMethod(pane, [p = pane] { p->ShowLoadingImage(false); }, Qt::QueuedConnection);
+}
+
+void CExplorerPane::rebuildBranches(const ExplorerEvent& event) {
+    struct Branch {
+        kestrel::WideString path;
+        kestrel::Ptr<CQNServerConnection> server;
+    };
+    std::vector<Branch> branches{{event.path, event.server}};
+    if (event.code == ExplorerEvent::Moved && !event.secondPath.isEmpty()) {
+        branches.push_back({event.secondPath, event.secondServer});
+    }
+    std::vector<CExplorerTreeModel::FolderRead> reads;
+    for (const Branch& branch : branches) {
+        for (CExplorerTreeModel::FolderRead& read : m_tree->GetBranchReads(branch.path, branch.server.get())) {
+            reads.push_back(std::move(read));
+        }
+    }
+    ShowLoadingImage(true);
+    m_events.Post([this, branches, reads](const std::function<bool()>& exitNow) {
+        const HideLoadingWhenDone hideWhenDone{this};
+        auto documents = std::make_shared<std::vector<CExplorerTreeModel::FolderDocument>>();
+        for (const CExplorerTreeModel::FolderRead& read : reads) {
+            if (exitNow()) {
+                return;
+            }
+            // A folder that could not be read is left to be read when it is opened.
+            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+                CExplorerTreeModel::FolderDocument document{read.server, read.path, {}};
+                iExplorerTreeHost::GetFolderState(*read.server, read.path, document.bytes);
+                documents->push_back(std::move(document));
+            });
+        }
+        if (exitNow()) {
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, branches, documents] {
+            kestrel::guardedCatch(kPaneClass, u"UpdateChanges", [&] {
+                m_tree->ApplyWithDocuments(std::move(*documents), [&] {
+                    for (const Branch& branch : branches) {
+                        m_tree->UpdateBranch(branch.path, branch.server.get());
+                    }
+                });
+            });
+        }, Qt::QueuedConnection);
+    });
+}
+
+bool CExplorerPane::isFolderInRead(const CQNServerConnection* server, const kestrel::WideString& path) const {
+    return std::any_of(m_foldersInRead.begin(), m_foldersInRead.end(),
+                       [&](const auto& read) { return read.first == server && read.second.equalsNoCase(path); });
+}
+
+void CExplorerPane::readFolder(ExplorerTreeNode* folder) {
+    const ComponentDefStruct* record = folder != nullptr ? folder->record.get() : nullptr;
+    if (record == nullptr || record->connection.get() == nullptr ||
+        isFolderInRead(record->connection.get(), record->path)) {
+        return;
+    }
+    const kestrel::Ptr<CQNServerConnection> server = record->connection;
+    const kestrel::WideString path = record->path;
+    m_foldersInRead.emplace_back(server.get(), path);
+    ShowLoadingImage(true);
+    m_events.Post([this, server, path](const std::function<bool()>& exitNow) {
+        // After the result (or the failure): the read is over and the pictures go.
+        struct Done {
+            CExplorerPane* pane;
+            const CQNServerConnection* server;
+            kestrel::WideString path;
+            ~Done() {
+                QMetaObject::invokeMethod(pane, [p = pane, s = server, f = path] {
+                    auto& reads = p->m_foldersInRead;
+                    reads.erase(std::remove_if(reads.begin(), reads.end(),
+                                               [&](const auto& read) { return read.first == s && read.second.equalsNoCase(f); }),
+                                reads.end());
+                    p->ShowLoadingImage(false);
+                }, Qt::QueuedConnection);
+            }
+        } done{this, server.get(), path};
+        auto bytes = std::make_shared<iExplorerTreeHost::Bytes>();
+        iExplorerTreeHost::GetFolderState(*server, path, *bytes);
+        if (exitNow()) {
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, server, path, bytes] {
+            kestrel::guardedCatch(kPaneClass, u"OnItemExpanded", [&] {
+                // The tree may have been rebuilt meanwhile: the folder is found again by its path.
+                ExplorerTreeNode* still = m_tree->findItemPath(path, server.get(), CExplorerTreeModel::FoldersOnly);
+                if (still == nullptr || !CExplorerTreeModel::IsVirtualFolder(still)) {
+                    return;
+                }
+                std::vector<CExplorerTreeModel::FolderDocument> documents;
+                documents.push_back({server, path, std::move(*bytes)});
+                m_tree->ApplyWithDocuments(std::move(documents), [&] { m_tree->SetExpanded(still, true); });
+            });
+        }, Qt::QueuedConnection);
+    });
 }
 
 // The Network pane, hidden at start, reads its servers when it is first shown.

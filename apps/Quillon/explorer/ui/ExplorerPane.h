@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "document/model/ExplorerEvent.h"
 #include "explorer/model/ExplorerPaneWorker.h"
@@ -109,6 +111,8 @@ public:
     // them again; they go when the last one ends.
     void ShowLoadingImage(bool show);
     bool IsShowingLoadingImage() const;
+    // An operation that reads is under way, whether or not the pane shows (its pictures then).
+    bool IsLoading() const { return m_busyCount > 0; }
     CExplorerLoadingPictures& GetLoadingPictures() { return *m_loading; }
     // The pictures shown for the scope's length.
     struct LoadingScope {
@@ -226,6 +230,19 @@ private:
 
     // The worker's part of an event.
     void applyEvent(const ExplorerEvent& event, const std::function<bool()>& exitNow);
+    // The Network tree's rebuild of the event's branches (the UI thread): the folders it needs are
+    // read on the worker, behind the loading pictures, and the branches rebuilt here from them.
+    void rebuildBranches(const ExplorerEvent& event);
+    // A folder opened for the first time (the UI thread): read on the worker, behind the loading
+    // pictures, and opened here once read, if it is still there and unread.
+    void readFolder(ExplorerTreeNode* folder);
+    bool isFolderInRead(const CQNServerConnection* server, const kestrel::WideString& path) const;
+    // The loading pictures hidden, from the worker, once the step has handed its result over (or
+    // failed); the hiding comes after the result.
+    struct HideLoadingWhenDone {
+        CExplorerPane* pane;
+        ~HideLoadingWhenDone();
+    };
     // What the worker reads of the tree, kept by the UI thread.
     // The connections-changed event in the Network tree (the UI thread).
     void followServerConnections();
@@ -266,5 +283,7 @@ private:
     CExplorerTreeModel::StateMap m_savedState;
     // A text change waits to be handled: a search under way stops for it.
     bool m_textChangeQueued = false;
+    // The folders whose first read is under way (server and path): another opening waits for it.
+    std::vector<std::pair<const CQNServerConnection*, kestrel::WideString>> m_foldersInRead;
     std::unique_ptr<WorkerLink> m_worker;  // last: its thread ends before the rest goes
 };

@@ -63,7 +63,7 @@ void CExplorerPane::installTreeHooks() {
         EnsureFindListClosed();
     };
     hooks.expandedByUser = [this] { ResetSearch(); };
-    hooks.readingFolder = [this](bool reading) { ShowLoadingImage(reading); };
+    hooks.readFolder = [this](ExplorerTreeNode* folder) { readFolder(folder); };
     hooks.selected = [this] { onTreeSelected(); };
     hooks.renamed = [this](ExplorerTreeNode* node, const QString& text) {
         shellui::catchForUI(CClientErrorReport::Get(), u"CExplorerTreeCtrl", u"OnEndLabelEdit",

@@ -222,19 +222,14 @@ void CExplorerTreeCtrl::onExpanded(const QModelIndex& index, bool expanded) {
 }
 
 void CExplorerTreeCtrl::setNodeExpanded(ExplorerTreeNode* node, bool expanded) {
-    const bool reads = expanded && !node->expanded && CExplorerTreeModel::IsVirtualFolder(node) && m_hooks.readingFolder;
+    const bool reads = expanded && !node->expanded && CExplorerTreeModel::IsVirtualFolder(node) && m_hooks.readFolder;
     if (!reads) {
         m_tree.SetExpanded(node, expanded);
         return;
     }
-    // The reading keeps this thread busy: the pane shows its loading pictures first, and takes
-    // them away also when the reading fails.
-    m_hooks.readingFolder(true);
-    struct Done {
-        const std::function<void(bool)>& told;
-        ~Done() { told(false); }
-    } done{m_hooks.readingFolder};
-    m_tree.SetExpanded(node, expanded);
+    // The server may be slow: the pane reads the folder on its worker, behind its loading
+    // pictures, and this thread goes on.
+    m_hooks.readFolder(node);
 }
 
 void CExplorerTreeCtrl::onSelectionChanged() {

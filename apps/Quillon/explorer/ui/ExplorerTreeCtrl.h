@@ -87,7 +87,9 @@ public:
         std::function<void()> expandedByUser;
         std::function<void()> selected;  // the user changed the selection
         std::function<void(ExplorerTreeNode*, const QString&)> renamed;  // the label's edit ended
-        std::function<void(bool)> readingFolder;  // a folder opened for the first time is read (true) and done (false)
+        // A folder opened for the first time: the pane reads it off this thread and opens it once
+        // read. Without the hook the tree reads it at once.
+        std::function<void(ExplorerTreeNode*)> readFolder;
     };
 
     CExplorerTreeCtrl(CExplorerTreeModel& tree, ExplorerImageSource images, QWidget* parent);
@@ -135,7 +137,7 @@ protected:
 private:
     void applyTreeState();
     void onExpanded(const QModelIndex& index, bool expanded);
-    // The item opened or closed in the tree; a folder not read yet is read, its pane told.
+    // The item opened or closed in the tree; a folder not read yet is its pane's to read.
     void setNodeExpanded(ExplorerTreeNode* node, bool expanded);
     void onSelectionChanged();
     void onTopChanged();

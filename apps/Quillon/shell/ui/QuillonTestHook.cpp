@@ -1817,8 +1817,17 @@ QString CQuillonTestHook::Expand(const QString& argument) {
     if (pane == nullptr) {
         return QStringLiteral("no pane");
     }
-    return pane->GetTreeCtrl().ExpandPath(appframe::toWideString(argument.mid(bar + 1))) ? QStringLiteral("expanded")
-                                                                                      : QStringLiteral("no folder");
+    if (!pane->GetTreeCtrl().ExpandPath(appframe::toWideString(argument.mid(bar + 1)))) {
+        return QStringLiteral("no folder");
+    }
+    // A folder not read yet is read on the pane's worker: the answer waits for it (half a minute
+    // at most), as the user waits for the loading pictures to go.
+    QElapsedTimer waited;
+    waited.start();
+    while (pane->IsLoading() && !waited.hasExpired(30000)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return QStringLiteral("expanded");
 }
 
 QString CQuillonTestHook::TreeMenu(const QString& argument) {
