@@ -111,7 +111,7 @@ bool CSearchHelper::IsSearchHit(const ComponentDefStruct* item, SearchHitInfo& i
         }
         // The targets of PrepareSearchTargets, the other texts put together only once a token is not
         // in the name: most hits are found in their names.
-        if (item == nullptr || item->isFolder || item->name.isEmpty() || IsHiddenItem(*item)) {
+        if (item == nullptr || item->isFolder || item->name.isEmpty() || (!m_itemsKnownShown && IsHiddenItem(*item))) {
             return false;
         }
         const std::u16string_view name = viewOf(item->name);

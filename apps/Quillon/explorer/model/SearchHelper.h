@@ -38,6 +38,10 @@ public:
 
     // The item matches every token; info is filled on success. Without tokens every item is a hit.
     bool IsSearchHit(const ComponentDefStruct* item, SearchHitInfo& info);
+    // The items asked from now on are known to be shown under this helper's switch for hidden items
+    // (they were hits of a walk with tokens and the same switch, and their paths have not changed
+    // since), so IsSearchHit need not look for "\Internals" and "\Deprecated" in their paths again.
+    void SetItemsKnownShown(bool known) { m_itemsKnownShown = known; }
     // The two texts of an item that tokens are looked for in; false for none or a folder. A hidden
     // item gives true with both empty.
     bool PrepareSearchTargets(const ComponentDefStruct* item, std::u16string& name, std::u16string& other);
@@ -63,6 +67,7 @@ private:
     bool m_includeHidden;
     bool m_searchAllTexts;
     bool m_includeServer;
+    bool m_itemsKnownShown = false;
     // The host and port of the last server asked.
     CQNServerConnection* m_hostServer = nullptr;
     std::u16string m_host;

@@ -216,6 +216,8 @@ void CSearchHitList::RegenerateHitList(const kestrel::WideString& text) {
             return;
         }
         CSearchHelper helper = makeHelper(text);
+        m_walkHadTokens = !helper.GetTokens().empty();
+        m_walkIncludedHidden = m_pane.FindsEverywhere();
         SearchHitInfo info;
         ExplorerTreeItem found = tree->FindNextSearchHit(helper, nullptr, info);
         while (true) {
@@ -246,6 +248,8 @@ void CSearchHitList::RefineHitList(const kestrel::WideString& text) {
         m_cursor = -1;
         m_text = text;
         CSearchHelper helper = makeHelper(text);
+        // Every hit passed the walk's test for hidden items, and its record is the walk's copy.
+        helper.SetItemsKnownShown(m_walkHadTokens && m_pane.FindsEverywhere() == m_walkIncludedHidden);
         // One pass that keeps the hits still matching in their order; the others go.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_hits.size(); ++i) {

@@ -105,6 +105,10 @@ private:
     std::vector<std::unique_ptr<HitListStruct>> m_hits;
     bool m_needsRegenerate = true;
     bool m_hitsRanked = false;
+    // The walk's test for hidden items: whether it had tokens (without them every item is a hit)
+    // and its switch.
+    bool m_walkHadTokens = false;
+    bool m_walkIncludedHidden = false;
     int m_cursor = -1;
     kestrel::WideString m_text;
     HitListSortInfo m_sort;

@@ -1,7 +1,9 @@
 // CXmlDBLoader and CXmlDBStateLoader: the parallel fetch of a server's folder state trees.
 #include "explorer/model/XmlDBLoader.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 #include "Farwire2/XmldbSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -36,6 +38,16 @@ void CXmlDBStateLoader::Start() {
     try {
         SetProgressStatus(Taken);
         RemoteXmldbHolder client(m_connection.get());
+        // Made after the holder, so ended before it: the client is no longer offered to StopCall
+        // when the holder gives it back to the pool, where another thread may borrow it, also when
+        // the call fails.
+        struct Offered {
+            CXmlDBStateLoader& state;
+            ~Offered() {
+                const std::lock_guard<std::mutex> hold(state.m_lock);
+                state.m_client = nullptr;
+            }
+        } const offered{*this};
         {
             const std::lock_guard<std::mutex> hold(m_lock);
             m_client = &client.get();
@@ -51,18 +63,10 @@ void CXmlDBStateLoader::Start() {
         client.Release();
         SetProgressStatus(Done);
     } catch (kestrel::Exception& e) {
-        {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            m_client = nullptr;
-        }
         SetProgressStatus(Failed);
         e.appendMessage(u"%ls::%ls: Quillon exception caught", kStateClass, u"Start");
         throw;
     } catch (...) {
-        {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            m_client = nullptr;
-        }
         SetProgressStatus(Failed);
         kestrel::Exception severe;
         severe.appendMessage(u"%ls::%ls: Severe error caught", kStateClass, u"Start");
@@ -178,12 +182,14 @@ void CXmlDBLoader::LoadXmlDBStates(const std::vector<Request>& requests) {
 void CXmlDBLoader::StartWorkers() {
     const int workers = std::min(static_cast<int>(m_queue.size()), MaxWorkers);
     m_startedWorkers = workers;
+    // Room first: a worker that runs is always in the array, where ClearWorkerThreads finds it.
+    m_workers.reserve(m_workers.size() + static_cast<std::size_t>(workers));
     for (int i = 0; i < workers; ++i) {
         auto worker = std::make_unique<Worker>();
         worker->done = std::make_unique<WaitCondition>();
         Worker* running = worker.get();
+        running->thread = std::jthread([this, running](std::stop_token stop) { StartDBStateLoader(this, running, stop); });
         m_workers.push_back(std::move(worker));
-        running->thread = std::thread(&CXmlDBLoader::StartDBStateLoader, this, running);
     }
 }
 
@@ -288,7 +294,7 @@ bool CXmlDBLoader::allWorkersEnded() const {
     return true;
 }
 
-void CXmlDBLoader::StartDBStateLoader(CXmlDBLoader* loader, Worker* worker) {
+void CXmlDBLoader::StartDBStateLoader(CXmlDBLoader* loader, Worker* worker, std::stop_token stop) {
     if (loader == nullptr || worker == nullptr) {
         return;
     }
@@ -300,38 +306,58 @@ void CXmlDBLoader::StartDBStateLoader(CXmlDBLoader* loader, Worker* worker) {
                 break;
             }
             next->Start();
-        } while (!loader->GetExitFlag());
+        } while (!loader->GetExitFlag() && !stop.stop_requested());
         worker->done->signal();
     });
     (void)signalled;  // a failed worker does not signal; its loaders not taken stay queued
     worker->ended.store(true);
+    // A failed worker did not signal: its owner, if waiting on it, looks again now.
+    worker->done->wake();
     loader->notifyProgress();
 }
 
 void CXmlDBLoader::ClearWorkerThreads() {
+    // Runs when this returns and when it unwinds: no failure of the steps below leaves a worker
+    // running over what the caller frees next.
+    struct EndWorkers {
+        CXmlDBLoader& loader;
+        ~EndWorkers() { loader.endWorkers(); }
+    } const end{*this};
     kestrel::guarded(kLoaderClass, u"ClearWorkerThreads", [&] {
         SetExitFlag(true);
-        int timedOut = 0;
         for (const std::unique_ptr<Worker>& worker : m_workers) {
-            while (timedOut < kWaits && !worker->ended.load() && !worker->done->wait(kWaitMs)) {
-                ++timedOut;
-            }
+            worker->thread.request_stop();
         }
-        // A worker still running is inside a server call: the call is stopped until the worker
-        // has ended, and only then is anything it uses freed.
-        for (const std::unique_ptr<Worker>& worker : m_workers) {
-            while (!worker->ended.load()) {
-                for (const std::unique_ptr<CXmlDBStateLoader>& state : m_queue) {
-                    state->StopCall();
+        kestrel::guardedCatch(kLoaderClass, u"ClearWorkerThreads::Failed to exits worker threads gracefully", [&] {
+            int timedOut = 0;
+            for (const std::unique_ptr<Worker>& worker : m_workers) {
+                while (timedOut < kWaits && !worker->ended.load() && !worker->done->wait(kWaitMs)) {
+                    ++timedOut;
                 }
-                worker->done->wait(kWaitMs);
             }
-            if (worker->thread.joinable()) {
-                worker->thread.join();
+        });
+    });
+}
+
+void CXmlDBLoader::endWorkers() noexcept {
+    // A worker still running is inside a server call: the call is stopped, again and again (a stop
+    // that comes before the call begins stops nothing), until the worker has ended; only then is it
+    // joined and anything it uses freed.
+    for (const std::unique_ptr<Worker>& worker : m_workers) {
+        worker->thread.request_stop();
+        while (!worker->ended.load()) {
+            for (const std::unique_ptr<CXmlDBStateLoader>& state : m_queue) {
+                kestrel::guardedCatch(kLoaderClass, u"ClearWorkerThreads", [&] { state->StopCall(); });
+            }
+            if (!kestrel::guardedCatch(kLoaderClass, u"ClearWorkerThreads", [&] { worker->done->wait(kWaitMs); })) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
             }
         }
-        m_workers.clear();
-    });
+        if (worker->thread.joinable()) {
+            worker->thread.join();
+        }
+    }
+    m_workers.clear();
 }
 
 void CXmlDBLoader::Clear() {

@@ -1,6 +1,10 @@
 // CXmlDBLoader: fetches the folder state trees of a server's roots ("Protocols", "Components" and
 // the user's own) in parallel, on at most three workers, before the explorer builds its trees.
 // CXmlDBStateLoader is the fetch of one root.
+//
+// The workers are std::jthread, not the application framework's owned workers: that framework is
+// a Qt library, and the model stays without Qt. They keep its rule all the same: each worker is
+// stopped and joined before anything it uses goes, and no failure on the way skips the join.
 #pragma once
 
 #include <atomic>
@@ -8,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -92,7 +97,8 @@ public:
     void SetExitFlag(bool exit);
     bool GetExitFlag() const;
     // Ends the workers: each is asked to stop, waited for briefly, and a worker still in a server
-    // call has the call stopped; every worker has ended when it returns.
+    // call has the call stopped; every worker has ended and is joined when it returns, also when it
+    // returns by an exception.
     void ClearWorkerThreads();
     // ClearWorkerThreads, then the loaders go.
     void Clear();
@@ -108,18 +114,22 @@ private:
     struct Worker {
         std::unique_ptr<WaitCondition> done;
         std::atomic<bool> ended{false};
-        std::thread thread;
+        std::jthread thread;  // last: a worker destroyed any other way still joins before the rest goes
     };
-    static void StartDBStateLoader(CXmlDBLoader* loader, Worker* worker);
+    static void StartDBStateLoader(CXmlDBLoader* loader, Worker* worker, std::stop_token stop);
+    // The second half of ClearWorkerThreads, which cannot fail: the server calls are stopped until
+    // every worker has ended, and each is joined.
+    void endWorkers() noexcept;
     bool allFinished() const;
     bool allWorkersEnded() const;
     void notifyProgress();
 
     std::vector<std::unique_ptr<CXmlDBStateLoader>> m_queue;
-    std::vector<std::unique_ptr<Worker>> m_workers;
     int m_startedWorkers = 0;
     mutable std::mutex m_lock;  // the exit flag; taking a loader
     std::mutex m_progressLock;  // the caller's wait for the loaders
     std::condition_variable m_progress;
     bool m_exit = false;
+    // Last: destroyed first, so that a worker is joined before the locks and loaders it uses go.
+    std::vector<std::unique_ptr<Worker>> m_workers;
 };

@@ -67,6 +67,37 @@ TEST_F(HitList, GrowingTextWalksOnceThenRefines) {
     EXPECT_LE(list.GetPooledRecordCount(), 6) << "records given back are handed out again";
 }
 
+// A refinement tests only the tokens again where the walk has already left out the hidden items
+// under the same switch; a walk without tokens, or a switch changed since, leaves them to it.
+TEST_F(HitList, ARefinementLeavesOutTheHiddenItemsItsWalkTookIn) {
+    const struct {
+        const char* why;
+        const char16_t* walk;
+        bool walkFindsEverywhere;
+        const char16_t* refine;
+        bool refineFindsEverywhere;
+        std::vector<std::u16string> hits;
+    } cases[] = {
+        {"a walk without tokens takes every item", u"  ", false, u"  ex", false,
+         {u"Exponent", u"Export Table", u"Data Export"}},
+        {"the switch went off after the walk", u"ex", true, u"exp", false, {u"Exponent", u"Export Table", u"Data Export"}},
+        {"the switch stayed on", u"ex", true, u"exp", true,
+         {u"Exponent", u"Export Secret", u"Export Table", u"Data Export"}},
+        {"the switch stayed off", u"ex", false, u"exp", false, {u"Exponent", u"Export Table", u"Data Export"}},
+    };
+    add(pane.tree.Add(pane.tree.Add(nullptr, u"Components", true), u"Internals", true), u"Export Secret");
+    for (const auto& c : cases) {
+        CSearchHitList hits(pane);
+        pane.findsEverywhere = c.walkFindsEverywhere;
+        hits.GenerateHitList(WideString(c.walk), false, nullptr);
+        pane.findsEverywhere = c.refineFindsEverywhere;
+        const int walkedBefore = pane.tree.walkedItems;
+        hits.GenerateHitList(WideString(c.refine), false, nullptr);
+        EXPECT_EQ(pane.tree.walkedItems, walkedBefore) << c.why << ": refined, not walked again";
+        EXPECT_EQ(namesOf(hits), c.hits) << c.why;
+    }
+}
+
 TEST_F(HitList, AnInterruptedWalkLeavesTheListEmptyWithItsText) {
     pane.pollsBeforeInterrupt = 1;
     list.GenerateHitList(WideString(u"ex"), false, nullptr);

@@ -12,6 +12,8 @@ struct TestSearchPane : iSearchPane {
     int polls = 0;
     bool flatView = false;
     bool singleServer = true;
+    // Items under "\Internals" and "\Deprecated" take part.
+    bool findsEverywhere = false;
 
     iExplorerTree* GetSearchTree() override { return &tree; }
     bool IsUpdateInterrupted() override {
@@ -27,5 +29,5 @@ struct TestSearchPane : iSearchPane {
     }
     bool IsFlatView() const override { return flatView; }
     bool IsSingleServerPane() const override { return singleServer; }
-    bool FindsEverywhere() const override { return false; }
+    bool FindsEverywhere() const override { return findsEverywhere; }
 };

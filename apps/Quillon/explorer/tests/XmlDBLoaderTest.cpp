@@ -127,7 +127,9 @@ TEST_F(StateLoaders, ClearStopsAWorkerWhoseReplyIsHeldBeforeFreeingItsLoaders) {
     }
     const auto before = std::chrono::steady_clock::now();
     loader.Clear();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "the held reply was not waited out";
+    // Half a second of waits for the worker, then its call is stopped: well inside two seconds, and
+    // far from the five that waiting out the held reply would take.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the held reply was not waited out";
     EXPECT_EQ(loader.GetQueueSize(), 0);
     EXPECT_FALSE(loader.GetExitFlag());
 }
