@@ -64,6 +64,10 @@ public:
     // The main window's explorer commands (33661-33677), to the view that is shown.
     void ExecuteCommand(int id) override;
     bool IsCommandEnabled(int id) override;
+    // The main menu's "Remove Protocol Database" on the Network tree's selected server row, which
+    // the row's menu would offer (ExplorerPaneServers.cpp).
+    void ExecuteServerCommand(int id) override;
+    bool IsServerCommandEnabled(int id) override;
     // The server list's changes, followed by the Network pane once it has read its servers
     // (ExplorerPaneServers.cpp).
     void AddNewServer(int index) override;

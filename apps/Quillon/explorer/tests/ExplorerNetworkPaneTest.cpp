@@ -1,9 +1,13 @@
-// The Network pane's search-data retrieval when a server fails: the folder the stand-in refuses
-// ends the retrieval with the failed database named and the server's reason told, what came before
-// stays, and the next search loads the rest.
+// The Network pane over two servers in a real main window. The search-data retrieval when a server
+// fails: the folder the stand-in refuses ends the retrieval with the failed database named and the
+// server's reason told, and the next search loads the rest. The main menu's server items: "Remove
+// Protocol Database" on the pane's selected row, the administrator items by the primary's mode.
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,17 +16,20 @@
 
 #include "Farwire2/LocatorSoap.h"
 #include "StandIn/StandIn.h"
+#include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
 #include "document/tests/RecordingTreeSink.h"
+#include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "frame/ui/MainFrame.h"
+#include "kestrel/Constants.h"
 #include "zqcore/Settings.h"
 
-namespace explorerpaneretrievaltest {
+namespace explorernetworkpanetest {
 namespace {
 
 standin::Scenario retrievalScenario() {
@@ -30,7 +37,7 @@ standin::Scenario retrievalScenario() {
     s.users.push_back({"u", "p", "S-1", {}});
     s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"},
                   {"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"}, {"SSLROOT", "{self}"},
-                  {"SERVERVERSION", "9.0"}};
+                  {"SERVERVERSION", "9.0"}, {"IMPERSONATE", "true"}};
     s.methods = "1;ListMethods;GetEndpoint";
     s.database.components["Protocols/Demo"].protocol = true;
     s.database.components["Components/Sorter"].guid = "{S}";
@@ -52,9 +59,9 @@ kestrel::Ptr<CQNServerConnection> loggedOn(standin::StandIn& server) {
 }
 
 // The main window over two logged-on servers, its Network pane showing both.
-class ExplorerRetrievalFailure : public testing::Test {
+class ExplorerNetworkPane : public testing::Test {
 protected:
-    ExplorerRetrievalFailure() {
+    ExplorerNetworkPane() {
         std::filesystem::remove(zqSettings::GetFilePath());
         CQNServerList::GetInstance().Append(primary.get());
         CQNServerList::GetInstance().Append(second.get());
@@ -72,7 +79,7 @@ protected:
             (button != nullptr ? button : box.button(QMessageBox::Ok))->click();
         });
     }
-    ~ExplorerRetrievalFailure() override {
+    ~ExplorerNetworkPane() override {
         appframe::MessageBox::setAnswerer(answerer);
         frame.reset();
         CMainFrame::SetExplorerPaneFactory(nullptr);
@@ -91,7 +98,7 @@ protected:
     appframe::MessageBox::Answerer answerer;
 };
 
-TEST_F(ExplorerRetrievalFailure, AFolderTheServerRefusesNamesTheDatabaseAndItsReasonAndTheNextSearchLoadsTheRest) {
+TEST_F(ExplorerNetworkPane, AFolderTheServerRefusesNamesTheDatabaseAndItsReasonAndTheNextSearchLoadsTheRest) {
     CExplorerTreeModel& tree = network().GetTree();
     ASSERT_EQ(tree.GetServerRows().size(), 2u);
     ASSERT_EQ(tree.IsSearchable(), 2);
@@ -117,5 +124,57 @@ TEST_F(ExplorerRetrievalFailure, AFolderTheServerRefusesNamesTheDatabaseAndItsRe
               nullptr);
 }
 
+TEST_F(ExplorerNetworkPane, TheMainMenusServerItemsActOnThePanesSelectedRowAndThePrimarysMode) {
+    std::vector<CQNServerConnection*> removed;
+    ExplorerServerServices::Get().removeServer = [&](CQNServerConnection* gone) { removed.push_back(gone); };
+    appframe::CommandTable& commands = frame->GetCommands();
+    QAction* remove = commands.action(CMainFrame::CmdRemoveServer);
+    auto removable = [&] {
+        commands.update(CMainFrame::CmdRemoveServer);
+        return remove->isEnabled();
+    };
+    auto select = [&](std::size_t row) {
+        network().GetTreeCtrl().SelectAndReveal(network().GetTree().GetServerRows().at(row).serverItem);
+    };
+    ASSERT_EQ(network().GetTree().GetServerRows().size(), 2u);
+    EXPECT_FALSE(removable()) << "no row selected";
+    select(0);
+    EXPECT_FALSE(removable()) << "the primary is never removed";
+    remove->trigger();
+    EXPECT_TRUE(removed.empty());
+    select(1);
+    EXPECT_TRUE(removable());
+    remove->trigger();
+    EXPECT_EQ(removed, std::vector<CQNServerConnection*>{second.get()});
+    ExplorerServerServices::Get() = ExplorerServerServices();
+
+    // The Tools menu shows the administrator item the primary's mode allows, none to a user who is
+    // no client administrator.
+    QMenu* tools = nullptr;
+    for (QAction* menu : frame->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("&Tools")) {
+            tools = menu->menu();
+        }
+    }
+    ASSERT_NE(tools, nullptr);
+    auto adminItems = [&] {
+        commands.updateMenu(*tools);
+        QStringList texts;
+        for (QAction* item : tools->actions()) {
+            if (item->isVisible() && item->text().contains(QStringLiteral("Administrator"))) {
+                texts << item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (x)"));
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(adminItems(), QStringList());
+    // The server's settings as the log-on reads them: it authenticates its users, and is of the
+    // version whose permissions the log-on keeps.
+    primary->LoadServerSettings();
+    primary->GetPermissionSet().put(kestrel::WideString(VLT_QNClientAdminRole), true);
+    ASSERT_TRUE(primary->IsClientAdmin(true));
+    EXPECT_EQ(adminItems(), QStringList{QStringLiteral("Enable Administrator Mode")});
+}
+
 }  // namespace
-}  // namespace explorerpaneretrievaltest
+}  // namespace explorernetworkpanetest
