@@ -187,3 +187,20 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuMakesAFolderAndADeleteReachesTheNetwo
     stop();
 }
 
+
+// "Find Usage" of a protocol opens the catalog's "Search" page for what uses it; the Tools menu's
+// "Remove Protocol Database" stays greyed while no further server is selected in the Network pane.
+TEST_F(QuillonProgram, FindUsageOpensTheSearchPageAndTheToolsMenuNeverRemovesThePrimary) {
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(act({"raise 35492", "pane 35492"}), "raise 35492: raised\npane 35492: shown: Demo\n");
+    EXPECT_EQ(act({"tabs"}).find("Search"), std::string::npos) << act({"tabs"});
+    EXPECT_EQ(act({"treemenu 35492|Protocols/Demo|Find Usage"}), "treemenu 35492|Protocols/Demo|Find Usage: chosen\n")
+        << messages();
+    EXPECT_NE(act({"tabs"}).find("Search"), std::string::npos) << act({"tabs"}) << messages();
+    EXPECT_EQ(act({"choose Tools>Remove Protocol Database"}), "choose Tools>Remove Protocol Database: disabled\n")
+        << messages();
+    stop();
+}

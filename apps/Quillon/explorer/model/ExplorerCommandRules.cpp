@@ -2,6 +2,7 @@
 #include "explorer/model/ExplorerCommandRules.h"
 
 #include "connection/model/ComponentDefStruct.h"
+#include "connection/model/PublicationEndpoints.h"
 #include "connection/model/ServerConnection.h"
 #include "explorer/model/ExplorerText.h"
 #include "kestrel/Constants.h"
@@ -190,6 +191,21 @@ kestrel::WideString GetNameFromPath(const kestrel::WideString& path) {
         return kestrel::WideString(u"");
     }
     return kestrel::WideString(text.substr(last + 1).c_str());
+}
+
+kestrel::WideString UsageSearchText(const kestrel::WideString& name) {
+    if (name.isEmpty()) {
+        return kestrel::WideString(u"");
+    }
+    kestrel::WideString text(u"uses:\"");
+    text += name;
+    text += u"\"";
+    return text;
+}
+
+int PublicationIndexOf(int menuId) {
+    const int index = menuId - CPublicationEndpoints::kFirstMenuId;
+    return menuId >= CPublicationEndpoints::kFirstMenuId && menuId <= CPublicationEndpoints::kLastMenuId ? index : -1;
 }
 
 ExplorerHelpRequest TreeHelpRequest(const ComponentDefStruct* record, bool shown, const kestrel::WideString& branch) {

@@ -101,4 +101,15 @@ ExplorerHelpRequest ListHelpRequest(const ExplorerListSelection& selection);
 // only "\" is its first character.
 kestrel::WideString GetNameFromPath(const kestrel::WideString& path);
 
+// ---- The item commands that hand the item on
+// "Find Usage": the catalog search for the protocols that use the item, "uses:" and the name in
+// double quotes; empty (no search) for an empty name.
+kestrel::WideString UsageSearchText(const kestrel::WideString& name);
+// The menu id of a publication endpoint is 300 + its index: the index, or -1 for an id outside the
+// fifteen the menus offer.
+int PublicationIndexOf(int menuId);
+// "Validate Protocol" validates under the explorer's own rule.
+constexpr int ValidateCommand = 33828;
+constexpr int ValidateRule = 3;
+
 }  // namespace explorerrules

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "connection/model/ComponentDefStruct.h"
 #include "explorer/model/ExplorerCommandRules.h"
@@ -178,6 +179,15 @@ TEST(ExplorerCommandRules, NameFromPath) {
     EXPECT_EQ(GetNameFromPath(WideString(u"")), WideString(u""));
     EXPECT_EQ(GetNameFromPath(WideString(u"Demo")), WideString(u""));
     EXPECT_EQ(GetNameFromPath(WideString(u"\\Demo")), WideString(u""));
+}
+
+TEST(ExplorerCommandRules, TheUsageSearchQuotesTheNameAndThePublicationIdsAreTheFifteenFrom300) {
+    EXPECT_EQ(UsageSearchText(WideString(u"Deep Sea")), WideString(u"uses:\"Deep Sea\""));
+    EXPECT_EQ(UsageSearchText(WideString(u"")), WideString(u""));
+    const std::pair<int, int> ids[] = {{299, -1}, {300, 0}, {307, 7}, {314, 14}, {315, -1}, {104, -1}};
+    for (const auto& [menuId, index] : ids) {
+        EXPECT_EQ(PublicationIndexOf(menuId), index) << menuId;
+    }
 }
 
 TEST(ExplorerSearchRules, GoodSearchStrings) {

@@ -1,5 +1,6 @@
 // The explorer pane's Ctrl+C offscreen: the selected item's XML reaches the clipboard with its
-// non-ASCII text intact; a folder copies nothing.
+// non-ASCII text intact; a folder copies nothing. The item commands that hand the item on: Find
+// Usage, Validate Protocol and the publication endpoints' entries.
 #include <chrono>
 #include <functional>
 
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
+#include "connection/model/ShellOpenHelper.h"
+#include "connection/tests/ValidationDoubles.h"
+#include "shell/tests/ServerDataFixture.h"
 #include "connection/model/ServerList.h"
 #include "document/tests/DocumentFixture.h"
 #include "document/tests/RecordingTreeSink.h"
@@ -141,6 +146,136 @@ TEST_F(ExplorerPaneMenus, TheFlatListsExportTakesTheListsRowNotTheTreesCaret) {
     pane.ExecuteCommand(explorerrules::CmdExport);
     CImportExportHelper::SetFileChooser(kept);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Other")});
+}
+
+// The item commands that pass the item on to another part of the designer.
+class ExplorerItemHandOn : public ExplorerPaneMenus {
+protected:
+    ExplorerItemHandOn() {
+        previousDesktop = CShellOpenHelper::GetInstance().GetDesktopServices();
+        CShellOpenHelper::GetInstance().SetDesktopServices(&desktop);
+    }
+    ~ExplorerItemHandOn() override { CShellOpenHelper::GetInstance().SetDesktopServices(previousDesktop); }
+
+    ExplorerTreeNode* demoOf(CExplorerPane& pane) {
+        ExplorerTreeNode* demo = nullptr;
+        EXPECT_TRUE(settle([&] {
+            demo = pane.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Demo"), nullptr,
+                                               CExplorerTreeModel::AnyItem);
+            return demo != nullptr;
+        }));
+        return demo;
+    }
+
+    // The desktop as far as opening addresses goes: what it was handed.
+    class RecordingDesktop : public iDesktopServices {
+    public:
+        bool IsHtmlFileType(const char16_t*) override { return false; }
+        int Open(const char16_t* target) override {
+            opened.push_back(QString::fromStdU16String(target));
+            return 33;
+        }
+        void ShowError(const kestrel::WideString& message) override { shown.push_back(appframe::toQString(message)); }
+        QStringList opened;
+        QStringList shown;
+    };
+    RecordingDesktop desktop;
+    iDesktopServices* previousDesktop = nullptr;
+};
+
+TEST_F(ExplorerItemHandOn, FindUsageSearchesTheCatalogForTheItemsUsersFromTheTreeAndTheFlatList) {
+    CMainFrame frame;
+    frame.resize(900, 700);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QStringList searches;
+    frame.SetAppCatalogSearch([&](const kestrel::WideString& text) { searches << appframe::toQString(text); });
+    auto& pane = *dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(1));
+    ExplorerTreeNode* demo = demoOf(pane);
+    ASSERT_NE(demo, nullptr);
+
+    EXPECT_EQ(explorerpanemenus::Choose(pane, demo, QStringLiteral("Find Usage")), QStringLiteral("chosen"));
+    EXPECT_EQ(searches, QStringList{QStringLiteral("uses:\"Demo\"")});
+
+    // The flat list's row: the same search, offered only for one selected row.
+    QTest::keyClicks(&pane.GetSearchCombo().GetEdit(), QStringLiteral("demo"));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QTest::keyClick(&pane.GetSearchCombo().GetEdit(), Qt::Key_Escape);
+    if (!pane.IsFlatView()) {
+        pane.GetToggleButton().click();
+    }
+    ASSERT_TRUE(pane.IsFlatView());
+    CSearchResultList& list = pane.GetResultList();
+    list.clearSelection();
+    EXPECT_EQ(explorerpanemenus::ChooseInList(pane, QStringLiteral("Find Usage")), QStringLiteral("no item"));
+    int row = 0;
+    while (row < list.topLevelItemCount() && list.GetRowItem(row) == nullptr) {
+        ++row;
+    }
+    ASSERT_LT(row, list.topLevelItemCount());
+    list.topLevelItem(row)->setSelected(true);
+    EXPECT_EQ(explorerpanemenus::ChooseInList(pane, QStringLiteral("Find Usage")), QStringLiteral("chosen"));
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("uses:\"Demo\""), QStringLiteral("uses:\"Demo\"")}));
+}
+
+TEST_F(ExplorerItemHandOn, AnEndpointsEntryPublishesTheProtocolAndIdsPastTheLastDoNothing) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.dataObjects["PublicationTargets"] =
+            shelltest::arrayList({{"web", {"Web site", "Protocols", "https://pub.test/p?item=$(protocol)", ""}}});
+    }
+    services.connection->GetPublicationEndpoints().Refresh(services.connection.get());
+    ASSERT_EQ(services.connection->GetPublicationEndpoints().GetEndpointTotal(), 1);
+    CMainFrame frame;
+    auto& pane = *dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(1));
+    ExplorerTreeNode* demo = demoOf(pane);
+    ASSERT_NE(demo, nullptr);
+
+    EXPECT_EQ(explorerpanemenus::Choose(pane, demo, QStringLiteral("Web site")), QStringLiteral("chosen"));
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened.front().startsWith(QStringLiteral("https://pub.test/p?item="))) << desktop.opened.front().toStdString();
+    EXPECT_TRUE(desktop.opened.front().contains(QStringLiteral("Protocols/Demo"))) << desktop.opened.front().toStdString();
+
+    // Endpoint 1 is not listed, and 315 is past the fifteen the menus offer.
+    EXPECT_TRUE(pane.OnTreeCommand(301));
+    EXPECT_FALSE(pane.OnTreeCommand(315));
+    EXPECT_EQ(desktop.opened.size(), 1);
+}
+
+TEST_F(ExplorerItemHandOn, ValidateProtocolValidatesTheSelectedItemsLatestVersionOnThePrimaryServer) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        services.server.scenario().database.components["Protocols/Demo"].versions[1] = "<latest/>";
+    }
+    auto environment = std::make_shared<ScriptedValidationEnvironment>();
+    environment->rules = {{u"Validate", u"Yes"}};
+    environment->server->job.results = {{VLT_ValidationResult, {u"ActionAllowed"}}};
+    CProtocolValidator::SetEnvironment(environment);
+    CMainFrame frame;
+    auto& pane = *dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(1));
+    ExplorerTreeNode* demo = demoOf(pane);
+    ASSERT_NE(demo, nullptr);
+    auto fetches = [&] {
+        int count = 0;
+        for (const standin::HttpRequest& request : services.server.requests()) {
+            count += request.operation == "GetComponentVersion" || request.operation == "GetComponentVersionZipped" ? 1 : 0;
+        }
+        return count;
+    };
+    const int before = fetches();
+
+    // Nothing selected validates nothing.
+    pane.GetTree().SetSelection({});
+    EXPECT_TRUE(pane.OnTreeCommand(33828));
+    EXPECT_EQ(fetches(), before);
+
+    pane.GetTree().SetSelection({demo});
+    EXPECT_TRUE(pane.OnTreeCommand(33828));
+    EXPECT_EQ(fetches(), before + 1);
+    EXPECT_NE(environment->server->launchedXml.find(u"<latest/>"), std::u16string::npos);
+    CProtocolValidator::SetEnvironment(nullptr);
 }
 
 }  // namespace

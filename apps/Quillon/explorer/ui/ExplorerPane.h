@@ -66,6 +66,10 @@ public:
     // The main window's explorer commands (33661-33677), to the view that is shown.
     void ExecuteCommand(int id) override;
     bool IsCommandEnabled(int id) override;
+    // The main menu's "Remove Protocol Database" on the Network tree's selected server row, which
+    // the row's menu would offer (ExplorerPaneServers.cpp).
+    void ExecuteServerCommand(int id) override;
+    bool IsServerCommandEnabled(int id) override;
     // The server list's changes, followed by the Network pane once it has read its servers
     // (ExplorerPaneServers.cpp).
     void AddNewServer(int index) override;
@@ -126,6 +130,15 @@ public:
     // The tree's context-menu commands by id (the explorer's command table: the item and tab menus'
     // commands and the server rows' ones); false for an id the pane does not handle.
     bool OnTreeCommand(int id);
+    // The item commands the tree and the flat list share. "Find Usage": the protocols that use the
+    // item, through the main window's catalog search (nothing without a server or a name).
+    void FindUsage(const ComponentDefStruct& item);
+    // "Validate Protocol": the item's latest version validated on the server given, when its rule
+    // is on there; the validator shows what it finds.
+    void ValidateItem(CQNServerConnection* server, const ComponentDefStruct& item);
+    // A publication endpoint's command (300 + its index) on a protocol: the endpoint of the item's
+    // server publishes it. Other ids and items do nothing.
+    void PublishItem(int menuId, const ComponentDefStruct& item);
 
     // ---- The tree's and the list's selection as the command rules read it
     ExplorerTreeSelection TreeSelection() const;
@@ -190,6 +203,8 @@ private:
     void executeTreeCommand(int id);
     void executeListCommand(int id);
     const ComponentDefStruct* listSelectedRecord() const;
+    // The item a tree menu was opened on: the one selected record, else the caret's.
+    const ComponentDefStruct* menuRecord() const;
     void OnTreeNewFolder();
     void OnRename();
     // Moving the selection (ExplorerPaneMove.cpp).

@@ -1,5 +1,7 @@
 // CExplorerPane: the main window's explorer commands routed to the tree or the flat list, their
 // enable rules, and the tree's editing commands that are built here (new folder, delete).
+#include <vector>
+
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -7,7 +9,10 @@
 
 #include "Farwire2/XmldbSoap.h"
 #include "appframe/Text.h"
+#include "browser/model/ComponentVersionMgr.h"
 #include "connection/model/ComponentDefStruct.h"
+#include "connection/model/PublicationEndpoints.h"
+#include "connection/model/PublicationRequest.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -412,29 +417,34 @@ bool CExplorerPane::OnTreeCommand(int id) {
                 openWebService(&m_frame, *record);
             }
             break;
-        case 32811: {
-            // The item the menu was opened on is the selected one.
-            const ExplorerTreeSelection selection = TreeSelection();
-            const ComponentDefStruct* item =
-                selection.records.size() == 1 ? selection.records.front() : record;
-            if (item != nullptr && m_actions.createProtocolLink) {
+        case 32811:
+            if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.createProtocolLink) {
                 m_actions.createProtocolLink(*item);
             }
             break;
-        }
-        case 32812: {  // "Schedule Protocol..." on the protocol the menu was opened on
-            const ExplorerTreeSelection selection = TreeSelection();
-            const ComponentDefStruct* item = selection.records.size() == 1 ? selection.records.front() : record;
-            if (item != nullptr && m_actions.scheduleProtocol) {
+        case 32812:  // "Schedule Protocol..."
+            if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.scheduleProtocol) {
                 m_actions.scheduleProtocol(*item, this);
             }
             break;
-        }
-        case 111: {  // "Contribute to Exchange..." on the protocol the menu was opened on
-            const ExplorerTreeSelection selection = TreeSelection();
-            const ComponentDefStruct* item = selection.records.size() == 1 ? selection.records.front() : record;
-            if (item != nullptr) {
+        case 111:  // "Contribute to Exchange..."
+            if (const ComponentDefStruct* item = menuRecord()) {
                 CShareToExchangeDialog::ShareToExchange(item->connection.get(), item->path, &m_frame);
+            }
+            break;
+        case 104:  // "Find Usage"
+            if (const ComponentDefStruct* item = menuRecord()) {
+                FindUsage(*item);
+            }
+            break;
+        case explorerrules::ValidateCommand: {
+            // The first selected item, on the primary server.
+            const PaneWaitCursor wait;
+            std::vector<ComponentDefStruct*> records;
+            m_tree->GetSelectedItems(records);
+            if (!records.empty() && records.front() != nullptr) {
+                const ComponentDefStruct item = *records.front();
+                ValidateItem(CQNServerList::GetInstance().GetServerConnection(0).get(), item);
             }
             break;
         }
@@ -475,11 +485,53 @@ bool CExplorerPane::OnTreeCommand(int id) {
             OnTreeSwitchAdminRole();
             break;
         default:
-            handled = false;
+            if (explorerrules::PublicationIndexOf(id) < 0) {
+                handled = false;
+            } else if (const ComponentDefStruct* item = menuRecord()) {
+                PublishItem(id, *item);
+            }
             break;
         }
     });
     return handled;
+}
+
+const ComponentDefStruct* CExplorerPane::menuRecord() const {
+    const ExplorerTreeSelection selection = TreeSelection();
+    if (selection.records.size() == 1) {
+        return selection.records.front();
+    }
+    ExplorerTreeNode* caret = caretNode();
+    return caret != nullptr ? caret->record.get() : nullptr;
+}
+
+void CExplorerPane::FindUsage(const ComponentDefStruct& item) {
+    if (item.connection.get() == nullptr) {
+        return;
+    }
+    const kestrel::WideString text = explorerrules::UsageSearchText(item.name);
+    if (!text.isEmpty()) {
+        m_frame.OnAppCatalogSearch(text);
+    }
+}
+
+void CExplorerPane::ValidateItem(CQNServerConnection* server, const ComponentDefStruct& item) {
+    CExplorerUtils::ValidateSingleItem(server, item, explorerrules::ValidateRule);
+}
+
+void CExplorerPane::PublishItem(int menuId, const ComponentDefStruct& item) {
+    const int index = explorerrules::PublicationIndexOf(menuId);
+    if (index < 0 || !item.isProtocol || item.connection.get() == nullptr) {
+        return;
+    }
+    PublishInfo endpoint;
+    if (!item.connection->GetPublicationEndpoints().GetEndpoint(index, endpoint)) {
+        return;
+    }
+    // A copy: the version comment's commit may rebuild the tree that holds the record.
+    const ComponentDefStruct record = item;
+    CComponentVersionMgr versions;
+    CPublicationRequest().Publish(endpoint, record, versions);
 }
 
 void CExplorerPane::OpenSelectedItem() {

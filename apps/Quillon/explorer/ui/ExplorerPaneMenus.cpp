@@ -568,6 +568,32 @@ int ListCommandOf(int menuId) {
     return 0;
 }
 
+namespace {
+
+// The list's own menu commands beside the pane's: Find Usage on the one selected row.
+bool listMenuEnabled(CExplorerPane& pane, int menuId) {
+    if (menuId == ids::FindUsage) {
+        return pane.ListSelection().records.size() == 1;
+    }
+    const int command = ListCommandOf(menuId);
+    return command != 0 && pane.IsCommandEnabled(command);
+}
+
+void runListMenuCommand(CExplorerPane& pane, int menuId) {
+    if (menuId != ids::FindUsage) {
+        pane.ExecuteCommand(ListCommandOf(menuId));
+        return;
+    }
+    catchForWindow(u"CSearchResultList", u"OnFindReferences", [&] {
+        const ExplorerListSelection selection = pane.ListSelection();
+        if (selection.records.size() == 1) {
+            pane.FindUsage(*selection.records.front());
+        }
+    });
+}
+
+}  // namespace
+
 ExplorerMenu BuildListMenu(CExplorerPane& pane) {
     ExplorerMenu menu = ExplorerMenu::TreeContext();
     const ExplorerListSelection selection = pane.ListSelection();
@@ -581,8 +607,7 @@ ExplorerMenu BuildListMenu(CExplorerPane& pane) {
     for (int position = 0; position < menu.Count(); ++position) {
         ExplorerMenuItem& item = menu.At(position);
         if (!item.separator) {
-            const int command = ListCommandOf(item.id);
-            item.enabled = item.enabled && command != 0 && pane.IsCommandEnabled(command);
+            item.enabled = item.enabled && listMenuEnabled(pane, item.id);
         }
     }
     menu.RemoveExtraSeparators();
@@ -595,7 +620,7 @@ QString ChooseInList(CExplorerPane& pane, const QString& text) {
     if (item == nullptr || !item->enabled) {
         return QStringLiteral("no item");
     }
-    pane.ExecuteCommand(ListCommandOf(item->id));
+    runListMenuCommand(pane, item->id);
     return QStringLiteral("chosen");
 }
 
@@ -612,7 +637,7 @@ void Install(CExplorerPane& pane) {
             }
             std::unique_ptr<QMenu> popup(ToPopup(menu, &list));
             if (QAction* chosen = popup->exec(list.viewport()->mapToGlobal(point))) {
-                pane.ExecuteCommand(ListCommandOf(chosen->data().toInt()));
+                runListMenuCommand(pane, chosen->data().toInt());
             }
         });
     });

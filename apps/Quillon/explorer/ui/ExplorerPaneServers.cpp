@@ -12,6 +12,7 @@
 #include "connection/model/ServerList.h"
 #include "core/model/ShellUI.h"
 #include "dialogs/ui/ClientErrorReport.h"
+#include "explorer/model/ExplorerMenuBuilder.h"
 #include "explorer/model/ExplorerServerServices.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerPane.h"
@@ -124,6 +125,20 @@ void CExplorerPane::OnTreeSwitchAdminRole() {
 void CExplorerPane::OnTreeAddServer() {
     if (ExplorerServerServices::Get().addServer) {
         ExplorerServerServices::Get().addServer();
+    }
+}
+
+bool CExplorerPane::IsServerCommandEnabled(int id) {
+    if (id != ExplorerMenuIds::RemoveDatabase || m_index != 4) {
+        return false;
+    }
+    const CQNServerConnection* server = caretServer();
+    return server != nullptr && !CQNServerList::GetInstance().IsPrimary(server);
+}
+
+void CExplorerPane::ExecuteServerCommand(int id) {
+    if (IsServerCommandEnabled(id)) {
+        OnTreeCommand(id);
     }
 }
 

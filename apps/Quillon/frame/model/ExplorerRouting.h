@@ -42,6 +42,10 @@ public:
     // The main window's explorer commands (33661-33677) on the view the pane shows.
     virtual void ExecuteCommand(int /*id*/) {}
     virtual bool IsCommandEnabled(int /*id*/) { return false; }
+    // A command of the Network tree's server rows reached from the main menu: carried out on the
+    // row of the tree's caret, as the row's own menu does; the other panes have none.
+    virtual void ExecuteServerCommand(int /*id*/) {}
+    virtual bool IsServerCommandEnabled(int /*id*/) { return false; }
     // ---- The application's server list changed; the Network pane's tree follows it, the other
     // panes ignore it. A server joined at the list's index, two entries exchanged places, an
     // entry's row goes or is built again, or the whole tree is built again from the list. The

@@ -118,6 +118,9 @@ inline constexpr CommandSpec ChangeLogin{CMainFrame::CmdChangeLogin, u"tools.cha
 inline constexpr CommandSpec EnableAdmin{statuspanes::EnableAdminCommand, u"tools.admin.enable", u"Enable Administrator Mode"};
 inline constexpr CommandSpec DisableAdmin{statuspanes::DisableAdminCommand, u"tools.admin.disable", u"Disable Administrator Mode"};
 inline constexpr CommandSpec ChangeServer{statuspanes::ChangeServerCommand, u"tools.changeserver.pane", u"Change Active Server..."};
+inline constexpr CommandSpec RemoveServer{CMainFrame::CmdRemoveServer, u"tools.removeserver", u"Remove Protocol Database",
+                                          nullptr,
+                                          u"Remove the protocol database selected in the Network pane\nRemove Protocol Database"};
 
 // Help.
 inline constexpr CommandSpec HelpCenter{CMainFrame::CmdHelpCenter, u"help.center", u"Help Center", nullptr, u"Help Center"};

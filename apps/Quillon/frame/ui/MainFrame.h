@@ -242,6 +242,8 @@ public:
         CmdNextChildFrame = 33701,
         CmdPrevChildFrame = 33798,
         CmdAddServer = 33825,
+        // The Network tree's "Remove Protocol Database", also on the Tools menu.
+        CmdRemoveServer = 33811,
         CmdChangeLogin = 33937,
         CmdShowAllJobs = 33932,
         CmdShowScheduledTasks = 33933,

@@ -194,6 +194,17 @@ void CMainFrame::InstallPaneCommands() {
         iExplorerPaneLink* pane = m_explorerRouting->GetFocusedCommandPane();
         update.enable(pane != nullptr && pane->IsCommandEnabled(static_cast<int>(update.id())));
     });
+    // "Remove Protocol Database" of the Tools menu removes the server selected in the Network pane.
+    constexpr int networkPane = 4;
+    m_commands->onCommand(CmdRemoveServer, [this] {
+        if (iExplorerPaneLink* network = m_explorerRouting->GetPane(networkPane)) {
+            network->ExecuteServerCommand(CmdRemoveServer);
+        }
+    });
+    m_commands->onUpdate(CmdRemoveServer, [this](appframe::CommandUpdate& update) {
+        iExplorerPaneLink* network = m_explorerRouting->GetPane(networkPane);
+        update.enable(network != nullptr && network->IsServerCommandEnabled(CmdRemoveServer));
+    });
 }
 
 void CMainFrame::InstallWebAndJobsCommands() {

@@ -64,6 +64,8 @@ void CMainFrame::InstallFrameMenus() {
     menu.addItem(mg::ProtocolDesign, fc::DataCaches);
     menu.addItem(mg::ProtocolDesign, fc::SelectionStyle);
     menu.addItem(mg::ToolsSession, fc::ChangeLogin);
+    menu.addItem(mg::ToolsSession, fc::EnableAdmin);
+    menu.addItem(mg::ToolsSession, fc::DisableAdmin);
     menu.addItem(mg::WindowArrange, fc::CloseAll);
     menu.addItem(mg::WindowArrange, fc::Cascade);
     menu.addItem(mg::WindowArrange, fc::TileHorizontal);
@@ -80,7 +82,7 @@ void CMainFrame::InstallFrameMenus() {
     menu.addItem(mg::HelpSites, fc::Dashboard);
     for (const appframe::CommandSpec* spec : {&fc::NextWindow, &fc::PreviousWindow, &fc::Find, &fc::FindEverywhere, &fc::FindNext, &fc::FindPrevious,
                                     &fc::ScaleCombo, &fc::CacheCombo, &fc::ProtocolSearch, &fc::EnableAdmin,
-                                    &fc::DisableAdmin, &fc::ChangeServer}) {
+                                    &fc::DisableAdmin, &fc::ChangeServer, &fc::RemoveServer}) {
         m_commands->declare(*spec);
     }
     RegisterPaneMenus();

@@ -27,6 +27,22 @@
 
 namespace {
 
+// The user pane's menu items for the primary server; none without a server.
+statuspanes::UserMenu primaryUserMenu() {
+    CQNServerList& servers = CQNServerList::GetInstance();
+    if (servers.GetCount() == 0) {
+        return {};
+    }
+    const kestrel::Ptr<CQNServerConnection> connection = servers.GetServerConnection(0);
+    statuspanes::ConnectionSnapshot snapshot;
+    snapshot.authenticationOn = connection->RequiresAuthentication();
+    if (snapshot.authenticationOn) {
+        snapshot.adminModeOn = connection->IsAdminMode();
+        snapshot.clientAdminRefusingSso = connection->IsClientAdmin(true);
+    }
+    return statuspanes::UserMenuItems(snapshot);
+}
+
 std::uint32_t colorValueOf(const QColor& color) {
     return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8) |
            (static_cast<std::uint32_t>(color.blue()) << 16);
@@ -64,6 +80,22 @@ void CMainFrame::InstallStatusPaneCommands() {
     m_commands->onCommand(statuspanes::ServerVersion, [this] { OnServerVersion(); });
     m_commands->onCommand(statuspanes::EnableAdminCommand, [this] { OnEnableAdminMode(); });
     m_commands->onCommand(statuspanes::DisableAdminCommand, [this] { OnDisableAdminMode(); });
+    // Wherever the two show (the user pane's menu, the Tools menu), only the one the primary
+    // server's mode allows stays.
+    m_commands->onUpdate(statuspanes::EnableAdminCommand, [](appframe::CommandUpdate& update) {
+        if (primaryUserMenu().keepEnable) {
+            update.enable();
+        } else {
+            update.removeFromMenu();
+        }
+    });
+    m_commands->onUpdate(statuspanes::DisableAdminCommand, [](appframe::CommandUpdate& update) {
+        if (primaryUserMenu().keepDisable) {
+            update.enable();
+        } else {
+            update.removeFromMenu();
+        }
+    });
     xxHotStatusBar* bar = GetHotStatusBar();
     bar->SetCommandTable(m_commands);
     if (appframe::Application* application = appframe::Application::instance()) {
@@ -176,14 +208,9 @@ const appframe::MenuEntry kServerPaneMenu[] = {
 }  // namespace
 
 std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
-    const kestrel::Ptr<CQNServerConnection> connection = CQNServerList::GetInstance().GetServerConnection(0);
-    statuspanes::ConnectionSnapshot snapshot;
-    snapshot.authenticationOn = connection->RequiresAuthentication();
-    if (snapshot.authenticationOn) {
-        snapshot.adminModeOn = connection->IsAdminMode();
-        snapshot.clientAdminRefusingSso = connection->IsClientAdmin(true);
-    }
-    const statuspanes::UserMenu items = statuspanes::UserMenuItems(snapshot);
+    // The list's first entry, which throws when there is none.
+    CQNServerList::GetInstance().GetServerConnection(0);
+    const statuspanes::UserMenu items = primaryUserMenu();
     if (!items.show) {
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "connection/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/DesktopServices.h"
 #include "shell/model/HelpConfiguration.h"
+#include "frame/ui/FrameCommands.h"
 #include "frame/ui/MainFrame.h"
 #include "core/model/MenuGroups.h"
 #include "dialogs/ui/OptionsDlg.h"
@@ -116,6 +117,7 @@ void CWyvNetApp::InstallApplicationMenus(appframe::MainMenu& menu, appframe::Com
     menu.addItem(mg::ToolsOptions, as::Options);
     menu.addItem(mg::ToolsOptions, as::ShortcutKeys);
     menu.addItem(mg::ToolsServers, as::AddServer);
+    menu.addItem(mg::ToolsServers, framecommands::RemoveServer);
     menu.addItem(mg::ToolsServers, as::ChangeServer);
     menu.addItem(mg::ToolsServers, as::ServerHomePage);
     menu.addItem(mg::HelpAbout, as::About);
