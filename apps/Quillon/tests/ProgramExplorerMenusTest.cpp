@@ -1,13 +1,31 @@
 // The explorer's context menu as a user meets it in the "Protocols" pane: a protocol deleted after
 // the question, and one exported into a file the user picks; and a component's older version opened
 // from the "Components" pane.
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <string>
 
 #include "tests/ProgramFixture.h"
 
 using namespace programtest;
+
+namespace {
+
+// The file as the export writes it, with the registration date it stamps put back as the recorded
+// file has it; "" when the file holds no registration date of the server's form.
+std::string withRecordedDate(const std::string& written) {
+    static const std::regex date("(<vlt:arg name=\"RegistrationDate\"[^>]*>\r\n\t\t\t<vlt:value>)"
+                                 "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}"
+                                 "(</vlt:value>)");
+    if (!std::regex_search(written, date)) {
+        return std::string();
+    }
+    return std::regex_replace(written, date, "$1%REGISTRATION_DATE%$2", std::regex_constants::format_first_only);
+}
+
+}  // namespace
 
 TEST_F(QuillonProgram, TheProtocolsPaneMenuDeletesAProtocolAfterTheQuestion) {
     extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=ok"};
@@ -45,28 +63,50 @@ TEST_F(QuillonProgram, TheProtocolsPaneMenuExportsAProtocolIntoTheChosenFile) {
 }
 
 // A component node's "Export..." asks for the file in the export file dialog, whose name box holds
-// the node's name; the file holds the node's XML. A read-only file of that name stays as it was.
+// the node's name; the file holds the node's XML, byte for byte. A read-only file of that name stays
+// as it was.
 TEST_F(QuillonProgram, ANodeIsExportedThroughTheExportFileDialogAndAReadOnlyFileStays) {
-    const std::filesystem::path target = folder / "Filter.qnxml";
+    // A protocol whose one node, Sorter, carries an argument of its own beside the diagram's, and
+    // the GUID and registration of the component it was made from.
+    const auto arg = [](const std::string& name, const std::string& visibility, const std::string& value) {
+        return "<vlt:arg name=\"" + name + "\" type=\"StringType\" required=\"false\" visibility=\"" + visibility +
+               "\" multi=\"false\"><vlt:value>" + value + "</vlt:value></vlt:arg>";
+    };
+    const std::string sorter =
+        member("Veltrane.Filter", "Sorter", 0, "100 -100",
+               arg("Order", "show", "Descending") + arg("ComponentGUID", "nevershow", kSorterGuid) +
+                   arg("RegistrationVersion", "nevershow", "9.0") +
+                   arg("RegistrationDate", "nevershow", "Thu Dec 31 18:22:18 2026"));
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& sorting = server->scenario().database.components["Protocols/Sorting"];
+        sorting.guid = "{D0000000-0000-0000-0000-000000000005}";
+        sorting.protocol = true;
+        sorting.versions[1] = protocolXml("Sorting", sorter);
+    }
+    const std::filesystem::path target = folder / "Sorter.qnxml";
     // The dialog's question whether an existing file may go is answered yes.
     extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CExportFileDialog=" + target.string(), "QUILLON_TEST_HOOK_ANSWER=ok"};
     saveLogOn();
     hideStartUpPage();
-    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    start({"-server", serverText(), "-protocol", "Protocols/Sorting"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    EXPECT_EQ(act({"focus view", "menu Filter|Export..."}), "focus view: focused\nmenu Filter|Export...: chosen\n")
+    EXPECT_EQ(act({"focus view", "menu Sorter|Export..."}), "focus view: focused\nmenu Sorter|Export...: chosen\n")
         << messages();
     const std::string dialogs = hookFile("dialogs.txt");
     EXPECT_NE(dialogs.find("CExportFileDialog: Export Component\n"), std::string::npos) << dialogs;
-    EXPECT_NE(dialogs.find("Component name=Filter\n"), std::string::npos) << dialogs;
+    EXPECT_NE(dialogs.find("Component name=Sorter\n"), std::string::npos) << dialogs;
     keepDialogPicture("CExportFileDialog");
+    // The node's XML byte for byte: its own argument kept, its GUID, the arguments of its kind.
     const std::string written = contentOf(target);
-    EXPECT_NE(written.find("Veltrane.Filter"), std::string::npos) << written;
+    const std::string recorded = contentOf(std::filesystem::path(QUILLON_PROGRAM_TEST_DATA) / "ExportedSorter.qnxml");
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(withRecordedDate(written), recorded) << written;
 
     std::ofstream(target, std::ios::binary | std::ios::trunc) << "kept";
     std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
-    EXPECT_EQ(act({"focus view", "menu Filter|Export..."}), "focus view: focused\nmenu Filter|Export...: chosen\n");
+    EXPECT_EQ(act({"focus view", "menu Sorter|Export..."}), "focus view: focused\nmenu Sorter|Export...: chosen\n");
     EXPECT_NE(messages().find(target.filename().string() + " already exists."), std::string::npos) << messages();
     EXPECT_NE(messages().find("Unable to Export " + target.string() + " open failed."), std::string::npos) << messages();
     EXPECT_EQ(contentOf(target), "kept");

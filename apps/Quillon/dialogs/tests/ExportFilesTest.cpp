@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "connection/model/ComponentDefStruct.h"
+#include "connection/model/ProtocolValidator.h"
+#include "connection/model/ServerList.h"
+#include "connection/tests/ValidationDoubles.h"
 #include "dialogs/model/ExportFiles.h"
 #include "document/model/ClientStateUtils.h"
 #include "explorer/tests/ExplorerConnections.h"
@@ -237,6 +240,47 @@ TEST_F(ExportFilesRun, NothingWithoutAConnectionAndNothingOfAnotherUsersReserved
     EXPECT_TRUE(run(answers, answer));
     EXPECT_FALSE(fs::exists(fileOf("One")));
     EXPECT_TRUE(fs::exists(fileOf("Two")));
+}
+
+// With the export validation on for the primary server, the user stopping the validation of the
+// first item ends the run: the answer is "cancelled", nothing is written and the rest is not even
+// loaded.
+TEST_F(ExportFilesRun, AValidationTheUserStopsEndsTheRunBeforeTheNextItem) {
+    auto environment = std::make_shared<ScriptedValidationEnvironment>();
+    environment->rules = {{u"Export", u"Yes"}};
+    environment->cancel = true;
+    environment->server->job.holdLaunch = true;
+    CProtocolValidator::SetEnvironment(environment);
+    ASSERT_EQ(CQNServerList::GetInstance().GetCount(), 0u);
+    CQNServerList::GetInstance().Append(connection.get());
+    std::vector<ComponentDefStruct*> items;
+    for (ComponentDefStruct& record : records) {
+        items.push_back(&record);
+    }
+    std::vector<std::string> loaded;
+    ExportAnswers answers;
+    int answer = ExportAnswer::Ask;
+    const bool finished = ExportFiles::Run(
+        items, kestrel::WideString(u"Protocols\\Web"), folder(), answer, connection.get(),
+        [&loaded](CQNServerConnection&, const ComponentDefStruct& record) {
+            loaded.push_back(kestrel::test::narrow(record.name.c_str()));
+            return std::make_unique<LoadedItem>(xmlOf(record));
+        },
+        answers,
+        [](const kestrel::WideString& path, const ExportFiles::Bytes& bytes) {
+            return CQNClientStateUtils::WriteOutComponentNoCheck(path, bytes);
+        });
+    environment->server->Release();
+    CQNServerList::GetInstance().Clear();
+    CProtocolValidator::SetEnvironment(nullptr);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(answer, ExportAnswer::Cancelled);
+    EXPECT_EQ(environment->dialogs, 1) << "one validation, of the first item";
+    EXPECT_EQ(loaded, std::vector<std::string>{"One"});
+    for (const char* name : {"One", "Two", "Three"}) {
+        EXPECT_FALSE(fs::exists(fileOf(name))) << name;
+    }
+    EXPECT_TRUE(answers.errors.empty());
 }
 
 }  // namespace

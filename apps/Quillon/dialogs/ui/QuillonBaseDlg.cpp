@@ -223,12 +223,16 @@ void CQuillonBaseDlg::DoHelp(int helpKind, const kestrel::WideString& topic) {
         if (!dialogrules::ShouldOpenHelp(hasMinimum, minimum, helpVersionCheck())) {
             return;  // the check has told the user why
         }
-        if (helpRoute()) {
-            helpRoute()(helpKind, topic);
-        } else {
-            kestrel::Exception::warn(u"Help topic %ls has no help pane to open in", topic.c_str());
-        }
+        ShowHelpTopic(helpKind, topic);
     });
+}
+
+void CQuillonBaseDlg::ShowHelpTopic(int helpKind, const kestrel::WideString& topic) {
+    if (helpRoute()) {
+        helpRoute()(helpKind, topic);
+    } else {
+        kestrel::Exception::warn(u"Help topic %ls has no help pane to open in", topic.c_str());
+    }
 }
 
 void CQuillonBaseDlg::helpRequested() { DoHelp(); }

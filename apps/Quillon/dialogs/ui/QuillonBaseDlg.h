@@ -90,6 +90,9 @@ public:
     // one a topic is only logged.
     using HelpRoute = std::function<void(int helpKind, const kestrel::WideString& topic)>;
     static void SetHelpRoute(HelpRoute route);
+    // Shows the topic where the route says, without a minimum version: the help of the designer's
+    // windows that are no dialog of this kind (the file dialogs).
+    static void ShowHelpTopic(int helpKind, const kestrel::WideString& topic);
     // The minimum-version test of help (by default the connected server's online help version,
     // which tells the user when it is too old); tests replace it.
     using HelpVersionCheck = std::function<bool(const char16_t* requiredVersion)>;

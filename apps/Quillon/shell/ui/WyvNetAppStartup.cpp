@@ -49,6 +49,7 @@
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
 #include "dialogs/ui/ImportExportHelper.h"
+#include "dialogs/ui/InformationMessageUi.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "dialogs/ui/SaveComponentDLG.h"
@@ -636,6 +637,10 @@ void CWyvNetApp::installDocumentServices() {
     m_docServices = std::make_unique<CWyvNetDocShellServices>(*m_lookups, m_autoParams.get());
     iWyvNetDocServices::Set(m_docServices.get());
     ComponentDefStruct::SetServices(&recordServices());
+    // The utilities' information messages (a blocked action on a load-balanced server, missing
+    // online help) reach the user as message boxes.
+    static CInformationMessageUi informationUi;
+    CWyvNetUtils::SetMessageUi(&informationUi);
     connectMostUsed();
     CSearchListBase::SetDragStarter(startExplorerItemDrag);
     // The overwrite question shows both items with the icons of the explorer's lists.
@@ -680,6 +685,7 @@ void CWyvNetApp::removeDocumentServices() {
         CImportExportHelper::SetNodeMaker(nullptr);
         disconnectMostUsed();
         ComponentDefStruct::SetServices(nullptr);
+        CWyvNetUtils::SetMessageUi(nullptr);
         iWyvNetDocServices::Set(nullptr);
         m_docServices.reset();
     }

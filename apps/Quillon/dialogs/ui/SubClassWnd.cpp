@@ -1,5 +1,5 @@
 // xxSubClassWnd: hook chains of widgets on one event filter per hooked widget.
-#include "shell/ui/SubClassWnd.h"
+#include "dialogs/ui/SubClassWnd.h"
 
 #include <unordered_map>
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/ui/SubClassWnd.h"
+#include "dialogs/ui/SubClassWnd.h"
 
 namespace {
 
