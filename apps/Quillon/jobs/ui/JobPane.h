@@ -131,6 +131,10 @@ public:
     // window was made.
     CWyvNetDoc* OpenJob(CJobRecord* record, bool quiet);
 
+    // Posts one of the pane's messages to itself (handled as the monitor's posts are): 1825 re-marks
+    // the jobs beyond the user's limit, as the application asks once the options changed it.
+    void PostToPane(int message, CJobRecord* record = nullptr);
+
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
 
@@ -164,7 +168,6 @@ private:
     std::vector<jobmenu::Item> RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const;
     // The row's task as the scheduler lists it; false when not logged on or no longer listed.
     bool FetchTask(const CJobRecord& record, SchedulerTask& task) const;
-    void PostToPane(int message, CJobRecord* record);
     // The record of a top-level row, when it still is one of the pane's.
     CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
     bool IsKnownRecord(const CJobRecord* record) const;
