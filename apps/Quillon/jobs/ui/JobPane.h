@@ -26,6 +26,9 @@ struct iComponentInfo;
 class CJobRecord;
 class CQNServerConnection;
 class CWyvNetDoc;
+namespace appframe {
+class View;
+}
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -98,6 +101,30 @@ public:
     void SaveReportState() const;
     // No row selected (a page's window came to the front).
     void ClearJobSelection();
+
+    // The rows of the open protocol windows. A window is listed from its making, as "Not Started"
+    // until it runs (CreateJob, as its document is made; the windows open before the pane are listed
+    // when it is made), until it closes (RemoveJob); its row is its document's job row. A window's
+    // job, once closed, stays listed as the server lists it. While the pane opens a job as a window
+    // no row is added for that window: it takes the job's row.
+    void CreateJob(const appframe::View* view, const kestrel::WideString& name);
+    // The row of the window of the view (a top-level protocol's), or of the job id (A-Z folded);
+    // null when there is none.
+    CJobRecord* FindRecord(const appframe::View* view) const;
+    CJobRecord* FindRecord(const kestrel::WideString& jobId) const;
+    // Whether the row's job has started (state 0 or more).
+    static bool HasJobRun(const CJobRecord* record);
+    // The row of the record becomes the current (selected) one; nothing for null or no such row.
+    void SelectRow(const CJobRecord* record);
+    // The row of the view's window is selected (a subprotocol's window stands for its top-level
+    // protocol's): a window came to the front.
+    void SelectJob(const appframe::View* view);
+    // The window's new title: its row takes it as the job's name.
+    void RenameJob(const appframe::View* view, const kestrel::WideString& shown);
+    // The window of the view closes: its row goes.
+    void RemoveJob(const appframe::View* view);
+    // The main window's Jobs pane, when it has been made.
+    static CJobPane* Find();
     // The item of the row menu named text on the top-level row named name (else the first result
     // row showing name) chosen, as a right click and a choice do (the command runs once the caller
     // has returned). False when there is no such row or the item is missing or greyed.
@@ -149,6 +176,11 @@ private:
         CJobRecord* record = nullptr;
     };
     std::vector<Job> OpenJobs() const;
+    // The protocol documents open now, subprotocols' included.
+    std::vector<CWyvNetDoc*> OpenDocuments() const;
+    CWyvNetDoc* DocumentOfView(const appframe::View* view) const;
+    // Every top-level protocol window open now is listed.
+    void ListOpenDocuments();
     void OnItemClicked(QTreeWidgetItem* item, int column);
     void OnMonitorPost(const MonitorPost& post);
     void ShowRowMenu(const QPoint& at);
@@ -182,6 +214,17 @@ private:
     void MonitorRunningApps(std::stop_token stop);
 
     DocumentOpener m_opener;
+    // The windows listed (CreateJob), and the documents that close (RemoveJob), whose
+    // rows go at once though the document itself goes a little later; both forget what is gone.
+    // A window that has not run has no job row of its own yet: the pane keeps one for it.
+    struct Listed {
+        const appframe::View* view = nullptr;
+        std::unique_ptr<CJobRecord> notRun;
+    };
+    std::vector<Listed> m_listed;
+    std::vector<const CWyvNetDoc*> m_closing;
+    // Off while the pane opens a job as a window.
+    bool m_acceptNewJobs = true;
     QTreeWidget* m_report = nullptr;
     bool m_initialized = false;
     CJobList m_serverJobs;
