@@ -33,8 +33,9 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Pane 35499. The rows are the job rows that the protocol windows keep (one per top-level protocol
-// that has run), read again whenever a job's status changes (the runner's 1823) or a run ends: the
+// Pane 35499. The rows are the job rows of the open top-level protocol windows (the pane's own
+// "Not Started" row for a window that has not run), read again whenever a job's status changes
+// (the runner's 1823) or a run ends: the
 // protocol window's end of a run posts 1824 with its row, and the pane then asks the server for the
 // job's results (its files and values) and lists them under the row. A click on a file's link opens
 // it. The rows a post names are looked up among the open windows' rows before they are read, as a
