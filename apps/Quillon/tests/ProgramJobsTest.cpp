@@ -46,11 +46,13 @@ TEST_F(QuillonProgram, AFinishedJobsRowMenuSetsItsExpiryAndDeletesIt) {
     EXPECT_EQ(act({"jobmenu Demo|Delete"}), "jobmenu Demo|Delete: chosen\n");
     ASSERT_TRUE(waitUntilServerSaw("ReleaseJob")) << operations();
     EXPECT_NE(messages().find("Are you sure you want to delete the job called Demo?"), std::string::npos) << messages();
-    for (const auto until = Clock::now() + std::chrono::seconds(10); listed != "pane 35499: shown: \n" && Clock::now() < until;) {
+    // The window that takes the closed one's place is listed, not yet run.
+    const std::string after = "pane 35499: shown: New Protocol2: Not Started\n";
+    for (const auto until = Clock::now() + std::chrono::seconds(10); listed != after && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         listed = act({"pane 35499"});
     }
-    EXPECT_EQ(listed, "pane 35499: shown: \n") << "the job's window closed and its row went";
+    EXPECT_EQ(listed, after) << "the job's window closed and its row went";
     stop();
 }
 
@@ -74,7 +76,7 @@ TEST_F(QuillonProgram, AScheduledTasksRowEditsItsScheduleInTheScheduleDialog) {
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     EXPECT_EQ(act({"raise 35499"}), "raise 35499: raised\n");
-    const std::string listed = "pane 35499: shown: My Flow: Weekly\n";
+    const std::string listed = "pane 35499: shown: New Protocol1: Not Started / My Flow: Weekly\n";
     std::string shown;
     for (const auto until = Clock::now() + std::chrono::seconds(30); shown != listed && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -159,11 +161,12 @@ TEST_F(QuillonProgram, ScheduleProtocolOnAProtocolSendsItsTaskToTheScheduler) {
     EXPECT_EQ(act({"raise 35499"}), "raise 35499: raised\n");
     std::string listed;
     for (const auto until = Clock::now() + std::chrono::seconds(30);
-         listed.find("shown: Demo: ") == std::string::npos && Clock::now() < until;) {
+         listed.find(" / Demo: ") == std::string::npos && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         listed = act({"pane 35499"});
     }
-    EXPECT_NE(listed.find("shown: Demo: "), std::string::npos) << listed << operations();
+    // The task's row, after the row of the window that has not run.
+    EXPECT_NE(listed.find(" / Demo: "), std::string::npos) << listed << operations();
     stop();
 }
 

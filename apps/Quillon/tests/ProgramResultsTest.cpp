@@ -70,8 +70,9 @@ TEST_F(QuillonProgram, ARunThatEndsListsItsJobAndItsResultsInTheJobsPane) {
     hideStartUpPage();
     start({"-server", serverText(), "-protocol", "Protocols/Demo"});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
-    // The Jobs pane is docked from the start, behind the Help pane's tab, and lists no job yet.
-    EXPECT_EQ(act({"raise 35499", "pane 35499"}), "raise 35499: raised\npane 35499: shown: \n");
+    // The Jobs pane is docked from the start, behind the Help pane's tab, and lists the protocol's
+    // window, which has not run yet.
+    EXPECT_EQ(act({"raise 35499", "pane 35499"}), "raise 35499: raised\npane 35499: shown: Demo: Not Started\n");
 
     EXPECT_EQ(act({"focus view", "key F5", "state"}), "focus view: focused\nkey F5: pressed\nstate: Demo running\n");
     ASSERT_TRUE(waitForPolls("JOB-1", 4)) << operations();

@@ -17,6 +17,7 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerOrigin.h"
 #include "document/ui/WyvNetDoc.h"
+#include "jobs/ui/JobPane.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
@@ -66,6 +67,10 @@ void CWyvNetDoc::SetTitle(const char16_t* title) {
         const kestrel::WideString shown =
             CWyvNetDocRules::ShownTitle(m_plainTitle.c_str(), parent != nullptr, parentShown.c_str(), isModified());
         setTitle(appframe::toQString(shown));
+        // The window's row in the Jobs pane takes the new name.
+        if (CJobPane* jobs = GetView() != nullptr ? CJobPane::Find() : nullptr) {
+            jobs->RenameJob(GetView(), shown);
+        }
         retitleSubprotocolWindows();
     } catch (kestrel::Exception& e) {
         e.catchClass(kClass, u"SetTitle");
@@ -120,6 +125,10 @@ void CWyvNetDoc::onNewDocument() {
         const kestrel::WideString title = CWyvNetDocRules::NewProtocolTitle(++g_newDocuments);
         SetTitle(title.c_str());
         m_root->SetName(title.c_str());
+        // The window is listed in the Jobs pane from now on, before it has run.
+        if (CJobPane* jobs = GetView() != nullptr ? CJobPane::Find() : nullptr) {
+            jobs->CreateJob(GetView(), title);
+        }
     });
 }
 
@@ -274,6 +283,10 @@ void CWyvNetDoc::OnCloseDocument() {
         if (CWyvNetView* view = GetView()) {
             view->CloseProtocolDiff();
             releaseJobPools();
+            // The window's row goes from the Jobs pane (a job it ran stays as the server lists it).
+            if (CJobPane* jobs = CJobPane::Find()) {
+                jobs->RemoveJob(view);
+            }
         }
     } catch (kestrel::Exception& e) {
         e.catchClass(kClass, u"OnCloseDocument");

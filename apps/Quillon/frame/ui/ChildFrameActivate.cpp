@@ -6,6 +6,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
+#include "jobs/ui/JobPane.h"
 #include "view/ui/WyvNetView.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -30,6 +31,10 @@ void CChildFrame::OnMDIActivate(bool activate, QWidget* activated, QWidget*) {
             return;
         }
         doc->UpdateAutoParams();
+        // The Jobs pane's current row is the job of the window in front.
+        if (CJobPane* jobs = CJobPane::Find()) {
+            jobs->SelectJob(view);
+        }
         const LinkNodeTarget& target = linkNodeTarget();
         if (!target) {
             return;

@@ -8,7 +8,6 @@
 #include "kestrel/Value.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
-#include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
 #include "kestrelCore/UrlCoding.h"
 #include "zqcore/File.h"
@@ -23,24 +22,17 @@ bool contains(const kestrel::WideString& text, const char16_t* part) {
     return text.find(part) != kestrel::WideString::npos;
 }
 
-// Each unit as one byte; a unit above 255 cannot be.
-kestrel::NarrowString narrowed(const kestrel::WideString& text) {
+// Result names come from the server as UTF-8 text; the CGI and percent codings work on those
+// bytes, so the text goes to UTF-8 and back whole, whatever its characters.
+kestrel::NarrowString utf8Of(const kestrel::WideString& text) {
     kestrel::NarrowString bytes;
-    const char16_t* p = text.c_str() != nullptr ? text.c_str() : u"";
-    for (; *p != 0; ++p) {
-        if (*p > 0xFF) {
-            throw kestrel::Exception(u"Unable to convert character 0x%x", static_cast<unsigned int>(*p));
-        }
-        bytes += static_cast<char>(static_cast<unsigned char>(*p));
-    }
+    kestrel::util::ConvertStringtoUTF8(text, bytes);
     return bytes;
 }
 
-kestrel::WideString widened(const kestrel::NarrowString& bytes) {
+kestrel::WideString textOf(const kestrel::NarrowString& bytes) {
     kestrel::WideString text(u"");
-    for (const char* p = bytes.c_str() != nullptr ? bytes.c_str() : ""; *p != 0; ++p) {
-        text += static_cast<char16_t>(static_cast<unsigned char>(*p));
-    }
+    kestrel::util::ConvertUTF8toString(text, bytes);
     return text;
 }
 
@@ -64,9 +56,9 @@ kestrel::WideString bareJobId(const char16_t* jobId) {
     return id;
 }
 
-// The tooltip of a file row from its source text: CGI-coded bytes, then percent-coded text.
+// The tooltip of a file row from its source text: CGI-coded UTF-8, then percent-coded text.
 kestrel::WideString tooltipOf(const kestrel::WideString& source) {
-    return kestrel::util::urlDecode(widened(kestrel::util::CgiFileUrlDecode(narrowed(source).c_str())).c_str());
+    return kestrel::util::urlDecode(textOf(kestrel::util::CgiFileUrlDecode(utf8Of(source).c_str())).c_str());
 }
 
 void fillFileRow(Row& row, const kestrel::WideString& address, const char16_t* jobId) {
@@ -88,7 +80,7 @@ void fillFileRow(Row& row, const kestrel::WideString& address, const char16_t* j
         coded = true;
         if (contains(address, VLT_wUTFEncodeHead)) {
             const kestrel::NarrowString bytes =
-                kestrel::util::urlDecode(kestrel::util::CgiFileUrlDecode(narrowed(address).c_str()).c_str());
+                kestrel::util::urlDecode(kestrel::util::CgiFileUrlDecode(utf8Of(address).c_str()).c_str());
             kestrel::util::ConvertUTF8toString(name, bytes);
         } else {
             name = kestrel::util::urlDecode(address.c_str());

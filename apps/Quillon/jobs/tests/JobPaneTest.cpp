@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -121,7 +122,7 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     ASSERT_NE(doc, nullptr);
     doc->SetDocServerConnection(services.connection.get(), false);
     frame.show();
-    EXPECT_EQ(lines(), "") << "no job yet";
+    EXPECT_EQ(lines(), "Demo: Not Started") << "listed before it runs";
 
     ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
     ASSERT_TRUE(doc->IsRunning());
@@ -605,6 +606,64 @@ TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
     EXPECT_NE(lines().find("qnc-8: Finished"), std::string::npos) << "kept: the user answered No";
     appframe::MessageBox::setAnswerer(previous);
+}
+
+// Every open protocol window has its row from its making, before it runs: the window in front has
+// the current row, a new title renames its row, and a closed window's row goes. A window open before
+// the pane is made is listed when it is.
+TEST_F(JobPaneTest, OpenProtocolWindowsAreListedTheOneInFrontSelectedAndAClosedOneGoes) {
+    appframe::DocumentTemplate* protocols = factory.GetWyvNetDocTemplate(133);
+    auto* demo = dynamic_cast<CWyvNetDoc*>(protocols->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    ASSERT_NE(demo, nullptr);
+    ASSERT_NE(jobs(), nullptr);
+    auto* fresh = dynamic_cast<CWyvNetDoc*>(protocols->OpenDocumentFile(appframe::OpenRequest(), true));
+    ASSERT_NE(fresh, nullptr);
+    frame.show();
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    const std::string freshName = fresh->title().toStdString();
+    EXPECT_EQ(freshName.rfind("New Protocol", 0), 0u) << freshName;
+    EXPECT_EQ(lines(), "Demo: Not Started\n" + freshName + ": Not Started");
+
+    QTreeWidget* report = jobs()->GetReport();
+    // The row shown selected.
+    const auto selected = [report] {
+        const QList<QTreeWidgetItem*> rows = report->selectedItems();
+        return rows.size() == 1 && rows.front() == report->currentItem() ? rows.front()->text(CJobPane::NameColumn).toStdString()
+                                                                           : std::string("(none)");
+    };
+    const auto frameOf = [](CWyvNetDoc* doc) -> QMdiSubWindow* {
+        for (QWidget* up = doc->views().front(); up != nullptr; up = up->parentWidget()) {
+            if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
+                return window;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(frameOf(demo), nullptr);
+    ASSERT_NE(frameOf(fresh), nullptr);
+    for (CWyvNetDoc* front : {demo, fresh, demo}) {
+        frame.GetMdiArea().setActiveSubWindow(frameOf(front));
+        EXPECT_TRUE(waitUntil([&] { return selected() == front->title().toStdString(); }))
+            << front->title().toStdString() << " in front, selected: " << selected();
+    }
+    jobs()->ClearJobSelection();
+    EXPECT_EQ(selected(), "(none)");
+
+    fresh->SetTitle(u"Renamed");
+    EXPECT_TRUE(waitUntil([&] { return lines() == "Demo: Not Started\nRenamed: Not Started"; })) << lines();
+
+    frame.MarkAllDocsUnmodified();
+    frameOf(fresh)->close();
+    EXPECT_TRUE(waitUntil([&] { return lines() == "Demo: Not Started"; })) << lines();
+    EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
 }
 
 // The developer dashboard (command 33974, offered when the server names a publication server)

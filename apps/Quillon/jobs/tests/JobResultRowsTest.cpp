@@ -33,6 +33,15 @@ TEST(JobResultRows, AFileRowIsNamedFromItsAddress) {
         {"a name coded for CGI", u"http://srv/jobs/J-7/caf@!uC3!@!uA9!.txt", u"caf\u00e9.txt", true, u""},
         {"elsewhere, after /filename", u"http://srv/share/filename/x%20y.txt", u"x y.txt", false, u"/x y.txt"},
         {"ending in a delimiter keeps the whole name", u"http://srv/other/", u"http://srv/other/", false, u""},
+        // Names are UTF-8 text: every character survives, in the name and in its tooltip.
+        {"a name beyond Latin-1 with a download address", u"http://srv/cgi/get?filename=\U0001F600%20\u65e5\u672c.txt&SID=S-1",
+         u"\U0001F600 \u65e5\u672c.txt", false, u"\U0001F600 \u65e5\u672c.txt"},
+        {"a name beyond Latin-1 coded for CGI in part", u"http://srv/jobs/J-7/\u65e5\u672c-caf@!uC3!@!uA9!.txt",
+         u"\u65e5\u672c-caf\u00e9.txt", true, u""},
+        {"a Latin-1 character beside a CGI coding", u"http://srv/jobs/J-7/r\u00e9sum@!uC3!@!uA9!.txt", u"r\u00e9sum\u00e9.txt",
+         true, u""},
+        {"a name beyond Latin-1 elsewhere, after /filename", u"http://srv/share/filename/\U0001F4C4\u65e5@!uC3!@!uA9!%20x.txt",
+         u"\U0001F4C4\u65e5\u00e9 x.txt", false, u"/\U0001F4C4\u65e5\u00e9 x.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,6 +46,7 @@
 #include "jobs/model/JobResultRows.h"
 #include "jobs/model/JobRunData.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "connection/model/ServerConnection.h"
@@ -142,29 +143,173 @@ void CJobPane::OnInitialUpdate() {
         }
         LoadReportState();
         Populate();
+        ListOpenDocuments();
         CreateMonitorThread();
     });
 }
 
-std::vector<CJobPane::Job> CJobPane::OpenJobs() const {
-    std::vector<Job> jobs;
+std::vector<CWyvNetDoc*> CJobPane::OpenDocuments() const {
+    std::vector<CWyvNetDoc*> documents;
     CMainFrame* frame = GetMainFrame();
     const std::vector<appframe::DocumentTemplate*> templates =
         frame != nullptr ? frame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>();
     if (templates.empty() || templates.front() == nullptr) {
-        return jobs;
+        return documents;
     }
     for (appframe::Document* document : templates.front()->documents()) {
-        auto* doc = dynamic_cast<CWyvNetDoc*>(document);
-        if (doc == nullptr || doc->IsSubprotocolDocument()) {
+        if (auto* doc = dynamic_cast<CWyvNetDoc*>(document)) {
+            documents.push_back(doc);
+        }
+    }
+    return documents;
+}
+
+CWyvNetDoc* CJobPane::DocumentOfView(const appframe::View* view) const {
+    if (view == nullptr) {
+        return nullptr;
+    }
+    for (CWyvNetDoc* doc : OpenDocuments()) {
+        if (std::find(doc->views().begin(), doc->views().end(), view) != doc->views().end()) {
+            return doc;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<CJobPane::Job> CJobPane::OpenJobs() const {
+    std::vector<Job> jobs;
+    for (CWyvNetDoc* doc : OpenDocuments()) {
+        if (doc->IsSubprotocolDocument() || std::find(m_closing.begin(), m_closing.end(), doc) != m_closing.end()) {
             continue;
         }
+        const auto listed = std::find_if(m_listed.begin(), m_listed.end(), [doc](const Listed& entry) {
+            return std::find(doc->views().begin(), doc->views().end(), entry.view) != doc->views().end();
+        });
+        // The document's own row once it has run; until then the pane's.
         CJobRecord* record = doc->GetJobRecord();
-        if (record != nullptr && !record->GetJobId().isEmpty()) {
+        if (record == nullptr && listed != m_listed.end()) {
+            record = listed->notRun.get();
+        }
+        if (record != nullptr && (listed != m_listed.end() || !record->GetJobId().isEmpty())) {
             jobs.push_back(Job{doc, record});
         }
     }
     return jobs;
+}
+
+void CJobPane::ListOpenDocuments() {
+    for (CWyvNetDoc* doc : OpenDocuments()) {
+        if (!doc->IsSubprotocolDocument() && !doc->views().empty() && FindRecord(doc->views().front()) == nullptr) {
+            CreateJob(doc->views().front(), appframe::toWideString(doc->title()));
+        }
+    }
+}
+
+void CJobPane::CreateJob(const appframe::View* view, const kestrel::WideString& name) {
+    kestrel::guardedCatch(kJobPaneClass, u"CreateJob", [&] {
+        CWyvNetDoc* doc = m_acceptNewJobs ? DocumentOfView(view) : nullptr;
+        if (doc == nullptr || doc->IsSubprotocolDocument()) {
+            return;
+        }
+        if (std::none_of(m_listed.begin(), m_listed.end(), [view](const Listed& entry) { return entry.view == view; })) {
+            Listed entry;
+            entry.view = view;
+            entry.notRun = std::make_unique<CJobRecord>();
+            m_listed.push_back(std::move(entry));
+        }
+        for (Listed& entry : m_listed) {
+            if (entry.view == view) {
+                entry.notRun->SetJobName(name.c_str());
+            }
+        }
+        if (CJobRecord* own = doc->GetJobRecord()) {
+            own->SetJobName(name.c_str());
+        }
+        Populate();
+        SelectRow(FindRecord(view));
+    });
+}
+
+CJobRecord* CJobPane::FindRecord(const appframe::View* view) const {
+    CJobRecord* found = nullptr;
+    kestrel::guardedCatch(kJobPaneClass, u"FindRecord (view)", [&] {
+        for (const Job& job : OpenJobs()) {
+            if (std::find(job.doc->views().begin(), job.doc->views().end(), view) != job.doc->views().end()) {
+                found = job.record;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+CJobRecord* CJobPane::FindRecord(const kestrel::WideString& jobId) const {
+    CJobRecord* found = nullptr;
+    kestrel::guardedCatch(kJobPaneClass, u"FindRecord (jobID)", [&] {
+        for (const Job& job : OpenJobs()) {
+            if (job.record->GetJobId().equalsNoCase(jobId)) {
+                found = job.record;
+                return;
+            }
+        }
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        found = m_serverJobs.FindRecord(jobId.c_str()).get();
+    });
+    return found;
+}
+
+bool CJobPane::HasJobRun(const CJobRecord* record) { return record != nullptr && record->GetStatus() >= 0; }
+
+void CJobPane::SelectRow(const CJobRecord* record) {
+    if (record == nullptr) {
+        return;
+    }
+    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_report->topLevelItem(i);
+        if (row->data(NameColumn, RecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
+            m_report->setCurrentItem(row);
+            return;
+        }
+    }
+}
+
+void CJobPane::SelectJob(const appframe::View* view) {
+    kestrel::guardedCatch(kJobPaneClass, u"SelectJob", [&] {
+        CWyvNetDoc* doc = DocumentOfView(view);
+        if (doc == nullptr) {
+            return;
+        }
+        // A subprotocol's window runs as its top-level protocol does: that one's row.
+        CWyvNetDoc* top = doc->GetGoverningDocument();
+        const appframe::View* shown = top != nullptr && top != doc && !top->views().empty() ? top->views().front() : view;
+        SelectRow(FindRecord(shown));
+    });
+}
+
+void CJobPane::RenameJob(const appframe::View* view, const kestrel::WideString& shown) {
+    kestrel::guardedCatch(kJobPaneClass, u"RenameJob", [&] {
+        CJobRecord* record = FindRecord(view);
+        if (record != nullptr && !record->GetDetails().protocolName.equalsNoCase(shown)) {
+            record->SetJobName(shown.c_str());
+            // At once: the row shows the new name with the title.
+            Populate();
+        }
+    });
+}
+
+void CJobPane::RemoveJob(const appframe::View* view) {
+    kestrel::guardedCatch(kJobPaneClass, u"RemoveJob", [&] {
+        std::erase_if(m_listed, [view](const Listed& entry) { return entry.view == view; });
+        if (CWyvNetDoc* doc = DocumentOfView(view); doc != nullptr && !doc->IsSubprotocolDocument()) {
+            m_closing.push_back(doc);
+        }
+        Populate();
+    });
+}
+
+CJobPane* CJobPane::Find() {
+    CMainFrame* frame = CMainFrame::Find();
+    return frame != nullptr ? dynamic_cast<CJobPane*>(frame->GetWyvNetPane(WyvNetPanes::Jobs, 0)) : nullptr;
 }
 
 void CJobPane::Populate() {
@@ -175,6 +320,12 @@ void CJobPane::Populate() {
                 ? m_report->currentItem()->data(NameColumn, RecordRole).value<quintptr>()
                 : 0;
         m_report->clear();
+        // The windows that have gone are forgotten.
+        const std::vector<CWyvNetDoc*> documents = OpenDocuments();
+        std::erase_if(m_closing, [&documents](const CWyvNetDoc* doc) {
+            return std::find(documents.begin(), documents.end(), doc) == documents.end();
+        });
+        std::erase_if(m_listed, [this](const Listed& entry) { return DocumentOfView(entry.view) == nullptr; });
         const std::vector<Job> open = OpenJobs();
         for (const Job& job : open) {
             AddRow(job.doc->title(), *job.record, false);
@@ -529,6 +680,7 @@ void CJobPane::FillReport() {
                               dispatcher->post(target, MonitorPost{message, record});
                           }
                       });
+    ListOpenDocuments();
     MarkJobsOverLimit();
 }
 
@@ -1167,7 +1319,16 @@ CWyvNetDoc* CJobPane::OpenJob(CJobRecord* record, bool quiet) {
             }
         }
         protocol->ConvertErrorHandlingParamsForUIDisplay();
-        CWyvNetDoc* doc = m_opener(protocol, CJobRecord::GetDisplayName(CJobRecord::LastNamePart(info.protocolName)));
+        // The new window takes the job's row: none of its own is added while it is made.
+        m_acceptNewJobs = false;
+        CWyvNetDoc* doc = nullptr;
+        try {
+            doc = m_opener(protocol, CJobRecord::GetDisplayName(CJobRecord::LastNamePart(info.protocolName)));
+        } catch (...) {
+            m_acceptNewJobs = true;
+            throw;
+        }
+        m_acceptNewJobs = true;
         if (doc == nullptr) {
             return;
         }

@@ -26,12 +26,16 @@ struct iComponentInfo;
 class CJobRecord;
 class CQNServerConnection;
 class CWyvNetDoc;
+namespace appframe {
+class View;
+}
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Pane 35499. The rows are the job rows that the protocol windows keep (one per top-level protocol
-// that has run), read again whenever a job's status changes (the runner's 1823) or a run ends: the
+// Pane 35499. The rows are the job rows of the open top-level protocol windows (the pane's own
+// "Not Started" row for a window that has not run), read again whenever a job's status changes
+// (the runner's 1823) or a run ends: the
 // protocol window's end of a run posts 1824 with its row, and the pane then asks the server for the
 // job's results (its files and values) and lists them under the row. A click on a file's link opens
 // it. The rows a post names are looked up among the open windows' rows before they are read, as a
@@ -98,6 +102,30 @@ public:
     void SaveReportState() const;
     // No row selected (a page's window came to the front).
     void ClearJobSelection();
+
+    // The rows of the open protocol windows. A window is listed from its making, as "Not Started"
+    // until it runs (CreateJob, as its document is made; the windows open before the pane are listed
+    // when it is made), until it closes (RemoveJob); its row is its document's job row. A window's
+    // job, once closed, stays listed as the server lists it. While the pane opens a job as a window
+    // no row is added for that window: it takes the job's row.
+    void CreateJob(const appframe::View* view, const kestrel::WideString& name);
+    // The row of the window of the view (a top-level protocol's), or of the job id (A-Z folded);
+    // null when there is none.
+    CJobRecord* FindRecord(const appframe::View* view) const;
+    CJobRecord* FindRecord(const kestrel::WideString& jobId) const;
+    // Whether the row's job has started (state 0 or more).
+    static bool HasJobRun(const CJobRecord* record);
+    // The row of the record becomes the current (selected) one; nothing for null or no such row.
+    void SelectRow(const CJobRecord* record);
+    // The row of the view's window is selected (a subprotocol's window stands for its top-level
+    // protocol's): a window came to the front.
+    void SelectJob(const appframe::View* view);
+    // The window's new title: its row takes it as the job's name.
+    void RenameJob(const appframe::View* view, const kestrel::WideString& shown);
+    // The window of the view closes: its row goes.
+    void RemoveJob(const appframe::View* view);
+    // The main window's Jobs pane, when it has been made.
+    static CJobPane* Find();
     // The item of the row menu named text on the top-level row named name (else the first result
     // row showing name) chosen, as a right click and a choice do (the command runs once the caller
     // has returned). False when there is no such row or the item is missing or greyed.
@@ -131,6 +159,10 @@ public:
     // window was made.
     CWyvNetDoc* OpenJob(CJobRecord* record, bool quiet);
 
+    // Posts one of the pane's messages to itself (handled as the monitor's posts are): 1825 re-marks
+    // the jobs beyond the user's limit, as the application asks once the options changed it.
+    void PostToPane(int message, CJobRecord* record = nullptr);
+
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
 
@@ -145,6 +177,11 @@ private:
         CJobRecord* record = nullptr;
     };
     std::vector<Job> OpenJobs() const;
+    // The protocol documents open now, subprotocols' included.
+    std::vector<CWyvNetDoc*> OpenDocuments() const;
+    CWyvNetDoc* DocumentOfView(const appframe::View* view) const;
+    // Every top-level protocol window open now is listed.
+    void ListOpenDocuments();
     void OnItemClicked(QTreeWidgetItem* item, int column);
     void OnMonitorPost(const MonitorPost& post);
     void ShowRowMenu(const QPoint& at);
@@ -164,7 +201,6 @@ private:
     std::vector<jobmenu::Item> RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const;
     // The row's task as the scheduler lists it; false when not logged on or no longer listed.
     bool FetchTask(const CJobRecord& record, SchedulerTask& task) const;
-    void PostToPane(int message, CJobRecord* record);
     // The record of a top-level row, when it still is one of the pane's.
     CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
     bool IsKnownRecord(const CJobRecord* record) const;
@@ -179,6 +215,17 @@ private:
     void MonitorRunningApps(std::stop_token stop);
 
     DocumentOpener m_opener;
+    // The windows listed (CreateJob), and the documents that close (RemoveJob), whose
+    // rows go at once though the document itself goes a little later; both forget what is gone.
+    // A window that has not run has no job row of its own yet: the pane keeps one for it.
+    struct Listed {
+        const appframe::View* view = nullptr;
+        std::unique_ptr<CJobRecord> notRun;
+    };
+    std::vector<Listed> m_listed;
+    std::vector<const CWyvNetDoc*> m_closing;
+    // Off while the pane opens a job as a window.
+    bool m_acceptNewJobs = true;
     QTreeWidget* m_report = nullptr;
     bool m_initialized = false;
     CJobList m_serverJobs;

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 
 #include <QtGui/QAction>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -23,11 +26,16 @@
 #include "shell/ui/BrowserHelpPages.h"
 #include "shell/ui/DesktopServices.h"
 #include "dialogs/tests/DialogDriver.h"
+#include "document/tests/DocumentFixture.h"
 #include "Farwire2/LocatorSoap.h"
 #include "shell/model/HelpConfiguration.h"
 #include "shell/model/InstallFolders.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/model/WyvNetPaneTable.h"
+#include "dialogs/ui/OptionsDlg.h"
+#include "core/model/UserPreferences.h"
+#include "jobs/ui/JobPane.h"
 #include "shell/model/QuillonClasses.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -176,6 +184,74 @@ TEST_F(AppCommands, PrintSetupKeepsWhatTheUserChoseForTheNextPrintsAndCancelChan
     EXPECT_NE(printer.pageLayout().margins().top(), before.margins().top());
     EXPECT_EQ(&application.printer(), &printer) << "one printer for the application's life";
     application.shutDown();
+}
+
+// The job limit set in the options: the Jobs pane marks the jobs beyond it again at once (in
+// italics, the oldest of the user's finished jobs without an expiry, released when the pane goes),
+// not only when the server's list next changes.
+TEST_F(AppCommands, ANewJobLimitInTheOptionsMarksTheJobsBeyondItInTheJobsPane) {
+    // The pane's monitor follows the documents' primary server: the runs' stand-in, logged on.
+    DocumentTest::FakeServices services;
+    ASSERT_TRUE(services.LogOnForRuns());
+    CQNServerList::GetInstance().Clear();
+    CQNServerList::GetInstance().Append(services.connection.get());
+    for (int i = 1; i <= 7; ++i) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        const std::string id = "qnc-" + std::to_string(i);
+        standin::Job& job = services.server.scenario().jobs[id];
+        job.id = id;
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.startTime = 1000 * (8 - i);  // qnc-7 the oldest
+    }
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const int kept = preferences.userMaxJobs;
+    preferences.userMaxJobs = 10;
+    CWyvNetApp application(QStringList{"quillon"}, QuillonCommandLine{});
+    application.start();
+    CMainFrame* frame = application.GetMainFrame();
+    appframe::CommandTable& commands = frame->GetCommands();
+    application.InstallApplicationCommands(commands);
+    frame->show();
+    auto* jobs = dynamic_cast<CJobPane*>(frame->GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate));
+    ASSERT_NE(jobs, nullptr);
+    QTreeWidget* report = jobs->GetReport();
+    // The names of the rows shown in italics, in the order of the rows' names.
+    const auto italics = [report] {
+        QStringList names;
+        for (int i = 0; i < report->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = report->topLevelItem(i);
+            if (row->font(CJobPane::NameColumn).italic() && row->font(CJobPane::StatusColumn).italic()) {
+                names << row->text(CJobPane::NameColumn);
+            }
+        }
+        names.sort();
+        return names.join(QLatin1Char(',')).toStdString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->topLevelItemCount() == 7; }, kCommandWaitMs))
+        << "the monitor lists the user's jobs: " << jobs->Lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(italics(), "") << "seven jobs within a limit of 10";
+
+    const struct {
+        const char* limit;
+        const char* marked;
+    } cases[] = {{"5", "qnc-6,qnc-7"}, {"6", "qnc-7"}, {"10", ""}, {"5", "qnc-6,qnc-7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        dialogtest::whenModal([&](QDialog& dialog) {
+            auto& options = static_cast<COptionsDlg&>(dialog);
+            auto* limit = static_cast<QLineEdit*>(options.GetDlgItem(COptionsDlg::IDC_JOBS));
+            limit->clear();
+            QTest::keyClicks(limit, QString::fromLatin1(c.limit));
+            dialogtest::click(options.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        ASSERT_TRUE(commands.execute(appcommands::kOptions));
+        EXPECT_EQ(preferences.userMaxJobs, std::stoi(c.limit));
+        // Well within the monitor's period: the pane does not wait for a pass (an idle one marks nothing).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return italics() == c.marked; }, 2000)) << italics();
+    }
+    application.shutDown();
+    preferences.userMaxJobs = kept;
 }
 
 standin::Scenario helpServer() {

@@ -14,6 +14,8 @@
 #include "core/model/MenuGroups.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "frame/ui/ParamHelpPane.h"
+#include "jobs/model/JobRecord.h"
+#include "jobs/ui/JobPane.h"
 #include "shell/ui/PublicationIconImage.h"
 #include "shell/ui/RecentProtocolList.h"
 #include "shell/ui/RecentProtocols.h"
@@ -168,11 +170,17 @@ void CWyvNetApp::OnOptions() {
         }
         const appcommands::OptionsRedraw redraw = appcommands::RedrawOfOptions(changes);
         // A help pane that shows no component loads its empty page again (a slower network shows
-        // the help another way); the jobs pane follows the change once it exists.
+        // the help another way).
         if (redraw.helpPaneShowsNoComponent && m_mainFrame) {
             auto* help = dynamic_cast<CParamHelpPane*>(m_mainFrame->GetWyvNetPane(WyvNetPanes::Help, 0));
             if (help != nullptr && help->GetHelpNode() == nullptr && !help->IsShowingComponentHelp()) {
                 help->SetLinkNode(nullptr);
+            }
+        }
+        if (redraw.jobsPaneRefresh && m_mainFrame) {
+            // A new job limit: the jobs beyond it are marked again.
+            if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame->GetWyvNetPane(WyvNetPanes::Jobs, 0))) {
+                jobs->PostToPane(CJobRecord::MarkJobsOverLimitMessage);
             }
         }
         if (redraw.openDocuments && m_mainFrame) {
