@@ -633,6 +633,7 @@ TEST_F(JobPaneTest, OpenProtocolWindowsAreListedTheOneInFrontSelectedAndAClosedO
     EXPECT_EQ(lines(), "Demo: Not Started\n" + freshName + ": Not Started");
 
     QTreeWidget* report = jobs()->GetReport();
+    EXPECT_EQ(report->topLevelItem(0)->text(CJobPane::StartColumn), QString()) << "a window that never ran has no start";
     // The row shown selected.
     const auto selected = [report] {
         const QList<QTreeWidgetItem*> rows = report->selectedItems();

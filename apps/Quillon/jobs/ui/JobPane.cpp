@@ -357,7 +357,11 @@ void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
             row->setData(NameColumn, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&record)));
             row->setText(StatusColumn, appframe::toQString(record.GetStatusText()));
             row->setText(ClientTypeColumn, appframe::toQString(record.GetClientType()));
-            row->setText(StartColumn, appframe::toQString(CJobRecordDateTime::FromTime(record.GetStartTime()).GetCaption()));
+            // A window that has not run has no start: no date of 1970 in its row.
+            if (record.GetStartTime() != 0) {
+                row->setText(StartColumn,
+                             appframe::toQString(CJobRecordDateTime::FromTime(record.GetStartTime()).GetCaption()));
+            }
             row->setText(ExpiresColumn,
                          appframe::toQString(CJobRecordDateTime::FromExpiry(record.GetDetails().expiresTime).GetCaption()));
             // Colours as 0x00BBGGRR: the status by its state, the whole row by its kind.
