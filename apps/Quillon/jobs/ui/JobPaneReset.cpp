@@ -1,6 +1,7 @@
 // CJobPane::Reset: the pane starts again for a new primary server or user.
 #include <mutex>
 
+#include "connection/model/ServerConnection.h"
 #include "jobs/model/JobMonitor.h"
 #include "jobs/ui/JobPane.h"
 #include "kestrelCore/CatchProtocol.h"
