@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QtGui/QKeyEvent>
@@ -123,15 +124,9 @@ int main(int argc, char** argv) {
     double listing = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         const Clock::time_point start = Clock::now();
-        kestrel::Array<kestrel::WideString> tables;
-        kestrel::Array<kestrel::WideString> owners;
-        kestrel::Array<std::int32_t> indices;
-        host.parser.GetTableList(tables, owners, indices, nullptr);
-        std::vector<std::u16string> catalogue;
-        for (std::uint32_t i = 0; i < tables.getSize(); ++i) {
-            catalogue.emplace_back(tables[i].c_str());
-        }
-        const auto answer = sqlcompletion::tableList(2, catalogue, {}, {});
+        const std::vector<std::u16string_view> catalogue = host.parser.GetTableNames();
+        const auto answer = sqlcompletion::tableList(2, catalogue, std::vector<std::u16string_view>(),
+                                                     std::vector<std::u16string_view>());
         listing = std::min(listing, millisecondsSince(start));
         if (answer.list.empty()) {
             return 1;

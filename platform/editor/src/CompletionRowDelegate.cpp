@@ -16,9 +16,18 @@ void CompletionRowDelegate::applyTo(QListWidget& list) {
 int CompletionRowDelegate::textWidth(const QFontMetrics& metrics, const QString& text) const {
     int width = 0;
     for (const QChar c : text) {
-        auto found = m_advances.constFind(c.unicode());
+        const char16_t unit = c.unicode();
+        if (unit < m_latinAdvances.size()) {
+            int& advance = m_latinAdvances[unit];
+            if (advance < 0) {
+                advance = metrics.horizontalAdvance(c);
+            }
+            width += advance;
+            continue;
+        }
+        auto found = m_advances.constFind(unit);
         if (found == m_advances.constEnd()) {
-            found = m_advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            found = m_advances.insert(unit, metrics.horizontalAdvance(c));
         }
         width += found.value();
     }

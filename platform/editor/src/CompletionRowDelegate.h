@@ -1,6 +1,8 @@
 // The rows of the control's completion list, sized without laying out each row's text.
 #pragma once
 
+#include <array>
+
 #include <QtCore/QHash>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -27,7 +29,15 @@ public:
 
 private:
     int textWidth(const QFontMetrics& metrics, const QString& text) const;
+    static std::array<int, 256> makeUnmeasured() {
+        std::array<int, 256> advances{};
+        advances.fill(-1);
+        return advances;
+    }
 
+    // The advances of the first 256 characters in a table (-1 until measured), the rest in a hash:
+    // a list of thousands of names measures every character of every name.
+    mutable std::array<int, 256> m_latinAdvances = makeUnmeasured();
     mutable QHash<char16_t, int> m_advances;
     // The style's padding around the text, for rows without and with an image; -1 until measured.
     mutable int m_padding[2] = {-1, -1};

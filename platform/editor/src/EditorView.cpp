@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QEvent>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -39,13 +40,37 @@ void EditorView::childEvent(QChildEvent* event) {
 bool EditorView::eventFilter(QObject* watched, QEvent* event) {
     if (watched->parent() == this && watched != viewport()) {
         if (auto* list = qobject_cast<QListWidget*>(watched)) {
-            list->removeEventFilter(this);
-            CompletionRowDelegate::applyTo(*list);
+            watchCompletionList(*list, event->type());
         } else if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
         }
     }
     return QsciScintilla::eventFilter(watched, event);
+}
+
+void EditorView::watchCompletionList(QListWidget& list, QEvent::Type type) {
+    // The events of the list's children come while the list itself is still being made.
+    if (type == QEvent::ChildAdded || type == QEvent::ChildPolished || type == QEvent::ChildRemoved) {
+        return;
+    }
+    if (dynamic_cast<CompletionRowDelegate*>(list.itemDelegate()) == nullptr) {
+        CompletionRowDelegate::applyTo(list);
+    }
+    // The control adds the entries one at a time, and the list's view answered each addition on its
+    // own (a relayout asked for, a timer restarted): for thousands of names that took longer than
+    // everything else. While the list is being filled its view is not told; it is told once, as a
+    // reset, when the control first measures the list (its polish) or, at the latest, shows it.
+    QAbstractItemModel* model = list.model();
+    const bool ownModel = model != nullptr && model->parent() == &list;
+    if (type == QEvent::Polish || type == QEvent::Show) {
+        list.removeEventFilter(this);
+        if (ownModel && model->signalsBlocked()) {
+            model->blockSignals(false);
+            list.reset();
+        }
+    } else if (ownModel && list.count() == 0 && !model->signalsBlocked()) {
+        model->blockSignals(true);
+    }
 }
 
 EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(kKeywordSets) {

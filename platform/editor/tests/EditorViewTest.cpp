@@ -179,6 +179,40 @@ TEST(EditorView, ACompletionListIsWideEnoughForItsWidestEntry) {
     }
 }
 
+// A list of thousands, filled while its view is not told of each entry, shows the entry the typed
+// word begins in view, scrolls through all of them and completes what was moved to.
+TEST(EditorView, ALongCompletionListShowsAndCompletesTheEntryTheTypedWordBegins) {
+    EditorView view;
+    view.resize(800, 400);
+    view.show();
+    QStringList items;
+    for (int i = 0; i < 5000; ++i) {
+        items << QStringLiteral("name_%1").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    view.setDocumentText(QStringLiteral("name_15"));
+    view.setCaretOffset(7);
+    view.showCompletionList(7, items);
+    ASSERT_TRUE(view.completionListShown());
+    QListWidget* list = nullptr;
+    for (auto* shown : view.findChildren<QListWidget*>()) {
+        list = shown->isVisible() ? shown : list;
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 5000);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("name_1500"));
+    const QRect current = list->visualItemRect(list->currentItem());
+    EXPECT_FALSE(current.isEmpty());
+    EXPECT_TRUE(list->viewport()->rect().contains(current));
+    list->scrollToItem(list->item(4999));
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(4999)))) << "the last entry is reached";
+
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("name_1501"));
+    view.SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+    EXPECT_EQ(view.documentText(), QStringLiteral("name_1501"));
+}
+
 TEST(EditorView, TypedCharactersAreReported) {
     EditorView view;
     view.show();

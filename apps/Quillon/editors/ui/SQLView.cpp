@@ -1,5 +1,8 @@
 #include "editors/ui/SQLView.h"
 
+#include <string_view>
+#include <vector>
+
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
@@ -210,17 +213,15 @@ bool CSQLView::HandleKey(QKeyEvent& event) {
         return false;
     }
     kestrel::guardedCatch(u"CSQLView", u"PreTranslateMessage", [&] {
-        std::vector<std::u16string> catalogue;
+        // The catalogue's names are read where the parser holds them; the list made from them below
+        // copies them before anything can change the parser.
+        std::vector<std::u16string_view> catalogue;
         std::vector<std::u16string> names;
         std::vector<std::u16string> aliases;
         if (location == SQLTextScan::NoFrom || location == SQLTextScan::FromList) {
             SQLParser* parser = m_owner != nullptr ? m_owner->GetParser() : nullptr;
             if (parser != nullptr) {
-                kestrel::Array<kestrel::WideString> tables;
-                kestrel::Array<kestrel::WideString> owners;
-                kestrel::Array<std::int32_t> indices;
-                parser->GetTableList(tables, owners, indices, nullptr);
-                catalogue = sqlViewTexts(tables);
+                catalogue = parser->GetTableNames();
             }
         } else {
             kestrel::Array<kestrel::WideString> fromNames;
@@ -229,7 +230,9 @@ bool CSQLView::HandleKey(QKeyEvent& event) {
             names = sqlViewTexts(fromNames);
             aliases = sqlViewTexts(fromAliases);
         }
-        const sqlcompletion::TableListAnswer answer = sqlcompletion::tableList(location, catalogue, names, aliases);
+        const std::vector<std::u16string_view> nameViews(names.begin(), names.end());
+        const std::vector<std::u16string_view> aliasViews(aliases.begin(), aliases.end());
+        const sqlcompletion::TableListAnswer answer = sqlcompletion::tableList(location, catalogue, nameViews, aliasViews);
         if (!answer.message.empty()) {
             appframe::MessageBox(QString(), QString::fromStdU16String(answer.message), QMessageBox::Ok).exec(this);
             return;

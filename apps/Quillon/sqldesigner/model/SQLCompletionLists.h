@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrel/Array.h"
@@ -44,6 +45,9 @@ inline constexpr const char16_t* kNoCatalogue = u"No tables to list. Perhaps you
 // folded; the aliases that are not empty come first.
 TableListAnswer tableList(int location, const std::vector<std::u16string>& catalogue,
                           const std::vector<std::u16string>& names, const std::vector<std::u16string>& aliases);
+// The same over texts held elsewhere, such as the parser's catalogue.
+TableListAnswer tableList(int location, const std::vector<std::u16string_view>& catalogue,
+                          const std::vector<std::u16string_view>& names, const std::vector<std::u16string_view>& aliases);
 
 // Sorted with the letters A-Z compared without regard to case, equal texts kept in their order.
 void sortFolded(std::vector<std::u16string>& texts);

@@ -154,6 +154,16 @@ bool SQLParser::GetTableList(kestrel::Array<kestrel::WideString>& names, kestrel
     return names.getSize() > 0;
 }
 
+std::vector<std::u16string_view> SQLParser::GetTableNames() const {
+    std::vector<std::u16string_view> names;
+    names.reserve(m_tables.getSize());
+    for (std::uint32_t i = 1; i < m_tables.getSize(); ++i) {
+        const kestrel::WideString& name = m_tables[i].name;
+        names.emplace_back(name.isNull() ? u"" : name.c_str(), name.getLength());
+    }
+    return names;
+}
+
 bool SQLParser::ParseTopLevelSQL(bool emptyResult) {
     return kestrel::guarded(kClass, u"ParseTopLevelSQL", [&] {
         m_sqlText = m_owner != nullptr ? m_owner->GetSQLText() : kestrel::WideString(u"");

@@ -2,6 +2,9 @@
 // the statement being edited, split into clauses.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
@@ -57,6 +60,9 @@ public:
     // filter), the placeholder left out; whether any was listed.
     bool GetTableList(kestrel::Array<kestrel::WideString>& names, kestrel::Array<kestrel::WideString>& owners,
                       kestrel::Array<std::int32_t>& indices, const char16_t* kind) const;
+    // The names of every entry in their order, the placeholder left out: what the text pane lists
+    // for a whole catalogue, read without copying them. They stay valid until the tables change.
+    std::vector<std::u16string_view> GetTableNames() const;
 
     // ---- Catalogue: columns read from the server on first use
     // Reads the entry's columns (and its keys, unless global keys were loaded) once; false, the

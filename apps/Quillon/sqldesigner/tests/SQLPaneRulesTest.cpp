@@ -3,10 +3,14 @@
 // and tab arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kestrel/ByteArrayValue.h"
+#include "kestrel/CText.h"
 #include "kestrel/iProperty.h"
 #include "sqldesigner/model/SQLCompletionLists.h"
 #include "sqldesigner/model/SQLConditionRows.h"
@@ -169,6 +173,36 @@ TEST(SQLCompletionListsTest, AllWritesTheFirstColumnBareAndTheOthersQualified) {
     EXPECT_EQ(sqlcompletion::allColumnsText({u"*", u"[All]", u"Id", u"Name", u"Total"}, u"o"), u"Id, o.Name, o.Total");
     EXPECT_EQ(sqlcompletion::allColumnsText({u"*", u"[All]", u"Id"}, u"dbo.T"), u"Id");
     EXPECT_EQ(sqlcompletion::allColumnsText({u"*", u"[All]"}, u"o"), u"");
+}
+
+// The tables' order is that of comparing their texts unit by unit with A-Z folded, a text before
+// the longer ones it begins, texts equal but for case in the order given: checked against that
+// comparison over texts of up to nine units (they are compared four units at a time), made of
+// letters of both cases, "_" (which lies between the cases), "." and units beyond ASCII.
+TEST(SQLCompletionListsTest, TablesAreSortedAsTheirTextsCompareWithLettersFolded) {
+    const std::vector<std::u16string> catalogue{u"dbo.Table_10", u"DBO.table_1", u"dbo.Table_", u"dbo.TABLE_1",
+                                                u"dbo_x", u"\u00c4rger", u"dbo.Table_1\u00e9"};
+    EXPECT_EQ(sqlcompletion::tableList(SQLTextScan::NoFrom, catalogue, {}, {}).list,
+              u"dbo.Table_\nDBO.table_1\ndbo.TABLE_1\ndbo.Table_10\ndbo.Table_1\u00e9\ndbo_x\n\u00c4rger");
+
+    const std::u16string units = u"aAbB_.\u00e9\u4e00";
+    std::mt19937 random(7);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::u16string text;
+        for (std::uint32_t length = random() % 10; length > 0; --length) {
+            text += units[random() % units.size()];
+        }
+        texts.push_back(text);
+    }
+    std::vector<std::u16string> expected = texts;
+    std::stable_sort(expected.begin(), expected.end(), [](const std::u16string& a, const std::u16string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y) {
+            return kestrel::foldAscii(x) < kestrel::foldAscii(y);
+        });
+    });
+    sqlcompletion::sortFolded(texts);
+    EXPECT_EQ(texts, expected);
 }
 
 TEST(SQLCompletionListsTest, TheTableKeyListsTheCatalogueOrTheStatementsTables) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QtCore/QEvent>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -12,6 +13,7 @@
 
 #include "kestrel/BaseString.h"
 
+class QListWidget;
 class QsciLexer;
 
 namespace editor {
@@ -159,6 +161,10 @@ protected:
     // size measured cheaply (a long list took most of its time being measured).
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Gives a watched completion list its rows and holds back its view's updates while it fills.
+    void watchCompletionList(QListWidget& list, QEvent::Type type);
 
 private:
     static int searchFlags(const FindOptions& options);
