@@ -8,6 +8,7 @@
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/model/InternalShortcutSearches.h"
 #include "jobs/model/JobRecord.h"
+#include "jobs/ui/JobPane.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/model/NodeText.h"
@@ -342,18 +343,30 @@ int CDocumentSaveSubject::GetRootVersion() {
 bool CDocumentSaveSubject::IsRunning() { return m_document->IsRunning(); }
 
 // A protocol that ran under its old name starts its next run as a job of the new name: the old
-// job is neither cleared nor reused. A protocol that was still a new, unnamed one keeps its job.
+// job stays listed in the Jobs pane as a job no window shows, and the window gets a new row under
+// the new name. A protocol that was still a new, unnamed one keeps its job.
 void CDocumentSaveSubject::UpdateViewAndJobForNameChange(const char16_t* newName, bool oldNameWasDefault) {
-    CJobRecord* row = m_document->GetJobRecord();
-    if (!m_document->IsSubprotocolDocument() && !m_document->GetTitle().equalsNoCase(newName) && row != nullptr &&
-        !row->GetJobId().isEmpty() && !oldNameWasDefault) {
+    CWyvNetView* view = m_document->GetView();
+    CJobPane* jobs = view != nullptr ? CJobPane::Find() : nullptr;
+    // Without the pane the window's own row is all there is.
+    const CJobRecord* row = jobs != nullptr ? jobs->FindRecord(view) : m_document->GetJobRecord();
+    if (!m_document->IsSubprotocolDocument() && !m_document->GetTitle().equalsNoCase(newName) &&
+        CJobPane::HasJobRun(row) && !oldNameWasDefault) {
         CQNServerConnection* connection = m_document->GetServerConnection();
         m_document->GetStatusData().ResetRun(connection != nullptr ? connection->GetUserName().c_str() : u"");
         m_document->SetNodesState(34, nullptr);
         m_document->SetNextRunState(32, nullptr, true);
-        row->Reset();
+        if (jobs != nullptr) {
+            jobs->DetachJob(view);
+        }
+        if (CJobRecord* own = m_document->GetJobRecord()) {
+            own->Reset();
+        }
+        if (jobs != nullptr) {
+            jobs->CreateJob(view, kestrel::WideString(newName != nullptr ? newName : u""));
+        }
     }
-    if (CWyvNetView* view = m_document->GetView()) {
+    if (view != nullptr) {
         view->update();
     }
 }

@@ -35,6 +35,7 @@
 #include "connection/model/ShellOpenHelper.h"
 #include "frame/model/ToolbarRules.h"
 #include "document/ui/WyvNetDoc.h"
+#include "document/ui/WyvNetDocSaveSubject.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -665,6 +666,66 @@ TEST_F(JobPaneTest, OpenProtocolWindowsAreListedTheOneInFrontSelectedAndAClosedO
     frameOf(fresh)->close();
     EXPECT_TRUE(waitUntil([&] { return lines() == "Demo: Not Started"; })) << lines();
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
+}
+
+// A protocol that ran, saved under a new name, is a new job: the job it ran stays listed under
+// the old name with its state and results, the window gets a row of its own under the new name
+// that has not run, and the next run is listed there. A protocol that was still a new, unnamed
+// one keeps its job under the new name.
+TEST_F(JobPaneTest, AProtocolThatRanRenamedIsANewJobAndItsOldJobStaysListed) {
+    ASSERT_NE(jobs(), nullptr);
+    auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    ASSERT_NE(doc, nullptr);
+    doc->SetDocServerConnection(services.connection.get(), false);
+    frame.show();
+    const auto waitFor = [this](const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return lines() == wanted;
+    };
+    const std::string results = "  value: Rows : 12\n  link: sorted rows.csv\n  link: log.txt";
+    ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
+    ASSERT_TRUE(waitFor("Demo: Finished\n" + results)) << lines();
+    doc->HaltStatsPolling();
+    const kestrel::WideString ranJob = doc->GetJobRecord()->GetJobId();
+    ASSERT_FALSE(ranJob.isEmpty());
+
+    // Saved under a new name, as the save does: the job first, then the title.
+    const auto rename = [&](const char16_t* name, bool oldNameWasDefault) {
+        CDocumentSaveSubject subject(doc->GetRootNode(), doc, services.connection.get());
+        subject.UpdateViewAndJobForNameChange(name, oldNameWasDefault);
+        doc->SetTitle(name);
+    };
+    rename(u"Sorted", false);
+    EXPECT_TRUE(waitFor("Sorted: Not Started\nDemo: Finished\n" + results)) << lines();
+    EXPECT_TRUE(doc->GetJobRecord()->GetJobId().isEmpty()) << "the window's job is no longer the one that ran";
+    CJobRecord* old = jobs()->FindRecord(ranJob);
+    ASSERT_NE(old, nullptr) << "the job that ran is still the pane's";
+    EXPECT_NE(old, jobs()->FindRecord(doc->GetView()));
+    EXPECT_EQ(old->GetStatus(), 6);
+    QTreeWidget* report = jobs()->GetReport();
+    ASSERT_EQ(report->topLevelItemCount(), 2);
+    EXPECT_EQ(report->topLevelItem(0)->text(CJobPane::StartColumn), QString()) << "the new row has not run";
+    EXPECT_NE(report->topLevelItem(1)->text(CJobPane::StartColumn), QString()) << "the old row keeps its start";
+
+    // Renamed again before it ran: nothing to leave behind, the row only takes the name.
+    rename(u"Sorted Again", false);
+    EXPECT_TRUE(waitFor("Sorted Again: Not Started\nDemo: Finished\n" + results)) << lines();
+
+    // The next run is the new row's, a job of its own; the old one is left as it was.
+    ASSERT_EQ(doc->CanStartRun(false), 0);
+    doc->OnRun(doc->GetOnRunFlags(false), nullptr);
+    EXPECT_TRUE(waitFor("Sorted Again: Finished\n" + results + "\nDemo: Finished\n" + results)) << lines();
+    doc->HaltStatsPolling();
+    EXPECT_FALSE(doc->GetJobRecord()->GetJobId().equalsNoCase(ranJob));
+
+    // A protocol that had its default name when it ran keeps its job under the new name.
+    rename(u"Kept", true);
+    EXPECT_TRUE(waitFor("Kept: Finished\n" + results + "\nDemo: Finished\n" + results)) << lines();
 }
 
 // The developer dashboard (command 33974, offered when the server names a publication server)

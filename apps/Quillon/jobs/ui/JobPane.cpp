@@ -258,7 +258,10 @@ CJobRecord* CJobPane::FindRecord(const kestrel::WideString& jobId) const {
     return found;
 }
 
-bool CJobPane::HasJobRun(const CJobRecord* record) { return record != nullptr && record->GetStatus() >= 0; }
+// A job launched has its id before the server first tells its state.
+bool CJobPane::HasJobRun(const CJobRecord* record) {
+    return record != nullptr && (record->GetStatus() >= 0 || !record->GetJobId().isEmpty());
+}
 
 void CJobPane::SelectRow(const CJobRecord* record) {
     if (record == nullptr) {
@@ -286,11 +289,57 @@ void CJobPane::SelectJob(const appframe::View* view) {
     });
 }
 
+void CJobPane::DetachJob(const appframe::View* view) {
+    kestrel::guardedCatch(kJobPaneClass, u"DetachJob", [&] {
+        const CJobRecord* record = FindRecord(view);
+        if (record == nullptr || record->GetJobId().isEmpty()) {
+            return;
+        }
+        const kestrel::WideString jobId = record->GetJobId();
+        std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
+        // The monitor may have listed the job already; else it is listed now, as the monitor would,
+        // rather than missing until its next pass.
+        if (m_serverJobs.FindRecord(jobId.c_str()) == nullptr) {
+            CJobRecord::Details details = record->GetDetails();
+            // A window's job is named by the window's title, the old name still.
+            if (const CWyvNetDoc* doc = DocumentOfView(view); doc != nullptr && details.protocolName.isEmpty()) {
+                details.protocolName = appframe::toWideString(doc->title());
+            }
+            auto row = std::make_shared<CJobRecord>();
+            row->SetJobId(jobId.c_str());
+            row->SetEndpoint(record->GetEndpoint().c_str());
+            row->SetStartTime(record->GetStartTime());
+            row->SetResults(record->GetResults().get());
+            row->SetupColumns(details,
+                              m_connection.get() != nullptr ? &m_connection->InitializeClientTypeMap() : nullptr,
+                              false);
+            row->SetStatus(record->GetStatus(), false);
+            row->TakeRefreshMark();
+            row->SetPostHook(PostToPaneHook());
+            m_serverJobs.Add(std::move(row));
+        }
+    });
+}
+
 void CJobPane::RenameJob(const appframe::View* view, const kestrel::WideString& shown) {
     kestrel::guardedCatch(kJobPaneClass, u"RenameJob", [&] {
         CJobRecord* record = FindRecord(view);
-        if (record != nullptr && !record->GetDetails().protocolName.equalsNoCase(shown)) {
+        if (record == nullptr) {
+            return;
+        }
+        const bool renamed = !record->GetDetails().protocolName.equalsNoCase(shown);
+        if (renamed) {
             record->SetJobName(shown.c_str());
+        }
+        // The row may have been made under the job's new name before the title took it.
+        bool rowShowsTitle = false;
+        for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = m_report->topLevelItem(i);
+            if (row->data(NameColumn, RecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
+                rowShowsTitle = row->text(NameColumn) == appframe::toQString(shown);
+            }
+        }
+        if (renamed || !rowShowsTitle) {
             // At once: the row shows the new name with the title.
             Populate();
         }
@@ -666,24 +715,27 @@ void CJobPane::OnMonitorPost(const MonitorPost& post) {
     });
 }
 
+CJobRecord::PostHook CJobPane::PostToPaneHook() const {
+    appframe::Application* application = appframe::Application::instance();
+    const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
+    appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
+    return [dispatcher, target](int message, CJobRecord* record) {
+        if (dispatcher != nullptr) {
+            dispatcher->post(target, MonitorPost{message, record});
+        }
+    };
+}
+
 void CJobPane::FillReport() {
     if (m_monitor == nullptr) {
         return;
     }
-    appframe::Application* application = appframe::Application::instance();
-    const appframe::UiDispatcher::Target target = application != nullptr ? application->dispatcher().targetOf(this) : 0;
-    appframe::UiDispatcher* dispatcher = application != nullptr ? &application->dispatcher() : nullptr;
     CJobList::JobInfos jobs;
     CJobList::TaskEntries tasks;
     if (!m_monitor->TakePendingFill(jobs, tasks)) {
         return;  // an earlier fill took the list
     }
-    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), false,
-                      [dispatcher, target](int message, CJobRecord* record) {
-                          if (dispatcher != nullptr) {
-                              dispatcher->post(target, MonitorPost{message, record});
-                          }
-                      });
+    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), false, PostToPaneHook());
     ListOpenDocuments();
     MarkJobsOverLimit();
 }

@@ -113,13 +113,18 @@ public:
     // null when there is none.
     CJobRecord* FindRecord(const appframe::View* view) const;
     CJobRecord* FindRecord(const kestrel::WideString& jobId) const;
-    // Whether the row's job has started (state 0 or more).
+    // Whether the row's job has started (launched: an id, or state 0 or more).
     static bool HasJobRun(const CJobRecord* record);
     // The row of the record becomes the current (selected) one; nothing for null or no such row.
     void SelectRow(const CJobRecord* record);
     // The row of the view's window is selected (a subprotocol's window stands for its top-level
     // protocol's): a window came to the front.
     void SelectJob(const appframe::View* view);
+    // The window's job leaves the window (its protocol, renamed after a run, is a new job): the job
+    // stays listed as one no window shows, under its old name, with its state and results; the
+    // window's own row is then the caller's to forget (CJobRecord::Reset) and to list anew
+    // (CreateJob). Nothing when the window's job has not run.
+    void DetachJob(const appframe::View* view);
     // The window's new title: its row takes it as the job's name.
     void RenameJob(const appframe::View* view, const kestrel::WideString& shown);
     // The window of the view closes: its row goes.
@@ -207,6 +212,8 @@ private:
     CWyvNetDoc* DocumentOf(const CJobRecord* record) const;
     CQNServerConnection* ConnectionOf(const CJobRecord* record) const;
     void FillReport();
+    // How a server job's row tells the pane of its changes: posted to the pane's thread.
+    CJobRecord::PostHook PostToPaneHook() const;
     void MarkJobsOverLimit();
     void AddRow(const QString& name, CJobRecord& record, bool italic);
     // A job opened that no longer runs: its console's output to the console pane, when there is one.
