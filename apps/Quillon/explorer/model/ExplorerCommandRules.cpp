@@ -1,6 +1,8 @@
 // The explorer commands' enable rules and the pane's routing table.
 #include "explorer/model/ExplorerCommandRules.h"
 
+#include <algorithm>
+
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/PublicationEndpoints.h"
 #include "connection/model/ServerConnection.h"
@@ -85,6 +87,12 @@ bool CanAddToSelectedFolder(const ExplorerTreeSelection& selection) {
 }
 
 bool ListCanDeleteOrExport(const ExplorerListSelection& selection) { return !selection.records.empty(); }
+
+bool ListOnOneServer(const ExplorerListSelection& selection) {
+    return std::all_of(selection.records.begin(), selection.records.end(), [&](const ComponentDefStruct* record) {
+        return record->connection.get() == selection.records.front()->connection.get();
+    });
+}
 
 bool ListCanOpen(const ExplorerListSelection& selection) {
     const ComponentDefStruct* first = firstRecord(selection);

@@ -77,6 +77,8 @@ bool CanAddToSelectedFolder(const ExplorerTreeSelection& selection);
 
 // ---- The flat list
 bool ListCanDeleteOrExport(const ExplorerListSelection& selection);
+// The selected rows all lie on one server (a delete or export spans one database only).
+bool ListOnOneServer(const ExplorerListSelection& selection);
 bool ListCanOpen(const ExplorerListSelection& selection);
 // One row; for rename, versions and mail also a readable one.
 bool ListCanUseItem(const ExplorerListSelection& selection, int commandId);

@@ -99,7 +99,8 @@ protected:
 
     // The main window shown with its first explorer pane in the flat view over a search for
     // "other", whose hit "Protocols\Web\Other" is the one selected row; its row index in row.
-    CExplorerPane& flatListOfOther(CMainFrame& frame, int& row) {
+    // With a caret, the tree's caret is on that item before the search.
+    CExplorerPane& flatListOfOther(CMainFrame& frame, int& row, const char16_t* caret = nullptr) {
         {
             std::lock_guard<std::mutex> guard(services.server.stateLock());
             services.server.scenario().database.components["Protocols/Web/Other"].protocol = true;
@@ -116,6 +117,9 @@ protected:
             return pane.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Web\\Other"), nullptr,
                                                CExplorerTreeModel::AnyItem) != nullptr;
         }));
+        if (caret != nullptr) {
+            EXPECT_TRUE(pane.LocateItem(kestrel::WideString(caret)));
+        }
         QTest::keyClicks(&pane.GetSearchCombo().GetEdit(), QStringLiteral("other"));
         QApplication::processEvents();
         QApplication::processEvents();
@@ -180,38 +184,10 @@ TEST_F(ExplorerPaneMenus, CtrlCCopiesTheSelectedItemsXmlAndNothingForAFolder) {
 
 // In the flat view Export takes the list's selected row, whatever the tree's caret is.
 TEST_F(ExplorerPaneMenus, TheFlatListsExportTakesTheListsRowNotTheTreesCaret) {
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        services.server.scenario().database.components["Protocols/Web/Other"].protocol = true;
-    }
-    services.byName[u"Protocols\\Web\\Other"] = [] { return DocumentTest::newProtocol(u"Other", nullptr); };
     CMainFrame frame;
-    frame.resize(900, 700);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    auto& pane = *dynamic_cast<CExplorerPane*>(frame.GetExplorerPane(1));
-    ASSERT_TRUE(settle([&] {
-        return pane.GetTree().findItemPath(kestrel::WideString(u"Protocols\\Demo"), nullptr,
-                                           CExplorerTreeModel::AnyItem) != nullptr;
-    }));
-    ASSERT_TRUE(pane.LocateItem(kestrel::WideString(u"Protocols\\Demo")));
-    QTest::keyClicks(&pane.GetSearchCombo().GetEdit(), QStringLiteral("other"));
-    QApplication::processEvents();
-    QApplication::processEvents();
-    QTest::keyClick(&pane.GetSearchCombo().GetEdit(), Qt::Key_Escape);
-    if (!pane.IsFlatView()) {
-        pane.GetToggleButton().click();
-    }
-    ASSERT_TRUE(pane.IsFlatView());
-    CSearchResultList& list = pane.GetResultList();
-    list.clearSelection();
     int row = 0;
-    while (row < list.topLevelItemCount() && list.GetRowItem(row) == nullptr) {
-        ++row;
-    }
-    ASSERT_LT(row, list.topLevelItemCount());
-    list.topLevelItem(row)->setSelected(true);
+    CExplorerPane& pane = flatListOfOther(frame, row, u"Protocols\\Demo");
+    ASSERT_LT(row, pane.GetResultList().topLevelItemCount());
 
     QStringList asked;
     const CImportExportHelper::FileChooser kept =

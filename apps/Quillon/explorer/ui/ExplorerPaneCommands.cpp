@@ -783,14 +783,12 @@ void CExplorerPane::OnListDelete() {
     if (selection.records.empty()) {
         return;
     }
-    CQNServerConnection* server = selection.records.front()->connection.get();
-    for (const ComponentDefStruct* record : selection.records) {
-        if (record->connection.get() != server) {
-            CExplorerDialogPrompter(this).ShowError(kestrel::WideString(
-                u"Unable to delete components/protocols from different protocol databases at the same time."));
-            return;
-        }
+    if (!explorerrules::ListOnOneServer(selection)) {
+        CExplorerDialogPrompter(this).ShowError(kestrel::WideString(
+            u"Unable to delete components/protocols from different protocol databases at the same time."));
+        return;
     }
+    CQNServerConnection* server = selection.records.front()->connection.get();
     // The list holds copies: the tree's own records are the ones deleted.
     std::vector<ComponentDefStruct*> records;
     for (const ComponentDefStruct* record : selection.records) {

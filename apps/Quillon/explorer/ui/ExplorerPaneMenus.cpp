@@ -104,15 +104,6 @@ std::vector<ComponentDefStruct> paneSelectionCopies(CExplorerPane& pane) {
     return records;
 }
 
-bool exportSelectionOnOneServer(const std::vector<ComponentDefStruct>& records) {
-    for (const ComponentDefStruct& record : records) {
-        if (record.connection.get() != records.front().connection.get()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The pane's tree, its own pane and the other panes told of a change at the branch of the item.
 void reportChange(CExplorerPane& pane, int code, const ComponentDefStruct& item) {
     CExplorerTreeModel& tree = pane.GetTree();
@@ -270,7 +261,8 @@ void exportSelection(CExplorerPane& pane) {
         exportItem(records.front());
         return;
     }
-    if (!exportSelectionOnOneServer(records)) {
+    // The tree's selection shares one parent; the flat list's rows may come from several servers.
+    if (pane.IsFlatView() && !explorerrules::ListOnOneServer(pane.ListSelection())) {
         CExplorerDialogPrompter(&pane).ShowError(kestrel::WideString(
             u"Unable to export components/protocols from different protocol databases at the same time."));
         return;

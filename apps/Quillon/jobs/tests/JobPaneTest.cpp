@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "document/tests/DocumentFixture.h"
+#include "jobs/tests/RecordingDesktop.h"
 #include "jobs/ui/JobPane.h"
 #include "jobs/model/FlowStatusData.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
@@ -50,19 +51,7 @@
 
 namespace {
 
-// The desktop as far as opening goes: what it was handed.
-class RecordingDesktop : public iDesktopServices {
-public:
-    bool IsHtmlFileType(const char16_t*) override { return false; }
-    int Open(const char16_t* target) override {
-        opened.push_back(DocumentTest::narrow(kestrel::WideString(target)));
-        return 33;
-    }
-    void ShowError(const kestrel::WideString& message) override { errors.push_back(DocumentTest::narrow(message)); }
-
-    std::vector<std::string> opened;
-    std::vector<std::string> errors;
-};
+using jobstest::RecordingDesktop;
 
 // The middle of the item's name, where a user clicks a link.
 QPoint onName(QTreeWidget* report, QTreeWidgetItem* item) {
@@ -107,6 +96,20 @@ protected:
 
     CJobPane* jobs() { return dynamic_cast<CJobPane*>(frame.GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate)); }
     std::string lines() { return jobs()->Lines().join(QLatin1Char('\n')).toStdString(); }
+    // The events processed until done, for at most 30 s; done's last answer.
+    static bool waitUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && !done()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    // The pane's lines once they are the wanted ones, or as they stand after 30 s.
+    std::string waitFor(const std::string& wanted) {
+        waitUntil([&] { return lines() == wanted; });
+        return lines();
+    }
 
     DocumentTest::FakeServices services;
     appframe::Application application;
@@ -199,14 +202,6 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
     }
     ASSERT_NE(jobs(), nullptr);
     frame.show();
-    const auto waitFor = [this](const std::string& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return lines();
-    };
     EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
     {
         QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
@@ -268,14 +263,6 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
     });
     ASSERT_NE(jobs(), nullptr);
     frame.show();
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && !done()) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
     ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-7: Finished\nqnc-8: Running"; })) << lines();
 
     EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Delete"))) << "greyed while it runs";
@@ -371,14 +358,6 @@ TEST_F(JobPaneTest, AScheduledTasksRowDisablesEditsAndDeletesTheTask) {
     });
     ASSERT_NE(jobs(), nullptr);
     frame.show();
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && !done()) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
     const auto added = [this](const std::string& field) {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         const auto& tasks = services.server.scenario().designer.addedTasks;
@@ -464,14 +443,6 @@ TEST_F(JobPaneTest, AResultFileIsSavedAsAndOpenedWith) {
     });
     ASSERT_NE(jobs(), nullptr);
     frame.show();
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && !done()) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
     const std::string listed = "qnc-7: Finished\n  value: Rows : 3\n  link: rows.csv\n  link: report.html";
     ASSERT_TRUE(waitUntil([&] { return lines() == listed; })) << lines();
     const auto fileText = [](const QString& path) {
@@ -544,14 +515,6 @@ TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
     });
     ASSERT_NE(jobs(), nullptr);
     frame.show();
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && !done()) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
     const std::string both = "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3";
     ASSERT_TRUE(waitUntil([&] { return lines() == both; })) << lines();
     QTreeWidget* report = jobs()->GetReport();
@@ -621,14 +584,6 @@ TEST_F(JobPaneTest, OpenProtocolWindowsAreListedTheOneInFrontSelectedAndAClosedO
     auto* fresh = dynamic_cast<CWyvNetDoc*>(protocols->OpenDocumentFile(appframe::OpenRequest(), true));
     ASSERT_NE(fresh, nullptr);
     frame.show();
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && !done()) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
     const std::string freshName = fresh->title().toStdString();
     EXPECT_EQ(freshName.rfind("New Protocol", 0), 0u) << freshName;
     EXPECT_EQ(lines(), "Demo: Not Started\n" + freshName + ": Not Started");
@@ -679,17 +634,9 @@ TEST_F(JobPaneTest, AProtocolThatRanRenamedIsANewJobAndItsOldJobStaysListed) {
     ASSERT_NE(doc, nullptr);
     doc->SetDocServerConnection(services.connection.get(), false);
     frame.show();
-    const auto waitFor = [this](const std::string& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return lines() == wanted;
-    };
     const std::string results = "  value: Rows : 12\n  link: sorted rows.csv\n  link: log.txt";
     ASSERT_EQ(frame.OnRelayFunctionKeyActionMsg(toolbar::KeyF5), 0);
-    ASSERT_TRUE(waitFor("Demo: Finished\n" + results)) << lines();
+    ASSERT_TRUE(waitUntil([&] { return lines() == "Demo: Finished\n" + results; })) << lines();
     doc->HaltStatsPolling();
     const kestrel::WideString ranJob = doc->GetJobRecord()->GetJobId();
     ASSERT_FALSE(ranJob.isEmpty());
@@ -701,7 +648,7 @@ TEST_F(JobPaneTest, AProtocolThatRanRenamedIsANewJobAndItsOldJobStaysListed) {
         doc->SetTitle(name);
     };
     rename(u"Sorted", false);
-    EXPECT_TRUE(waitFor("Sorted: Not Started\nDemo: Finished\n" + results)) << lines();
+    EXPECT_TRUE(waitUntil([&] { return lines() == "Sorted: Not Started\nDemo: Finished\n" + results; })) << lines();
     EXPECT_TRUE(doc->GetJobRecord()->GetJobId().isEmpty()) << "the window's job is no longer the one that ran";
     CJobRecord* old = jobs()->FindRecord(ranJob);
     ASSERT_NE(old, nullptr) << "the job that ran is still the pane's";
@@ -714,18 +661,18 @@ TEST_F(JobPaneTest, AProtocolThatRanRenamedIsANewJobAndItsOldJobStaysListed) {
 
     // Renamed again before it ran: nothing to leave behind, the row only takes the name.
     rename(u"Sorted Again", false);
-    EXPECT_TRUE(waitFor("Sorted Again: Not Started\nDemo: Finished\n" + results)) << lines();
+    EXPECT_TRUE(waitUntil([&] { return lines() == "Sorted Again: Not Started\nDemo: Finished\n" + results; })) << lines();
 
     // The next run is the new row's, a job of its own; the old one is left as it was.
     ASSERT_EQ(doc->CanStartRun(false), 0);
     doc->OnRun(doc->GetOnRunFlags(false), nullptr);
-    EXPECT_TRUE(waitFor("Sorted Again: Finished\n" + results + "\nDemo: Finished\n" + results)) << lines();
+    EXPECT_TRUE(waitUntil([&] { return lines() == "Sorted Again: Finished\n" + results + "\nDemo: Finished\n" + results; })) << lines();
     doc->HaltStatsPolling();
     EXPECT_FALSE(doc->GetJobRecord()->GetJobId().equalsNoCase(ranJob));
 
     // A protocol that had its default name when it ran keeps its job under the new name.
     rename(u"Kept", true);
-    EXPECT_TRUE(waitFor("Kept: Finished\n" + results + "\nDemo: Finished\n" + results)) << lines();
+    EXPECT_TRUE(waitUntil([&] { return lines() == "Kept: Finished\n" + results + "\nDemo: Finished\n" + results; })) << lines();
 }
 
 // The developer dashboard (command 33974, offered when the server names a publication server)
@@ -791,14 +738,6 @@ TEST_F(JobPaneTest, StartedAgainItsRowsGoAtOnceAndANewMonitorListsTheServersJobs
         job.statuses = {6};
         job.infoFromResults = true;
         job.results = {{"Rows", {"3"}}};
-    };
-    const auto waitFor = [this](const std::string& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline && lines() != wanted) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return lines();
     };
     serveJob("qnc-7");
     ASSERT_NE(jobs(), nullptr);

@@ -24,22 +24,12 @@
 #include "core/model/RegistryKeys.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/ExchangeUpload.h"
+#include "jobs/tests/RecordingDesktop.h"
 #include "jobs/ui/ShareToExchangeDialog.h"
 #include "zqcore/Settings.h"
 
 namespace {
 
-class ExchangeDesktop : public iDesktopServices {
-public:
-    bool IsHtmlFileType(const char16_t*) override { return false; }
-    int Open(const char16_t* target) override {
-        opened.push_back(DocumentTest::narrow(kestrel::WideString(target)));
-        return 33;
-    }
-    void ShowError(const kestrel::WideString& message) override { errors.push_back(DocumentTest::narrow(message)); }
-    std::vector<std::string> opened;
-    std::vector<std::string> errors;
-};
 
 constexpr const char* kCredential = "Basic dGVzdDp0ZXN0c2VjcmV0";
 
@@ -102,7 +92,7 @@ protected:
     QTemporaryDir config;
     QByteArray previousConfig;
     DocumentTest::FakeServices services;
-    ExchangeDesktop desktop;
+    jobstest::RecordingDesktop desktop;
     iDesktopServices* previousDesktop = nullptr;
     QPointer<CShareToExchangeDialog> dialog;
 };

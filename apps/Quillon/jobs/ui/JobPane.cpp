@@ -267,13 +267,19 @@ void CJobPane::SelectRow(const CJobRecord* record) {
     if (record == nullptr) {
         return;
     }
-    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
+    if (QTreeWidgetItem* row = rowOf(record)) {
+        m_report->setCurrentItem(row);
+    }
+}
+
+QTreeWidgetItem* CJobPane::rowOf(const CJobRecord* record) const {
+    for (int i = 0; record != nullptr && i < m_report->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_report->topLevelItem(i);
         if (row->data(NameColumn, RecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
-            m_report->setCurrentItem(row);
-            return;
+            return row;
         }
     }
+    return nullptr;
 }
 
 void CJobPane::SelectJob(const appframe::View* view) {
@@ -332,13 +338,8 @@ void CJobPane::RenameJob(const appframe::View* view, const kestrel::WideString& 
             record->SetJobName(shown.c_str());
         }
         // The row may have been made under the job's new name before the title took it.
-        bool rowShowsTitle = false;
-        for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = m_report->topLevelItem(i);
-            if (row->data(NameColumn, RecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
-                rowShowsTitle = row->text(NameColumn) == appframe::toQString(shown);
-            }
-        }
+        const QTreeWidgetItem* row = rowOf(record);
+        const bool rowShowsTitle = row != nullptr && row->text(NameColumn) == appframe::toQString(shown);
         if (renamed || !rowShowsTitle) {
             // At once: the row shows the new name with the title.
             Populate();
@@ -389,10 +390,8 @@ void CJobPane::Populate() {
                 AddRow(appframe::toQString(name.isEmpty() ? jobId : name), *row, row->IsHighlighted());
             }
         }
-        for (int i = 0; current != 0 && i < m_report->topLevelItemCount(); ++i) {
-            if (m_report->topLevelItem(i)->data(NameColumn, RecordRole).value<quintptr>() == current) {
-                m_report->setCurrentItem(m_report->topLevelItem(i));
-            }
+        if (QTreeWidgetItem* row = rowOf(reinterpret_cast<const CJobRecord*>(current))) {
+            m_report->setCurrentItem(row);
         }
     });
 }

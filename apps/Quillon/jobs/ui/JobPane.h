@@ -177,6 +177,8 @@ public:
     QStringList Lines() const;
 
 private:
+    // The report's row of the record, null when it shows none.
+    QTreeWidgetItem* rowOf(const CJobRecord* record) const;
     struct Job {
         CWyvNetDoc* doc = nullptr;
         CJobRecord* record = nullptr;

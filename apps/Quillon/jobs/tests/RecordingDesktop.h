@@ -1,0 +1,25 @@
+// The desktop as far as opening goes, for the jobs tests: what it was handed and what it was told.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "connection/model/ShellOpenHelper.h"
+#include "document/tests/DocumentFixture.h"
+
+namespace jobstest {
+
+class RecordingDesktop : public iDesktopServices {
+public:
+    bool IsHtmlFileType(const char16_t*) override { return false; }
+    int Open(const char16_t* target) override {
+        opened.push_back(DocumentTest::narrow(kestrel::WideString(target)));
+        return 33;
+    }
+    void ShowError(const kestrel::WideString& message) override { errors.push_back(DocumentTest::narrow(message)); }
+
+    std::vector<std::string> opened;
+    std::vector<std::string> errors;
+};
+
+}  // namespace jobstest
