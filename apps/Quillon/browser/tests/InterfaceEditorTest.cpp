@@ -1036,6 +1036,29 @@ TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandO
     EXPECT_FALSE(doc->isModified());
 }
 
+// The node commands that open the editor on a page: the Web Service pane's two buttons send 32903
+// and 32905, the latter always on the protocol itself.
+TEST_F(InterfaceEditorTest, EachEditorCommandOpensItsPageOnItsNode) {
+    struct Case {
+        appframe::CommandId command;
+        int context;
+        bool onRoot;
+    };
+    for (const Case& c : {Case{32903, 1, false}, Case{32904, 2, false}, Case{32905, 4, true}}) {
+        CLinkNode* openedOn = nullptr;
+        int openedContext = -1;
+        CWyvNetView::SetInterfaceEditorOpener([&](CWyvNetView&, CLinkNode& target, int context, const kestrel::WideString&,
+                                                  const CWyvNetView::InterfaceEditorSettle&) {
+            openedOn = &target;
+            openedContext = context;
+        });
+        view->SetHookedNode(a);
+        EXPECT_TRUE(commands.execute(c.command)) << c.command;
+        EXPECT_EQ(openedContext, c.context) << c.command;
+        EXPECT_EQ(openedOn, c.onRoot ? static_cast<CLinkNode*>(doc->GetRootNode()) : static_cast<CLinkNode*>(a)) << c.command;
+    }
+}
+
 // Answers, in turn, the promote-parameter dialogs (a name typed, empty: the one proposed) and the
 // promotion questions that come up; once the answers are spent each is cancelled. Keeps what each
 // asked: "promote:" and the proposed name, or the question's caption, "|" and its message.
