@@ -2,6 +2,7 @@
 #include "appframe/ImageList.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -25,9 +26,19 @@ QImage masked(QImage image, QRgb maskColour) {
     return image;
 }
 
+std::uint64_t nextGeneration() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 }  // namespace
 
-ImageList::ImageList(int width, int height) : m_width(width), m_height(height) {}
+ImageList::ImageList(int width, int height) : m_width(width), m_height(height), m_generation(nextGeneration()) {}
+
+void ImageList::Clear() {
+    m_images.clear();
+    m_generation = nextGeneration();
+}
 
 QImage ImageList::fitted(const QImage& image) const {
     QImage converted = image.convertToFormat(QImage::Format_ARGB32);

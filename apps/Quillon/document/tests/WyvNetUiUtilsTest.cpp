@@ -216,6 +216,13 @@ TEST(LockOverlays, TheDisconnectedServerSignIsMadeOncePerList) {
     other.Add(overlayBase(qRgb(0, 128, 0)));
     other.Add(overlayBase(qRgb(0, 128, 0)));
     EXPECT_EQ(CWyvNetUiUtils::GetOrCreateDisconnectedSvrImage(&other, 1), 2);
+
+    // Emptied, a list gets its sign anew: the index made before would name another image, or none
+    // (as it would for a list made later where a gone one was).
+    other.Clear();
+    other.Add(overlayBase(qRgb(0, 128, 0)));
+    EXPECT_EQ(CWyvNetUiUtils::GetOrCreateDisconnectedSvrImage(&other, 0), 1);
+    EXPECT_EQ(other.GetImageCount(), 2);
 }
 
 TEST(ToolbarIcons, AMissingImageIsLoadedFromTheProgramsBitmapOnce) {

@@ -28,9 +28,9 @@ namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetUtils";
 
-// The overlaid images made so far, per image list and key text (icon name and colour): an index is
-// only ever handed back for the list it was appended to.
-using OverlayKey = std::pair<const appframe::ImageList*, std::u16string>;
+// The overlaid images made so far, per image list generation and key text (icon name and colour):
+// an index is only ever handed back for the list, and the contents, it was appended to.
+using OverlayKey = std::pair<std::uint64_t, std::u16string>;
 
 struct LockOverlays {
     kestrel::ForcedCriticalSection lock;
@@ -43,8 +43,8 @@ LockOverlays& lockOverlays() {
 }
 
 // UI thread only, as the disconnected-server overlay is.
-std::map<const appframe::ImageList*, int>& disconnectedOverlays() {
-    static std::map<const appframe::ImageList*, int> indexes;
+std::map<std::uint64_t, int>& disconnectedOverlays() {
+    static std::map<std::uint64_t, int> indexes;
     return indexes;
 }
 
@@ -211,7 +211,8 @@ int CWyvNetUiUtils::GetOrCreateLockImageIndex(appframe::ImageList* list, const C
         const bool own = item->IsNamed(item->connection->GetUserName());
         std::u16string key(item->iconName.c_str() != nullptr ? item->iconName.c_str() : u"");
         key += own ? u"LockGreen" : u"LockRed";
-        const auto found = overlays.indexes.find({list, key});
+        const OverlayKey overlayKey{list != nullptr ? list->GetGeneration() : 0, key};
+        const auto found = overlays.indexes.find(overlayKey);
         if (found != overlays.indexes.end()) {
             result = found->second;
         } else if (list != nullptr) {
@@ -219,7 +220,7 @@ int CWyvNetUiUtils::GetOrCreateLockImageIndex(appframe::ImageList* list, const C
                 OverlayImages::Drawing(own ? OverlayImages::GreenLockId : OverlayImages::RedLockId);
             result = list->Add(OverlayImages::Merged(list->GetImage(result), overlay));
             if (result >= 0) {
-                overlays.indexes[{list, key}] = result;
+                overlays.indexes[overlayKey] = result;
             }
         }
         return result < 0 ? item->imageIndex : result;
@@ -232,14 +233,14 @@ int CWyvNetUiUtils::GetOrCreateDisconnectedSvrImage(appframe::ImageList* list, i
             return 0;
         }
         auto& indexes = disconnectedOverlays();
-        const auto found = indexes.find(list);
+        const auto found = indexes.find(list->GetGeneration());
         if (found != indexes.end()) {
             return found->second;
         }
         const QImage overlay = OverlayImages::Drawing(OverlayImages::DisconnectedServerId);
         const int index = list->Add(OverlayImages::Merged(list->GetImage(baseIndex), overlay));
         if (index >= 0) {
-            indexes[list] = index;
+            indexes[list->GetGeneration()] = index;
         }
         return index;
     });

@@ -1,6 +1,7 @@
 // appframe::ImageList: a list of small images of one size with their masks, shared by list and tree controls.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QtGui/QIcon>
@@ -31,8 +32,12 @@ public:
     // The image at the index, or a null image outside the list.
     QImage GetImage(int index) const;
     QIcon GetIcon(int index) const;
-    // Removes every image.
-    void Clear() { m_images.clear(); }
+    // Removes every image; the list then has a new generation.
+    void Clear();
+    // Names this list's contents: unique to the list and renewed by Clear, so that what was made
+    // from its images (an overlay's index) is never taken for another list's, even one made later
+    // at the same address.
+    std::uint64_t GetGeneration() const { return m_generation; }
 
     // All images side by side in one row, transparent where they are (for a look at the list).
     QImage ToStrip() const;
@@ -43,6 +48,7 @@ private:
     int m_width;
     int m_height;
     std::vector<QImage> m_images;
+    std::uint64_t m_generation;
 };
 
 }  // namespace appframe
