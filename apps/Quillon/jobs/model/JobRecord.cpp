@@ -71,6 +71,12 @@ void CJobRecord::Reset() {
     m_endpoint = kestrel::WideString();
     m_status = -1;
     m_startTime = 0;
+    // Who the job was shared with and when it expires belong to the job forgotten: a row that
+    // kept them would offer the old job's sharing for a job that has not run.
+    m_details.expiresTime = -1;
+    m_details.minimumExpiresTime = 0;
+    m_details.shareUsers = Texts();
+    m_details.shareGroups = Texts();
     results = std::move(m_results);
 }
 

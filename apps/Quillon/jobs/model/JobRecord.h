@@ -113,8 +113,8 @@ public:
     // A task's state from the scheduler; posts 1823.
     void UpdateSchedulerStatus(std::int32_t disabledReason, std::int32_t taskFrequency);
 
-    // Forgets the job: no id, endpoint, start time or results, status -1. The protocol XML and the
-    // window stay.
+    // Forgets the job: no id, endpoint, start time, results, sharing or expiry, status -1. The
+    // protocol XML, the name and the window stay.
     void Reset();
 
     void SetJobId(const char16_t* jobId);

@@ -199,6 +199,43 @@ TEST(JobRecord, ExpiryPostsOnlyWhenItChanges) {
     EXPECT_EQ(r.row.GetDetails().expiresTime, -2);
 }
 
+// A row reset for a job that has not run yet (a protocol saved under a new name after its run)
+// shows none of the old job's sharing or expiry, whichever expiry the old job had; it keeps its
+// name. A later job's sharing is taken as new.
+TEST(JobRecord, AResetRowForgetsTheOldJobsSharingAndExpiry) {
+    for (const std::int64_t expiry : {std::int64_t{-2}, std::int64_t{1488528550}}) {
+        CJobRecord::Details details;
+        details.protocolName = u"Demo";
+        details.expiresTime = expiry;
+        details.minimumExpiresTime = 3600;
+        details.shareUsers = Names({u"a", u"b"});
+        details.shareGroups = Names({u"g"});
+        PostedRow r(u"qnc-1", details, true);
+        r.row.SetEndpoint(u"https://host/runner");
+        r.row.SetStartTime(1488528000);
+        r.row.SetStatus(6, false);
+        ASSERT_EQ(S(r.row.GetShareText()), u"user:a;user:b;group:g");
+        ASSERT_NE(S(CJobRecordDateTime::FromExpiry(r.row.GetDetails().expiresTime).GetCaption()), u"");
+
+        r.row.Reset();
+        const CJobRecord::Details after = r.row.GetDetails();
+        EXPECT_EQ(S(r.row.GetShareText()), u"") << expiry;
+        EXPECT_EQ(after.shareUsers.getSize(), 0u) << expiry;
+        EXPECT_EQ(after.shareGroups.getSize(), 0u) << expiry;
+        EXPECT_EQ(S(CJobRecordDateTime::FromExpiry(after.expiresTime).GetCaption()), u"") << expiry;
+        EXPECT_EQ(after.minimumExpiresTime, 0) << expiry;
+        EXPECT_EQ(S(after.protocolName), u"Demo") << expiry;
+        EXPECT_EQ(S(r.row.GetJobId()), u"") << expiry;
+        EXPECT_EQ(S(r.row.GetEndpoint()), u"") << expiry;
+        EXPECT_EQ(r.row.GetStatus(), -1) << expiry;
+        EXPECT_EQ(r.row.GetStartTime(), 0) << expiry;
+
+        r.posts.clear();
+        r.row.SetSharing(Names({u"a", u"b"}), Names({u"g"}));
+        EXPECT_EQ(r.posts, std::vector<int>{1825}) << "the old lists are a change for the reset row";
+    }
+}
+
 TEST(JobRecordDateTime, ExpiryCellsShowAndSortDatedThenNeverThenEmpty) {
     const std::pair<std::int64_t, const char16_t*> shown[] = {{-2, u"Never"}, {0, u""}, {-1, u""}};
     for (const auto& s : shown) {

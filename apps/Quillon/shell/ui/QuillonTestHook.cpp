@@ -59,6 +59,7 @@
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "jobs/ui/JobPane.h"
+#include "jobs/ui/JobShareDlg.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerPaneMenus.h"
 #include "explorer/ui/SearchResultList.h"
@@ -913,6 +914,9 @@ void CQuillonTestHook::InstallAnswers() {
             kestrel::Array<kestrel::WideString> rows;
             attributes->List()->GetStrings(rows);
             record(name + QStringLiteral(": ") + appframe::toQString(CHTMLAttributesDlg::GetDisplayValue(rows)));
+        } else if (dynamic_cast<CJobShareDlg*>(dialog) != nullptr) {
+            // The share dialog says whose job it shares and until when: its title and fields.
+            record(testhook::DialogRecord(*dialog));
         } else if (dynamic_cast<CExpressionDLG*>(dialog) != nullptr) {
             // The expression dialog says what it edits.
             record(name + QStringLiteral(": ") + dialog->windowTitle());
