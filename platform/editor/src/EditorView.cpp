@@ -456,23 +456,25 @@ void EditorView::completeFromPopup() {
         return;
     }
     const QString item = m_popup->entries().entryText(row).toString();
+    const int wordStart = m_popupWordStart;
     m_popup->hide();
-    Q_EMIT completionSelected(item, offsetFromPosition(m_popupWordStart));
+    Q_EMIT completionSelected(item, offsetFromPosition(wordStart));
     if (!m_popupOpen) {
         return;  // the owner kept the item out
     }
-    m_popupOpen = false;
+    // Whatever the owner did meanwhile, the list closes and the word is completed.
+    closePopup();
     const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
-    if (caret < m_popupWordStart) {
+    if (caret < wordStart) {
         return;
     }
     // The entry replaces the word typed, as one step to undo; the caret goes after it.
     const QByteArray text = item.toUtf8();
     SendScintilla(SCI_BEGINUNDOACTION);
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(m_popupWordStart), static_cast<long>(caret));
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(wordStart), static_cast<long>(caret));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
     SendScintilla(SCI_ENDUNDOACTION);
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(m_popupWordStart + text.size()));
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(wordStart + text.size()));
 }
 
 void EditorView::closePopup() {

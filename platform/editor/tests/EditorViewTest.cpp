@@ -300,6 +300,9 @@ TEST(EditorView, TheOwnCompletionListAnswersTheKeysAsTheControlsListDoes) {
         ASSERT_EQ(chosen.size(), 1);
         EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("beta"));
         EXPECT_EQ(chosen.at(0).at(1).toInt(), 5);
+        EXPECT_EQ(view.documentText(), QStringLiteral("ä := beta"));
+        view.undo();
+        EXPECT_EQ(view.documentText(), QStringLiteral("ä := be")) << "the completion is one step to undo";
         QObject::connect(&view, &EditorView::completionSelected, &view, [&view] { view.cancelCompletionList(); });
         placeCaret(view, QStringLiteral("be|"));
         view.showCompletionList(2, items);
