@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     }
     std::printf("F4 over a %lld-character statement and %d tables: %.1f ms to the list shown\n",
                 static_cast<long long>(statement.size()), kTables, pane);
-    std::printf("of which the names read and the list built: %.1f ms (the rest is the editor control's list)\n", listing);
+    std::printf("of which the names read and the list built: %.1f ms (the rest is the caret scan and the list shown)\n", listing);
     std::printf("plain sort of the %d names: %.1f ms\n", kTables, sorted);
     const double ratio = pane / std::max(sorted, 0.001);
     std::printf("goal: within 2x of the sort and under 100 ms: %s (%.1fx, %.1f ms)\n",

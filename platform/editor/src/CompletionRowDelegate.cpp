@@ -4,16 +4,18 @@
 #include <algorithm>
 
 #include <QtGui/QFontMetrics>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QListView>
 
 namespace editor {
 
-void CompletionRowDelegate::applyTo(QListWidget& list) {
+CompletionRowDelegate* CompletionRowDelegate::applyTo(QListView& list) {
     list.setUniformItemSizes(true);
-    list.setItemDelegate(new CompletionRowDelegate(&list));
+    auto* delegate = new CompletionRowDelegate(&list);
+    list.setItemDelegate(delegate);
+    return delegate;
 }
 
-int CompletionRowDelegate::textWidth(const QFontMetrics& metrics, const QString& text) const {
+int CompletionRowDelegate::textWidth(const QFontMetrics& metrics, QStringView text) const {
     int width = 0;
     for (const QChar c : text) {
         const char16_t unit = c.unicode();

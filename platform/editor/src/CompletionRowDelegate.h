@@ -6,29 +6,31 @@
 #include <QtCore/QHash>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QStyledItemDelegate>
 
-class QListWidget;
+class QListView;
 
 namespace editor {
 
-// The control sizes its list by asking every row for its width, and lays every row out when it
-// selects the first; the style's own sizing shapes each text, which took most of the time to show
-// a list of thousands of names. Here a row's width is the sum of its characters' advances (each
-// measured once) and the padding the style gives the first row; every row has the first row's
-// height. Painting stays the style's.
+// A completion list is sized by asking its rows for their widths; the style's own sizing shapes
+// each text, which took most of the time to show a list of thousands of names. Here a row's width
+// is the sum of its characters' advances (each measured once) and the padding the style gives the
+// first row; every row has the first row's height. Painting stays the style's.
 class CompletionRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // Gives the list this delegate and rows of one size.
-    static void applyTo(QListWidget& list);
+    // Gives the list this delegate and rows of one size; answers the delegate.
+    static CompletionRowDelegate* applyTo(QListView& list);
+
+    // The sum of the text's characters' advances.
+    int textWidth(const QFontMetrics& metrics, QStringView text) const;
 
 private:
-    int textWidth(const QFontMetrics& metrics, const QString& text) const;
     static std::array<int, 256> makeUnmeasured() {
         std::array<int, 256> advances{};
         advances.fill(-1);

@@ -2,17 +2,21 @@
 #include "editor/EditorView.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QEvent>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QStyle>
 
 #include "editor/Qsci.h"
 
 #include "appframe/Text.h"
+#include "CompletionPopup.h"
 #include "CompletionRowDelegate.h"
 #include "editor/CallTipArgument.h"
 #include "editor/KestrelScriptLexer.h"
@@ -26,6 +30,8 @@ constexpr int kLineNumberMargin = 0;
 constexpr int kFoldMargin = 2;
 constexpr int kFoldMarginWidth = 16;
 constexpr int kKeywordSets = 9;
+// The characters that close a completion list when typed, the control's and the popup's.
+constexpr char kCompletionStops[] = " ,()[]";
 
 }  // namespace
 
@@ -94,7 +100,7 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
 
     // Completion lists: items separated by line feeds, matched without case, kept open while the
     // typed word matches nothing.
-    SendScintilla(SCI_AUTOCSTOPS, 0UL, " ,()[]");
+    SendScintilla(SCI_AUTOCSTOPS, 0UL, kCompletionStops);
     SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
     SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
     SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
@@ -110,6 +116,18 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
     setCallTipsStyle(CallTipsNone);
 
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &EditorView::characterAdded);
+    // After the owner has heard of the character, as the control's list does: a stop character
+    // closes the popup, any other goes on choosing.
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
+        if (!m_popupOpen) {
+            return;
+        }
+        if (character > 0 && character < 0x80 && std::strchr(kCompletionStops, character) != nullptr) {
+            closePopup();
+        } else {
+            choosePopupEntry();
+        }
+    });
     connect(this, qOverload<const char*, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
             [this](const char* item, int position) {
                 Q_EMIT completionSelected(QString::fromUtf8(item), offsetFromPosition(position));
@@ -297,16 +315,197 @@ void EditorView::applyKeywords() {
 // ---- Completion lists and call tips
 
 void EditorView::showCompletionList(int typedLength, const QStringList& items) {
-    const int caret = caretOffset();
-    const int typedBytes = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)) - positionFromOffset(caret - typedLength);
-    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(std::max(typedBytes, 0)), items.join(u'\n').toUtf8().constData());
+    showCompletionText(typedLength, items.join(u'\n'));
 }
 
-void EditorView::registerCompletionImage(int type, const QPixmap& image) { registerImage(type, image); }
+void EditorView::showCompletionText(int typedLength, const QString& items) {
+    if (m_ownCompletionList) {
+        showPopup(typedLength, items);
+        return;
+    }
+    const int caret = caretOffset();
+    const int typedBytes = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)) - positionFromOffset(caret - typedLength);
+    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(std::max(typedBytes, 0)), items.toUtf8().constData());
+}
 
-bool EditorView::completionListShown() const { return SendScintilla(SCI_AUTOCACTIVE) != 0; }
+void EditorView::registerCompletionImage(int type, const QPixmap& image) {
+    registerImage(type, image);
+    m_completionImages.insert(type, image);
+}
 
-void EditorView::cancelCompletionList() { SendScintilla(SCI_AUTOCCANCEL); }
+bool EditorView::completionListShown() const { return m_popupOpen || SendScintilla(SCI_AUTOCACTIVE) != 0; }
+
+void EditorView::cancelCompletionList() {
+    closePopup();
+    SendScintilla(SCI_AUTOCCANCEL);
+}
+
+QString EditorView::currentCompletion() const {
+    if (m_popupOpen) {
+        return m_popup->entries().entryText(m_popup->chosenRow()).toString();
+    }
+    if (SendScintilla(SCI_AUTOCACTIVE) == 0) {
+        return QString();
+    }
+    const long length = SendScintilla(SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<const char*>(nullptr));
+    QByteArray text(static_cast<int>(std::max(length, 0L)) + 1, '\0');
+    SendScintilla(SCI_AUTOCGETCURRENTTEXT, 0UL, text.data());
+    return QString::fromUtf8(text.constData());
+}
+
+// ---- The own completion popup
+
+void EditorView::showPopup(int typedLength, const QString& items) {
+    SendScintilla(SCI_AUTOCCANCEL);
+    const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+    m_popupWordStart = std::min(positionFromOffset(caretOffset() - typedLength), caret);
+    m_popupShownAt = caret;
+    if (m_popup == nullptr) {
+        m_popup = new CompletionPopup(this);
+        connect(m_popup, &QAbstractItemView::doubleClicked, this, [this] { completeFromPopup(); });
+    }
+    // The list shows the text's own font, that of the default style.
+    QFont font = this->font();
+    const long faceLength = SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(STYLE_DEFAULT), static_cast<const char*>(nullptr));
+    if (faceLength > 0) {
+        QByteArray face(static_cast<int>(faceLength) + 1, '\0');
+        SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(STYLE_DEFAULT), face.data());
+        font.setFamily(QString::fromUtf8(face.constData()));
+    }
+    const long points = SendScintilla(SCI_STYLEGETSIZE, static_cast<unsigned long>(STYLE_DEFAULT));
+    if (points > 0) {
+        font.setPointSize(static_cast<int>(points));
+    }
+    m_popup->setEntries(items, m_completionImages, font);
+    m_popupOpen = true;
+    choosePopupEntry();
+
+    // Under the line, its entries' text starting where the word does.
+    const int x = static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, static_cast<long>(m_popupWordStart)));
+    const int y = static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, static_cast<long>(m_popupWordStart)));
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(m_popupWordStart));
+    const int lineHeight = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+    const int inset = m_popup->frameWidth() + m_popup->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_popup) + 1;
+    m_popup->showAt(viewport()->mapToGlobal(QPoint(x - inset, y + lineHeight)), viewport()->mapToGlobal(QPoint(x - inset, y)));
+}
+
+void EditorView::choosePopupEntry() {
+    const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+    QByteArray typed;
+    if (caret > m_popupWordStart) {
+        typed = bytes(m_popupWordStart, caret);
+        typed.truncate(caret - m_popupWordStart);
+    }
+    m_popup->choose(m_popup->entries().firstMatch(QString::fromUtf8(typed)));
+}
+
+bool EditorView::popupKey(QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int count = m_popup->entries().rowCount();
+    switch (event.key()) {
+        case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Meta:
+        case Qt::Key_CapsLock: case Qt::Key_NumLock:
+            return false;
+        default: break;
+    }
+    if (mods == Qt::NoModifier) {
+        switch (event.key()) {
+            case Qt::Key_Up: m_popup->moveChoice(-1); return true;
+            case Qt::Key_Down: m_popup->moveChoice(1); return true;
+            case Qt::Key_PageUp: m_popup->moveChoice(-m_popup->visibleRows()); return true;
+            case Qt::Key_PageDown: m_popup->moveChoice(m_popup->visibleRows()); return true;
+            case Qt::Key_Home: m_popup->moveChoice(-count); return true;
+            case Qt::Key_End: m_popup->moveChoice(count); return true;
+            case Qt::Key_Escape: closePopup(); return true;
+            case Qt::Key_Tab: completeFromPopup(); return true;
+            case Qt::Key_Delete:
+                QsciScintilla::keyPressEvent(&event);
+                choosePopupEntry();
+                return true;
+            default: break;
+        }
+    }
+    if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
+        (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)) {
+        completeFromPopup();
+        return true;
+    }
+    if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && event.key() == Qt::Key_Backspace) {
+        QsciScintilla::keyPressEvent(&event);
+        // Back to where the list was shown, or before, closes it.
+        if (static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)) <= m_popupShownAt) {
+            closePopup();
+        } else {
+            choosePopupEntry();
+        }
+        return true;
+    }
+    const bool typed = !event.text().isEmpty() && event.text().front().isPrint() &&
+                       (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (!typed) {
+        // Any other key closes the list and does what it does.
+        closePopup();
+    }
+    return false;
+}
+
+void EditorView::completeFromPopup() {
+    const int row = m_popup->chosenRow();
+    if (row < 0) {
+        closePopup();
+        return;
+    }
+    const QString item = m_popup->entries().entryText(row).toString();
+    const int wordStart = m_popupWordStart;
+    m_popup->hide();
+    Q_EMIT completionSelected(item, offsetFromPosition(wordStart));
+    if (!m_popupOpen) {
+        return;  // the owner kept the item out
+    }
+    // Whatever the owner did meanwhile, the list closes and the word is completed.
+    closePopup();
+    const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+    if (caret < wordStart) {
+        return;
+    }
+    // The entry replaces the word typed, as one step to undo; the caret goes after it.
+    const QByteArray text = item.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(wordStart), static_cast<long>(caret));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(wordStart + text.size()));
+}
+
+void EditorView::closePopup() {
+    m_popupOpen = false;
+    if (m_popup != nullptr) {
+        m_popup->hide();
+    }
+}
+
+void EditorView::keyPressEvent(QKeyEvent* event) {
+    if (!m_popupOpen || !popupKey(*event)) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void EditorView::focusOutEvent(QFocusEvent* event) {
+    closePopup();
+    QsciScintilla::focusOutEvent(event);
+}
+
+void EditorView::mousePressEvent(QMouseEvent* event) {
+    closePopup();
+    QsciScintilla::mousePressEvent(event);
+}
+
+void EditorView::hideEvent(QHideEvent* event) {
+    closePopup();
+    QsciScintilla::hideEvent(event);
+}
 
 void EditorView::showCallTip(int offset, const QString& tip) {
     m_callTip = tip;

@@ -1,9 +1,13 @@
 // Tests of the editor view: text across the UTF-16 edge, positions, markers, going to a line,
 // languages and their keyword sets, completion lists, call tips and folds.
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtTest/QSignalSpy>
@@ -12,6 +16,8 @@
 #include "editor/Qsci.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "appframe/Text.h"
 #include "editor/EditorView.h"
@@ -211,6 +217,180 @@ TEST(EditorView, ALongCompletionListShowsAndCompletesTheEntryTheTypedWordBegins)
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("name_1501"));
     view.SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
     EXPECT_EQ(view.documentText(), QStringLiteral("name_1501"));
+}
+
+// The text with the caret where "|" stands.
+void placeCaret(EditorView& view, const QString& textWithCaret) {
+    view.setDocumentText(QString(textWithCaret).remove(u'|'));
+    view.setCaretOffset(static_cast<int>(textWithCaret.indexOf(u'|')));
+}
+
+// A step typed as text, or a key named in brackets ("[Down]").
+void pressStep(EditorView& view, const QString& step) {
+    if (step.startsWith(u'[')) {
+        const QKeySequence key(step.mid(1, step.size() - 2));
+        QTest::keyClick(&view, key[0].key(), key[0].keyboardModifiers());
+    } else {
+        QTest::keyClicks(&view, step);
+    }
+}
+
+// The view's own list does what the control's list does under the user's keys: the same cases
+// run on both and must end alike.
+TEST(EditorView, TheOwnCompletionListAnswersTheKeysAsTheControlsListDoes) {
+    struct Case {
+        const char* text;
+        int typed;
+        QStringList steps;
+        bool shown;
+        const char* chosen;
+        const char* after;  // the text with the caret where "|" stands
+    };
+    const Case cases[] = {
+        {"x al|", 2, {}, true, "alpha", "x al|"},
+        {"x AL|", 2, {}, true, "alpha", "x AL|"},
+        {"x al|", 2, {"p", "i"}, true, "Alpine", "x alpi|"},
+        {"x al|", 2, {"p", "i", "[Backspace]"}, true, "alpha", "x alp|"},
+        {"x al|", 2, {"p", "[Backspace]"}, false, "", "x al|"},
+        {"x ab|", 2, {}, true, "", "x ab|"},
+        {"x |", 0, {"[Down]"}, true, "Alpine", "x |"},
+        {"x |", 0, {"[Up]"}, true, "alpha", "x |"},
+        {"x |", 0, {"[End]", "[Down]"}, true, "Größe", "x |"},
+        {"x |", 0, {"[End]", "[Home]"}, true, "alpha", "x |"},
+        {"x |", 0, {"[PgDown]"}, true, "Größe", "x |"},
+        {"x |", 0, {"[PgDown]", "[PgUp]"}, true, "alpha", "x |"},
+        {"x a|", 1, {"[Left]"}, false, "", "x |a"},
+        {"x a|b", 1, {"[Del]"}, true, "alpha", "x a|"},
+        {"x a|", 1, {"("}, false, "", "x a(|"},
+        {"x a|", 1, {"."}, true, "", "x a.|"},
+        {"x a|", 1, {"[Tab]"}, false, "", "x alpha|"},
+        {"x a|", 1, {"[Return]"}, false, "", "x alpha|"},
+        {"x a|", 1, {"[Esc]"}, false, "", "x a|"},
+        {"x q|", 1, {"[Return]"}, false, "", "x q|"},
+        {"x alp| more", 3, {"[Return]"}, false, "", "x alpha| more"},
+        {"x Grö|", 3, {"ß", "[Return]"}, false, "", "x Größe|"},
+    };
+    const QStringList items{"alpha", "Alpine", "beta", "Betamax", "Größe"};
+    for (const bool own : {false, true}) {
+        EditorView view;
+        view.setOwnCompletionList(own);
+        view.resize(400, 300);
+        view.show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE((own ? "own list: " : "control's list: ") + std::string(c.text) + " " + c.steps.join(' ').toStdString());
+            placeCaret(view, QString::fromUtf8(c.text));
+            view.showCompletionList(c.typed, items);
+            ASSERT_TRUE(view.completionListShown());
+            for (const QString& step : c.steps) {
+                pressStep(view, step);
+            }
+            EXPECT_EQ(view.completionListShown(), c.shown);
+            EXPECT_EQ(view.currentCompletion(), QString::fromUtf8(c.chosen));
+            const QString after = QString::fromUtf8(c.after);
+            EXPECT_EQ(view.documentText(), QString(after).remove(u'|'));
+            EXPECT_EQ(view.caretOffset(), after.indexOf(u'|'));
+            view.cancelCompletionList();
+        }
+
+        // The owner hears of the choice with where the word starts, and may keep it out.
+        QSignalSpy chosen(&view, &EditorView::completionSelected);
+        placeCaret(view, QStringLiteral("ä := be|"));
+        view.showCompletionList(2, items);
+        QTest::keyClick(&view, Qt::Key_Return);
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("beta"));
+        EXPECT_EQ(chosen.at(0).at(1).toInt(), 5);
+        EXPECT_EQ(view.documentText(), QStringLiteral("ä := beta"));
+        view.undo();
+        EXPECT_EQ(view.documentText(), QStringLiteral("ä := be")) << "the completion is one step to undo";
+        QObject::connect(&view, &EditorView::completionSelected, &view, [&view] { view.cancelCompletionList(); });
+        placeCaret(view, QStringLiteral("be|"));
+        view.showCompletionList(2, items);
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.documentText(), QStringLiteral("be")) << (own ? "own list" : "control's list");
+        EXPECT_FALSE(view.completionListShown());
+    }
+}
+
+// A double-click sent to the list itself: the test's mouse finds its widget by window, and the
+// popup is a window of the tooltips' kind, which it passes over.
+void doubleClick(QWidget& widget, const QPoint& at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+}
+
+QListView* ownCompletionList(const EditorView& view) { return view.findChild<QListView*>(QStringLiteral("completionList")); }
+
+// Thousands of entries: the popup opens under the word, ten rows high, the entry the word begins
+// chosen and in view; Page Down moves ten, and a double-click completes. Entries with images show
+// them; the widest entry fits, a very long one is cut at 45 characters.
+TEST(EditorView, TheOwnCompletionListShowsThousandsUnderTheWord) {
+    EditorView view;
+    view.setOwnCompletionList(true);
+    view.resize(800, 400);
+    view.show();
+    QStringList items;
+    for (int i = 0; i < 5000; ++i) {
+        items << QStringLiteral("name_%1").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    placeCaret(view, QStringLiteral("\nselect name_15|"));
+    view.showCompletionList(7, items);
+    QListView* list = ownCompletionList(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 5000);
+    EXPECT_EQ(view.currentCompletion(), QStringLiteral("name_1500"));
+    const QModelIndex current = list->selectionModel()->selectedRows().value(0);
+    EXPECT_EQ(current.data().toString(), QStringLiteral("name_1500"));
+    const int rowHeight = list->visualRect(current).height();
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(current)));
+    EXPECT_EQ(list->viewport()->height(), 10 * rowHeight);
+
+    // Under the word's line, its left edge at the word's start.
+    const int wordStart = view.positionFromOffset(8);
+    const QPoint word = view.viewport()->mapToGlobal(
+        QPoint(static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, static_cast<long>(wordStart))),
+               static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, static_cast<long>(wordStart)))));
+    const int lineHeight = static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 1UL));
+    EXPECT_GE(list->geometry().top(), word.y() + lineHeight - 1);
+    EXPECT_LE(list->geometry().top(), word.y() + lineHeight + 2);
+    EXPECT_NEAR(list->geometry().left(), word.x(), 8);
+
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(view.currentCompletion(), QStringLiteral("name_1510"));
+    QTest::keyClick(&view, Qt::Key_End);
+    const QModelIndex last = list->model()->index(4999, 0);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last))) << "the last entry is reached";
+    doubleClick(*list->viewport(), list->visualRect(list->model()->index(4995, 0)).center());
+    EXPECT_EQ(view.documentText(), QStringLiteral("\nselect name_4995"));
+    EXPECT_FALSE(list->isVisible());
+
+    QPixmap image(12, 12);
+    image.fill(Qt::red);
+    view.registerCompletionImage(1, image);
+    const QString widest = QStringLiteral("dbo.Order_Details_Archive");
+    const QString tooLong(80, u'W');
+    for (const QStringList& entries : {QStringList{"a", widest, "WWW"}, QStringList{"a?1", widest + "?1", "b?1"}}) {
+        SCOPED_TRACE(entries.join(' ').toStdString());
+        view.setDocumentText(QString());
+        view.showCompletionList(0, entries);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(list->model()->index(1, 0).data().toString(), widest);
+        EXPECT_EQ(list->model()->index(1, 0).data(Qt::DecorationRole).isNull(), !entries[0].endsWith(QStringLiteral("?1")));
+        QStyledItemDelegate styled;
+        QAbstractItemDelegate* own = list->itemDelegate();
+        list->setItemDelegate(&styled);
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+        list->setItemDelegate(own);
+        EXPECT_EQ(list->viewport()->height(), 3 * list->visualRect(list->model()->index(0, 0)).height());
+        view.cancelCompletionList();
+    }
+    view.showCompletionList(0, {tooLong});
+    EXPECT_LE(list->viewport()->width(), 45 * QFontMetrics(list->font()).averageCharWidth());
+    EXPECT_LT(list->width(), QFontMetrics(list->font()).horizontalAdvance(tooLong));
 }
 
 TEST(EditorView, TypedCharactersAreReported) {

@@ -3,9 +3,14 @@
 // nothing to list, and the read-only graphical mode.
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtCore/QItemSelectionModel>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,9 +137,7 @@ protected:
         }
         key(Qt::Key_Home);
         for (int i = 0; i < 100; ++i) {
-            char current[256] = {};
-            view->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0, current);
-            const QString entry = QString::fromUtf8(current);
+            const QString entry = view->Control().currentCompletion();
             if (!entries.isEmpty() && entries.back() == entry) {
                 break;
             }
@@ -142,6 +145,25 @@ protected:
             key(Qt::Key_Down);
         }
         return entries;
+    }
+    // The view's own list, as the user sees it: its rows and the row chosen.
+    QListView* popupList() const { return view->Control().findChild<QListView*>(QStringLiteral("completionList")); }
+    static QStringList listRows(const QListView& list) {
+        QStringList rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
+            rows << list.model()->index(row, 0).data().toString();
+        }
+        return rows;
+    }
+    static QString chosenRow(const QListView& list) { return list.selectionModel()->selectedRows().value(0).data().toString(); }
+    // The caret's line on screen, from the caret's x.
+    QRect caretRect() const {
+        editor::EditorView& control = view->Control();
+        const long caret = control.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const int x = static_cast<int>(control.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, caret));
+        const int y = static_cast<int>(control.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, caret));
+        const int height = static_cast<int>(control.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+        return QRect(control.viewport()->mapToGlobal(QPoint(x, y)), QSize(1, height));
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&view->Control(), k, mods); }
     void type(const QString& typed) { QTest::keyClicks(&view->Control(), typed); }
@@ -217,14 +239,92 @@ TEST_F(SqlViewTest, TheTableKeysListTheCatalogueOrTheStatementsTables) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// What the user sees of F4's list: the catalogue's tables in a list under the caret, the choice
+// following what is typed among all of them (the list is not narrowed), Enter writing the choice.
+TEST_F(SqlViewTest, TheTableListShowsUnderTheCaretAndTypingMovesItsChoice) {
+    place("select *\r\nfrom |");
+    key(Qt::Key_F4);
+    QListView* list = popupList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(listRows(*list), (QStringList{"Accounts", "dbo.Customers", "dbo.Orders"}));
+    EXPECT_EQ(chosenRow(*list), QStringLiteral("Accounts"));
+    const QRect caret = caretRect();
+    EXPECT_GE(list->geometry().top(), caret.bottom());
+    EXPECT_LE(list->geometry().top(), caret.bottom() + caret.height());
+    EXPECT_NEAR(list->geometry().left(), caret.left(), 8);
+
+    struct Step {
+        const char* typed;
+        const char* chosen;
+    };
+    const Step steps[] = {{"d", "dbo.Customers"}, {"BO.o", "dbo.Orders"}, {"x", ""}};
+    for (const Step& step : steps) {
+        type(QString::fromLatin1(step.typed));
+        EXPECT_TRUE(list->isVisible()) << step.typed;
+        EXPECT_EQ(listRows(*list).size(), 3) << step.typed;
+        EXPECT_EQ(chosenRow(*list), QString::fromLatin1(step.chosen)) << step.typed;
+    }
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(chosenRow(*list), QStringLiteral("dbo.Orders"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(text(), QStringLiteral("select *\r\nfrom dbo.Orders"));
+    EXPECT_EQ(view->Control().caretOffset(), static_cast<int>(text().size()));
+    EXPECT_FALSE(list->isVisible());
+}
+
+// Each way of leaving the list, from "dbo." with dbo.Customers chosen: what is written, if anything.
+TEST_F(SqlViewTest, TheTableListCompletesOrLeavesTheTextAsTheUserEndsIt) {
+    QLineEdit elsewhere(&host);
+    elsewhere.setGeometry(0, 0, 10, 10);
+    elsewhere.show();
+    struct Case {
+        const char* how;
+        std::function<void(QListView&)> end;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Escape", [this](QListView&) { key(Qt::Key_Escape); }, "select * from dbo."},
+        {"Tab", [this](QListView&) { key(Qt::Key_Tab); }, "select * from dbo.Customers"},
+        {"Down, Enter", [this](QListView&) { key(Qt::Key_Down); key(Qt::Key_Return); }, "select * from dbo.Orders"},
+        {"double-click",
+         [](QListView& list) {
+             // Sent to the list itself: the test's mouse finds its widget by window and passes over
+             // the popup, a window of the tooltips' kind.
+             const QPoint at = list.visualRect(list.model()->index(2, 0)).center();
+             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                             QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                 const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                 QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                 QApplication::sendEvent(list.viewport(), &event);
+             }
+         },
+         "select * from dbo.Orders"},
+        {"Backspace", [this](QListView&) { key(Qt::Key_Backspace); }, "select * from dbo"},
+        {"a stop character", [this](QListView&) { type("("); }, "select * from dbo.("},
+        {"Left", [this](QListView&) { key(Qt::Key_Left); }, "select * from dbo."},
+        {"the focus elsewhere", [&elsewhere](QListView&) { elsewhere.setFocus(); }, "select * from dbo."},
+    };
+    for (const Case& c : cases) {
+        view->Control().setFocus();
+        place("select * from dbo.|");
+        key(Qt::Key_F4);
+        QListView* list = popupList();
+        ASSERT_TRUE(list != nullptr && list->isVisible()) << c.how;
+        ASSERT_EQ(chosenRow(*list), QStringLiteral("dbo.Customers")) << c.how;
+        c.end(*list);
+        EXPECT_EQ(text(), QString::fromLatin1(c.text)) << c.how;
+        EXPECT_FALSE(list->isVisible()) << c.how;
+        EXPECT_FALSE(view->Control().completionListShown()) << c.how;
+    }
+}
+
 TEST_F(SqlViewTest, TheTypedPartOfATableNameCountsInBytesForTheList) {
     host.parser.DefineTable(kestrel::WideString(u"Table"), kestrel::WideString(u"dbo.Größe"), kestrel::WideString(u""), false);
     place("select * from dbo.Grö|");
     key(Qt::Key_F4);
     ASSERT_TRUE(view->Control().completionListShown());
-    char current[64] = {};
-    view->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0, current);
-    EXPECT_EQ(QString::fromUtf8(current), QStringLiteral("dbo.Größe"));
+    EXPECT_EQ(view->Control().currentCompletion(), QStringLiteral("dbo.Größe"));
     key(Qt::Key_Return);
     EXPECT_EQ(text(), QStringLiteral("select * from dbo.Größe"));
 }

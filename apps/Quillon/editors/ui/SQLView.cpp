@@ -48,6 +48,8 @@ CSQLView::CSQLView(QWidget* parent) : CScintillaView(parent) {
     layout()->setContentsMargins(0, 0, 0, GetTabsHeight());
     CreateTabs(this);
     ResultsButton()->SetCheckedState(true);
+    // The catalogue can hold thousands of tables: the view's own list shows them at once.
+    Control().setOwnCompletionList(true);
     connect(&Control(), &editor::EditorView::completionSelected, this,
             [this](const QString& item, int offset) { OnCompletionSelected(item, offset); });
     connect(&Control(), &QsciScintilla::textChanged, this, [this] { OnTextChanged(); });
@@ -147,9 +149,8 @@ bool CSQLView::GetCurrentTableColumns(std::u16string& word, std::vector<std::u16
     return !columns.empty();
 }
 
-void CSQLView::showList(int typedBytes, const std::u16string& list) {
-    const QByteArray items = QString::fromStdU16String(list).toUtf8();
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, static_cast<unsigned long>(typedBytes), items.constData());
+void CSQLView::showList(int typedLength, const std::u16string& list) {
+    Control().showCompletionText(typedLength, QString::fromStdU16String(list));
 }
 
 void CSQLView::OnCharAdded(int character) {
@@ -238,7 +239,7 @@ bool CSQLView::HandleKey(QKeyEvent& event) {
             return;
         }
         const std::u16string typed = SQLTextScan::getLastWordFromPosition(lineBeforeOffset(Control().caretOffset()));
-        showList(SQLTextScan::utf8Length(typed), answer.list);
+        showList(static_cast<int>(typed.size()), answer.list);
     });
     return true;
 }

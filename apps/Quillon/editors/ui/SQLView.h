@@ -49,7 +49,8 @@ private:
     // The table or alias before the "." just typed, and that table's columns.
     bool GetCurrentTableColumns(std::u16string& word, std::vector<std::u16string>& columns);
     std::u16string lineBeforeOffset(int offset) const;
-    void showList(int typedBytes, const std::u16string& list);
+    // The list for the word of typedLength UTF-16 units before the caret.
+    void showList(int typedLength, const std::u16string& list);
     void markTabs();
     void applyLook(bool graphical);
 

@@ -15,7 +15,6 @@
 
 #include "appframe/Text.h"
 #include "editor/EditorView.h"
-#include "editor/Qsci.h"
 #include "editors/ui/ScintillaView.h"
 #include "lists/ui/InPlaceEditors.h"
 #include "lists/ui/ListCtrlBase.h"
@@ -75,9 +74,7 @@ QString sqlHookCompletionList(CScintillaView& view) {
     sqlHookPress(&control, Qt::Key_Home, Qt::NoModifier);
     QStringList entries;
     for (int i = 0; i < 1000; ++i) {
-        char current[256] = {};
-        view.SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0, current);
-        const QString entry = QString::fromUtf8(current);
+        const QString entry = control.currentCompletion();
         if (!entries.isEmpty() && entries.back() == entry) {
             break;
         }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <QtCore/QEvent>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QPixmap>
 
 #include "editor/Qsci.h"
 
@@ -17,6 +19,8 @@ class QListWidget;
 class QsciLexer;
 
 namespace editor {
+
+class CompletionPopup;
 
 // How a search looks for its text. Without matchCase the letters A-Z match in either case; other
 // letters match only as written, as everywhere in the system. A regular expression is ECMAScript's (std::regex), over the text; whole word and case
@@ -103,11 +107,22 @@ public:
     // ---- Completion lists and call tips
 
     // Shows a completion list for the word of typedLength UTF-16 units before the caret. Items may
-    // end in "?n" to show the image registered under n.
+    // end in "?n" to show the image registered under n. The entry that begins with the word (A-Z
+    // in either case) is chosen; typing goes on choosing, Backspace back to where the list was
+    // shown, a stop character (" ,()[]"), Escape or leaving the view closes it; Enter, Tab or a
+    // double-click completes the word with the entry chosen.
     void showCompletionList(int typedLength, const QStringList& items);
+    // The same, with the items given as one text, separated by line feeds.
+    void showCompletionText(int typedLength, const QString& items);
     void registerCompletionImage(int type, const QPixmap& image);
     bool completionListShown() const;
     void cancelCompletionList();
+    // The entry chosen in the list shown; empty when none is.
+    QString currentCompletion() const;
+    // Lists are shown in the view's own popup instead of the control's list (which makes an item of
+    // each entry, as long as everything else together for thousands of names); off by default. The
+    // popup does what the control's list does, as seen by the user and by the owner.
+    void setOwnCompletionList(bool on) { m_ownCompletionList = on; }
 
     // Shows tip at a text offset; the tip is kept for highlightCallTipArgument.
     void showCallTip(int offset, const QString& tip);
@@ -161,10 +176,24 @@ protected:
     // size measured cheaply (a long list took most of its time being measured).
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // While the own popup is shown these move its choice, complete or close it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Gives a watched completion list its rows and holds back its view's updates while it fills.
     void watchCompletionList(QListWidget& list, QEvent::Type type);
+
+    // ---- The own completion popup (positions are the control's bytes)
+    void showPopup(int typedLength, const QString& items);
+    // Chooses the entry that begins with the word typed so far.
+    void choosePopupEntry();
+    // Answers whether the key was the popup's.
+    bool popupKey(QKeyEvent& event);
+    void completeFromPopup();
+    void closePopup();
 
 private:
     static int searchFlags(const FindOptions& options);
@@ -183,6 +212,15 @@ private:
     QString m_callTip;
     QString m_hoverText;
     QList<int> m_collapsedFolds;
+
+    bool m_ownCompletionList = false;
+    CompletionPopup* m_popup = nullptr;
+    // The popup's list is open (it stays open, hidden, while its choice is being handled).
+    bool m_popupOpen = false;
+    // Where the completed word starts and where the caret stood when the list was shown.
+    int m_popupWordStart = 0;
+    int m_popupShownAt = 0;
+    QHash<int, QPixmap> m_completionImages;
 };
 
 }  // namespace editor
