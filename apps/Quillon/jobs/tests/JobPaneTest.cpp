@@ -112,6 +112,13 @@ protected:
                            {"ResultFiles", {"http://results.invalid/jobs/JOB-1/sorted%20rows.csv",
                                             "http://results.invalid/cgi/get?filename=log.txt&SID=S-1"}}};
             services.server.scenario().launch = job;
+            if (restrictJobFolders) {
+                services.server.scenario().settings.emplace_back("jobDirRestrict", "true");
+            }
+        }
+        if (restrictJobFolders) {
+            // A new locator reads the settings again.
+            services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
         }
         EXPECT_TRUE(services.LogOnForRuns());
         // The server of the run is the primary one, whose session a result link's address carries.
@@ -144,6 +151,8 @@ protected:
         return lines();
     }
 
+    // The stand-in's server restricts job folders (read with the session's settings at the log-on).
+    static inline bool restrictJobFolders = false;
     DocumentTest::FakeServices services;
     appframe::Application application;
     CMainFrame frame;
@@ -896,6 +905,39 @@ TEST_F(JobPaneTest, RowsSortByStartNewestFirstAndByAHeaderClicked) {
     jobs()->PostToPane(CJobRecord::MarkJobsOverLimitMessage);
     QCoreApplication::processEvents();
     EXPECT_EQ(order(), "qnc-1,qnc-2,qnc-3");
+}
+
+// Where the server restricts job folders the report has a "Shared with" column, which shows whom a
+// job is shared with as soon as its sharing is set. (Elsewhere there is none: see the dump's header.)
+class JobPaneOnRestrictedFoldersTest : public JobPaneTest {
+protected:
+    static void SetUpTestSuite() { restrictJobFolders = true; }
+    static void TearDownTestSuite() { restrictJobFolders = false; }
+};
+
+TEST_F(JobPaneOnRestrictedFoldersTest, ARowShowsWhomItsJobIsSharedWith) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+    }
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    ASSERT_EQ(waitFor("qnc-7: Finished"), "qnc-7: Finished");
+    CJobControl* report = jobs()->GetReport();
+    ASSERT_EQ(report->columnCount(), 7);
+    EXPECT_EQ(report->view()->model()->headerData(CJobPane::SharedColumn, Qt::Horizontal).toString().toStdString(), "Shared with");
+    EXPECT_EQ(shown(report, 0, CJobPane::SharedColumn).toString().toStdString(), "") << "shared with no one";
+    CJobRecord::Texts users;
+    users.add(kestrel::WideString(u"ann"));
+    CJobRecord::Texts groups;
+    groups.add(kestrel::WideString(u"team"));
+    jobs()->FindRecord(kestrel::WideString(u"qnc-7"))->SetSharing(users, groups);
+    EXPECT_TRUE(waitUntil([&] { return shown(report, 0, CJobPane::SharedColumn).toString() == QStringLiteral("user:ann;group:team"); }))
+        << jobs()->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(jobs()->Lines().value(0).endsWith(QStringLiteral("|user:ann;group:team"))) << "the hook's line has the cell";
 }
 
 // Ctrl+F12 in the pane copies its rows as text, a finished job's results inside its row; Ctrl+F11

@@ -687,7 +687,8 @@ void CJobPane::FillReport() {
     if (!m_monitor->TakePendingFill(jobs, tasks)) {
         return;  // an earlier fill took the list
     }
-    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), false, PostToPaneHook());
+    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), m_connection->IsJobDirRestricted(),
+                      PostToPaneHook());
     ListOpenDocuments();
     MarkJobsOverLimit();
 }
