@@ -152,12 +152,31 @@ int main(int argc, char** argv) {
             shown.Clear();
         });
 
+    // Its reference: the report's rows (their records and cells) built alone from the rows filled.
+    const double reportRows = bestMs(
+        [&] {
+            for (const CJobList::Row& row : filled.GetRows()) {
+                const kestrel::WideString name = CJobRecord::LastNamePart(CJobRecord::GetDisplayName(row->GetDetails().protocolName));
+                report.AddJobRow(appframe::toQString(name), *row, row->IsHighlighted(), false, true);
+            }
+        },
+        [&] { report.resetContent(); });
+    report.resetContent();
+    // The fill again, for the count it leaves.
+    shown.Clear();
+    shown.Fill(pending, tasks, nullptr, false, nullptr);
+    for (const CJobList::Row& row : shown.GetRows()) {
+        report.AddJobRow(QString(), *row, false, false, true);
+    }
+    report.populate();
+
     std::printf("%d jobs and %d scheduled tasks of the user\n", kJobs, kTasks);
     std::printf("cheap monitor pass (nothing new): %.2f ms\n", cheap);
     std::printf("full monitor pass (one details call and the tasks): %.2f ms\n", full);
     std::printf("fill of %zu rows: %.2f ms; building the rows alone: %.2f ms; ratio %.2f (goal: within 2)\n",
                 filled.GetRows().size(), fill, rows, fill / rows);
-    std::printf("the pane's fill of its report, %d rows: %.2f ms; building the rows alone: %.2f ms; ratio %.2f (goal: within 2)\n",
-                report.recordCount(), reportFill, rows, reportFill / rows);
+    std::printf("the pane's fill of its report, %d rows (the rows filled, their report rows built and sorted): %.2f ms; "
+                "building the report's rows alone: %.2f ms; ratio %.2f (goal: within 2)\n",
+                report.recordCount(), reportFill, reportRows, reportFill / reportRows);
     return 0;
 }

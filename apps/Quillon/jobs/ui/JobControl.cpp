@@ -11,6 +11,7 @@
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobResultRows.h"
 #include "kestrel/RunnerUtils.h"
+#include "kestrel/iProperty.h"
 
 namespace {
 

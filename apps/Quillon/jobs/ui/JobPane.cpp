@@ -408,7 +408,7 @@ void CJobPane::Populate() {
 }
 
 void CJobPane::UpdateColumns() {
-    const bool restricted = m_connection.get() != nullptr && m_connection->IsJobDirRestricted();
+    const bool restricted = m_connection.get() != nullptr && m_jobFoldersRestricted;
     if (restricted != m_report->HasShareColumn()) {
         m_report->SetupColumns(restricted);
     }
@@ -532,6 +532,8 @@ void CJobPane::CreateMonitorThread() {
                 return;
             }
             m_connection = kestrel::Ptr<CQNServerConnection>(primary);
+            // Asked here, before the monitor borrows the server's locator: the rows ask often.
+            m_jobFoldersRestricted = primary->IsJobDirRestricted();
             appframe::Application* application = appframe::Application::instance();
             if (application == nullptr) {
                 return;
@@ -687,8 +689,7 @@ void CJobPane::FillReport() {
     if (!m_monitor->TakePendingFill(jobs, tasks)) {
         return;  // an earlier fill took the list
     }
-    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), m_connection->IsJobDirRestricted(),
-                      PostToPaneHook());
+    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), m_jobFoldersRestricted, PostToPaneHook());
     ListOpenDocuments();
     MarkJobsOverLimit();
 }

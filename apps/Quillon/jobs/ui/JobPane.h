@@ -249,6 +249,8 @@ private:
     bool m_initialized = false;
     CJobList m_serverJobs;
     kestrel::Ptr<CQNServerConnection> m_connection;
+    // Whether that server restricts job folders (the report's "Shared with" column).
+    bool m_jobFoldersRestricted = false;
     std::unique_ptr<CJobMonitor> m_monitor;
     QTimer* m_restartTimer = nullptr;
     std::mutex m_wakeLock;
