@@ -1,8 +1,9 @@
 // The jobs pane's monitor and fill at 1,000 jobs and 200 scheduled tasks of the user, against a
 // stand-in in this process: the cheap pass (the ids, the tasks and one status call for the rows
-// shown, nothing new), the full pass (the whole job list in one details call and the tasks), and the
-// fill of the rows from a full list, beside its reference, building the same rows alone (goal: the
-// fill within 2x the reference).
+// shown, nothing new), the full pass (the whole job list in one details call and the tasks), the
+// fill of the rows from a full list, and the pane's fill of its report (the rows filled, then put on
+// the report control with their cells and sorted), each beside its reference, building the same
+// rows alone (goal: the fill within 2x the reference). Run with QT_QPA_PLATFORM=offscreen.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,12 +12,16 @@
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "jobs/model/JobList.h"
 #include "jobs/model/JobMonitor.h"
 #include "jobs/model/ScheduledTasks.h"
+#include "jobs/ui/JobControl.h"
+#include "jobs/model/JobRecord.h"
+#include "appframe/Text.h"
 #include "Farwire2/LocatorSoap.h"
 
 namespace {
@@ -65,7 +70,8 @@ standin::Scenario jobsScenario() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
     QTemporaryDir folder;
     ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
     BenchDocumentServices services;
@@ -127,10 +133,50 @@ int main() {
         },
         [&] { built.clear(); });
 
+    // The pane's fill: the list filled, then each row on the report (as the pane's Populate makes them)
+    // and the report's rows built and sorted by the start, newest first.
+    CJobControl report;
+    report.SetupColumns(false);
+    CJobList shown;
+    const double reportFill = bestMs(
+        [&] {
+            shown.Fill(pending, tasks, nullptr, false, nullptr);
+            for (const CJobList::Row& row : shown.GetRows()) {
+                const kestrel::WideString name = CJobRecord::LastNamePart(CJobRecord::GetDisplayName(row->GetDetails().protocolName));
+                report.AddJobRow(appframe::toQString(name), *row, row->IsHighlighted(), false, true);
+            }
+            report.populate();
+        },
+        [&] {
+            report.resetContent();
+            shown.Clear();
+        });
+
+    // Its reference: the report's rows (their records and cells) built alone from the rows filled.
+    const double reportRows = bestMs(
+        [&] {
+            for (const CJobList::Row& row : filled.GetRows()) {
+                const kestrel::WideString name = CJobRecord::LastNamePart(CJobRecord::GetDisplayName(row->GetDetails().protocolName));
+                report.AddJobRow(appframe::toQString(name), *row, row->IsHighlighted(), false, true);
+            }
+        },
+        [&] { report.resetContent(); });
+    report.resetContent();
+    // The fill again, for the count it leaves.
+    shown.Clear();
+    shown.Fill(pending, tasks, nullptr, false, nullptr);
+    for (const CJobList::Row& row : shown.GetRows()) {
+        report.AddJobRow(QString(), *row, false, false, true);
+    }
+    report.populate();
+
     std::printf("%d jobs and %d scheduled tasks of the user\n", kJobs, kTasks);
     std::printf("cheap monitor pass (nothing new): %.2f ms\n", cheap);
     std::printf("full monitor pass (one details call and the tasks): %.2f ms\n", full);
     std::printf("fill of %zu rows: %.2f ms; building the rows alone: %.2f ms; ratio %.2f (goal: within 2)\n",
                 filled.GetRows().size(), fill, rows, fill / rows);
+    std::printf("the pane's fill of its report, %d rows (the rows filled, their report rows built and sorted): %.2f ms; "
+                "building the report's rows alone: %.2f ms; ratio %.2f (goal: within 2)\n",
+                report.recordCount(), reportFill, reportRows, reportFill / reportRows);
     return 0;
 }

@@ -119,7 +119,7 @@ TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProto
     std::string listed;
     for (const auto until = Clock::now() + std::chrono::seconds(30); listed != finished && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        listed = act({"pane 35499"});
+        listed = jobRows(act({"pane 35499"}));
     }
     EXPECT_EQ(listed, finished) << operations() << messages();
     keepPicture("mainwindow-run-results.png");

@@ -122,6 +122,51 @@ inline std::string protocolXml(const std::string& name, const std::string& membe
 }
 
 // One user, "u" with the password "p" and a permission and group whose texts XML must escape.
+// The hook's answer to "pane 35499" read as a user reads the Jobs pane: each job's row, whose
+// cells come joined by "|" (the icon's, the name, the client type, the status, ...), as
+// "<name>: <status>", and each result row as it comes without its "|". The answer's other lines
+// stay as they are.
+inline std::string jobRows(const std::string& answer) {
+    const auto readRow = [](std::string line) {
+        if (line.rfind("  ", 0) == 0) {
+            std::erase(line, '|');
+            return line;
+        }
+        std::vector<std::string> cells;
+        for (std::size_t start = 0;;) {
+            const std::size_t bar = line.find('|', start);
+            cells.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            if (bar == std::string::npos) {
+                break;
+            }
+            start = bar + 1;
+        }
+        return cells.size() > 3 ? cells[1] + ": " + cells[3] : line;
+    };
+    std::string read;
+    std::size_t from = 0;
+    while (from < answer.size()) {
+        std::size_t end = answer.find('\n', from);
+        end = end == std::string::npos ? answer.size() : end;
+        std::string line = answer.substr(from, end - from);
+        const std::size_t rows = line.rfind("pane 35499: ", 0) == 0 ? line.find(": ", 12) : std::string::npos;
+        if (rows != std::string::npos) {
+            std::string shown = line.substr(0, rows + 2);
+            const std::string body = line.substr(rows + 2);
+            for (std::size_t at = 0, n = 0; at <= body.size(); ++n) {
+                std::size_t to = body.find(" / ", at);
+                to = to == std::string::npos ? body.size() : to;
+                shown += (n > 0 ? " / " : "") + readRow(body.substr(at, to - at));
+                at = to + 3;
+            }
+            line = shown;
+        }
+        read += line + (end < answer.size() ? "\n" : "");
+        from = end + 1;
+    }
+    return read;
+}
+
 inline standin::Scenario scenario() {
     standin::Scenario s;
     s.users.push_back({"u", "p", "S-1",

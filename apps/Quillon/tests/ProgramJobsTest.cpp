@@ -205,7 +205,7 @@ TEST_F(QuillonProgram, AFinishedJobsRowMenuSetsItsExpiryAndDeletesIt) {
     std::string listed;
     for (const auto until = Clock::now() + std::chrono::seconds(30); listed != finished && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        listed = act({"pane 35499"});
+        listed = jobRows(act({"pane 35499"}));
     }
     ASSERT_EQ(listed, finished) << operations() << messages();
 
@@ -221,7 +221,7 @@ TEST_F(QuillonProgram, AFinishedJobsRowMenuSetsItsExpiryAndDeletesIt) {
     const std::string after = "pane 35499: shown: New Protocol2: Not Started\n";
     for (const auto until = Clock::now() + std::chrono::seconds(10); listed != after && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        listed = act({"pane 35499"});
+        listed = jobRows(act({"pane 35499"}));
     }
     EXPECT_EQ(listed, after) << "the job's window closed and its row went";
     stop();
@@ -251,7 +251,7 @@ TEST_F(QuillonProgram, AScheduledTasksRowEditsItsScheduleInTheScheduleDialog) {
     std::string shown;
     for (const auto until = Clock::now() + std::chrono::seconds(30); shown != listed && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        shown = act({"pane 35499"});
+        shown = jobRows(act({"pane 35499"}));
     }
     ASSERT_EQ(shown, listed) << operations() << messages();
     EXPECT_EQ(act({"jobmenu My Flow|Enable Task"}), "jobmenu My Flow|Enable Task: no item\n") << "it is enabled";
@@ -334,7 +334,7 @@ TEST_F(QuillonProgram, ScheduleProtocolOnAProtocolSendsItsTaskToTheScheduler) {
     for (const auto until = Clock::now() + std::chrono::seconds(30);
          listed.find(" / Demo: ") == std::string::npos && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        listed = act({"pane 35499"});
+        listed = jobRows(act({"pane 35499"}));
     }
     // The task's row, after the row of the window that has not run.
     EXPECT_NE(listed.find(" / Demo: "), std::string::npos) << listed << operations();

@@ -72,7 +72,7 @@ TEST_F(QuillonProgram, ARunThatEndsListsItsJobAndItsResultsInTheJobsPane) {
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     // The Jobs pane is docked from the start, behind the Help pane's tab, and lists the protocol's
     // window, which has not run yet.
-    EXPECT_EQ(act({"raise 35499", "pane 35499"}), "raise 35499: raised\npane 35499: shown: Demo: Not Started\n");
+    EXPECT_EQ(jobRows(act({"raise 35499", "pane 35499"})), "raise 35499: raised\npane 35499: shown: Demo: Not Started\n");
 
     EXPECT_EQ(act({"focus view", "key F5", "state"}), "focus view: focused\nkey F5: pressed\nstate: Demo running\n");
     ASSERT_TRUE(waitForPolls("JOB-1", 4)) << operations();
@@ -81,7 +81,7 @@ TEST_F(QuillonProgram, ARunThatEndsListsItsJobAndItsResultsInTheJobsPane) {
     std::string listed;
     for (const auto until = Clock::now() + std::chrono::seconds(20); listed != finished && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        listed = act({"pane 35499"});
+        listed = jobRows(act({"pane 35499"}));
     }
     EXPECT_EQ(listed, finished) << operations() << messages();
     EXPECT_TRUE(serverSaw("GetJobInfoEx")) << "the results came from the job's information: " << operations();

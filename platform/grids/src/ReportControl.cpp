@@ -3,7 +3,13 @@
 
 #include <algorithm>
 
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -57,9 +63,32 @@ ReportControl::ReportControl(QWidget* parent) : QWidget(parent), m_model(std::ma
     connect(m_view, &QTreeView::expanded, this, [expandedChanged](const QModelIndex& index) { expandedChanged(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [expandedChanged](const QModelIndex& index) { expandedChanged(index, false); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Q_EMIT selectionChanged(); });
+    connect(m_view, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        ReportRow* row = ReportModel::rowAt(index);
+        if (row != nullptr && row->record != nullptr) {
+            Q_EMIT recordClicked(row->record, index.column());
+        }
+    });
+    m_view->viewport()->installEventFilter(this);
+}
+
+bool ReportControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && m_view != nullptr && watched == m_view->viewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        int column = -1;
+        ReportRecord* record = mouse->button() == Qt::LeftButton ? recordAt(at, &column) : nullptr;
+        // Only a release over the text of the link that was pressed: the view's own click rule.
+        if (record != nullptr && m_view->indexAt(at) == m_view->currentIndex().siblingAtColumn(column) &&
+            hyperlinkRect(record, column).contains(at)) {
+            Q_EMIT hyperlinkClicked(record, column);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ReportControl::~ReportControl() {
+    m_view->viewport()->removeEventFilter(this);
     delete m_view;  // before the model and the rows it shows
     m_view = nullptr;
 }
@@ -119,6 +148,75 @@ void ReportControl::moveColumn(const ReportColumn* moved, int position) {
     const QSignalBlocker quiet(header);  // a move in code is no drag by the user
     header->moveSection(header->visualIndex(moved->index()), position);
     header->viewport()->update();
+}
+
+void ReportControl::setTreeColumn(int index) { m_view->setTreePosition(index); }
+
+namespace {
+
+constexpr quint32 kStateMagic = 0x52435354;  // "RCST"
+constexpr quint32 kStateVersion = 1;
+
+}  // namespace
+
+QByteArray ReportControl::saveState() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kStateMagic << kStateVersion << qint32(m_sortColumn) << m_sortAscending << qint32(columnCount());
+    for (const std::unique_ptr<ReportColumn>& each : m_columns) {
+        out << qint32(each->width()) << each->isVisible() << qint32(columnPosition(each.get()));
+    }
+    return bytes;
+}
+
+bool ReportControl::restoreState(const QByteArray& state) {
+    QDataStream in(state);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint32 version = 0;
+    qint32 sortBy = -1;
+    bool ascending = true;
+    qint32 count = 0;
+    in >> magic >> version >> sortBy >> ascending >> count;
+    if (in.status() != QDataStream::Ok || magic != kStateMagic || version != kStateVersion || count < 0 ||
+        count > 4096) {
+        return false;
+    }
+    struct Saved {
+        qint32 width = 0;
+        bool visible = true;
+        qint32 position = -1;
+    };
+    std::vector<Saved> saved(static_cast<std::size_t>(count));
+    for (Saved& each : saved) {
+        in >> each.width >> each.visible >> each.position;
+    }
+    if (in.status() != QDataStream::Ok) {
+        return false;
+    }
+    const int shared = std::min(count, columnCount());
+    for (int index = 0; index < shared; ++index) {
+        const Saved& each = saved[static_cast<std::size_t>(index)];
+        ReportColumn* target = column(index);
+        if (each.width > 0) {
+            target->m_width = each.width;
+        }
+        target->setVisible(each.visible);
+    }
+    // The places in the header's order, the leftmost first, so that each move keeps the earlier ones.
+    std::vector<int> byPlace;
+    for (int index = 0; index < shared; ++index) {
+        byPlace.push_back(index);
+    }
+    std::stable_sort(byPlace.begin(), byPlace.end(), [&saved](int a, int b) {
+        return saved[static_cast<std::size_t>(a)].position < saved[static_cast<std::size_t>(b)].position;
+    });
+    for (std::size_t place = 0; place < byPlace.size(); ++place) {
+        moveColumn(column(byPlace[place]), static_cast<int>(place));
+    }
+    setSortColumn(sortBy >= 0 && sortBy < columnCount() ? sortBy : -1, ascending);
+    return true;
 }
 
 void ReportControl::setColumnHighlighted(int index, bool highlighted) {
@@ -372,6 +470,45 @@ void ReportControl::setFocusedRecord(ReportRecord* record) {
     }
     m_view->selectionModel()->setCurrentIndex(indexOf(record->m_row),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+ReportRecord* ReportControl::recordAt(const QPoint& point, int* column) const {
+    const QModelIndex index = m_view->indexAt(point);
+    const ReportRow* row = ReportModel::rowAt(index);
+    if (column != nullptr) {
+        *column = index.column();
+    }
+    return row != nullptr ? row->record : nullptr;
+}
+
+QRect ReportControl::cellRect(const ReportRecord* record, int column) const {
+    return record != nullptr && record->m_row != nullptr ? m_view->visualRect(indexOf(record->m_row, column)) : QRect();
+}
+
+QRect ReportControl::hyperlinkRect(const ReportRecord* record, int column) const {
+    const ReportRecordItem* item = record != nullptr ? record->item(column) : nullptr;
+    const QRect cell = cellRect(record, column);
+    if (item == nullptr || !item->isHyperlink() || cell.isEmpty()) {
+        return QRect();
+    }
+    // Where the view's delegate puts the text: after the focus margin and any icon.
+    const QStyle* style = m_view->style() != nullptr ? m_view->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    int left = cell.left() + margin;
+    if (item->iconIndex() >= 0 && item->iconIndex() < static_cast<int>(m_icons.size())) {
+        left += m_view->iconSize().isValid() ? m_view->iconSize().width() + 2 * margin
+                                             : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_view) + 2 * margin;
+    }
+    QFont font = this->font();
+    font.setItalic(item->isItalic());
+    font.setUnderline(true);
+    const QFontMetrics metrics(font);
+    const int right = std::min(cell.right() - margin, left + metrics.horizontalAdvance(item->caption()) - 1);
+    if (right < left) {
+        return QRect();
+    }
+    const int top = cell.top() + std::max(0, (cell.height() - metrics.height()) / 2);
+    return QRect(QPoint(left, top), QPoint(right, std::min(cell.bottom(), top + metrics.height() - 1)));
 }
 
 void ReportControl::editItem(ReportRecord* record, int column) {

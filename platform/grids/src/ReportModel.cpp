@@ -70,16 +70,25 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
         }
         return QVariant();
     case Qt::FontRole:
-        if (item != nullptr && item->isItalic()) {
-            QFont italic = m_control.font();
-            italic.setItalic(true);
-            return italic;
+        if (item != nullptr && (item->isItalic() || item->isHyperlink())) {
+            QFont font = m_control.font();
+            font.setItalic(item->isItalic());
+            font.setUnderline(item->isHyperlink());
+            return font;
         }
         return QVariant();
     case Qt::ForegroundRole:
+        if (item != nullptr && item->textColor().isValid()) {
+            return QBrush(item->textColor());
+        }
+        if (item != nullptr && item->isHyperlink()) {
+            return m_control.palette().brush(QPalette::Link);
+        }
         return record.textColor().isValid() ? QVariant(QBrush(record.textColor())) : QVariant();
     case Qt::BackgroundRole:
         return record.backgroundColor().isValid() ? QVariant(QBrush(record.backgroundColor())) : QVariant();
+    case Qt::ToolTipRole:
+        return item != nullptr && !item->tooltip().isEmpty() ? QVariant(item->tooltip()) : QVariant();
     default:
         return QVariant();
     }

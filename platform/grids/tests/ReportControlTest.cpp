@@ -323,3 +323,91 @@ TEST_F(ReportFixture, ColumnsMoveHighlightAndGoAllAtOnce) {
     EXPECT_EQ(header->sectionSize(1), 70);
     EXPECT_FALSE(report.isColumnHighlighted(1));
 }
+
+// A hyperlink cell shows underlined in the link colour (its own colour before the record's) with its
+// tooltip; a click on its text says hyperlinkClicked, a click in the same cell beside the text and a
+// click on a plain cell do not; both say recordClicked.
+TEST_F(ReportFixture, AHyperlinksTextIsWhereAClickOpensIt) {
+    grids::ReportRecordItem* link = second->item(0);
+    link->setHyperlink(true);
+    link->setItalic(true);
+    link->setTooltip("the address");
+    third->setTextColor(Qt::darkGreen);
+    third->item(1)->setTextColor(Qt::red);
+    report.populate();
+    const QAbstractItemModel* model = report.view()->model();
+    const QFont font = model->index(1, 0).data(Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(font.underline());
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(model->index(1, 0).data(Qt::ForegroundRole).value<QBrush>(), report.palette().brush(QPalette::Link));
+    EXPECT_EQ(model->index(1, 0).data(Qt::ToolTipRole).toString(), "the address");
+    EXPECT_FALSE(model->index(0, 0).data(Qt::FontRole).isValid()) << "a plain cell keeps the view's font";
+    EXPECT_EQ(model->index(2, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(model->index(2, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::darkGreen));
+
+    const QRect text = report.hyperlinkRect(second, 0);
+    const QRect cell = report.cellRect(second, 0);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(cell.contains(text));
+    EXPECT_LT(text.width(), cell.width() / 2) << "one letter in a 100 pixel column";
+    EXPECT_TRUE(report.hyperlinkRect(first, 0).isEmpty()) << "no hyperlink";
+
+    QSignalSpy links(&report, &ReportControl::hyperlinkClicked);
+    QSignalSpy clicks(&report, &ReportControl::recordClicked);
+    const struct {
+        QPoint at;
+        int links;
+        const char* what;
+    } cases[] = {
+        {text.center(), 1, "on the link's text"},
+        {QPoint(cell.right() - 3, cell.center().y()), 0, "in the link's cell beside its text"},
+        {cellCentre(0, 0), 0, "on a plain cell"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        links.clear();
+        clicks.clear();
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, c.at);
+        ASSERT_EQ(links.count(), c.links);
+        if (c.links == 1) {
+            EXPECT_EQ(links[0][0].value<ReportRecord*>(), second);
+            EXPECT_EQ(links[0][1].toInt(), 0);
+        }
+        EXPECT_EQ(clicks.count(), 1);
+    }
+}
+
+// The user's arrangement goes out as bytes and comes back into a new control of the same columns:
+// the sort, the widths, a hidden column and the order; bytes of anything else change nothing.
+TEST_F(ReportFixture, TheStateRoundTripsAsBytesAndOtherBytesAreRefused) {
+    report.setSortColumn(1, false);
+    report.column(0)->setWidth(140);
+    report.column(2)->setVisible(false);
+    report.moveColumn(report.column(1), 0);
+    const QByteArray state = report.saveState();
+
+    ReportControl again;
+    again.addColumns({"Name", "Size", "Kind"}, {100, 80, 80});
+    again.addRecord(makeRecord({"b", "20", "file"}));
+    again.addRecord(makeRecord({"a", "3", "folder"}));
+    again.addRecord(makeRecord({"c", "100", "file"}));
+    ASSERT_TRUE(again.restoreState(state));
+    again.populate();
+    EXPECT_EQ(again.sortColumn(), 1);
+    EXPECT_FALSE(again.isSortAscending());
+    EXPECT_EQ(cell(again.row(0), 1), "3") << "text order, descending";
+    EXPECT_EQ(again.column(0)->width(), 140);
+    EXPECT_EQ(again.view()->header()->sectionSize(0), 140);
+    EXPECT_FALSE(again.column(2)->isVisible());
+    EXPECT_TRUE(again.view()->header()->isSectionHidden(2));
+    EXPECT_EQ(again.visibleColumnAt(0)->caption(), "Size");
+    EXPECT_EQ(again.serializeReport(true, false).left(27), "<Header: Size|Name|><Widths");
+
+    for (const QByteArray& other : {QByteArray(), QByteArray("not a state"), state.left(state.size() - 3)}) {
+        ReportControl untouched;
+        untouched.addColumns({"Name", "Size"}, {100, 80});
+        EXPECT_FALSE(untouched.restoreState(other));
+        EXPECT_EQ(untouched.sortColumn(), -1);
+        EXPECT_EQ(untouched.column(0)->width(), 100);
+    }
+}

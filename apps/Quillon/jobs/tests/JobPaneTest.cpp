@@ -15,10 +15,15 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QTreeWidget>
+#include <QtGui/QBrush>
+#include <QtGui/QFont>
+#include <QtGui/QIcon>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -48,16 +53,48 @@
 #include "jobs/ui/JobScheduleDlg.h"
 #include "jobs/model/NBExchange.h"
 #include "kestrel/Constants.h"
+#include "core/model/RegistryKeys.h"
+#include "jobs/model/JobRecord.h"
+#include "jobs/model/JobRecordDateTime.h"
+#include "zqcore/Registry.h"
 
 namespace {
 
 using jobstest::RecordingDesktop;
 
-// The middle of the item's name, where a user clicks a link.
-QPoint onName(QTreeWidget* report, QTreeWidgetItem* item) {
-    const QRect row = report->visualItemRect(item);
-    return {report->columnViewportPosition(CJobPane::NameColumn) + report->columnWidth(CJobPane::NameColumn) / 2,
-            row.center().y()};
+// The record of a shown row: the top-level row, or its child.
+grids::ReportRecord* recordAt(CJobControl* report, int row, int child = -1) {
+    const grids::ReportRow* top = report->row(row);
+    return child < 0 ? top->record : top->children.at(static_cast<std::size_t>(child))->record;
+}
+
+// The middle of the row's name, where a user clicks a job or a link.
+QPoint onName(CJobControl* report, int row, int child = -1) {
+    grids::ReportRecord* record = recordAt(report, row, child);
+    const QRect link = report->hyperlinkRect(record, CJobPane::NameColumn);
+    return link.isEmpty() ? report->cellRect(record, CJobPane::NameColumn).center() : link.center();
+}
+
+// What the view shows of a cell (its text, font, colours) by the role asked.
+QVariant shown(CJobControl* report, int row, int column, int role = Qt::DisplayRole, int child = -1) {
+    const QAbstractItemModel* model = report->view()->model();
+    const QModelIndex top = model->index(row, child < 0 ? column : 0);
+    return (child < 0 ? top : model->index(child, column, top)).data(role);
+}
+
+// The pane's lines as a user reads them: "<name>: <status>" for a job's row (whose cells are the
+// icon's, the name, the client type, the status, ...), a result's row as it is without its "|".
+std::string summary(const QStringList& cellLines) {
+    QStringList read;
+    for (const QString& line : cellLines) {
+        if (line.startsWith(QStringLiteral("  "))) {
+            read << QString(line).remove(QLatin1Char('|'));
+        } else {
+            const QStringList cells = line.split(QLatin1Char('|'));
+            read << cells.value(CJobPane::NameColumn) + QStringLiteral(": ") + cells.value(CJobPane::StatusColumn);
+        }
+    }
+    return read.join(QLatin1Char('\n')).toStdString();
 }
 
 class JobPaneTest : public testing::Test {
@@ -79,6 +116,13 @@ protected:
                            {"ResultFiles", {"http://results.invalid/jobs/JOB-1/sorted%20rows.csv",
                                             "http://results.invalid/cgi/get?filename=log.txt&SID=S-1"}}};
             services.server.scenario().launch = job;
+            if (restrictJobFolders) {
+                services.server.scenario().settings.emplace_back("jobDirRestrict", "true");
+            }
+        }
+        if (restrictJobFolders) {
+            // A new locator reads the settings again.
+            services.connection->Initialize(services.server.wideUrl("/veltrane/locator").c_str());
         }
         EXPECT_TRUE(services.LogOnForRuns());
         // The server of the run is the primary one, whose session a result link's address carries.
@@ -95,7 +139,7 @@ protected:
     }
 
     CJobPane* jobs() { return dynamic_cast<CJobPane*>(frame.GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate)); }
-    std::string lines() { return jobs()->Lines().join(QLatin1Char('\n')).toStdString(); }
+    std::string lines() { return summary(jobs()->Lines()); }
     // The events processed until done, for at most 30 s; done's last answer.
     static bool waitUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -111,6 +155,8 @@ protected:
         return lines();
     }
 
+    // The stand-in's server restricts job folders (read with the session's settings at the log-on).
+    static inline bool restrictJobFolders = false;
     DocumentTest::FakeServices services;
     appframe::Application application;
     CMainFrame frame;
@@ -133,11 +179,11 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     // The main window's run-state timer ends the run in the protocol window, which asks the pane
     // for the job's results.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline && jobs()->GetReport()->topLevelItemCount() == 0) {
+    while (std::chrono::steady_clock::now() < deadline && jobs()->GetReport()->rowCount() == 0) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(jobs()->GetReport()->topLevelItemCount(), 1) << "the running job is listed";
+    EXPECT_EQ(jobs()->GetReport()->rowCount(), 1) << "the running job is listed";
     const std::string finished = "Demo: Finished\n  value: Rows : 12\n  link: sorted rows.csv\n  link: log.txt";
     while (std::chrono::steady_clock::now() < deadline && lines() != finished) {
         QCoreApplication::processEvents();
@@ -152,18 +198,26 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
     EXPECT_TRUE(asked) << "the results came from the job's information";
 
     // A click on the link opens the file's address; a click on the value opens nothing.
-    QTreeWidget* report = jobs()->GetReport();
-    QTreeWidgetItem* row = report->topLevelItem(0);
-    ASSERT_EQ(row->childCount(), 3);
-    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, onName(report, row->child(0)));
+    CJobControl* report = jobs()->GetReport();
+    ASSERT_EQ(report->row(0)->children.size(), 3u);
+    QTest::mouseClick(report->view()->viewport(), Qt::LeftButton, Qt::NoModifier, onName(report, 0, 0));
     EXPECT_TRUE(desktop.opened.empty());
     // Apart by more than a double click's interval: two clicks, not one double click.
-    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, onName(report, row->child(1)),
+    QTest::mouseClick(report->view()->viewport(), Qt::LeftButton, Qt::NoModifier, onName(report, 0, 1),
                       QApplication::doubleClickInterval() + 1);
     EXPECT_EQ(desktop.opened, (std::vector<std::string>{"http://results.invalid/jobs/JOB-1/sorted%20rows.csv"}));
     EXPECT_TRUE(desktop.errors.empty());
-    EXPECT_TRUE(row->child(1)->font(CJobPane::NameColumn).italic()) << "a file in the job's own folder";
-    EXPECT_FALSE(row->child(2)->font(CJobPane::NameColumn).italic());
+    // Beside the link's text, in its cell: nothing opens.
+    const QRect cell = report->cellRect(recordAt(report, 0, 2), CJobPane::NameColumn);
+    QTest::mouseClick(report->view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 2, cell.center().y()),
+                      QApplication::doubleClickInterval() + 1);
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    const QFont ownFolder = shown(report, 0, CJobPane::NameColumn, Qt::FontRole, 1).value<QFont>();
+    const QFont elsewhere = shown(report, 0, CJobPane::NameColumn, Qt::FontRole, 2).value<QFont>();
+    EXPECT_TRUE(ownFolder.italic() && ownFolder.underline()) << "a file in the job's own folder";
+    EXPECT_TRUE(!elsewhere.italic() && elsewhere.underline());
+    EXPECT_EQ(shown(report, 0, CJobPane::NameColumn, Qt::ForegroundRole, 2).value<QBrush>(), report->palette().brush(QPalette::Link));
+    EXPECT_FALSE(shown(report, 0, CJobPane::NameColumn, Qt::ToolTipRole, 2).toString().isEmpty()) << "a file by its name";
 
     // A result file's menu: its address copied.
     QStringList offered;
@@ -184,7 +238,7 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
         QTest::keyClick(menu, Qt::Key_Return);
     });
     choosing.start();
-    Q_EMIT report->customContextMenuRequested(onName(report, row->child(1)));
+    Q_EMIT report->view()->customContextMenuRequested(onName(report, 0, 1));
     EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "Open,Open With...,Save As...,Copy Url");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "http://results.invalid/jobs/JOB-1/sorted%20rows.csv");
 }
@@ -204,8 +258,8 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
     frame.show();
     EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
     {
-        QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
-        EXPECT_EQ(row->background(CJobPane::NameColumn).style(), Qt::NoBrush) << "this designer's job: the list's own";
+        EXPECT_EQ(shown(jobs()->GetReport(), 0, CJobPane::NameColumn, Qt::BackgroundRole).value<QBrush>().style(), Qt::NoBrush)
+            << "this designer's job: the list's own";
     }
     {
         // Another client's job: its row on pale yellow.
@@ -220,19 +274,20 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
     const std::string both = "qnc-7: Finished\n  value: Rows : 3\nabc-9: Error";
     EXPECT_EQ(waitFor(both), both) << "a new row comes after those shown";
     {
-        QTreeWidgetItem* other = jobs()->GetReport()->topLevelItem(1);
-        EXPECT_EQ(other->background(CJobPane::NameColumn).color(), QColor(255, 255, 153));
-        EXPECT_EQ(other->foreground(CJobPane::StatusColumn).color(), QColor(239, 24, 33)) << "a failed job in red";
-        EXPECT_NE(other->text(CJobPane::StartColumn).toStdString().find("2017"), std::string::npos);
-        EXPECT_EQ(other->text(CJobPane::ExpiresColumn).toStdString(), "") << "no expiry given";
+        CJobControl* report = jobs()->GetReport();
+        EXPECT_EQ(shown(report, 1, CJobPane::NameColumn, Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 153));
+        EXPECT_EQ(shown(report, 1, CJobPane::StatusColumn, Qt::ForegroundRole).value<QBrush>().color(), QColor(239, 24, 33))
+            << "a failed job in red";
+        EXPECT_NE(shown(report, 1, CJobPane::StartColumn).toString().toStdString().find("2017"), std::string::npos);
+        EXPECT_EQ(shown(report, 1, CJobPane::ExpiresColumn).toString().toStdString(), "") << "no expiry given";
     }
     jobs()->SetShowAllJobs(false);
 
-    QTreeWidget* report = jobs()->GetReport();
-    report->setCurrentItem(report->topLevelItem(0));
-    ASSERT_EQ(report->selectedItems().size(), 1);
+    CJobControl* report = jobs()->GetReport();
+    report->setFocusedRecord(recordAt(report, 0));
+    ASSERT_EQ(report->selectedRecords().size(), 1u);
     jobs()->ClearJobSelection();
-    EXPECT_TRUE(report->selectedItems().empty());
+    EXPECT_TRUE(report->selectedRecords().empty());
 
     {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
@@ -267,9 +322,9 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
 
     EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Delete"))) << "greyed while it runs";
     EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("qnc-8"), QStringLiteral("Set Expiration...")));
-    QTreeWidget* report = jobs()->GetReport();
-    report->setCurrentItem(report->topLevelItem(1));
-    QTest::keyClick(report, Qt::Key_Delete);
+    CJobControl* report = jobs()->GetReport();
+    report->setFocusedRecord(recordAt(report, 1));
+    QTest::keyClick(report->view(), Qt::Key_Delete);
     EXPECT_EQ(boxes, std::vector<std::string>{"Unable to delete a running job.  Please stop the job first."});
 
     // The share dialog, answered with a duration of an hour.
@@ -371,9 +426,9 @@ TEST_F(JobPaneTest, AScheduledTasksRowDisablesEditsAndDeletesTheTask) {
     jobs()->SetShowScheduledTasks(true);
     ASSERT_TRUE(waitUntil([this] { return lines() == "My Flow: Weekly"; })) << lines();
     {
-        QTreeWidgetItem* row = jobs()->GetReport()->topLevelItem(0);
-        EXPECT_EQ(row->background(CJobPane::NameColumn).color(), QColor(153, 255, 255));
-        EXPECT_EQ(row->text(CJobPane::ClientTypeColumn).toStdString(), "Scheduler");
+        CJobControl* report = jobs()->GetReport();
+        EXPECT_EQ(shown(report, 0, CJobPane::NameColumn, Qt::BackgroundRole).value<QBrush>().color(), QColor(153, 255, 255));
+        EXPECT_EQ(shown(report, 0, CJobPane::ClientTypeColumn).toString().toStdString(), "Scheduler");
     }
     EXPECT_FALSE(jobs()->ChooseRowMenuItem(QStringLiteral("My Flow"), QStringLiteral("Enable Task"))) << "it is enabled";
 
@@ -517,8 +572,8 @@ TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
     frame.show();
     const std::string both = "qnc-7: Finished\n  value: Rows : 3\nqnc-8: Finished\n  value: Rows : 3";
     ASSERT_TRUE(waitUntil([&] { return lines() == both; })) << lines();
-    QTreeWidget* report = jobs()->GetReport();
-    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, onName(report, report->topLevelItem(0)));
+    CJobControl* report = jobs()->GetReport();
+    QTest::mouseClick(report->view()->viewport(), Qt::LeftButton, {}, onName(report, 0));
     ASSERT_TRUE(waitUntil([this] { return frame.GetMdiArea().subWindowList().size() == 1; }));
     auto* doc = dynamic_cast<CWyvNetDoc*>(frame.GetDocumentTemplates().front()->documents().front());
     ASSERT_NE(doc, nullptr);
@@ -557,14 +612,14 @@ TEST_F(JobPaneTest, AClickOnAJobsRowOpensItsProtocol) {
         << "the window's row takes the job's place: one row a job";
     EXPECT_TRUE(boxes.empty());
 
-    const QTreeWidgetItem* other = nullptr;
-    for (int i = 0; i < report->topLevelItemCount(); ++i) {
-        if (report->topLevelItem(i)->text(CJobPane::NameColumn) == QStringLiteral("qnc-8")) {
-            other = report->topLevelItem(i);
+    int other = -1;
+    for (int i = 0; i < report->rowCount(); ++i) {
+        if (shown(report, i, CJobPane::NameColumn).toString() == QStringLiteral("qnc-8")) {
+            other = i;
         }
     }
-    ASSERT_NE(other, nullptr);
-    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, onName(report, const_cast<QTreeWidgetItem*>(other)));
+    ASSERT_NE(other, -1);
+    QTest::mouseClick(report->view()->viewport(), Qt::LeftButton, {}, onName(report, other));
     EXPECT_EQ(boxes, std::vector<std::string>{
                          "Unable to open job qnc-8.  To remove the job press Yes.  To keep the job press No."});
     EXPECT_EQ(frame.GetMdiArea().subWindowList().size(), 1);
@@ -588,12 +643,13 @@ TEST_F(JobPaneTest, OpenProtocolWindowsAreListedTheOneInFrontSelectedAndAClosedO
     EXPECT_EQ(freshName.rfind("New Protocol", 0), 0u) << freshName;
     EXPECT_EQ(lines(), "Demo: Not Started\n" + freshName + ": Not Started");
 
-    QTreeWidget* report = jobs()->GetReport();
-    EXPECT_EQ(report->topLevelItem(0)->text(CJobPane::StartColumn), QString()) << "a window that never ran has no start";
+    CJobControl* report = jobs()->GetReport();
+    EXPECT_EQ(shown(report, 0, CJobPane::StartColumn).toString(), QString()) << "a window that never ran has no start";
+    EXPECT_FALSE(shown(report, 0, CJobPane::IconColumn, Qt::DecorationRole).value<QIcon>().isNull()) << "an open window's icon";
     // The row shown selected.
     const auto selected = [report] {
-        const QList<QTreeWidgetItem*> rows = report->selectedItems();
-        return rows.size() == 1 && rows.front() == report->currentItem() ? rows.front()->text(CJobPane::NameColumn).toStdString()
+        const std::vector<grids::ReportRecord*> rows = report->selectedRecords();
+        return rows.size() == 1 && rows.front() == report->focusedRecord() ? rows.front()->item(CJobPane::NameColumn)->caption().toStdString()
                                                                            : std::string("(none)");
     };
     const auto frameOf = [](CWyvNetDoc* doc) -> QMdiSubWindow* {
@@ -654,10 +710,12 @@ TEST_F(JobPaneTest, AProtocolThatRanRenamedIsANewJobAndItsOldJobStaysListed) {
     ASSERT_NE(old, nullptr) << "the job that ran is still the pane's";
     EXPECT_NE(old, jobs()->FindRecord(doc->GetView()));
     EXPECT_EQ(old->GetStatus(), 6);
-    QTreeWidget* report = jobs()->GetReport();
-    ASSERT_EQ(report->topLevelItemCount(), 2);
-    EXPECT_EQ(report->topLevelItem(0)->text(CJobPane::StartColumn), QString()) << "the new row has not run";
-    EXPECT_NE(report->topLevelItem(1)->text(CJobPane::StartColumn), QString()) << "the old row keeps its start";
+    CJobControl* report = jobs()->GetReport();
+    ASSERT_EQ(report->rowCount(), 2);
+    EXPECT_EQ(shown(report, 0, CJobPane::StartColumn).toString(), QString()) << "the new row has not run";
+    EXPECT_NE(shown(report, 1, CJobPane::StartColumn).toString(), QString()) << "the old row keeps its start";
+    EXPECT_FALSE(shown(report, 0, CJobPane::IconColumn, Qt::DecorationRole).value<QIcon>().isNull()) << "the window's row";
+    EXPECT_TRUE(shown(report, 1, CJobPane::IconColumn, Qt::DecorationRole).value<QIcon>().isNull()) << "no window shows it";
 
     // Renamed again before it ran: nothing to leave behind, the row only takes the name.
     rename(u"Sorted Again", false);
@@ -726,6 +784,193 @@ TEST_F(JobPaneTest, TheFilterIsKeptForTheNextPane) {
     } else {
         qputenv("XDG_CONFIG_HOME", before);
     }
+}
+
+// The report's own arrangement goes to the setting as bytes when a pane goes and comes back in the
+// next one: the sort, a column's width and its place; bytes of another form leave the pane's own,
+// Start Date newest first.
+TEST_F(JobPaneTest, TheReportsStateIsKeptForTheNextPaneAsBytes) {
+    const QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    std::filesystem::create_directories(zqSettings::GetFolder());
+    kestrel::WideString key = CQNRegistryKeys::GetInstance().GetMainKey();
+    key += u"\\JobsWindow_ReportControl";
+    {
+        CJobPane first(kestrel::WideString(u""));
+        first.LoadReportState();
+        CJobControl* report = first.GetReport();
+        EXPECT_EQ(report->sortColumn(), CJobPane::StartColumn) << "a new pane: Start Date";
+        EXPECT_FALSE(report->isSortAscending()) << "newest first";
+        report->setSortColumn(CJobPane::StatusColumn, true);
+        report->column(CJobPane::NameColumn)->setWidth(260);
+        report->moveColumn(report->column(CJobPane::StatusColumn), 1);
+        first.SaveReportState();
+    }
+    std::vector<unsigned char> saved;
+    {
+        zqRegistry registry;
+        ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser) && registry.Open(key.c_str(), zqRegistry::AccessRead));
+        ASSERT_TRUE(registry.GetValue(u"State", saved));
+        EXPECT_FALSE(saved.empty());
+    }
+    {
+        CJobPane second(kestrel::WideString(u""));
+        second.LoadReportState();
+        CJobControl* report = second.GetReport();
+        EXPECT_EQ(report->sortColumn(), CJobPane::StatusColumn);
+        EXPECT_TRUE(report->isSortAscending());
+        EXPECT_EQ(report->column(CJobPane::NameColumn)->width(), 260);
+        EXPECT_EQ(report->view()->header()->sectionSize(CJobPane::NameColumn), 260) << "as the header shows it";
+        EXPECT_EQ(report->visibleColumnAt(1)->caption().toStdString(), "Status");
+    }
+    {
+        zqRegistry registry;
+        ASSERT_TRUE(registry.Connect(zqRegistry::keyCurrentUser) &&
+                    registry.Create(key.c_str(), 0, zqRegistry::AccessAll));
+        ASSERT_TRUE(registry.SetValue(u"State", std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 's', 't'}));
+    }
+    CJobPane third(kestrel::WideString(u""));
+    third.LoadReportState();
+    EXPECT_EQ(third.GetReport()->sortColumn(), CJobPane::StartColumn);
+    EXPECT_FALSE(third.GetReport()->isSortAscending());
+    EXPECT_EQ(third.GetReport()->visibleColumnAt(1)->caption().toStdString(), "Protocol Name");
+    if (before.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", before);
+    }
+}
+
+// The rows come newest first by their start; a click on a header sorts by that column, again the
+// other way, by the cells' own order: on Expires dated rows first, then "Never", then none given.
+// Each line of the pane is its row's cells joined by "|".
+TEST_F(JobPaneTest, RowsSortByStartNewestFirstAndByAHeaderClicked) {
+    constexpr long long kStart = 1488528550;  // 3 March 2017
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        for (int i = 1; i <= 3; ++i) {
+            const std::string id = "qnc-" + std::to_string(i);
+            standin::Job& job = services.server.scenario().jobs[id];
+            job.id = id;
+            job.statuses = {6};
+            job.infoFromResults = true;
+            job.startTime = kStart + 86400 * i;
+        }
+    }
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    const auto started = [](int i) {
+        return appframe::toQString(CJobRecordDateTime::FromTime(kStart + 86400 * i).GetCaption()).toStdString();
+    };
+    // The stand-in names no client type for these jobs: that cell stays empty.
+    const std::string newestFirst = "|qnc-3||Finished|" + started(3) + "|\n|qnc-2||Finished|" + started(2) + "|\n|qnc-1||Finished|" +
+                                    started(1) + "|";
+    const auto raw = [this] { return jobs()->Lines().join(QLatin1Char('\n')).toStdString(); };
+    ASSERT_TRUE(waitUntil([&] { return raw() == newestFirst; })) << raw();
+
+    // Never, none given and a date.
+    const std::int64_t later = static_cast<std::int64_t>(std::time(nullptr)) + 3600;
+    jobs()->FindRecord(kestrel::WideString(u"qnc-1"))->SetExpiry(-2);
+    jobs()->FindRecord(kestrel::WideString(u"qnc-3"))->SetExpiry(later);
+    ASSERT_TRUE(waitUntil([this] { return jobs()->Lines().join(QString()).contains(QStringLiteral("Never")); }))
+        << raw();
+    EXPECT_EQ(raw().find("|qnc-1||Finished|" + started(1) + "|Never"), raw().rfind('\n') + 1) << raw();
+
+    CJobControl* report = jobs()->GetReport();
+    QHeaderView* header = report->view()->header();
+    const auto order = [report] {
+        std::string names;
+        for (int i = 0; i < report->rowCount(); ++i) {
+            names += (i > 0 ? "," : "") + shown(report, i, CJobPane::NameColumn).toString().toStdString();
+        }
+        return names;
+    };
+    const struct {
+        int column;
+        const char* order;
+        bool ascending;
+    } clicks[] = {
+        {CJobPane::ExpiresColumn, "qnc-3,qnc-1,qnc-2", true},  // dated, never, none
+        {CJobPane::ExpiresColumn, "qnc-2,qnc-1,qnc-3", false},
+        {CJobPane::NameColumn, "qnc-1,qnc-2,qnc-3", true},
+        {CJobPane::NameColumn, "qnc-3,qnc-2,qnc-1", false},
+        {CJobPane::StartColumn, "qnc-1,qnc-2,qnc-3", true},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(header->model()->headerData(c.column, Qt::Horizontal).toString().toStdString());
+        const QPoint at(header->sectionViewportPosition(c.column) + header->sectionSize(c.column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(order(), c.order);
+        EXPECT_EQ(header->sortIndicatorSection(), c.column);
+        EXPECT_EQ(header->sortIndicatorOrder(), c.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    // The monitor's next fill keeps the user's sort.
+    jobs()->PostToPane(CJobRecord::MarkJobsOverLimitMessage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order(), "qnc-1,qnc-2,qnc-3");
+}
+
+// Where the server restricts job folders the report has a "Shared with" column, which shows whom a
+// job is shared with as soon as its sharing is set. (Elsewhere there is none: see the dump's header.)
+class JobPaneOnRestrictedFoldersTest : public JobPaneTest {
+protected:
+    static void SetUpTestSuite() { restrictJobFolders = true; }
+    static void TearDownTestSuite() { restrictJobFolders = false; }
+};
+
+TEST_F(JobPaneOnRestrictedFoldersTest, ARowShowsWhomItsJobIsSharedWith) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+    }
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    ASSERT_EQ(waitFor("qnc-7: Finished"), "qnc-7: Finished");
+    CJobControl* report = jobs()->GetReport();
+    ASSERT_EQ(report->columnCount(), 7);
+    EXPECT_EQ(report->view()->model()->headerData(CJobPane::SharedColumn, Qt::Horizontal).toString().toStdString(), "Shared with");
+    EXPECT_EQ(shown(report, 0, CJobPane::SharedColumn).toString().toStdString(), "") << "shared with no one";
+    CJobRecord::Texts users;
+    users.add(kestrel::WideString(u"ann"));
+    CJobRecord::Texts groups;
+    groups.add(kestrel::WideString(u"team"));
+    jobs()->FindRecord(kestrel::WideString(u"qnc-7"))->SetSharing(users, groups);
+    EXPECT_TRUE(waitUntil([&] { return shown(report, 0, CJobPane::SharedColumn).toString() == QStringLiteral("user:ann;group:team"); }))
+        << jobs()->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(jobs()->Lines().value(0).endsWith(QStringLiteral("|user:ann;group:team"))) << "the hook's line has the cell";
+}
+
+// Ctrl+F12 in the pane copies its rows as text, a finished job's results inside its row; Ctrl+F11
+// heads them with the columns.
+TEST_F(JobPaneTest, TheDumpKeysCopyThePanesRowsWithTheirResults) {
+    {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs["qnc-7"];
+        job.id = "qnc-7";
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.results = {{"Rows", {"3"}}};
+    }
+    ASSERT_NE(jobs(), nullptr);
+    frame.show();
+    ASSERT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
+    CJobControl* report = jobs()->GetReport();
+    const std::string start = shown(report, 0, CJobPane::StartColumn).toString().toStdString();
+    report->view()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(report->view(), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "<Record 1: |qnc-7||Finished|" + start + "||{SubRecord 1.1: |Rows : 3|}>");
+    QTest::keyClick(report->view(), Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::string headed = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(headed.rfind("<Header: |Protocol Name|Client Type|Status|Start Date|Expires|>\r\n<Widths: 26|", 0), 0u)
+        << headed;
+    EXPECT_NE(headed.find(">\r\n<Record 1: |qnc-7|"), std::string::npos) << headed;
+    EXPECT_EQ(lines(), "qnc-7: Finished\n  value: Rows : 3") << "the keys change no row";
 }
 
 // Started again, as a new primary server or user has it: the rows of the old monitor go at once

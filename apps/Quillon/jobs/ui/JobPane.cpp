@@ -16,7 +16,7 @@
 #include <QtWidgets/QMenu>
 #include <QtGui/QFont>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "Farwire2/RunnerSoap.h"
@@ -89,20 +89,26 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
     setObjectName(QStringLiteral("CJobPane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_report = new QTreeWidget(this);
+    m_report = new CJobControl(this);
     m_report->setObjectName(QStringLiteral("JobReport%1").arg(ReportId));
-    m_report->setColumnCount(5);
-    m_report->setHeaderLabels({QStringLiteral("Protocol Name"), QStringLiteral("Status"), QStringLiteral("Client Type"),
-                               QStringLiteral("Start Date"), QStringLiteral("Expires")});
-    m_report->header()->setStretchLastSection(true);
-    m_report->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_report->SetupColumns(false);
     layout->addWidget(m_report);
-    connect(m_report, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) { OnItemClicked(item, column); });
-    m_report->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_report, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowRowMenu(at); });
-    m_report->installEventFilter(this);
-    m_report->header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_report->header(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { ShowHeaderMenu(at); });
+    connect(m_report, &grids::ReportControl::recordClicked, this, [this](grids::ReportRecord* row) { OnRecordClicked(row); });
+    connect(m_report, &grids::ReportControl::hyperlinkClicked, this,
+            [this](grids::ReportRecord* row) { OnHyperlinkClicked(row); });
+    QTreeView* rows = m_report->view();
+    rows->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rows, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) { ShowRowMenu(at); });
+    rows->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rows->header(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { ShowHeaderMenu(at); });
+    connect(m_report, &CJobControl::deletePressed, this, [this] {
+        kestrel::guardedCatch(kJobPaneClass, u"OnReportKeyDown", [this] {
+            if (CJobRecord* record = RecordOf(m_report->focusedRecord())) {
+                OnJobRemove(record);
+            }
+        });
+    });
+    connect(m_report, &CJobControl::insertPressed, this, [this] { SetShowAllJobs(!IsShowingAllJobs()); });
     m_restartTimer = new QTimer(this);
     m_restartTimer->setInterval(MonitorPeriodMs);
     // A monitor that ended (its server calls end with their time-outs) is started again.
@@ -267,20 +273,12 @@ void CJobPane::SelectRow(const CJobRecord* record) {
     if (record == nullptr) {
         return;
     }
-    if (QTreeWidgetItem* row = rowOf(record)) {
-        m_report->setCurrentItem(row);
+    if (CJobReportRecord* row = rowOf(record)) {
+        m_report->setFocusedRecord(row);
     }
 }
 
-QTreeWidgetItem* CJobPane::rowOf(const CJobRecord* record) const {
-    for (int i = 0; record != nullptr && i < m_report->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = m_report->topLevelItem(i);
-        if (row->data(NameColumn, RecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
-            return row;
-        }
-    }
-    return nullptr;
-}
+CJobReportRecord* CJobPane::rowOf(const CJobRecord* record) const { return m_report->RecordOfJob(record); }
 
 void CJobPane::SelectJob(const appframe::View* view) {
     kestrel::guardedCatch(kJobPaneClass, u"SelectJob", [&] {
@@ -338,8 +336,8 @@ void CJobPane::RenameJob(const appframe::View* view, const kestrel::WideString& 
             record->SetJobName(shown.c_str());
         }
         // The row may have been made under the job's new name before the title took it.
-        const QTreeWidgetItem* row = rowOf(record);
-        const bool rowShowsTitle = row != nullptr && row->text(NameColumn) == appframe::toQString(shown);
+        const CJobReportRecord* row = rowOf(record);
+        const bool rowShowsTitle = row != nullptr && row->item(NameColumn)->caption() == appframe::toQString(shown);
         if (renamed || !rowShowsTitle) {
             // At once: the row shows the new name with the title.
             Populate();
@@ -364,12 +362,22 @@ CJobPane* CJobPane::Find() {
 
 void CJobPane::Populate() {
     kestrel::guarded(kJobPaneClass, u"Populate", [this] {
-        // The rows are made again: the current one stays current.
-        const quintptr current =
-            m_report->currentItem() != nullptr && m_report->currentItem()->parent() == nullptr
-                ? m_report->currentItem()->data(NameColumn, RecordRole).value<quintptr>()
-                : 0;
-        m_report->clear();
+        // The rows are made again: the current one stays current, folded results stay folded.
+        const grids::ReportRecord* focused = m_report->focusedRecord();
+        const CJobRecord* current = CJobControl::IsResultRow(focused) ? nullptr : CJobControl::JobOf(focused);
+        for (int i = 0; i < m_report->recordCount(); ++i) {
+            const grids::ReportRecord* row = m_report->record(i);
+            const CJobRecord* job = CJobControl::JobOf(row);
+            const bool folded = row->childCount() > 0 && !row->isExpanded();
+            const auto known = std::find(m_collapsed.begin(), m_collapsed.end(), job);
+            if (folded && known == m_collapsed.end()) {
+                m_collapsed.push_back(job);
+            } else if (!folded && row->childCount() > 0 && known != m_collapsed.end()) {
+                m_collapsed.erase(known);
+            }
+        }
+        m_report->resetContent();
+        UpdateColumns();
         // The windows that have gone are forgotten.
         const std::vector<CWyvNetDoc*> documents = OpenDocuments();
         std::erase_if(m_closing, [&documents](const CWyvNetDoc* doc) {
@@ -378,7 +386,7 @@ void CJobPane::Populate() {
         std::erase_if(m_listed, [this](const Listed& entry) { return DocumentOfView(entry.view) == nullptr; });
         const std::vector<Job> open = OpenJobs();
         for (const Job& job : open) {
-            AddRow(job.doc->title(), *job.record, false);
+            AddRow(job.doc->title(), *job.record, false, true);
         }
         for (const CJobList::Row& row : m_serverJobs.GetRows()) {
             const kestrel::WideString jobId = row->GetJobId();
@@ -387,81 +395,28 @@ void CJobPane::Populate() {
             });
             if (!shownByWindow) {
                 const kestrel::WideString name = CJobRecord::LastNamePart(CJobRecord::GetDisplayName(row->GetDetails().protocolName));
-                AddRow(appframe::toQString(name.isEmpty() ? jobId : name), *row, row->IsHighlighted());
+                AddRow(appframe::toQString(name.isEmpty() ? jobId : name), *row, row->IsHighlighted(), false);
             }
         }
-        if (QTreeWidgetItem* row = rowOf(reinterpret_cast<const CJobRecord*>(current))) {
-            m_report->setCurrentItem(row);
+        // Only the rows listed now may stay folded (a row that went must not fold a new one).
+        std::erase_if(m_collapsed, [this](const CJobRecord* job) { return rowOf(job) == nullptr; });
+        m_report->populate();
+        if (CJobReportRecord* row = rowOf(current)) {
+            m_report->setFocusedRecord(row);
         }
     });
 }
 
-void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic) {
-    {
-        {
-            const std::int32_t status = record.GetStatus();
-            auto* row = new QTreeWidgetItem(m_report);
-            row->setText(NameColumn, name);
-            row->setData(NameColumn, RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(&record)));
-            row->setText(StatusColumn, appframe::toQString(record.GetStatusText()));
-            row->setText(ClientTypeColumn, appframe::toQString(record.GetClientType()));
-            // A window that has not run has no start: no date of 1970 in its row.
-            if (record.GetStartTime() != 0) {
-                row->setText(StartColumn,
-                             appframe::toQString(CJobRecordDateTime::FromTime(record.GetStartTime()).GetCaption()));
-            }
-            row->setText(ExpiresColumn,
-                         appframe::toQString(CJobRecordDateTime::FromExpiry(record.GetDetails().expiresTime).GetCaption()));
-            // Colours as 0x00BBGGRR: the status by its state, the whole row by its kind.
-            const auto colour = [](std::uint32_t bgr) {
-                return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
-                              static_cast<int>((bgr >> 16) & 0xff));
-            };
-            const QColor text = m_report->palette().color(QPalette::Text);
-            const std::uint32_t textBgr = static_cast<std::uint32_t>(text.red()) |
-                                          (static_cast<std::uint32_t>(text.green()) << 8) |
-                                          (static_cast<std::uint32_t>(text.blue()) << 16);
-            row->setForeground(StatusColumn, colour(CJobRecord::StatusColor(record.GetKind(), status,
-                                                                            record.GetDetails().disabledReason, textBgr)));
-            const std::int64_t background = CJobRecord::RowBackground(record.GetKind());
-            if (background >= 0) {
-                for (int column = 0; column < m_report->columnCount(); ++column) {
-                    row->setBackground(column, colour(static_cast<std::uint32_t>(background)));
-                }
-            }
-            if (italic) {
-                // A job beyond the user's limit: released when the pane goes.
-                for (int column = 0; column < m_report->columnCount(); ++column) {
-                    QFont font = row->font(column);
-                    font.setItalic(true);
-                    row->setFont(column, font);
-                }
-            }
-            if (!kestrel::util::isDone(kestrel::JobStatus(status))) {
-                return;
-            }
-            const kestrel::WideString jobId = record.GetJobId();
-            for (const jobresults::Row& result : jobresults::LoadResultRows(record.GetResults().get(), jobId.c_str())) {
-                auto* child = new QTreeWidgetItem(row);
-                // A result has no status: its name takes the whole row, so that it is not cut.
-                child->setFirstColumnSpanned(true);
-                child->setText(NameColumn, appframe::toQString(result.text));
-                child->setData(NameColumn, RawRole, appframe::toQString(result.raw));
-                if (!result.file) {
-                    continue;
-                }
-                child->setData(NameColumn, AddressRole, appframe::toQString(result.raw));
-                child->setToolTip(NameColumn, appframe::toQString(result.tooltip));
-                child->setForeground(NameColumn, m_report->palette().link());
-                QFont font = child->font(NameColumn);
-                font.setUnderline(true);
-                font.setItalic(result.inJobDirectory);
-                child->setFont(NameColumn, font);
-            }
-            // No menu offers to expand a job's results yet: they are shown as they come.
-            row->setExpanded(true);
-        }
+void CJobPane::UpdateColumns() {
+    const bool restricted = m_connection.get() != nullptr && m_jobFoldersRestricted;
+    if (restricted != m_report->HasShareColumn()) {
+        m_report->SetupColumns(restricted);
     }
+}
+
+void CJobPane::AddRow(const QString& name, CJobRecord& record, bool italic, bool open) {
+    const bool folded = std::find(m_collapsed.begin(), m_collapsed.end(), &record) != m_collapsed.end();
+    m_report->AddJobRow(name, record, italic, open, !folded);
 }
 
 void CJobPane::OnUpdateJobResults(CJobRecord* record) {
@@ -538,37 +493,28 @@ void CJobPane::ShellExec(const kestrel::WideString& text) {
     });
 }
 
-void CJobPane::OnItemClicked(QTreeWidgetItem* item, int column) {
+void CJobPane::OnRecordClicked(grids::ReportRecord* row) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportItemClick", [&] {
+        if (!CJobControl::IsResultRow(row)) {
+            LoadSelectedJob(RecordOf(row));
+        }
+    });
+}
+
+void CJobPane::OnHyperlinkClicked(grids::ReportRecord* row) {
     kestrel::guardedCatch(kJobPaneClass, u"OnReportHyperLinkClick", [&] {
-        // A result's name spans its row: a click anywhere on it is a click on the name.
-        const bool onName = item != nullptr && (column == NameColumn || item->isFirstColumnSpanned());
-        const QString address = onName ? item->data(NameColumn, AddressRole).toString() : QString();
-        if (address.isEmpty()) {
-            if (item != nullptr && item->parent() == nullptr) {
-                LoadSelectedJob(RecordOf(item));
-            }
+        const auto* result = dynamic_cast<const CJobReportRecord*>(row);
+        if (result == nullptr || result->address.isEmpty() || RecordOf(row->parentRecord()) == nullptr) {
             return;
         }
-        if (item->parent() != nullptr) {
-            m_report->setCurrentItem(item->parent());
-        }
+        const QString address = result->address;
+        // The job's row becomes the current one; the link opens once the click is done with.
+        m_report->setFocusedRecord(row->parentRecord());
         ShellExec(appframe::toWideString(address));
     });
 }
 
-QStringList CJobPane::Lines() const {
-    QStringList lines;
-    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = m_report->topLevelItem(i);
-        lines << row->text(NameColumn) + QStringLiteral(": ") + row->text(StatusColumn);
-        for (int j = 0; j < row->childCount(); ++j) {
-            const QTreeWidgetItem* result = row->child(j);
-            const bool link = !result->data(NameColumn, AddressRole).toString().isEmpty();
-            lines << (link ? QStringLiteral("  link: ") : QStringLiteral("  value: ")) + result->text(NameColumn);
-        }
-    }
-    return lines;
-}
+QStringList CJobPane::Lines() const { return m_report->Lines(); }
 
 void CJobPane::CreateMonitorThread() {
     kestrel::guardedCatch(kJobPaneClass, u"CreateMonitorThread", [this] {
@@ -586,6 +532,8 @@ void CJobPane::CreateMonitorThread() {
                 return;
             }
             m_connection = kestrel::Ptr<CQNServerConnection>(primary);
+            // Asked here, before the monitor borrows the server's locator: the rows ask often.
+            m_jobFoldersRestricted = primary->IsJobDirRestricted();
             appframe::Application* application = appframe::Application::instance();
             if (application == nullptr) {
                 return;
@@ -677,6 +625,11 @@ void CJobPane::LoadReportState() {
         if (registry.Connect(zqRegistry::keyCurrentUser) && registry.Open(ReportStateKey().c_str(), zqRegistry::AccessRead)) {
             registry.GetValue(u"Filter", filter);
             registry.GetValue(u"ShowScheduledTasks", tasks);
+            std::vector<unsigned char> state;
+            if (registry.GetValue(u"State", state) && !state.empty()) {
+                // Bytes of another form (an older program's) leave the columns as they are made.
+                m_report->restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<qsizetype>(state.size())));
+            }
         }
         std::lock_guard<std::recursive_mutex> hold(m_serverJobs.Lock());
         m_filter = filter == 1;
@@ -692,6 +645,8 @@ void CJobPane::SaveReportState() const {
             !registry.Create(ReportStateKey().c_str(), 0, zqRegistry::AccessAll)) {
             return;
         }
+        const QByteArray state = m_report->saveState();
+        registry.SetValue(u"State", std::vector<unsigned char>(state.begin(), state.end()));
         registry.SetValue(u"Filter", static_cast<std::int32_t>(IsShowingAllJobs() ? 0 : 1));
         if (MayScheduleJobs(m_connection.get())) {
             registry.SetValue(u"ShowScheduledTasks", static_cast<std::int32_t>(IsShowingScheduledTasks() ? 1 : 0));
@@ -700,7 +655,7 @@ void CJobPane::SaveReportState() const {
 }
 
 void CJobPane::ClearJobSelection() {
-    kestrel::guardedCatch(kJobPaneClass, u"ClearJobSelection", [this] { m_report->clearSelection(); });
+    kestrel::guardedCatch(kJobPaneClass, u"ClearJobSelection", [this] { m_report->view()->clearSelection(); });
 }
 
 void CJobPane::OnMonitorPost(const MonitorPost& post) {
@@ -734,7 +689,7 @@ void CJobPane::FillReport() {
     if (!m_monitor->TakePendingFill(jobs, tasks)) {
         return;  // an earlier fill took the list
     }
-    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), false, PostToPaneHook());
+    m_serverJobs.Fill(jobs, tasks, &m_connection->InitializeClientTypeMap(), m_jobFoldersRestricted, PostToPaneHook());
     ListOpenDocuments();
     MarkJobsOverLimit();
 }
@@ -746,11 +701,11 @@ void CJobPane::MarkJobsOverLimit() {
     Populate();
 }
 
-CJobRecord* CJobPane::RecordOf(const QTreeWidgetItem* row) const {
-    if (row == nullptr || row->parent() != nullptr) {
+CJobRecord* CJobPane::RecordOf(const grids::ReportRecord* row) const {
+    if (row == nullptr || CJobControl::IsResultRow(row)) {
         return nullptr;
     }
-    auto* record = reinterpret_cast<CJobRecord*>(row->data(NameColumn, RecordRole).value<quintptr>());
+    CJobRecord* record = CJobControl::JobOf(row);
     return IsKnownRecord(record) ? record : nullptr;
 }
 
@@ -793,11 +748,11 @@ CQNServerConnection* CJobPane::ConnectionOf(const CJobRecord* record) const {
 
 namespace {
 
-jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQNServerConnection* connection) {
+jobmenu::Row MenuRowOf(const grids::ReportRecord& item, const CJobRecord& record, CQNServerConnection* connection) {
     jobmenu::Row row;
     row.status = record.GetStatus();
-    row.hasChildren = item->childCount() > 0;
-    row.expanded = item->isExpanded();
+    row.hasChildren = item.childCount() > 0;
+    row.expanded = item.isExpanded();
     row.sharingApplies = connection != nullptr && connection->IsJobDirRestricted();
     return row;
 }
@@ -806,14 +761,15 @@ jobmenu::Row MenuRowOf(const QTreeWidgetItem* item, const CJobRecord& record, CQ
 
 void CJobPane::ShowRowMenu(const QPoint& at) {
     kestrel::guardedCatch(kJobPaneClass, u"OnReportContextMenu", [&] {
-        QTreeWidgetItem* item = m_report->itemAt(at);
-        if (item != nullptr && item->parent() != nullptr) {
+        grids::ReportRecord* item = m_report->recordAt(at);
+        const QPoint where = m_report->view()->viewport()->mapToGlobal(at);
+        if (const auto* resultRow = CJobControl::IsResultRow(item) ? static_cast<const CJobReportRecord*>(item) : nullptr) {
             // A result row: its job's row becomes the current one.
-            if (RecordOf(item->parent()) == nullptr) {
+            if (RecordOf(item->parentRecord()) == nullptr) {
                 return;
             }
-            m_report->setCurrentItem(item->parent());
-            const ResultChoice result = ResultChoiceOf(item);
+            m_report->setFocusedRecord(item->parentRecord());
+            const ResultChoice result = ResultChoiceOf(*resultRow);
             QMenu menu(this);
             for (const jobmenu::Item& entry : ResultMenuItems(result)) {
                 QAction* action = menu.addAction(appframe::toQString(entry.text));
@@ -822,7 +778,7 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
                     menu.setDefaultAction(action);
                 }
             }
-            QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
+            QAction* chosen = menu.exec(where);
             if (chosen != nullptr) {
                 RunResultCommand(result, chosen->data().toInt());
             }
@@ -832,9 +788,9 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
         if (record == nullptr) {
             return;
         }
-        m_report->setCurrentItem(item);
+        m_report->setFocusedRecord(item);
         QMenu menu(this);
-        for (const jobmenu::Item& entry : RowMenuItems(item, *record)) {
+        for (const jobmenu::Item& entry : RowMenuItems(*static_cast<const CJobReportRecord*>(item), *record)) {
             if (entry.id == jobmenu::Separator) {
                 menu.addSeparator();
                 continue;
@@ -843,45 +799,42 @@ void CJobPane::ShowRowMenu(const QPoint& at) {
             action->setEnabled(entry.enabled);
             action->setData(entry.id);
         }
-        QAction* chosen = menu.exec(m_report->viewport()->mapToGlobal(at));
-        if (chosen != nullptr) {
+        QAction* chosen = menu.exec(where);
+        // The menu may have run events that made the rows again: the record is looked up anew.
+        if (chosen != nullptr && IsKnownRecord(record)) {
             RunRowCommand(record, chosen->data().toInt());
         }
     });
 }
 
 bool CJobPane::ChooseRowMenuItem(const QString& name, const QString& text) {
-    bool rowNamed = false;
-    for (int i = 0; i < m_report->topLevelItemCount() && !rowNamed; ++i) {
-        rowNamed = m_report->topLevelItem(i)->text(NameColumn) == name && RecordOf(m_report->topLevelItem(i)) != nullptr;
+    CJobReportRecord* named = nullptr;
+    for (int i = 0; i < m_report->recordCount() && named == nullptr; ++i) {
+        auto* row = static_cast<CJobReportRecord*>(m_report->record(i));
+        if (row->item(NameColumn)->caption() == name && RecordOf(row) != nullptr) {
+            named = row;
+        }
     }
-    if (!rowNamed) {
+    if (named == nullptr) {
         return ChooseResultMenuItem(name, text);
     }
-    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_report->topLevelItem(i);
-        CJobRecord* record = item->text(NameColumn) == name ? RecordOf(item) : nullptr;
-        if (record == nullptr) {
-            continue;
+    CJobRecord* record = RecordOf(named);
+    for (const jobmenu::Item& entry : RowMenuItems(*named, *record)) {
+        if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
+            m_report->setFocusedRecord(named);
+            const int command = entry.id;
+            QTimer::singleShot(0, this, [this, record, command] {
+                if (IsKnownRecord(record)) {
+                    RunRowCommand(record, command);
+                }
+            });
+            return true;
         }
-        for (const jobmenu::Item& entry : RowMenuItems(item, *record)) {
-            if (entry.id != jobmenu::Separator && entry.enabled && appframe::toQString(entry.text) == text) {
-                m_report->setCurrentItem(item);
-                const int command = entry.id;
-                QTimer::singleShot(0, this, [this, record, command] {
-                    if (IsKnownRecord(record)) {
-                        RunRowCommand(record, command);
-                    }
-                });
-                return true;
-            }
-        }
-        return false;
     }
     return false;
 }
 
-std::vector<jobmenu::Item> CJobPane::RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const {
+std::vector<jobmenu::Item> CJobPane::RowMenuItems(const CJobReportRecord& item, const CJobRecord& record) const {
     if (record.GetKind() == CJobRecord::ScheduledTask) {
         return jobmenu::TaskRowMenu(record.GetDetails().disabledReason,
                                     m_connection.get() != nullptr && m_connection->IsIntegratedLogOn());
@@ -897,43 +850,12 @@ void CJobPane::RunRowCommand(CJobRecord* record, int command) {
         case jobmenu::DeleteJob: OnJobRemove(record); break;
         case jobmenu::ShareJob: OnJobShare(record); break;
         case jobmenu::ExpandResults:
-            for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* item = m_report->topLevelItem(i);
-                if (RecordOf(item) == record) {
-                    item->setExpanded(!item->isExpanded());
-                }
+            if (CJobReportRecord* row = rowOf(record)) {
+                row->setExpanded(!row->isExpanded());
             }
             break;
         default: break;
     }
-}
-
-bool CJobPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_report && event->type() == QEvent::ShortcutOverride) {
-        // Delete and Insert belong to the jobs list while it has the focus, not to the window's
-        // shortcuts (Delete of a protocol's nodes).
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Insert) {
-            event->accept();
-            return true;
-        }
-    }
-    if (watched == m_report && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete) {
-            kestrel::guardedCatch(kJobPaneClass, u"OnReportKeyDown", [this] {
-                if (CJobRecord* record = RecordOf(m_report->currentItem())) {
-                    OnJobRemove(record);
-                }
-            });
-            return true;
-        }
-        if (key == Qt::Key_Insert) {
-            SetShowAllJobs(!IsShowingAllJobs());
-            return true;
-        }
-    }
-    return iWyvNetCaptionPane::eventFilter(watched, event);
 }
 
 void CJobPane::OnJobRemove(CJobRecord* record) {
@@ -1049,7 +971,7 @@ void CJobPane::ShowHeaderMenu(const QPoint& at) {
             tasks->setCheckable(true);
             tasks->setChecked(IsShowingScheduledTasks());
         }
-        QAction* chosen = menu.exec(m_report->header()->mapToGlobal(at));
+        QAction* chosen = menu.exec(m_report->view()->header()->mapToGlobal(at));
         if (chosen == removeAll) {
             OnJobRemoveAllNonOpen();
         } else if (chosen == all) {
@@ -1188,14 +1110,13 @@ void CJobPane::OnScheduledTaskDelete(CJobRecord* record) {
         SchedulerOf(*m_connection).deleteTask(id.c_str());
         m_serverJobs.Remove(record);
         Populate();
-        m_report->setCurrentItem(nullptr);
-        m_report->setFocus();
+        m_report->view()->setCurrentIndex(QModelIndex());
+        m_report->view()->setFocus();
     });
 }
 
-CJobPane::ResultChoice CJobPane::ResultChoiceOf(const QTreeWidgetItem* item) {
-    return ResultChoice{item->data(NameColumn, AddressRole).toString(), item->data(NameColumn, RawRole).toString(),
-                        item->text(NameColumn)};
+CJobPane::ResultChoice CJobPane::ResultChoiceOf(const CJobReportRecord& row) {
+    return ResultChoice{row.address, row.raw, row.item(NameColumn)->caption()};
 }
 
 std::vector<jobmenu::Item> CJobPane::ResultMenuItems(const ResultChoice& result) {
@@ -1203,16 +1124,17 @@ std::vector<jobmenu::Item> CJobPane::ResultMenuItems(const ResultChoice& result)
 }
 
 bool CJobPane::ChooseResultMenuItem(const QString& name, const QString& text) {
-    for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = m_report->topLevelItem(i);
+    for (int i = 0; i < m_report->recordCount(); ++i) {
+        grids::ReportRecord* row = m_report->record(i);
         for (int j = 0; j < row->childCount(); ++j) {
-            if (row->child(j)->text(NameColumn) != name || RecordOf(row) == nullptr) {
+            const auto* child = static_cast<const CJobReportRecord*>(row->child(j));
+            if (child->item(NameColumn)->caption() != name || RecordOf(row) == nullptr) {
                 continue;
             }
-            const ResultChoice result = ResultChoiceOf(row->child(j));
+            const ResultChoice result = ResultChoiceOf(*child);
             for (const jobmenu::Item& entry : ResultMenuItems(result)) {
                 if (appframe::toQString(entry.text) == text) {
-                    m_report->setCurrentItem(row);
+                    m_report->setFocusedRecord(row);
                     const int command = entry.id;
                     QTimer::singleShot(0, this, [this, result, command] { RunResultCommand(result, command); });
                     return true;

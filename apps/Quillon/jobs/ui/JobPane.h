@@ -1,5 +1,6 @@
-// CJobPane: the Jobs pane in its first form: a row for the job of each open protocol window with
-// its status, and below a finished job its results, whose file links open on the desktop.
+// CJobPane: the Jobs pane: a row for the job of each open protocol window and for the user's other
+// jobs and tasks, with their states, and below a finished job its results, whose file links open on
+// the desktop.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "jobs/model/JobList.h"
 #include "jobs/model/JobMenuRules.h"
+#include "jobs/ui/JobControl.h"
 #include "zqbaseclient/SchedulerTask.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
@@ -30,8 +32,9 @@ namespace appframe {
 class View;
 }
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+namespace grids {
+class ReportRecord;
+}
 
 // Pane 35499. The rows are the job rows of the open top-level protocol windows (the pane's own
 // "Not Started" row for a window that has not run), read again whenever a job's status changes
@@ -50,13 +53,15 @@ class CJobPane : public iWyvNetCaptionPane {
 public:
     // The report's child id.
     static constexpr int ReportId = 32809;
-    enum Column { NameColumn = 0, StatusColumn = 1, ClientTypeColumn = 2, StartColumn = 3, ExpiresColumn = 4 };
-    // The role of a result file's item that holds the address the row was made from.
-    static constexpr int AddressRole = Qt::UserRole + 1;
-    // The role of a top-level row that holds its CJobRecord.
-    static constexpr int RecordRole = Qt::UserRole + 2;
-    // The role of a result row that holds what it was made from (a file's address, a value's text).
-    static constexpr int RawRole = Qt::UserRole + 3;
+    enum Column {
+        IconColumn = CJobControl::IconColumn,
+        NameColumn = CJobControl::NameColumn,
+        ClientTypeColumn = CJobControl::ClientTypeColumn,
+        StatusColumn = CJobControl::StatusColumn,
+        StartColumn = CJobControl::StartColumn,
+        ExpiresColumn = CJobControl::ExpiresColumn,
+        SharedColumn = CJobControl::SharedColumn
+    };
 
     // 1824: the job of the row has come to its end; its results are fetched.
     struct UpdateJobResults {
@@ -96,8 +101,9 @@ public:
     // "Show Scheduled Tasks": only for a user who may schedule jobs.
     void SetShowScheduledTasks(bool show);
     bool IsShowingScheduledTasks() const;
-    // Both choices in "JobsWindow_ReportControl" ("Filter", "ShowScheduledTasks"), read when the pane
-    // is made and written when it goes.
+    // Both choices and the report's state (its sort, column widths, order and visibility, as bytes)
+    // in "JobsWindow_ReportControl" ("Filter", "ShowScheduledTasks", "State"), read when the pane is
+    // made and written when it goes.
     void LoadReportState();
     void SaveReportState() const;
     // No row selected (a page's window came to the front).
@@ -171,14 +177,14 @@ public:
     // The rows of the server's jobs, as the monitor keeps them.
     CJobList& GetServerJobs() { return m_serverJobs; }
 
-    QTreeWidget* GetReport() const { return m_report; }
-    // A line per row: "<protocol>: <status>", and under it "  link: <name>" for each result file
-    // and "  value: <text>" for each value.
+    CJobControl* GetReport() const { return m_report; }
+    // A line per row as shown: a job's cells joined by "|", and under it "  link: " or "  value: "
+    // and the cells of each result row (CJobControl::Lines).
     QStringList Lines() const;
 
 private:
     // The report's row of the record, null when it shows none.
-    QTreeWidgetItem* rowOf(const CJobRecord* record) const;
+    CJobReportRecord* rowOf(const CJobRecord* record) const;
     struct Job {
         CWyvNetDoc* doc = nullptr;
         CJobRecord* record = nullptr;
@@ -189,7 +195,8 @@ private:
     CWyvNetDoc* DocumentOfView(const appframe::View* view) const;
     // Every top-level protocol window open now is listed.
     void ListOpenDocuments();
-    void OnItemClicked(QTreeWidgetItem* item, int column);
+    void OnRecordClicked(grids::ReportRecord* row);
+    void OnHyperlinkClicked(grids::ReportRecord* row);
     void OnMonitorPost(const MonitorPost& post);
     void ShowRowMenu(const QPoint& at);
     void ShowHeaderMenu(const QPoint& at);
@@ -200,16 +207,16 @@ private:
         QString raw;
         QString text;
     };
-    static ResultChoice ResultChoiceOf(const QTreeWidgetItem* item);
+    static ResultChoice ResultChoiceOf(const CJobReportRecord& row);
     static std::vector<jobmenu::Item> ResultMenuItems(const ResultChoice& result);
     void RunResultCommand(const ResultChoice& result, int command);
     bool ChooseResultMenuItem(const QString& name, const QString& text);
     // The items of the row's menu: a task's or a job's.
-    std::vector<jobmenu::Item> RowMenuItems(const QTreeWidgetItem* item, const CJobRecord& record) const;
+    std::vector<jobmenu::Item> RowMenuItems(const CJobReportRecord& row, const CJobRecord& record) const;
     // The row's task as the scheduler lists it; false when not logged on or no longer listed.
     bool FetchTask(const CJobRecord& record, SchedulerTask& task) const;
     // The record of a top-level row, when it still is one of the pane's.
-    CJobRecord* RecordOf(const QTreeWidgetItem* row) const;
+    CJobRecord* RecordOf(const grids::ReportRecord* row) const;
     bool IsKnownRecord(const CJobRecord* record) const;
     CWyvNetDoc* DocumentOf(const CJobRecord* record) const;
     CQNServerConnection* ConnectionOf(const CJobRecord* record) const;
@@ -217,10 +224,11 @@ private:
     // How a server job's row tells the pane of its changes: posted to the pane's thread.
     CJobRecord::PostHook PostToPaneHook() const;
     void MarkJobsOverLimit();
-    void AddRow(const QString& name, CJobRecord& record, bool italic);
+    // The columns again when the server's restriction of job folders (the share column) changed.
+    void UpdateColumns();
+    void AddRow(const QString& name, CJobRecord& record, bool italic, bool open);
     // A job opened that no longer runs: its console's output to the console pane, when there is one.
     void ShowJobConsole(CFlowStatusData& statusData, const kestrel::WideString& jobId, int status);
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void MonitorRunningApps(std::stop_token stop);
 
     DocumentOpener m_opener;
@@ -235,10 +243,14 @@ private:
     std::vector<const CWyvNetDoc*> m_closing;
     // Off while the pane opens a job as a window.
     bool m_acceptNewJobs = true;
-    QTreeWidget* m_report = nullptr;
+    CJobControl* m_report = nullptr;
+    // The jobs whose results the user folded away: still folded when the rows are made again.
+    std::vector<const CJobRecord*> m_collapsed;
     bool m_initialized = false;
     CJobList m_serverJobs;
     kestrel::Ptr<CQNServerConnection> m_connection;
+    // Whether that server restricts job folders (the report's "Shared with" column).
+    bool m_jobFoldersRestricted = false;
     std::unique_ptr<CJobMonitor> m_monitor;
     QTimer* m_restartTimer = nullptr;
     std::mutex m_wakeLock;

@@ -13,7 +13,8 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTreeWidget>
+#include <QtGui/QFont>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -215,20 +216,23 @@ TEST_F(AppCommands, ANewJobLimitInTheOptionsMarksTheJobsBeyondItInTheJobsPane) {
     frame->show();
     auto* jobs = dynamic_cast<CJobPane*>(frame->GetWyvNetPane(WyvNetPanes::Jobs, WyvNetPanes::PaneCreate));
     ASSERT_NE(jobs, nullptr);
-    QTreeWidget* report = jobs->GetReport();
+    CJobControl* report = jobs->GetReport();
     // The names of the rows shown in italics, in the order of the rows' names.
     const auto italics = [report] {
+        const QAbstractItemModel* model = report->view()->model();
+        const auto italic = [model](int row, int column) {
+            return model->index(row, column).data(Qt::FontRole).value<QFont>().italic();
+        };
         QStringList names;
-        for (int i = 0; i < report->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = report->topLevelItem(i);
-            if (row->font(CJobPane::NameColumn).italic() && row->font(CJobPane::StatusColumn).italic()) {
-                names << row->text(CJobPane::NameColumn);
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (italic(i, CJobPane::NameColumn) && italic(i, CJobPane::StatusColumn)) {
+                names << model->index(i, CJobPane::NameColumn).data().toString();
             }
         }
         names.sort();
         return names.join(QLatin1Char(',')).toStdString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return report->topLevelItemCount() == 7; }, kCommandWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->rowCount() == 7; }, kCommandWaitMs))
         << "the monitor lists the user's jobs: " << jobs->Lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(italics(), "") << "seven jobs within a limit of 10";
 

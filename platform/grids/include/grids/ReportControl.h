@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QIcon>
@@ -85,6 +87,13 @@ public:
     int columnPosition(const ReportColumn* column) const;
     // Moves the column to that place in the header's order.
     void moveColumn(const ReportColumn* column, int position);
+    // The column that draws the tree's branches and indentation (0 for a new control).
+    void setTreeColumn(int index);
+    // The user's arrangement as bytes: the sort column and direction, and each column's width,
+    // visibility and place in the header. restoreState takes bytes that saveState wrote (for the
+    // columns both have, by index) and answers false, changing nothing, for any other bytes.
+    QByteArray saveState() const;
+    bool restoreState(const QByteArray& state);
     // A highlighted header is drawn in the selection colours.
     void setColumnHighlighted(int index, bool highlighted);
     bool isColumnHighlighted(int index) const;
@@ -114,6 +123,13 @@ public:
     ReportRecord* focusedRecord() const;
     // Makes the record's row current and the only one selected.
     void setFocusedRecord(ReportRecord* record);
+    // The record of the row at a point of the view's viewport, or null (a group row, no row).
+    ReportRecord* recordAt(const QPoint& point, int* column = nullptr) const;
+    // The cell's rectangle in the viewport; empty when its row is not shown.
+    QRect cellRect(const ReportRecord* record, int column) const;
+    // Where a hyperlink cell's text lies in the viewport, the part a click opens; empty for a cell
+    // that is no hyperlink or is not shown.
+    QRect hyperlinkRect(const ReportRecord* record, int column) const;
 
     // Whether cells may be edited in place; false for a new control.
     void setAllowEdit(bool allow) { m_allowEdit = allow; }
@@ -138,6 +154,13 @@ Q_SIGNALS:
     void columnOrderChanged();
     // A click on the header of the column (by index), sortable or not.
     void columnHeaderClicked(int index);
+    // A left click on a record's row, in the cell of that column.
+    void recordClicked(grids::ReportRecord* record, int column);
+    // A left click on the text of a hyperlink cell (before recordClicked of that click).
+    void hyperlinkClicked(grids::ReportRecord* record, int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class ReportColumn;

@@ -34,6 +34,15 @@ public:
     // The cell's text in the italic form of the view's font.
     bool isItalic() const { return m_italic; }
     void setItalic(bool italic) { m_italic = italic; }
+    // The cell's own text colour, before the record's; invalid for none.
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color) { m_textColor = color; }
+    // A hyperlink cell: its text underlined in the view's link colour (unless it has a colour of its
+    // own); a click on the text (hyperlinkRect) is told by the control's hyperlinkClicked.
+    bool isHyperlink() const { return m_hyperlink; }
+    void setHyperlink(bool hyperlink) { m_hyperlink = hyperlink; }
+    QString tooltip() const { return m_tooltip; }
+    void setTooltip(const QString& tooltip) { m_tooltip = tooltip; }
 
     // The order of two cells of one column: negative, zero or positive. The plain cell compares
     // the captions ignoring case, then exactly.
@@ -46,6 +55,9 @@ private:
     int m_iconIndex = -1;
     bool m_editable = true;
     bool m_italic = false;
+    bool m_hyperlink = false;
+    QColor m_textColor;
+    QString m_tooltip;
 };
 
 // A record: its cells, one per column in the columns' creation order, and child records shown

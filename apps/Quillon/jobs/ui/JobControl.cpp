@@ -1,0 +1,199 @@
+// CJobControl: the report of the Jobs pane.
+#include "jobs/ui/JobControl.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
+
+#include "appframe/Text.h"
+#include "jobs/model/JobRecord.h"
+#include "jobs/model/JobResultRows.h"
+#include "kestrel/RunnerUtils.h"
+#include "kestrel/iProperty.h"
+
+namespace {
+
+// Colours as 0x00BBGGRR.
+QColor fromBgr(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff), static_cast<int>((bgr >> 16) & 0xff));
+}
+
+std::uint32_t toBgr(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8) |
+           (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+// No cell of the jobs report is edited.
+std::unique_ptr<grids::ReportRecordItem> textItem(const QString& text) {
+    auto item = std::make_unique<grids::ReportRecordItem>(text);
+    item->setEditable(false);
+    return item;
+}
+
+}  // namespace
+
+CJobRecordDateTimeItem::CJobRecordDateTimeItem(const CJobRecordDateTime& value)
+    : grids::ReportRecordItem(appframe::toQString(value.GetCaption())), m_value(value) {
+    setEditable(false);
+}
+
+int CJobRecordDateTimeItem::compare(const grids::ReportRecordItem& other) const {
+    const auto* date = dynamic_cast<const CJobRecordDateTimeItem*>(&other);
+    return date != nullptr ? m_value.Compare(date->m_value) : 0;
+}
+
+CJobControl::CJobControl(QWidget* parent) : CReportControl(parent) {
+    setObjectName(QStringLiteral("CJobControl"));
+    // The open-document icon: the program's own, else the desktop's file icon.
+    const QIcon program = QApplication::windowIcon();
+    setIcons({program.isNull() ? QApplication::style()->standardIcon(QStyle::SP_FileIcon) : program});
+    view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    view()->header()->setStretchLastSection(true);
+}
+
+void CJobControl::SetupColumns(bool shareColumn) {
+    const int sortBy = sortColumn();
+    const bool ascending = isSortAscending();
+    const QByteArray kept = columnCount() > 0 ? saveState() : QByteArray();
+    removeAllColumns();
+    // Pixel widths that fit their usual texts; the user's own come back with the saved state.
+    QStringList captions{QString(), QStringLiteral("Protocol Name"), QStringLiteral("Client Type"), QStringLiteral("Status"),
+                         QStringLiteral("Start Date"), QStringLiteral("Expires")};
+    std::vector<int> widths{26, 200, 90, 110, 180, 180};
+    if (shareColumn) {
+        captions << QStringLiteral("Shared with");
+        widths.push_back(140);
+    }
+    addColumns(captions, widths, true);
+    setTreeColumn(NameColumn);
+    if (!kept.isEmpty()) {
+        restoreState(kept);
+    }
+    setSortColumn(sortBy >= 0 && sortBy < columnCount() ? sortBy : StartColumn, sortBy >= 0 ? ascending : false);
+}
+
+CJobReportRecord* CJobControl::AddJobRow(const QString& name, CJobRecord& record, bool italic, bool open, bool expanded) {
+    auto row = std::make_unique<CJobReportRecord>(&record);
+    const CJobRecord::Details details = record.GetDetails();
+    const std::int32_t status = record.GetStatus();
+    grids::ReportRecordItem* icon = row->addItem(textItem(QString()));
+    icon->setIconIndex(open ? 0 : -1);
+    row->addItem(textItem(name));
+    row->addItem(textItem(appframe::toQString(record.GetClientType())));
+    grids::ReportRecordItem* state = row->addItem(textItem(appframe::toQString(record.GetStatusText())));
+    const QColor text = palette().color(QPalette::Text);
+    state->setTextColor(fromBgr(CJobRecord::StatusColor(record.GetKind(), status, details.disabledReason, toBgr(text))));
+    // A window that has not run has no start: no date of 1970 in its row.
+    row->addItem(record.GetStartTime() != 0
+                     ? std::unique_ptr<grids::ReportRecordItem>(
+                           std::make_unique<CJobRecordDateTimeItem>(CJobRecordDateTime::FromTime(record.GetStartTime())))
+                     : std::make_unique<CJobRecordDateTimeItem>(CJobRecordDateTime::FromExpiry(0)));
+    row->addItem(std::make_unique<CJobRecordDateTimeItem>(CJobRecordDateTime::FromExpiry(details.expiresTime)));
+    if (HasShareColumn()) {
+        row->addItem(textItem(appframe::toQString(record.GetShareText())));
+    }
+    const std::int64_t background = CJobRecord::RowBackground(record.GetKind());
+    if (background >= 0) {
+        row->setBackgroundColor(fromBgr(static_cast<std::uint32_t>(background)));
+    }
+    for (int i = 0; i < row->itemCount(); ++i) {
+        // A job beyond the user's limit: released when the pane goes.
+        row->item(i)->setItalic(italic);
+    }
+    if (kestrel::util::isDone(kestrel::JobStatus(status))) {
+        const kestrel::WideString jobId = record.GetJobId();
+        for (const jobresults::Row& result : jobresults::LoadResultRows(record.GetResults().get(), jobId.c_str())) {
+            auto child = std::make_unique<CJobReportRecord>(nullptr);
+            child->raw = appframe::toQString(result.raw);
+            child->addItem(textItem(QString()));
+            grids::ReportRecordItem* shown = child->addItem(textItem(appframe::toQString(result.text)));
+            if (result.file) {
+                child->address = child->raw;
+                shown->setHyperlink(true);
+                shown->setItalic(result.inJobDirectory);
+                shown->setTooltip(appframe::toQString(result.tooltip));
+            }
+            row->addChild(std::move(child));
+        }
+        row->setExpanded(expanded && row->childCount() > 0);
+    }
+    return static_cast<CJobReportRecord*>(addRecord(std::move(row)));
+}
+
+CJobRecord* CJobControl::JobOf(const grids::ReportRecord* record) {
+    const auto* row = dynamic_cast<const CJobReportRecord*>(record);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    if (row->GetJob() != nullptr) {
+        return row->GetJob();
+    }
+    const auto* parent = dynamic_cast<const CJobReportRecord*>(row->parentRecord());
+    return parent != nullptr ? parent->GetJob() : nullptr;
+}
+
+bool CJobControl::IsResultRow(const grids::ReportRecord* record) {
+    const auto* row = dynamic_cast<const CJobReportRecord*>(record);
+    return row != nullptr && row->GetJob() == nullptr;
+}
+
+CJobReportRecord* CJobControl::RecordOfJob(const CJobRecord* job) const {
+    for (int i = 0; job != nullptr && i < recordCount(); ++i) {
+        auto* row = dynamic_cast<CJobReportRecord*>(record(i));
+        if (row != nullptr && row->GetJob() == job) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+QStringList CJobControl::Lines() const {
+    const auto cells = [this](const grids::ReportRecord& record) {
+        QStringList shown;
+        // A result's row has the cells of the icon and name columns only.
+        for (int position = 0; position < visibleColumnCount(); ++position) {
+            if (const grids::ReportRecordItem* item = record.item(visibleColumnAt(position)->index())) {
+                shown << item->caption();
+            }
+        }
+        return shown.join(QLatin1Char('|'));
+    };
+    QStringList lines;
+    for (int i = 0; i < rowCount(); ++i) {
+        const grids::ReportRow* top = row(i);
+        if (top->record == nullptr) {
+            continue;
+        }
+        lines << cells(*top->record);
+        for (const grids::ReportRow* child : top->children) {
+            const auto* result = dynamic_cast<const CJobReportRecord*>(child->record);
+            if (result != nullptr) {
+                lines << (result->address.isEmpty() ? QStringLiteral("  value: ") : QStringLiteral("  link: ")) +
+                             cells(*result);
+            }
+        }
+    }
+    return lines;
+}
+
+bool CJobControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                // The jobs list's keys, not the window's shortcuts (Delete of a protocol's nodes).
+                event->accept();
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete) {
+                Q_EMIT deletePressed();
+            } else {
+                Q_EMIT insertPressed();
+            }
+            return true;
+        }
+    }
+    return CReportControl::eventFilter(watched, event);
+}
