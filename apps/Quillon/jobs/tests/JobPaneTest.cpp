@@ -2,6 +2,7 @@
 // protocol, its row follows the job, the end of the run brings the job's results from the server
 // under the row, and a click on a result file's link opens its address on the desktop.
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtCore/QTemporaryDir>
@@ -33,6 +34,7 @@
 
 #include "document/tests/DocumentFixture.h"
 #include "jobs/tests/RecordingDesktop.h"
+#include "jobs/ui/JobControl.h"
 #include "jobs/ui/JobPane.h"
 #include "jobs/model/FlowStatusData.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
@@ -997,6 +999,66 @@ TEST_F(JobPaneTest, StartedAgainItsRowsGoAtOnceAndANewMonitorListsTheServersJobs
     EXPECT_EQ(lines(), "") << "the old rows go before any pass";
     EXPECT_EQ(waitFor("qnc-8: Finished\n  value: Rows : 3"), "qnc-8: Finished\n  value: Rows : 3")
         << "the new monitor's first pass";
+}
+
+// The rows' keys: Up and Down go from job to job over the result rows and tell the pane which
+// (as a click does); Enter, Left and Right fold and unfold a job's results, and a job without any
+// stays as it is.
+TEST(JobControlKeys, UpAndDownMoveFromJobToJobAndTheOtherKeysFoldResults) {
+    CJobControl report;
+    report.SetupColumns(false);
+    CJobRecord first;
+    CJobRecord second;
+    CJobRecord third;
+    first.SetJobName(u"first");
+    second.SetJobName(u"second");
+    third.SetJobName(u"third");
+    CJobReportRecord* withResults = report.AddJobRow(QStringLiteral("first"), first, false, false, true);
+    for (const char* text : {"a.txt", "b.txt"}) {
+        auto result = std::make_unique<CJobReportRecord>(nullptr);
+        result->addItem(QString());
+        result->addItem(QString::fromLatin1(text));
+        withResults->addChild(std::move(result));
+    }
+    withResults->setExpanded(true);
+    report.AddJobRow(QStringLiteral("second"), second, false, false, true);
+    report.AddJobRow(QStringLiteral("third"), third, false, false, true);
+    report.setSortColumn(CJobControl::NameColumn, true);
+    report.populate();
+    report.show();
+    std::vector<std::string> keyed;
+    QObject::connect(&report, &CJobControl::jobKeyed, [&](grids::ReportRecord* row) {
+        keyed.push_back(row->item(CJobControl::NameColumn)->caption().toStdString());
+    });
+    const auto focusedName = [&] { return report.focusedRecord()->item(CJobControl::NameColumn)->caption().toStdString(); };
+
+    report.setFocusedRecord(withResults->child(0));
+    const struct {
+        Qt::Key key;
+        const char* focused;
+        bool firstExpanded;
+    } steps[] = {
+        {Qt::Key_Up, "first", true},       // a result row's Up: its own job
+        {Qt::Key_Up, "first", true},       // the first job stays
+        {Qt::Key_Down, "second", true},    // over the results
+        {Qt::Key_Down, "third", true},
+        {Qt::Key_Down, "third", true},     // the last stays
+        {Qt::Key_Return, "third", true},   // no results: nothing
+        {Qt::Key_Up, "second", true},
+        {Qt::Key_Up, "first", true},
+        {Qt::Key_Return, "first", false},  // folds
+        {Qt::Key_Left, "first", false},    // already folded
+        {Qt::Key_Right, "first", true},
+        {Qt::Key_Left, "first", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(report.view(), step.key);
+        EXPECT_EQ(focusedName(), step.focused);
+        EXPECT_EQ(withResults->isExpanded(), step.firstExpanded);
+    }
+    EXPECT_EQ(keyed, (std::vector<std::string>{"first", "second", "third", "second", "first"}))
+        << "only a move to another job's row, and the first Up from a result row, is told";
 }
 
 }  // namespace

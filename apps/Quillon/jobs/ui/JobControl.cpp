@@ -178,7 +178,73 @@ QStringList CJobControl::Lines() const {
     return lines;
 }
 
+int CJobControl::FocusedTopRow() const {
+    const grids::ReportRecord* focused = focusedRecord();
+    if (focused != nullptr && focused->parentRecord() != nullptr) {
+        focused = focused->parentRecord();
+    }
+    for (int i = 0; focused != nullptr && i < rowCount(); ++i) {
+        if (row(i)->record == focused) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CJobControl::MoveByKey(int key) {
+    grids::ReportRecord* focused = focusedRecord();
+    const int top = FocusedTopRow();
+    if (focused == nullptr || top < 0) {
+        return false;
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focused->childCount() > 0) {
+            focused->setExpanded(!focused->isExpanded());
+        }
+        return true;
+    case Qt::Key_Left:
+        if (focused->isExpanded()) {
+            focused->setExpanded(false);
+        }
+        return true;
+    case Qt::Key_Right:
+        if (focused->childCount() > 0) {
+            focused->setExpanded(true);
+        }
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // From a result row, Up lands on its own job's row.
+        const bool onResult = focused->parentRecord() != nullptr;
+        const int step = key == Qt::Key_Up ? -1 : 1;
+        int target = onResult && step < 0 ? top : top + step;
+        while (target >= 0 && target < rowCount() && JobOf(row(target)->record) == nullptr) {
+            target += step;
+        }
+        // With no job row that way the focus stays where it is.
+        if (target >= 0 && target < rowCount()) {
+            grids::ReportRecord* job = row(target)->record;
+            setFocusedRecord(job);
+            Q_EMIT jobKeyed(job);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CJobControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (MoveByKey(key->key())) {
+                return true;
+            }
+        }
+    }
     if (watched == view() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert) {

@@ -73,11 +73,22 @@ public:
     // joined by "|".
     QStringList Lines() const;
 
+    // The keys of the rows: Enter folds or unfolds the focused job's results, Left folds them,
+    // Right unfolds them; Up and Down move to the previous or next job's row, over result rows (and
+    // stay on the first or last), and tell it with jobKeyed. False for any other key.
+    bool MoveByKey(int key);
+
 Q_SIGNALS:
     // Delete and Insert while the rows have the focus; the window's own shortcuts do not take them.
     void deletePressed();
     void insertPressed();
+    // Up or Down made the job's row the focused one.
+    void jobKeyed(grids::ReportRecord* row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The place among the top rows of the focused row, or of its job's row for a result row; -1.
+    int FocusedTopRow() const;
 };

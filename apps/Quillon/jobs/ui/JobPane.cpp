@@ -109,6 +109,7 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0,
         });
     });
     connect(m_report, &CJobControl::insertPressed, this, [this] { SetShowAllJobs(!IsShowingAllJobs()); });
+    connect(m_report, &CJobControl::jobKeyed, this, [this](grids::ReportRecord* row) { OnRecordClicked(row); });
     m_restartTimer = new QTimer(this);
     m_restartTimer->setInterval(MonitorPeriodMs);
     // A monitor that ended (its server calls end with their time-outs) is started again.
