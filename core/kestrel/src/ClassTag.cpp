@@ -1,7 +1,9 @@
 // The tag registry of the process and the operations of kestrel::ClassTag.
 #include "kestrel/ClassTag.h"
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "kestrel/Guard.h"
 #include "kestrel/HashMap.h"
@@ -177,7 +179,30 @@ ClassTag ClassTag::lookup(const char* name) {
 
 // ---- Reading
 
-std::int32_t ClassTag::getHash() const { return tagHash(m_name); }
+// A registered name stays for the life of the process, so its hash is worked out once per thread:
+// stored forms write the hash of every value's class, thousands of times a snapshot. Each thread
+// keeps its own list by identifier, so that reading it takes no lock; an unregistered answer's text
+// may go, so its hash is worked out each time.
+std::int32_t ClassTag::getHash() const {
+    if (m_id < 0) {
+        return tagHash(m_name);
+    }
+    struct Known {
+        bool known = false;
+        std::int32_t hash = 0;
+    };
+    thread_local std::vector<Known> hashes;
+    const auto id = static_cast<std::size_t>(m_id);
+    if (id >= hashes.size()) {
+        hashes.resize(id + 1);
+    }
+    Known& entry = hashes[id];
+    if (!entry.known) {
+        entry.hash = tagHash(m_name);
+        entry.known = true;
+    }
+    return entry.hash;
+}
 
 Class* ClassTag::findClass() const {
     TagRegistry& r = registry();
