@@ -1,6 +1,8 @@
 // The tag registry of the process and the operations of kestrel::ClassTag.
 #include "kestrel/ClassTag.h"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 #include "kestrel/Guard.h"
@@ -177,7 +179,33 @@ ClassTag ClassTag::lookup(const char* name) {
 
 // ---- Reading
 
-std::int32_t ClassTag::getHash() const { return tagHash(m_name); }
+// A registered name stays for the life of the process, so its hash is worked out once: stored forms
+// write the hash of every value's class, thousands of times a snapshot. The hashes of the first
+// identifiers are kept in a table of atomics that needs no lock and is never destroyed (tags are
+// read from exit handlers too); each slot holds the hash with a mark that it is known. Two threads
+// that work out one hash at once store the same slot. Beyond the table, and for an unregistered
+// answer whose text may go, the hash is worked out each time.
+namespace {
+
+constexpr std::uint32_t kKnownHashes = 8192;
+constexpr std::uint64_t kHashKnown = std::uint64_t{1} << 32;
+std::atomic<std::uint64_t> g_knownHashes[kKnownHashes];
+
+}  // namespace
+
+std::int32_t ClassTag::getHash() const {
+    if (m_id < 0 || static_cast<std::uint32_t>(m_id) >= kKnownHashes) {
+        return tagHash(m_name);
+    }
+    std::atomic<std::uint64_t>& slot = g_knownHashes[static_cast<std::uint32_t>(m_id)];
+    const std::uint64_t known = slot.load(std::memory_order_relaxed);
+    if ((known & kHashKnown) != 0) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(known));
+    }
+    const std::int32_t hash = tagHash(m_name);
+    slot.store(kHashKnown | static_cast<std::uint32_t>(hash), std::memory_order_relaxed);
+    return hash;
+}
 
 Class* ClassTag::findClass() const {
     TagRegistry& r = registry();

@@ -83,6 +83,19 @@ TEST(ClassTagRegistry, HashesAreTheStoredIdentityOfAName) {
     }
     EXPECT_EQ(ClassTag("abc").getHash(), 96354) << "a registered tag hashes its stored name";
     EXPECT_EQ(ClassTag().getHash(), 0) << "no name";
+    // A registered tag keeps its hash once worked out: asked again, by every way of reaching the
+    // tag, it answers the same (also one whose top bit is set).
+    for (const Row& row : {rows[0], rows[5]}) {
+        const ClassTag byName(row.name);
+        const ClassTag byId(byName.getId(), false);
+        const ClassTag byHash(row.hash, true);
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(byName.getHash(), row.hash) << row.name << ", ask " << ask;
+            EXPECT_EQ(byId.getHash(), row.hash) << row.name << ", ask " << ask;
+            EXPECT_EQ(byHash.getHash(), row.hash) << row.name << ", ask " << ask;
+            EXPECT_EQ(ClassTag::lookup(row.name).getHash(), row.hash) << row.name << ", ask " << ask;
+        }
+    }
 }
 
 TEST(ClassTagRegistry, ASecondNameWithARegisteredHashIsRefusedAndChangesNothing) {

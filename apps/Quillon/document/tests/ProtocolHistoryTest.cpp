@@ -200,6 +200,47 @@ TEST_F(ProtocolHistoryTest, AffectedMarksComeBackAndDesignModeMarksEveryNode) {
     doc->ChangeWorkingMode(0, false, false);
 }
 
+// The marks of the step's moment come back in every window of the tree the step saw: in the
+// top-level diagram alone, and in an open subprotocol window below it as well.
+TEST_F(ProtocolHistoryTest, AffectedMarksComeBackInEveryOpenWindowOfTheTree) {
+    for (const bool windowOpen : {false, true}) {
+        SCOPED_TRACE(windowOpen ? "a subprotocol window open" : "no subprotocol window");
+        CWyvNetDoc* parent = openFile("Demo.qnxml");
+        ASSERT_NE(parent, nullptr);
+        CWyvNetDoc* inside = nullptr;
+        if (windowOpen) {
+            inside = newDocument();
+            inside->SetProtocolNode(dynamic_cast<CProtocolNode*>(node(parent, u"Sub")));
+            addComponent(inside, u"Inner");
+            node(inside, u"Inner")->SetNodeStateAffected();
+        }
+        node(parent, u"Filter")->SetNodeStateAffected();
+        ASSERT_TRUE(parent->PreCheckPoint(u"edit", false));
+        node(parent, u"Filter")->ResetNodeState(0x100, false);
+        node(parent, u"Read")->SetNodeStateAffected();
+        if (inside != nullptr) {
+            node(inside, u"Inner")->ResetNodeState(0x100, false);
+        }
+        ASSERT_TRUE(parent->GetProtocolHistory()->Undo());
+        EXPECT_TRUE(node(parent, u"Filter")->IsNodeStateAffected());
+        EXPECT_FALSE(node(parent, u"Read")->IsNodeStateAffected());
+        if (inside != nullptr) {
+            ASSERT_NE(node(inside, u"Inner"), nullptr) << "the window still shows its protocol";
+            EXPECT_TRUE(node(inside, u"Inner")->IsNodeStateAffected()) << "marked in the window when the step was taken";
+        }
+        // The step of the state now shown is written again or shared as that state: undoing it
+        // after a redo gives the same model.
+        ASSERT_TRUE(parent->GetProtocolHistory()->Redo());
+        const std::vector<unsigned char> redone = modelBytes(parent);
+        ASSERT_TRUE(parent->PreCheckPoint(u"again", false));
+        node(parent, u"Write")->SetDisplayName(u"Renamed", true);
+        parent->PostCheckPoint(u"again");
+        ASSERT_TRUE(parent->GetProtocolHistory()->Undo());
+        EXPECT_EQ(modelBytes(parent), redone);
+        parent->OnCloseDocument();
+    }
+}
+
 TEST_F(ProtocolHistoryTest, AFailedRestoreEmptiesBothStacksAndAnswersFalse) {
     CWyvNetDoc* parent = openFile("Demo.qnxml");
     ASSERT_NE(parent, nullptr);

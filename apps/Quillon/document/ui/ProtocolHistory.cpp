@@ -338,9 +338,9 @@ bool CProtocolHistory::step(bool undo) {
         AddToHistory(top->GetDocument(), top->GetCommandName(), !undo, false);
         m_restoring = nullptr;
         HistoryStruct* current = to.getSize() > 0 ? to[to.getSize() - 1] : nullptr;
-        RestoreHistory(*top, current != before ? current : nullptr);
+        const bool windowsWereOpen = RestoreHistory(*top, current != before ? current : nullptr);
         m_current = top->GetState();
-        holdRestoredForm(*top);
+        holdRestoredForm(*top, windowsWereOpen);
         if (from.getSize() > 0 && from[from.getSize() - 1] == top) {
             deleteEntry(from, from.getSize() - 1);
         }
@@ -357,8 +357,8 @@ bool CProtocolHistory::step(bool undo) {
     return false;
 }
 
-void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* current) {
-    kestrel::guarded(kClass, u"RestoreHistory", [&] {
+bool CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* current) {
+    return kestrel::guarded(kClass, u"RestoreHistory", [&] {
         CWyvNetDoc* document = entry.GetDocument();
         if (document == nullptr) {
             kestrel::throwNullDereference();
@@ -392,7 +392,8 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
         // restored one. Unforced, a window that has no runner yet is left without one: a new runner
         // starts with the whole protocol anyway.
         m_owner->SetNextRunState(32, nullptr, false);
-        RestoreOpenDocStates(entry, m_owner, m_owner->IsInDesignMode());
+        // A restore opens no window: with none open before it, the owner's nodes are all there is.
+        RestoreOpenDocStates(entry, m_owner, m_owner->IsInDesignMode(), !openNow.empty());
         // The redraw gave each window the new node of its component; one whose component the step
         // lacks has none left to show.
         for (CWyvNetDoc* open : openNow) {
@@ -413,18 +414,22 @@ void CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
                 break;
             }
         }
+        return !openNow.empty();
     });
 }
 
 // After a restore the model is what the step's form reads back to, unless the restore put the
-// parameters of internal shortcuts into it or drew subprotocol windows.
-void CProtocolHistory::holdRestoredForm(const HistoryStruct& entry) {
+// parameters of internal shortcuts into it or drew subprotocol windows. A tree that showed no
+// subprotocol window before the restore shows none after it.
+void CProtocolHistory::holdRestoredForm(const HistoryStruct& entry, bool windowsWereOpen) {
     CWyvNetDoc* document = entry.GetDocument();
     std::vector<CWyvNetDoc*> open;
     if (document != m_owner || document->GetRootNode() == nullptr || document->GetRootNode()->IsInternalShortcut()) {
         return;
     }
-    collectOpenDocuments(m_owner, open);
+    if (windowsWereOpen) {
+        collectOpenDocuments(m_owner, open);
+    }
     if (open.empty()) {
         holdCurrentForm(entry, m_current);
     }
@@ -453,7 +458,8 @@ void CProtocolHistory::showRecordCounts() {
     }
 }
 
-void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode) {
+void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode,
+                                             bool windowsOpen) {
     kestrel::guarded(kClass, u"RestoreOpenDocStates", [&] {
         if (doc == nullptr) {
             return;
@@ -490,13 +496,16 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
                 node->SetDataWatch(true, state.watchId, true);
             }
         }
+        if (!windowsOpen) {
+            return;
+        }
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
             CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
             if (open != nullptr && open != doc) {
-                RestoreOpenDocStates(entry, open, designMode);
+                RestoreOpenDocStates(entry, open, designMode, true);
             }
         }
     });

@@ -176,13 +176,17 @@ private:
     // since the form was written or read back.
     std::shared_ptr<HistoryForm> currentForm(const CWyvNetDoc* document) const;
     void holdCurrentForm(const HistoryStruct& entry, std::uint64_t state);
-    void holdRestoredForm(const HistoryStruct& entry);
+    // windowsWereOpen: the tree showed subprotocol windows when the restore began.
+    void holdRestoredForm(const HistoryStruct& entry, bool windowsWereOpen);
     // The run statistics and the open windows' node states of a new step.
     void finishEntry(HistoryStruct& entry);
     void SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc);
-    // current: the step just recorded of the state the restore replaces, or null.
-    void RestoreHistory(HistoryStruct& entry, HistoryStruct* current);
-    void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode);
+    // current: the step just recorded of the state the restore replaces, or null. True when the
+    // tree showed subprotocol windows as the restore began.
+    bool RestoreHistory(HistoryStruct& entry, HistoryStruct* current);
+    // windowsOpen: the tree may show subprotocol windows below doc; without them its own nodes are
+    // all there is to give back.
+    void RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc, bool designMode, bool windowsOpen);
     // True when the step's run statistics were written back into the tree's runner.
     bool restoreRunStatistics(const HistoryStruct& entry);
     void showRecordCounts();
