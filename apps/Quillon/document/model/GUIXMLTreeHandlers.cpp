@@ -4,6 +4,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "document/model/GUIXMLTreeReader.h"
 #include <string_view>
+#include <utility>
 
 #include "kestrel/CText.h"
 #include "kestrel/Constants.h"
@@ -24,37 +25,61 @@ const kestrel::WideString* treeAttribute(const GUIXMLTexts& names, const GUIXMLT
 }
 
 // Whether the units from begin to end are the name, letters of either case alike.
-bool isName(const char16_t* begin, const char16_t* end, const char16_t* name) {
-    for (; begin != end; ++begin, ++name) {
-        if (*name == 0 || kestrel::foldAscii(*begin) != kestrel::foldAscii(*name)) {
+bool isName(const char16_t* begin, const char16_t* end, std::u16string_view name) {
+    if (static_cast<std::size_t>(end - begin) != name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (kestrel::foldAscii(begin[i]) != kestrel::foldAscii(name[i])) {
             return false;
         }
     }
-    return *name == 0;
+    return true;
 }
 
-// A part of the version summary as a number; the fallback when it is missing or empty.
-std::int32_t versionPart(const kestrel::WideString* part, std::int32_t fallback) {
-    if (part == nullptr || part->isEmpty()) {
-        return fallback;
-    }
-    return kestrel::util::stringToInt(part->c_str());
-}
+// The fields of a component, by the names of their elements (exact names).
+enum class ComponentField {
+    None,
+    IsProto,
+    Comment,
+    Icon,
+    Guid,
+    Ports,
+    DragByRef,
+    OwnerAccessOnly,
+    RegistrationDate,
+    RegisteredOwner,
+    VersionSummary,
+    Component
+};
 
-// A protocol's icon text without its ".wmf" extension (A-Z folded; the "." after the first character).
-kestrel::WideString protocolIconName(const kestrel::WideString& icon) {
-    const std::uint32_t dot = icon.findLast(u".");
-    if (dot == kestrel::WideString::npos || dot == 0) {
-        return icon;
+ComponentField componentFieldOf(const kestrel::WideString& name) {
+    struct Entry {
+        std::u16string_view name;
+        ComponentField field;
+    };
+    static constexpr Entry kFields[] = {{u"isproto", ComponentField::IsProto},
+                                        {u"comment", ComponentField::Comment},
+                                        {u"icon", ComponentField::Icon},
+                                        {u"guid", ComponentField::Guid},
+                                        {u"ports", ComponentField::Ports},
+                                        {u"dragbyref", ComponentField::DragByRef},
+                                        {u"owneraccessonly", ComponentField::OwnerAccessOnly},
+                                        {u"registrationdate", ComponentField::RegistrationDate},
+                                        {u"registeredowner", ComponentField::RegisteredOwner},
+                                        {u"versionsummary", ComponentField::VersionSummary},
+                                        {u"Component", ComponentField::Component}};
+    const std::uint32_t length = name.getLength();
+    if (length == 0) {
+        return ComponentField::None;
     }
-    kestrel::WideString extension;
-    icon.mid(dot + 1, icon.getLength() - dot - 1, extension);
-    if (!extension.equalsNoCase(u"wmf")) {
-        return icon;
+    const std::u16string_view text(name.c_str(), length);
+    for (const Entry& entry : kFields) {
+        if (entry.name == text) {
+            return entry.field;
+        }
     }
-    kestrel::WideString base;
-    icon.mid(0, dot, base);
-    return base;
+    return ComponentField::None;
 }
 
 }  // namespace
@@ -154,52 +179,65 @@ void GUIXMLFolderHandler::close(iExplorerTreeSink& tree, kestrel::WideString& tr
 GUIXMLTreeHandler* GUIXMLComponentHandler::OnStart(GUIXMLTreeBuildContext&, const GUIXMLTexts& names,
                                                    const GUIXMLTexts& values) {
     m_protocol = false;
-    m_text = u"";
-    m_comment = u"";
-    m_icon = u"";
-    m_guid = u"";
-    m_ports = u"";
-    m_registrationDate = u"";
-    m_registeredOwner = u"";
-    m_dragByRef = u"";
-    m_ownerAccessOnly = u"";
+    emptyTreeText(m_text);
+    emptyTreeText(m_comment);
+    emptyTreeText(m_icon);
+    emptyTreeText(m_guid);
+    emptyTreeText(m_ports);
+    emptyTreeText(m_registrationDate);
+    emptyTreeText(m_registeredOwner);
+    emptyTreeText(m_dragByRef);
+    emptyTreeText(m_ownerAccessOnly);
     const kestrel::WideString* name = treeAttribute(names, values, u"name");
     m_name = name != nullptr ? *name : kestrel::WideString(u"");
     m_version1 = 0;
     m_version2 = 0;
     m_version4 = 0;
-    m_versionText = u"";
+    emptyTreeText(m_versionText);
     return this;
 }
 
 GUIXMLTreeHandler* GUIXMLComponentHandler::OnChild(GUIXMLTreeBuildContext&, const kestrel::WideString&,
                                                    const GUIXMLTexts&, const GUIXMLTexts&) {
-    m_text = u"";
+    emptyTreeText(m_text);
     return this;
 }
 
+// A field takes the collected text by a swap: the buffers go round between the texts instead of
+// being copied, and the text is emptied after.
 void GUIXMLComponentHandler::OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) {
-    if (name == u"isproto") {
+    switch (componentFieldOf(name)) {
+    case ComponentField::IsProto:
         m_protocol = m_text.equalsNoCase(u"true");
-    } else if (name == u"comment") {
-        m_comment = m_text;
-    } else if (name == u"icon") {
-        m_icon = m_text;
-    } else if (name == u"guid") {
-        m_guid = m_text;
-    } else if (name == u"ports") {
-        m_ports = m_text;
-    } else if (name == u"dragbyref") {
-        m_dragByRef = m_text;
-    } else if (name == u"owneraccessonly") {
-        m_ownerAccessOnly = m_text;
-    } else if (name == u"registrationdate") {
-        m_registrationDate = m_text;
-    } else if (name == u"registeredowner") {
-        m_registeredOwner = m_text;
-    } else if (name == u"versionsummary") {
+        break;
+    case ComponentField::Comment:
+        std::swap(m_comment, m_text);
+        break;
+    case ComponentField::Icon:
+        std::swap(m_icon, m_text);
+        break;
+    case ComponentField::Guid:
+        std::swap(m_guid, m_text);
+        break;
+    case ComponentField::Ports:
+        std::swap(m_ports, m_text);
+        break;
+    case ComponentField::DragByRef:
+        std::swap(m_dragByRef, m_text);
+        break;
+    case ComponentField::OwnerAccessOnly:
+        std::swap(m_ownerAccessOnly, m_text);
+        break;
+    case ComponentField::RegistrationDate:
+        std::swap(m_registrationDate, m_text);
+        break;
+    case ComponentField::RegisteredOwner:
+        std::swap(m_registeredOwner, m_text);
+        break;
+    case ComponentField::VersionSummary:
         readVersionSummary();
-    } else if (name == u"Component") {
+        break;
+    case ComponentField::Component: {
         const Derived derived = derive();
         if (context.firstTree != nullptr) {
             insert(*context.firstTree, context.firstTreePath, context.firstTreeItem, context, derived);
@@ -207,41 +245,82 @@ void GUIXMLComponentHandler::OnEnd(GUIXMLTreeBuildContext& context, const kestre
         if (context.secondTree != nullptr) {
             insert(*context.secondTree, context.secondTreePath, context.secondTreeItem, context, derived);
         }
+        break;
     }
-    m_text = u"";
+    case ComponentField::None:
+        break;
+    }
+    emptyTreeText(m_text);
 }
 
-// "latest;working;holder;public": at most four parts, the last one taking the rest.
+// "latest;working;holder;public": at most four parts, the last one taking the rest. The parts are
+// read where they stand in the text: a number stops at the ";" after it as at the end of its part.
 void GUIXMLComponentHandler::readVersionSummary() {
-    kestrel::WideString parts[4];
+    std::uint32_t starts[4] = {};
+    std::uint32_t lengths[4] = {};
     std::uint32_t count = 0;
     std::uint32_t start = 0;
     const std::uint32_t length = m_text.getLength();
     while (count < 4) {
         const std::uint32_t found = count < 3 ? m_text.find(u";", start) : kestrel::WideString::npos;
         const std::uint32_t end = found == kestrel::WideString::npos ? length : found;
-        m_text.mid(start, end - start, parts[count]);
+        starts[count] = start;
+        lengths[count] = end - start;
         ++count;
         if (end == length) {
             break;
         }
         start = end + 1;
     }
-    m_version1 = versionPart(count > 0 ? &parts[0] : nullptr, 1);
-    m_version2 = versionPart(count > 1 ? &parts[1] : nullptr, -1);
-    m_versionText = count > 2 ? parts[2] : kestrel::WideString(u"");
-    m_version4 = versionPart(count > 3 ? &parts[3] : nullptr, -1);
+    const char16_t* text = m_text.c_str();
+    const auto part = [&](std::uint32_t index, std::int32_t fallback) {
+        return index < count && lengths[index] > 0 ? kestrel::util::stringToInt(text + starts[index]) : fallback;
+    };
+    m_version1 = part(0, 1);
+    m_version2 = part(1, -1);
+    m_version4 = part(3, -1);
+    // An empty holder is a null text, no holder at all an empty one, as the records have always had.
+    if (count <= 2) {
+        emptyTreeText(m_versionText);
+    } else if (lengths[2] == 0) {
+        m_versionText = kestrel::WideString();
+    } else {
+        m_text.mid(starts[2], lengths[2], m_versionText);
+    }
+}
+
+// A protocol's icon text without its ".wmf" extension (A-Z folded; the "." after the first
+// character); a component's icon text as it is.
+const char16_t* GUIXMLComponentHandler::iconLookupName() {
+    const char16_t* icon = m_icon.c_str() != nullptr ? m_icon.c_str() : u"";
+    if (!m_protocol) {
+        return icon;
+    }
+    const std::uint32_t dot = m_icon.findLast(u".");
+    if (dot == kestrel::WideString::npos || dot == 0 || !isName(icon + dot + 1, icon + m_icon.getLength(), u"wmf")) {
+        return icon;
+    }
+    m_icon.mid(0, dot, m_iconBase);
+    return m_iconBase.c_str();
 }
 
 GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
     Derived derived;
     derived.registrationTime = m_times.convert(m_registrationDate.c_str());
+    derived.image = m_lookups.GetIconIndex(iconLookupName());
+    m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), m_owner);
+    derived.subprotocol = !m_icon.isEmpty() &&
+                          (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
+                           m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
+    static const std::u16string_view returnsFail(VLT_ComponentReturnsFail);
+    static const std::u16string_view returnsPass(VLT_ComponentReturnsPass);
+    static const std::u16string_view takesInput(VLT_ComponentTakesInput);
     const auto mark = [&](const char16_t* begin, const char16_t* end) {
-        if (isName(begin, end, VLT_ComponentReturnsFail)) {
+        if (isName(begin, end, returnsFail)) {
             derived.returnsFail = true;
-        } else if (isName(begin, end, VLT_ComponentReturnsPass)) {
+        } else if (isName(begin, end, returnsPass)) {
             derived.returnsPass = true;
-        } else if (isName(begin, end, VLT_ComponentTakesInput)) {
+        } else if (isName(begin, end, takesInput)) {
             derived.takesInput = true;
         }
     };
@@ -273,9 +352,7 @@ GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
 void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath,
                                     iExplorerTreeSink::Item parent, const GUIXMLTreeBuildContext& context,
                                     const Derived& derived) {
-    const kestrel::WideString iconName = m_protocol ? protocolIconName(m_icon) : m_icon;
-    const std::int32_t image = m_lookups.GetIconIndex(iconName.c_str() != nullptr ? iconName.c_str() : u"");
-
+    const std::int32_t image = derived.image;
     auto record = std::make_unique<ComponentDefStruct>();
     record->name = m_name;
     record->path.reserve(treePath.getLength() + 1 + m_name.getLength());
@@ -296,11 +373,9 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->lockValue = m_version4;
     record->ownerAccessOnly = m_ownerAccessOnly == u"1";
     record->registrationTime = derived.registrationTime;
-    m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), record->owner);
+    record->owner = m_owner;
     record->iconName = m_icon;
-    record->isSubprotocol = !m_icon.isEmpty() &&
-                            (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
-                             m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
+    record->isSubprotocol = derived.subprotocol;
     record->returnsPass = derived.returnsPass;
     record->returnsFail = derived.returnsFail;
     record->takesInput = derived.takesInput;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "document/model/ExplorerTreeSink.h"
 #include "kestrel/Array.h"
@@ -13,13 +14,23 @@ struct GUIXMLTreeBuildContext;
 
 using GUIXMLTexts = kestrel::Array<kestrel::WideString>;
 
+// Makes the text empty, as assigning u"" does, keeping its buffer: the reader empties its texts
+// at every element.
+inline void emptyTreeText(kestrel::WideString& text) {
+    if (text.isNull()) {
+        text = u"";
+    } else {
+        text.setLength(0);
+    }
+}
+
 // One kind of element. OnStart answers the handler of the element being entered, OnChild that of
 // a child element (null ignores the child and all it holds); OnText gets the element's collected
-// character data, OnEnd its end.
+// character data, which it may take (the reader empties the text after), OnEnd its end.
 class GUIXMLTreeHandler {
 public:
     virtual ~GUIXMLTreeHandler() = default;
-    virtual void OnText(const kestrel::WideString& text) = 0;
+    virtual void OnText(kestrel::WideString& text) = 0;
     virtual void OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) = 0;
     virtual GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
                                        const GUIXMLTexts& names, const GUIXMLTexts& values) = 0;
@@ -31,7 +42,7 @@ public:
 class GUIXMLComponentHandler : public GUIXMLTreeHandler {
 public:
     explicit GUIXMLComponentHandler(iExplorerItemLookups& lookups) : m_lookups(lookups) {}
-    void OnText(const kestrel::WideString& text) override { m_text = text; }
+    void OnText(kestrel::WideString& text) override { std::swap(m_text, text); }
     void OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) override;
     GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
                                const GUIXMLTexts& names, const GUIXMLTexts& values) override;
@@ -39,15 +50,20 @@ public:
                                const GUIXMLTexts& values) override;
 
 private:
-    // What a component's records in both trees take from its fields alike, worked out once.
+    // What a component's records in both trees take from its fields alike, worked out once: the
+    // lookups are asked once a component, not once a tree.
     struct Derived {
         bool returnsPass = false;
         bool returnsFail = false;
         bool takesInput = false;
+        bool subprotocol = false;
+        std::int32_t image = 0;
         std::int64_t registrationTime = -1;
     };
 
     void readVersionSummary();
+    // The name the icon catalogue knows the component's icon by.
+    const char16_t* iconLookupName();
     Derived derive();
     void insert(iExplorerTreeSink& tree, const kestrel::WideString& treePath, iExplorerTreeSink::Item parent,
                 const GUIXMLTreeBuildContext& context, const Derived& derived);
@@ -66,6 +82,10 @@ private:
     kestrel::WideString m_registeredOwner;
     kestrel::WideString m_dragByRef;
     kestrel::WideString m_ownerAccessOnly;
+    // Kept between components so that their buffers are reused: a protocol's icon name without its
+    // extension, the owner as shown.
+    kestrel::WideString m_iconBase;
+    kestrel::WideString m_owner;
     // The parts of the version summary: latest version, working version, holder of the private
     // versions, public version.
     std::int32_t m_version1 = 0;
@@ -78,7 +98,7 @@ private:
 class GUIXMLFolderHandler : public GUIXMLTreeHandler {
 public:
     explicit GUIXMLFolderHandler(iExplorerItemLookups& lookups) : m_components(lookups) {}
-    void OnText(const kestrel::WideString&) override {}
+    void OnText(kestrel::WideString&) override {}
     void OnEnd(GUIXMLTreeBuildContext& context, const kestrel::WideString& name) override;
     GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
                                const GUIXMLTexts& names, const GUIXMLTexts& values) override;
@@ -102,7 +122,7 @@ private:
 class GUIXMLTabHandler : public GUIXMLTreeHandler {
 public:
     explicit GUIXMLTabHandler(iExplorerItemLookups& lookups) : m_folders(lookups), m_components(lookups) {}
-    void OnText(const kestrel::WideString&) override {}
+    void OnText(kestrel::WideString&) override {}
     void OnEnd(GUIXMLTreeBuildContext&, const kestrel::WideString&) override {}
     GUIXMLTreeHandler* OnChild(GUIXMLTreeBuildContext& context, const kestrel::WideString& name,
                                const GUIXMLTexts& names, const GUIXMLTexts& values) override;

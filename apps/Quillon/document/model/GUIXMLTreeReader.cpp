@@ -1,6 +1,8 @@
 // GUIXMLTreeReader: the folder XML of the protocol database read on expat into tree items.
 #include "document/model/GUIXMLTreeReader.h"
 
+#include <cstring>
+
 #include "document/model/GUIXMLTreeHandlers.h"
 #include "Xylem/XMLStream.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -10,8 +12,54 @@ namespace {
 
 constexpr const char16_t* kClass = u"GUIXMLTreeReader";
 
+// Pieces longer than this go to the decoder, which takes them in steps, and so do texts grown
+// beyond the second bound.
+constexpr std::size_t kLargestInPlace = 1 << 20;
+constexpr std::uint32_t kLargestText = 1U << 30;
+
+// The bytes widened unit for unit at `at`, as the decoder gives ASCII; false at the first byte that
+// is not ASCII. (The parser hands no zero byte.)
+bool widenAscii(const char* text, std::size_t length, char16_t* at) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            return false;
+        }
+        at[i] = byte;
+    }
+    return true;
+}
+
+// Names, attribute values and texts are ASCII nearly always: widened in one pass into the string's
+// own buffer, without the decoder's set-up, which cost as much as the parse of a name. Anything
+// else (and an empty text) is the decoder's.
 void treeTextFromUtf8(const char* text, kestrel::WideString& wide) {
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > 0 && length < kLargestInPlace) {
+        const auto units = static_cast<std::uint32_t>(length);
+        wide.reserve(units, true);
+        if (widenAscii(text, length, wide.getBuffer())) {
+            wide.setLengthInRoom(units);
+            return;
+        }
+    }
     kestrel::util::ConvertUTF8toString(wide, text, -1, true, false);
+}
+
+void appendTreeText(kestrel::WideString& wide, const char* data, int length) {
+    const std::uint32_t kept = wide.getLength();
+    if (data != nullptr && length > 0 && static_cast<std::size_t>(length) < kLargestInPlace &&
+        kept < kLargestText) {
+        const std::uint32_t total = kept + static_cast<std::uint32_t>(length);
+        wide.reserve(total);
+        if (widenAscii(data, static_cast<std::size_t>(length), wide.getBuffer() + kept)) {
+            wide.setLengthInRoom(total);
+            return;
+        }
+        // The terminator back after the kept text for the decoder to append to.
+        wide.setLength(kept);
+    }
+    kestrel::util::ConvertUTF8toString(wide, data, length, true, true);
 }
 
 }  // namespace
@@ -87,7 +135,7 @@ void GUIXMLTreeReader::FreeParser() {
     Destroy();
     m_handlers.resize(0);
     m_textPending = false;
-    m_text = u"";
+    emptyTreeText(m_text);
     m_failure = nullptr;
 }
 
@@ -121,7 +169,7 @@ void GUIXMLTreeReader::OnCharacterData(const char* data, int length) {
     inCallback([&] {
         kestrel::guarded(kClass, u"OnCharacterData", [&] {
             m_textPending = true;
-            kestrel::util::ConvertUTF8toString(m_text, data, length, true, true);
+            appendTreeText(m_text, data, length);
         });
     });
 }
@@ -132,14 +180,16 @@ void GUIXMLTreeReader::startElement(const char* name, const char** attributes) {
     if (root && !m_elementName.equalsNoCase(u"Tab")) {
         throw kestrel::Exception(u"Invalid data");
     }
-    m_attributeNames.resize(0);
-    m_attributeValues.resize(0);
+    // Converted into the slots of the last element's attributes, whose buffers the arrays keep.
+    std::uint32_t count = 0;
     for (const char** attribute = attributes; attribute != nullptr && attribute[0] != nullptr; attribute += 2) {
-        kestrel::WideString text;
-        treeTextFromUtf8(attribute[0], text);
-        m_attributeNames.add(text);
-        treeTextFromUtf8(attribute[1], text);
-        m_attributeValues.add(text);
+        ++count;
+    }
+    m_attributeNames.resize(count);
+    m_attributeValues.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        treeTextFromUtf8(attributes[2 * i], m_attributeNames[i]);
+        treeTextFromUtf8(attributes[2 * i + 1], m_attributeValues[i]);
     }
     GUIXMLTreeHandler* handler = nullptr;
     if (root) {
@@ -152,7 +202,7 @@ void GUIXMLTreeReader::startElement(const char* name, const char** attributes) {
     }
     m_handlers.add(handler);
     m_textPending = false;
-    m_text = u"";
+    emptyTreeText(m_text);
 }
 
 void GUIXMLTreeReader::endElement(const char* name) {
@@ -169,5 +219,5 @@ void GUIXMLTreeReader::endElement(const char* name) {
         }
     }
     m_textPending = false;
-    m_text = u"";
+    emptyTreeText(m_text);
 }

@@ -241,6 +241,50 @@ TEST_F(TreeReader, ThePortsListSetsThePortsItNamesWhole) {
     }
 }
 
+// A text may come in pieces (around each entity, ASCII before and after other characters): it
+// reads whole. The version summary's parts read as they would each alone, the last taking the
+// rest. Both trees' records come of one look-up a component.
+TEST_F(TreeReader, TextsInPiecesAndVersionPartsReadAsWritten) {
+    struct Case {
+        const char* comment;
+        std::u16string expectedComment;
+        const char* summary;
+        std::int32_t lockLimit;
+        std::int32_t workingVersion;
+        std::u16string lockedBy;
+        std::int32_t lockValue;
+    };
+    const Case cases[] = {
+        {"plain", u"plain", "12;-3;;9;x", 12, -3, u"", 9},
+        {"a &amp; b", u"a & b", " 4; 2 ;ann ;+6", 4, 2, u"ann ", 6},
+        {"x &lt; \xc3\xa9 &gt; y", u"x < \u00e9 > y", "5", 5, -1, u"", -1},
+        {"Caf\xc3\xa9 &#233;t\xc3\xa9 long enough to pass the first word", u"Caf\u00e9 \u00e9t\u00e9 long enough to pass the first word",
+         "5;;", 5, -1, u"", -1},
+        {"&#x6F22;&#x5B57; then ASCII", u"\u6f22\u5b57 then ASCII", "x;y;z;w", 0, 0, u"z", 0},
+    };
+    std::string xml = "<Tab>";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        xml += "<Component name='C" + std::to_string(i) + "'><comment>" + cases[i].comment + "</comment><versionsummary>" +
+               cases[i].summary + "</versionsummary></Component>";
+    }
+    ASSERT_TRUE(read(bytesOf(xml + "</Tab>"), true));
+    EXPECT_EQ(lookups.asked.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "C" + std::to_string(i);
+        for (RecordingTreeSink* tree : {&first, &second}) {
+            const RecordedItem* item = tree->find(std::u16string(name.begin(), name.end()));
+            ASSERT_NE(item, nullptr) << name;
+            const ComponentDefStruct& record = *item->record;
+            EXPECT_EQ(standardText(record.comment), cases[i].expectedComment) << name;
+            EXPECT_EQ(record.lockLimit, cases[i].lockLimit) << cases[i].summary;
+            EXPECT_EQ(record.workingVersion, cases[i].workingVersion) << cases[i].summary;
+            EXPECT_EQ(standardText(record.lockedBy), cases[i].lockedBy) << cases[i].summary;
+            EXPECT_EQ(record.lockValue, cases[i].lockValue) << cases[i].summary;
+            EXPECT_EQ(item->lockShown, !cases[i].lockedBy.empty()) << cases[i].summary;
+        }
+    }
+}
+
 TEST(TreeReaderAllocations, EveryFailingAllocationEndsInFalseAndKeepsNothing) {
     const kestrel::Array<unsigned char> bytes = fixture("tree-components.xml");
     const std::uint64_t made = kestrel::test::failEachAllocation([&](kestrel::test::FailingRun& run) {

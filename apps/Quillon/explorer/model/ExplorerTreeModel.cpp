@@ -71,12 +71,15 @@ int iExplorerTreeHost::GetLastModifiedStamp(CQNServerConnection& server, const k
 }
 
 CExplorerTreeModel::ChangeScope::ChangeScope(CExplorerTreeModel& tree) : m_tree(tree), m_redraw(tree) {
+    ++m_tree.m_changeDepth;
+    m_tree.m_pathIndex = PathIndex();
     if (m_tree.m_observer != nullptr) {
         m_tree.m_observer->BeginChange();
     }
 }
 
 CExplorerTreeModel::ChangeScope::~ChangeScope() {
+    --m_tree.m_changeDepth;
     if (m_tree.m_observer != nullptr) {
         kestrel::guardedDestructor(kTreeClass, [this] { m_tree.m_observer->EndChange(); });
     }
@@ -547,22 +550,27 @@ bool CExplorerTreeModel::usesFolderOrder(const ExplorerTreeNode* item) const {
 void CExplorerTreeModel::sortChildren(ExplorerTreeNode* item, bool recurse) {
     auto& children = childrenOf(item);
     const bool folderOrder = usesFolderOrder(item);
-    std::stable_sort(children.begin(), children.end(),
-                     [folderOrder](const std::unique_ptr<ExplorerTreeNode>& a, const std::unique_ptr<ExplorerTreeNode>& b) {
-                         const bool aFolder = isFolderNode(*a);
-                         const bool bFolder = isFolderNode(*b);
-                         if (aFolder != bFolder) {
-                             return aFolder;
-                         }
-                         if (aFolder && folderOrder) {
-                             const std::size_t aRank = wellKnownFolderRank(a->text);
-                             const std::size_t bRank = wellKnownFolderRank(b->text);
-                             if (aRank != bRank) {
-                                 return aRank < bRank;
-                             }
-                         }
-                         return namesInOrder(*a, *b);
-                     });
+    const auto inOrder = [folderOrder](const std::unique_ptr<ExplorerTreeNode>& a,
+                                       const std::unique_ptr<ExplorerTreeNode>& b) {
+        const bool aFolder = isFolderNode(*a);
+        const bool bFolder = isFolderNode(*b);
+        if (aFolder != bFolder) {
+            return aFolder;
+        }
+        if (aFolder && folderOrder) {
+            const std::size_t aRank = wellKnownFolderRank(a->text);
+            const std::size_t bRank = wellKnownFolderRank(b->text);
+            if (aRank != bRank) {
+                return aRank < bRank;
+            }
+        }
+        return namesInOrder(*a, *b);
+    };
+    // A folder's document mostly lists its items in this order already: one pass tells, where the
+    // sort would compare each item a dozen times to leave them where they are.
+    if (!std::is_sorted(children.begin(), children.end(), inOrder)) {
+        std::stable_sort(children.begin(), children.end(), inOrder);
+    }
     for (std::size_t i = 0; i < children.size(); ++i) {
         children[i]->row = i;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -345,6 +346,23 @@ private:
     // The row of the server: its row, else the row at its place in the application's list.
     int serverRowOf(CQNServerConnection* server) const;
     int rowOf(const CQNServerConnection* server) const;
+    // The keyed path look-up: the items by their paths (A-Z folded), each key's items in the
+    // order of the walk, built when a look-up needs it and dropped when a change begins.
+    struct PathIndex {
+        struct Entry {
+            std::size_t order;  // the item's place in the walk from the first top-level item
+            ExplorerTreeNode* node;
+        };
+        std::unordered_map<std::u16string, std::vector<Entry>> byPath;
+        std::vector<std::size_t> rootOrders;  // the place in the walk of each top-level item
+        bool built = false;
+    };
+    static std::u16string pathKey(const kestrel::WideString& path);
+    const PathIndex& pathIndex() const;
+    // The first item from start on in the walk with the path, the server and the match that the
+    // index holds; null when it holds none, the walk then being the answer.
+    ExplorerTreeNode* indexedItemPath(const kestrel::WideString& wanted, const ExplorerTreeNode* start,
+                                      CQNServerConnection* server, Match match) const;
     ExplorerTreeNode* firstNodeWhere(const ExplorerTreeNode* start, bool (*test)(const ExplorerTreeNode&, const void*),
                                      const void* argument) const;
     // A change of the items: painting off and the window told, for the scope's length, nesting.
@@ -383,6 +401,9 @@ private:
     std::vector<FetchedDocument> m_fetched;
     // While ApplyWithDocuments runs: a folder without its document is not asked of the server.
     bool m_documentsOnly = false;
+    // Open change scopes: while a change runs the items may be half made, and the index is not used.
+    int m_changeDepth = 0;
+    mutable PathIndex m_pathIndex;
     int m_lastModifiedStamp = -1;
     bool m_fullyLoaded = true;
     bool m_serversBuilt = false;

@@ -15,6 +15,17 @@ namespace {
 
 constexpr const char16_t* kViewClass = u"CExplorerTreeCtrl";
 
+// Whether the item is what findItemPath looks for: the path (A-Z folded) on the server, of the kind.
+bool matchesPath(const ExplorerTreeNode* at, const kestrel::WideString& wanted, const CQNServerConnection* server,
+                 CExplorerTreeModel::Match match) {
+    const ComponentDefStruct* record = at->record.get();
+    if (record == nullptr || (match == CExplorerTreeModel::FoldersOnly && !record->isFolder) ||
+        (match == CExplorerTreeModel::ItemsOnly && record->isFolder)) {
+        return false;
+    }
+    return record->path.equalsNoCase(wanted) && record->connection.get() == server;
+}
+
 // The path without a leading "All\".
 kestrel::WideString withoutAllPrefix(const kestrel::WideString& path) {
     constexpr std::uint32_t length = 4;
@@ -464,18 +475,65 @@ ExplorerTreeNode* CExplorerTreeModel::findItemPath(const kestrel::WideString& pa
             }
             start = m_rows[static_cast<std::size_t>(row)].serverItem;
         }
+        if (ExplorerTreeNode* found = indexedItemPath(wanted, start, server, match)) {
+            return found;
+        }
+        // Not among the indexed items: the walk answers, which also sees a record whose path was
+        // changed in place since the index was made.
         for (ExplorerTreeNode* at = start; at != nullptr; at = GetNextItem(at)) {
-            const ComponentDefStruct* record = at->record.get();
-            if (record == nullptr || (match == FoldersOnly && !record->isFolder) ||
-                (match == ItemsOnly && record->isFolder)) {
-                continue;
-            }
-            if (record->path.equalsNoCase(wanted) && record->connection.get() == server) {
+            if (matchesPath(at, wanted, server, match)) {
                 return at;
             }
         }
         return nullptr;
     });
+}
+
+std::u16string CExplorerTreeModel::pathKey(const kestrel::WideString& path) {
+    std::u16string key(path.c_str() != nullptr ? path.c_str() : u"", path.getLength());
+    for (char16_t& unit : key) {
+        unit = kestrel::foldAscii(unit);
+    }
+    return key;
+}
+
+const CExplorerTreeModel::PathIndex& CExplorerTreeModel::pathIndex() const {
+    if (m_pathIndex.built) {
+        return m_pathIndex;
+    }
+    std::size_t order = 0;
+    for (ExplorerTreeNode* at = GetNextItem(nullptr); at != nullptr; at = GetNextItem(at), ++order) {
+        if (at->parent == nullptr) {
+            m_pathIndex.rootOrders.resize(at->row + 1, 0);
+            m_pathIndex.rootOrders[at->row] = order;
+        }
+        if (at->record != nullptr) {
+            m_pathIndex.byPath[pathKey(at->record->path)].push_back({order, at});
+        }
+    }
+    m_pathIndex.built = true;
+    return m_pathIndex;
+}
+
+ExplorerTreeNode* CExplorerTreeModel::indexedItemPath(const kestrel::WideString& wanted, const ExplorerTreeNode* start,
+                                                      CQNServerConnection* server, Match match) const {
+    // A change under way may have the items half made: the walk alone answers then.
+    if (start == nullptr || m_changeDepth > 0) {
+        return nullptr;
+    }
+    const PathIndex& index = pathIndex();
+    const auto found = index.byPath.find(pathKey(wanted));
+    if (found == index.byPath.end() || start->parent != nullptr || start->row >= index.rootOrders.size()) {
+        return nullptr;
+    }
+    const std::size_t from = index.rootOrders[start->row];
+    for (const PathIndex::Entry& entry : found->second) {
+        // Each item is checked as it is now, as the walk would check it.
+        if (entry.order >= from && matchesPath(entry.node, wanted, server, match)) {
+            return entry.node;
+        }
+    }
+    return nullptr;
 }
 
 ExplorerTreeItem CExplorerTreeModel::findItemPath(const kestrel::WideString& path, const CQNServerConnection* server,

@@ -306,6 +306,56 @@ TEST_F(ExplorerTreeModelTest, LookupsFindItemsByPathGuidAndKind) {
     EXPECT_EQ(tree->findItem(nullptr, W(u"Protocols\\Demo")), nullptr);  // folders are never the answer
 }
 
+// A path look-up answers as the walk over the items as they are now: the first item in display
+// order of the kind asked for, after an item went, after a record's path was changed in place (as a
+// list's rename does before the branch is read again) and after a rebuild.
+TEST_F(ExplorerTreeModelTest, PathLookupsFollowTheItemsAsTheyChange) {
+    host.documents["Protocols"] =
+        "<Tab><Component name='Twin'/><Folder name='Twin'><Component name='Inner'/></Folder>"
+        "<Component name='Gone'/><Component name='Kept'/></Tab>";
+    auto tree = tab(CExplorerTreeModel::ProtocolsTab, u"Protocols");
+    tree->UpdateView(1);
+    ASSERT_EQ(textsOf(tree->GetRoots()), (std::vector<std::string>{"Twin", "Gone", "Kept", "Twin"}));
+    ExplorerTreeNode* folder = tree->GetRoots()[0].get();
+    ExplorerTreeNode* inner = folder->children[0].get();
+    ExplorerTreeNode* gone = tree->GetRoots()[1].get();
+    ExplorerTreeNode* kept = tree->GetRoots()[2].get();
+    ExplorerTreeNode* twin = tree->GetRoots()[3].get();
+    struct Case {
+        const char16_t* path;
+        CExplorerTreeModel::Match match;
+        ExplorerTreeNode* expected;
+    };
+    const auto check = [&](const char* step, std::initializer_list<Case> cases) {
+        for (const Case& row : cases) {
+            SCOPED_TRACE(std::string(step) + ": " + narrow(row.path));
+            EXPECT_EQ(tree->findItemPath(W(row.path), nullptr, row.match), row.expected);
+        }
+    };
+    check("built", {{u"protocols\\TWIN", CExplorerTreeModel::AnyItem, folder},
+                    {u"Protocols\\Twin", CExplorerTreeModel::ItemsOnly, twin},
+                    {u"Protocols\\Twin", CExplorerTreeModel::FoldersOnly, folder},
+                    {u"Protocols\\Twin\\Inner", CExplorerTreeModel::AnyItem, inner},
+                    {u"Protocols\\Twin\\Inner", CExplorerTreeModel::FoldersOnly, nullptr},
+                    {u"Protocols\\Gone", CExplorerTreeModel::AnyItem, gone},
+                    {u"Protocols\\Missing", CExplorerTreeModel::AnyItem, nullptr}});
+
+    tree->Delete(gone);
+    twin->record->path = W(u"Protocols\\Renamed");
+    kept->record->path = W(u"Protocols\\Twin");
+    check("changed", {{u"Protocols\\Gone", CExplorerTreeModel::AnyItem, nullptr},
+                      {u"Protocols\\Renamed", CExplorerTreeModel::AnyItem, twin},
+                      {u"Protocols\\Twin", CExplorerTreeModel::ItemsOnly, kept},
+                      {u"Protocols\\Twin", CExplorerTreeModel::AnyItem, folder},
+                      {u"Protocols\\Kept", CExplorerTreeModel::AnyItem, nullptr}});
+
+    tree->UpdateView(-1);
+    ASSERT_EQ(textsOf(tree->GetRoots()), (std::vector<std::string>{"Twin", "Gone", "Kept", "Twin"}));
+    check("rebuilt", {{u"Protocols\\Gone", CExplorerTreeModel::AnyItem, tree->GetRoots()[1].get()},
+                      {u"Protocols\\Renamed", CExplorerTreeModel::AnyItem, nullptr},
+                      {u"Protocols\\Twin", CExplorerTreeModel::ItemsOnly, tree->GetRoots()[3].get()}});
+}
+
 TEST_F(ExplorerTreeModelTest, TheWalkAndTheSearchGoInDisplayOrder) {
     auto tree = tab(CExplorerTreeModel::ProtocolsTab, u"Protocols");
     tree->UpdateView(1);
