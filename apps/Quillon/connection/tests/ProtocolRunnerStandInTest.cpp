@@ -1,19 +1,15 @@
 // The protocol runner against the stand-in over a logged-on server connection: a first run followed
 // to its end, a second run that clears and reuses the previous job (its client folder removed), and
-// a refused clear that releases the previous job later and launches a new one, a user name that
-// would lead out of the client root, which removes nothing, and two jobs followed at once, each on
-// a connection of its own with the session the connection has at each poll.
+// a refused clear that releases the previous job later and launches a new one, and a user name that
+// would lead out of the client root, which removes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "core/model/ClientTempFiles.h"
 #include "jobs/model/FlowStatusData.h"
@@ -269,76 +265,6 @@ TEST_F(ProtocolRunnerStandIn, ARunWhoseStatisticsNameACheckpointTakesItsTimeStam
         const bool asked = std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
                                        [](const standin::HttpRequest& r) { return r.operation == "GetCheckpointStatus"; });
         EXPECT_EQ(asked, c.asked);
-    }
-}
-
-// A job is followed by one runner client from its first poll to its end: each job's polls come on
-// one kept-alive connection of their own, also while another job is polled beside it, and a new
-// session of the connection (a log-on again) reaches the next poll of a job already followed.
-TEST_F(ProtocolRunnerStandIn, EachJobIsPolledOnOneConnectionWithTheSessionTheConnectionHasThen) {
-    {
-        std::lock_guard<std::mutex> guard(server.stateLock());
-        server.scenario().launch->statuses = {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6};
-        server.scenario().users.push_back({"u2", "p2", "S-2", {}});  // the session of the second log-on
-    }
-    auto between = [](const std::string& text, const std::string& open, const std::string& close) {
-        const std::size_t start = text.find(open);
-        if (start == std::string::npos) {
-            return std::string();
-        }
-        const std::size_t end = text.find(close, start + open.size());
-        return text.substr(start + open.size(), end - start - open.size());
-    };
-    // The job's statistics requests so far.
-    auto polls = [&](const std::string& job) {
-        std::vector<standin::HttpRequest> statistics;
-        for (const standin::HttpRequest& request : server.requests()) {
-            if (request.operation == "GetJobStatistics2" && between(request.echo, "<jobID>", "</jobID>") == job) {
-                statistics.push_back(request);
-            }
-        }
-        return statistics;
-    };
-    CProtocolRunner other{m_server, m_host};
-    other.GetRunStatusData().SetConnection(connection.get());
-    CJobRecord otherRow;
-    otherRow.XmlBuffer() = m_row.XmlBuffer();
-    for (CProtocolRunner* runner : {&m_runner, &other}) {
-        runner->GetRunStatusData().SetRunning(true, false);
-        RunRequest request;
-        request.jobRecord = runner == &m_runner ? &m_row : &otherRow;
-        runner->StartLaunch(request);
-    }
-    for (int i = 0; i < 20000 && (polls("JOB-1").size() < 2 || polls("JOB-2").size() < 2); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    connection->SetSessionID(u"S-2");
-    for (int i = 0; i < 20000 && (m_runner.IsWorkerRunning() || other.IsWorkerRunning()); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(m_runner.IsWorkerRunning());
-    ASSERT_FALSE(other.IsWorkerRunning());
-    m_runner.HaltPolling();
-    other.HaltPolling();
-    EXPECT_EQ(m_runner.GetRunStatusData().GetStatus(), 6) << errors();
-    EXPECT_EQ(other.GetRunStatusData().GetStatus(), 6);
-
-    for (const char* job : {"JOB-1", "JOB-2"}) {
-        SCOPED_TRACE(job);
-        std::vector<int> connections;
-        std::string sessions;  // one letter a poll: "1" for S-1, "2" for S-2
-        for (const standin::HttpRequest& request : polls(job)) {
-            connections.push_back(request.connection);
-            const std::string session = between(request.echo, "<sessionID>", "</sessionID>");
-            sessions += session == "S-1" ? "1" : session == "S-2" ? "2" : "?";
-        }
-        ASSERT_EQ(connections.size(), 11u);
-        EXPECT_EQ(std::count(connections.begin(), connections.end(), connections.front()), 11);
-        // The old session up to the change, the new one from the next poll on.
-        EXPECT_EQ(sessions.front(), '1') << sessions;
-        EXPECT_EQ(sessions.back(), '2') << sessions;
-        EXPECT_EQ(sessions.find_first_not_of('1'), sessions.find('2')) << sessions;
-        EXPECT_EQ(sessions.find('1', sessions.find('2')), std::string::npos) << sessions;
     }
 }
 

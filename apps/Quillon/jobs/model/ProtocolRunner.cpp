@@ -300,7 +300,7 @@ unsigned CProtocolRunner::CadenceSOAP(RunRequest& request, Worker& worker) {
                 m_host.PostJobRefresh(row, 0);
             }
         }
-        // The launch's client goes back before polling, which borrows one of its own for the job.
+        // The launch's client goes back before polling, which borrows one per cycle.
         if (launched) {
             return RunStatsSOAP(request, worker);
         }

@@ -1,7 +1,5 @@
 // CProtocolRunner: the polling worker that follows a job to its end, and the clear-job worker.
 #include <cmath>
-#include <memory>
-#include <utility>
 
 #include "Farwire2/SoapExceptions.h"
 #include "jobs/model/FlowStatusData.h"
@@ -53,9 +51,6 @@ struct CProtocolRunner::PollState {
     std::uint32_t wait = 500;
     kestrel::WideString jobId;
     kestrel::WideString endpoint;
-    // One runner client follows the job from its first cycle to its end: aimed at the job's
-    // endpoint once, its kept-alive connection carries every poll.
-    std::unique_ptr<iRunnerJobCalls> job;
 };
 
 unsigned CProtocolRunner::RunStatsSOAP(RunRequest& request, Worker& worker) {
@@ -116,13 +111,9 @@ bool CProtocolRunner::PollCycle(RunRequest& request, PollState& state) {
     CJobRecord& row = *request.jobRecord;
     const char16_t* jobId = state.jobId.c_str();
     int status = 2;
-    if (!state.job) {
-        std::unique_ptr<iRunnerJobCalls> borrowed = m_server.BorrowRunner(statusData);
-        borrowed->SetEndpoint(state.endpoint.c_str());
-        borrowed->SetJobId(jobId);
-        state.job = std::move(borrowed);
-    }
-    iRunnerJobCalls* const job = state.job.get();
+    std::unique_ptr<iRunnerJobCalls> job = m_server.BorrowRunner(statusData);
+    job->SetEndpoint(state.endpoint.c_str());
+    job->SetJobId(jobId);
 
     kestrel::Ptr<kestrel::iPropertyCollection> statistics;
     job->GetJobStatistics(jobId, statistics);

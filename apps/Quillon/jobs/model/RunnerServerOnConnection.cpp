@@ -25,60 +25,50 @@ CQNServerConnection& runnerConnectionOf(CFlowStatusData& statusData) {
     return *connection;
 }
 
-// A runner client lent for as long as the object lives: a launch, or the whole follow of a job. Each
-// call carries the session the connection has then, so that a client kept across a new log-on
-// sends the new session, as a client borrowed afresh for the call would.
 class RunnerCalls : public iRunnerJobCalls {
 public:
     explicit RunnerCalls(CQNServerConnection& connection) : m_connection(connection), m_holder(&connection) {}
 
-    void SetEndpoint(const char16_t* endpoint) override { runner().SetEndpoint(endpoint); }
-    void SetJobId(const char16_t* jobId) override { runner().SetJobId(jobId); }
+    void SetEndpoint(const char16_t* endpoint) override { m_holder.runner().SetEndpoint(endpoint); }
+    void SetJobId(const char16_t* jobId) override { m_holder.runner().SetJobId(jobId); }
     bool ClearJob(const char16_t* jobId, const kestrel::iPropertyCollection* options) override {
-        return runner().ClearJob(jobId, options);
+        return m_holder.runner().ClearJob(jobId, options);
     }
     void LaunchJobFromXML(const char16_t* hint, const kestrel::Array<unsigned char>& protocolXML,
                           const kestrel::Array<unsigned char>& optionsXML, kestrel::WideString& jobId) override {
-        runner().LaunchJobFromXML(hint, protocolXML, optionsXML, jobId, 0);
+        m_holder.runner().LaunchJobFromXML(hint, protocolXML, optionsXML, jobId, 0);
     }
-    void ReleaseJobLater(const char16_t* jobId, int timeToWait) override { runner().ReleaseJobLater(jobId, timeToWait); }
+    void ReleaseJobLater(const char16_t* jobId, int timeToWait) override {
+        m_holder.runner().ReleaseJobLater(jobId, timeToWait);
+    }
     void GetJobStatistics(const char16_t* jobId, kestrel::Ptr<kestrel::iPropertyCollection>& statistics) override {
-        runner().GetJobStatistics(jobId, jobId, 0, statistics);
+        m_holder.runner().GetJobStatistics(jobId, jobId, 0, statistics);
     }
     int GetJobStatus(const char16_t* jobId) override {
         int status = 0;
-        runner().GetJobStatus(jobId, status);
+        m_holder.runner().GetJobStatus(jobId, status);
         return status;
     }
     void GetCheckpointStatus(const char16_t* jobId, Texts& ids, kestrel::Array<int>& statuses) override {
-        runner().GetCheckpointStatus(jobId, 0, ids, statuses);
+        m_holder.runner().GetCheckpointStatus(jobId, 0, ids, statuses);
     }
     void GetJobErrors(const char16_t* jobId, Texts& messages, Texts& locations) override {
-        runner().GetJobErrors(jobId, messages, locations);
+        m_holder.runner().GetJobErrors(jobId, messages, locations);
     }
-    void StopJob(const char16_t* jobId) override { runner().StopJob(jobId); }
-    void SetJobStatus(const char16_t* jobId, int status) override { runner().SetJobStatus(jobId, status); }
+    void StopJob(const char16_t* jobId) override { m_holder.runner().StopJob(jobId); }
+    void SetJobStatus(const char16_t* jobId, int status) override { m_holder.runner().SetJobStatus(jobId, status); }
     void RunClientComponent(const char16_t* userName) override {
         CVBScriptComponentDispatcher dispatcher;
         kestrel::WideString session;
         m_connection.GetSessionID(session);
         dispatcher.SetSession(session.c_str(), m_connection.GetRootAddress().c_str());
         RemoteFileHolder files(&m_connection);
-        dispatcher.RunClientComponent(runner(), files.get(), userName);
+        dispatcher.RunClientComponent(m_holder.runner(), files.get(), userName);
     }
 
 private:
-    // The lent client with the connection's session, as the pool gives a client it lends.
-    CRunnerSoap& runner() {
-        CRunnerSoap& client = m_holder.runner();
-        m_connection.GetSessionID(m_session);
-        static_cast<CSoapBase&>(client).SetSessionId(m_session.c_str());
-        return client;
-    }
-
     CQNServerConnection& m_connection;
     RemoteRunnerHolder m_holder;
-    kestrel::WideString m_session;
 };
 
 }  // namespace

@@ -3,8 +3,7 @@
 
 #include "connection/model/RunnerServices.h"
 
-// A runner client is borrowed from the connection's pool per use (a launch, or a job's follow to its
-// end) and sends the connection's current session with each call; a client-side component is served
+// Runner clients are borrowed from the connection's pool per use; a client-side component is served
 // with a file client borrowed for it. The job folder is removed only when the user name and the job
 // id are single path components, so that no server answer reaches outside the client root.
 class CRunnerServerOnConnection : public iRunnerServer {
