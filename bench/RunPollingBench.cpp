@@ -93,8 +93,10 @@ pid_t startServer(int& port) {
     ::close(pipeEnds[0]);
     standin::Scenario s;
     s.users.push_back({"u", "p", "S-1", {}});
+    // Every service endpoint, as a server names them: settings without one never count as loaded,
+    // and each question asked of them would go to the locator again.
     s.settings = {{"ROOT", "{self}"}, {"SERVERVERSION", "9.0"}, {"RUNNERENDPOINT", "{self}/vlt/runner"},
-                  {"XMLDBENDPOINT", "{self}/vlt/xmldb"}};
+                  {"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"FILEENDPOINT", "{self}/vlt/file"}};
     s.methods = "1;ListMethods;GetEndpoint;GetJobStatistics2";
     standin::Job job;
     job.id = "template";

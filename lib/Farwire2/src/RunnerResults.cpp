@@ -79,9 +79,15 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
             checkEndpoint();
             if (statistics.get() != nullptr) {
                 statistics->removeAll();
-            } else {
-                statistics = CPropertyCollection::newInstance();
             }
+            // A document read gives a collection of its own; every other answer fills the caller's
+            // collection, or a new one when the caller had none.
+            auto collection = [&]() -> kestrel::iPropertyCollection& {
+                if (statistics.get() == nullptr) {
+                    statistics = CPropertyCollection::newInstance();
+                }
+                return *statistics;
+            };
             const kestrel::NarrowString job = utf8(jobId);
             const kestrel::NarrowString hintText = utf8(hint);
             char* const hintArgument = hint != nullptr ? const_cast<char*>(hintText.c_str()) : nullptr;
@@ -106,7 +112,7 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                 if (!answered) {
                     const int error = m_soapStruct->m_soap != nullptr ? m_soapStruct->m_soap->error : SOAP_OK;
                     if (error == SOAP_TCP_ERROR || error == SOAP_EOF) {
-                        statistics->define(VLT_JobInfoStatus, kestrel::IntegerValue(kUnreachable), 0);
+                        collection().define(VLT_JobInfoStatus, kestrel::IntegerValue(kUnreachable), 0);
                         return;
                     }
                     throw SoapException(u"soap_call_vlt__GetJobStatistics2() failed", m_soapStruct->m_soap);
@@ -126,10 +132,12 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                     kestrel::Ptr<kestrel::iPropertyCollection> read;
                     reader->ReadXMLFromBuffer(document, read, true, true);
                     statistics = read;
+                } else {
+                    collection();
                 }
                 return;
             }
-            kestrel::iPropertyCollection& out = *statistics;
+            kestrel::iPropertyCollection& out = collection();
             out.define(VLT_JobStatsOutPort1, kestrel::IntegerArrayValue(), 0);
             out.define(VLT_JobStatsOutPort2, kestrel::IntegerArrayValue(), 0);
             out.define(VLT_JobStatsComponentStatusFlags, kestrel::IntegerArrayValue(), 0);
