@@ -1,4 +1,4 @@
-// The editor view's own completion list and the model of its entries.
+// The editor view's completion list and the model of its entries.
 #include "CompletionPopup.h"
 
 #include <algorithm>

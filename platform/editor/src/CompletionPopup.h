@@ -1,4 +1,4 @@
-// The editor view's own completion list: a frameless popup under the caret over a model that keeps
+// The editor view's completion list: a frameless popup under the caret over a model that keeps
 // the entries as the one text they came in, so that a list of thousands shows without an item made
 // for each entry.
 #pragma once

@@ -1,4 +1,4 @@
-// The rows of the control's completion list, sized without laying out each row's text.
+// The rows of the completion popup's list, sized without laying out each row's text.
 #pragma once
 
 #include <array>

@@ -4,20 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QtCore/QAbstractItemModel>
 #include <QtCore/QEvent>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyle>
 
 #include "editor/Qsci.h"
 
 #include "appframe/Text.h"
 #include "CompletionPopup.h"
-#include "CompletionRowDelegate.h"
 #include "editor/CallTipArgument.h"
 #include "editor/KestrelScriptLexer.h"
 #include "editor/LanguageLexers.h"
@@ -30,54 +27,10 @@ constexpr int kLineNumberMargin = 0;
 constexpr int kFoldMargin = 2;
 constexpr int kFoldMarginWidth = 16;
 constexpr int kKeywordSets = 9;
-// The characters that close a completion list when typed, the control's and the popup's.
+// The characters that close a completion list when typed.
 constexpr char kCompletionStops[] = " ,()[]";
 
 }  // namespace
-
-void EditorView::childEvent(QChildEvent* event) {
-    if (event->added() && event->child()->isWidgetType()) {
-        // The child is still being made: what it is shows at its first event once it is whole.
-        event->child()->installEventFilter(this);
-    }
-    QsciScintilla::childEvent(event);
-}
-
-bool EditorView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched->parent() == this && watched != viewport()) {
-        if (auto* list = qobject_cast<QListWidget*>(watched)) {
-            watchCompletionList(*list, event->type());
-        } else if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-        }
-    }
-    return QsciScintilla::eventFilter(watched, event);
-}
-
-void EditorView::watchCompletionList(QListWidget& list, QEvent::Type type) {
-    // The events of the list's children come while the list itself is still being made.
-    if (type == QEvent::ChildAdded || type == QEvent::ChildPolished || type == QEvent::ChildRemoved) {
-        return;
-    }
-    if (dynamic_cast<CompletionRowDelegate*>(list.itemDelegate()) == nullptr) {
-        CompletionRowDelegate::applyTo(list);
-    }
-    // The control adds the entries one at a time, and the list's view answered each addition on its
-    // own (a relayout asked for, a timer restarted): for thousands of names that took longer than
-    // everything else. While the list is being filled its view is not told; it is told once, as a
-    // reset, when the control first measures the list (its polish) or, at the latest, shows it.
-    QAbstractItemModel* model = list.model();
-    const bool ownModel = model != nullptr && model->parent() == &list;
-    if (type == QEvent::Polish || type == QEvent::Show) {
-        list.removeEventFilter(this);
-        if (ownModel && model->signalsBlocked()) {
-            model->blockSignals(false);
-            list.reset();
-        }
-    } else if (ownModel && list.count() == 0 && !model->signalsBlocked()) {
-        model->blockSignals(true);
-    }
-}
 
 EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(kKeywordSets) {
     setUtf8(true);
@@ -98,15 +51,6 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
     markerDefine(Background, kErrorMarker);
     setMarkerBackgroundColor(QColor(255, 200, 200), kErrorMarker);
 
-    // Completion lists: items separated by line feeds, matched without case, kept open while the
-    // typed word matches nothing.
-    SendScintilla(SCI_AUTOCSTOPS, 0UL, kCompletionStops);
-    SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
-    SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
-    SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
-    SendScintilla(SCI_AUTOCSETMAXHEIGHT, 10UL);
-    SendScintilla(SCI_AUTOCSETMAXWIDTH, 45UL);
-
     setBraceMatching(SloppyBraceMatch);
     setMatchedBraceForegroundColor(QColor(14, 3, 214));
     setUnmatchedBraceForegroundColor(QColor(255, 0, 0));
@@ -116,7 +60,7 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
     setCallTipsStyle(CallTipsNone);
 
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &EditorView::characterAdded);
-    // After the owner has heard of the character, as the control's list does: a stop character
+    // After the owner has heard of the character: a stop character
     // closes the popup, any other goes on choosing.
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
         if (!m_popupOpen) {
@@ -128,10 +72,6 @@ EditorView::EditorView(QWidget* parent) : QsciScintilla(parent), m_keywordSets(k
             choosePopupEntry();
         }
     });
-    connect(this, qOverload<const char*, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
-            [this](const char* item, int position) {
-                Q_EMIT completionSelected(QString::fromUtf8(item), offsetFromPosition(position));
-            });
     connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int, int x, int y) {
         if (!m_hoverText.isEmpty() && isVisible()) {
             const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x), static_cast<long>(y));
@@ -319,44 +259,27 @@ void EditorView::showCompletionList(int typedLength, const QStringList& items) {
 }
 
 void EditorView::showCompletionText(int typedLength, const QString& items) {
-    if (m_ownCompletionList) {
-        showPopup(typedLength, items);
-        return;
-    }
-    const int caret = caretOffset();
-    const int typedBytes = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS)) - positionFromOffset(caret - typedLength);
-    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(std::max(typedBytes, 0)), items.toUtf8().constData());
+    showPopup(typedLength, items);
 }
 
 void EditorView::registerCompletionImage(int type, const QPixmap& image) {
-    registerImage(type, image);
     m_completionImages.insert(type, image);
 }
 
-bool EditorView::completionListShown() const { return m_popupOpen || SendScintilla(SCI_AUTOCACTIVE) != 0; }
+bool EditorView::completionListShown() const { return m_popupOpen; }
 
-void EditorView::cancelCompletionList() {
-    closePopup();
-    SendScintilla(SCI_AUTOCCANCEL);
-}
+void EditorView::cancelCompletionList() { closePopup(); }
 
 QString EditorView::currentCompletion() const {
-    if (m_popupOpen) {
-        return m_popup->entries().entryText(m_popup->chosenRow()).toString();
-    }
-    if (SendScintilla(SCI_AUTOCACTIVE) == 0) {
+    if (!m_popupOpen) {
         return QString();
     }
-    const long length = SendScintilla(SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<const char*>(nullptr));
-    QByteArray text(static_cast<int>(std::max(length, 0L)) + 1, '\0');
-    SendScintilla(SCI_AUTOCGETCURRENTTEXT, 0UL, text.data());
-    return QString::fromUtf8(text.constData());
+    return m_popup->entries().entryText(m_popup->chosenRow()).toString();
 }
 
-// ---- The own completion popup
+// ---- The completion popup
 
 void EditorView::showPopup(int typedLength, const QString& items) {
-    SendScintilla(SCI_AUTOCCANCEL);
     const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
     m_popupWordStart = std::min(positionFromOffset(caretOffset() - typedLength), caret);
     m_popupShownAt = caret;

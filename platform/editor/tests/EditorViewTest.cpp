@@ -1,6 +1,8 @@
 // Tests of the editor view: text across the UTF-16 edge, positions, markers, going to a line,
 // languages and their keyword sets, completion lists, call tips and folds.
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QFontMetrics>
@@ -8,7 +10,6 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QListView>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -129,6 +130,9 @@ TEST(EditorView, KeywordSetsFromOutsideReachAStockLexerAndOutliveIt) {
     EXPECT_NE(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 11UL), QsciLexerSQL::Keyword);
 }
 
+// The list the view shows, its popup's.
+QListView* completionList(const EditorView& view) { return view.findChild<QListView*>(QStringLiteral("completionList")); }
+
 TEST(EditorView, ACompletionListCompletesTheTypedWord) {
     EditorView view;
     view.show();
@@ -138,7 +142,7 @@ TEST(EditorView, ACompletionListCompletesTheTypedWord) {
 
     view.showCompletionList(2, {QStringLiteral("alpha"), QStringLiteral("beta")});
     ASSERT_TRUE(view.completionListShown());
-    view.SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+    QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.documentText(), QStringLiteral("x := alpha"));
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("alpha"));
@@ -149,7 +153,7 @@ TEST(EditorView, ACompletionListCompletesTheTypedWord) {
     view.setDocumentText(QStringLiteral("be"));
     view.setCaretOffset(2);
     view.showCompletionList(2, {QStringLiteral("alpha"), QStringLiteral("beta")});
-    view.SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+    QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.documentText(), QStringLiteral("be"));
 }
 
@@ -169,19 +173,19 @@ TEST(EditorView, ACompletionListIsWideEnoughForItsWidestEntry) {
         view.setDocumentText(QString());
         view.showCompletionList(0, items);
         ASSERT_TRUE(view.completionListShown());
-        QListWidget* list = nullptr;
-        for (auto* shown : view.findChildren<QListWidget*>()) {
-            list = shown->isVisible() ? shown : list;
-        }
+        QListView* list = completionList(view);
         ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        QAbstractItemModel* entries = list->model();
+        EXPECT_EQ(list->visualRect(entries->index(0, 0)).height(), list->visualRect(entries->index(1, 0)).height());
         // What the style itself would need for the entries, measured with its own delegate.
         const int shownWidth = list->viewport()->width();
+        QAbstractItemDelegate* own = list->itemDelegate();
         QStyledItemDelegate styled;
         list->setItemDelegate(&styled);
         EXPECT_GE(shownWidth, list->sizeHintForColumn(0));
-        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), list->visualItemRect(list->item(1)).height());
+        list->setItemDelegate(own);
         view.cancelCompletionList();
-        list->setItemDelegate(nullptr);
     }
 }
 
@@ -199,23 +203,23 @@ TEST(EditorView, ALongCompletionListShowsAndCompletesTheEntryTheTypedWordBegins)
     view.setCaretOffset(7);
     view.showCompletionList(7, items);
     ASSERT_TRUE(view.completionListShown());
-    QListWidget* list = nullptr;
-    for (auto* shown : view.findChildren<QListWidget*>()) {
-        list = shown->isVisible() ? shown : list;
-    }
+    QListView* list = completionList(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 5000);
-    ASSERT_NE(list->currentItem(), nullptr);
-    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("name_1500"));
-    const QRect current = list->visualItemRect(list->currentItem());
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 5000);
+    const QModelIndex chosen = list->selectionModel()->selectedRows().value(0);
+    ASSERT_TRUE(chosen.isValid());
+    EXPECT_EQ(chosen.data().toString(), QStringLiteral("name_1500"));
+    const QRect current = list->visualRect(chosen);
     EXPECT_FALSE(current.isEmpty());
     EXPECT_TRUE(list->viewport()->rect().contains(current));
-    list->scrollToItem(list->item(4999));
-    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(4999)))) << "the last entry is reached";
+    const QModelIndex last = list->model()->index(4999, 0);
+    list->scrollTo(last);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last))) << "the last entry is reached";
 
     QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("name_1501"));
-    view.SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+    EXPECT_EQ(list->selectionModel()->selectedRows().value(0).data().toString(), QStringLiteral("name_1501"));
+    QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.documentText(), QStringLiteral("name_1501"));
 }
 
@@ -235,9 +239,8 @@ void pressStep(EditorView& view, const QString& step) {
     }
 }
 
-// The view's own list does what the control's list does under the user's keys: the same cases
-// run on both and must end alike.
-TEST(EditorView, TheOwnCompletionListAnswersTheKeysAsTheControlsListDoes) {
+// The list under the user's keys: what each sequence leaves shown, chosen and in the text.
+TEST(EditorView, TheCompletionListAnswersTheUsersKeys) {
     struct Case {
         const char* text;
         int typed;
@@ -271,13 +274,12 @@ TEST(EditorView, TheOwnCompletionListAnswersTheKeysAsTheControlsListDoes) {
         {"x Grö|", 3, {"ß", "[Return]"}, false, "", "x Größe|"},
     };
     const QStringList items{"alpha", "Alpine", "beta", "Betamax", "Größe"};
-    for (const bool own : {false, true}) {
+    {
         EditorView view;
-        view.setOwnCompletionList(own);
         view.resize(400, 300);
         view.show();
         for (const Case& c : cases) {
-            SCOPED_TRACE((own ? "own list: " : "control's list: ") + std::string(c.text) + " " + c.steps.join(' ').toStdString());
+            SCOPED_TRACE(std::string(c.text) + " " + c.steps.join(' ').toStdString());
             placeCaret(view, QString::fromUtf8(c.text));
             view.showCompletionList(c.typed, items);
             ASSERT_TRUE(view.completionListShown());
@@ -307,7 +309,7 @@ TEST(EditorView, TheOwnCompletionListAnswersTheKeysAsTheControlsListDoes) {
         placeCaret(view, QStringLiteral("be|"));
         view.showCompletionList(2, items);
         QTest::keyClick(&view, Qt::Key_Return);
-        EXPECT_EQ(view.documentText(), QStringLiteral("be")) << (own ? "own list" : "control's list");
+        EXPECT_EQ(view.documentText(), QStringLiteral("be")) << "the owner kept the item out";
         EXPECT_FALSE(view.completionListShown());
     }
 }
@@ -322,14 +324,11 @@ void doubleClick(QWidget& widget, const QPoint& at) {
     }
 }
 
-QListView* ownCompletionList(const EditorView& view) { return view.findChild<QListView*>(QStringLiteral("completionList")); }
-
 // Thousands of entries: the popup opens under the word, ten rows high, the entry the word begins
 // chosen and in view; Page Down moves ten, and a double-click completes. Entries with images show
 // them; the widest entry fits, a very long one is cut at 45 characters.
-TEST(EditorView, TheOwnCompletionListShowsThousandsUnderTheWord) {
+TEST(EditorView, TheCompletionListShowsThousandsUnderTheWord) {
     EditorView view;
-    view.setOwnCompletionList(true);
     view.resize(800, 400);
     view.show();
     QStringList items;
@@ -338,7 +337,7 @@ TEST(EditorView, TheOwnCompletionListShowsThousandsUnderTheWord) {
     }
     placeCaret(view, QStringLiteral("\nselect name_15|"));
     view.showCompletionList(7, items);
-    QListView* list = ownCompletionList(view);
+    QListView* list = completionList(view);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->model()->rowCount(), 5000);

@@ -4,7 +4,10 @@
 
 #include "editor/Qsci.h"
 
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
@@ -15,6 +18,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
@@ -309,9 +313,7 @@ TEST_F(ScriptViews, KestrelScriptFunctionKeysListTheServersNamesAndReloadThem) {
     type(*view, QStringLiteral("x = He"));
     key(*view, Qt::Key_F4);
     ASSERT_TRUE(view->Control().completionListShown());
-    char current[64] = {};
-    view->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0, current);
-    EXPECT_STREQ(current, "Height") << "the primary's names, the typed part chosen";
+    EXPECT_EQ(view->Control().currentCompletion(), QStringLiteral("Height")) << "the primary's names, the typed part chosen";
     view->Control().cancelCompletionList();
     key(*view, Qt::Key_F6);
     ASSERT_NE(view->GetIntelliTree(), nullptr);
@@ -320,6 +322,32 @@ TEST_F(ScriptViews, KestrelScriptFunctionKeysListTheServersNamesAndReloadThem) {
     const int before = requests("GetCalculableProperties");
     key(*view, Qt::Key_F7);
     EXPECT_EQ(requests("GetCalculableProperties"), before + 1) << "F7 asks the server again";
+}
+
+// The JavaScript view's lists mark functions "?1" and properties "?2": the user sees the entries'
+// names with the view's image for each kind, and a completion inserts the name alone.
+TEST_F(ScriptViews, AJavaScriptListShowsItsImagesBesideTheNames) {
+    auto view = shown<CJavaScriptView>(u"x = le");
+    view->Control().setCaretOffset(6);
+    view->ShowNamesList("alert?1\nlength?2\nplain");
+    ASSERT_TRUE(view->Control().completionListShown());
+    const auto* list = view->Control().findChild<QListView*>(QStringLiteral("completionList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    const QAbstractItemModel& rows = *list->model();
+    ASSERT_EQ(rows.rowCount(), 3);
+    const QStringList names{"alert", "length", "plain"};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(rows.index(row, 0).data().toString(), names[row]);
+        EXPECT_EQ(rows.index(row, 0).data(Qt::DecorationRole).value<QPixmap>().isNull(), row == 2) << names[row].toStdString();
+    }
+    EXPECT_NE(rows.index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+              rows.index(1, 0).data(Qt::DecorationRole).value<QPixmap>().toImage())
+        << "a function's image and a property's differ";
+    EXPECT_EQ(view->Control().currentCompletion(), QStringLiteral("length"));
+    key(*view, Qt::Key_Return);
+    EXPECT_EQ(textOf(*view), QStringLiteral("x = length"));
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(ScriptViews, KestrelScriptBlockCommentsAndItsMenuByScriptType) {
@@ -355,9 +383,7 @@ TEST_F(ScriptViews, LanguageViewsIndentListAndTipAsTheirLanguagesDo) {
     auto vb = shown<CVBScriptView>();
     type(*vb, QStringLiteral("data."));
     ASSERT_TRUE(vb->Control().completionListShown());
-    char current[64] = {};
-    vb->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0, current);
-    EXPECT_STREQ(current, "GetIthPropertyName");
+    EXPECT_EQ(vb->Control().currentCompletion(), QStringLiteral("GetIthPropertyName"));
     vb->Control().cancelCompletionList();
     type(*vb, QStringLiteral(" other."));
     EXPECT_FALSE(vb->Control().completionListShown());

@@ -48,8 +48,6 @@ CSQLView::CSQLView(QWidget* parent) : CScintillaView(parent) {
     layout()->setContentsMargins(0, 0, 0, GetTabsHeight());
     CreateTabs(this);
     ResultsButton()->SetCheckedState(true);
-    // The catalogue can hold thousands of tables: the view's own list shows them at once.
-    Control().setOwnCompletionList(true);
     connect(&Control(), &editor::EditorView::completionSelected, this,
             [this](const QString& item, int offset) { OnCompletionSelected(item, offset); });
     connect(&Control(), &QsciScintilla::textChanged, this, [this] { OnTextChanged(); });

@@ -107,12 +107,6 @@ void CScintillaView::InitializeDefaults(bool greyBackground, int fore, int back,
     SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, 4L);
     SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
     SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 0);
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSTOPS, 0, " ,()[]");
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, '\n');
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1);
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSETAUTOHIDE, 0);
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXHEIGHT, 10);
-    SendScintilla(QsciScintillaBase::SCI_AUTOCSETMAXWIDTH, 45);
     SetStyle(kStyleBraceLight, 0x0E03D6, -1, u"", 2, -1);
     SetStyle(kStyleBraceBad, 0xFF0000, -1, u"", 2, -1);
     SetStyle(kStyleLineNumber, 0x000000, rgbOf(palette().color(QPalette::Button)), u"", -1, -1);

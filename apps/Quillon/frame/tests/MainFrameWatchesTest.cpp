@@ -489,14 +489,12 @@ TEST_F(MainFrameWatches, F9InTheExpressionDialogListsThePropertiesUpstreamOfItsN
     view->setFocus();
     QTest::keyClick(&view->Control(), Qt::Key_F9);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(view->Control().isListActive());
-    char current[64] = {};
-    view->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0UL, current);
-    EXPECT_STREQ(current, "Age") << "sorted: Age before Name";
-    view->Control().cancelList();
+    EXPECT_TRUE(view->Control().completionListShown());
+    EXPECT_EQ(view->Control().currentCompletion(), QStringLiteral("Age")) << "sorted: Age before Name";
+    view->Control().cancelCompletionList();
     QTest::keyClick(&view->Control(), Qt::Key_F4, Qt::ShiftModifier);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(view->Control().isListActive()) << "Shift+F4 lists them too";
+    EXPECT_TRUE(view->Control().completionListShown()) << "Shift+F4 lists them too";
     dialog.OnCancel();
 }
 

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include <QtCore/QEvent>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -15,7 +14,6 @@
 
 #include "kestrel/BaseString.h"
 
-class QListWidget;
 class QsciLexer;
 
 namespace editor {
@@ -119,10 +117,6 @@ public:
     void cancelCompletionList();
     // The entry chosen in the list shown; empty when none is.
     QString currentCompletion() const;
-    // Lists are shown in the view's own popup instead of the control's list (which makes an item of
-    // each entry, as long as everything else together for thousands of names); off by default. The
-    // popup does what the control's list does, as seen by the user and by the owner.
-    void setOwnCompletionList(bool on) { m_ownCompletionList = on; }
 
     // Shows tip at a text offset; the tip is kept for highlightCallTipArgument.
     void showCallTip(int offset, const QString& tip);
@@ -171,22 +165,14 @@ Q_SIGNALS:
     void completionSelected(const QString& item, int offset);
 
 protected:
-    // The control's completion list is made anew for each list, as a child of the view: each new
-    // child is watched until it shows itself to be that list, which is then given rows of one
-    // size measured cheaply (a long list took most of its time being measured).
-    void childEvent(QChildEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // While the own popup is shown these move its choice, complete or close it.
+    // While the popup is shown these move its choice, complete or close it.
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Gives a watched completion list its rows and holds back its view's updates while it fills.
-    void watchCompletionList(QListWidget& list, QEvent::Type type);
-
-    // ---- The own completion popup (positions are the control's bytes)
+    // ---- The completion popup (positions are the control's bytes)
     void showPopup(int typedLength, const QString& items);
     // Chooses the entry that begins with the word typed so far.
     void choosePopupEntry();
@@ -213,7 +199,6 @@ private:
     QString m_hoverText;
     QList<int> m_collapsedFolds;
 
-    bool m_ownCompletionList = false;
     CompletionPopup* m_popup = nullptr;
     // The popup's list is open (it stays open, hidden, while its choice is being handled).
     bool m_popupOpen = false;
