@@ -57,6 +57,12 @@ std::uint32_t bitsOnInWord(unsigned int word) {
            kCounts.counts[word >> 24];
 }
 
+// The words as one block, for the passes over the whole set: the layout makes them on sets of
+// thousands of bits, once or more for each component, and checking each index would cost more
+// than the pass itself. Null for a set of no words.
+unsigned int* wordsOf(Array<unsigned int>& words) { return words.getSize() == 0 ? nullptr : &words[0]; }
+const unsigned int* wordsOf(const Array<unsigned int>& words) { return words.getSize() == 0 ? nullptr : &words[0]; }
+
 }  // namespace
 
 BitsetValue::~BitsetValue() = default;
@@ -105,8 +111,9 @@ void BitsetValue::resize(std::uint32_t bits) {
         const std::uint32_t oldWords = m_words.getSize();
         const std::uint32_t words = wordCount(bits);
         m_words.resize(words);
+        unsigned int* const word = wordsOf(m_words);
         for (std::uint32_t w = oldWords; w < words; ++w) {
-            m_words[w] = 0;
+            word[w] = 0;
         }
         // Positions cut off inside the last word kept must read clear when the set grows again.
         for (std::uint32_t p = bits; p < oldBits && p < words * kBitsPerWord; ++p) {
@@ -138,8 +145,9 @@ void BitsetValue::clearSurplusBits() {
 
 void BitsetValue::setAll(bool on) {
     const std::uint32_t words = m_words.getSize();
+    unsigned int* const word = wordsOf(m_words);
     for (std::uint32_t w = 0; w < words; ++w) {
-        m_words[w] = on ? ~0u : 0u;
+        word[w] = on ? ~0u : 0u;
     }
     if (on) {
         clearSurplusBits();
@@ -200,10 +208,15 @@ void BitsetValue::shiftRight() {
     });
 }
 
+// The layout counts sets of thousands of bits that hold a few members: empty words are passed over.
 std::uint32_t BitsetValue::getNumBitsOn() const {
     std::uint32_t count = 0;
-    for (std::uint32_t w = 0; w < m_words.getSize(); ++w) {
-        count += bitsOnInWord(m_words[w]);
+    const std::uint32_t words = m_words.getSize();
+    const unsigned int* const word = wordsOf(m_words);
+    for (std::uint32_t w = 0; w < words; ++w) {
+        if (word[w] != 0) {
+            count += bitsOnInWord(word[w]);
+        }
     }
     return count;
 }
@@ -310,8 +323,11 @@ BitsetValue& BitsetValue::operator&=(const BitsetValue& other) {
 BitsetValue& BitsetValue::operator|=(const BitsetValue& other) {
     guarded(kClass, u"operator |=", [&] {
         requireSameSize(other, kBitsetSizesDiffer);
-        for (std::uint32_t w = 0; w < m_words.getSize(); ++w) {
-            m_words[w] |= other.m_words[w];
+        const std::uint32_t words = m_words.getSize();
+        unsigned int* const word = wordsOf(m_words);
+        const unsigned int* const added = wordsOf(other.m_words);
+        for (std::uint32_t w = 0; w < words; ++w) {
+            word[w] |= added[w];
         }
     });
     return *this;
@@ -330,8 +346,11 @@ BitsetValue& BitsetValue::operator^=(const BitsetValue& other) {
 BitsetValue& BitsetValue::andNot(const BitsetValue& other) {
     guarded(kClass, u"andNot", [&] {
         requireSameSize(other, kBitsetSizesDiffer);
-        for (std::uint32_t w = 0; w < m_words.getSize(); ++w) {
-            m_words[w] &= ~other.m_words[w];
+        const std::uint32_t words = m_words.getSize();
+        unsigned int* const word = wordsOf(m_words);
+        const unsigned int* const taken = wordsOf(other.m_words);
+        for (std::uint32_t w = 0; w < words; ++w) {
+            word[w] &= ~taken[w];
         }
     });
     return *this;

@@ -2,6 +2,7 @@
 // counting, sizes and limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -281,6 +282,59 @@ TEST(BitsetAlgebra, ShiftsFlipsAndCounts) {
     EXPECT_FALSE(clear.isEmpty());
     clear.setAll(false);
     EXPECT_TRUE(clear.isEmpty());
+}
+
+// Sets of thousands of bits with a few members, as the layout keeps them, and sets of no bits:
+// counting, clearing, joining and taking away read every word, the empty ones and the last partial
+// one too.
+TEST(BitsetAlgebra, WholeSetPassesOverLargeSparseAndEmptySets) {
+    const struct {
+        const char* what;
+        std::uint32_t bits;
+        std::vector<std::uint32_t> members;
+        std::vector<std::uint32_t> taken;
+        std::vector<std::uint32_t> left;
+    } rows[] = {
+        {"no bits", 0, {}, {}, {}},
+        {"one word, full", 32, {0, 31}, {31}, {0}},
+        {"members at word edges far apart", 5000, {0, 31, 32, 2047, 4999}, {32, 4999}, {0, 31, 2047}},
+        {"a single member at the very end", 4001, {4000}, {0}, {4000}},
+        {"nothing taken from nothing", 4001, {}, {4000}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BitsetValue set(row.bits);
+        for (const std::uint32_t m : row.members) {
+            set.setOn(m);
+        }
+        EXPECT_EQ(set.getNumBitsOn(), row.members.size());
+        EXPECT_EQ(set.isEmpty(), row.members.empty());
+
+        BitsetValue taken(row.bits);
+        for (const std::uint32_t m : row.taken) {
+            taken.setOn(m);
+        }
+        set.andNot(taken);
+        EXPECT_EQ(positionsOf(set), row.left);
+        EXPECT_EQ(set.getNumBitsOn(), row.left.size());
+        BitsetValue joined(set);
+        joined |= taken;
+        std::vector<std::uint32_t> both = row.left;
+        both.insert(both.end(), row.taken.begin(), row.taken.end());
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(positionsOf(joined), both);
+
+        set.setAll(true);
+        EXPECT_EQ(set.getNumBitsOn(), row.bits) << "the surplus bits of the last word stay clear";
+        set.setAll(false);
+        EXPECT_TRUE(set.isEmpty());
+
+        // Grown after a cut: the words added read clear, as does the cut end of the last one kept.
+        set.setAll(true);
+        set.resize(row.bits / 2 + 1);
+        set.resize(row.bits + 64);
+        EXPECT_EQ(set.getNumBitsOn(), row.bits == 0 ? 0u : row.bits / 2 + 1);
+    }
 }
 
 TEST(BitsetIteration, NextFindsMembersAcrossWordEdges) {

@@ -51,21 +51,38 @@ const char16_t* displayValueOf(const WideString& stored) {
     return kHaltText;
 }
 
+// The choices and the map back to the stored words are the same for every component: each is
+// built once and copied from there (copies read it only, so the threads may share it). Never
+// freed, so that no copy outlives it at exit.
+const Array<WideString>& displayChoices() {
+    static const Array<WideString>* const choices = [] {
+        auto* made = new Array<WideString>();
+        made->add(WideString(kPassText));
+        made->add(WideString(kFailText));
+        made->add(WideString(kHaltText));
+        return made;
+    }();
+    return *choices;
+}
+
+const HashTableValue& storedWordOfChoice() {
+    static const HashTableValue* const map = [] {
+        auto* made = new HashTableValue();
+        made->addKeyAndItem(StringValue(kPassText), StringValue(u"Pass"));
+        made->addKeyAndItem(StringValue(kFailText), StringValue(u"Fail"));
+        made->addKeyAndItem(StringValue(kHaltText), StringValue(u"Halt"));
+        return made;
+    }();
+    return *map;
+}
+
 void convertChoice(iParameter& parameter, iProperty& property) {
     remember(property, u"VLT_Param_Original_LegalValues", StringArrayValue(parameter.getStaticLegalValues()));
-    Array<WideString> legal;
-    legal.add(WideString(kPassText));
-    legal.add(WideString(kFailText));
-    legal.add(WideString(kHaltText));
-    parameter.setLegalValues(legal);
+    parameter.setLegalValues(displayChoices());
     WideString stored;
     property.getValue().getString(stored);
     property.setValue(displayValueOf(stored));
-    HashTableValue map;
-    map.addKeyAndItem(StringValue(kPassText), StringValue(u"Pass"));
-    map.addKeyAndItem(StringValue(kFailText), StringValue(u"Fail"));
-    map.addKeyAndItem(StringValue(kHaltText), StringValue(u"Halt"));
-    remember(property, u"VLT_Param_Original_Value_Map", map);
+    remember(property, u"VLT_Param_Original_Value_Map", storedWordOfChoice());
 }
 
 }  // namespace

@@ -2,19 +2,40 @@
 #include "diagram/GoImageCache.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QHashFunctions>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QRgb>
 
 namespace {
 
-QHash<QString, QImage>& images() {
-    static QHash<QString, QImage> cache;
+// Name, size and colour, compared as they are: no text is built for a look-up. A colour that is
+// not valid is one key of its own, whatever it holds.
+struct ImageKey {
+    QString name;
+    QSize size;
+    bool hasColour = false;
+    QRgb colour = 0;
+
+    bool operator==(const ImageKey& other) const {
+        return size == other.size && hasColour == other.hasColour && colour == other.colour && name == other.name;
+    }
+};
+
+size_t qHash(const ImageKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.name, key.size.width(), key.size.height(), key.hasColour, key.colour);
+}
+
+QHash<ImageKey, QImage>& images() {
+    static QHash<ImageKey, QImage> cache;
     return cache;
 }
 
-// Name, size and colour in one string; the separator cannot occur in a file or resource name.
-QString keyOf(const QString& name, QSize size, const QColor& transparent) {
-    const QString colour = transparent.isValid() ? QString::number(transparent.rgb(), 16) : QStringLiteral("-");
-    return name + QChar(0) + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
-           QChar(0) + colour;
+ImageKey keyOf(const QString& name, QSize size, const QColor& transparent) {
+    const bool hasColour = transparent.isValid();
+    return ImageKey{name, size, hasColour, hasColour ? transparent.rgb() : QRgb{0}};
 }
 
 }  // namespace

@@ -188,3 +188,42 @@ TEST_F(GoBitmapTest, ACopyKeepsTheImageAndItsDescription) {
     EXPECT_FALSE(copy->IsDraggable());
     EXPECT_EQ(copy->GetBitmap().cacheKey(), bitmap.GetBitmap().cacheKey());
 }
+
+TEST_F(GoBitmapTest, TheImageCacheAnswersOnlyTheNameSizeAndColourItWasGiven) {
+    QImage stored(3, 3, QImage::Format_RGB32);
+    stored.fill(Qt::green);
+    GoImageCache::Add("pair", QSize(16, 16), QColor(Qt::magenta), stored);
+    GoImageCache::Add("pair", QSize(16, 16), QColor(), stored);
+    EXPECT_EQ(GoImageCache::Count(), 2U) << "with and without a transparent colour are two entries";
+
+    struct Case {
+        const char* what;
+        QString name;
+        QSize size;
+        QColor colour;
+        bool found;
+    };
+    const Case cases[] = {
+        {"the same name, size and colour", "pair", QSize(16, 16), QColor(Qt::magenta), true},
+        {"the same colour made another way", "pair", QSize(16, 16), QColor(255, 0, 255), true},
+        {"no colour, as stored", "pair", QSize(16, 16), QColor(), true},
+        {"another colour", "pair", QSize(16, 16), QColor(Qt::red), false},
+        {"another width", "pair", QSize(15, 16), QColor(Qt::magenta), false},
+        {"another height", "pair", QSize(16, 15), QColor(Qt::magenta), false},
+        {"no size", "pair", QSize(), QColor(Qt::magenta), false},
+        {"a name in other letter case", "Pair", QSize(16, 16), QColor(Qt::magenta), false},
+        {"a longer name", "pair2", QSize(16, 16), QColor(Qt::magenta), false},
+        {"no name", QString(), QSize(16, 16), QColor(Qt::magenta), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage found = GoImageCache::LookUp(c.name, c.size, c.colour);
+        EXPECT_EQ(!found.isNull(), c.found);
+        if (c.found) {
+            EXPECT_EQ(found.cacheKey(), stored.cacheKey());
+        }
+    }
+
+    // A colour's alpha is not part of the key: colours that differ only in it find one image.
+    EXPECT_FALSE(GoImageCache::LookUp("pair", QSize(16, 16), QColor(255, 0, 255, 10)).isNull());
+}

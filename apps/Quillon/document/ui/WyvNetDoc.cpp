@@ -185,7 +185,13 @@ bool CWyvNetDoc::MakeSubProtocol() {
 void CWyvNetDoc::GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const {
     nodes.resize(0);
     for (GoPosition pos = GetFirstObjectPos(); pos;) {
-        if (auto* node = dynamic_cast<CLinkNode*>(GetNextObjectAtTop(pos))) {
+        CGoObject* object = GetNextObjectAtTop(pos);
+        // Every node is an area and no pipe is: the pipes, half the document's objects, are passed
+        // over without a cast, which the layout would pay for several times per pipe.
+        if (object == nullptr || !object->IsArea()) {
+            continue;
+        }
+        if (auto* node = dynamic_cast<CLinkNode*>(object)) {
             nodes.add(node);
         }
     }

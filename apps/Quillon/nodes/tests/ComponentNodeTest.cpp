@@ -31,7 +31,9 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
+#include "kestrel/BooleanValue.h"
 #include "kestrel/Class.h"
+#include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 #include "kestrel/IntegerValue.h"
 #include "diagram/GoDocument.h"
@@ -546,6 +548,35 @@ TEST(ComponentNode, GroupsThatHoldEachOtherEndTheScriptSearch) {
     EXPECT_TRUE(node.HasDynamicParamScript(c->findParameter(u"G1"), 2, true));
     EXPECT_FALSE(node.HasDynamicParamScript(c->findParameter(u"G1"), 1, true));  // not an enabling script
     EXPECT_TRUE(node.AllowDynamicParameterScript(c->findParameter(u"Mode"), 0));  // legal values not delayed
+}
+
+// Only a node that loads its legal values late holds back a parameter whose script runs a protocol.
+TEST(ComponentNode, ADelayedNodeHoldsBackOnlyTheScriptsThatRunAProtocol) {
+    const struct {
+        const char* what;
+        bool delayed;
+        const char16_t* script;
+        bool allowed;
+    } rows[] = {
+        {"delayed, a script that runs a protocol", true, u"return CADENCE('Lookup');", false},
+        {"delayed, a script that runs none", true, u"return 'a';", true},
+        {"delayed, no script", true, nullptr, true},
+        {"not delayed, a script that runs a protocol", false, u"return CADENCE('Lookup');", true},
+        {"not delayed, no script", false, nullptr, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto c = nodetest::component(u"Delayed");
+        c->setParameter(u"Delay Loading of Legal Values", VLT_BoolType, 2, u"", u"");
+        c->getParameterValues()->find(u"Delay Loading of Legal Values")->setValue(kestrel::BooleanValue(row.delayed));
+        nodetest::setText(c.get(), u"Mode", u"a");
+        if (row.script != nullptr) {
+            c->findParameter(u"Mode")->setLegalValuesScript(row.script);
+        }
+        CComponentNode node(nullptr, c.get());
+        ASSERT_EQ(node.GetDelayLoading(), row.delayed);
+        EXPECT_EQ(node.AllowDynamicParameterScript(c->findParameter(u"Mode"), 0), row.allowed);
+    }
 }
 
 // Reader sends both its outputs to Filter, Filter its pass output to Writer: each port finds the

@@ -944,7 +944,8 @@ bool CLinkNode::AllowDynamicParameterScript(const kestrel::iParameter* parameter
     }
     bool allowed = true;
     kestrel::guardedCatch(kClass, u"AllowDynamicParameterScript", [&] {
-        allowed = !(HasDynamicParamScript(parameter, kind, true) && m_delayLoading);
+        // Only a node that loads late holds scripts back: the others need not look for one.
+        allowed = !(m_delayLoading && HasDynamicParamScript(parameter, kind, true));
     });
     return allowed;
 }
