@@ -139,6 +139,25 @@ TEST_F(ParameterRows, MembersLandUnderTheirNearestShownGroup) {
     EXPECT_EQ(rows(grid), (Lines{"Outer", "Outer/Deep", "Outer/Late Two", "Outer/Late One", "Outer/Early", "Orphan"}));
 }
 
+// Members of one group that do not come one after another each find that group's row; a reload
+// after the group was hidden asks again instead of reusing what the last load found.
+TEST_F(ParameterRows, InterleavedMembersAndAReloadFindTheirGroupAsItNowStands) {
+    group(u"First", {u"One", u"Two", u"Three"});
+    group(u"Second", {u"Only"});
+    add(u"One");
+    add(u"Only");
+    add(u"Two");
+    add(u"Plain");
+    add(u"Three");
+    CParamPropertyGrid grid(0);
+    grid.SetLinkNode(&node);
+    grid.LoadGrid();
+    EXPECT_EQ(rows(grid), (Lines{"First", "First/One", "First/Two", "First/Three", "Second", "Second/Only", "Plain"}));
+    node.param(u"First").setFlags(CParameter::FLAG_VISIBLE | 8);  // hidden
+    grid.LoadGrid();
+    EXPECT_EQ(rows(grid), (Lines{"Second", "Second/Only", "Plain", "Three", "Two", "One"}));
+}
+
 TEST_F(ParameterRows, AReloadKeepsTheSelectedAndExpandedRows) {
     group(u"Box", {u"Inside"});
     add(u"Inside");

@@ -284,31 +284,49 @@ grids::PropertyGridItem* CParamPropertyGridBase::FindAncestor(kestrel::iParamete
     kestrel::iParameter* current = parameter;
     // A group that is its own member through hidden groups would never end: the walk stops after
     // as many steps as the collection has parameters.
+    kestrel::Array<kestrel::WideString> groups;
     for (std::uint32_t step = 0; collection != nullptr && step <= collection->getSize(); ++step) {
-        kestrel::Array<kestrel::WideString> groups;
         current->getGroups(groups);
         if (groups.getSize() == 0) {
             return current == parameter ? parent : nullptr;
         }
-        kestrel::iParameter* group = rowhandlerhelpers::parameterOf(collection->find(groups[0].c_str()));
+        const char16_t* name = groups[0].c_str();
+        const bool remembered = m_rowIndex != nullptr && skipHidden && name != nullptr;
+        if (remembered && m_lastShownGroupRow != nullptr && m_lastShownGroup == name) {
+            return m_lastShownGroupRow;
+        }
+        kestrel::iParameter* group = rowhandlerhelpers::parameterOf(collection->find(name));
         if (group == nullptr) {
             return nullptr;
         }
         if (!skipHidden || !ParameterUtil::IsHidden(group)) {
-            return rowOf(appframe::toQString(groups[0]));
+            grids::PropertyGridItem* row = rowOf(appframe::toQString(groups[0]));
+            if (remembered && row != nullptr) {
+                m_lastShownGroup = name;
+                m_lastShownGroupRow = row;
+            }
+            return row;
         }
         current = group;
     }
     return nullptr;
 }
 
-CParamPropertyGridBase::RowIndexScope::RowIndexScope(CParamPropertyGridBase& grid, grids::PropertyGridItem* category)
+CParamPropertyGridBase::RowIndexScope::RowIndexScope(CParamPropertyGridBase& grid, grids::PropertyGridItem* category,
+                                                     std::uint32_t rows)
     : m_grid(grid) {
+    m_rows.reserve(static_cast<qsizetype>(rows) + 1);
     m_rows.insert(category->caption(), category);
     m_grid.m_rowIndex = &m_rows;
+    m_grid.m_lastShownGroup.clear();
+    m_grid.m_lastShownGroupRow = nullptr;
 }
 
-CParamPropertyGridBase::RowIndexScope::~RowIndexScope() { m_grid.m_rowIndex = nullptr; }
+CParamPropertyGridBase::RowIndexScope::~RowIndexScope() {
+    m_grid.m_rowIndex = nullptr;
+    m_grid.m_lastShownGroup.clear();
+    m_grid.m_lastShownGroupRow = nullptr;
+}
 
 grids::PropertyGridItem* CParamPropertyGridBase::rowOf(const QString& caption) const {
     if (m_rowIndex == nullptr) {
@@ -417,7 +435,7 @@ void CParamPropertyGrid::LoadGrid() {
         // selection of rows that are gone.
         kestrel::OnFailure endOnFailure([&] { endUpdate(); });
         grids::PropertyGridItem* category = addCategory(appframe::toQString(VLT_StandardParameters));
-        const RowIndexScope rowIndex(*this, category);
+        const RowIndexScope rowIndex(*this, category, collection->getSize());
         const unsigned filter = paramrows::TabModeFilterFlags(m_tabMode);
         const bool debug = m_tabMode == 2 && kestrel::Exception::isDebugTargetActive(VLT_RuntimeTabDebugTarget);
         std::vector<kestrel::iParameter*> deferred;

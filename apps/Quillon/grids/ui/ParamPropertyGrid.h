@@ -6,7 +6,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "grids/model/ParamContextMenu.h"
 #include "grids/model/ParamUndo.h"
@@ -261,7 +263,8 @@ protected:
     // a member finds its group's row without walking the grid; outside a load, the grid is asked.
     class RowIndexScope {
     public:
-        RowIndexScope(CParamPropertyGridBase& grid, grids::PropertyGridItem* category);
+        // rows: how many rows the load may add, so that the index is sized once.
+        RowIndexScope(CParamPropertyGridBase& grid, grids::PropertyGridItem* category, std::uint32_t rows);
         ~RowIndexScope();
         RowIndexScope(const RowIndexScope&) = delete;
         RowIndexScope& operator=(const RowIndexScope&) = delete;
@@ -275,6 +278,11 @@ private:
     class WriteView;
     grids::PropertyGridItem* rowOf(const QString& caption) const;
     QHash<QString, grids::PropertyGridItem*>* m_rowIndex = nullptr;
+    // While a load fills the grid, the shown group whose row the last member found, by its exact
+    // name: the members of a group come one after another, and within a load a group neither
+    // hides nor changes its row once made.
+    mutable std::u16string m_lastShownGroup;
+    mutable grids::PropertyGridItem* m_lastShownGroupRow = nullptr;
     bool RunRowHandler(grids::PropertyGridItem* item, const rowhandlers::Choice& choice, const char16_t* type);
     kestrel::WideString DialogTitle(const kestrel::WideString& item) const;
     int SeriesTabMode(kestrel::iParameter* parameter) const;
