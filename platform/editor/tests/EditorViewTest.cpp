@@ -189,8 +189,8 @@ TEST(EditorView, ACompletionListIsWideEnoughForItsWidestEntry) {
     }
 }
 
-// A list of thousands, filled while its view is not told of each entry, shows the entry the typed
-// word begins in view, scrolls through all of them and completes what was moved to.
+// A list of thousands shows the entry the typed word begins in view, scrolls through all of them
+// and completes what was moved to.
 TEST(EditorView, ALongCompletionListShowsAndCompletesTheEntryTheTypedWordBegins) {
     EditorView view;
     view.resize(800, 400);

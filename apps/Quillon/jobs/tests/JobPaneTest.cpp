@@ -157,6 +157,19 @@ protected:
         return lines();
     }
 
+    // The stand-in serves the user's job of that id in that state, its details read from its results:
+    // "Rows : 3" unless told otherwise.
+    void serveJob(const std::string& id, int status = 6, bool rows = true) {
+        std::lock_guard<std::mutex> guard(services.server.stateLock());
+        standin::Job& job = services.server.scenario().jobs[id];
+        job.id = id;
+        job.statuses = {status};
+        job.infoFromResults = true;
+        if (rows) {
+            job.results = {{"Rows", {"3"}}};
+        }
+    }
+
     // The stand-in's server restricts job folders (read with the session's settings at the log-on).
     static inline bool restrictJobFolders = false;
     DocumentTest::FakeServices services;
@@ -248,14 +261,7 @@ TEST_F(JobPaneTest, ARunsEndListsItsResultsUnderItsRowAndAFileLinkOpensItsAddres
 // The monitor lists the user's jobs that no window runs, with their results, follows them and lets
 // a row go once the server no longer holds its job; a page's window in front leaves no row selected.
 TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        standin::Job& job = services.server.scenario().jobs["qnc-7"];
-        job.id = "qnc-7";
-        job.statuses = {6};
-        job.infoFromResults = true;
-        job.results = {{"Rows", {"3"}}};
-    }
+    serveJob("qnc-7");
     ASSERT_NE(jobs(), nullptr);
     frame.show();
     EXPECT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
@@ -304,15 +310,8 @@ TEST_F(JobPaneTest, TheMonitorListsTheServersOtherJobsAndDropsThoseThatGo) {
 // The row menu's commands on the monitor's rows: a running job cannot be deleted, an expiry of an
 // hour goes to the server as a delay of -3600, and Delete, once agreed to, releases the job.
 TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        for (const auto& [id, status] : {std::pair<std::string, int>{"qnc-7", 6}, {"qnc-8", 2}}) {
-            standin::Job& job = services.server.scenario().jobs[id];
-            job.id = id;
-            job.statuses = {status};
-            job.infoFromResults = true;
-        }
-    }
+    serveJob("qnc-7", 6, false);
+    serveJob("qnc-8", 2, false);
     std::vector<std::string> boxes;
     const appframe::MessageBox::Answerer previous = appframe::MessageBox::setAnswerer([&](QMessageBox& box) {
         boxes.push_back(box.text().toStdString());
@@ -358,13 +357,7 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
     }
 
     // Deleting every job no window shows keeps the running one.
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        standin::Job& job = services.server.scenario().jobs["qnc-9"];
-        job.id = "qnc-9";
-        job.statuses = {6};
-        job.infoFromResults = true;
-    }
+    serveJob("qnc-9", 6, false);
     jobs()->SetShowAllJobs(true);
     ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-7: Finished\nqnc-8: Running\nqnc-9: Finished"; })) << lines();
     jobs()->OnJobRemoveAllNonOpen();
@@ -373,12 +366,9 @@ TEST_F(JobPaneTest, RowCommandsSetTheExpiryAndDeleteJobs) {
         std::lock_guard<std::mutex> guard(services.server.stateLock());
         EXPECT_EQ(services.server.scenario().jobs.count("qnc-9"), 0u) << "released on the server";
         EXPECT_EQ(services.server.scenario().jobs.count("qnc-8"), 1u);
-        // Back for the Delete below.
-        standin::Job& job = services.server.scenario().jobs["qnc-7"];
-        job.id = "qnc-7";
-        job.statuses = {6};
-        job.infoFromResults = true;
     }
+    // Back for the Delete below.
+    serveJob("qnc-7", 6, false);
     jobs()->SetShowAllJobs(false);
     ASSERT_TRUE(waitUntil([this] { return lines() == "qnc-8: Running\nqnc-7: Finished"; })) << lines();
 
@@ -922,13 +912,7 @@ protected:
 };
 
 TEST_F(JobPaneOnRestrictedFoldersTest, ARowShowsWhomItsJobIsSharedWith) {
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        standin::Job& job = services.server.scenario().jobs["qnc-7"];
-        job.id = "qnc-7";
-        job.statuses = {6};
-        job.infoFromResults = true;
-    }
+    serveJob("qnc-7", 6, false);
     ASSERT_NE(jobs(), nullptr);
     frame.show();
     ASSERT_EQ(waitFor("qnc-7: Finished"), "qnc-7: Finished");
@@ -949,14 +933,7 @@ TEST_F(JobPaneOnRestrictedFoldersTest, ARowShowsWhomItsJobIsSharedWith) {
 // Ctrl+F12 in the pane copies its rows as text, a finished job's results inside its row; Ctrl+F11
 // heads them with the columns.
 TEST_F(JobPaneTest, TheDumpKeysCopyThePanesRowsWithTheirResults) {
-    {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        standin::Job& job = services.server.scenario().jobs["qnc-7"];
-        job.id = "qnc-7";
-        job.statuses = {6};
-        job.infoFromResults = true;
-        job.results = {{"Rows", {"3"}}};
-    }
+    serveJob("qnc-7");
     ASSERT_NE(jobs(), nullptr);
     frame.show();
     ASSERT_EQ(waitFor("qnc-7: Finished\n  value: Rows : 3"), "qnc-7: Finished\n  value: Rows : 3");
@@ -978,14 +955,6 @@ TEST_F(JobPaneTest, TheDumpKeysCopyThePanesRowsWithTheirResults) {
 // Started again, as a new primary server or user has it: the rows of the old monitor go at once
 // and a new monitor lists the server's jobs again.
 TEST_F(JobPaneTest, StartedAgainItsRowsGoAtOnceAndANewMonitorListsTheServersJobs) {
-    const auto serveJob = [this](const std::string& id) {
-        std::lock_guard<std::mutex> guard(services.server.stateLock());
-        standin::Job& job = services.server.scenario().jobs[id];
-        job.id = id;
-        job.statuses = {6};
-        job.infoFromResults = true;
-        job.results = {{"Rows", {"3"}}};
-    };
     serveJob("qnc-7");
     ASSERT_NE(jobs(), nullptr);
     frame.show();
