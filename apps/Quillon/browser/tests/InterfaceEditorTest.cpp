@@ -1036,15 +1036,15 @@ TEST_F(InterfaceEditorTest, OkWithoutAChangeRecordsNoStepAndTheNodesMenuCommandO
     EXPECT_FALSE(doc->isModified());
 }
 
-// The node commands that open the editor on a page: the Web Service pane's two buttons send 32903
-// and 32905, the latter always on the protocol itself.
-TEST_F(InterfaceEditorTest, EachEditorCommandOpensItsPageOnItsNode) {
+// The Web Service pane's two buttons: the node's parameters (its command 32903) and the
+// protocol's results, always on the protocol itself.
+TEST_F(InterfaceEditorTest, TheWebServiceButtonsOpenTheParametersOfTheNodeAndTheResultsOfTheProtocol) {
     struct Case {
-        appframe::CommandId command;
+        bool results;
         int context;
         bool onRoot;
     };
-    for (const Case& c : {Case{32903, 1, false}, Case{32904, 2, false}, Case{32905, 4, true}}) {
+    for (const Case& c : {Case{false, 1, false}, Case{true, 4, true}}) {
         CLinkNode* openedOn = nullptr;
         int openedContext = -1;
         CWyvNetView::SetInterfaceEditorOpener([&](CWyvNetView&, CLinkNode& target, int context, const kestrel::WideString&,
@@ -1053,9 +1053,13 @@ TEST_F(InterfaceEditorTest, EachEditorCommandOpensItsPageOnItsNode) {
             openedContext = context;
         });
         view->SetHookedNode(a);
-        EXPECT_TRUE(commands.execute(c.command)) << c.command;
-        EXPECT_EQ(openedContext, c.context) << c.command;
-        EXPECT_EQ(openedOn, c.onRoot ? static_cast<CLinkNode*>(doc->GetRootNode()) : static_cast<CLinkNode*>(a)) << c.command;
+        if (c.results) {
+            view->OnInterfaceBuilderResults();
+        } else {
+            EXPECT_TRUE(commands.execute(32903));
+        }
+        EXPECT_EQ(openedContext, c.context) << c.results;
+        EXPECT_EQ(openedOn, c.onRoot ? static_cast<CLinkNode*>(doc->GetRootNode()) : static_cast<CLinkNode*>(a)) << c.results;
     }
 }
 

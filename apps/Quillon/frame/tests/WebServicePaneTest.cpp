@@ -88,6 +88,9 @@ TEST_F(WebServicePaneTest, TheTabFollowsWebExportsAndTheTablesShowTheSignatureAs
     EXPECT_TRUE(rowsAre("tabOut", "total|Double")) << rows("tabOut");
     EXPECT_NE(rows("tabFileOut").find("|out.csv/"), std::string::npos) << rows("tabFileOut");
     EXPECT_EQ(evaluate("document.getElementById('editIn').style.display"), "") << "the buttons show";
+    EXPECT_EQ(evaluate("String(document.getElementById('editIn').disabled || document.getElementById('editOut').disabled)"),
+              "false")
+        << "and may be pressed: the component definition editor opens from them";
 
     if (const char* folder = std::getenv("QUILLON_TEST_PICTURE_FOLDER")) {
         QTest::qWait(300);

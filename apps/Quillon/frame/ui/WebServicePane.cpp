@@ -17,7 +17,6 @@ namespace {
 constexpr const char16_t* kWebServicePaneClass = u"CWebServicePane";
 constexpr const char16_t* kWebServiceViewClass = u"CWebServiceInfoView";
 constexpr int kWebServiceEditInput = 32903;
-constexpr int kWebServiceEditOutput = 32905;
 
 }  // namespace
 
@@ -131,28 +130,36 @@ bool CWebServiceInfoView::ProcessLinkAction(const kestrel::WideString& action) {
 void CWebServiceInfoView::OnBeforeContextMenu(QMenu& menu) { menu.clear(); }
 
 void CWebServiceInfoView::OnEditInput() {
-    kestrel::guardedCatch(kWebServiceViewClass, u"OnEditInput", [&] { EditThroughView(kWebServiceEditInput); });
+    kestrel::guardedCatch(kWebServiceViewClass, u"OnEditInput", [&] {
+        if (CWyvNetView* view = EditingView()) {
+            view->GetViewCommands().execute(kWebServiceEditInput);
+        }
+    });
 }
 
 void CWebServiceInfoView::OnEditOutput() {
-    kestrel::guardedCatch(kWebServiceViewClass, u"OnEditOutput", [&] { EditThroughView(kWebServiceEditOutput); });
+    kestrel::guardedCatch(kWebServiceViewClass, u"OnEditOutput", [&] {
+        if (CWyvNetView* view = EditingView()) {
+            view->OnInterfaceBuilderResults();
+        }
+    });
 }
 
-void CWebServiceInfoView::EditThroughView(int command) {
+CWyvNetView* CWebServiceInfoView::EditingView() {
     CLinkNode* node = LiveNode();
     if (node == nullptr) {
         appframe::MessageBox(QString(), QStringLiteral("Protocol details not found")).exec(this);
-        return;
+        return nullptr;
     }
     CHtmlPane* pane = GetPane();
     CMainFrame* frame = pane != nullptr ? pane->GetMainFrame() : nullptr;
     CWyvNetView* view = frame != nullptr ? frame->GetActiveProtocolView() : nullptr;
     if (view == nullptr) {
         appframe::MessageBox(QString(), QStringLiteral("Protocol view not found")).exec(this);
-        return;
+        return nullptr;
     }
     view->SetHookedNode(node);
-    view->GetViewCommands().execute(command);
+    return view;
 }
 
 // ---- CWebServicePane

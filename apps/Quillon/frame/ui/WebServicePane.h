@@ -11,6 +11,7 @@
 #include "kestrel/BaseString.h"
 
 class CLinkNode;
+class CWyvNetView;
 
 // The pane's page (the program's page 581). What was last written is kept, so that a protocol
 // selected again with the same inputs and results writes nothing. UI thread.
@@ -28,8 +29,8 @@ public:
     virtual void Refresh();
     // Shows the two "Edit..." buttons, or hides them.
     virtual void SetEditMode(bool editable);
-    // The component definition editor on its parameters page (view command 32903) or results page
-    // (32905), through the active diagram view.
+    // The component definition editor on the node's parameters page (view command 32903) or on the
+    // protocol's results page, through the active diagram view.
     virtual void OnEditInput();
     virtual void OnEditOutput();
     virtual void WriteProtocolDataToWindow();
@@ -50,7 +51,9 @@ public:
     int GetWriteCount() const { return m_writes; }
 
 private:
-    void EditThroughView(int command);
+    // The active diagram view with the node hooked; null, once the user is told why, when there is
+    // no node or no view.
+    CWyvNetView* EditingView();
     CLinkNode* LiveNode() const;
 
     kestrel::Array<kestrel::WideString> m_inputCells;

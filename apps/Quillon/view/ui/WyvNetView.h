@@ -320,6 +320,8 @@ public:
     // document, which is then modified; OK without a change and Cancel leave no step. The hooked
     // node is reset.
     void InterfaceBuilder(int context, const kestrel::WideString& select);
+    // The editor on the protocol itself, on its results page (the Web Service pane's button).
+    void OnInterfaceBuilderResults();
     // After the editor: Cancel restores the node; a changed node becomes the undo step.
     void SettleInterfaceEdit(CLinkNode& node, CWyvNetDoc& doc, const InterfaceEditorAnswer& answer);
     // The selected nodes get the disabled state (1 pass, 2 fail, 4 halt data); failures pass on.

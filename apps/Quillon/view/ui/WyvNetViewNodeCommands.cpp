@@ -99,15 +99,6 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     // from the canvas menu on the protocol itself. (The Help pane's "Edit Help Text..." calls
     // InterfaceBuilder with its page.)
     commands.onCommand(32903, [this] { InterfaceBuilder(1, kestrel::WideString(u"")); });
-    // The Web Service pane's buttons: its parameters (32903) and the protocol's results (32905);
-    // 32904 the help page of the hooked node.
-    commands.onCommand(32904, [this] { InterfaceBuilder(2, kestrel::WideString(u"")); });
-    commands.onCommand(32905, [this] {
-        if (CWyvNetDoc* doc = GetWyvNetDoc()) {
-            SetHookedNode(doc->GetRootNode());
-            InterfaceBuilder(4, kestrel::WideString(u""));
-        }
-    });
     commands.onCommand(32902, [this] {
         if (CWyvNetDoc* doc = GetWyvNetDoc()) {
             SetHookedNode(doc->GetRootNode());
@@ -331,6 +322,13 @@ CWyvNetView::InterfaceEditorOpener CWyvNetView::SetInterfaceEditorOpener(Interfa
     InterfaceEditorOpener old = std::move(interfaceEditorOpener());
     interfaceEditorOpener() = std::move(opener);
     return old;
+}
+
+void CWyvNetView::OnInterfaceBuilderResults() {
+    if (CWyvNetDoc* doc = GetWyvNetDoc()) {
+        SetHookedNode(doc->GetRootNode());
+        InterfaceBuilder(4, kestrel::WideString(u""));
+    }
 }
 
 void CWyvNetView::InterfaceBuilder(int context, const kestrel::WideString& select) {
