@@ -258,10 +258,6 @@ void EditorView::showCompletionList(int typedLength, const QStringList& items) {
     showCompletionText(typedLength, items.join(u'\n'));
 }
 
-void EditorView::showCompletionText(int typedLength, const QString& items) {
-    showPopup(typedLength, items);
-}
-
 void EditorView::registerCompletionImage(int type, const QPixmap& image) {
     m_completionImages.insert(type, image);
 }
@@ -279,7 +275,7 @@ QString EditorView::currentCompletion() const {
 
 // ---- The completion popup
 
-void EditorView::showPopup(int typedLength, const QString& items) {
+void EditorView::showCompletionText(int typedLength, const QString& items) {
     const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
     m_popupWordStart = std::min(positionFromOffset(caretOffset() - typedLength), caret);
     m_popupShownAt = caret;

@@ -173,7 +173,6 @@ protected:
 
 private:
     // ---- The completion popup (positions are the control's bytes)
-    void showPopup(int typedLength, const QString& items);
     // Chooses the entry that begins with the word typed so far.
     void choosePopupEntry();
     // Answers whether the key was the popup's.
