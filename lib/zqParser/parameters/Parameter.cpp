@@ -714,6 +714,35 @@ void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
     });
 }
 
+const kestrel::iProperty* CParameter::findFirstGroup() const {
+    return guarded(kClass, u"findFirstGroup", [&]() -> const kestrel::iProperty* {
+        kestrel::iPropertyCollection* parent = getParent();
+        if (parent == nullptr) {
+            return nullptr;
+        }
+        kestrel::Array<const CParameter*> listing;
+        if (listingGroupsInOrder(getName(), listing)) {
+            for (std::uint32_t i = 0; i < listing.getSize(); ++i) {
+                if (listing[i]->isMember(getName())) {
+                    return listing[i];
+                }
+            }
+            return nullptr;
+        }
+        const auto* collection =
+            static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
+        collection->getGroups(all);
+        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
+            if (all[i]->isMember(getName())) {
+                // The collection holds the group, so it outlives this list.
+                return static_cast<const kestrel::iProperty*>(all[i]->getAs(kestrel::iProperty::Tag()));
+            }
+        }
+        return nullptr;
+    });
+}
+
 std::uint32_t CParameter::FindMember(const char16_t* name) const {
     // Members of a group mostly share a long prefix: a stored length shorter than the name, or the
     // same length with another last unit, tells a different name without the walk. (A stored text

@@ -273,6 +273,11 @@ TEST(ParameterCollection, GroupsOfAParameterFollowEveryChangeOfTheGroupsAndTheCo
             }
             EXPECT_EQ(joinedNames(found), joinedNames(walked))
                 << step.what << ": the groups of " << kestrel::test::narrow(name);
+            // The first group alone, as a grid asks for the row to put the parameter under.
+            const kestrel::iProperty* first = parameterOf(*collection, name)->findFirstGroup();
+            EXPECT_EQ(first != nullptr ? std::u16string(first->getName()) : std::u16string(u"(none)"),
+                      walked.getSize() != 0 ? std::u16string(walked[0].c_str()) : std::u16string(u"(none)"))
+                << step.what << ": the first group of " << kestrel::test::narrow(name);
         }
     }
     EXPECT_EQ(membersOf(*collection, u"G2"), u"X,Late");

@@ -42,7 +42,7 @@ RowChoice choice(RowClass rowClass, unsigned flags) {
 
 // Rules 1 to 8: the rows chosen by the type alone.
 bool chooseByType(const RowFacts& facts, RowChoice& out) {
-    const char16_t* type = facts.type.c_str();
+    const char16_t* type = facts.type;
     if (sameText(type, u"PasswordType")) {
         out = choice(RowClass::Item, gridflags::Edit);
         out.passwordMask = true;
@@ -101,7 +101,7 @@ bool chooseByType(const RowFacts& facts, RowChoice& out) {
 
 // Rule 9: by values and legal values.
 RowChoice chooseByValues(const RowFacts& facts) {
-    const char16_t* name = facts.name.c_str();
+    const char16_t* name = facts.name;
     const bool queue = IsQueueNameParameter(name);
     if (facts.multiValued && facts.hasLegalValues) {
         const bool typed = queue || sameText(name, kParallelServers);
@@ -113,7 +113,7 @@ RowChoice chooseByValues(const RowFacts& facts) {
         return choice(RowClass::Item, queue ? gridflags::Edit | gridflags::DropDown : gridflags::DropDown);
     }
     if (!facts.multiValued) {
-        const bool f4 = isOneOf(facts.type.c_str(), {u"StringType", u"PropertyNameType"});
+        const bool f4 = isOneOf(facts.type, {u"StringType", u"PropertyNameType"});
         return choice(f4 ? RowClass::F4Item : RowClass::Item, gridflags::Edit);
     }
     RowChoice out = choice(RowClass::Item, facts.valueCount < 2 ? gridflags::Edit | gridflags::Expand : gridflags::Expand);
@@ -167,11 +167,15 @@ RowFacts CollectRowFacts(kestrel::iParameter& parameter, iGridNode* node) {
         facts.name = property->getName();
         facts.type = parameter.getType() != nullptr ? parameter.getType() : u"";
         facts.multiValued = (parameter.getFlags() & ParameterUtil::kMultiValued) != 0;
-        const kestrel::Array<kestrel::WideString> values = ParameterUtil::detail::rawTexts(*property);
-        facts.valueCount = values.getSize();
-        kestrel::WideString text;
-        property->getValue().findString(text);
-        facts.singleLineValue = (AddEditFlagForSingleLineValues(text.c_str(), 0) & gridflags::Edit) != 0;
+        facts.valueCount = ParameterUtil::detail::rawTextCount(*property);
+        const kestrel::Value& value = property->getValue();
+        if (const kestrel::WideString* held = ParameterUtil::detail::heldText(value)) {
+            facts.singleLineValue = (AddEditFlagForSingleLineValues(held->c_str(), 0) & gridflags::Edit) != 0;
+        } else {
+            kestrel::WideString text;
+            value.findString(text);
+            facts.singleLineValue = (AddEditFlagForSingleLineValues(text.c_str(), 0) & gridflags::Edit) != 0;
+        }
         facts.linkType = CParameterUtils::isLinkType(parameter.getType());
         const kestrel::iPropertyCollection* custom =
             ParameterUtil::PrimaryConnectionFacts().GetServerConnectionCount() != 0

@@ -34,8 +34,10 @@ enum class RowClass : std::int32_t {
 // What the row rules read of a parameter, gathered once (CollectRowFacts) so that the rules
 // themselves are a plain table.
 struct RowFacts {
-    kestrel::WideString name;
-    kestrel::WideString type;
+    // The parameter's own name and type (the type empty when it has none), read where they lie:
+    // valid while the parameter lives and keeps them.
+    const char16_t* name = nullptr;
+    const char16_t* type = u"";
     bool multiValued = false;
     std::uint32_t valueCount = 0;
     // The value text, trimmed, is empty or holds no line feed.

@@ -170,10 +170,10 @@ bool IsGridOptionUnavailable(const char16_t* name) {
         if (facts.GetServerConnectionCount() == 0) {
             throw kestrel::InvalidIndexException(0, -1);
         }
-        if (facts.IsPrimaryGridHead()) {
-            return false;
-        }
-        return sameText(name, VLT_RunOnGrid) || sameText(name, VLT_QueueName) || sameText(name, VLT_GridOptions);
+        // Every row asks: the names first, which rule out nearly all of them without the server.
+        const bool gridOption =
+            sameText(name, VLT_RunOnGrid) || sameText(name, VLT_QueueName) || sameText(name, VLT_GridOptions);
+        return gridOption && !facts.IsPrimaryGridHead();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/CText.h"
+#include "kestrel/StringValue.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Value.h"
 #include "kestrel/iParameter.h"
@@ -51,6 +52,22 @@ inline kestrel::Array<kestrel::WideString> rawTexts(const kestrel::iProperty& pr
     kestrel::Array<kestrel::WideString> texts;
     property.getRawValue().getArray(texts);
     return texts;
+}
+
+// How many texts rawTexts gives: one for a text value, counted without building it.
+inline std::uint32_t rawTextCount(const kestrel::iProperty& property) {
+    const kestrel::Value& raw = property.getRawValue();
+    if (raw.getClassTag() == kestrel::StringValue::Tag()) {
+        return 1;
+    }
+    return rawTexts(property).getSize();
+}
+
+// The text a text value holds, where it lies; null for a value of another class, whose text
+// findString makes.
+inline const kestrel::WideString* heldText(const kestrel::Value& value) {
+    return value.getClassTag() == kestrel::StringValue::Tag() ? &static_cast<const kestrel::StringValue&>(value).getString()
+                                                              : nullptr;
 }
 
 // The raw value's text form, false when it has none.

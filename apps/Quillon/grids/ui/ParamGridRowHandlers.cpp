@@ -49,13 +49,14 @@ void CParamPropertyGridBase::OnInplaceButton(grids::PropertyGridItem* item) {
     }
     const paramrows::RowFacts row = paramrows::CollectRowFacts(*parameter, GetLinkNode());
     rowhandlers::TypeFacts facts;
+    // A copy: a handler may change the type it was chosen by.
     facts.type = row.type;
     facts.primaryCustomType = row.customType;
     facts.series = row.seriesType;
     facts.linkType = row.linkType;
     facts.multiValued = row.multiValued;
     const rowhandlers::Choice choice = rowhandlers::ChooseHandler(facts);
-    const bool changed = RunRowHandler(item, choice, row.type.c_str());
+    const bool changed = RunRowHandler(item, choice, facts.type.c_str());
     // The row may be gone after a result handler: only the caption is used from here on.
     if (choice.hasResult && changed) {
         CPropertyGridStateKeeper keeper(this);

@@ -45,6 +45,21 @@ kestrel::iProperty* propertyOf(kestrel::iParameter* parameter) {
     return dynamic_cast<kestrel::iProperty*>(parameter);
 }
 
+// The name of the first group that holds the parameter, as getGroups names it first; false when
+// no group holds it. The parser's parameters name it without building every group's name (a load
+// asks this of every row); names keeps the list of another class.
+bool firstGroupName(const kestrel::iParameter& parameter, kestrel::Array<kestrel::WideString>& names,
+                    const char16_t*& name) {
+    if (parameter.getClassTag() == CParameter::Tag()) {
+        const kestrel::iProperty* group = static_cast<const CParameter&>(parameter).findFirstGroup();
+        name = group != nullptr ? group->getName() : nullptr;
+        return group != nullptr;
+    }
+    parameter.getGroups(names);
+    name = names.getSize() != 0 ? names[0].c_str() : nullptr;
+    return names.getSize() != 0;
+}
+
 }  // namespace
 
 // ---- CParamPropertyGridBase
@@ -286,11 +301,10 @@ grids::PropertyGridItem* CParamPropertyGridBase::FindAncestor(kestrel::iParamete
     // as many steps as the collection has parameters.
     kestrel::Array<kestrel::WideString> groups;
     for (std::uint32_t step = 0; collection != nullptr && step <= collection->getSize(); ++step) {
-        current->getGroups(groups);
-        if (groups.getSize() == 0) {
+        const char16_t* name = nullptr;
+        if (!firstGroupName(*current, groups, name)) {
             return current == parameter ? parent : nullptr;
         }
-        const char16_t* name = groups[0].c_str();
         const bool remembered = m_rowIndex != nullptr && skipHidden && name != nullptr;
         if (remembered && m_lastShownGroupRow != nullptr && m_lastShownGroup == name) {
             return m_lastShownGroupRow;
@@ -300,7 +314,7 @@ grids::PropertyGridItem* CParamPropertyGridBase::FindAncestor(kestrel::iParamete
             return nullptr;
         }
         if (!skipHidden || !ParameterUtil::IsHidden(group)) {
-            grids::PropertyGridItem* row = rowOf(appframe::toQString(groups[0]));
+            grids::PropertyGridItem* row = rowOf(appframe::toQString(name));
             if (remembered && row != nullptr) {
                 m_lastShownGroup = name;
                 m_lastShownGroupRow = row;

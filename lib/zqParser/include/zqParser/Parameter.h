@@ -114,6 +114,9 @@ class CParameter : public CProperty, public kestrel::iParameter, public kestrel:
     bool isGroupParam() const override;
     // The names of the parent collection's groups that hold this parameter, in collection order.
     void getGroups(kestrel::Array<kestrel::WideString>& groups) const override;
+    // The group getGroups names first, as its property, without building the names; null when no
+    // group holds this parameter. A grid asks this of every row it places under its group.
+    const kestrel::iProperty* findFirstGroup() const;
     // getValid (true).
     bool getValid() const override;
     // Brings validation and enabling up to date; the bool is not used.
