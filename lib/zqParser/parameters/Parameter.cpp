@@ -688,59 +688,47 @@ bool CParameter::isGroupParam() const {
 void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
     guarded(kClass, u"getGroups", [&] {
         groups.resize(0);
-        kestrel::iPropertyCollection* parent = getParent();
-        if (parent == nullptr) {
-            return;
-        }
-        kestrel::Array<const CParameter*> listing;
-        if (listingGroupsInOrder(getName(), listing)) {
-            for (std::uint32_t i = 0; i < listing.getSize(); ++i) {
-                if (listing[i]->isMember(getName())) {
-                    groups.add(WideString(listing[i]->getName()));
-                }
-            }
-            return;
-        }
-        const auto* collection =
-            static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
-        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
-        collection->getGroups(all);
-        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
-            if (all[i]->isMember(getName())) {
-                const auto* group = static_cast<const kestrel::iProperty*>(all[i]->getAs(kestrel::iProperty::Tag()));
-                groups.add(WideString(group->getName()));
-            }
+        kestrel::Array<const kestrel::iProperty*> holding;
+        holdingGroups(holding, false);
+        for (std::uint32_t i = 0; i < holding.getSize(); ++i) {
+            groups.add(WideString(holding[i]->getName()));
         }
     });
 }
 
 const kestrel::iProperty* CParameter::findFirstGroup() const {
     return guarded(kClass, u"findFirstGroup", [&]() -> const kestrel::iProperty* {
-        kestrel::iPropertyCollection* parent = getParent();
-        if (parent == nullptr) {
-            return nullptr;
-        }
-        kestrel::Array<const CParameter*> listing;
-        if (listingGroupsInOrder(getName(), listing)) {
-            for (std::uint32_t i = 0; i < listing.getSize(); ++i) {
-                if (listing[i]->isMember(getName())) {
-                    return listing[i];
-                }
-            }
-            return nullptr;
-        }
-        const auto* collection =
-            static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
-        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
-        collection->getGroups(all);
-        for (std::uint32_t i = 0; i < all.getSize(); ++i) {
-            if (all[i]->isMember(getName())) {
-                // The collection holds the group, so it outlives this list.
-                return static_cast<const kestrel::iProperty*>(all[i]->getAs(kestrel::iProperty::Tag()));
-            }
-        }
-        return nullptr;
+        kestrel::Array<const kestrel::iProperty*> holding;
+        holdingGroups(holding, true);
+        return holding.getSize() != 0 ? holding[0] : nullptr;
     });
+}
+
+// The parent collection's groups that hold this parameter, in collection order; the first alone
+// when firstOnly. The collection holds the groups, so they outlive the list.
+void CParameter::holdingGroups(kestrel::Array<const kestrel::iProperty*>& holding, bool firstOnly) const {
+    kestrel::iPropertyCollection* parent = getParent();
+    if (parent == nullptr) {
+        return;
+    }
+    kestrel::Array<const CParameter*> listing;
+    if (listingGroupsInOrder(getName(), listing)) {
+        for (std::uint32_t i = 0; i < listing.getSize() && !(firstOnly && holding.getSize() != 0); ++i) {
+            if (listing[i]->isMember(getName())) {
+                holding.add(listing[i]);
+            }
+        }
+        return;
+    }
+    const auto* collection =
+        static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
+    kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
+    collection->getGroups(all);
+    for (std::uint32_t i = 0; i < all.getSize() && !(firstOnly && holding.getSize() != 0); ++i) {
+        if (all[i]->isMember(getName())) {
+            holding.add(static_cast<const kestrel::iProperty*>(all[i]->getAs(kestrel::iProperty::Tag())));
+        }
+    }
 }
 
 std::uint32_t CParameter::FindMember(const char16_t* name) const {
