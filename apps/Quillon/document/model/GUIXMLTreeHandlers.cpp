@@ -308,7 +308,9 @@ GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
     Derived derived;
     derived.registrationTime = m_times.convert(m_registrationDate.c_str());
     derived.image = m_lookups.GetIconIndex(iconLookupName());
+    derived.icon = m_icon;
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), m_owner);
+    derived.owner = m_owner;
     derived.subprotocol = !m_icon.isEmpty() &&
                           (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
                            m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
@@ -373,8 +375,8 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->lockValue = m_version4;
     record->ownerAccessOnly = m_ownerAccessOnly == u"1";
     record->registrationTime = derived.registrationTime;
-    record->owner = m_owner;
-    record->iconName = m_icon;
+    record->owner = derived.owner;
+    record->iconName = derived.icon;
     record->isSubprotocol = derived.subprotocol;
     record->returnsPass = derived.returnsPass;
     record->returnsFail = derived.returnsFail;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/ExplorerTreeSink.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -59,6 +60,8 @@ private:
         bool subprotocol = false;
         std::int32_t image = 0;
         std::int64_t registrationTime = -1;
+        SharedRecordText icon;
+        SharedRecordText owner;
     };
 
     void readVersionSummary();

@@ -135,6 +135,7 @@ void GUIXMLTreeReader::FreeParser() {
     Destroy();
     m_handlers.resize(0);
     m_textPending = false;
+    m_nameOfOpenElement = false;
     emptyTreeText(m_text);
     m_failure = nullptr;
 }
@@ -175,6 +176,7 @@ void GUIXMLTreeReader::OnCharacterData(const char* data, int length) {
 }
 
 void GUIXMLTreeReader::startElement(const char* name, const char** attributes) {
+    m_nameOfOpenElement = false;
     treeTextFromUtf8(name, m_elementName);
     const bool root = m_handlers.getSize() == 0;
     if (root && !m_elementName.equalsNoCase(u"Tab")) {
@@ -203,10 +205,15 @@ void GUIXMLTreeReader::startElement(const char* name, const char** attributes) {
     m_handlers.add(handler);
     m_textPending = false;
     emptyTreeText(m_text);
+    m_nameOfOpenElement = true;
 }
 
+// The parser ends only the element started last and by the same name.
 void GUIXMLTreeReader::endElement(const char* name) {
-    treeTextFromUtf8(name, m_elementName);
+    if (!m_nameOfOpenElement) {
+        treeTextFromUtf8(name, m_elementName);
+    }
+    m_nameOfOpenElement = false;
     if (m_handlers.getSize() > 0) {
         const std::uint32_t top = m_handlers.getSize() - 1;
         GUIXMLTreeHandler* handler = m_handlers[top];

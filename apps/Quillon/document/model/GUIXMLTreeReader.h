@@ -65,6 +65,9 @@ private:
     kestrel::Array<kestrel::WideString> m_attributeNames;
     kestrel::Array<kestrel::WideString> m_attributeValues;
     kestrel::WideString m_elementName;
+    // The element name is that of the element started last and not yet ended: the end of an
+    // element without children (most of them) finds its name widened already.
+    bool m_nameOfOpenElement = false;
     kestrel::WideString m_text;
     bool m_textPending = false;
     std::exception_ptr m_failure;
