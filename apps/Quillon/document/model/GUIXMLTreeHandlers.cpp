@@ -311,6 +311,8 @@ GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
     derived.icon = m_icon;
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), m_owner);
     derived.owner = m_owner;
+    derived.packageItem =
+        m_name.find(u"/") != kestrel::WideString::npos || m_owner.find(u"/") != kestrel::WideString::npos;
     derived.subprotocol = !m_icon.isEmpty() &&
                           (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
                            m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
@@ -381,14 +383,12 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->returnsPass = derived.returnsPass;
     record->returnsFail = derived.returnsFail;
     record->takesInput = derived.takesInput;
-    // A package's item shows by its name or by its owner.
-    const bool packageItem = record->FindSlash() || record->IsPackageOwned();
     const bool showsLock = !m_versionText.isEmpty();
     iExplorerTreeSink::Item item = tree.InsertItem(parent, m_name, image, image, std::move(record));
     if (showsLock) {
         tree.DisplayLockStatus(item);
     }
-    if (packageItem) {
+    if (derived.packageItem) {
         if (ComponentDefStruct* folder = tree.GetItemRecord(parent)) {
             folder->treeItemKind = ComponentDefStruct::KindPackageItemsFolder;
         }

@@ -62,6 +62,8 @@ private:
         std::int64_t registrationTime = -1;
         SharedRecordText icon;
         SharedRecordText owner;
+        // A package's item, by its name or by its owner ("/" in either).
+        bool packageItem = false;
     };
 
     void readVersionSummary();

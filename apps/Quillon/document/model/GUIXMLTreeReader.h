@@ -44,10 +44,15 @@ public:
     // Reads the input in pieces of 2048 bytes; true at its end. Failures pass on: the parse error
     // ("XML Parse error line %d, character %d[ in '%ls']: %ls") or a handler's own error.
     bool Parse(const GUIXMLTreeBuildContext& context, CXMLRead& input);
+    // The same for a document at hand, parsed where its bytes lie in one step (none copied into
+    // the parser's buffer); failures pass on as Parse's.
+    bool ParseBytes(const GUIXMLTreeBuildContext& context, const kestrel::Array<unsigned char>& bytes);
 
 private:
     void CreateParser();
     void FreeParser();
+    // What stopped the parse raised: the handler's own failure, else the parse error.
+    [[noreturn]] void raiseParseFailure(const char16_t* sourceName);
 
     void OnPostCreate() override;
     void OnStartElement(const char* name, const char** attributes) override;
