@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "connection/model/ServerConnection.h"
@@ -196,6 +197,60 @@ TEST(ComponentDefRecord, OwnersLocksAndTooltips) {
     record.owner = u"";
     EXPECT_EQ(narrow(record.GetToolTipText(256).c_str()), "0123456789012345678901234567890123456789")
         << "no owner, no empty brackets";
+}
+
+// Owners and icon names are held once for all records: each record still reads and changes only
+// its own, null, empty and text stay apart, and copies read what the original did.
+TEST(ComponentDefRecord, OwnersAndIconNamesHeldOnceStayEachRecordsOwn) {
+    ComponentDefStruct first;
+    ComponentDefStruct second;
+    EXPECT_TRUE(first.owner.isNull());
+    EXPECT_EQ(first.iconName.c_str(), nullptr);
+    first.owner = kestrel::WideString(u"Acme/Tools");
+    second.owner = u"Acme/Tools";
+    EXPECT_EQ(first.owner.c_str(), second.owner.c_str()) << "one copy of the text for both";
+    second.owner = u"ann";
+    EXPECT_EQ(narrow(first.owner.c_str()), "Acme/Tools");
+    EXPECT_TRUE(first.IsPackageOwned());
+    EXPECT_FALSE(second.IsPackageOwned());
+
+    struct Case {
+        const char16_t* text;
+        bool null;
+        std::u16string read;
+    };
+    for (const Case& c : {Case{nullptr, true, u""}, Case{u"", false, u""}, Case{u"Proto.WMF", false, u"Proto.WMF"},
+                          Case{u"Gr\u00fc\u00dfe \u263a", false, u"Gr\u00fc\u00dfe \u263a"}}) {
+        ComponentDefStruct record;
+        record.iconName = kestrel::WideString(u"before");
+        record.iconName = c.text != nullptr ? kestrel::WideString(c.text) : kestrel::WideString();
+        const ComponentDefStruct copy = record;
+        for (const ComponentDefStruct* seen : {static_cast<const ComponentDefStruct*>(&record), &copy}) {
+            EXPECT_EQ(seen->iconName.isNull(), c.null) << narrow(c.read.c_str());
+            EXPECT_EQ(seen->iconName.isEmpty(), c.read.empty()) << narrow(c.read.c_str());
+            EXPECT_EQ(kestrel::test::standardText(seen->iconName), c.read);
+            EXPECT_EQ(seen->iconName.getLength(), c.read.size());
+        }
+    }
+
+    // Records filled on several threads at once each get their own text.
+    std::vector<ComponentDefStruct> records(4000);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&records, t] {
+            for (std::size_t i = static_cast<std::size_t>(t); i < records.size(); i += 4) {
+                kestrel::WideString owner;
+                owner.format(u"user%d", static_cast<int>(i % 97));
+                records[i].owner = owner;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(narrow(records[i].owner.c_str()), "user" + std::to_string(i % 97)) << i;
+    }
 }
 
 TEST_F(ServerListed, OwnerAccessOnlyItemsAreTheOwnersOrAnUpdatablePackages) {

@@ -308,7 +308,11 @@ GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
     Derived derived;
     derived.registrationTime = m_times.convert(m_registrationDate.c_str());
     derived.image = m_lookups.GetIconIndex(iconLookupName());
+    derived.icon = m_icon;
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), m_owner);
+    derived.owner = m_owner;
+    derived.packageItem =
+        m_name.find(u"/") != kestrel::WideString::npos || m_owner.find(u"/") != kestrel::WideString::npos;
     derived.subprotocol = !m_icon.isEmpty() &&
                           (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
                            m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));
@@ -373,20 +377,18 @@ void GUIXMLComponentHandler::insert(iExplorerTreeSink& tree, const kestrel::Wide
     record->lockValue = m_version4;
     record->ownerAccessOnly = m_ownerAccessOnly == u"1";
     record->registrationTime = derived.registrationTime;
-    record->owner = m_owner;
-    record->iconName = m_icon;
+    record->owner = derived.owner;
+    record->iconName = derived.icon;
     record->isSubprotocol = derived.subprotocol;
     record->returnsPass = derived.returnsPass;
     record->returnsFail = derived.returnsFail;
     record->takesInput = derived.takesInput;
-    // A package's item shows by its name or by its owner.
-    const bool packageItem = record->FindSlash() || record->IsPackageOwned();
     const bool showsLock = !m_versionText.isEmpty();
     iExplorerTreeSink::Item item = tree.InsertItem(parent, m_name, image, image, std::move(record));
     if (showsLock) {
         tree.DisplayLockStatus(item);
     }
-    if (packageItem) {
+    if (derived.packageItem) {
         if (ComponentDefStruct* folder = tree.GetItemRecord(parent)) {
             folder->treeItemKind = ComponentDefStruct::KindPackageItemsFolder;
         }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "connection/model/ComponentDefStruct.h"
 #include "document/model/ExplorerTreeSink.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -59,6 +60,10 @@ private:
         bool subprotocol = false;
         std::int32_t image = 0;
         std::int64_t registrationTime = -1;
+        SharedRecordText icon;
+        SharedRecordText owner;
+        // A package's item, by its name or by its owner ("/" in either).
+        bool packageItem = false;
     };
 
     void readVersionSummary();

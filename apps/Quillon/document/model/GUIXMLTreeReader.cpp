@@ -2,6 +2,8 @@
 #include "document/model/GUIXMLTreeReader.h"
 
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "document/model/GUIXMLTreeHandlers.h"
 #include "Xylem/XMLStream.h"
@@ -76,8 +78,7 @@ bool GUIXMLTreeReader::BuildTreeFromXML(const GUIXMLTreeBuildContext& context,
                                         const kestrel::Array<unsigned char>& bytes) {
     bool read = false;
     kestrel::guardedCatch(kClass, u"BuildTreeFromXML", [&] {
-        CXMLByteArrayReadAdaptor input(bytes);
-        read = Parse(context, input);
+        read = ParseBytes(context, bytes);
     });
     FreeParser();
     return read;
@@ -100,20 +101,7 @@ bool GUIXMLTreeReader::Parse(const GUIXMLTreeBuildContext& context, CXMLRead& in
             }
             const int count = input.Read(static_cast<unsigned char*>(buffer), size);
             if (!ParseBlock(blocks, count, count == 0)) {
-                if (m_failure) {
-                    // The handler's own failure is what stopped the parse.
-                    std::rethrow_exception(std::exchange(m_failure, nullptr));
-                }
-                kestrel::WideString reason;
-                treeTextFromUtf8(GetErrorString(), reason);
-                const int line = GetCurrentLineNumber();
-                const int column = GetCurrentColumnNumber();
-                const char16_t* name = input.GetSourceName();
-                if (name == nullptr || name[0] == 0) {
-                    throw kestrel::Exception(u"XML Parse error line %d, character %d: %ls", line, column, reason.c_str());
-                }
-                throw kestrel::Exception(u"XML Parse error line %d, character %d in '%ls': %ls", line, column, name,
-                                         reason.c_str());
+                raiseParseFailure(input.GetSourceName());
             }
             if (count == 0) {
                 break;
@@ -122,6 +110,40 @@ bool GUIXMLTreeReader::Parse(const GUIXMLTreeBuildContext& context, CXMLRead& in
         FreeParser();
         return true;
     });
+}
+
+bool GUIXMLTreeReader::ParseBytes(const GUIXMLTreeBuildContext& context, const kestrel::Array<unsigned char>& bytes) {
+    // The parser counts bytes in int: a larger document goes in pieces.
+    if (bytes.getSize() > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+        CXMLByteArrayReadAdaptor input(bytes);
+        return Parse(context, input);
+    }
+    return kestrel::guarded(kClass, u"Parse", [&] {
+        CreateParser();
+        m_context = context;
+        const char* data = bytes.getSize() > 0 ? reinterpret_cast<const char*>(&bytes[0]) : nullptr;
+        if (!kestrel::CExpatImpl::Parse(data, static_cast<int>(bytes.getSize()), true)) {
+            raiseParseFailure(nullptr);
+        }
+        FreeParser();
+        return true;
+    });
+}
+
+void GUIXMLTreeReader::raiseParseFailure(const char16_t* sourceName) {
+    if (m_failure) {
+        // The handler's own failure is what stopped the parse.
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+    kestrel::WideString reason;
+    treeTextFromUtf8(GetErrorString(), reason);
+    const int line = GetCurrentLineNumber();
+    const int column = GetCurrentColumnNumber();
+    if (sourceName == nullptr || sourceName[0] == 0) {
+        throw kestrel::Exception(u"XML Parse error line %d, character %d: %ls", line, column, reason.c_str());
+    }
+    throw kestrel::Exception(u"XML Parse error line %d, character %d in '%ls': %ls", line, column, sourceName,
+                             reason.c_str());
 }
 
 void GUIXMLTreeReader::CreateParser() {
@@ -135,6 +157,7 @@ void GUIXMLTreeReader::FreeParser() {
     Destroy();
     m_handlers.resize(0);
     m_textPending = false;
+    m_nameOfOpenElement = false;
     emptyTreeText(m_text);
     m_failure = nullptr;
 }
@@ -175,6 +198,7 @@ void GUIXMLTreeReader::OnCharacterData(const char* data, int length) {
 }
 
 void GUIXMLTreeReader::startElement(const char* name, const char** attributes) {
+    m_nameOfOpenElement = false;
     treeTextFromUtf8(name, m_elementName);
     const bool root = m_handlers.getSize() == 0;
     if (root && !m_elementName.equalsNoCase(u"Tab")) {
@@ -203,10 +227,15 @@ void GUIXMLTreeReader::startElement(const char* name, const char** attributes) {
     m_handlers.add(handler);
     m_textPending = false;
     emptyTreeText(m_text);
+    m_nameOfOpenElement = true;
 }
 
+// The parser ends only the element started last and by the same name.
 void GUIXMLTreeReader::endElement(const char* name) {
-    treeTextFromUtf8(name, m_elementName);
+    if (!m_nameOfOpenElement) {
+        treeTextFromUtf8(name, m_elementName);
+    }
+    m_nameOfOpenElement = false;
     if (m_handlers.getSize() > 0) {
         const std::uint32_t top = m_handlers.getSize() - 1;
         GUIXMLTreeHandler* handler = m_handlers[top];

@@ -44,10 +44,15 @@ public:
     // Reads the input in pieces of 2048 bytes; true at its end. Failures pass on: the parse error
     // ("XML Parse error line %d, character %d[ in '%ls']: %ls") or a handler's own error.
     bool Parse(const GUIXMLTreeBuildContext& context, CXMLRead& input);
+    // The same for a document at hand, parsed where its bytes lie in one step (none copied into
+    // the parser's buffer); failures pass on as Parse's.
+    bool ParseBytes(const GUIXMLTreeBuildContext& context, const kestrel::Array<unsigned char>& bytes);
 
 private:
     void CreateParser();
     void FreeParser();
+    // What stopped the parse raised: the handler's own failure, else the parse error.
+    [[noreturn]] void raiseParseFailure(const char16_t* sourceName);
 
     void OnPostCreate() override;
     void OnStartElement(const char* name, const char** attributes) override;
@@ -65,6 +70,9 @@ private:
     kestrel::Array<kestrel::WideString> m_attributeNames;
     kestrel::Array<kestrel::WideString> m_attributeValues;
     kestrel::WideString m_elementName;
+    // The element name is that of the element started last and not yet ended: the end of an
+    // element without children (most of them) finds its name widened already.
+    bool m_nameOfOpenElement = false;
     kestrel::WideString m_text;
     bool m_textPending = false;
     std::exception_ptr m_failure;

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "Farwire2/XmldbSoap.h"
-#include "Xylem/XMLStream.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "document/model/GUIXMLTreeReader.h"
 #include "explorer/model/XmlDBLoader.h"
@@ -509,8 +508,7 @@ void CExplorerTreeModel::BuildTreeFromDocument(CQNServerConnection* server, cons
         context.firstTreeItem = mirror;
     }
     GUIXMLTreeReader reader(m_lookups);
-    CXMLByteArrayReadAdaptor input(bytes);
-    reader.Parse(context, input);
+    reader.ParseBytes(context, bytes);
     if (mirror != nullptr) {
         mirror->record->connection = context.connection;
     }
