@@ -689,7 +689,7 @@ void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
     guarded(kClass, u"getGroups", [&] {
         groups.resize(0);
         kestrel::Array<const kestrel::iProperty*> holding;
-        holdingGroups(holding, false);
+        holdingGroups(&holding);
         for (std::uint32_t i = 0; i < holding.getSize(); ++i) {
             groups.add(WideString(holding[i]->getName()));
         }
@@ -697,38 +697,44 @@ void CParameter::getGroups(kestrel::Array<WideString>& groups) const {
 }
 
 const kestrel::iProperty* CParameter::findFirstGroup() const {
-    return guarded(kClass, u"findFirstGroup", [&]() -> const kestrel::iProperty* {
-        kestrel::Array<const kestrel::iProperty*> holding;
-        holdingGroups(holding, true);
-        return holding.getSize() != 0 ? holding[0] : nullptr;
-    });
+    return guarded(kClass, u"findFirstGroup", [&] { return holdingGroups(nullptr); });
 }
 
-// The parent collection's groups that hold this parameter, in collection order; the first alone
-// when firstOnly. The collection holds the groups, so they outlive the list.
-void CParameter::holdingGroups(kestrel::Array<const kestrel::iProperty*>& holding, bool firstOnly) const {
+// The first of the parent collection's groups that hold this parameter; with a list, that list
+// gets them all, in collection order. The collection holds the groups, so they outlive the list.
+const kestrel::iProperty* CParameter::holdingGroups(kestrel::Array<const kestrel::iProperty*>* all) const {
     kestrel::iPropertyCollection* parent = getParent();
     if (parent == nullptr) {
-        return;
+        return nullptr;
     }
+    const kestrel::iProperty* first = nullptr;
+    const auto hold = [&](const kestrel::iProperty* group) {
+        first = first != nullptr ? first : group;
+        if (all != nullptr) {
+            all->add(group);
+        }
+        return all == nullptr;
+    };
     kestrel::Array<const CParameter*> listing;
     if (listingGroupsInOrder(getName(), listing)) {
-        for (std::uint32_t i = 0; i < listing.getSize() && !(firstOnly && holding.getSize() != 0); ++i) {
-            if (listing[i]->isMember(getName())) {
-                holding.add(listing[i]);
+        for (std::uint32_t i = 0; i < listing.getSize(); ++i) {
+            if (listing[i]->isMember(getName()) && hold(listing[i])) {
+                break;
             }
         }
-        return;
+        return first;
     }
     const auto* collection =
         static_cast<const kestrel::iParameterCollection*>(parent->getAs(kestrel::iParameterCollection::Tag()));
-    kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> all;
-    collection->getGroups(all);
-    for (std::uint32_t i = 0; i < all.getSize() && !(firstOnly && holding.getSize() != 0); ++i) {
-        if (all[i]->isMember(getName())) {
-            holding.add(static_cast<const kestrel::iProperty*>(all[i]->getAs(kestrel::iProperty::Tag())));
+    kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
+    collection->getGroups(groups);
+    for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
+        if (groups[i]->isMember(getName()) &&
+            hold(static_cast<const kestrel::iProperty*>(groups[i]->getAs(kestrel::iProperty::Tag())))) {
+            break;
         }
     }
+    return first;
 }
 
 std::uint32_t CParameter::FindMember(const char16_t* name) const {

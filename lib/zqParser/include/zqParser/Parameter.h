@@ -334,7 +334,7 @@ private:
     // The groups of the parent that list the name, in collection order, from its member index;
     // false when there is no such index to ask (then every group must be asked).
     bool listingGroupsInOrder(const char16_t* name, kestrel::Array<const CParameter*>& listing) const;
-    void holdingGroups(kestrel::Array<const kestrel::iProperty*>& holding, bool firstOnly) const;
+    const kestrel::iProperty* holdingGroups(kestrel::Array<const kestrel::iProperty*>* all) const;
     // Tells the parent collection's member index of a listed name, or of a list replaced whole.
     void memberListed(const char16_t* name);
     void membersReplaced();
