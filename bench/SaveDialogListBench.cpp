@@ -44,11 +44,13 @@ public:
         return path == items.front()->path ? items.front().get() : nullptr;
     }
     const ComponentDefStruct* FindItemPathByGuid(const kestrel::WideString&) override { return nullptr; }
+    bool HasServersTree() override { return false; }
     bool IsFolderNameValid(const kestrel::WideString&) override { return true; }
     const ComponentDefStruct* FolderCreated(CQNServerConnection*, const kestrel::WideString&, const kestrel::WideString&) override {
         return nullptr;
     }
-    bool GetChildren(int, const kestrel::WideString&, std::vector<const ComponentDefStruct*>& children) override {
+    bool GetChildren(int, CQNServerConnection*, const kestrel::WideString&,
+                     std::vector<const ComponentDefStruct*>& children) override {
         for (const auto& item : items) {
             children.push_back(item.get());
         }
@@ -78,7 +80,7 @@ BENCHMARK(BM_SaveDialogListsTheFolder)->Unit(benchmark::kMillisecond);
 void BM_BareListViewOfTheSameRows(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<const ComponentDefStruct*> children;
-        g_folder->GetChildren(1, kestrel::WideString(u"Protocols\\Big"), children);
+        g_folder->GetChildren(1, nullptr, kestrel::WideString(u"Protocols\\Big"), children);
         QStringList names;
         for (const ComponentDefStruct* row : savedialog::SortedRows(children, false)) {
             names << appframe::toQString(row->name);
