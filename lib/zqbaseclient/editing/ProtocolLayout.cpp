@@ -133,6 +133,8 @@ void CProtocolLayoutUtils::StartFromLoad() {
     m_moveDone.resize(n);
     m_offsetChanged.resize(n);
     m_newOffsets.resize(n);
+    m_treatedInPass.resize(n);
+    m_stackPass = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         m_storedPoints[i] = Point{m_loadedPoints[i].x + m_offsets[i].x, m_loadedPoints[i].y + m_offsets[i].y};
         m_componentNetwork[i] = -1;
@@ -140,16 +142,17 @@ void CProtocolLayoutUtils::StartFromLoad() {
         m_moveDone[i] = false;
         m_offsetChanged[i] = false;
         m_newOffsets[i] = Point();
+        m_treatedInPass[i] = 0;
     }
 }
 
 // Components outside every network are not laid out: they keep their stored positions, offsets
 // included, so that the offset survives one layout after another.
 void CProtocolLayoutUtils::AddOffsetsOutsideNetworks() {
-    BitsetValue outside(m_numComponents);
+    kestrel::Array<std::uint32_t> outside;
     for (std::uint32_t i = 0; i < m_numComponents; ++i) {
         if (m_componentNetwork[i] < 0) {
-            outside.setOn(i);
+            outside.add(i);
         }
     }
     AddComponentOffsets(outside);

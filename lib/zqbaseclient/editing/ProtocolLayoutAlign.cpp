@@ -20,6 +20,13 @@ using protocol_sets::forEachMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
+
+// The component numbers of a set of entries of the network, ascending.
+ComponentLists::List membersOf(const CProtocolLayoutUtils::Network& network, const BitsetValue& entries) {
+    ComponentLists::List members;
+    forEachMember(entries, [&](std::uint32_t r) { members.push_back(network.memberList[r]); });
+    return members;
+}
 // The top-left corner of a laid-out network.
 constexpr int kLeft = 90;
 constexpr int kTop = 95;
@@ -85,8 +92,8 @@ void CProtocolLayoutUtils::ProcessAllStacks(std::uint32_t i) {
         }
         FixStartNodes(network);
         WidenStackSeparation(network);
-        AddComponentOffsets(network.members);
-        ShiftToStartingLeftTop(network.members);
+        AddComponentOffsets(network.memberList);
+        ShiftToStartingLeftTop(network.memberList);
         if (m_wrapLongPipelines > 0) {
             WrapLongPipelinesAfterLayout(network, m_wrapLongPipelines);
         }
@@ -105,27 +112,30 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
             }
         }
         const bool trace = layout_trace::moveUpY();
-        BitsetValue remaining(m_numComponents);
-        for (std::uint32_t k = 0; k < members.getSize(); ++k) {
-            remaining.setOn(members[k]);
-        }
-        BitsetValue group;
-        BitsetValue feeders;
+        // The members still to treat are those this pass has not marked.
+        const std::uint32_t pass = ++m_stackPass;
+        const auto markTreated = [&](const ComponentLists::List& set) {
+            for (const std::uint32_t u : set) {
+                m_treatedInPass[u] = pass;
+            }
+        };
+        ComponentLists::List group;
+        ComponentLists::List feeders;
         for (std::uint32_t k = 0; k < members.getSize(); ++k) {
             const std::uint32_t c = members[k];
-            if (!remaining.isOn(c)) {
+            if (m_treatedInPass[c] == pass) {
                 continue;
             }
             GetDownstreamAndDownstreamUpstream(network, c, group, feeders);
-            if (group.isEmpty() || feeders.isEmpty()) {
-                remaining.andNot(feeders);
+            if (group.empty() || feeders.empty()) {
+                markTreated(feeders);
                 continue;
             }
             if (EveryoneFixed(group) && EveryoneFixed(feeders)) {
                 continue;
             }
             if (trace) {
-                const auto sides = [&](const BitsetValue& set) {
+                const auto sides = [&](const ComponentLists::List& set) {
                     WideString text;
                     forEachMember(set, [&](std::uint32_t m) {
                         WideString one;
@@ -149,8 +159,8 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
             if (leftY != rightY && trace) {
                 WideString left;
                 WideString right;
-                ComponentSetText(feeders, left);
-                ComponentSetText(group, right);
+                ComponentListText(feeders, left);
+                ComponentListText(group, right);
                 if (leftY < rightY) {
                     kestrel::Exception::debug(u"LayoutMoveComponentsUpY",
                                               u"MOVE: moving %d [L%d R%d] leftside components %ls (rightside %ls)",
@@ -170,7 +180,7 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
             if (NeedToMoveDown(group, dy)) {
                 if (layout_trace::mustBeAbove()) {
                     WideString text;
-                    ComponentSetText(group, text);
+                    ComponentListText(group, text);
                     kestrel::Exception::debug(u"LayoutMustBeAbove", u"CONSTRAINT: moving down %d components %ls", dy,
                                               text.c_str());
                 }
@@ -180,7 +190,7 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
             if (DisambiguateLinearConnections(group, dy)) {
                 if (trace) {
                     WideString text;
-                    ComponentSetText(group, text);
+                    ComponentListText(group, text);
                     kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"FIX: linear components %d downstream is %ls",
                                               dy, text.c_str());
                 }
@@ -191,32 +201,44 @@ void CProtocolLayoutUtils::ProcessStack(const Network& network, std::uint32_t st
                 }
             }
             // The other members that feed the same group are not treated again.
-            remaining.andNot(feeders);
+            markTreated(feeders);
         }
     });
 }
 
 void CProtocolLayoutUtils::GetDownstreamAndDownstreamUpstream(const Network& network, std::uint32_t component,
-                                                              BitsetValue& group, BitsetValue& feeders) const {
-    InitBitset(group, m_numComponents, false);
-    InitBitset(feeders, m_numComponents, false);
+                                                              ComponentLists::List& group,
+                                                              ComponentLists::List& feeders) const {
+    group.clear();
+    feeders.clear();
     const int next = network.stackOf(component) + 1;
+    // The successors come ascending, so the group does too.
     forEachMember(m_adjacent[AdjacentPassOrFail].of(component), [&](std::uint32_t d) {
         if (network.stackOf(d) == next) {
-            group.setOn(d);
+            group.push_back(d);
         }
     });
     forEachMember(group, [&](std::uint32_t d) {
         forEachMember(m_adjacent[AdjacentInput].of(d), [&](std::uint32_t u) {
-            if (!(m_hasLoopConnections && IsLoopConnection(u, d))) {
-                feeders.setOn(u);
+            if (!(m_hasLoopConnections && IsLoopConnection(u, d)) &&
+                !std::binary_search(group.begin(), group.end(), u)) {
+                feeders.push_back(u);
             }
         });
     });
-    feeders.andNot(group);
+    std::sort(feeders.begin(), feeders.end());
+    feeders.erase(std::unique(feeders.begin(), feeders.end()), feeders.end());
 }
 
-int CProtocolLayoutUtils::GetTopY(const BitsetValue& set) const {
+void CProtocolLayoutUtils::ComponentListText(const ComponentLists::List& list, WideString& out) const {
+    BitsetValue set(m_numComponents);
+    for (const std::uint32_t c : list) {
+        set.setOn(c);
+    }
+    ComponentSetText(set, out);
+}
+
+int CProtocolLayoutUtils::GetTopY(const ComponentLists::List& set) const {
     bool any = false;
     int top = 0;
     forEachMember(set, [&](std::uint32_t c) {
@@ -228,7 +250,7 @@ int CProtocolLayoutUtils::GetTopY(const BitsetValue& set) const {
     return top;
 }
 
-int CProtocolLayoutUtils::GetCenterY(const BitsetValue& set) const {
+int CProtocolLayoutUtils::GetCenterY(const ComponentLists::List& set) const {
     std::int64_t sum = 0;
     std::int64_t count = 0;
     forEachMember(set, [&](std::uint32_t c) {
@@ -238,21 +260,19 @@ int CProtocolLayoutUtils::GetCenterY(const BitsetValue& set) const {
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
 
-bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(const BitsetValue& feeders, const BitsetValue& group) const {
-    if (group.getNumBitsOn() != 1 || feeders.getNumBitsOn() != 2) {
+bool CProtocolLayoutUtils::SimpleBranchOutBranchIn(const ComponentLists::List& feeders,
+                                                    const ComponentLists::List& group) const {
+    if (group.size() != 1 || feeders.size() != 2) {
         return false;
     }
-    int f1 = -1;
-    feeders.getNext(f1);
-    int f2 = f1;
-    feeders.getNext(f2);
-    return m_adjacent[AdjacentInput].contains(static_cast<std::uint32_t>(f2), static_cast<std::uint32_t>(f1));
+    return m_adjacent[AdjacentInput].contains(feeders[1], feeders[0]);
 }
 
-void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const BitsetValue& set, int dy,
+void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const ComponentLists::List& set, int dy,
                                               bool withUpstream) {
-    BitsetValue full(m_numComponents);
-    // A feeder outside the network moves nothing with it.
+    // Entries of the network, as the move-with sets hold them; a feeder outside the network moves
+    // nothing with it.
+    BitsetValue full(network.memberList.getSize());
     forEachMember(set, [&](std::uint32_t c) {
         const int member = network.rankOf(c);
         if (member >= 0) {
@@ -260,19 +280,18 @@ void CProtocolLayoutUtils::MoveComponentsDown(const Network& network, const Bits
             full |= withUpstream ? network.moveWith[r] : network.stackMoveWith[r];
         }
     });
-    full &= network.members;
     if (layout_trace::moveUpY()) {
         WideString text;
-        ComponentSetText(set, text);
+        ComponentListText(set, text);
         kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"MOVE %ls: Ymove %d incl %d", text.c_str(), dy,
                                   withUpstream ? 1 : 0);
-        ComponentSetText(full, text);
+        ComponentListText(membersOf(network, full), text);
         kestrel::Exception::debug(u"LayoutMoveComponentsUpY", u"MOVE: full set: %ls", text.c_str());
     }
-    forEachMember(full, [&](std::uint32_t c) { m_points[c].y += dy; });
+    forEachMember(full, [&](std::uint32_t r) { m_points[network.memberList[r]].y += dy; });
 }
 
-bool CProtocolLayoutUtils::NeedToMoveDown(const BitsetValue& set, int& dy) const {
+bool CProtocolLayoutUtils::NeedToMoveDown(const ComponentLists::List& set, int& dy) const {
     bool noted = false;
     int largest = 0;
     forEachMember(set, [&](std::uint32_t c) {
@@ -291,13 +310,12 @@ bool CProtocolLayoutUtils::NeedToMoveDown(const BitsetValue& set, int& dy) const
     return true;
 }
 
-void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t component, const BitsetValue& group) {
-    if (group.getNumBitsOn() != 1) {
+void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t component,
+                                                              const ComponentLists::List& group) {
+    if (group.size() != 1) {
         return;
     }
-    int found = -1;
-    group.getNext(found);
-    const auto d = static_cast<std::uint32_t>(found);
+    const std::uint32_t d = group[0];
     const Point& c = m_points[component];
     if (!m_adjacent[AdjacentFail].contains(component, d) || m_adjacent[AdjacentPass].contains(component, d) ||
         m_points[d].y != c.y || std::abs(static_cast<std::int64_t>(c.x) - m_points[d].x) > m_columnWidth) {
@@ -306,7 +324,7 @@ void CProtocolLayoutUtils::ClearFailComponentAwayFromPassPort(std::uint32_t comp
     m_points[d].y += m_adjacent[AdjacentPass].isEmpty(component) ? m_failOnlyOffset : m_rowHeight / 2;
 }
 
-bool CProtocolLayoutUtils::DisambiguateLinearConnections(const BitsetValue& set, int& dy) const {
+bool CProtocolLayoutUtils::DisambiguateLinearConnections(const ComponentLists::List& set, int& dy) const {
     bool found = false;
     forEachMember(set, [&](std::uint32_t d) {
         std::uint32_t first = 0;
@@ -338,19 +356,24 @@ bool CProtocolLayoutUtils::HasSameYValues(std::uint32_t component, const Compone
     return haveSecond;
 }
 
+// Only the connections that end at to can run from from to it, so only those are looked at, not
+// every loop connection of the protocol.
 bool CProtocolLayoutUtils::IsLoopConnection(std::uint32_t from, std::uint32_t to) const {
     if (!m_hasLoopConnections) {
         return false;
     }
-    bool found = false;
-    forEachMember(m_loopConnections, [&](std::uint32_t k) {
-        found = found || (m_connectionSourceIndex[k] == static_cast<int>(from) &&
-                          m_connectionDestinationIndex[k] == static_cast<int>(to));
-    });
-    return found;
+    const Array<std::uint32_t>& touching = m_connectionsOfComponent[to].items;
+    for (std::uint32_t j = 0; j < touching.getSize(); ++j) {
+        const std::uint32_t k = touching[j];
+        if (m_loopConnections.isOn(k) && m_connectionSourceIndex[k] == static_cast<int>(from) &&
+            m_connectionDestinationIndex[k] == static_cast<int>(to)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-bool CProtocolLayoutUtils::EveryoneFixed(const BitsetValue& set) const {
+bool CProtocolLayoutUtils::EveryoneFixed(const ComponentLists::List& set) const {
     bool all = true;
     forEachMember(set, [&](std::uint32_t c) { all = all && m_fixed[c]; });
     return all;
@@ -377,17 +400,17 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
                     return;
                 }
                 const int dy = m_points[a].y + m_startNodeDrop - m_points[b].y;
-                const BitsetValue set = network.stackMoveWith[static_cast<std::uint32_t>(network.rankOf(b))];
+                const BitsetValue& below = network.stackMoveWith[static_cast<std::uint32_t>(network.rankOf(b))];
                 if (trace) {
                     WideString text;
-                    ComponentSetText(set, text);
+                    ComponentListText(membersOf(network, below), text);
                     kestrel::Exception::debug(u"LayoutFixStartNodes",
                                               u"moving %ls (with %ls) from XY %d %d to %d %d to preserve order with %ls",
                                               m_displayNames[b].c_str(), text.c_str(), m_points[b].x, m_points[b].y,
                                               m_points[b].x, m_points[a].y + m_startNodeDrop,
                                               m_displayNames[a].c_str());
                 }
-                MoveComponentAvoidingOthers(b, set, dy);
+                MoveComponentAvoidingOthers(network, b, below, dy);
             });
         });
     });
@@ -395,13 +418,15 @@ void CProtocolLayoutUtils::FixStartNodes(const Network& network) {
 
 // Pushes the chain of later members that would come closer than a row below each other; written as
 // a loop, since a long stack would make the chain deep.
-void CProtocolLayoutUtils::MoveComponentAvoidingOthers(std::uint32_t component, const BitsetValue& set, int dy) {
+void CProtocolLayoutUtils::MoveComponentAvoidingOthers(const Network& network, std::uint32_t component,
+                                                       const BitsetValue& below, int dy) {
     std::uint32_t c = component;
     for (;;) {
         const int placed = m_points[c].y + dy;
         m_points[c].y = placed;
         int next = -1;
-        forEachMember(set, [&](std::uint32_t m) {
+        forEachMember(below, [&](std::uint32_t r) {
+            const std::uint32_t m = network.memberList[r];
             if (m > c && (next < 0 || m_points[m].y < m_points[static_cast<std::uint32_t>(next)].y)) {
                 next = static_cast<int>(m);
             }
@@ -448,8 +473,8 @@ void CProtocolLayoutUtils::WidenStackSeparation(const Network& network) {
     });
 }
 
-void CProtocolLayoutUtils::AddComponentOffsets(const BitsetValue& set) {
-    forEachMember(set, [&](std::uint32_t c) {
+void CProtocolLayoutUtils::AddComponentOffsets(const Array<std::uint32_t>& members) {
+    forEachMember(members, [&](std::uint32_t c) {
         const Point& offset = m_offsets[c];
         if (offset.x == 0 && offset.y == 0) {
             return;
@@ -463,8 +488,8 @@ void CProtocolLayoutUtils::AddComponentOffsets(const BitsetValue& set) {
     });
 }
 
-void CProtocolLayoutUtils::ShiftToStartingLeftTop(const BitsetValue& set) {
-    if (set.isEmpty()) {
+void CProtocolLayoutUtils::ShiftToStartingLeftTop(const Array<std::uint32_t>& set) {
+    if (set.getSize() == 0) {
         return;
     }
     bool first = true;

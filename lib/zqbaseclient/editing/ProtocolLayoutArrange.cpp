@@ -62,7 +62,7 @@ void CProtocolLayoutUtils::GetNetworkExtent(std::uint32_t i, Extent& extent) con
     guarded(kClass, u"GetNetworkExtent", [&] {
         const Network& network = GetNetwork(i);
         bool first = true;
-        forEachMember(network.members, [&](std::uint32_t c) {
+        forEachMember(network.memberList, [&](std::uint32_t c) {
             const Point& at = m_points[c];
             if (first) {
                 extent = Extent{at.y, at.y, at.x, at.x};
@@ -81,7 +81,7 @@ void CProtocolLayoutUtils::GetNetworkExtent(std::uint32_t i, Extent& extent) con
         if (!m_considerStickyNotes) {
             return;
         }
-        forEachMember(network.members, [&](std::uint32_t c) {
+        forEachMember(network.memberList, [&](std::uint32_t c) {
             const Array<std::uint32_t>& notes = m_componentNotes[c].items;
             for (std::uint32_t k = 0; k < notes.getSize(); ++k) {
                 Extent box;
@@ -127,7 +127,7 @@ bool CProtocolLayoutUtils::NetworkAndRegionOverlap(std::uint32_t network, int to
                                                    int dx, int dy) const {
     const Extent region{top, bottom, left, right};
     bool overlap = false;
-    forEachMember(m_networks[network].members, [&](std::uint32_t m) {
+    forEachMember(m_networks[network].memberList, [&](std::uint32_t m) {
         if (overlap) {
             return;
         }
@@ -170,7 +170,7 @@ bool CProtocolLayoutUtils::NetworkStartNodesAboveBottom(std::uint32_t network, i
 bool CProtocolLayoutUtils::FixedNetworkAndNetworkOverlap(std::uint32_t placed, std::uint32_t network, int dx,
                                                          int dy) const {
     bool overlap = false;
-    forEachMember(m_networks[placed].members, [&](std::uint32_t f) {
+    forEachMember(m_networks[placed].memberList, [&](std::uint32_t f) {
         if (overlap) {
             return;
         }
@@ -200,10 +200,16 @@ bool CProtocolLayoutUtils::FixedNetworkAndNetworkOverlap(std::uint32_t placed, s
 
 // Every network placed so far counts, not only the one placed just before. A placed network that
 // lies wholly above the moved one (notes included) can neither touch it nor have a start node below
-// the moved network's start nodes, so it is passed over without looking at its members.
+// the moved network's start nodes, so it is passed over without looking at its members. Those
+// before the first network whose bottom lies below the moved network's top are passed over at once,
+// by a search over the largest bottoms so far: with the networks placed under one another, they are
+// nearly all of the placed networks.
 bool CProtocolLayoutUtils::PlacedNetworksAndNetworkOverlap(std::uint32_t network, const Extent& extent, int dx,
                                                            int dy) const {
-    for (std::uint32_t placed = 0; placed < network; ++placed) {
+    const int* deepest = network == 0 ? nullptr : &m_deepestPlacedBottom[0];
+    const int* passed = std::upper_bound(deepest, deepest + network, extent.top + dy);
+    const auto first = static_cast<std::uint32_t>(passed - deepest);
+    for (std::uint32_t placed = first; placed < network; ++placed) {
         if (extent.top + dy >= m_placedExtents[placed].bottom) {
             continue;
         }
@@ -215,7 +221,7 @@ bool CProtocolLayoutUtils::PlacedNetworksAndNetworkOverlap(std::uint32_t network
 }
 
 void CProtocolLayoutUtils::MoveNetwork(std::uint32_t network, int dx, int dy) {
-    forEachMember(m_networks[network].members, [&](std::uint32_t c) {
+    forEachMember(m_networks[network].memberList, [&](std::uint32_t c) {
         m_points[c].x += dx;
         m_points[c].y += dy;
     });
@@ -277,7 +283,7 @@ void CProtocolLayoutUtils::LayoutNetworks() {
                 GetNetworkExtent(i, extent);
                 kestrel::Exception::debug(u"LayoutNetwork", extentFormat, static_cast<int>(i), extent.top,
                                           extent.bottom, extent.left, extent.right);
-                forEachMember(m_networks[i].members, [&](std::uint32_t c) {
+                forEachMember(m_networks[i].memberList, [&](std::uint32_t c) {
                     kestrel::Exception::debug(u"LayoutNetwork", pointFormat, static_cast<int>(i), static_cast<int>(c),
                                               m_points[c].x, m_points[c].y);
                 });
@@ -290,13 +296,17 @@ void CProtocolLayoutUtils::LayoutNetworks() {
             AvoidProtocolStickyNotes(0, extent);
         }
         m_placedExtents.resize(m_numNetworks);
-        m_placedExtents[0] = extent;
+        m_deepestPlacedBottom.resize(m_numNetworks);
+        const auto place = [&](std::uint32_t i, const Extent& placed) {
+            m_placedExtents[i] = placed;
+            m_deepestPlacedBottom[i] = i == 0 ? placed.bottom : std::max(m_deepestPlacedBottom[i - 1], placed.bottom);
+        };
+        place(0, extent);
         int lowest = extent.bottom;
         // A single component without ports.
         const auto portlessSingle = [&](std::uint32_t i) {
-            const BitsetValue& members = m_networks[i].members;
-            const int only = protocol_sets::lowestMember(members);
-            return members.getNumBitsOn() == 1 && m_ports[static_cast<std::uint32_t>(only)] == 0;
+            const Array<std::uint32_t>& members = m_networks[i].memberList;
+            return members.getSize() == 1 && m_ports[members[0]] == 0;
         };
         for (std::uint32_t i = 1; i < m_numNetworks; ++i) {
             Extent prev;
@@ -304,8 +314,8 @@ void CProtocolLayoutUtils::LayoutNetworks() {
             GetNetworkExtent(i - 1, prev);
             GetNetworkExtent(i, cur);
             if (m_singleComponentLinearLayout && portlessSingle(i) && portlessSingle(i - 1)) {
-                const auto q = static_cast<std::uint32_t>(protocol_sets::lowestMember(m_networks[i].members));
-                const auto p = static_cast<std::uint32_t>(protocol_sets::lowestMember(m_networks[i - 1].members));
+                const std::uint32_t q = m_networks[i].memberList[0];
+                const std::uint32_t p = m_networks[i - 1].memberList[0];
                 const int dx = prev.right - cur.left;
                 m_points[q].x += dx;
                 cur.left = prev.right;
@@ -329,7 +339,7 @@ void CProtocolLayoutUtils::LayoutNetworks() {
                 if (m_considerStickyNotes) {
                     AvoidProtocolStickyNotes(i, cur);
                 }
-                m_placedExtents[i] = cur;
+                place(i, cur);
                 lowest = std::max(lowest, cur.bottom);
                 continue;
             }
@@ -344,7 +354,7 @@ void CProtocolLayoutUtils::LayoutNetworks() {
             if (m_considerStickyNotes) {
                 AvoidProtocolStickyNotes(i, cur);
             }
-            m_placedExtents[i] = cur;
+            place(i, cur);
             lowest = std::max(lowest, cur.bottom);
         }
         traceNetworks(u"END N%d TBLR %d %d %d %d", u"END N%d C%d XY %d %d");

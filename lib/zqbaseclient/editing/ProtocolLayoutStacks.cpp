@@ -1,5 +1,6 @@
 // CProtocolLayoutUtils: fixed components, networks, their stacks and the move-with sets.
 #include <algorithm>
+#include <vector>
 
 #include "EditingCommon.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -119,7 +120,6 @@ void CProtocolLayoutUtils::DefineFixedComponents(const char16_t* text) {
 void CProtocolLayoutUtils::ClearNetworks() {
     m_numNetworks = 0;
     m_networks.resize(0);
-    m_startNodeReach.resize(0);
 }
 
 bool CProtocolLayoutUtils::GetFirstAndLastStartNodes(const BitsetValue& set, std::uint32_t& first,
@@ -139,29 +139,70 @@ bool CProtocolLayoutUtils::GetFirstAndLastStartNodes(const BitsetValue& set, std
     return found;
 }
 
+// Each start node reaches itself and everything downstream of it. The reaches are walked over the
+// snapshot's lists, one after the other, rather than kept as a set of one bit per component each:
+// with a network for every few components, those sets would cost the square of the protocol.
 void CProtocolLayoutUtils::LoadNetworks() {
     guarded(kClass, u"LoadNetworks", [&] {
         const bool trace = layout_trace::loadNetworks();
         ClearNetworks();
+        const std::uint32_t n = m_numComponents;
         const std::uint32_t starts = m_numStartNodes;
-        m_startNodeReach.resize(starts);
         Array<std::uint32_t> startNumbers;
         forEachMember(m_startNodes, [&](std::uint32_t s) { startNumbers.add(s); });
         if (trace) {
             kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: %ld initial start nodes",
                                       static_cast<int>(starts));
         }
+        // Reaches that share a component form one network, and so do networks whose start nodes
+        // interleave in execution order. Both are closures over the start nodes, found with one pass
+        // each over a union-find rather than by comparing every pair of reaches until none merges.
+        StartNodeGroups groups(starts);
+        Array<int> firstReach;
+        firstReach.resize(n);
+        Array<std::uint32_t> reachedBy;
+        reachedBy.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            firstReach[i] = -1;
+            reachedBy[i] = 0;
+        }
+        std::vector<std::uint32_t> reach;
+        std::vector<std::uint32_t> work;
         for (std::uint32_t k = 0; k < starts; ++k) {
             const std::uint32_t s = startNumbers[k];
-            m_startNodeReach[k] = m_downstreamClosure[s];
-            m_startNodeReach[k].setOn(s);
+            // reachedBy holds k + 1 for what this walk has met.
+            reach.assign(1, s);
+            reachedBy[s] = k + 1;
+            work.assign(1, s);
+            while (!work.empty()) {
+                const std::uint32_t at = work.back();
+                work.pop_back();
+                for (const std::uint32_t next : m_adjacent[AdjacentPassOrFail].of(at)) {
+                    if (reachedBy[next] != k + 1) {
+                        reachedBy[next] = k + 1;
+                        reach.push_back(next);
+                        work.push_back(next);
+                    }
+                }
+            }
+            for (const std::uint32_t c : reach) {
+                if (firstReach[c] < 0) {
+                    firstReach[c] = static_cast<int>(k);
+                } else {
+                    groups.unite(static_cast<std::uint32_t>(firstReach[c]), k);
+                }
+            }
             if (trace) {
+                BitsetValue reached(n);
+                for (const std::uint32_t c : reach) {
+                    reached.setOn(c);
+                }
                 kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: start node %d: \"%ls\"",
                                           static_cast<int>(k), m_displayNames[s].c_str());
-                DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream", m_startNodeReach[k]);
+                DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream", reached);
                 std::uint32_t first = 0;
                 std::uint32_t last = 0;
-                if (GetFirstAndLastStartNodes(m_startNodeReach[k], first, last)) {
+                if (GetFirstAndLastStartNodes(reached, first, last)) {
                     kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: first and last: \"%ls\" \"%ls\"",
                                               m_displayNames[first].c_str(), m_displayNames[last].c_str());
                 } else {
@@ -169,65 +210,43 @@ void CProtocolLayoutUtils::LoadNetworks() {
                 }
             }
         }
-        // Reaches that share a component form one network, and so do networks whose start nodes
-        // interleave in execution order. Both are closures over the start nodes, found with one pass
-        // each over a union-find rather than by comparing every pair of reaches until none merges.
-        StartNodeGroups groups(starts);
-        Array<int> firstReach;
-        firstReach.resize(m_numComponents);
-        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
-            firstReach[i] = -1;
-        }
-        for (std::uint32_t k = 0; k < starts; ++k) {
-            forEachMember(m_startNodeReach[k], [&](std::uint32_t c) {
-                if (firstReach[c] < 0) {
-                    firstReach[c] = static_cast<int>(k);
-                } else {
-                    groups.unite(static_cast<std::uint32_t>(firstReach[c]), k);
-                }
-            });
-        }
         mergeInterleavingGroups(groups, startNumbers);
-        // The members of each group, given to each of its start nodes' reaches.
-        Array<int> unionOf;
-        unionOf.resize(starts);
+        // A network for each group, in the order of its first start node; its members are what the
+        // group's start nodes reach, in ascending number.
+        Array<int> networkOf;
+        networkOf.resize(starts);
+        std::uint32_t count = 0;
         for (std::uint32_t k = 0; k < starts; ++k) {
-            unionOf[k] = -1;
+            networkOf[k] = groups.find(k) == k ? static_cast<int>(count++) : -1;
         }
-        Array<BitsetValue> unions;
-        for (std::uint32_t k = 0; k < starts; ++k) {
-            const std::uint32_t root = groups.find(k);
-            if (unionOf[root] < 0) {
-                unionOf[root] = static_cast<int>(unions.getSize());
-                unions.add(m_startNodeReach[k]);
-            } else {
-                unions[static_cast<std::uint32_t>(unionOf[root])] |= m_startNodeReach[k];
+        m_networks.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            m_networks.add(Network());
+            m_networks[i].index = i;
+            InitBitset(m_networks[i].members, n, false);
+        }
+        for (std::uint32_t c = 0; c < n; ++c) {
+            if (firstReach[c] >= 0) {
+                const auto root = groups.find(static_cast<std::uint32_t>(firstReach[c]));
+                Network& network = m_networks[static_cast<std::uint32_t>(networkOf[root])];
+                network.members.setOn(c);
+                network.memberList.add(c);
             }
-        }
-        for (std::uint32_t k = 0; k < starts; ++k) {
-            m_startNodeReach[k] = unions[static_cast<std::uint32_t>(unionOf[groups.find(k)])];
         }
         if (trace) {
             kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: final sets");
             for (std::uint32_t k = 0; k < starts; ++k) {
                 kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: start node %d", static_cast<int>(k + 1));
-                DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream", m_startNodeReach[k]);
+                DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream",
+                                  m_networks[static_cast<std::uint32_t>(networkOf[groups.find(k)])].members);
             }
         }
-        m_componentNetwork.resize(m_numComponents);
-        for (std::uint32_t i = 0; i < m_numComponents; ++i) {
+        m_componentNetwork.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
             m_componentNetwork[i] = -1;
         }
-        // A network for each group, in the order of its first start node.
-        for (std::uint32_t k = 0; k < starts; ++k) {
-            if (groups.find(k) != k) {
-                continue;
-            }
-            Network network;
-            network.index = m_networks.getSize();
-            network.members = m_startNodeReach[k];
-            m_networks.add(network);
-            LoadNetworkInfo(network.index);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            LoadNetworkInfo(i);
             ++m_numNetworks;
         }
     });
@@ -236,10 +255,13 @@ void CProtocolLayoutUtils::LoadNetworks() {
 void CProtocolLayoutUtils::LoadNetworkInfo(std::uint32_t i) {
     guarded(kClass, u"LoadNetworkInfo", [&] {
         Network& network = m_networks[i];
-        forEachMember(network.members, [&](std::uint32_t c) { m_componentNetwork[c] = static_cast<int>(i); });
-        network.networkStartNodes = network.members & m_startNodes;
-        network.memberList.resize(0);
-        forEachMember(network.members, [&](std::uint32_t c) { network.memberList.add(c); });
+        network.networkStartNodes.resize(0);
+        forEachMember(network.memberList, [&](std::uint32_t c) {
+            m_componentNetwork[c] = static_cast<int>(i);
+            if (m_startNodes.isOn(c)) {
+                network.networkStartNodes.add(c);
+            }
+        });
         LoadNetworkComponentsInStack(network, m_xPositionRule);
     });
 }
@@ -262,7 +284,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
                                           static_cast<int>(network.index));
             }
             int largest = -1;
-            forEachMember(network.members, [&](std::uint32_t c) {
+            forEachMember(network.memberList, [&](std::uint32_t c) {
                 const int position = m_relativePosition[c];
                 if (position == kUndefinedPosition) {
                     throw kestrel::Exception(u"Found undefined relative position for component %ls",
@@ -275,7 +297,7 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
                 largest = position > largest ? position : largest;
             });
             network.stacks.resize(static_cast<std::uint32_t>(largest + 1));
-            forEachMember(network.members, [&](std::uint32_t c) {
+            forEachMember(network.memberList, [&](std::uint32_t c) {
                 const auto stack = static_cast<std::uint32_t>(m_relativePosition[c]);
                 if (trace) {
                     kestrel::Exception::debug(u"LayoutComponentsInStack", u"adding \"%ls\" to stack %d",
@@ -308,43 +330,39 @@ void CProtocolLayoutUtils::LoadNetworkComponentsInStack(Network& network, XPosit
     });
 }
 
+// Every component is listed under its own distance, in ascending number, so the members are
+// sorted into their distances by one pass over the members rather than one over the whole protocol.
 void CProtocolLayoutUtils::LoadNetworkComponentsAtDistance(Network& network) {
     guarded(kClass, u"LoadNetworkComponentsAtDistance", [&] {
         int largest = 0;
-        for (std::uint32_t d = 0; d < m_componentsAtDistance.getSize(); ++d) {
-            const Array<std::uint32_t>& listed = m_componentsAtDistance[d].items;
-            for (std::uint32_t k = 0; k < listed.getSize(); ++k) {
-                if (network.members.isOn(listed[k]) && m_distanceFromStart[listed[k]] > largest) {
-                    largest = m_distanceFromStart[listed[k]];
-                }
-            }
-        }
+        forEachMember(network.memberList,
+                      [&](std::uint32_t c) { largest = std::max(largest, m_distanceFromStart[c]); });
         network.membersAtDistance.resize(0);
         network.membersAtDistance.resize(static_cast<std::uint32_t>(largest + 1));
-        for (std::uint32_t d = 0; d <= static_cast<std::uint32_t>(largest) && d < m_componentsAtDistance.getSize(); ++d) {
-            const Array<std::uint32_t>& listed = m_componentsAtDistance[d].items;
-            Array<std::uint32_t>& entry = network.membersAtDistance[d].items;
-            for (std::uint32_t k = 0; k < listed.getSize(); ++k) {
-                if (network.members.isOn(listed[k])) {
-                    entry.add(listed[k]);
-                }
+        forEachMember(network.memberList, [&](std::uint32_t c) {
+            const int d = m_distanceFromStart[c];
+            if (d >= 0 && static_cast<std::uint32_t>(d) < m_componentsAtDistance.getSize()) {
+                network.membersAtDistance[static_cast<std::uint32_t>(d)].items.add(c);
             }
-            SortInExecutionOrder(entry);
+        });
+        for (std::uint32_t d = 0; d < network.membersAtDistance.getSize(); ++d) {
+            SortInExecutionOrder(network.membersAtDistance[d].items);
         }
     });
 }
 
+// The sets hold entries of the network (see Network), so each is as long as the network, not the
+// protocol.
 void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
     guarded(kClass, u"CalculateComponentsMoveWith", [&] {
-        const std::uint32_t n = m_numComponents;
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
             const std::uint32_t m = network.memberList.getSize();
             network.stackMoveWith.resize(m);
             network.moveWith.resize(m);
             for (std::uint32_t r = 0; r < m; ++r) {
-                InitBitset(network.stackMoveWith[r], n, false);
-                InitBitset(network.moveWith[r], n, false);
+                InitBitset(network.stackMoveWith[r], m, false);
+                InitBitset(network.moveWith[r], m, false);
             }
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
@@ -354,18 +372,26 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
                     if (k + 1 < stack.getSize()) {
                         below = network.stackMoveWith[rank(network, stack[k + 1])];
                     }
-                    below.setOn(stack[k]);
+                    below.setOn(rank(network, stack[k]));
                     network.moveWith[rank(network, stack[k])] = below;
                 }
             }
         }
+        // From the bottom of each stack up, a member's set takes in its feeders' sets, and every
+        // member above it takes in the result. What the members below have gathered is carried up
+        // as one set and added when the walk reaches each member: each set already holds the sets
+        // below it, so this is the same as adding each member's set to all those above it at once,
+        // without a pass over the members above for every member.
+        BitsetValue fromBelow;
         for (std::uint32_t i = 0; i < m_numNetworks; ++i) {
             Network& network = m_networks[i];
             for (std::uint32_t s = 0; s < network.stacks.getSize(); ++s) {
                 const Array<std::uint32_t>& stack = network.stacks[s].items;
+                InitBitset(fromBelow, network.memberList.getSize(), false);
                 for (std::uint32_t k = stack.getSize(); k-- > 0;) {
                     const std::uint32_t c = stack[k];
                     BitsetValue& own = network.moveWith[rank(network, c)];
+                    own |= fromBelow;
                     // A feeder outside the network has nothing that moves with it.
                     forEachMember(m_adjacent[AdjacentInput].of(c), [&](std::uint32_t u) {
                         const int feeder = network.rankOf(u);
@@ -373,9 +399,7 @@ void CProtocolLayoutUtils::CalculateComponentsMoveWith() {
                             own |= network.moveWith[static_cast<std::uint32_t>(feeder)];
                         }
                     });
-                    for (std::uint32_t above = 0; above < k; ++above) {
-                        network.moveWith[rank(network, stack[above])] |= own;
-                    }
+                    fromBelow = own;
                 }
             }
         }

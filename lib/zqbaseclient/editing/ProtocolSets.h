@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kestrel/Array.h"
 #include "kestrel/BitsetValue.h"
 
 namespace protocol_sets {
@@ -27,6 +28,14 @@ template <class Visit>
 void forEachMember(const std::vector<std::uint32_t>& members, Visit&& visit) {
     for (const std::uint32_t member : members) {
         visit(member);
+    }
+}
+
+// The same over an ascending array of positions.
+template <class Visit>
+void forEachMember(const kestrel::Array<std::uint32_t>& members, Visit&& visit) {
+    for (std::uint32_t k = 0; k < members.getSize(); ++k) {
+        visit(members[k]);
     }
 }
 

@@ -211,6 +211,69 @@ TEST(ProtocolLayout, GoldenLayouts) {
     }
 }
 
+// Three copies of a golden protocol, each one further down the page and numbered after the one
+// before: each copy is a network of its own, laid out as the protocol alone and moved down whole.
+// Only the first copy's members are numbered from 0, so the later copies show a layout that mixes up
+// a member's number with its place among the members of its network.
+TEST(ProtocolLayout, CopiesOfANetworkLayOutAsTheNetworkAloneOneUnderAnother) {
+    constexpr int kCopies = 3;
+    for (const char* name : {"pipeline", "two-feeders", "fail-only", "wrapped", "start-nodes", "branch-in"}) {
+        const GoldenCase& row = *std::find_if(std::begin(kGoldenCases), std::end(kGoldenCases),
+                                              [&](const GoldenCase& c) { return std::string(c.name) == name; });
+        std::string members;
+        std::string pipes;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const std::string suffix = "_" + std::to_string(copy);
+            std::istringstream words(row.members);
+            for (std::string word; words >> word;) {
+                const std::size_t at = word.find('@');
+                const std::size_t comma = word.find(',', at);
+                const int y = std::stoi(word.substr(comma + 1)) + copy * 5000;
+                members += word.substr(0, at) + suffix + word.substr(at, comma - at + 1) + std::to_string(y) + " ";
+            }
+            std::istringstream links(row.pipes);
+            for (std::string word; links >> word;) {
+                const std::size_t at = word.find_first_of(">!");
+                pipes += word.substr(0, at) + suffix + word[at] + word.substr(at + 1) + suffix + " ";
+            }
+        }
+        Net net(members, pipes);
+        Layout layout;
+        if (row.prepare) {
+            row.prepare(net, layout);  // the cases chosen only change settings
+        }
+        layout.run(net.protocol());
+        ASSERT_EQ(layout.GetNumNetworks(), static_cast<std::uint32_t>(kCopies)) << name;
+        // Each copy's lines: the golden ones, every stored y the same amount lower.
+        int previousDrop = -1;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            std::istringstream expected(golden(name));
+            std::string line;
+            int drop = -1;
+            while (std::getline(expected, line)) {
+                std::istringstream fields(line);
+                std::string member;
+                int x = 0;
+                int y = 0;
+                fields >> member >> x >> y;
+                std::istringstream seen(stored(net[member + "_" + std::to_string(copy)], VLT_ComponentPoint));
+                int seenX = 0;
+                int seenY = 0;
+                seen >> seenX >> seenY;
+                EXPECT_EQ(seenX, x) << name << " copy " << copy << " " << member;
+                drop = drop < 0 ? y - seenY : drop;
+                EXPECT_EQ(y - seenY, drop) << name << " copy " << copy << " " << member;
+            }
+            if (copy == 0) {
+                EXPECT_EQ(drop, 0) << name;
+            } else {
+                EXPECT_GT(drop, previousDrop) << name << " copy " << copy;
+            }
+            previousDrop = drop;
+        }
+    }
+}
+
 TEST(ProtocolLayout, FailOnlyOffsetWhenTheFeederHasNoPassSuccessor) {
     struct Row {
         int offset;

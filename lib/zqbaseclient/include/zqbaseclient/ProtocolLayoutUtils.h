@@ -6,6 +6,7 @@
 #include "kestrel/Array.h"
 #include "kestrel/BitsetValue.h"
 #include "kestrel/Ptr.h"
+#include "zqbaseclient/ComponentLists.h"
 #include "zqbaseclient/ProtocolUtils.h"
 
 class ProtocolEditUndo;
@@ -25,20 +26,23 @@ public:
     struct Network {
         std::uint32_t index = 0;
         kestrel::BitsetValue members;
-        kestrel::BitsetValue networkStartNodes;
+        // The start nodes among the members, ascending.
+        kestrel::Array<std::uint32_t> networkStartNodes;
         // Filled only under the rule DistanceFromStartNode.
         kestrel::Array<NumberList> membersAtDistance;
         // Column number -> its members in execution order, top first.
         kestrel::Array<NumberList> stacks;
         // The members in ascending number. The stack numbers and move-with sets below have one
-        // entry per member in this order, not one per component: with many networks, entries for
-        // every component in each would take memory and time quadratic in the protocol.
+        // entry per member in this order, not one per component, and the move-with sets hold
+        // entries, not component numbers (bit r stands for memberList[r]): with many networks,
+        // entries or bits for every component in each would take memory and time quadratic in the
+        // protocol.
         kestrel::Array<std::uint32_t> memberList;
         // Per member: its stack.
         kestrel::Array<int> stackOfMember;
-        // Per member: the member and everything below it in its stack.
+        // Per member: the member and everything below it in its stack, as entries.
         kestrel::Array<kestrel::BitsetValue> stackMoveWith;
-        // Per member: stackMoveWith widened by what moves with the upstream feeders.
+        // Per member: stackMoveWith widened by what moves with the upstream feeders, as entries.
         kestrel::Array<kestrel::BitsetValue> moveWith;
         // The entry of a member in the member-ordered arrays; -1 for a component outside.
         int rankOf(std::uint32_t component) const;
@@ -103,26 +107,31 @@ protected:
     void InitialLayoutUsingDistanceFromStartForStack(std::uint32_t i, std::uint32_t stack);
     void ProcessAllStacks(std::uint32_t i);
     void ProcessStack(const Network& network, std::uint32_t stack);
+    // The groups and feeders of the alignment are short ascending lists of component numbers, as
+    // long as the connections they come from.
     void GetDownstreamAndDownstreamUpstream(const Network& network, std::uint32_t component,
-                                            kestrel::BitsetValue& group, kestrel::BitsetValue& feeders) const;
-    int GetTopY(const kestrel::BitsetValue& set) const;
-    int GetCenterY(const kestrel::BitsetValue& set) const;
-    bool SimpleBranchOutBranchIn(const kestrel::BitsetValue& feeders, const kestrel::BitsetValue& group) const;
-    void MoveComponentsDown(const Network& network, const kestrel::BitsetValue& set, int dy, bool withUpstream);
-    bool NeedToMoveDown(const kestrel::BitsetValue& set, int& dy) const;
-    void ClearFailComponentAwayFromPassPort(std::uint32_t component, const kestrel::BitsetValue& group);
-    bool DisambiguateLinearConnections(const kestrel::BitsetValue& set, int& dy) const;
+                                            ComponentLists::List& group, ComponentLists::List& feeders) const;
+    int GetTopY(const ComponentLists::List& set) const;
+    int GetCenterY(const ComponentLists::List& set) const;
+    bool SimpleBranchOutBranchIn(const ComponentLists::List& feeders, const ComponentLists::List& group) const;
+    void MoveComponentsDown(const Network& network, const ComponentLists::List& set, int dy, bool withUpstream);
+    bool NeedToMoveDown(const ComponentLists::List& set, int& dy) const;
+    void ClearFailComponentAwayFromPassPort(std::uint32_t component, const ComponentLists::List& group);
+    bool DisambiguateLinearConnections(const ComponentLists::List& set, int& dy) const;
     bool HasSameYValues(std::uint32_t component, const ComponentLists::List& set, std::uint32_t& first,
                         std::uint32_t& second) const;
     bool IsLoopConnection(std::uint32_t from, std::uint32_t to) const;
-    bool EveryoneFixed(const kestrel::BitsetValue& set) const;
+    bool EveryoneFixed(const ComponentLists::List& set) const;
 
     // ---- Finishing a network
     void FixStartNodes(const Network& network);
-    void MoveComponentAvoidingOthers(std::uint32_t component, const kestrel::BitsetValue& set, int dy);
+    // below: entries of the network, as in its move-with sets.
+    void MoveComponentAvoidingOthers(const Network& network, std::uint32_t component, const kestrel::BitsetValue& below,
+                                     int dy);
     void WidenStackSeparation(const Network& network);
-    void AddComponentOffsets(const kestrel::BitsetValue& set);
-    void ShiftToStartingLeftTop(const kestrel::BitsetValue& set);
+    // members: ascending component numbers.
+    void AddComponentOffsets(const kestrel::Array<std::uint32_t>& members);
+    void ShiftToStartingLeftTop(const kestrel::Array<std::uint32_t>& members);
     void WrapLongPipelinesAfterLayout(const Network& network, int wrap);
 
     // ---- Arranging the networks
@@ -162,7 +171,6 @@ protected:
     kestrel::Array<bool> m_fixed;
     std::uint32_t m_numNetworks = 0;
     kestrel::Array<Network> m_networks;
-    kestrel::Array<kestrel::BitsetValue> m_startNodeReach;
 
 private:
     // A user's drag as the layout found it.
@@ -175,6 +183,8 @@ private:
     void DefineFixedComponents(const char16_t* text);
     bool GetFirstAndLastStartNodes(const kestrel::BitsetValue& set, std::uint32_t& first, std::uint32_t& last) const;
     void CalculateComponentsMoveWith();
+    // The text of a list for the debug lines, as ComponentSetText gives it for a set.
+    void ComponentListText(const ComponentLists::List& list, kestrel::WideString& out) const;
     void AddOffsetsOutsideNetworks();
     // Sizes the layout's per-component arrays after a load.
     void StartFromLoad();
@@ -226,6 +236,12 @@ private:
     kestrel::Array<Point> m_newOffsets;
     // Set while the results are written.
     ProtocolEditUndo* m_undo = nullptr;
+    // Per component: the number of the last pass over a stack that treated it. A stack's pass takes
+    // the next number, so nothing needs clearing between stacks.
+    kestrel::Array<std::uint32_t> m_treatedInPass;
+    std::uint32_t m_stackPass = 0;
     // The extents of the networks placed so far while the networks are arranged.
     kestrel::Array<Extent> m_placedExtents;
+    // Per placed network: the largest bottom among it and the networks placed before it.
+    kestrel::Array<int> m_deepestPlacedBottom;
 };
