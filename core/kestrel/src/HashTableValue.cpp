@@ -61,8 +61,20 @@ bool HashTableValue::KeyEquals::operator()(const Value* stored, const Value* pro
 
 HashTableValue::HashTableValue() : m_index(kIndexBuckets) {}
 
+// A copy's entries are cloned straight into its empty lists, in the order an assignment gives:
+// assigning would first fill the lists with null values, each then replaced by its clone.
 HashTableValue::HashTableValue(const HashTableValue& other) : ArrayValue(other), m_index(kIndexBuckets) {
-    *this = other;
+    guarded(kClass, u"operator=", [&] {
+        m_caseSensitive = other.m_caseSensitive;
+        m_convertKeysToStrings = other.m_convertKeysToStrings;
+        m_mayHoldEqualKeys = other.m_mayHoldEqualKeys;
+        const std::uint32_t size = other.getSize();
+        for (std::uint32_t p = 0; p < size; ++p) {
+            m_keys.appendValue(other.m_keys[p]);
+            m_items.appendValue(other.m_items[p]);
+            indexPosition(p);
+        }
+    });
 }
 
 HashTableValue::~HashTableValue() {

@@ -6,6 +6,7 @@
 
 #include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerValue.h"
+#include "kestrel/ObjPtr.h"
 #include "kestrel/StringValue.h"
 #include "kestrelCore/ExceptionKinds.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
@@ -65,6 +66,49 @@ TEST(HashTable, SwitchingCaseOffMakesTheLaterOfEqualKeysFound) {
     ASSERT_TRUE(has(table, u"a"));
     table.findKeyItem(StringValue(u"a"))->getString(item);
     EXPECT_EQ(textOf(item), u"1");
+}
+
+// A copy made by construction, by cloning or by assignment holds the same entries in the same
+// order, finds the later of equal keys as the original does, keeps its key rules, and changes
+// apart from the original.
+TEST(HashTable, CopiesKeepEntriesOrderKeyRulesAndTheFoundOfEqualKeys) {
+    HashTableValue original;
+    add(original, u"B", u"1");
+    add(original, u"b", u"2");
+    original.addKeyAndItem(StringValue(u"n"), IntegerValue(7));
+    original.setCaseSensitive(false);
+    original.setConvertKeysToStrings(true);
+    const auto check = [&](HashTableValue& copy) {
+        EXPECT_EQ(entriesOf(copy), u"b=1|b=2|n=7");
+        EXPECT_EQ(copy.findKeyIndex(StringValue(u"B")), 1);
+        EXPECT_FALSE(has(copy, u"old"));
+        // The key rules came along: a new key is folded and a number key stored as its text.
+        copy.addKeyAndItem(IntegerValue(5), StringValue(u"five"));
+        add(copy, u"Q", u"3");
+        EXPECT_TRUE(has(copy, u"5"));
+        EXPECT_EQ(entriesOf(copy), u"b=1|b=2|n=7|5=five|q=3");
+        // The original is left as it was.
+        copy.removeKey(StringValue(u"n"));
+        EXPECT_EQ(entriesOf(original), u"b=1|b=2|n=7");
+        EXPECT_EQ(original.findKeyIndex(StringValue(u"b")), 1);
+    };
+    {
+        SCOPED_TRACE("constructed");
+        HashTableValue constructed(original);
+        check(constructed);
+    }
+    {
+        SCOPED_TRACE("cloned");
+        ObjPtr<Value> cloned(original.cloneValue());
+        check(static_cast<HashTableValue&>(*cloned));
+    }
+    {
+        SCOPED_TRACE("assigned over other entries");
+        HashTableValue assigned;
+        add(assigned, u"old", u"0");
+        assigned = original;
+        check(assigned);
+    }
 }
 
 TEST(HashTable, RemovalMovesTheLastEntryIntoTheGap) {

@@ -1,6 +1,8 @@
 // kestrel::CComponentInfo: the conversion of the stored error-handling parameters to their display form.
 #include "Xylem/ComponentInfo.h"
 
+#include <string_view>
+
 #include "kestrel/HashTableValue.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/StringArrayValue.h"
@@ -23,14 +25,19 @@ constexpr const char16_t* kPassText = u"Send Data out the Pass Port";
 constexpr const char16_t* kFailText = u"Send Data out the Fail Port";
 constexpr const char16_t* kHaltText = u"Halt Protocol Execution";
 
-const char16_t* helpFor(const WideString& display) {
-    if (display == kGeneral) {
+// The same text, unit for unit; a missing text equals none.
+bool sameText(const char16_t* a, const char16_t* b) {
+    return a != nullptr && b != nullptr && std::u16string_view(a) == std::u16string_view(b);
+}
+
+const char16_t* helpFor(const char16_t* display) {
+    if (sameText(display, kGeneral)) {
         return u"Defines the component behavior when a recoverable error occurs during processing.";
     }
-    if (display == kDataType) {
+    if (sameText(display, kDataType)) {
         return u"Defines the component behavior when an expected data type is not found during processing.";
     }
-    if (display == kCustom) {
+    if (sameText(display, kCustom)) {
         return u"Defines an error message to generate if an error occurs during processing.";
     }
     return nullptr;
@@ -38,6 +45,11 @@ const char16_t* helpFor(const WideString& display) {
 
 void remember(iProperty& property, const char16_t* name, const Value& value) {
     property.getInfo()->getMetaData()->define(name, value, 0);
+}
+
+// A text is given to the metadata as it is: a text value made to be copied would be made twice.
+void rememberText(iProperty& property, const char16_t* name, const char16_t* text) {
+    property.getInfo()->getMetaData()->define(name, text, 0);
 }
 
 // Pass and Fail (letters in any case) keep their port; anything else halts.
@@ -101,17 +113,16 @@ void CComponentInfo::ConvertErrorHandlingParamForDisplay(iPropertyCollection* co
         collection->rename(stored, display);
         iProperty* property = collection->get(display);
         auto* parameter = static_cast<iParameter*>(property->getAs(iParameter::Tag()));
-        remember(*property, u"VLT_Param_Original_Name", StringValue(stored));
+        rememberText(*property, u"VLT_Param_Original_Name", stored);
         remember(*property, u"VLT_Param_Original_Flags", IntegerValue(parameter->getFlags()));
         parameter->setFlags(2);
-        remember(*property, u"VLT_Param_Original_Type", StringValue(parameter->getType()));
+        rememberText(*property, u"VLT_Param_Original_Type", parameter->getType());
         parameter->setType(u"StringType");
-        remember(*property, u"VLT_Param_Original_Help", StringValue(parameter->getHelp()));
-        const WideString displayName(display);
-        if (const char16_t* help = helpFor(displayName); help != nullptr) {
+        rememberText(*property, u"VLT_Param_Original_Help", parameter->getHelp());
+        if (const char16_t* help = helpFor(display); help != nullptr) {
             parameter->setHelp(help);
         }
-        if (displayName != kCustom) {
+        if (!sameText(display, kCustom)) {
             convertChoice(*parameter, *property);
         }
     });

@@ -344,15 +344,21 @@ void CParameterCollection::remove(std::uint32_t index) {
 
 void CParameterCollection::rename(const char16_t* oldName, const char16_t* newName) {
     guarded(kClass, u"rename", [&] {
-        if (oldName == nullptr || (newName != nullptr && WideString(oldName) == newName)) {
+        if (oldName == nullptr || (newName != nullptr && std::u16string_view(oldName) == std::u16string_view(newName))) {
+            return;
+        }
+        // The groups are the same before the rename and after it; asked first, so that the names
+        // are copied only when there are members to rename.
+        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
+        getGroups(groups);
+        if (groups.getSize() == 0) {
+            CPropertyCollection::rename(oldName, newName);
             return;
         }
         // Both names may be the property's own, which the rename replaces.
         const WideString from(oldName);
         const WideString to(newName);
         CPropertyCollection::rename(oldName, newName);
-        kestrel::Array<kestrel::Ptr<kestrel::iGroupParameter>> groups;
-        getGroups(groups);
         for (std::uint32_t i = 0; i < groups.getSize(); ++i) {
             if (groups[i]->isMember(from.c_str())) {
                 groups[i]->renameMember(from.c_str(), to.c_str());

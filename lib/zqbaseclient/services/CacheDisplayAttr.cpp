@@ -12,8 +12,28 @@ const char16_t* const kClass = u"CCacheDisplayAttr";
 
 CCacheDisplayAttr::CCacheDisplayAttr() { GetDefaultDisplayAttr(m_pageSize, m_text); }
 
-void CCacheDisplayAttr::GetDefaultDisplayAttr(int pageSize, kestrel::WideString& text) {
+namespace {
+
+void formatDefaultDisplayAttr(int pageSize, kestrel::WideString& text) {
     text.format(u"%d;%d;%d;%d;%ls;%d;%d", 1, 6, pageSize, 1, u"", 1, 0);
+}
+
+}  // namespace
+
+// Every diagram node starts with the text of the usual page size: it is formatted once and copied
+// (copies only read it, so the threads may share it). Never freed, so that no copy outlives it.
+void CCacheDisplayAttr::GetDefaultDisplayAttr(int pageSize, kestrel::WideString& text) {
+    constexpr int kUsualPageSize = 10;
+    if (pageSize != kUsualPageSize) {
+        formatDefaultDisplayAttr(pageSize, text);
+        return;
+    }
+    static const kestrel::WideString* const usual = [] {
+        auto* made = new kestrel::WideString();
+        formatDefaultDisplayAttr(kUsualPageSize, *made);
+        return made;
+    }();
+    text = *usual;
 }
 
 void CCacheDisplayAttr::Reset() {

@@ -53,9 +53,20 @@ TEST(CacheDisplayAttr, TextsSetReadTheirFieldsAndSerializeAsSet) {
 }
 
 TEST(CacheDisplayAttr, DefaultTextForAPageSize) {
-    kestrel::WideString text;
-    CCacheDisplayAttr::GetDefaultDisplayAttr(50, text);
-    EXPECT_EQ(textOrEmpty(text), u"1;6;50;1;;1;0");
+    const struct {
+        int pageSize;
+        const char16_t* text;
+    } cases[] = {{50, u"1;6;50;1;;1;0"}, {10, u"1;6;10;1;;1;0"}, {0, u"1;6;0;1;;1;0"}};
+    for (const auto& c : cases) {
+        kestrel::WideString text(u"before");
+        CCacheDisplayAttr::GetDefaultDisplayAttr(c.pageSize, text);
+        EXPECT_EQ(textOrEmpty(text), std::u16string(c.text)) << c.pageSize;
+        // A text given out is the caller's own: changing it changes no later one.
+        text += u";changed";
+        CCacheDisplayAttr::GetDefaultDisplayAttr(c.pageSize, text);
+        EXPECT_EQ(textOrEmpty(text), std::u16string(c.text)) << c.pageSize;
+        EXPECT_EQ(textOrEmpty(CCacheDisplayAttr().Serialize()), u"1;6;10;1;;1;0") << c.pageSize;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,19 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
+#include "diagram/GoCoordinates.h"
 #include "diagram/GoDocument.h"
+
+namespace {
+
+// Diagram items are only ever moved, never rotated or scaled, so a child's place in the scene is
+// its area's place plus its own position: the very sum the scene transform is made of, without
+// bringing each child's transform up to date (an area fits itself to its children after every
+// child it takes in, and then moves them all back).
+QPointF childScenePos(QPointF areaScenePos, const CGoObject& child) { return areaScenePos + child.pos(); }
+
+}  // namespace
 
 // An area always covers its children (see coverChildren), so the scene may keep them out of its
 // index: moving a node then takes one item out of the index instead of the node and each of its
@@ -164,8 +174,9 @@ void CGoArea::coverChildren() {
 // A rectangle of no size counts for nothing, so that a new area does not reach out to the origin.
 GoRect CGoArea::coveringChildren(GoRect rect) const {
     bool empty = rect.width() == 0 && rect.height() == 0;
+    const QPointF origin = scenePos();
     for (const CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
-        const GoRect r = child->GetBoundingRect();
+        const GoRect r = GoRect::fromTopLeft(diagram::toDocument(childScenePos(origin, *child)), child->GetSize());
         if (empty) {
             rect = r;
             empty = false;
@@ -182,15 +193,11 @@ GoRect CGoArea::coveringChildren(GoRect rect) const {
 // Moving the area's item would carry its children along: they are put back where they were.
 void CGoArea::placeAround(const GoRect& rect) {
     m_fitting = true;
-    std::vector<QPointF> places;
-    places.reserve(m_children.count());
-    for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
-        places.push_back(child->scenePos());
-    }
+    const QPointF before = scenePos();
     setBoundsQuietly(rect);
-    std::size_t i = 0;
+    const QPointF after = scenePos();
     for (CGoObject* child = m_children.first(); child != nullptr; child = child->m_next) {
-        child->setPos(mapFromScene(places[i++]));
+        child->setPos(childScenePos(before, *child) - after);
     }
     m_fitting = false;
 }

@@ -12,7 +12,9 @@
 
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFocusEvent>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QHashFunctions>
+#include <QtCore/QThread>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -69,6 +71,48 @@ constexpr std::size_t kGoTextSizesKept = 16384;
 std::unordered_map<GoTextMeasureKey, QSize, GoTextMeasureKeyHash>& goTextMeasuredSizes() {
     thread_local std::unordered_map<GoTextMeasureKey, QSize, GoTextMeasureKeyHash> sizes;
     return sizes;
+}
+
+QFont madeFont(const QString& faceName, int pixelSize, int weight, bool italic, bool underline) {
+    QFont font(faceName);
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+// The font of a text's settings, on the application's thread one object for all the texts of the
+// same settings: a font made anew finds its face in the font database again on its first use,
+// where one shared keeps what it found, and a diagram's texts mostly share a few settings. The
+// oldest goes when full. Never freed: no font may go after the application has gone at exit.
+QFont sharedFont(const QString& faceName, int pixelSize, int weight, bool italic, bool underline) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) {
+        return madeFont(faceName, pixelSize, weight, italic, underline);
+    }
+    struct Kept {
+        QString faceName;
+        int pixelSize;
+        int weight;
+        bool italic;
+        bool underline;
+        QFont font;
+    };
+    constexpr std::size_t kFontsKept = 32;
+    static auto* const kept = new std::vector<Kept>();
+    for (const Kept& font : *kept) {
+        if (font.pixelSize == pixelSize && font.weight == weight && font.italic == italic &&
+            font.underline == underline && font.faceName == faceName) {
+            return font.font;
+        }
+    }
+    QFont font = madeFont(faceName, pixelSize, weight, italic, underline);
+    if (kept->size() >= kFontsKept) {
+        kept->erase(kept->begin());
+    }
+    kept->push_back(Kept{faceName, pixelSize, weight, italic, underline, font});
+    return font;
 }
 
 QString g_defaultFaceName = QStringLiteral("Sans Serif");
@@ -323,22 +367,13 @@ void CGoText::SetTextColor(const QColor& color) {
     update();
 }
 
-QFont CGoText::GetFont() const {
-    QFont font(m_faceName);
-    font.setPixelSize(m_height);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(m_weight, 1, 1000)));
-    font.setItalic(m_italic);
-    font.setUnderline(m_underline);
-    return font;
-}
+QFont CGoText::GetFont() const { return sharedFont(m_faceName, m_height, m_weight, m_italic, m_underline); }
 
 int CGoText::GetMeasureScale() const { return 100; }
 
 std::unique_ptr<CGoText::Layout> CGoText::layOut(int scale) const {
-    QFont font = GetFont();
-    if (scale != 100) {
-        font.setPixelSize(std::max(1, m_height * scale / 100));
-    }
+    const QFont font = sharedFont(m_faceName, scale != 100 ? std::max(1, m_height * scale / 100) : m_height, m_weight,
+                                  m_italic, m_underline);
     auto layout = std::make_unique<Layout>();
     layout->lineHeight = QFontMetrics(font).height();
 

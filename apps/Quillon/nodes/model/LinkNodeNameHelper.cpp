@@ -1,6 +1,8 @@
 // CLinkNodeNameHelper: which parameters give a node its name, and the automatic display name.
 #include "nodes/model/LinkNodeNameHelper.h"
 
+#include <string_view>
+
 #include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
@@ -24,8 +26,9 @@ constexpr AutoRenameEntry kByName[] = {
     {u"Define Styles", u"Style Group"},
 };
 
+// Compared where they lie: every node asks, and copies of the texts would be made only to be compared.
 bool exactlyEqual(const char16_t* a, const char16_t* b) {
-    return kestrel::WideString(a != nullptr ? a : u"") == kestrel::WideString(b != nullptr ? b : u"");
+    return std::u16string_view(a != nullptr ? a : u"") == std::u16string_view(b != nullptr ? b : u"");
 }
 
 void addOnce(kestrel::Array<kestrel::WideString>& names, const kestrel::WideString& name) {

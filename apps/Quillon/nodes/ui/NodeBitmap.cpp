@@ -2,6 +2,8 @@
 // checkpoint image's click.
 #include "nodes/ui/NodeBitmap.h"
 
+#include <unordered_map>
+
 #include <QtGui/QGuiApplication>
 
 #include "nodes/model/AddOnKinds.h"
@@ -19,7 +21,16 @@
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
-QString CNodeBitmap::BuiltInPath(long resourceId) { return QStringLiteral(":/quillon/png/%1.png").arg(resourceId); }
+// Every node asks for the paths of the same few images (its ports' among them): each is written
+// once per thread and shared from then on.
+QString CNodeBitmap::BuiltInPath(long resourceId) {
+    thread_local std::unordered_map<long, QString> written;
+    const auto at = written.find(resourceId);
+    if (at != written.end()) {
+        return at->second;
+    }
+    return written.emplace(resourceId, QStringLiteral(":/quillon/png/%1.png").arg(resourceId)).first->second;
+}
 
 void CNodeBitmap::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
     CGoBitmap::paint(painter, option, widget);
