@@ -1,10 +1,10 @@
 // Following running jobs: twenty protocol windows' runners polling their jobs at once against a
 // stand-in (in a process of its own) that takes 1 ms over every answer, for a few seconds of the
 // real poll schedule: the client's CPU time per poll (one window's status and statistics, against
-// the goal of 0.3 ms a poll) and the UI thread's time for the posts
-// the workers send. Then one window of 1,000 pipes whose record-count labels are brought up to date
-// from the statistics and repainted, while another thread writes new statistics every 10 ms, fifty
-// times as often as the polls do (goal: under 50 ms a repaint).
+// the goal of 0.3 ms a poll), over the whole follow and over its settled part alone, and the UI
+// thread's time for the posts the workers send. Then one window of 1,000 pipes whose record-count
+// labels are brought up to date from the statistics and repainted, while another thread writes new
+// statistics every 10 ms, fifty times as often as the polls do (goal: under 50 ms a repaint).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -54,6 +54,9 @@ namespace {
 
 constexpr int kWindows = 20;
 constexpr auto kPolling = std::chrono::seconds(6);
+// From then on every window has launched and polls at its settled pace of one poll a half second:
+// what a long follow costs a poll, without the launches and the first quick polls.
+constexpr auto kSettled = std::chrono::seconds(3);
 constexpr double kPollGoalMs = 0.3;
 constexpr auto kAnswerCost = std::chrono::milliseconds(1);
 constexpr int kLabels = 1000;
@@ -179,8 +182,16 @@ void pollTwentyWindows(int port) {
         windows.push_back(std::move(window));
     }
     QEventLoop loop;
+    double settledCpu = 0;
+    long settledPolls = 0;
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kSettled), &loop, [&] {
+        settledCpu = cpuSeconds(RUSAGE_SELF);
+        settledPolls = clock.waits.load();
+    });
     QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(kPolling), &loop, &QEventLoop::quit);
     loop.exec();
+    const double steadyCpu = cpuSeconds(RUSAGE_SELF) - settledCpu;
+    const long steadyPolls = clock.waits.load() - settledPolls;
     const double uiSeconds = threadCpuSeconds() - uiBefore;
     for (const auto& window : windows) {
         window->runner->HaltPolling();
@@ -193,6 +204,10 @@ void pollTwentyWindows(int port) {
                 "%.3f ms a poll (goal: under %.1f ms, %s); UI thread %.3f ms for %ld refresh posts (%.3f ms a poll)\n",
                 kWindows, seconds, polls, cpu, cpuPerPoll, kPollGoalMs, cpuPerPoll < kPollGoalMs ? "met" : "missed",
                 uiSeconds * 1000, refreshes, polls > 0 ? uiSeconds * 1000 / static_cast<double>(polls) : 0.0);
+    std::printf("settled polling (from %lld s to %lld s, every window launched): %ld polls, client CPU %.3f s, "
+                "%.3f ms a poll\n",
+                static_cast<long long>(kSettled.count()), static_cast<long long>(kPolling.count()), steadyPolls,
+                steadyCpu, steadyPolls > 0 ? steadyCpu * 1000 / static_cast<double>(steadyPolls) : 0.0);
     windows.clear();
     dispatcher.shutDown();
 }

@@ -96,6 +96,8 @@ void CRunnerSoap::GetJobStatistics(const char16_t* jobId, const char16_t* hint, 
                 bool answered = false;
                 CallOptions options;
                 options.throwOnFailure = false;
+                // The session, the job and the hint are texts of their own, never one buffer twice.
+                options.plainTree = true;
                 xsd__base64Binary reply;
                 callService(
                     kClass, u"GetJobStatistics2", u"soap_call_vlt__GetJobStatistics2() failed",

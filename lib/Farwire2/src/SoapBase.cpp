@@ -69,6 +69,17 @@ void endCall(soap* context) {
     }
 }
 
+void writeAsTree(soap* context, bool tree) {
+    if (context == nullptr) {
+        return;
+    }
+    if (tree) {
+        soap_set_omode(context, SOAP_XML_TREE);
+    } else {
+        soap_clr_omode(context, SOAP_XML_TREE);
+    }
+}
+
 }  // namespace Farwire2
 
 CSessionSettings& CSoapBase::m_settings() { return statics().settings; }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Farwire2/MessageContext.h"
 #include "Farwire2/RunnerSoap.h"
 #include "Farwire2/SoapExceptions.h"
 #include "Farwire2/SoapStruct.h"
@@ -625,6 +626,64 @@ TEST_F(RunnerSoapTest, StatisticsOfAnOlderServerAreBuiltFromTheJobRecord) {
     ASSERT_EQ(flags.getSize(), 2u);
     EXPECT_EQ(flags[0], 8);
     EXPECT_EQ(texts(ids), (std::vector<std::string>{"c1", "c2"}));
+}
+
+// The poll's statistics request, whatever the wrapper does to write it faster, is the request the
+// bare stub writes on a plain context of the library; the job id as the hint (as the poller sends
+// it), another hint and none. A later call of the same wrapper is written as before too.
+TEST_F(RunnerSoapTest, TheStatisticsRequestIsTheBareStubsRequestByteForByte) {
+    addJob("J1", {2});
+    auto r = runner();
+    const std::string endpoint = server->url("/vlt/runner");
+    // The stub's texts are buffers of their own, as the wrapper's are.
+    std::string session = "S1";
+    std::string job = "J1";
+    auto onPlainContext = [&](const std::function<int(soap*)>& call) {
+        soap context;
+        Farwire2::prepareMessageContext(&context);
+        EXPECT_EQ(call(&context), SOAP_OK);
+        soap_destroy(&context);
+        soap_end(&context);
+        soap_done(&context);
+    };
+    auto stubRequest = [&](const char* hint, int flags) {
+        std::string hintText = hint != nullptr ? hint : "";
+        xsd__base64Binary reply;
+        onPlainContext([&](soap* context) {
+            return soap_call_vlt__GetJobStatistics2(context, endpoint.c_str(), nullptr, session.data(), job.data(),
+                                                    hint != nullptr ? hintText.data() : nullptr, flags, &reply);
+        });
+    };
+    struct Case {
+        const char16_t* hint;
+        const char* narrowHint;
+        int flags;
+    };
+    for (const Case& c : {Case{u"J1", "J1", 0}, Case{u"h", "h", 7}, Case{nullptr, nullptr, 0}, Case{u"J1", "J1", 0}}) {
+        SCOPED_TRACE(c.narrowHint != nullptr ? c.narrowHint : "no hint");
+        const std::size_t before = server->requests().size();
+        kestrel::Ptr<kestrel::iPropertyCollection> statistics;
+        r->GetJobStatistics(u"J1", c.hint, c.flags, statistics);
+        stubRequest(c.narrowHint, c.flags);
+        std::vector<standin::HttpRequest> log = server->requests();
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(before));
+        std::erase_if(log, [](const standin::HttpRequest& request) { return request.operation == "ListMethods"; });
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].operation, "GetJobStatistics2");
+        EXPECT_EQ(log[0].body, log[1].body);
+    }
+
+    const std::size_t before = server->requests().size();
+    int status = -1;
+    r->GetJobStatus(u"J1", status);
+    int answer = -1;
+    onPlainContext([&](soap* context) {
+        return soap_call_vlt__GetJobStatus(context, endpoint.c_str(), nullptr, session.data(), job.data(), answer);
+    });
+    const std::vector<standin::HttpRequest> log = server->requests();
+    ASSERT_EQ(log.size(), before + 2);
+    EXPECT_EQ(log[before].body, log[before + 1].body);
+    EXPECT_EQ(status, answer);
 }
 
 TEST_F(RunnerSoapTest, AnEmptyStatisticsDocumentReadsAsUnreachableInTheArrayForm) {

@@ -27,6 +27,9 @@ struct iHttpCookieStore;
 namespace Farwire2 {
 // Frees what the last call read into the context; the header record stays for the next request.
 void endCall(soap* context);
+// Whether the context writes its next requests as plain trees (no datum written once and referred
+// to); reading is not affected. A null context is left alone.
+void writeAsTree(soap* context, bool tree);
 }  // namespace Farwire2
 
 class CSoapBase : public virtual kestrel::CountedObject {
@@ -166,6 +169,11 @@ protected:
         // Without it a lost connection is not tried again here: a caller that repeats the call at
         // its own pace (a status poll) does the trying.
         bool retryLostConnection = true;
+        // The request holds no datum twice: every text it sends is a buffer of its own. Written as a
+        // plain tree it comes out byte for byte the same, and the library skips its walk of the whole
+        // pointer table for data to write once and refer to, a walk that costs more than writing a
+        // small request does.
+        bool plainTree = false;
     };
     template <class Call, class Read>
     void callService(const char16_t* cls, const char16_t* method, const char16_t* failure, Call&& call, Read&& read,
@@ -233,7 +241,12 @@ void CSoapBase::callService(const char16_t* cls, const char16_t* method, const c
         kestrel::util::ConvertStringtoUTF8(m_sessionId, session);
         for (int attempt = 0;;) {
             const char* endpoint = GetEndpoint(ThrowIfNotConnected);
-            if (call(m_soapStruct->m_soap, endpoint, const_cast<char*>(session.c_str())) == 0) {
+            // A retry runs on a fresh context, so the output mode is set on each attempt's own.
+            soap* context = m_soapStruct->m_soap;
+            Farwire2::writeAsTree(context, options.plainTree);
+            const int result = call(context, endpoint, const_cast<char*>(session.c_str()));
+            Farwire2::writeAsTree(context, false);
+            if (result == 0) {
                 break;
             }
             ++attempt;
