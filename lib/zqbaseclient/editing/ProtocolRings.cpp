@@ -1,6 +1,7 @@
 // CProtocolUtils: chains and rings of the snapshot, its assemblies with their relative positions,
 // and every component's distance from the start nodes with the connections that close loops.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "kestrel/Throw.h"
@@ -145,6 +146,29 @@ void CProtocolUtils::PerceiveRings() {
 
 // ---- Assemblies
 
+void CProtocolUtils::Marks::start(std::uint32_t count) {
+    if (stamps.size() < count) {
+        stamps.resize(count, 0);
+    }
+    if (++generation == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0);
+        generation = 1;
+    }
+}
+
+namespace {
+
+// A component or connection list as a set of count bits, for the traces that print sets.
+BitsetValue listAsSet(const std::vector<std::uint32_t>& members, std::uint32_t count) {
+    BitsetValue set(count);
+    for (const std::uint32_t member : members) {
+        set.setOn(member);
+    }
+    return set;
+}
+
+}  // namespace
+
 void CProtocolUtils::PerceiveAssemblies() {
     const std::uint32_t n = m_numComponents;
     const std::uint32_t c = m_numConnections;
@@ -186,35 +210,44 @@ void CProtocolUtils::PerceiveAssemblies() {
         handled.setOn(k);
     });
 
-    // Chains, then rings: each group of connections that touch one another makes one assembly.
+    // Chains, then rings: each group of connections that touch one another makes one assembly,
+    // in the order of the group's lowest connection. A connection is taken into the first group
+    // that reaches it, so each is walked once.
+    std::vector<unsigned char> taken(c, 0);
+    std::vector<std::uint32_t> work;
     for (const bool isRing : {false, true}) {
-        BitsetValue waiting = isRing ? m_ringConnections : m_chainChainConnections;
-        while (!waiting.isEmpty()) {
-            BitsetValue group(c);
-            BitsetValue work(c);
-            work.setOn(static_cast<std::uint32_t>(lowestMember(waiting)));
-            for (int next = lowestMember(work); next >= 0; next = lowestMember(work)) {
-                const auto k = static_cast<std::uint32_t>(next);
-                waiting.setOff(k);
-                work.setOff(k);
-                group.setOn(k);
+        const BitsetValue& candidates = isRing ? m_ringConnections : m_chainChainConnections;
+        forEachMember(candidates, [&](std::uint32_t seed) {
+            if (taken[seed] != 0) {
+                return;
+            }
+            std::vector<std::uint32_t> group;
+            taken[seed] = 1;
+            work.assign(1, seed);
+            while (!work.empty()) {
+                const std::uint32_t k = work.back();
+                work.pop_back();
+                group.push_back(k);
                 for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
                     const Array<std::uint32_t>& touching =
                         m_connectionsOfComponent[static_cast<std::uint32_t>(end)].items;
                     for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
-                        if (waiting.isOn(touching[t])) {
-                            work.setOn(touching[t]);
+                        const std::uint32_t next = touching[t];
+                        if (taken[next] == 0 && candidates.isOn(next)) {
+                            taken[next] = 1;
+                            work.push_back(next);
                         }
                     }
                 }
             }
+            std::sort(group.begin(), group.end());
             if (traceAssemblies()) {
                 kestrel::Exception::debug(u"PerceiveAssemblies",
                                           isRing ? u"Creating RING assembly" : u"Creating CHAIN assembly");
-                DebugConnectionSet(u"PerceiveAssemblies", isRing ? u"RING" : u"CHAIN", group);
+                DebugConnectionSet(u"PerceiveAssemblies", isRing ? u"RING" : u"CHAIN", listAsSet(group, c));
             }
-            AddAssemblyFromConnections(group, isRing);
-        }
+            AddAssemblyFromConnections(std::move(group), isRing);
+        });
     }
 
     // Across a chain-ring connection the destination lies one row below the source.
@@ -229,18 +262,15 @@ void CProtocolUtils::PerceiveAssemblies() {
         if (m_relativePosition[s] + 1 != m_relativePosition[d]) {
             SetComponentRelativePosition(static_cast<std::uint32_t>(a), s, m_relativePosition[d] - 1);
         }
-        m_assemblies[static_cast<std::uint32_t>(a)].crConnections.setOn(k);
-        m_assemblies[static_cast<std::uint32_t>(b)].crConnections.setOn(k);
+        // The connections come in ascending order, so the lists stay ascending.
+        m_assemblies[static_cast<std::uint32_t>(a)].crConnections.push_back(k);
+        m_assemblies[static_cast<std::uint32_t>(b)].crConnections.push_back(k);
     });
 
-    Array<bool> done;
-    done.resize(m_assemblies.getSize());
+    m_assemblyDone.start(m_assemblies.getSize());
     for (std::uint32_t i = 0; i < m_assemblies.getSize(); ++i) {
-        done[i] = false;
-    }
-    for (std::uint32_t i = 0; i < m_assemblies.getSize(); ++i) {
-        if (!done[i]) {
-            RepositionAssemblyGroup(i, FindLowestInAssemblyGroup(i, kUndefinedPosition), done);
+        if (!m_assemblyDone.isOn(i)) {
+            RepositionAssemblyGroup(i, FindLowestInAssemblyGroup(i, kUndefinedPosition), m_assemblyDone);
         }
     }
 
@@ -250,13 +280,13 @@ void CProtocolUtils::PerceiveAssemblies() {
             WideString components;
             WideString connections;
             WideString cr;
-            ComponentSetText(assembly.components, components);
-            ConnectionSetText(assembly.connections, connections);
-            ConnectionSetText(assembly.crConnections, cr);
+            ComponentSetText(listAsSet(assembly.components, n), components);
+            ConnectionSetText(listAsSet(assembly.connections, c), connections);
+            ConnectionSetText(listAsSet(assembly.crConnections, c), cr);
             WideString text;
             text.format(u"Index: %u\nComponents: %ls\nConnections: %ls\n%ls", assembly.index, components.c_str(),
                         connections.c_str(), assembly.isRing ? u"IsRingAssembly\n" : u"IsChainAssembly\n");
-            if (assembly.crConnections.isEmpty()) {
+            if (assembly.crConnections.empty()) {
                 text += u"No CR Connections\n";
             } else {
                 text += u"CR Connections: ";
@@ -275,31 +305,29 @@ void CProtocolUtils::PerceiveAssemblies() {
 void CProtocolUtils::AddSingleAssembly(std::uint32_t component) {
     Assembly assembly;
     assembly.index = m_assemblies.getSize();
-    InitBitset(assembly.connections, m_numConnections, false);
-    InitBitset(assembly.components, m_numComponents, false);
-    assembly.components.setOn(component);
-    InitBitset(assembly.crConnections, m_numConnections, false);
+    assembly.components.push_back(component);
     m_assemblyOfComponent[component] = static_cast<int>(assembly.index);
     m_relativePosition[component] = 0;
     m_assemblies.add(assembly);
 }
 
-void CProtocolUtils::AddAssemblyFromConnections(const BitsetValue& group, bool isRing) {
+void CProtocolUtils::AddAssemblyFromConnections(std::vector<std::uint32_t> group, bool isRing) {
     Assembly assembly;
     assembly.index = m_assemblies.getSize();
-    assembly.connections = group;
-    InitBitset(assembly.components, m_numComponents, false);
-    forEachMember(group, [&](std::uint32_t k) {
+    for (const std::uint32_t k : group) {
         for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
-            assembly.components.setOn(static_cast<std::uint32_t>(end));
+            assembly.components.push_back(static_cast<std::uint32_t>(end));
             m_assemblyOfComponent[static_cast<std::uint32_t>(end)] = static_cast<int>(assembly.index);
         }
-    });
+    }
+    std::sort(assembly.components.begin(), assembly.components.end());
+    assembly.components.erase(std::unique(assembly.components.begin(), assembly.components.end()),
+                              assembly.components.end());
+    assembly.connections = std::move(group);
     assembly.isRing = isRing;
-    InitBitset(assembly.crConnections, m_numConnections, false);
     const std::uint32_t index = assembly.index;
+    const std::uint32_t first = assembly.components.front();
     m_assemblies.add(assembly);
-    const auto first = static_cast<std::uint32_t>(lowestMember(m_assemblies[index].components));
     m_relativePosition[first] = 0;
     DefineUndefinedPositions(index, first);
     NormaliseAssemblyGroup(index);
@@ -310,11 +338,13 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
     if (a.isRing) {
         Array<int> distances;
         distances.resize(m_numComponents);
-        PerceiveDistanceFromStartNodeForSet(a.components, m_wantFurthest, distances);
+        PerceiveDistanceFromStartNodeForSet(listAsSet(a.components, m_numComponents), m_wantFurthest, distances);
         forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] = distances[i]; });
         return;
     }
-    // A chain is a tree, so the order of the walk does not change the positions it gives.
+    // A chain is a tree, so the order of the walk does not change the positions it gives. Its
+    // members are the components this assembly was just given.
+    const int self = static_cast<int>(assembly);
     Array<std::uint32_t> work;
     work.add(component);
     while (work.getSize() > 0) {
@@ -323,7 +353,7 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
         const int p = m_relativePosition[s];
         const auto define = [&](Adjacent kind, int value) {
             forEachMember(m_adjacent[kind].of(s), [&](std::uint32_t other) {
-                if (a.components.isOn(other) && m_relativePosition[other] == kUndefinedPosition) {
+                if (m_assemblyOfComponent[other] == self && m_relativePosition[other] == kUndefinedPosition) {
                     m_relativePosition[other] = value;
                     work.add(other);
                 }
@@ -338,11 +368,7 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
 // assembly is moved once per call, so that links that disagree cannot pull two assemblies to and
 // fro without end.
 void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value) {
-    Array<bool> moved;
-    moved.resize(m_assemblies.getSize());
-    for (std::uint32_t i = 0; i < moved.getSize(); ++i) {
-        moved[i] = false;
-    }
+    m_assemblyMoved.start(m_assemblies.getSize());
     struct Shift {
         std::uint32_t assembly;
         std::uint32_t component;
@@ -354,10 +380,10 @@ void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::u
         const Shift shift = work[work.getSize() - 1];
         work.resize(work.getSize() - 1);
         const int delta = shift.value - m_relativePosition[shift.component];
-        if (delta == 0 || moved[shift.assembly]) {
+        if (delta == 0 || m_assemblyMoved.isOn(shift.assembly)) {
             continue;
         }
-        moved[shift.assembly] = true;
+        m_assemblyMoved.setOn(shift.assembly);
         const Assembly& a = m_assemblies[shift.assembly];
         forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] += delta; });
         forEachMember(a.crConnections, [&](std::uint32_t k) {
@@ -379,14 +405,10 @@ void CProtocolUtils::SetComponentRelativePosition(std::uint32_t assembly, std::u
 
 // The lowest relative position over the assemblies linked with this one, and lowest.
 int CProtocolUtils::FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest) {
-    Array<bool> seen;
-    seen.resize(m_assemblies.getSize());
-    for (std::uint32_t i = 0; i < seen.getSize(); ++i) {
-        seen[i] = false;
-    }
+    m_assemblySeen.start(m_assemblies.getSize());
     Array<std::uint32_t> work;
     work.add(assembly);
-    seen[assembly] = true;
+    m_assemblySeen.setOn(assembly);
     while (work.getSize() > 0) {
         const std::uint32_t current = work[work.getSize() - 1];
         work.resize(work.getSize() - 1);
@@ -399,8 +421,8 @@ int CProtocolUtils::FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest
         forEachMember(a.crConnections, [&](std::uint32_t k) {
             for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
                 const auto other = static_cast<std::uint32_t>(m_assemblyOfComponent[static_cast<std::uint32_t>(end)]);
-                if (!seen[other]) {
-                    seen[other] = true;
+                if (!m_assemblySeen.isOn(other)) {
+                    m_assemblySeen.setOn(other);
                     work.add(other);
                 }
             }
@@ -409,10 +431,10 @@ int CProtocolUtils::FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest
     return lowest;
 }
 
-void CProtocolUtils::RepositionAssemblyGroup(std::uint32_t assembly, int lowest, Array<bool>& done) {
+void CProtocolUtils::RepositionAssemblyGroup(std::uint32_t assembly, int lowest, Marks& done) {
     Array<std::uint32_t> work;
     work.add(assembly);
-    done[assembly] = true;
+    done.setOn(assembly);
     while (work.getSize() > 0) {
         const std::uint32_t current = work[work.getSize() - 1];
         work.resize(work.getSize() - 1);
@@ -421,8 +443,8 @@ void CProtocolUtils::RepositionAssemblyGroup(std::uint32_t assembly, int lowest,
         forEachMember(a.crConnections, [&](std::uint32_t k) {
             for (const int end : {m_connectionSourceIndex[k], m_connectionDestinationIndex[k]}) {
                 const auto other = static_cast<std::uint32_t>(m_assemblyOfComponent[static_cast<std::uint32_t>(end)]);
-                if (!done[other]) {
-                    done[other] = true;
+                if (!done.isOn(other)) {
+                    done.setOn(other);
                     work.add(other);
                 }
             }
@@ -431,12 +453,8 @@ void CProtocolUtils::RepositionAssemblyGroup(std::uint32_t assembly, int lowest,
 }
 
 void CProtocolUtils::NormaliseAssemblyGroup(std::uint32_t assembly) {
-    Array<bool> done;
-    done.resize(m_assemblies.getSize());
-    for (std::uint32_t i = 0; i < done.getSize(); ++i) {
-        done[i] = false;
-    }
-    RepositionAssemblyGroup(assembly, FindLowestInAssemblyGroup(assembly, kUndefinedPosition), done);
+    m_assemblyDone.start(m_assemblies.getSize());
+    RepositionAssemblyGroup(assembly, FindLowestInAssemblyGroup(assembly, kUndefinedPosition), m_assemblyDone);
 }
 
 // ---- Distances

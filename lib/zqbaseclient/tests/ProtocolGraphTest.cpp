@@ -23,7 +23,7 @@ std::string assemblies(const Snapshot& snapshot) {
     std::string joined;
     for (std::uint32_t i = 0; i < snapshot.m_assemblies.getSize(); ++i) {
         const CProtocolUtils::Assembly& assembly = snapshot.m_assemblies[i];
-        const char* kind = assembly.isRing ? "ring" : assembly.connections.isEmpty() ? "single" : "chain";
+        const char* kind = assembly.isRing ? "ring" : assembly.connections.empty() ? "single" : "chain";
         joined += (joined.empty() ? "" : " ") + std::string(kind) + "(" + snapshot.names(assembly.components) + ")";
     }
     return joined;
@@ -58,6 +58,9 @@ const GraphCase kGraphCases[] = {
     {"a ring no start node reaches is walked from its own leftmost member", "s@0,0 t@0,10 x@20,20 y@10,30",
      "s>t x>y y>x", "s t", "x y", "", "x>y", "chain(s t) ring(x y)", "s=0 t=1 x=1 y=0", "s=0 t=1 x=1 y=0",
      "s=0 t=1 x=1 y=0"},
+    {"chains whose members interleave by number are told apart by the pipes between them, each counted "
+     "down from its own head", "a@0,0 b@10,0 c@0,10 d@10,10 e@0,20", "b>d a>c c>e", "a b c d e", "", "", "",
+     "chain(b d) chain(a c e)", "a=0 b=0 c=1 d=1 e=2", "a=0 b=0 c=1 d=1 e=2", "a=0 b=0 c=1 d=1 e=2"},
     {"an unconnected component is its own assembly at distance 0", "a@0,0 lone@50,0 b@0,10", "a>b", "a b",
      "lone", "", "", "single(lone) chain(a b)", "a=0 lone=0 b=1", "a=0 lone=0 b=1", "a=0 lone=0 b=1"},
 };

@@ -136,6 +136,14 @@ public:
         }
         return joined;
     }
+    // The same of a component list, ascending.
+    std::string names(const std::vector<std::uint32_t>& members) const {
+        std::string joined;
+        for (const std::uint32_t member : members) {
+            joined += (joined.empty() ? "" : " ") + name(member);
+        }
+        return joined;
+    }
     // A connection set as "a>b" words.
     std::string pipes(const kestrel::BitsetValue& set) const {
         std::string joined;

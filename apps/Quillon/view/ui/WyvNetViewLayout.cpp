@@ -19,6 +19,7 @@
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
+#include "diagram/GoPort.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrel/BitsetValue.h"
@@ -188,6 +189,8 @@ void CWyvNetView::protocolLayout(CWyvNetDoc& doc, const LayoutChoice& choice) {
         doc.GetRootNode()->ResetCommentLocations();
     }
     const auto& members = protocol->getComponents();
+    // A link is stroked once, when every node has moved, rather than once per end.
+    CGoLinkStrokeBatch strokes;
     for (std::uint32_t i = 0; i < members.getSize(); ++i) {
         kestrel::iComponentInfo* member = members[i].get();
         const auto found = doc.GetNodeMap().find(member->getLocalID(false));

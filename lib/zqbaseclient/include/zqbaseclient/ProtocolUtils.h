@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -69,13 +70,24 @@ public:
         friend void resetSlot(StickyNote& slot) { slot = StickyNote(); }
     };
     // A single component, a chain or a ring; assemblies linked by chain-ring connections form a group.
+    // Its members are listed, ascending, rather than held as sets of the whole protocol's size: a
+    // large protocol has thousands of small assemblies.
     struct Assembly {
         std::uint32_t index = 0;
-        kestrel::BitsetValue connections;
-        kestrel::BitsetValue components;
+        std::vector<std::uint32_t> connections;
+        std::vector<std::uint32_t> components;
         bool isRing = false;
-        kestrel::BitsetValue crConnections;
+        std::vector<std::uint32_t> crConnections;
         friend void resetSlot(Assembly& slot) { slot = Assembly(); }
+    };
+    // Marks over numbered things that are all cleared at once by starting a new generation, so a
+    // walk that touches a few of many things costs what it touches.
+    struct Marks {
+        std::vector<std::uint32_t> stamps;
+        std::uint32_t generation = 0;
+        void start(std::uint32_t count);
+        bool isOn(std::uint32_t i) const { return stamps[i] == generation; }
+        void setOn(std::uint32_t i) { stamps[i] = generation; }
     };
     // Component numbers, ascending.
     struct NumberList {
@@ -268,11 +280,12 @@ protected:
 
     // ---- Assembly helpers
     void AddSingleAssembly(std::uint32_t component);
-    void AddAssemblyFromConnections(const kestrel::BitsetValue& group, bool isRing);
+    // group: the connections, ascending.
+    void AddAssemblyFromConnections(std::vector<std::uint32_t> group, bool isRing);
     void DefineUndefinedPositions(std::uint32_t assembly, std::uint32_t component);
     void SetComponentRelativePosition(std::uint32_t assembly, std::uint32_t component, int value);
     int FindLowestInAssemblyGroup(std::uint32_t assembly, int lowest);
-    void RepositionAssemblyGroup(std::uint32_t assembly, int lowest, kestrel::Array<bool>& done);
+    void RepositionAssemblyGroup(std::uint32_t assembly, int lowest, Marks& done);
     void NormaliseAssemblyGroup(std::uint32_t assembly);
 
     // The order check's own work over a member list; k names it in traces.
@@ -322,6 +335,10 @@ protected:
     kestrel::BitsetValue m_chainRingConnections;
     kestrel::BitsetValue m_unconnectedComponents;
     kestrel::Array<Assembly> m_assemblies;
+    // The assembly walks' marks, kept between walks so that none clears a mark per assembly.
+    Marks m_assemblySeen;
+    Marks m_assemblyDone;
+    Marks m_assemblyMoved;
     kestrel::Array<int> m_assemblyOfComponent;
     kestrel::Array<int> m_relativePosition;
     kestrel::Array<StickyNote> m_stickyNotes;
