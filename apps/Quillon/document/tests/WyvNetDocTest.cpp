@@ -1,6 +1,11 @@
 // Tests of CWyvNetDoc: the model and the diagram in step, titles, opening, placing and ordering
 // nodes, and the structure workers, offscreen.
+#include <fstream>
+
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QScrollBar>
 
 #include "view/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
@@ -336,5 +341,40 @@ TEST_F(WyvNetDoc, ReallyFindProtocolNodeLooksIntoOpenSubprotocolWindows) {
     delete level1->views().front()->parentWidget();
 }
 
+// A protocol whose stored points reach past the window's document (a large one, laid out long
+// ago) opens with the document grown to them: the view scrolls down to its last node.
+TEST_F(WyvNetDoc, AProtocolOpensWithItsDocumentGrownToItsFarthestNode) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Far.qnxml";
+    {
+        std::ofstream out(path.toStdString());
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
+               "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Far\" "
+               "version=\"2\"/><vlt:protocol>\n";
+        const char* points[] = {"100 -100", "100 -20000"};
+        for (int id = 0; id < 2; ++id) {
+            out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" << id
+                << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
+                   "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
+                << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">"
+                << points[id] << "</vlt:propval></vlt:proplist></vlt:data>\n";
+        }
+        out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
+    }
+    auto* doc = dynamic_cast<CWyvNetDoc*>(protocols().OpenDocumentFile(appframe::OpenRequest::localFile(path), true));
+    ASSERT_NE(doc, nullptr);
+    CLinkNode* far = node(doc, u"C1");
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(far->GetIconLocation(), QPoint(100, -20000));
+    EXPECT_EQ(doc->GetDocumentSize(), QSize(4200, 20150)) << "as wide as before, a node's height below the far one";
+    EXPECT_TRUE(doc->scene().sceneRect().contains(far->sceneBoundingRect()));
+
+    QGraphicsView& canvas = doc->GetView()->canvas();
+    canvas.resize(900, 600);
+    canvas.show();
+    canvas.verticalScrollBar()->setValue(canvas.verticalScrollBar()->maximum());
+    const QRectF shown = canvas.mapToScene(canvas.viewport()->rect()).boundingRect();
+    EXPECT_TRUE(shown.intersects(far->sceneBoundingRect())) << "scrolled to the end, the far node is in sight";
+}
 }  // namespace
 }  // namespace DocumentTest

@@ -147,6 +147,9 @@ public:
                                    const std::vector<CGoObject*>& candidates);
     CGoObject* GetPickedObjectInDocument(QPoint point, bool withMarks) const;
     void ReorderNodeObjects();
+    // Grows the document (never shrinks it) to the nodes' reach: to the largest icon x plus a
+    // node's width, and to a node's height below the lowest icon.
+    void GrowToCoverNodes(const kestrel::Array<CLinkNode*>& nodes);
     void ReorderObjects(CLinkNode* node);
     CLinkNode* GetLastLinkNode();
 

@@ -190,30 +190,35 @@ CGoObject* CWyvNetDoc::GetPickedObjectInDocument(QPoint point, bool withMarks) c
     });
 }
 
+// The document is as large as the nodes it holds reach, so that the view scrolls to every one.
+void CWyvNetDoc::GrowToCoverNodes(const kestrel::Array<CLinkNode*>& nodes) {
+    int largestX = 0;
+    int smallestY = 0;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        const QPoint at = nodes[i]->GetIconLocation();
+        largestX = std::max(largestX, at.x());
+        smallestY = std::min(smallestY, at.y());
+    }
+    QSize size = GetDocumentSize();
+    bool grown = false;
+    if (size.width() < largestX) {
+        size.setWidth(largestX + NodeWidth);
+        grown = true;
+    }
+    if (size.height() < -smallestY) {
+        size.setHeight(NodeHeight - smallestY);
+        grown = true;
+    }
+    if (grown) {
+        SetDocumentSize(size);
+    }
+}
+
 void CWyvNetDoc::ReorderNodeObjects() {
     kestrel::guarded(kClass, u"ReorderNodeObjects", [&] {
         kestrel::Array<CLinkNode*> nodes;
         GetLinkNodes(nodes);
-        int largestX = 0;
-        int smallestY = 0;
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            const QPoint at = nodes[i]->GetIconLocation();
-            largestX = std::max(largestX, at.x());
-            smallestY = std::min(smallestY, at.y());
-        }
-        QSize size = GetDocumentSize();
-        bool grown = false;
-        if (size.width() < largestX) {
-            size.setWidth(largestX + NodeWidth);
-            grown = true;
-        }
-        if (size.height() < -smallestY) {
-            size.setHeight(NodeHeight - smallestY);
-            grown = true;
-        }
-        if (grown) {
-            SetDocumentSize(size);
-        }
+        GrowToCoverNodes(nodes);
         sortInReadingOrder(nodes);
         // Moved to the tail in turn without leaving the document, which would take their links.
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {

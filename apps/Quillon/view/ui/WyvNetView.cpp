@@ -144,6 +144,11 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             RenumberPipeIndexes();
             // The protocol's own notes stand above the diagram with its nodes' notes.
             AddFloatingObjects();
+            // Stored points may lie beyond the document's size: it grows to them, so that the view
+            // scrolls to every node, as a layout's reordering would make it.
+            kestrel::Array<CLinkNode*> nodes;
+            doc->GetLinkNodes(nodes);
+            doc->GrowToCoverNodes(nodes);
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
