@@ -61,20 +61,8 @@ bool HashTableValue::KeyEquals::operator()(const Value* stored, const Value* pro
 
 HashTableValue::HashTableValue() : m_index(kIndexBuckets) {}
 
-// A copy's entries are cloned straight into its empty lists, in the order an assignment gives:
-// assigning would first fill the lists with null values, each then replaced by its clone.
 HashTableValue::HashTableValue(const HashTableValue& other) : ArrayValue(other), m_index(kIndexBuckets) {
-    guarded(kClass, u"operator=", [&] {
-        m_caseSensitive = other.m_caseSensitive;
-        m_convertKeysToStrings = other.m_convertKeysToStrings;
-        m_mayHoldEqualKeys = other.m_mayHoldEqualKeys;
-        const std::uint32_t size = other.getSize();
-        for (std::uint32_t p = 0; p < size; ++p) {
-            m_keys.appendValue(other.m_keys[p]);
-            m_items.appendValue(other.m_items[p]);
-            indexPosition(p);
-        }
-    });
+    guarded(kClass, u"HashTableValue", [&] { copyEntries(other); });
 }
 
 HashTableValue::~HashTableValue() {
@@ -83,23 +71,28 @@ HashTableValue::~HashTableValue() {
 
 HashTableValue& HashTableValue::operator=(const HashTableValue& other) {
     return guarded(kClass, u"operator=", [&]() -> HashTableValue& {
-        if (this == &other) {
-            return *this;
-        }
-        m_caseSensitive = other.m_caseSensitive;
-        m_convertKeysToStrings = other.m_convertKeysToStrings;
-        m_mayHoldEqualKeys = other.m_mayHoldEqualKeys;
-        m_index.clear();
-        const std::uint32_t size = other.getSize();
-        m_keys.resize(size);
-        m_items.resize(size);
-        for (std::uint32_t p = 0; p < size; ++p) {
-            m_keys.setIthValue(p, other.m_keys[p]);
-            m_items.setIthValue(p, other.m_items[p]);
-            indexPosition(p);
+        if (this != &other) {
+            copyEntries(other);
         }
         return *this;
     });
+}
+
+// The entries are cloned straight into emptied lists, in order: filling the lists to size first
+// would make null values only for each to be replaced by its clone.
+void HashTableValue::copyEntries(const HashTableValue& other) {
+    m_caseSensitive = other.m_caseSensitive;
+    m_convertKeysToStrings = other.m_convertKeysToStrings;
+    m_mayHoldEqualKeys = other.m_mayHoldEqualKeys;
+    m_index.clear();
+    m_keys.resize(0);
+    m_items.resize(0);
+    const std::uint32_t size = other.getSize();
+    for (std::uint32_t p = 0; p < size; ++p) {
+        m_keys.appendValue(other.m_keys[p]);
+        m_items.appendValue(other.m_items[p]);
+        indexPosition(p);
+    }
 }
 
 // ---- The index

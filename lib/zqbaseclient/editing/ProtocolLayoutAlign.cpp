@@ -231,11 +231,7 @@ void CProtocolLayoutUtils::GetDownstreamAndDownstreamUpstream(const Network& net
 }
 
 void CProtocolLayoutUtils::ComponentListText(const ComponentLists::List& list, WideString& out) const {
-    BitsetValue set(m_numComponents);
-    for (const std::uint32_t c : list) {
-        set.setOn(c);
-    }
-    ComponentSetText(set, out);
+    ComponentSetText(protocol_sets::setOf(list, m_numComponents), out);
 }
 
 int CProtocolLayoutUtils::GetTopY(const ComponentLists::List& set) const {

@@ -193,10 +193,7 @@ void CProtocolLayoutUtils::LoadNetworks() {
                 }
             }
             if (trace) {
-                BitsetValue reached(n);
-                for (const std::uint32_t c : reach) {
-                    reached.setOn(c);
-                }
+                const BitsetValue reached = protocol_sets::setOf(reach, n);
                 kestrel::Exception::debug(u"LayoutLoadNetworks", u"LoadNetworks: start node %d: \"%ls\"",
                                           static_cast<int>(k), m_displayNames[s].c_str());
                 DebugComponentSet(u"LayoutLoadNetworks", u"LoadNetworks: downstream", reached);

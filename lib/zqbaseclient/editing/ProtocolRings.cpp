@@ -156,19 +156,6 @@ void CProtocolUtils::Marks::start(std::uint32_t count) {
     }
 }
 
-namespace {
-
-// A component or connection list as a set of count bits, for the traces that print sets.
-BitsetValue listAsSet(const std::vector<std::uint32_t>& members, std::uint32_t count) {
-    BitsetValue set(count);
-    for (const std::uint32_t member : members) {
-        set.setOn(member);
-    }
-    return set;
-}
-
-}  // namespace
-
 void CProtocolUtils::PerceiveAssemblies() {
     const std::uint32_t n = m_numComponents;
     const std::uint32_t c = m_numConnections;
@@ -244,7 +231,7 @@ void CProtocolUtils::PerceiveAssemblies() {
             if (traceAssemblies()) {
                 kestrel::Exception::debug(u"PerceiveAssemblies",
                                           isRing ? u"Creating RING assembly" : u"Creating CHAIN assembly");
-                DebugConnectionSet(u"PerceiveAssemblies", isRing ? u"RING" : u"CHAIN", listAsSet(group, c));
+                DebugConnectionSet(u"PerceiveAssemblies", isRing ? u"RING" : u"CHAIN", protocol_sets::setOf(group, c));
             }
             AddAssemblyFromConnections(std::move(group), isRing);
         });
@@ -280,9 +267,9 @@ void CProtocolUtils::PerceiveAssemblies() {
             WideString components;
             WideString connections;
             WideString cr;
-            ComponentSetText(listAsSet(assembly.components, n), components);
-            ConnectionSetText(listAsSet(assembly.connections, c), connections);
-            ConnectionSetText(listAsSet(assembly.crConnections, c), cr);
+            ComponentSetText(protocol_sets::setOf(assembly.components, n), components);
+            ConnectionSetText(protocol_sets::setOf(assembly.connections, c), connections);
+            ConnectionSetText(protocol_sets::setOf(assembly.crConnections, c), cr);
             WideString text;
             text.format(u"Index: %u\nComponents: %ls\nConnections: %ls\n%ls", assembly.index, components.c_str(),
                         connections.c_str(), assembly.isRing ? u"IsRingAssembly\n" : u"IsChainAssembly\n");
@@ -338,7 +325,7 @@ void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint3
     if (a.isRing) {
         Array<int> distances;
         distances.resize(m_numComponents);
-        PerceiveDistanceFromStartNodeForSet(listAsSet(a.components, m_numComponents), m_wantFurthest, distances);
+        PerceiveDistanceFromStartNodeForSet(protocol_sets::setOf(a.components, m_numComponents), m_wantFurthest, distances);
         forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] = distances[i]; });
         return;
     }

@@ -39,6 +39,15 @@ void forEachMember(const kestrel::Array<std::uint32_t>& members, Visit&& visit) 
     }
 }
 
+// A list of positions as a set of count positions, for the traces that print sets.
+inline kestrel::BitsetValue setOf(const std::vector<std::uint32_t>& members, std::uint32_t count) {
+    kestrel::BitsetValue set(count);
+    for (const std::uint32_t member : members) {
+        set.setOn(member);
+    }
+    return set;
+}
+
 // The lowest position that is on, -1 for an empty set.
 inline int lowestMember(const kestrel::BitsetValue& set) {
     const kestrel::Array<unsigned int>& words = set.getArray();

@@ -118,7 +118,7 @@ bool GUIXMLTreeReader::ParseBytes(const GUIXMLTreeBuildContext& context, const k
         CXMLByteArrayReadAdaptor input(bytes);
         return Parse(context, input);
     }
-    return kestrel::guarded(kClass, u"Parse", [&] {
+    return kestrel::guarded(kClass, u"ParseBytes", [&] {
         CreateParser();
         m_context = context;
         const char* data = bytes.getSize() > 0 ? reinterpret_cast<const char*>(&bytes[0]) : nullptr;

@@ -140,6 +140,8 @@ private:
     int findKey(const Value& key) const;
     // The stored form of a key: text when keys are converted, lowered when case does not count.
     Value* cloneKey(const Value& key) const;
+    // Takes the other table's rules and clones of its entries in place of its own.
+    void copyEntries(const HashTableValue& other);
     // The index points at position p for its key.
     void indexPosition(std::uint32_t p);
     // The index forgets position p when it is the one its key finds; whether it was.
