@@ -7,6 +7,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
+#include "appframe/ColorRef.h"
 #include "appframe/Text.h"
 #include "jobs/model/JobRecord.h"
 #include "jobs/model/JobResultRows.h"
@@ -14,16 +15,6 @@
 #include "kestrel/iProperty.h"
 
 namespace {
-
-// Colours as 0x00BBGGRR.
-QColor fromBgr(std::uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff), static_cast<int>((bgr >> 16) & 0xff));
-}
-
-std::uint32_t toBgr(const QColor& color) {
-    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8) |
-           (static_cast<std::uint32_t>(color.blue()) << 16);
-}
 
 // No cell of the jobs report is edited.
 std::unique_ptr<grids::ReportRecordItem> textItem(const QString& text) {
@@ -84,7 +75,8 @@ CJobReportRecord* CJobControl::AddJobRow(const QString& name, CJobRecord& record
     row->addItem(textItem(appframe::toQString(record.GetClientType())));
     grids::ReportRecordItem* state = row->addItem(textItem(appframe::toQString(record.GetStatusText())));
     const QColor text = palette().color(QPalette::Text);
-    state->setTextColor(fromBgr(CJobRecord::StatusColor(record.GetKind(), status, details.disabledReason, toBgr(text))));
+    state->setTextColor(appframe::FromColorRef(
+        CJobRecord::StatusColor(record.GetKind(), status, details.disabledReason, appframe::ToColorRef(text))));
     // A window that has not run has no start: no date of 1970 in its row.
     row->addItem(record.GetStartTime() != 0
                      ? std::unique_ptr<grids::ReportRecordItem>(
@@ -96,7 +88,7 @@ CJobReportRecord* CJobControl::AddJobRow(const QString& name, CJobRecord& record
     }
     const std::int64_t background = CJobRecord::RowBackground(record.GetKind());
     if (background >= 0) {
-        row->setBackgroundColor(fromBgr(static_cast<std::uint32_t>(background)));
+        row->setBackgroundColor(appframe::FromColorRef(static_cast<std::uint32_t>(background)));
     }
     for (int i = 0; i < row->itemCount(); ++i) {
         // A job beyond the user's limit: released when the pane goes.

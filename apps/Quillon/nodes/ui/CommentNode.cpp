@@ -13,7 +13,7 @@
 #include "view/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeBitmap.h"
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/StickyNoteGeometry.h"
 #include "core/model/UIText.h"
@@ -443,7 +443,7 @@ CGoObject* CCommentNode::Copy() const {
 void CCommentNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     kestrel::guardedCatch(kNote, u"DrawObject", [&] {
         // Three units short at the right and bottom, where the shadow lies.
-        painter->fillRect(QRectF(0, 0, GetWidth() - 3, GetHeight() - 3), NodeColor::FromColorRef(m_colour));
+        painter->fillRect(QRectF(0, 0, GetWidth() - 3, GetHeight() - 3), appframe::FromColorRef(m_colour));
     });
 }
 

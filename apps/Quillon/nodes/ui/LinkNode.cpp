@@ -25,7 +25,7 @@
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/NodeBitmap.h"
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "nodes/model/NodeText.h"
 #include "grids/model/ParameterRunOptions.h"
 #include "nodes/ui/PipeStarter.h"
@@ -161,7 +161,7 @@ void CLinkNode::Initialize(QPoint location, QSize size, bool placeFromSettings) 
             auto* count = new CGoText(m_icon->GetSpotLocation(GoSpotLeftMiddle), QSize(0, kLabelHeight), QString(),
                                       CGoText::DefaultFaceName(), kLabelHeight);
             count->SetBkMode(1);
-            count->SetTextColor(NodeColor::FromColorRef(CPortKinds::GetPortColor(type)));
+            count->SetTextColor(appframe::FromColorRef(CPortKinds::GetPortColor(type)));
             count->SetVisible(false);
             count->SetSelectable(false);
             count->SetResizable(false);

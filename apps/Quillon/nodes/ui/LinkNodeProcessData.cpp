@@ -3,7 +3,7 @@
 
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "nodes/model/ProcessTimeText.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
@@ -109,8 +109,8 @@ void CLinkNodeProcessData::applyColors() {
     CProcessDataPalette::GetColorSchema(value, total, static_cast<std::uint64_t>(weight < 0 ? 0 : weight), text,
                                         background);
     SetBkMode(GoBkOpaque);
-    SetBkColor(NodeColor::FromColorRef(background));
-    SetTextColor(NodeColor::FromColorRef(text));
+    SetBkColor(appframe::FromColorRef(background));
+    SetTextColor(appframe::FromColorRef(text));
 }
 
 void CLinkNodeProcessData::SetSpotLocation() {

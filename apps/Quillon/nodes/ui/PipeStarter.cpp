@@ -10,7 +10,7 @@
 #include "view/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeBitmap.h"
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
@@ -116,7 +116,7 @@ void CPipeStarter::SetPipeIndex(int index) {
             }
         }
         if (m_text != nullptr) {
-            const QColor color = NodeColor::FromColorRef(CPipeStarterRules::IndexColor(runnable));
+            const QColor color = appframe::FromColorRef(CPipeStarterRules::IndexColor(runnable));
             if (m_text->GetTextColor() != color) {
                 m_text->SetTextColor(color);
             }

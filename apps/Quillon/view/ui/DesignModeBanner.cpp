@@ -6,7 +6,7 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "diagram/GoText.h"
@@ -108,7 +108,7 @@ void CDesignModeBanner::Draw(QPainter& painter) const {
     // The band stops 3 units short of its right and bottom edges, so that the canvas shows a seam.
     QRectF band = sceneRect(m_bounds);
     band.adjust(0, 0, -3, -3);
-    painter.fillRect(band, NodeColor::FromColorRef(m_color));
+    painter.fillRect(band, appframe::FromColorRef(m_color));
     if (m_overlayShown) {
         // The overlay image is a light sheen over the upper half of the band.
         const QRectF overlay = sceneRect(toGoRect(m_layout.overlay));

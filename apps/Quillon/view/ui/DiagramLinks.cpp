@@ -6,7 +6,7 @@
 
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/LinkRouting.h"
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
@@ -116,8 +116,8 @@ void CLink::GetLinkInfo(const CGoLink* link, CLinkNode*& from, bool& fromPass, C
 }
 
 void CLink::setColors(std::uint32_t pen, std::uint32_t highlight) {
-    SetPenColor(NodeColor::FromColorRef(pen));
-    SetHighlightColor(NodeColor::FromColorRef(highlight));
+    SetPenColor(appframe::FromColorRef(pen));
+    SetHighlightColor(appframe::FromColorRef(highlight));
 }
 
 void CLink::AutoStroke() {
@@ -242,7 +242,7 @@ void CLink::SetBrightColor(bool bright, bool update) {
     });
 }
 
-bool CLink::IsBright() const { return GetPenColor() == NodeColor::FromColorRef(BrightPen); }
+bool CLink::IsBright() const { return GetPenColor() == appframe::FromColorRef(BrightPen); }
 
 void CLink::SetDiffPenColor(int kind) {
     if (kind == 8) {

@@ -10,7 +10,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/LinkRouting.h"
 #include "nodes/ui/NodeBitmap.h"
-#include "nodes/ui/NodeColor.h"
+#include "appframe/ColorRef.h"
 #include "nodes/ui/PipeStarter.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "view/model/ViewCommandRules.h"
@@ -57,7 +57,7 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
         label->SetVisible(false);
         return;
     }
-    label->SetTextColor(NodeColor::FromColorRef(CPortKinds::GetPortColor(from->GetPortType())));
+    label->SetTextColor(appframe::FromColorRef(CPortKinds::GetPortColor(from->GetPortType())));
     label->SetItalic(node->IsNodeStateAffected());
     label->SetString(QString::number(count));
     label->SetVisible(true);

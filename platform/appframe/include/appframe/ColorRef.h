@@ -1,11 +1,12 @@
-// NodeColor: the nodes keep 0x00BBGGRR colour values; Qt gets them here, once.
+// Colours that the designer keeps as 0x00BBGGRR values (the nodes' and the reports'); Qt gets
+// them here, once.
 #pragma once
 
 #include <cstdint>
 
 #include <QtGui/QColor>
 
-namespace NodeColor {
+namespace appframe {
 
 inline QColor FromColorRef(std::uint32_t value) {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
@@ -17,4 +18,4 @@ inline std::uint32_t ToColorRef(const QColor& colour) {
            (static_cast<std::uint32_t>(colour.blue()) << 16);
 }
 
-}  // namespace NodeColor
+}  // namespace appframe
