@@ -232,7 +232,10 @@ void readNotesAndPath(kestrel::iComponentInfo* component, kestrel::iPropertyColl
     // An explorer that does not know the GUID (its tree not read yet, another server's component)
     // says nothing about where the component came from: a path stored before stays.
     const kestrel::WideString stored = TextOf(parameters, VLT_ComponentPath);
-    component->deleteParameter(VLT_ComponentPath);
+    // Taken out of the collection itself: a protocol's own removal would first search all its
+    // members for parameters promoted to it, at every refresh of a protocol's node, for a parameter
+    // that is declared again at once.
+    parameters->remove(VLT_ComponentPath);
     kestrel::WideString path;
     if (!services.FindExplorerPathByGuid(out.guid.c_str(), path) || path.isEmpty()) {
         path = stored.isEmpty() ? kestrel::WideString(VLT_ComponentPath_Unknown) : stored;
