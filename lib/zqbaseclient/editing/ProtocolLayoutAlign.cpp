@@ -20,6 +20,9 @@ using protocol_sets::forEachMember;
 namespace {
 
 constexpr const char16_t* kClass = u"CProtocolLayoutUtils";
+// The top-left corner of a laid-out network.
+constexpr int kLeft = 90;
+constexpr int kTop = 95;
 
 // The component numbers of a set of entries of the network, ascending.
 ComponentLists::List membersOf(const CProtocolLayoutUtils::Network& network, const BitsetValue& entries) {
@@ -27,9 +30,6 @@ ComponentLists::List membersOf(const CProtocolLayoutUtils::Network& network, con
     forEachMember(entries, [&](std::uint32_t r) { members.push_back(network.memberList[r]); });
     return members;
 }
-// The top-left corner of a laid-out network.
-constexpr int kLeft = 90;
-constexpr int kTop = 95;
 
 }  // namespace
 

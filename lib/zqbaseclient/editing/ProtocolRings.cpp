@@ -14,7 +14,6 @@ using kestrel::Array;
 using kestrel::BitsetValue;
 using kestrel::WideString;
 using protocol_sets::forEachMember;
-using protocol_sets::lowestMember;
 
 namespace {
 

@@ -15,7 +15,6 @@ class ImageList;
 }
 struct ComponentDefStruct;
 
-
 // What a record asks of the designer's windows: the lock image of an item image list (the
 // document layer's) and the item's usage score (the explorer's). Until they are set a locked item
 // shows its own image and no item has a score.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "connection/model/ComponentDefStruct.h"
+#include "connection/model/SharedRecordText.h"
 #include "document/model/ExplorerTreeSink.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"

@@ -169,13 +169,14 @@ RowFacts CollectRowFacts(kestrel::iParameter& parameter, iGridNode* node) {
         facts.multiValued = (parameter.getFlags() & ParameterUtil::kMultiValued) != 0;
         facts.valueCount = ParameterUtil::detail::rawTextCount(*property);
         const kestrel::Value& value = property->getValue();
-        if (const kestrel::WideString* held = ParameterUtil::detail::heldText(value)) {
-            facts.singleLineValue = (AddEditFlagForSingleLineValues(held->c_str(), 0) & gridflags::Edit) != 0;
-        } else {
-            kestrel::WideString text;
-            value.findString(text);
-            facts.singleLineValue = (AddEditFlagForSingleLineValues(text.c_str(), 0) & gridflags::Edit) != 0;
+        // A text value's own text where it lies; another value's text made for the test.
+        kestrel::WideString made;
+        const kestrel::WideString* text = ParameterUtil::detail::heldText(value);
+        if (text == nullptr) {
+            value.findString(made);
+            text = &made;
         }
+        facts.singleLineValue = (AddEditFlagForSingleLineValues(text->c_str(), 0) & gridflags::Edit) != 0;
         facts.linkType = CParameterUtils::isLinkType(parameter.getType());
         const kestrel::iPropertyCollection* custom =
             ParameterUtil::PrimaryConnectionFacts().GetServerConnectionCount() != 0
