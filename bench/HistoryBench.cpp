@@ -1,6 +1,6 @@
-// Undo snapshots and autosave states of large protocols: PreCheckPoint, Undo and Redo (of no change,
-// of one node moved and of every node moved) on protocol windows of 500, 2,000 and 10,000
-// components, and the
+// Undo snapshots and autosave states of large protocols: PreCheckPoint, the form written when the
+// designer is idle after an edit, Undo and Redo through the window's command (of no change, of one
+// node moved and of every node moved) on protocol windows of 500, 2,000 and 10,000 components, and the
 // UI thread's part of one autosave (the state built in memory) of 2,000 components, into a new
 // state and into the room of the state written before it, as the autosave's writer hands that
 // room on. Beside each, the reference: the protocol model serialised alone, read back alone and
@@ -89,6 +89,17 @@ void settle(CWyvNetDoc* doc) {
     benchmark::DoNotOptimize(doc->scene().items(doc->scene().sceneRect()).size());
 }
 
+// The edits an undo takes back: none (the step recorded and undone at once), one node moved, every
+// node moved. An undo reads back and draws again only the members whose bytes changed beyond their
+// point; the nodes of members that only moved stay and are moved back.
+void moveNodes(CWyvNetDoc* doc, bool every) {
+    kestrel::Array<CLinkNode*> nodes;
+    doc->GetLinkNodes(nodes);
+    for (std::uint32_t i = 0; i < nodes.getSize() && (every || i < 1); ++i) {
+        nodes[i]->SetLocation(nodes[i]->GetTopLeft() + QPoint(10, 0));
+    }
+}
+
 void PreCheckPoint_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -104,6 +115,23 @@ void PreCheckPoint_Document(benchmark::State& state) {
     doc->ClearHistory();
 }
 BENCHMARK(PreCheckPoint_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Once the designer is idle after an edit, the form of the state it made is written (the next step
+// and an undo's redo step share it): that write, after one node moved.
+void IdleForm_Document(benchmark::State& state) {
+    CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle(doc);
+        doc->PreCheckPoint(u"edit", false);
+        moveNodes(doc, false);
+        doc->PostCheckPoint(u"edit");
+        state.ResumeTiming();
+        QCoreApplication::processEvents();
+    }
+    doc->ClearHistory();
+}
+BENCHMARK(IdleForm_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PreCheckPoint_SerialiseOnly(benchmark::State& state) {
     kestrel::iComponentInfo* model = modelOf(static_cast<int>(state.range(0)));
@@ -126,22 +154,11 @@ void Undo_Document(benchmark::State& state) {
         settle(doc);
         doc->PreCheckPoint(u"edit", false);
         state.ResumeTiming();
-        doc->GetProtocolHistory()->Undo();
+        doc->OnEditUndo(false);
     }
     doc->ClearHistory();
 }
 BENCHMARK(Undo_Document)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The edits an undo takes back: none (the step recorded and undone at once), one node moved, every
-// node moved. An undo reads back and draws again only the members whose bytes changed beyond their
-// point; the nodes of members that only moved stay and are moved back.
-void moveNodes(CWyvNetDoc* doc, bool every) {
-    kestrel::Array<CLinkNode*> nodes;
-    doc->GetLinkNodes(nodes);
-    for (std::uint32_t i = 0; i < nodes.getSize() && (every || i < 1); ++i) {
-        nodes[i]->SetLocation(nodes[i]->GetTopLeft() + QPoint(10, 0));
-    }
-}
 
 void undoAnEdit(benchmark::State& state, bool every) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
@@ -153,7 +170,7 @@ void undoAnEdit(benchmark::State& state, bool every) {
         doc->PostCheckPoint(u"edit");
         settle(doc);
         state.ResumeTiming();
-        doc->GetProtocolHistory()->Undo();
+        doc->OnEditUndo(false);
     }
     doc->ClearHistory();
 }
@@ -176,10 +193,10 @@ void redoAnEdit(benchmark::State& state, int moved) {
             doc->PostCheckPoint(u"edit");
         }
         settle(doc);
-        doc->GetProtocolHistory()->Undo();
+        doc->OnEditUndo(false);
         settle(doc);
         state.ResumeTiming();
-        doc->GetProtocolHistory()->Redo();
+        doc->OnEditUndo(true);
     }
     doc->ClearHistory();
 }
@@ -272,6 +289,8 @@ struct Row {
 void printRatios(const bench::RatioReporter& reporter) {
     static const Row rows[] = {
         {"PreCheckPoint", "PreCheckPoint_Document", "PreCheckPoint_SerialiseOnly", "serialising the model alone", false},
+        {"The form written when idle after an edit", "IdleForm_Document", "PreCheckPoint_SerialiseOnly",
+         "serialising the model alone", false},
         {"Undo of no change", "Undo_Document", "Undo_ReadModelOnly", "reading the model back alone", true},
         {"Undo of one node moved", "Undo_OneNodeMoved", "Undo_ReadModelOnly", "reading the model back alone", false},
         {"Undo of every node moved", "Undo_EveryNodeMoved", "Undo_ReadModelOnly", "reading the model back alone",

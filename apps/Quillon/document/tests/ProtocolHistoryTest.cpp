@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
+
+#include <QtTest/QTest>
 
 #include "view/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
@@ -473,15 +476,17 @@ TEST_F(ProtocolHistoryTest, AStepThatChangesNothingKeepsEveryNodeAndStillMovesTo
 }
 
 // Undo and redo through edits with their steps (e), steps with no edit after them (n), changes made
-// without a step (c: a node moved and the document marked modified), undo (u) and redo (r): after
-// each action the model is the state the stacks say it is, also where a step reuses the form of the
-// state it holds instead of writing the model again.
+// without a step (c: a node moved and the document marked modified), undo (u) and redo (r) of the
+// history, the same through the window's command (U, R), and the designer left idle (i, when the
+// form of the state shown is written): after each action the model is the state the stacks say it
+// is, also where a step reuses the form of the state it holds instead of writing the model again.
 TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
     // The last rows hold more states than the history keeps in memory at once, so that forms are
     // read back from their steps again.
-    const char* const rows[] = {"eurururu",     "nunrnu",       "eucr",      "eucuur",
-                                "eeuuerrr",     "neuecuuurrr",  "eunuur",    "eeeuuurrruuu",
-                                "eeeeuurruuuu", "eeuueeuurr"};
+    const char* const rows[] = {"eurururu",     "nunrnu",       "eucr",         "eucuur",      "eeuuerrr",
+                                "neuecuuurrr",  "eunuur",       "eeeuuurrruuu", "eeeeuurruuuu", "eeuueeuurr",
+                                "eiUiRiUR",     "eieiUUiRR",    "eicieUiR",     "eUcUiRR",      "eieieiUUUiRRR",
+                                "nieiUnR",      "eiuieirr"};
     for (const char* row : rows) {
         SCOPED_TRACE(row);
         CWyvNetDoc* doc = openFile("Demo.qnxml");
@@ -509,11 +514,18 @@ TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
                 doc->SetModifiedFlag(true);
                 current = modelBytes(doc);
                 break;
+            case 'i':
+                QCoreApplication::processEvents();
+                break;
             default: {
-                const bool back = *action == 'u';
+                const bool back = *action == 'u' || *action == 'U';
                 std::vector<std::vector<unsigned char>>& from = back ? undo : redo;
                 std::vector<std::vector<unsigned char>>& to = back ? redo : undo;
-                ASSERT_TRUE(back ? doc->GetProtocolHistory()->Undo() : doc->GetProtocolHistory()->Redo());
+                if (*action == 'U' || *action == 'R') {
+                    doc->OnEditUndo(!back);
+                } else {
+                    ASSERT_TRUE(back ? doc->GetProtocolHistory()->Undo() : doc->GetProtocolHistory()->Redo());
+                }
                 if (!from.empty()) {
                     to.push_back(current);
                     current = from.back();
@@ -640,6 +652,61 @@ TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWit
                          << modelBytes(doc).size() << " bytes";
     history->Clear();
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// The names of the files in the undostack folder.
+std::set<std::string> undoStackFiles() {
+    std::set<std::string> names;
+    const std::filesystem::path folder = appframe::toQString(HistoryStruct::UndoStackFolder()).toStdString();
+    if (std::filesystem::exists(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+// A state past the memory limit has a file of its own for each time its form is written: once the
+// designer is idle after an edit, the form of the state it made is written, and neither the next
+// edit's step nor undo and redo through the window's command write one again. While a mouse button
+// is held (a drag may be under way) the form waits.
+TEST_F(ProtocolHistoryTest, TheIdleDesignerWritesTheFormOfAnEditOnceForTheStepsThatFollow) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    kestrel::WideString big;
+    for (int i = 0; i < 600000; ++i) {
+        big += u'x';
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> component = newComponent(u"Big");
+    setText(component.get(), u"Payload", big.c_str());
+    ASSERT_TRUE(doc->PreCheckPoint(u"add Big", false));
+    doc->NewItem(component.get(), QPoint(0, 0), false);
+    doc->PostCheckPoint(u"add Big");
+    EXPECT_TRUE(undoStackFiles().empty()) << "the step before the edit is small";
+
+    QWidget pressed;
+    pressed.resize(40, 40);
+    pressed.show();
+    QTest::mousePress(&pressed, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(undoStackFiles().empty()) << "nothing is written while a button is held";
+    QTest::mouseRelease(&pressed, Qt::LeftButton);
+    QTest::qWait(CProtocolHistory::IdleRetryMilliseconds * 2);
+    const std::set<std::string> afterBig = undoStackFiles();
+    EXPECT_EQ(afterBig.size(), 1u) << "the state with Big is written once the designer is idle";
+
+    addComponent(doc, u"Next", 300);
+    EXPECT_EQ(undoStackFiles(), afterBig) << "the step of the next edit shares that form";
+    QCoreApplication::processEvents();
+    const std::set<std::string> afterNext = undoStackFiles();
+    EXPECT_EQ(afterNext.size(), 2u);
+    doc->OnEditUndo(false);
+    EXPECT_EQ(node(doc, u"Next"), nullptr);
+    EXPECT_EQ(undoStackFiles(), afterNext) << "the undo's redo step shares the form of the state it replaces";
+    doc->OnEditUndo(true);
+    EXPECT_NE(node(doc, u"Next"), nullptr);
+    EXPECT_EQ(undoStackFiles(), afterNext) << "the redo's undo step shares the form the undo brought back";
+    doc->GetProtocolHistory()->Clear();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -121,11 +123,11 @@ kestrel::WideString HistoryStruct::UndoStackFolder() {
     return folder;
 }
 
-HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name)
-    : m_form(std::make_shared<HistoryForm>(MemoryLimit, UndoStackFolder().c_str())), m_name(name),
-      m_document(document) {
-    // The folder lies in the per-user temporary root; a step that outgrows memory makes its file there.
-    zqFile::MakeDirectory(UndoStackFolder().c_str(), 0700);
+std::shared_ptr<HistoryForm> HistoryStruct::NewForm() {
+    const kestrel::WideString folder = UndoStackFolder();
+    // The folder lies in the per-user temporary root; a form that outgrows memory makes its file there.
+    zqFile::MakeDirectory(folder.c_str(), 0700);
+    return std::make_shared<HistoryForm>(MemoryLimit, folder.c_str());
 }
 
 HistoryStruct::HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name, std::shared_ptr<HistoryForm> form)
@@ -155,6 +157,18 @@ bool HistoryStruct::Mentions(const CWyvNetDoc* document) const {
 }
 
 // ---- CProtocolHistory
+
+CProtocolHistory::CProtocolHistory(CWyvNetDoc* owner) : m_owner(owner) {
+    m_idleWrite.setSingleShot(true);
+    m_idleWrite.setInterval(0);
+    QObject::connect(&m_idleWrite, &QTimer::timeout, [this] { writeFormWhenIdle(); });
+}
+
+void CProtocolHistory::NoteChanged() {
+    m_current = ++m_lastState;
+    m_editOpen = false;
+    m_idleWrite.start(0);
+}
 
 CProtocolHistory::~CProtocolHistory() {
     kestrel::guardedDestructor(kClass, [&] { Clear(); });
@@ -224,7 +238,7 @@ void CProtocolHistory::AddToHistory(CWyvNetDoc* document, const kestrel::WideStr
             // A new edit follows: what it makes is a state of its own. Until it is made, the state
             // shown is still the one just written.
             NoteChanged();
-            holdCurrentForm(*target[target.getSize() - 1], m_current);
+            holdCurrentForm(target[target.getSize() - 1]->GetForm(), document, m_current);
             m_editOpen = true;
         }
     });
@@ -238,12 +252,74 @@ std::shared_ptr<HistoryForm> CProtocolHistory::currentForm(const CWyvNetDoc* doc
     return m_form;
 }
 
-void CProtocolHistory::holdCurrentForm(const HistoryStruct& entry, std::uint64_t state) {
-    CProtocolNode* root = entry.GetDocument() != nullptr ? entry.GetDocument()->GetRootNode() : nullptr;
-    m_form = root != nullptr ? entry.GetForm() : nullptr;
-    m_formDocument = entry.GetDocument();
+void CProtocolHistory::holdCurrentForm(const std::shared_ptr<HistoryForm>& form, CWyvNetDoc* document,
+                                       std::uint64_t state) {
+    CProtocolNode* root = document != nullptr ? document->GetRootNode() : nullptr;
+    m_form = root != nullptr ? form : nullptr;
+    m_formDocument = document;
     m_formModel = root != nullptr ? root->GetComponentInfo() : nullptr;
     m_formState = state;
+}
+
+bool CProtocolHistory::formWanted() const {
+    CProtocolNode* root = m_owner->GetRootNode();
+    if (root == nullptr || root->IsInternalShortcut() || m_editOpen || currentForm(m_owner) != nullptr ||
+        m_owner->IsDiffDocument() || m_owner->IsDrawingProtocol() || m_owner->IsRunning()) {
+        return false;
+    }
+    // A subprotocol window's edits record steps of its own document, which this form would not serve.
+    std::vector<CWyvNetDoc*> open;
+    collectOpenDocuments(m_owner, open);
+    return open.empty();
+}
+
+bool CProtocolHistory::designerIdle(CWyvNetDoc* document) {
+    const CWyvNetView* view = document->GetView();
+    return QGuiApplication::mouseButtons() == Qt::NoButton && QApplication::activeModalWidget() == nullptr &&
+           QApplication::activePopupWidget() == nullptr && (view == nullptr || !view->IsEditingTextControl());
+}
+
+void CProtocolHistory::writeFormWhenIdle() {
+    // Nothing is lost when the form cannot be written now: the next step writes the model itself.
+    kestrel::guardedCatch(kClass, u"writeFormWhenIdle", [&] {
+        if (!formWanted()) {
+            return;
+        }
+        if (!designerIdle(m_owner)) {
+            m_idleWrite.start(IdleRetryMilliseconds);
+            return;
+        }
+        const std::uint64_t state = m_current;
+        std::shared_ptr<HistoryForm> form = writeForm(m_owner);
+        if (form != nullptr && state == m_current) {
+            holdCurrentForm(form, m_owner, state);
+        }
+    });
+}
+
+std::shared_ptr<HistoryForm> CProtocolHistory::writeForm(CWyvNetDoc* document) {
+    document->UpdateProtocol();
+    CProtocolNode* root = document->GetRootNode();
+    if (root == nullptr || root->GetComponentInfo() == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<HistoryForm> form = HistoryStruct::NewForm();
+    // Serialised in memory, where the codings write straight into the array, and handed to the
+    // cache in one piece: one past the memory limit goes to its file whole.
+    zqMemoryByteOutputStream out(m_rooms.RoomToWrite(m_restoring));
+    // With the members' places recorded, an undo reads back only the members that changed.
+    if (const auto* protocol = dynamic_cast<const kestrel::CProtocolInfo*>(root->GetComponentInfo())) {
+        CMemberSpanRecorder marks(out.getBytes(), form->spans);
+        protocol->serialize(out, marks);
+        form->spans.NoteLocalIds(protocol->getComponents());
+    } else {
+        root->GetComponentInfo()->serialize(out);
+    }
+    if (out.getSize() > 0) {
+        form->cache.Write(&out.getBytes()[0], out.getSize());
+    }
+    m_rooms.NoteWritten(form);
+    return form;
 }
 
 HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name) {
@@ -251,35 +327,16 @@ HistoryStruct* CProtocolHistory::CreateHistoryStruct(CWyvNetDoc* document, const
         if (document == nullptr) {
             return nullptr;
         }
-        CProtocolNode* root = document->GetRootNode();
-        if (std::shared_ptr<HistoryForm> form = currentForm(document); form != nullptr && root != nullptr) {
-            // Nothing has changed since the form was written or read back: the diagram and the model
-            // are that state still.
-            auto entry = std::make_unique<HistoryStruct>(document, name, std::move(form));
-            finishEntry(*entry);
-            return entry.release();
+        // Nothing has changed since a form held was written or read back: the diagram and the model
+        // are that state still.
+        std::shared_ptr<HistoryForm> form = currentForm(document);
+        if (form == nullptr) {
+            form = writeForm(document);
         }
-        document->UpdateProtocol();
-        root = document->GetRootNode();
-        if (root == nullptr || root->GetComponentInfo() == nullptr) {
+        if (form == nullptr) {
             return nullptr;
         }
-        auto entry = std::make_unique<HistoryStruct>(document, name);
-        // Serialised in memory, where the codings write straight into the array, and handed to the
-        // cache in one piece: one past the memory limit goes to its file whole.
-        zqMemoryByteOutputStream out(m_rooms.RoomToWrite(m_restoring));
-        // With the members' places recorded, an undo reads back only the members that changed.
-        if (const auto* protocol = dynamic_cast<const kestrel::CProtocolInfo*>(root->GetComponentInfo())) {
-            CMemberSpanRecorder marks(out.getBytes(), entry->GetMemberSpans());
-            protocol->serialize(out, marks);
-            entry->GetMemberSpans().NoteLocalIds(protocol->getComponents());
-        } else {
-            root->GetComponentInfo()->serialize(out);
-        }
-        if (out.getSize() > 0) {
-            entry->GetCache().Write(&out.getBytes()[0], out.getSize());
-        }
-        m_rooms.NoteWritten(entry->GetForm());
+        auto entry = std::make_unique<HistoryStruct>(document, name, std::move(form));
         finishEntry(*entry);
         return entry.release();
     });
@@ -431,7 +488,7 @@ void CProtocolHistory::holdRestoredForm(const HistoryStruct& entry, bool windows
         collectOpenDocuments(m_owner, open);
     }
     if (open.empty()) {
-        holdCurrentForm(entry, m_current);
+        holdCurrentForm(entry.GetForm(), document, m_current);
     }
 }
 

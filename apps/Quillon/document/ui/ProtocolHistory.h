@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QTimer>
+
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "document/model/SnapshotMembers.h"
@@ -82,8 +84,6 @@ public:
     };
     using NodeStates = kestrel::HashMap<int, NodeState>;
 
-    HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
-    // A step of a state whose form is held already.
     HistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name, std::shared_ptr<HistoryForm> form);
     ~HistoryStruct();
     HistoryStruct(const HistoryStruct&) = delete;
@@ -111,6 +111,9 @@ public:
 
     // The folder of the steps' overflow files: "<client temporary folder>/<client version>/undostack".
     static kestrel::WideString UndoStackFolder();
+    // An empty form, its bytes to stay in memory up to MemoryLimit and beyond it in a file of that
+    // folder, which is made when missing.
+    static std::shared_ptr<HistoryForm> NewForm();
 
 private:
     std::shared_ptr<HistoryForm> m_form;
@@ -124,11 +127,17 @@ private:
 // At most ten steps on each stack, all of one document of the tree: recording a step for a document
 // drops the steps of the tree's other windows. Undo and redo swap the current state for a stored
 // one and rebuild the diagram from it. Used on the UI thread only.
+//
+// Once the designer is idle after a change (no button held, no dialog, menu or label editor open),
+// the form of the state shown is written: the next edit's step and an undo's redo step then share
+// it, instead of writing the whole model at the moment the user begins an edit or asks for an undo.
 class CProtocolHistory {
 public:
     static constexpr std::uint32_t MaxSteps = 10;
+    // How long a write waits for the designer to be idle before it looks again.
+    static constexpr int IdleRetryMilliseconds = 200;
 
-    explicit CProtocolHistory(CWyvNetDoc* owner) : m_owner(owner) {}
+    explicit CProtocolHistory(CWyvNetDoc* owner);
     ~CProtocolHistory();
     CProtocolHistory(const CProtocolHistory&) = delete;
     CProtocolHistory& operator=(const CProtocolHistory&) = delete;
@@ -150,10 +159,7 @@ public:
     // Each state of the tree that an edit makes has a number of its own, which its step keeps: an
     // undo or redo shows a state again, and the document is unmodified exactly when that state is
     // the one that was saved. A change made outside the steps makes a new state too.
-    void NoteChanged() {
-        m_current = ++m_lastState;
-        m_editOpen = false;
-    }
+    void NoteChanged();
     // A handler failed: when it was an edit that recorded its step and made no change known since,
     // what it changed before it failed is unknown, so the state shown is taken for a new one (the
     // next step writes the model again instead of sharing the form of the step before the edit).
@@ -172,10 +178,18 @@ public:
 private:
     bool step(bool undo);
     HistoryStruct* CreateHistoryStruct(CWyvNetDoc* document, const kestrel::WideString& name);
+    // The document's protocol model brought up to date with its diagram and written; null without
+    // a model.
+    std::shared_ptr<HistoryForm> writeForm(CWyvNetDoc* document);
     // The form of the state shown now, when one is held for the document: the state has not changed
     // since the form was written or read back.
     std::shared_ptr<HistoryForm> currentForm(const CWyvNetDoc* document) const;
-    void holdCurrentForm(const HistoryStruct& entry, std::uint64_t state);
+    void holdCurrentForm(const std::shared_ptr<HistoryForm>& form, CWyvNetDoc* document, std::uint64_t state);
+    // The write of the shown state's form once the designer is idle: when the owner shows a state
+    // of its own with no form held, no edit or run under way and no subprotocol window open.
+    void writeFormWhenIdle();
+    bool formWanted() const;
+    static bool designerIdle(CWyvNetDoc* document);
     // windowsWereOpen: the tree showed subprotocol windows when the restore began.
     void holdRestoredForm(const HistoryStruct& entry, bool windowsWereOpen);
     // The run statistics and the open windows' node states of a new step.
@@ -213,4 +227,6 @@ private:
     HistoryRooms m_rooms;
     // While an undo or redo records the state it replaces: the form it is about to restore.
     const HistoryForm* m_restoring = nullptr;
+    // Started by each change; its time-out writes the form of the state then shown.
+    QTimer m_idleWrite;
 };

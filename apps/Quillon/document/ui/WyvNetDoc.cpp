@@ -377,7 +377,9 @@ kestrel::WideString CWyvNetDoc::GetDocIconName() const {
     return m_root != nullptr ? m_root->GetIconName() : kestrel::WideString(u"");
 }
 
-void CWyvNetDoc::SetModifiedFlag(bool modified) {
+void CWyvNetDoc::SetModifiedFlag(bool modified) { markModified(modified, true); }
+
+void CWyvNetDoc::markModified(bool modified, bool changed) {
     kestrel::guarded(kClass, u"SetModifiedFlag", [&] {
         if (m_drawing) {
             return;
@@ -389,7 +391,7 @@ void CWyvNetDoc::SetModifiedFlag(bool modified) {
                 m_root->SetModified(modified);
                 CWyvNetDoc* parent = m_root->GetWyvNetDoc();
                 if (modified && parent != nullptr && parent != this) {
-                    parent->SetModifiedFlag(true);
+                    parent->markModified(true, changed);
                 }
             }
             if (modified) {
@@ -398,9 +400,9 @@ void CWyvNetDoc::SetModifiedFlag(bool modified) {
             return;
         }
         // The history tells, after an undo or redo, whether the state shown is the saved one.
-        if (modified) {
+        if (changed && modified) {
             GetProtocolHistory()->NoteChanged();
-        } else {
+        } else if (changed) {
             GetProtocolHistory()->NoteSaved();
         }
         if (m_root != nullptr && before != modified) {

@@ -467,6 +467,9 @@ private:
     void showRedrawnNode(CProtocolNode* node, bool a, bool b);
     void installRoot(CProtocolNode* node);
     void deleteRoot();
+    // SetModifiedFlag; changed false when the mark only follows a state that an undo or redo
+    // brought back, which the history already numbers: the form it holds of that state stays shared.
+    void markModified(bool modified, bool changed);
     // Hides the governing document's errors window and lets it go; the document forgets it at once.
     void retireErrorsWindow();
     void noticeNewNode(CLinkNode* node);

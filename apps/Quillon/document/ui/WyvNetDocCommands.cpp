@@ -171,8 +171,8 @@ void CWyvNetDoc::OnEditUndo(bool redo) {
         CProtocolHistory* history = top != nullptr ? top->GetProtocolHistory() : nullptr;
         if (history != nullptr && (redo ? history->Redo() : history->Undo())) {
             // Back at the saved state the protocol shows unmodified again; a subprotocol window's
-            // step leaves the mark as it is.
-            SetModifiedFlag(IsSubprotocolDocument() || !history->IsAtSavedState());
+            // step leaves the mark as it is. The state shown is the step's own, no new change.
+            markModified(IsSubprotocolDocument() || !history->IsAtSavedState(), false);
         }
         if (previous != nullptr) {
             previous->setFocus();
