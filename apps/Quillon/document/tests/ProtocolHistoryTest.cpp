@@ -627,9 +627,8 @@ TEST_F(ProtocolHistoryTest, RunStatisticsOfAStepComeBackOnUndoAndRedo) {
     doc->SetRunStatusData(nullptr);
 }
 
-TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWithItsStep) {
-    CWyvNetDoc* doc = newDocument();
-    ASSERT_NE(doc, nullptr);
+// One edit that adds a component whose parameter alone is past the memory limit of a step.
+void addBigComponent(CWyvNetDoc* doc) {
     kestrel::WideString big;
     for (int i = 0; i < 600000; ++i) {
         big += u'x';
@@ -639,19 +638,6 @@ TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWit
     ASSERT_TRUE(doc->PreCheckPoint(u"add Big", false));
     doc->NewItem(component.get(), QPoint(0, 0), false);
     doc->PostCheckPoint(u"add Big");
-    addComponent(doc, u"Next", 300);
-    CProtocolHistory* history = doc->GetProtocolHistory();
-    ASSERT_EQ(history->GetUndoCount(), 2u);
-    const std::filesystem::path folder = appframe::toQString(HistoryStruct::UndoStackFolder()).toStdString();
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 1u) << "the step taken with the big component is over the limit; the model has "
-                         << modelBytes(doc).size() << " bytes";
-    history->Clear();
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // The names of the files in the undostack folder.
@@ -666,6 +652,19 @@ std::set<std::string> undoStackFiles() {
     return names;
 }
 
+TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWithItsStep) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    addBigComponent(doc);
+    addComponent(doc, u"Next", 300);
+    CProtocolHistory* history = doc->GetProtocolHistory();
+    ASSERT_EQ(history->GetUndoCount(), 2u);
+    EXPECT_EQ(undoStackFiles().size(), 1u) << "the step taken with the big component is over the limit; the model has "
+                                           << modelBytes(doc).size() << " bytes";
+    history->Clear();
+    EXPECT_TRUE(undoStackFiles().empty());
+}
+
 // A state past the memory limit has a file of its own for each time its form is written: once the
 // designer is idle after an edit, the form of the state it made is written, and neither the next
 // edit's step nor undo and redo through the window's command write one again. While a mouse button
@@ -673,15 +672,7 @@ std::set<std::string> undoStackFiles() {
 TEST_F(ProtocolHistoryTest, TheIdleDesignerWritesTheFormOfAnEditOnceForTheStepsThatFollow) {
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);
-    kestrel::WideString big;
-    for (int i = 0; i < 600000; ++i) {
-        big += u'x';
-    }
-    kestrel::Ptr<kestrel::iComponentInfo> component = newComponent(u"Big");
-    setText(component.get(), u"Payload", big.c_str());
-    ASSERT_TRUE(doc->PreCheckPoint(u"add Big", false));
-    doc->NewItem(component.get(), QPoint(0, 0), false);
-    doc->PostCheckPoint(u"add Big");
+    addBigComponent(doc);
     EXPECT_TRUE(undoStackFiles().empty()) << "the step before the edit is small";
 
     QWidget pressed;
