@@ -82,8 +82,9 @@ CWyvNetDoc* documentOf(int members) {
 kestrel::iComponentInfo* modelOf(int members) { return documentOf(members)->GetRootNode()->GetComponentInfo(); }
 
 // The designer's event loop runs between the user's edit and the undo: the scene's queued work on
-// the items the last change made (polishing, indexing) is done by then, and the view has drawn
-// them through the scene's index, which Qt brings up to date when it is next asked.
+// the items the last change made (polishing, indexing) is done by then, the history has written the
+// form of the state the edit made (IdleForm_Document times that), and the view has drawn the items
+// through the scene's index, which Qt brings up to date when it is next asked.
 void settle(CWyvNetDoc* doc) {
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(doc->scene().items(doc->scene().sceneRect()).size());
