@@ -101,6 +101,17 @@ void moveNodes(CWyvNetDoc* doc, bool every) {
     }
 }
 
+// One edit as the benches make it, after the designer settled from the last: its step, then
+// moved = 0 nothing, 1 one node moved, 2 every node moved, with the end of the change.
+void editAfterSettling(CWyvNetDoc* doc, int moved) {
+    settle(doc);
+    doc->PreCheckPoint(u"edit", false);
+    if (moved > 0) {
+        moveNodes(doc, moved > 1);
+        doc->PostCheckPoint(u"edit");
+    }
+}
+
 void PreCheckPoint_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -123,10 +134,7 @@ void IdleForm_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        settle(doc);
-        doc->PreCheckPoint(u"edit", false);
-        moveNodes(doc, false);
-        doc->PostCheckPoint(u"edit");
+        editAfterSettling(doc, 1);
         state.ResumeTiming();
         QCoreApplication::processEvents();
     }
@@ -152,8 +160,7 @@ void Undo_Document(benchmark::State& state) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        settle(doc);
-        doc->PreCheckPoint(u"edit", false);
+        editAfterSettling(doc, 0);
         state.ResumeTiming();
         doc->OnEditUndo(false);
     }
@@ -165,10 +172,7 @@ void undoAnEdit(benchmark::State& state, bool every) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        settle(doc);
-        doc->PreCheckPoint(u"edit", false);
-        moveNodes(doc, every);
-        doc->PostCheckPoint(u"edit");
+        editAfterSettling(doc, every ? 2 : 1);
         settle(doc);
         state.ResumeTiming();
         doc->OnEditUndo(false);
@@ -187,12 +191,7 @@ void redoAnEdit(benchmark::State& state, int moved) {
     CWyvNetDoc* doc = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        settle(doc);
-        doc->PreCheckPoint(u"edit", false);
-        if (moved > 0) {
-            moveNodes(doc, moved > 1);
-            doc->PostCheckPoint(u"edit");
-        }
+        editAfterSettling(doc, moved);
         settle(doc);
         doc->OnEditUndo(false);
         settle(doc);

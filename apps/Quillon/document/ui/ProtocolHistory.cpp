@@ -160,7 +160,6 @@ bool HistoryStruct::Mentions(const CWyvNetDoc* document) const {
 
 CProtocolHistory::CProtocolHistory(CWyvNetDoc* owner) : m_owner(owner) {
     m_idleWrite.setSingleShot(true);
-    m_idleWrite.setInterval(0);
     QObject::connect(&m_idleWrite, &QTimer::timeout, [this] { writeFormWhenIdle(); });
 }
 
