@@ -2,14 +2,45 @@
 #include "diagram/GoDocument.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QRectF>
+#include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QGraphicsScene>
 
 #include "diagram/GoArea.h"
 #include "diagram/GoObject.h"
 #include "diagram/GoView.h"
+
+namespace {
+
+// The item and those below it that the scene's index holds: the children of an item that contains
+// its children (an area) are kept out of it.
+std::size_t indexedItems(const QGraphicsItem& item) {
+    std::size_t count = 1;
+    if ((item.flags() & QGraphicsItem::ItemContainsChildrenInShape) == 0) {
+        for (const QGraphicsItem* child : item.childItems()) {
+            count += indexedItems(*child);
+        }
+    }
+    return count;
+}
+
+// About four items to a cell of the index, and never fewer than 32 cells. Qt's own guess, made once
+// when the scene is first indexed, counts every item of the scene (the children kept out of the
+// index too) and aims at one item a cell. A diagram's items span several such cells, and every move
+// takes an item out of each cell it covers, so that the finer index costs a move of many nodes (an
+// undo, a layout) far more than it saves a look-up.
+int indexDepthFor(std::size_t items) {
+    int depth = 0;
+    while (depth < 62 && (std::size_t{1} << depth) < items) {
+        ++depth;
+    }
+    return std::max(5, depth - 2);
+}
+
+}  // namespace
 
 CGoDocument::CGoDocument() {
     m_scene.setBackgroundBrush(m_paperColor);
@@ -147,6 +178,20 @@ bool CGoDocument::MoveObjectAfter(GoPosition pos, CGoObject* object) {
     m_objects.remove(object);
     m_objects.insertAfter(pos.object(), object);
     return true;
+}
+
+void CGoDocument::FitSceneIndex() {
+    if (m_scene.itemIndexMethod() != QGraphicsScene::BspTreeIndex) {
+        return;
+    }
+    std::size_t items = 0;
+    for (GoPosition pos = GetFirstObjectPos(); pos;) {
+        items += indexedItems(*GetNextObjectAtTop(pos));
+    }
+    const int depth = indexDepthFor(items);
+    if (m_scene.bspTreeDepth() != depth) {
+        m_scene.setBspTreeDepth(depth);  // the items are indexed again when the scene is next asked
+    }
 }
 
 void CGoDocument::SetPaperColor(const QColor& color) {

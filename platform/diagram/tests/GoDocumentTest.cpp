@@ -341,3 +341,54 @@ TEST(GoDocumentMembership, ObjectsHearWhenTheyJoinOrLeaveADocument) {
     EXPECT_EQ(listener->told, expected);
     EXPECT_EQ(listener->GetDocument(), &second);
 }
+
+// The index is fitted to the items it holds, not to every item of the scene: an area's children
+// stay out of it. After the fit the scene still finds each object where it stands, also after a
+// move.
+TEST(GoDocumentIndex, FitsItsDepthToTheItemsItHoldsAndStillFindsThem) {
+    struct Case {
+        const char* what;
+        int areas;
+        int childrenEach;
+        int plain;
+        int depth;
+    };
+    const Case cases[] = {
+        {"a small diagram keeps 32 cells", 3, 2, 4, 5},
+        {"areas count once, whatever they hold (576 items in the index)", 512, 7, 64, 8},
+        {"plain objects alone (4,096 items)", 0, 0, 4096, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGoDocument doc;
+        doc.SetDocumentSize(QSize(6400, 6400));
+        std::vector<CGoObject*> placed;
+        for (int i = 0; i < c.areas + c.plain; ++i) {
+            CGoObject* object = nullptr;
+            if (i < c.areas) {
+                auto* area = new CGoArea();
+                for (int k = 0; k < c.childrenEach; ++k) {
+                    area->AddChildAtTail(new CGoObject(GoRect{k, 10 - k, 10 + k, -k}));
+                }
+                object = area;
+            } else {
+                object = new CGoObject(GoRect{0, 10, 10, 0});
+            }
+            doc.AddObjectAtTail(object);
+            object->SetLocation(QPoint(100 * (i % 64), -100 * (i / 64)));
+            placed.push_back(object);
+        }
+        doc.FitSceneIndex();
+        EXPECT_EQ(doc.scene().bspTreeDepth(), c.depth);
+        const auto foundAt = [&](CGoObject* object) {
+            const QPoint inside = object->GetTopLeft() + QPoint(5, -5);
+            return doc.scene().items(diagram::toScene(inside)).contains(object);
+        };
+        EXPECT_TRUE(foundAt(placed.front()));
+        EXPECT_TRUE(foundAt(placed.back()));
+        placed.back()->SetLocation(QPoint(3000, -3000));
+        EXPECT_TRUE(foundAt(placed.back())) << "moved after the fit";
+        doc.FitSceneIndex();
+        EXPECT_EQ(doc.scene().bspTreeDepth(), c.depth) << "a second fit changes nothing";
+    }
+}

@@ -149,6 +149,7 @@ void CWyvNetView::DrawProtocol(bool, bool noRepaint) {
             kestrel::Array<CLinkNode*> nodes;
             doc->GetLinkNodes(nodes);
             doc->GrowToCoverNodes(nodes);
+            doc->FitSceneIndex();
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);
@@ -198,6 +199,7 @@ void CWyvNetView::DrawChangedProtocol(const std::vector<const kestrel::iComponen
             checkReferences(map);
             GetSelection()->ClearSelection();
             RenumberPipeIndexes();
+            doc->FitSceneIndex();
         }
         showReferenceErrors();
         doc->RefreshNodeMap(true);

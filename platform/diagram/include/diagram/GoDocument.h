@@ -108,6 +108,10 @@ public:
     CGoView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
     const std::vector<CGoView*>& GetViews() const { return m_views; }
 
+    // Fits the depth of the scene's index to the items it holds now; called after a whole diagram
+    // is drawn. Nothing changes while the depth fits.
+    void FitSceneIndex();
+
     // The scene that the views show; its items are the objects, y pointing down (GoCoordinates.h).
     QGraphicsScene& scene() { return m_scene; }
     const QGraphicsScene& scene() const { return m_scene; }
