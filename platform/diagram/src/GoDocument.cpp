@@ -30,8 +30,8 @@ std::size_t indexedItems(const QGraphicsItem& item) {
 // About four items to a cell of the index, and never fewer than 32 cells. Qt's own guess, made once
 // when the scene is first indexed, counts every item of the scene (the children kept out of the
 // index too) and aims at one item a cell. A diagram's items span several such cells, and every move
-// takes an item out of each cell it covers, so that the finer index costs a move of many nodes (an
-// undo, a layout) far more than it saves a look-up.
+// takes an item out of each cell it covers, so that the finer index costs an undo that moves every
+// node more than it saves a look-up.
 int indexDepthFor(std::size_t items) {
     int depth = 0;
     while (depth < 62 && (std::size_t{1} << depth) < items) {
