@@ -2,6 +2,7 @@
 #include "diagram/GoDocument.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include <QtCore/QMetaObject>
@@ -33,11 +34,9 @@ std::size_t indexedItems(const QGraphicsItem& item) {
 // takes an item out of each cell it covers, so that the finer index costs an undo that moves every
 // node more than it saves a look-up.
 int indexDepthFor(std::size_t items) {
-    int depth = 0;
-    while (depth < 62 && (std::size_t{1} << depth) < items) {
-        ++depth;
-    }
-    return std::max(5, depth - 2);
+    // The levels that give each item a cell of its own: 2^levels >= items.
+    const int levels = items > 1 ? static_cast<int>(std::bit_width(items - 1)) : 0;
+    return std::max(5, levels - 2);
 }
 
 }  // namespace
