@@ -19,17 +19,17 @@ constexpr const char16_t* kClass = u"GUIXMLTreeReader";
 constexpr std::size_t kLargestInPlace = 1 << 20;
 constexpr std::uint32_t kLargestText = 1U << 30;
 
-// The bytes widened unit for unit at `at`, as the decoder gives ASCII; false at the first byte that
-// is not ASCII. (The parser hands no zero byte.)
+// The bytes widened unit for unit at `at`, as the decoder gives ASCII; false when any byte is not
+// ASCII, and the units written then are the decoder's to overwrite. One pass without an early way
+// out, so that the compiler widens many bytes a step. (The parser hands no zero byte.)
 bool widenAscii(const char* text, std::size_t length, char16_t* at) {
+    unsigned char seen = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            return false;
-        }
+        seen |= byte;
         at[i] = byte;
     }
-    return true;
+    return seen < 0x80;
 }
 
 // Names, attribute values and texts are ASCII nearly always: widened in one pass into the string's
