@@ -40,6 +40,29 @@ TEST_F(WyvNetDoc, TheFixtureProtocolMapsItsNodesByLocalId) {
     EXPECT_EQ(paper(doc), "#ffffff") << "a top-level protocol has white paper";
 }
 
+// Nodes are known without a searching cast where the class is exact: the answer must be the cast's,
+// for plain components, for a subprotocol node, for pipes and for what is no object.
+TEST_F(WyvNetDoc, EveryObjectIsKnownAsANodeAsTheCastKnowsIt) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    int nodes = 0;
+    int others = 0;
+    for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
+        CGoObject* object = doc->GetNextObjectAtTop(pos);
+        CLinkNode* cast = dynamic_cast<CLinkNode*>(object);
+        EXPECT_EQ(CLinkNode::FromObject(object), cast);
+        (cast != nullptr ? nodes : others) += 1;
+        for (int type = 0; cast != nullptr && type < 3; ++type) {
+            if (const CPort* port = cast->GetPort(type)) {
+                EXPECT_EQ(port->GetNode(), cast) << "a port knows the node it is on";
+            }
+        }
+    }
+    EXPECT_EQ(nodes, 4);
+    EXPECT_GT(others, 0) << "the pipes are no nodes";
+    EXPECT_EQ(CLinkNode::FromObject(nullptr), nullptr);
+}
+
 // The window as a person sees it; with QUILLON_SCREENSHOT_FOLDER set the picture is written there.
 TEST_F(WyvNetDoc, TheFixtureProtocolIsDrawnInItsWindow) {
     CWyvNetDoc* doc = openFile("Demo.qnxml");

@@ -31,6 +31,16 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolHistory";
 
+// The window open on a node's subprotocol, if any. Plain components, nearly every node, are told
+// apart without a cast: each undo and redo looks through all the nodes several times.
+CWyvNetDoc* openSubprotocolOf(CLinkNode& node) {
+    if (node.IsComponentNode()) {
+        return nullptr;
+    }
+    auto* sub = dynamic_cast<CProtocolNode*>(&node);
+    return sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+}
+
 }  // namespace
 
 // ---- HistoryRooms
@@ -365,8 +375,7 @@ void CProtocolHistory::SaveOpenDocStates(HistoryStruct& entry, CWyvNetDoc* doc) 
             state.watchId = node->GetWatchNumber();
             state.affected = node->IsNodeStateAffected();
             states.put(it->getKey(), state);
-            auto* sub = dynamic_cast<CProtocolNode*>(node);
-            CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+            CWyvNetDoc* open = openSubprotocolOf(*node);
             if (open != nullptr && open != doc) {
                 SaveOpenDocStates(entry, open);
             }
@@ -558,8 +567,7 @@ void CProtocolHistory::RestoreOpenDocStates(HistoryStruct& entry, CWyvNetDoc* do
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
-            CWyvNetDoc* open = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+            CWyvNetDoc* open = openSubprotocolOf(*nodes[i]);
             if (open != nullptr && open != doc) {
                 RestoreOpenDocStates(entry, open, designMode, true);
             }
@@ -586,8 +594,7 @@ void CProtocolHistory::collectOpenDocuments(CWyvNetDoc* doc, std::vector<CWyvNet
     kestrel::Array<CLinkNode*> nodes;
     doc->GetLinkNodes(nodes);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        auto* sub = dynamic_cast<CProtocolNode*>(nodes[i]);
-        CWyvNetDoc* inside = sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
+        CWyvNetDoc* inside = openSubprotocolOf(*nodes[i]);
         if (inside != nullptr && inside != doc) {
             open.push_back(inside);
             collectOpenDocuments(inside, open);

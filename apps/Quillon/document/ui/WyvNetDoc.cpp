@@ -191,7 +191,7 @@ void CWyvNetDoc::GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const {
         if (object == nullptr || !object->IsArea()) {
             continue;
         }
-        if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+        if (CLinkNode* node = CLinkNode::FromObject(object)) {
             nodes.add(node);
         }
     }

@@ -69,7 +69,7 @@ CPort::CPort(int type) : CGoPort(QPoint(0, 0), type == InputPort ? 5 : 3, type =
     SetUserCreatedLinks(type != InputPort);
 }
 
-CLinkNode* CPort::GetNode() const { return dynamic_cast<CLinkNode*>(GetParent()); }
+CLinkNode* CPort::GetNode() const { return CLinkNode::FromObject(GetParent()); }
 
 unsigned int CPort::GetPortColor(int type) { return CPortKinds::GetPortColor(type); }
 
