@@ -50,7 +50,7 @@ TEST_F(WyvNetDoc, EveryObjectIsKnownAsANodeAsTheCastKnowsIt) {
     for (GoPosition pos = doc->GetFirstObjectPos(); pos;) {
         CGoObject* object = doc->GetNextObjectAtTop(pos);
         CLinkNode* cast = dynamic_cast<CLinkNode*>(object);
-        EXPECT_EQ(CLinkNode::FromObject(object), cast);
+        EXPECT_EQ(CWyvNetUtils::GetLinkNode(object), cast);
         (cast != nullptr ? nodes : others) += 1;
         for (int type = 0; cast != nullptr && type < 3; ++type) {
             if (const CPort* port = cast->GetPort(type)) {
@@ -60,7 +60,7 @@ TEST_F(WyvNetDoc, EveryObjectIsKnownAsANodeAsTheCastKnowsIt) {
     }
     EXPECT_EQ(nodes, 4);
     EXPECT_GT(others, 0) << "the pipes are no nodes";
-    EXPECT_EQ(CLinkNode::FromObject(nullptr), nullptr);
+    EXPECT_EQ(CWyvNetUtils::GetLinkNode(nullptr), nullptr);
 }
 
 // The window as a person sees it; with QUILLON_SCREENSHOT_FOLDER set the picture is written there.

@@ -22,6 +22,7 @@
 #include "kestrel/ByteStream.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/File.h"
@@ -31,13 +32,9 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolHistory";
 
-// The window open on a node's subprotocol, if any. Plain components, nearly every node, are told
-// apart without a cast: each undo and redo looks through all the nodes several times.
+// The window open on a node's subprotocol, if any; each undo and redo asks it of every node.
 CWyvNetDoc* openSubprotocolOf(CLinkNode& node) {
-    if (node.IsComponentNode()) {
-        return nullptr;
-    }
-    auto* sub = dynamic_cast<CProtocolNode*>(&node);
+    const CProtocolNode* sub = CWyvNetUtils::GetProtocolNode(&node);
     return sub != nullptr ? sub->GetOpenSubprotocolDocument() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/SearchResultsData.h"
 #include "nodes/model/WatchMonitor.h"
+#include "connection/model/WyvNetUtils.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/WyvNetDocServices.h"
 #include "view/ui/WyvNetView.h"
@@ -191,7 +192,7 @@ void CWyvNetDoc::GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const {
         if (object == nullptr || !object->IsArea()) {
             continue;
         }
-        if (CLinkNode* node = CLinkNode::FromObject(object)) {
+        if (CLinkNode* node = CWyvNetUtils::GetLinkNode(object)) {
             nodes.add(node);
         }
     }

@@ -1,5 +1,7 @@
 // CWyvNetUtils: the lookups of documents, the governing top-level document and nodes by id, path or
 // component, the node collections, and the opening of a protocol document with the loaded view.
+#include <typeinfo>
+
 #include "document/model/DocumentRules.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -57,9 +59,25 @@ void appendNew(const kestrel::Array<CLinkNode*>& found, kestrel::Array<CLinkNode
 
 CWyvNetDoc* CWyvNetUtils::GetCWyvNetDoc(appframe::Document* document) { return dynamic_cast<CWyvNetDoc*>(document); }
 
-CLinkNode* CWyvNetUtils::GetLinkNode(CGoObject* object) { return dynamic_cast<CLinkNode*>(object); }
+// Plain components, nearly every node, are known by their exact class, without the cast that
+// searches the classes: the walks over every node of a large diagram ask this of each object.
+namespace {
+bool isPlainComponent(const CGoObject& object) { return typeid(object) == typeid(CComponentNode); }
+}  // namespace
 
-CProtocolNode* CWyvNetUtils::GetProtocolNode(CGoObject* object) { return dynamic_cast<CProtocolNode*>(object); }
+CLinkNode* CWyvNetUtils::GetLinkNode(CGoObject* object) {
+    if (object != nullptr && isPlainComponent(*object)) {
+        return static_cast<CComponentNode*>(object);
+    }
+    return dynamic_cast<CLinkNode*>(object);
+}
+
+CProtocolNode* CWyvNetUtils::GetProtocolNode(CGoObject* object) {
+    if (object != nullptr && isPlainComponent(*object)) {
+        return nullptr;
+    }
+    return dynamic_cast<CProtocolNode*>(object);
+}
 
 CWyvNetDoc* CWyvNetUtils::GetDocRootDoc(CWyvNetDoc* doc) {
     if (doc == nullptr || doc->GetRootNode() == nullptr) {

@@ -1,7 +1,6 @@
 // CLinkNode and CComponentNode: one component of a protocol diagram.
 #include "nodes/ui/LinkNode.h"
 
-#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -118,16 +117,6 @@ CLinkNode::~CLinkNode() {
 }
 
 bool CLinkNode::IsLiveObject(const CGoObject* object) { return liveObjects().count(object) != 0; }
-
-CLinkNode* CLinkNode::FromObject(CGoObject* object) {
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (typeid(*object) == typeid(CComponentNode)) {
-        return static_cast<CComponentNode*>(object);
-    }
-    return dynamic_cast<CLinkNode*>(object);
-}
 
 bool CLinkNode::IsLive(const CLinkNode* node, std::uint64_t serial) {
     const auto found = liveNodes().find(node);

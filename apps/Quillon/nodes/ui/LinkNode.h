@@ -439,10 +439,6 @@ public:
     static bool IsLive(const CLinkNode* node, std::uint64_t serial);
     // Whether the object is a node that still exists; the object is not looked into.
     static bool IsLiveObject(const CGoObject* object);
-    // The object as a node, null when it is none (or null). Plain components, nearly every node,
-    // are known by their exact class, without the cast that searches the classes: the walks over
-    // every node of a large diagram ask this of each object.
-    static CLinkNode* FromObject(CGoObject* object);
 
 protected:
     kestrel::Ptr<kestrel::iComponentInfo> m_component;

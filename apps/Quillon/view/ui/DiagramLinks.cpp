@@ -10,6 +10,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
+#include "connection/model/WyvNetUtils.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -69,7 +70,7 @@ CPort::CPort(int type) : CGoPort(QPoint(0, 0), type == InputPort ? 5 : 3, type =
     SetUserCreatedLinks(type != InputPort);
 }
 
-CLinkNode* CPort::GetNode() const { return CLinkNode::FromObject(GetParent()); }
+CLinkNode* CPort::GetNode() const { return CWyvNetUtils::GetLinkNode(GetParent()); }
 
 unsigned int CPort::GetPortColor(int type) { return CPortKinds::GetPortColor(type); }
 
