@@ -20,7 +20,7 @@
 #include "kestrelCore/ExceptionKinds.h"
 #include "zqbaseclient/MemoryHints.h"
 #include "zqbaseclient/Property.h"
-#include "PropertyNameIndex.h"
+#include "zqbaseclient/PropertyNameIndex.h"
 
 using kestrel::Array;
 using kestrel::Class;
@@ -96,7 +96,6 @@ CPropertyCollectionData::CPropertyCollectionData(const CPropertyCollectionData& 
 CPropertyCollectionData::~CPropertyCollectionData() {
     kestrel::guardedDestructor(kClass, [this] {
         Clear();
-        delete std::exchange(m_nameHash, nullptr);
     });
 }
 
@@ -133,7 +132,7 @@ iProperty* CPropertyCollectionData::GetProperty(const char16_t* name) const {
 // equal names: as many entries as properties means that no two names are equal, so the entry of a
 // property's name names its own slot. Without holes, slots are indexes.
 bool CPropertyCollectionData::NamesKeepTheirSlots() const {
-    return m_hashBuilt && m_holeCount == 0 && m_nameHash->getCount() == m_properties.getSize();
+    return m_hashBuilt && m_holeCount == 0 && m_nameHash.getCount() == m_properties.getSize();
 }
 
 CProperty* CPropertyCollectionData::GetPropertyNamedAt(const char16_t* name, std::uint32_t index) const {
@@ -208,7 +207,7 @@ int CPropertyCollectionData::GetInternalIndex(const char16_t* name) const {
         if (!m_hashBuilt) {
             BuildHash();
         }
-        const zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(name, NameHash(name));
+        const zqb::PropertyNameIndex::Entry* entry = m_nameHash.find(name, NameHash(name));
         return entry == nullptr ? -1 : static_cast<int>(entry->slot());
     });
 }
@@ -621,11 +620,8 @@ void CPropertyCollectionData::onDeactivate() {
 // name (one entry for properties of one name), keyed by that property's own name text.
 
 void CPropertyCollectionData::BuildHash() const {
-    if (m_nameHash == nullptr) {
-        m_nameHash = new zqb::PropertyNameIndex();
-    }
     // Sized for every slot first, so that no entry below can fail.
-    m_nameHash->clearFor(m_properties.getSize());
+    m_nameHash.clearFor(m_properties.getSize());
     m_hashBuilt = true;
     for (std::uint32_t slot = 0; slot < m_properties.getSize(); ++slot) {
         if (CProperty* property = m_properties[slot]) {
@@ -645,9 +641,9 @@ void CPropertyCollectionData::AddToHash(const char16_t* name, std::uint32_t hash
     if (!m_hashBuilt) {
         return;
     }
-    zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(name, hash);
+    zqb::PropertyNameIndex::Entry* entry = m_nameHash.find(name, hash);
     if (entry == nullptr) {
-        m_nameHash->add(name, hash, slot);
+        m_nameHash.add(name, hash, slot);
         return;
     }
     // The key becomes the text of the slot's own property (another property's text of an equal
@@ -679,7 +675,7 @@ void CPropertyCollectionData::IndexHeld(CProperty& property, int slot) const {
 
 int CPropertyCollectionData::SlotOf(const CProperty& property) const {
     if (m_hashBuilt) {
-        const zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(property.getName(), NameHash(property.getName()));
+        const zqb::PropertyNameIndex::Entry* entry = m_nameHash.find(property.getName(), NameHash(property.getName()));
         if (entry != nullptr && m_properties[entry->slot()] == &property) {
             return static_cast<int>(entry->slot());
         }
@@ -699,9 +695,9 @@ void CPropertyCollectionData::RemoveFromHash(const char16_t* name, std::uint32_t
     }
     // With two properties of one name the entry names only one of them; the other's removal
     // leaves it alone.
-    zqb::PropertyNameIndex::Entry* entry = m_nameHash->find(name, NameHash(name));
+    zqb::PropertyNameIndex::Entry* entry = m_nameHash.find(name, NameHash(name));
     if (entry != nullptr && entry->slot() == slot) {
-        m_nameHash->erase(entry);
+        m_nameHash.erase(entry);
     }
 }
 
@@ -718,9 +714,7 @@ void CPropertyCollectionData::MovePropertiesInHash(std::uint32_t from, std::uint
 
 // The block goes with the entries: emptying it would write every entry of a block sized for the
 // largest contents, and the next build sizes one for the slots it then has.
-void CPropertyCollectionData::ClearHash() const {
-    delete std::exchange(m_nameHash, nullptr);
-}
+void CPropertyCollectionData::ClearHash() const { m_nameHash.release(); }
 
 void CPropertyCollectionData::CompactPropertiesArray() const {
     if (m_holeCount == 0) {

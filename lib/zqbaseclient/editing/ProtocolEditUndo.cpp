@@ -66,6 +66,7 @@ void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vect
         }
         Properties record;
         record.component = component;
+        record.properties.reserve(names.size());
         const kestrel::iPropertyCollection* values = component->getParameterValues();
         for (const char16_t* name : names) {
             Property saved;
@@ -74,12 +75,14 @@ void ProtocolEditUndo::SaveProperties(iComponentInfo* component, const std::vect
             if (saved.index >= 0) {
                 saved.value = values->get(static_cast<std::uint32_t>(saved.index))->getRawValue().cloneValue();
             }
-            record.properties.push_back(std::move(saved));
+            // Kept in order as they come: those that were not there are taken away first, then the
+            // others put back by their places from the first, so that each goes back where it was.
+            // Each goes after those of its place already in, as a stable sort would put it, and
+            // without the buffer such a sort asks for: a layout records every component it moves.
+            const auto after = std::upper_bound(record.properties.begin(), record.properties.end(), saved.index,
+                                                [](int index, const Property& placed) { return index < placed.index; });
+            record.properties.insert(after, std::move(saved));
         }
-        // Those that were not there are taken away first, then the others put back by their places
-        // from the first, so that each goes back where it was.
-        std::stable_sort(record.properties.begin(), record.properties.end(),
-                         [](const Property& a, const Property& b) { return a.index < b.index; });
         m_properties.push_back(std::move(record));
     });
 }
@@ -89,11 +92,11 @@ void ProtocolEditUndo::restoreProperties(const Properties& saved) {
     kestrel::iPropertyCollection* values = component->getParameterValues();
     for (const Property& property : saved.properties) {
         if (property.index < 0) {
-            values->remove(property.name.c_str());
+            values->remove(property.name);
             continue;
         }
-        values->define(property.name.c_str(), *property.value, 0);
-        const int now = values->findIndex(property.name.c_str());
+        values->define(property.name, *property.value, 0);
+        const int now = values->findIndex(property.name);
         if (now >= 0 && now != property.index) {
             values->reorderProperty(static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(property.index));
         }

@@ -31,7 +31,8 @@ public:
     // Only the named properties of the component: their values, their places in the collection,
     // or that they were not there. For an edit that writes only those, this puts back the same
     // collection as SaveParameters at a fraction of the cost (a layout records thousands of
-    // components). The first record of a component is the state to go back to.
+    // components). The first record of a component is the state to go back to. The names are kept
+    // as given, not copied: they must outlive the record (the layout's are constants).
     void SaveProperties(kestrel::iComponentInfo* component, const std::vector<const char16_t*>& names);
     // The parameters first, then the named properties, then the networks: their members, their pipes and the members' neighbour
     // lists, which are made again from the pipes. Throws only when putting back fails too.
@@ -53,7 +54,7 @@ private:
     };
 
     struct Property {
-        kestrel::WideString name;
+        const char16_t* name = nullptr;
         // Its place in the collection, or -1 when it was not there.
         int index = -1;
         kestrel::ObjPtr<kestrel::Value> value;

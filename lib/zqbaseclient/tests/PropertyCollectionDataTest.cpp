@@ -23,7 +23,7 @@
 #include "zqcore/MemoryByteStream.h"
 #include "zqcore/UniqueStrings.h"
 #include "zqbaseclientTestSupport/DataTestSupport.h"
-#include "PropertyNameIndex.h"
+#include "zqbaseclient/PropertyNameIndex.h"
 
 namespace {
 

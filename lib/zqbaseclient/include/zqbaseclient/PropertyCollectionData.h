@@ -14,16 +14,13 @@
 #include "kestrel/Object.h"
 #include "kestrel/iProperty.h"
 #include "zqbaseclient/Property.h"
+#include "zqbaseclient/PropertyNameIndex.h"
 
 namespace kestrel {
 class Value;
 class iByteInputStream;
 class iByteOutputStream;
 }  // namespace kestrel
-
-namespace zqb {
-class PropertyNameIndex;
-}
 
 // Every non-empty slot holds one counted reference to its property, whose parent is the owning
 // collection. A removal only empties its slot; the next operation that works with positions
@@ -248,7 +245,8 @@ private:
     // Keyed by the held properties' own names, not copies: an entry's key is always the name of
     // the property in the slot it names, and a property held here changes its name only through
     // UnindexHeld and IndexHeld, so no key outlives its text.
-    mutable zqb::PropertyNameIndex* m_nameHash = nullptr;
+    // In place, not behind a pointer: a lookup in a large collection follows one pointer less.
+    mutable zqb::PropertyNameIndex m_nameHash;
     mutable std::uint32_t m_holeCount = 0;
     mutable std::uint32_t m_firstHole = 0;
     mutable bool m_hashBuilt = false;

@@ -1,5 +1,5 @@
-// The name index of a property collection's storage; internal to CPropertyCollectionData and its
-// tests.
+// The name index of a property collection's storage; used only by CPropertyCollectionData, which
+// holds it in place (one pointer less to follow on every lookup), and its tests.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +89,14 @@ public:
     }
 
     void clear() { clearFor(0); }
+
+    // Empty, with its block given back: the next entry allocates a new one.
+    void release() {
+        m_entries.reset();
+        m_size = 0;
+        m_shift = 32;
+        m_used = 0;
+    }
 
     std::uint32_t getCount() const { return m_used; }
 
