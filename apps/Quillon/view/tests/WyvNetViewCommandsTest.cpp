@@ -93,6 +93,31 @@ TEST_F(WyvNetViewCommandsTest, TheLayoutToggleShowsItsStateAndSwitchesAsAnUndoSt
     EXPECT_TRUE(doc->GetRootNode()->GetAutoLayout()) << "one undo takes one switch back";
 }
 
+// Switching to the automatic layout moves the nodes; Edit > Undo puts them back and the switch
+// with them, as the toolbar then shows.
+TEST_F(WyvNetViewCommandsTest, UndoOfTheSwitchToAutoLayoutTakesBackTheLayoutAndTheSwitch) {
+    CWyvNetDoc* doc = openFile("Demo.qnxml");
+    ASSERT_NE(doc, nullptr);
+    CWyvNetView* view = doc->GetView();
+    view->InstallCommands(commands);
+    doc->GetRootNode()->SetAutoLayout(false);
+    const int id = doc->GetNodeMap().begin()->getKey();
+    CLinkNode* node = doc->GetNodeMap().find(id)->getValue();
+    node->SetLocation(node->GetLocation() + QPoint(333, 177));
+    doc->UpdateProtocol();
+    doc->ClearHistory();
+    doc->SetModifiedFlag(false);
+    const QPoint placed = node->GetLocation();
+    ASSERT_TRUE(commands.execute(CViewCommandRules::AutoLayoutCommand));
+    ASSERT_TRUE(doc->GetRootNode()->GetAutoLayout());
+    ASSERT_NE(doc->GetNodeMap().find(id)->getValue()->GetLocation(), placed) << "the layout moved the node";
+    doc->OnEditUndo(false);
+    EXPECT_EQ(doc->GetNodeMap().find(id)->getValue()->GetLocation(), placed);
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(doc->GetRootNode()->GetAutoLayout()) << "the switch goes back with the layout";
+    EXPECT_FALSE(updated(CViewCommandRules::AutoLayoutCommand)->isChecked());
+}
+
 TEST_F(WyvNetViewCommandsTest, SelectAllTakesTheNodesAndEditNeedsTheFocus) {
     CWyvNetDoc* empty = newDocument();
     empty->GetView()->InstallCommands(commands);
