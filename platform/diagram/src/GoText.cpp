@@ -18,7 +18,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QStaticText>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
@@ -233,14 +233,13 @@ struct CGoText::Layout {
     int lines = 0;
     int lineHeight = 0;
     qreal width = 0;
-    // What paint draws, made once per layout: each line as a static text, which keeps its glyphs
-    // between paints at the same zoom (a large diagram repaints thousands of labels).
+    // What paint draws, made once per layout: the glyphs of each line as the layout shaped them,
+    // kept between paints (a large diagram repaints thousands of labels). Drawing them asks for no
+    // second shaping, as a static text made of the line's text would on its first paint.
     struct Line {
-        QStaticText text;
-        qreal y = 0;
+        QList<QGlyphRun> runs;
         qreal width = 0;
     };
-    QFont font;
     std::vector<Line> drawn;
 };
 
@@ -447,17 +446,11 @@ void CGoText::fitToText() {
 const CGoText::Layout& CGoText::layoutForPainting() const {
     if (!m_layout) {
         m_layout = layOut(100);
-        m_layout->font = GetFont();
-        QTextOption single;
-        single.setWrapMode(QTextOption::NoWrap);
         for (const auto& paragraph : m_layout->paragraphs) {
             for (int i = 0; i < paragraph->lineCount(); ++i) {
                 const QTextLine line = paragraph->lineAt(i);
                 Layout::Line drawn;
-                drawn.text.setText(paragraph->text().mid(line.textStart(), line.textLength()));
-                drawn.text.setTextFormat(Qt::PlainText);
-                drawn.text.setTextOption(single);
-                drawn.y = line.y();
+                drawn.runs = line.glyphRuns();
                 drawn.width = line.naturalTextWidth();
                 m_layout->drawn.push_back(std::move(drawn));
             }
@@ -482,7 +475,7 @@ void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     // here stay with this text; a save of its own would cost every label a second painter state.
     painter->setPen(m_textColor);
     if (m_underline) {
-        // Static texts draw no decorations: an underlined text is drawn from its layout.
+        // Glyph runs draw no decorations: an underlined text is drawn from its layout.
         for (const auto& paragraph : layout.paragraphs) {
             for (int i = 0; i < paragraph->lineCount(); ++i) {
                 const QTextLine line = paragraph->lineAt(i);
@@ -490,9 +483,11 @@ void CGoText::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
             }
         }
     } else {
-        painter->setFont(layout.font);
+        // The runs hold their places in the layout, the line's height included.
         for (const Layout::Line& line : layout.drawn) {
-            painter->drawStaticText(QPointF((bounds.width() - line.width) * across, top + line.y), line.text);
+            for (const QGlyphRun& run : line.runs) {
+                painter->drawGlyphRun(QPointF((bounds.width() - line.width) * across, top), run);
+            }
         }
     }
 }

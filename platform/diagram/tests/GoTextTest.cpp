@@ -478,3 +478,46 @@ TEST_F(GoTextEditing, AnAreasChildrenAreFoundAndAGrownEditorOutsideItToo) {
     EXPECT_EQ(doc.scene().items(outside).size(), 0);
     EXPECT_EQ(doc.scene().items(sceneCentre(right)).value(0), right);
 }
+
+// A label's glyphs stand where the platform's own text drawing puts the same text in the same box,
+// pixel for pixel: left and top, centred (also by half a pixel) and right and bottom, on one line
+// and on two.
+TEST(GoTextDrawing, GlyphsStandWhereTheTextDrawnInItsBoxWouldStand) {
+    struct Row {
+        int alignment;
+        int flags;
+    } rows[] = {
+        {GoSpotTopLeft, Qt::AlignLeft | Qt::AlignTop},
+        {GoSpotCenter, Qt::AlignCenter},
+        {GoSpotBottomRight, Qt::AlignRight | Qt::AlignBottom},
+    };
+    for (const Row& row : rows) {
+        for (const char* label : {"Keep Open Orders", "Keep Open Orders\nsecond line"}) {
+            for (const int margin : {38, 37}) {
+                SCOPED_TRACE(std::string(label) + " alignment " + std::to_string(row.alignment) + " margin " +
+                             std::to_string(margin));
+                CGoDocument doc;
+                doc.SetPaperColor(Qt::white);
+                auto* text = new CGoText(QPoint(0, 0), QSize(0, 0), label, kFace, kHeight, 400, false, false,
+                                         row.alignment, true, false, 0, 0, 0);
+                text->SetSize(QSize(text->GetWidth() + margin, text->GetHeight() + margin / 3));
+                doc.AddObjectAtTail(text);
+                const QRectF area = text->sceneBoundingRect();
+                QImage drawn(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+                drawn.fill(Qt::white);
+                QPainter painter(&drawn);
+                doc.scene().render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+                painter.end();
+
+                QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+                expected.fill(Qt::white);
+                QPainter reference(&expected);
+                reference.setFont(text->GetFont());
+                reference.setPen(text->GetTextColor());
+                reference.drawText(QRectF(QPointF(0, 0), area.size()), row.flags, label);
+                reference.end();
+                EXPECT_TRUE(drawn == expected);
+            }
+        }
+    }
+}
