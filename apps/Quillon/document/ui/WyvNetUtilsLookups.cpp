@@ -47,6 +47,10 @@ void walkNodes(CWyvNetDoc* doc, kestrel::Array<CLinkNode*>& list, bool recurse, 
     }
 }
 
+// Plain components, nearly every node, are known by their exact class, without the cast that
+// searches the classes: the walks over every node of a large diagram ask this of each object.
+bool isPlainComponent(const CGoObject& object) { return typeid(object) == typeid(CComponentNode); }
+
 void appendNew(const kestrel::Array<CLinkNode*>& found, kestrel::Array<CLinkNode*>& list) {
     for (std::uint32_t i = 0; i < found.getSize(); ++i) {
         if (found[i] != nullptr && !listedInLookup(list, found[i])) {
@@ -58,12 +62,6 @@ void appendNew(const kestrel::Array<CLinkNode*>& found, kestrel::Array<CLinkNode
 }  // namespace
 
 CWyvNetDoc* CWyvNetUtils::GetCWyvNetDoc(appframe::Document* document) { return dynamic_cast<CWyvNetDoc*>(document); }
-
-// Plain components, nearly every node, are known by their exact class, without the cast that
-// searches the classes: the walks over every node of a large diagram ask this of each object.
-namespace {
-bool isPlainComponent(const CGoObject& object) { return typeid(object) == typeid(CComponentNode); }
-}  // namespace
 
 CLinkNode* CWyvNetUtils::GetLinkNode(CGoObject* object) {
     if (object != nullptr && isPlainComponent(*object)) {

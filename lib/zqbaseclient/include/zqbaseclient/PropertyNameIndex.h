@@ -91,12 +91,7 @@ public:
     void clear() { clearFor(0); }
 
     // Empty, with its block given back: the next entry allocates a new one.
-    void release() {
-        m_entries.reset();
-        m_size = 0;
-        m_shift = 32;
-        m_used = 0;
-    }
+    void release() { *this = PropertyNameIndex(); }
 
     std::uint32_t getCount() const { return m_used; }
 
