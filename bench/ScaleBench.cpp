@@ -25,6 +25,7 @@
 #include <QtWidgets/QGraphicsSimpleTextItem>
 
 #include "BenchDocumentServices.h"
+#include "LargeProtocolFile.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -35,35 +36,6 @@
 namespace {
 
 constexpr int kSizes[] = {1000, 4000, 10000};
-constexpr int kPipeline = 10;
-constexpr int kColumns = 40;
-constexpr int kStepX = 250;
-constexpr int kStepY = 200;
-
-// The text is written to a stream: g++ 12 at -O3 warns falsely about long chains of string sums.
-void writeProtocolFile(std::ostream& out, int members) {
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
-           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
-           "version=\"2\"/><vlt:protocol>\n";
-    for (int id = 0; id < members; ++id) {
-        out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" << id
-            << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
-               "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
-            << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">"
-            << 100 + (id % kColumns) * kStepX << " " << -100 - (id / kColumns) * kStepY
-            << "</vlt:propval></vlt:proplist></vlt:data>\n";
-    }
-    for (int id = 0; id < members; ++id) {
-        const int place = id % kPipeline;
-        if (place > 0 && place < kPipeline - 1) {
-            out << "<vlt:connectid from=\"" << id - 1 << "\" to=\"" << id << "\" type=\"true\"/>\n";
-        } else if (place == kPipeline - 1) {
-            out << "<vlt:connectid from=\"" << id - 2 << "\" to=\"" << id << "\" type=\"false\"/>\n";
-        }
-    }
-    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
-}
-
 struct Setting {
     QTemporaryDir* folder = nullptr;
     appframe::MdiArea* area = nullptr;
@@ -160,13 +132,15 @@ void Bare(benchmark::State& state) {
         std::vector<QPointF> places;
         places.reserve(static_cast<std::size_t>(members));
         for (int id = 0; id < members; ++id) {
-            const QPointF at(100 + (id % kColumns) * kStepX, 100 + (id / kColumns) * kStepY);
+            const QPointF at(100 + (id % bench::kLargeColumns) * bench::kLargeStepX,
+                             100 + (id / bench::kLargeColumns) * bench::kLargeStepY);
             places.push_back(at);
             scene->addRect(at.x(), at.y(), 48, 48, QPen(Qt::darkBlue), QBrush(Qt::blue));
             scene->addSimpleText(QStringLiteral("C%1").arg(id))->setPos(at.x(), at.y() + 52);
-            const int place = id % kPipeline;
+            const int place = id % bench::kLargePipeline;
             if (place > 0) {
-                const QPointF from = places[static_cast<std::size_t>(place == kPipeline - 1 ? id - 2 : id - 1)];
+                const int before = place == bench::kLargePipeline - 1 ? id - 2 : id - 1;
+                const QPointF from = places[static_cast<std::size_t>(before)];
                 scene->addLine(from.x() + 48, from.y() + 24, at.x(), at.y() + 24, QPen(Qt::gray, 4));
             }
         }
@@ -224,7 +198,7 @@ int main(int argc, char** argv) {
     g_setting.folder = &folder;
     for (const int members : kSizes) {
         std::ofstream out(fileFor(members).toStdString());
-        writeProtocolFile(out, members);
+        bench::writeLargeProtocolFile(out, members);
     }
     BenchDocumentServices services;
     appframe::MdiArea area;

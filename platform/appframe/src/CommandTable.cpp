@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
@@ -142,9 +143,13 @@ bool CommandTable::commandOf(const QAction* action, CommandId& id) const {
     return true;
 }
 
-void CommandTable::bindControl(CommandId id, const QAction& control) {
+void CommandTable::bindControl(CommandId id, QAction& control) {
     m_idOfAction[&control] = id;
-    connect(&control, &QObject::destroyed, this, [this, &control] { m_idOfAction.erase(&control); });
+    m_controls.emplace(id, &control);
+    connect(&control, &QObject::destroyed, this, [this, &control] {
+        m_idOfAction.erase(&control);
+        std::erase_if(m_controls, [&control](const auto& bound) { return bound.second == &control; });
+    });
 }
 
 void CommandTable::addRunTimeRange(CommandId first, CommandId last) { m_runTimeRanges.emplace_back(first, last); }
@@ -276,24 +281,26 @@ void CommandTable::updateMenu(const QMenu& menu) {
     }
 }
 
-void CommandTable::updateVisible() {
+void CommandTable::updateShownAndKeyed() {
     for (const auto& [id, commandAction] : m_actions) {
-        if (shownInVisibleBar(*commandAction)) {
+        if (!commandAction->shortcuts().isEmpty() || shownInVisibleBar(*commandAction)) {
             updateAction(id, *commandAction);
         }
     }
-}
-
-void CommandTable::updateCommandsWithKeys() {
-    for (const auto& [id, commandAction] : m_actions) {
-        if (!commandAction->shortcuts().isEmpty()) {
-            updateAction(id, *commandAction);
+    // An update may rebuild a bar, taking its controls away: the pass runs over those there were.
+    std::vector<std::pair<CommandId, QPointer<QAction>>> controls;
+    for (const auto& [id, control] : m_controls) {
+        controls.emplace_back(id, control);
+    }
+    for (const auto& [id, control] : controls) {
+        if (!control.isNull() && shownInVisibleBar(*control)) {
+            updateAction(id, *control);
         }
     }
 }
 
 void CommandTable::updateOnIdle(IdlePass& idle) {
-    idle.add(this, [this] { updateVisible(); });
+    idle.add(this, [this] { updateShownAndKeyed(); });
 }
 
 void CommandTable::updateWhenShown(QMenu& menu) {

@@ -5,9 +5,11 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -170,47 +172,55 @@ TEST(CommandTable, ARangeHandlerServesEveryIdOfItsRangeAndASingleIdComesFirst) {
     EXPECT_FALSE(commands.findAction(kWindowLast)->isChecked());
 }
 
-TEST(CommandTable, TheIdlePassUpdatesCommandsOfVisibleToolbarsOnly) {
+// The idle pass keeps current what the user may see or reach without opening a menu: the buttons
+// and controls of a visible toolbar, and the commands with keys wherever they are shown. A command
+// only a closed menu shows, without keys, waits for its menu to open.
+TEST(CommandTable, TheIdlePassUpdatesTheVisibleBarsAndTheCommandsWithKeys) {
     CommandWindow w;
     appframe::IdlePass idle;
     w.commands.updateOnIdle(idle);
+    w.commands.setKeyWindow(w.window);
+    w.commands.declare(kUndoSpec);
+    constexpr appframe::CommandId kZoom = 104;
+    auto* zoom = new QWidgetAction(w.bar);
+    zoom->setDefaultWidget(new QLineEdit);
+    w.bar->addAction(zoom);
+    w.commands.bindControl(kZoom, *zoom);
+    int zoomUpdates = 0;
+    w.commands.onCommand(kZoom, [] {});
+    w.commands.onUpdate(kZoom, [&](appframe::CommandUpdate& update) {
+        ++zoomUpdates;
+        update.enable(w.modified);
+    });
     w.window.show();
     QAction* save = w.commands.findAction(kSave);
     QAction* undo = w.commands.findAction(kUndo);
+    QAction* grid = w.commands.findAction(kGrid);
     save->setEnabled(true);
-    undo->setEnabled(true);
+    undo->setEnabled(false);
+    w.undoName = "Typing";
+    w.grid = true;
 
     idle.runNow();
-    EXPECT_FALSE(save->isEnabled());  // in the visible toolbar
-    EXPECT_TRUE(undo->isEnabled());   // only in a closed menu: left alone
+    EXPECT_FALSE(save->isEnabled()) << "its button in the visible toolbar";
+    EXPECT_TRUE(undo->isEnabled()) << "only in a closed menu, but its key undoes the typing";
+    EXPECT_FALSE(grid->isChecked()) << "only in a closed menu, without keys: left alone";
+    EXPECT_FALSE(zoom->isEnabled()) << "the toolbar's control";
+    EXPECT_EQ(zoomUpdates, 1);
     // A posted call changes the state; the event loop's own idle pass follows it.
     QTimer::singleShot(0, [&] { w.modified = true; });
     QEventLoop loop;
     QTimer::singleShot(100, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(zoom->isEnabled());
 
     w.bar->hide();
     w.modified = false;
+    const int shownUpdates = zoomUpdates;
     idle.runNow();
-    EXPECT_TRUE(save->isEnabled());
-}
-
-// A command that only a closed menu shows but that has keys is brought up to date with the others
-// that have keys, and only those: a disabled action would never hear its keys.
-TEST(CommandTable, TheCommandsWithKeysAreUpdatedWhereverTheyAreShown) {
-    CommandWindow w;
-    w.window.show();
-    w.commands.setKeyWindow(w.window);
-    w.commands.declare(kUndoSpec);
-    QAction* undo = w.commands.findAction(kUndo);
-    QAction* save = w.commands.findAction(kSave);
-    undo->setEnabled(false);
-    save->setEnabled(true);
-    w.undoName = "Typing";
-    w.commands.updateCommandsWithKeys();
-    EXPECT_TRUE(undo->isEnabled()) << "its key undoes the typing";
-    EXPECT_TRUE(save->isEnabled()) << "no key: left to its toolbar";
+    EXPECT_TRUE(save->isEnabled()) << "a hidden toolbar is left as it was";
+    EXPECT_EQ(zoomUpdates, shownUpdates);
 }
 
 TEST(CommandTable, AnAcceleratorRunsItsCommandInTheWindow) {

@@ -59,6 +59,40 @@ void CGoDocument::attachView(CGoView* view) { m_views.push_back(view); }
 
 void CGoDocument::detachView(CGoView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
 
+GoRect CGoDocument::GetObjectExtents() const {
+    if (m_extentsKnown) {
+        return m_anyShown ? m_extents : GoRect();
+    }
+    m_anyShown = false;
+    for (GoPosition pos = GetFirstObjectPos(); pos;) {
+        const CGoObject* object = GetNextObjectAtTop(pos);
+        if (object->IsVisible()) {
+            extentsGain(object->GetBoundingRect());
+        }
+    }
+    m_extentsKnown = true;
+    return m_anyShown ? m_extents : GoRect();
+}
+
+// A rectangle strictly inside the extents set none of their edges: the others still cover them.
+void CGoDocument::extentsLose(const GoRect& before) const {
+    const bool inside = before.left > m_extents.left && before.right < m_extents.right &&
+                        before.top < m_extents.top && before.bottom > m_extents.bottom;
+    if (!inside) {
+        m_extentsKnown = false;
+    }
+}
+
+void CGoDocument::extentsGain(const GoRect& after) const {
+    if (!m_anyShown) {
+        m_extents = after;
+        m_anyShown = true;
+        return;
+    }
+    m_extents = GoRect{std::min(m_extents.left, after.left), std::max(m_extents.top, after.top),
+                       std::max(m_extents.right, after.right), std::min(m_extents.bottom, after.bottom)};
+}
+
 void CGoDocument::objectLeaving(const CGoObject* object) {
     for (CGoView* view : m_views) {
         view->forgetObject(object);
@@ -111,6 +145,9 @@ GoPosition CGoDocument::adopt(CGoObject* after, CGoObject* object) {
     m_objects.insertAfter(after, object);
     m_scene.addItem(object);  // its children come with it
     object->setOwner(this, nullptr);
+    if (m_extentsKnown && object->IsVisible()) {
+        extentsGain(object->GetBoundingRect());
+    }
     return GoPosition(object);
 }
 
@@ -122,6 +159,9 @@ bool CGoDocument::RemoveObject(CGoObject* object) {
     }
     if (object->m_parent != nullptr) {
         return object->m_parent->RemoveChild(object);
+    }
+    if (object->IsVisible()) {
+        extentsLose(object->GetBoundingRect());
     }
     m_objects.remove(object);
     m_scene.removeItem(object);

@@ -26,13 +26,22 @@ CGoObject::~CGoObject() {
     if (m_parent != nullptr) {
         m_parent->m_children.remove(this);
     } else if (m_document != nullptr) {
+        if (isVisible()) {
+            m_document->extentsLose(GetBoundingRect());
+        }
         m_document->m_objects.remove(this);
     }
 }
 
+bool CGoObject::coversExtents() const { return m_document != nullptr && m_parent == nullptr && isVisible(); }
+
 GoRect CGoObject::GetBoundingRect() const { return GoRect::fromTopLeft(diagram::toDocument(scenePos()), m_size); }
 
 void CGoObject::setBoundsQuietly(const GoRect& bounds) {
+    const bool covers = coversExtents();
+    if (covers) {
+        m_document->extentsLose(GetBoundingRect());
+    }
     const QSize size(bounds.width(), bounds.height());
     if (size != m_size) {
         prepareGeometryChange();
@@ -41,6 +50,9 @@ void CGoObject::setBoundsQuietly(const GoRect& bounds) {
     const QPointF scenePoint = diagram::toScene(bounds.topLeft());
     QGraphicsItem* parent = parentItem();
     setPos(parent != nullptr ? parent->mapFromScene(scenePoint) : scenePoint);
+    if (covers) {
+        m_document->extentsGain(GetBoundingRect());
+    }
 }
 
 void CGoObject::SetBoundingRect(const GoRect& bounds) {
@@ -130,6 +142,19 @@ CGoObject* CGoObject::Copy() const {
 QRectF CGoObject::boundingRect() const { return QRectF(0, 0, m_size.width(), m_size.height()); }
 
 void CGoObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+
+// Shown or hidden by any caller, a top-level object joins or leaves what the document's objects
+// cover.
+QVariant CGoObject::itemChange(GraphicsItemChange change, const QVariant& value) {
+    if (change == ItemVisibleHasChanged && m_document != nullptr && m_parent == nullptr) {
+        if (value.toBool()) {
+            m_document->extentsGain(GetBoundingRect());
+        } else {
+            m_document->extentsLose(GetBoundingRect());
+        }
+    }
+    return QGraphicsItem::itemChange(change, value);
+}
 
 void CGoObject::GeometryChange(const GoRect&) {}
 

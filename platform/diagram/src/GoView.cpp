@@ -40,11 +40,6 @@ bool inside(const GoRect& inner, const GoRect& outer) {
            inner.bottom >= outer.bottom;
 }
 
-GoRect unite(const GoRect& a, const GoRect& b) {
-    return GoRect{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
-}
-
 QRectF sceneRectOf(const GoRect& rect) {
     return QRectF(diagram::toScene(rect.topLeft()), QSizeF(rect.width(), rect.height()));
 }
@@ -104,22 +99,7 @@ void CGoView::applyScale(int percent) {
 
 void CGoView::SetScale(int percent, float) { applyScale(percent); }
 
-GoRect CGoView::GetObjectExtents() const {
-    GoRect extents;
-    bool any = false;
-    if (m_document == nullptr) {
-        return extents;
-    }
-    for (GoPosition pos = m_document->GetFirstObjectPos(); pos;) {
-        const CGoObject* object = m_document->GetNextObjectAtTop(pos);
-        if (!object->IsVisible()) {
-            continue;
-        }
-        extents = any ? unite(extents, object->GetBoundingRect()) : object->GetBoundingRect();
-        any = true;
-    }
-    return extents;
-}
+GoRect CGoView::GetObjectExtents() const { return m_document != nullptr ? m_document->GetObjectExtents() : GoRect(); }
 
 int CGoView::GetScaleToFit(int margin) const {
     const GoRect extents = GetObjectExtents();

@@ -1,5 +1,6 @@
 // Tests of a view over a document: its coordinates and scale, picking, the selection, the gestures
 // of the left button as a user makes them, and the whole diagram as an image or on printed pages.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "diagram/GoLink.h"
 #include "diagram/GoObject.h"
 #include "diagram/GoPort.h"
+#include "diagram/GoStroke.h"
 #include "diagram/GoText.h"
 
 namespace {
@@ -174,6 +176,71 @@ TEST_F(ViewTest, ScaleToFitFitsTheObjectsWithTheMargin) {
     EXPECT_EQ(view.GetScale(), 28);
     addBox(0, 0, 20000, 10);
     EXPECT_EQ(view.GetScaleToFit(0), 10);  // never below the least scale
+}
+
+// What a walk over every visible top-level object finds.
+GoRect measuredExtents(const CGoDocument& doc) {
+    GoRect extents;
+    bool any = false;
+    for (GoPosition pos = doc.GetFirstObjectPos(); pos;) {
+        const CGoObject* object = doc.GetNextObjectAtTop(pos);
+        if (object->IsVisible()) {
+            const GoRect r = object->GetBoundingRect();
+            extents = !any ? r
+                           : GoRect{std::min(extents.left, r.left), std::max(extents.top, r.top),
+                                    std::max(extents.right, r.right), std::min(extents.bottom, r.bottom)};
+            any = true;
+        }
+    }
+    return extents;
+}
+
+// The extents are kept as the objects change instead of measured on each question: after each kind
+// of change they are what a walk over every object finds, whether the change moved them or not.
+TEST_F(ViewTest, TheKeptExtentsFollowEveryChangeOfTheObjects) {
+    Box* box = addBox(100, -100);
+    Box* inner = addBox(200, -120, 10, 10);
+    auto* area = new CGoArea;
+    Box* child = new Box(GoRect{300, -100, 350, -150});
+    area->AddChildAtTail(child);
+    doc.AddObjectAtTail(area);
+    auto* stroke = new CGoStroke;
+    stroke->AddPoint(120, -120);
+    stroke->AddPoint(130, -130);
+    doc.AddObjectAtTail(stroke);
+    Box* doomed = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool moves;
+    };
+    const std::vector<Change> changes = {
+        {"an inner object moved within", [&] { inner->SetLocation(QPoint(210, -125)); }, false},
+        {"an object on the edge moved out", [&] { box->SetLocation(QPoint(50, -60)); }, true},
+        {"an object on the edge moved in", [&] { box->SetLocation(QPoint(150, -110)); }, true},
+        {"resized", [&] { box->SetSize(QSize(40, 700)); }, true},
+        {"hidden", [&] { box->SetVisible(false); }, true},
+        {"shown by the item itself", [&] { static_cast<QGraphicsItem*>(box)->setVisible(true); }, true},
+        {"an inner object hidden", [&] { inner->SetVisible(false); }, false},
+        {"an area's child moved out", [&] { child->SetLocation(QPoint(900, -100)); }, true},
+        {"a stroke's point added", [&] { stroke->AddPoint(1200, -1300); }, true},
+        {"an object added", [&] { doomed = addBox(-500, 400); }, true},
+        {"an object deleted by itself", [&] { delete doomed; }, true},
+        {"an object taken out", [&] { ASSERT_TRUE(doc.RemoveObject(stroke)); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const GoRect before = view.GetObjectExtents();
+        ASSERT_EQ(before, measuredExtents(doc));
+        change.make();
+        EXPECT_EQ(view.GetObjectExtents(), measuredExtents(doc));
+        EXPECT_EQ(view.GetObjectExtents() != before, change.moves);
+    }
+    delete stroke;
+    doc.DeleteContents();
+    EXPECT_EQ(view.GetObjectExtents(), GoRect()) << "nothing left";
+    addBox(10, -10, 5, 5);
+    EXPECT_EQ(view.GetObjectExtents(), (GoRect{10, -10, 15, -15}));
 }
 
 TEST_F(ViewTest, PickFindsTheTopmostVisibleObjectAndWhatAClickWouldSelect) {

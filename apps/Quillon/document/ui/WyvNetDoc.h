@@ -289,6 +289,7 @@ public:
     std::int32_t CanStartRun(bool designModeRequired);
     // Every node is disabled or has valid parameters.
     bool ValidateNodesToRun();
+    static bool NodesReadyToRun(const kestrel::Array<CLinkNode*>& nodes);
     // 0 normal, 1 design: the design-mode switch of the governing document's root (0 without one).
     std::int32_t GetWorkingMode() override;
     bool IsInDesignMode() { return GetWorkingMode() == 1; }

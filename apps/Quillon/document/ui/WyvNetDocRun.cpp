@@ -165,7 +165,7 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     facts.rootValid = root != nullptr && root->GetParametersValid();
     facts.topLevel = !IsSubprotocolDocument();
     facts.hasComponentNodes = nodes.getSize() != 0;
-    facts.nodesValid = ValidateNodesToRun();
+    facts.nodesValid = NodesReadyToRun(nodes);
     facts.canStartAutoRun = !designModeRequired || runner == nullptr || runner->CanStartAutoRun();
     return docrun::CanStartRun(facts);
 }
@@ -173,6 +173,10 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
 bool CWyvNetDoc::ValidateNodesToRun() {
     kestrel::Array<CLinkNode*> nodes;
     GetLinkNodes(nodes);
+    return NodesReadyToRun(nodes);
+}
+
+bool CWyvNetDoc::NodesReadyToRun(const kestrel::Array<CLinkNode*>& nodes) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         if (nodes[i]->GetDisabled() == 0 && !nodes[i]->GetParametersValid()) {
             return false;

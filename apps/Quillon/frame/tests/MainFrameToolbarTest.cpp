@@ -1,6 +1,7 @@
 // Tests of the main toolbar, offscreen: the combos as built, the scale box with and without a protocol, the
 // cache-size entry checked and refused on a running protocol, the search box's cue text, the relayed keys, the
 // selection style, navigate, fit and default scale, and what the protocol windows hand the frame.
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolBar>
@@ -18,9 +19,13 @@
 #include "frame/ui/MainFrame.h"
 #include "core/model/RegistryKeys.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "core/model/UserPreferences.h"
+#include "view/model/ViewCommandRules.h"
 #include "view/ui/WyvNetView.h"
+#include "appframe/Application.h"
+#include "appframe/IdlePass.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "diagram/GoSelection.h"
@@ -211,6 +216,56 @@ TEST_F(MainFrameToolbar, NavigateFitAndDefaultScaleActOnTheActiveDiagram) {
     frame.GetCommands().execute(toolbar::FitToScreen);
     EXPECT_EQ(view->GetScale(), fit);
     EXPECT_FALSE(action(toolbar::Navigate).isEnabled()) << "the diagram fits";
+}
+
+// A frame made once the application object is there joins its idle pass, as the designer's does.
+class MainFrameToolbarOnIdle : public testing::Test {
+protected:
+    appframe::Application application{QStringList{QStringLiteral("test")}};
+    DocumentTest::FakeServices services;
+    CMainFrame frame{QSize(1280, 1024), true};
+    CWyvNetDocTemplateFactory factory{frame.GetMdiArea()};
+};
+
+// A toolbar button has no menu to open before the user sees it: after each change the window's
+// idle pass shows the button's state as it now is. The automatic layout's button is checked while
+// the layout is on, unchecked again once Undo took the switch back; the scale box shows the scale
+// a zoom set, and Navigate is offered only while the diagram does not fit.
+TEST_F(MainFrameToolbarOnIdle, TheButtonsShowTheStateOfTheActiveDiagramAfterEachChange) {
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* doc = dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
+        appframe::OpenRequest::localFile(QString::fromStdString(DocumentTest::fixturePath("Demo.qnxml"))), true));
+    ASSERT_NE(doc, nullptr);
+    doc->GetRootNode()->SetAutoLayout(false);
+    doc->ClearHistory();
+    QAction* layout = frame.GetCommands().action(CViewCommandRules::AutoLayoutCommand);
+    QAction* navigate = frame.GetCommands().action(toolbar::Navigate);
+    QComboBox* scale = frame.GetToolbarCombo(toolbar::ScaleCombo);
+    application.idlePass().runNow();
+    EXPECT_FALSE(layout->isChecked());
+
+    layout->trigger();  // the button's click
+    ASSERT_TRUE(doc->GetRootNode()->GetAutoLayout());
+    application.idlePass().runNow();
+    EXPECT_TRUE(layout->isChecked());
+    doc->OnEditUndo(false);
+    ASSERT_FALSE(doc->GetRootNode()->GetAutoLayout());
+    application.idlePass().runNow();
+    EXPECT_FALSE(layout->isChecked()) << "the switch went back with the layout";
+
+    CWyvNetView* view = doc->GetView();
+    view->SetScale(200);
+    ASSERT_LT(view->GetScaleToFit(toolbar::FitMargin), 200) << "the diagram must not fit at 200 for this test";
+    application.idlePass().runNow();
+    EXPECT_EQ(scale->currentText().toStdString(), "200");
+    EXPECT_TRUE(navigate->isEnabled());
+    view->SetScale(10);
+    application.idlePass().runNow();
+    EXPECT_EQ(scale->currentText().toStdString(), "10");
+    EXPECT_FALSE(navigate->isEnabled()) << "the diagram fits";
+    frame.MarkAllDocsUnmodified();
+    frame.CloseWindows(false, false);
 }
 
 // Activation reaches the frame's node: the protocol with nothing selected, the one selected node,

@@ -126,9 +126,9 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
     connect(m_mdiArea, &appframe::MdiArea::frameTitleChanged, this, [this] { OnUpdateFrameTitle(true); });
     if (appframe::Application* application = appframe::Application::instance()) {
         application->idlePass().add(this, [this] { OnMainFrameIdle(); });
-        // The bars update what they show; the keys of the commands that only menus show would
-        // otherwise stay as the last opened menu left them.
-        application->idlePass().add(this, [this] { m_commands->updateCommandsWithKeys(); });
+        // What the bars show follows the program as it changes (a toolbar button has no menu to
+        // open before it is seen), and so do the commands with keys, which only menus may show.
+        m_commands->updateOnIdle(application->idlePass());
         // The lost-session message, from any thread, through the dispatcher.
         application->dispatcher().onPost<CConnectionUiDispatcher::SessionLost>(
             this, [this](CConnectionUiDispatcher::SessionLost&) { OnInvalidSession(); });

@@ -1224,7 +1224,7 @@ QString CQuillonTestHook::Key(const QString& text) {
     // A user's key never comes before the window's idle pass has brought the commands with keys up
     // to date after the last change; the hook's key can, on a loaded machine.
     if (frame() != nullptr) {
-        frame()->GetCommands().updateCommandsWithKeys();
+        frame()->GetCommands().updateShownAndKeyed();
     }
     for (int i = 0; i < keys.count(); ++i) {
         pressKey(target, keys[i].key(), keys[i].keyboardModifiers(), QString());

@@ -25,8 +25,9 @@ class IdlePass;
 // table), which menus, toolbars and accelerators share. A command has a handler, run when its action
 // is triggered or execute() is called, and may have an update handler, which sets its enabled,
 // checked, text and tooltip state. Update handlers run when a menu that shows the command opens, on
-// the idle pass for the commands in visible toolbars, menu bars and open menus, and before a command
-// runs, so that a shortcut never runs a command whose update handler disables it.
+// the idle pass for the commands in visible toolbars, menu bars and open menus and for those with
+// keys, and before a command runs, so that a shortcut never runs a command whose update handler
+// disables it.
 //
 // Handlers and update handlers may also be given for a range of ids (first..last, both included);
 // they receive the id. A handler for the id itself comes before a range; among ranges, the first
@@ -85,7 +86,7 @@ public:
     bool commandOf(const QAction* action, CommandId& id) const;
     // A bar's control (a combo box, a search box) that sends the command itself: its action stands
     // for the command wherever the program asks which command an action is.
-    void bindControl(CommandId id, const QAction& control);
+    void bindControl(CommandId id, QAction& control);
     // Commands whose items a bar or menu makes as the program runs (the favourites, the recent
     // files, the window list): a look at the whole program counts them as reached.
     void addRunTimeRange(CommandId first, CommandId last);
@@ -107,12 +108,12 @@ public:
     // Runs the updates of the commands that a menu shows (not of its submenus: each updates as it
     // opens).
     void updateMenu(const QMenu& menu);
-    // Runs the updates of the commands shown in a visible toolbar, menu bar or open menu.
-    void updateVisible();
-    // Runs the updates of the commands that have keys: their keys work wherever their window is
-    // active, shown in a bar or not, and a disabled action never hears its keys.
-    void updateCommandsWithKeys();
-    // Has the idle pass run updateVisible() for as long as this table lives.
+    // Runs, once each, the updates of the commands an idle pass keeps current: those shown in a
+    // visible toolbar, menu bar or open menu (a bar's controls among them), and those that have
+    // keys, which work wherever their window is active, shown in a bar or not (a disabled action
+    // never hears its keys).
+    void updateShownAndKeyed();
+    // Has the idle pass run updateShownAndKeyed() for as long as this table lives.
     void updateOnIdle(IdlePass& idle);
     // Has the menu run updateMenu() whenever it is about to open.
     void updateWhenShown(QMenu& menu);
@@ -140,6 +141,8 @@ private:
 
     std::map<CommandId, QAction*> m_actions;
     std::map<const QAction*, CommandId> m_idOfAction;
+    // The bars' controls bound to commands, by command: the idle pass updates those shown.
+    std::multimap<CommandId, QAction*> m_controls;
     std::map<CommandId, Handler> m_handlers;
     std::vector<Range<Handler>> m_handlerRanges;
     std::map<CommandId, UpdateHandler> m_updateHandlers;

@@ -112,6 +112,12 @@ public:
     // is drawn. Nothing changes while the depth fits.
     void FitSceneIndex();
 
+    // The rectangle that all visible top-level objects cover; all zero without one. The toolbar
+    // asks for it on every idle pass: it is kept as the objects change, grown in place, and
+    // measured again over every object only after one that stood on its edge moved, shrank, hid or
+    // left.
+    GoRect GetObjectExtents() const;
+
     // The scene that the views show; its items are the objects, y pointing down (GoCoordinates.h).
     QGraphicsScene& scene() { return m_scene; }
     const QGraphicsScene& scene() const { return m_scene; }
@@ -125,6 +131,9 @@ private:
     void detachView(CGoView* view);
     // An object leaves the document (removed or deleted): no view may keep it.
     void objectLeaving(const CGoObject* object);
+    // A visible top-level object's rectangle left the extents (before) or joined them (after).
+    void extentsLose(const GoRect& before) const;
+    void extentsGain(const GoRect& after) const;
 
     bool owns(const CGoObject* object) const;
     // The list that holds the object: the document's or its area's.
@@ -138,4 +147,8 @@ private:
     QColor m_paperColor = Qt::white;
     QSize m_documentSize{0, 0};
     QSize m_minimumSize{0, 0};
+    // The extents while known (m_extentsKnown); m_anyShown is false while no object is visible.
+    mutable GoRect m_extents;
+    mutable bool m_extentsKnown = true;
+    mutable bool m_anyShown = false;
 };

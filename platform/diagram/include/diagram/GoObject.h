@@ -147,6 +147,7 @@ protected:
     // A new, empty object of the same class as this one: every class that may be copied overrides
     // it (`return new MyClass;`).
     virtual CGoObject* CreateEmpty() const;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
     // Called when the object joins a document (directly or through its area) or leaves it (null),
     // after the object is in its new place; an area passes the document on to its children. The
@@ -167,6 +168,8 @@ private:
     friend class GoObjectList;
 
     void setOwner(CGoDocument* document, CGoArea* parent);
+    // A visible top-level object of a document: its rectangle counts in the document's extents.
+    bool coversExtents() const;
     // Called on each object inside an area (at any depth) after the area moved, taking it along
     // without a SetBoundingRect of its own; the default does nothing. (Qt's own notice of such moves
     // walks every watching item of the scene for each move, which costs a large diagram dearly.)
