@@ -62,15 +62,17 @@ void idlePass(benchmark::State& state) {
 }
 BENCHMARK(idlePass)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A node inside the diagram moves back and forth by a few units before each pass.
+// A node in the middle of the diagram moves back and forth by a few units before each pass (a node
+// on the diagram's edge has the extents measured again at each move).
 void idlePassAfterMove(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
     OpenWindow window(members);
-    if (window.doc == nullptr || window.doc->GetNodeMap().find(members / 2) == window.doc->GetNodeMap().end()) {
+    const int middle = members / 2 / bench::kLargeColumns * bench::kLargeColumns + bench::kLargeColumns / 2;
+    if (window.doc == nullptr || window.doc->GetNodeMap().find(middle) == window.doc->GetNodeMap().end()) {
         state.SkipWithError("the protocol was not drawn whole");
         return;
     }
-    CLinkNode* node = window.doc->GetNodeMap().find(members / 2)->getValue();
+    CLinkNode* node = window.doc->GetNodeMap().find(middle)->getValue();
     const QPoint home = node->GetLocation();
     int step = 0;
     for (auto _ : state) {

@@ -38,9 +38,11 @@ bool CGoObject::coversExtents() const { return m_document != nullptr && m_parent
 GoRect CGoObject::GetBoundingRect() const { return GoRect::fromTopLeft(diagram::toDocument(scenePos()), m_size); }
 
 void CGoObject::setBoundsQuietly(const GoRect& bounds) {
+    // A top-level object has no parent item: its position is its scene position, read without
+    // bringing the scene transform up to date (the new one is the bounds themselves).
     const bool covers = coversExtents();
     if (covers) {
-        m_document->extentsLose(GetBoundingRect());
+        m_document->extentsLose(GoRect::fromTopLeft(diagram::toDocument(pos()), m_size));
     }
     const QSize size(bounds.width(), bounds.height());
     if (size != m_size) {
@@ -51,7 +53,7 @@ void CGoObject::setBoundsQuietly(const GoRect& bounds) {
     QGraphicsItem* parent = parentItem();
     setPos(parent != nullptr ? parent->mapFromScene(scenePoint) : scenePoint);
     if (covers) {
-        m_document->extentsGain(GetBoundingRect());
+        m_document->extentsGain(GoRect::fromTopLeft(bounds.topLeft(), m_size));
     }
 }
 

@@ -198,6 +198,16 @@ void CWyvNetDoc::GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const {
     }
 }
 
+bool CWyvNetDoc::HasLinkNodes() const {
+    for (GoPosition pos = GetFirstObjectPos(); pos;) {
+        CGoObject* object = GetNextObjectAtTop(pos);
+        if (object != nullptr && object->IsArea() && CWyvNetUtils::GetLinkNode(object) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CWyvNetDoc::RefreshNodeMap(bool repair) {
     kestrel::guarded(kClass, u"RefreshNodeMap", [&] {
         m_nodeMap.clear();

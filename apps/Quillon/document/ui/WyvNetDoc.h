@@ -98,6 +98,8 @@ public:
     bool IsEmptyDocument() const { return !GetFirstObjectPos(); }
     // The diagram's nodes, top-level, in document order.
     void GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const;
+    // Whether the diagram has a node, found without listing them.
+    bool HasLinkNodes() const;
 
     // ---- Model and diagram
     // Brings the root's protocol model up to date from the diagram (nodes in reading order), then
@@ -288,8 +290,12 @@ public:
     // 0 when a run may start, else the first refusal's code.
     std::int32_t CanStartRun(bool designModeRequired);
     // Every node is disabled or has valid parameters.
-    bool ValidateNodesToRun();
-    static bool NodesReadyToRun(const kestrel::Array<CLinkNode*>& nodes);
+    bool ValidateNodesToRun() const;
+    // The nodes that keep the protocol from running (enabled, with invalid parameters), counted
+    // by the diagram's top-level nodes as they change: while none does, the run commands' updates
+    // on every idle pass need not look at every node of a large protocol.
+    std::uint32_t GetNodesStoppingRun() const { return m_nodesStoppingRun; }
+    void NoteNodeStoppingRun(bool stops);
     // 0 normal, 1 design: the design-mode switch of the governing document's root (0 without one).
     std::int32_t GetWorkingMode() override;
     bool IsInDesignMode() { return GetWorkingMode() == 1; }
@@ -490,6 +496,7 @@ private:
     };
 
     NodeMap m_nodeMap{31};
+    std::uint32_t m_nodesStoppingRun = 0;
     CProtocolNode* m_root = nullptr;
     kestrel::Ptr<CQNServerConnection> m_connection;
     bool m_drawing = false;

@@ -239,14 +239,17 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, b
         facts.now = runner != nullptr ? runner->GetClock().Now() : iRunnerClock::System().Now();
         facts.stopTick = runner != nullptr ? runner->GetStopTick() : 0;
         facts.topLevel = !IsSubprotocolDocument();
-        kestrel::Array<CLinkNode*> nodes;
-        GetLinkNodes(nodes);
-        facts.hasNodes = nodes.getSize() > 0;
+        facts.hasNodes = HasLinkNodes();
         facts.running = IsRunning();
         facts.rootValid = rootParametersValid(this);
         facts.topRootValid = facts.topLevel || rootParametersValid(GetGoverningDocument());
+        // The nodes are looked at only while one of them stops the run: the tooltip names the first.
+        kestrel::Array<CLinkNode*> nodes;
+        if (GetNodesStoppingRun() != 0) {
+            GetLinkNodes(nodes);
+        }
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (nodes[i]->GetDisabled() == 0 && !nodes[i]->GetParametersValid()) {
+            if (nodes[i]->StopsRun()) {
                 facts.hasUnconfiguredComponent = true;
                 facts.unconfiguredComponent = nodes[i]->GetDisplayName();
                 break;

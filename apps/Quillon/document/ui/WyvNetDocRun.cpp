@@ -148,8 +148,6 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     CWyvNetDoc* governing = GetGoverningDocument();
     CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
     CProtocolNode* root = governing->GetRootNode();
-    kestrel::Array<CLinkNode*> nodes;
-    GetLinkNodes(nodes);
     docrun::RunStartFacts facts;
     facts.designModeRequired = designModeRequired;
     facts.inDesignMode = IsInDesignMode();
@@ -164,25 +162,33 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     }
     facts.rootValid = root != nullptr && root->GetParametersValid();
     facts.topLevel = !IsSubprotocolDocument();
-    facts.hasComponentNodes = nodes.getSize() != 0;
-    facts.nodesValid = NodesReadyToRun(nodes);
+    facts.hasComponentNodes = HasLinkNodes();
+    facts.nodesValid = ValidateNodesToRun();
     facts.canStartAutoRun = !designModeRequired || runner == nullptr || runner->CanStartAutoRun();
     return docrun::CanStartRun(facts);
 }
 
-bool CWyvNetDoc::ValidateNodesToRun() {
+// The count answers at once that no node stops the run; while it says one does, the nodes say which.
+bool CWyvNetDoc::ValidateNodesToRun() const {
+    if (m_nodesStoppingRun == 0) {
+        return true;
+    }
     kestrel::Array<CLinkNode*> nodes;
     GetLinkNodes(nodes);
-    return NodesReadyToRun(nodes);
-}
-
-bool CWyvNetDoc::NodesReadyToRun(const kestrel::Array<CLinkNode*>& nodes) {
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (nodes[i]->GetDisabled() == 0 && !nodes[i]->GetParametersValid()) {
+        if (nodes[i]->StopsRun()) {
             return false;
         }
     }
     return true;
+}
+
+void CWyvNetDoc::NoteNodeStoppingRun(bool stops) {
+    if (stops) {
+        ++m_nodesStoppingRun;
+    } else if (m_nodesStoppingRun != 0) {
+        --m_nodesStoppingRun;
+    }
 }
 
 bool CWyvNetDoc::IsDebugRun() { return GetGoverningDocument()->m_debugRun; }

@@ -14,6 +14,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ComponentIconMgr.h"
 #include "view/ui/DiagramLinks.h"
+#include "document/model/DocumentCommandRules.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
 #include "document/tests/DocumentFixture.h"
@@ -34,6 +35,7 @@
 #include "appframe/CommandTable.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/DocumentTemplate.h"
+#include "appframe/IdlePass.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
 #include "appframe/MdiArea.h"
@@ -98,6 +100,20 @@ protected:
             }
         }
         return nullptr;
+    }
+    // Types the text into the row of the selected node's parameters and commits it with Enter.
+    void typeInto(const char* caption, const char* text) {
+        CParamPropertyGridBase* grid = parametersPane()->Grid();
+        grids::PropertyGridItem* row = grid->findItem(QString::fromLatin1(caption));
+        ASSERT_NE(row, nullptr) << caption;
+        grid->editItem(row);
+        auto* edit = qobject_cast<QLineEdit*>(grid->inplaceEditor());
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the edit commits through a queued call
     }
     static std::string topStep(CWyvNetDoc* doc) {
         kestrel::WideString name;
@@ -303,18 +319,6 @@ TEST_F(MainFrameGridLinksTest, AValueTypedIntoItsRowIsOneUndoStepThatMarksTheTit
     });
     doc->GetView()->GetSelection()->SelectObject(named(doc, u"Counter"));
     CParamPropertyGridBase* grid = parametersPane()->Grid();
-    auto typeInto = [&](const char* caption, const char* text) {
-        grids::PropertyGridItem* row = grid->findItem(QString::fromLatin1(caption));
-        ASSERT_NE(row, nullptr) << caption;
-        grid->editItem(row);
-        auto* edit = qobject_cast<QLineEdit*>(grid->inplaceEditor());
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCoreApplication::processEvents();  // the edit commits through a queued call
-    };
     typeInto("Count", "500");
     EXPECT_EQ(topStep(doc), "Edit Parameter Count");
     EXPECT_TRUE(doc->title().endsWith('*')) << doc->title().toStdString();
@@ -339,6 +343,44 @@ TEST_F(MainFrameGridLinksTest, AValueTypedIntoItsRowIsOneUndoStepThatMarksTheTit
 }
 
 // In design mode a value typed into a row marks its node to run again, and only that node.
+// A value that fails its validation keeps the protocol from running, and the Run button says which
+// component, until the node is disabled, Undo takes the value back or the node goes; the window's
+// idle pass shows each state.
+TEST_F(MainFrameGridLinksTest, AnInvalidValueKeepsTheProtocolFromRunningUntilItsNodeIsDisabledOrGone) {
+    CWyvNetDoc* doc = newDocument();
+    ASSERT_NE(doc, nullptr);
+    addNode(doc, u"Counter", 0);
+    addNode(doc, u"Other", 300);
+    QAction* run = frame.GetCommands().action(doccmd::ID_RUN);
+    auto runTip = [&] {
+        application.idlePass().runNow();
+        kestrel::WideString text;
+        frame.GetTooltips().GetMessagePrompt(doccmd::ID_RUN, text);
+        return DocumentTest::narrow(text);
+    };
+    ASSERT_EQ(runTip(), "Click to run the active protocol.");
+    ASSERT_TRUE(run->isEnabled());
+
+    doc->GetView()->GetSelection()->SelectObject(named(doc, u"Counter"));
+    typeInto("Count", "500");
+    EXPECT_EQ(runTip(), "Unable to run protocol: component Counter is not configured");
+    EXPECT_FALSE(run->isEnabled());
+    named(doc, u"Counter")->SetDisabled(1);
+    EXPECT_EQ(runTip(), "Click to run the active protocol.") << "a disabled node stops no run";
+    named(doc, u"Counter")->SetDisabled(0);
+    EXPECT_EQ(runTip(), "Unable to run protocol: component Counter is not configured");
+    ASSERT_TRUE(doc->GetProtocolHistory()->Undo());
+    EXPECT_EQ(runTip(), "Click to run the active protocol.") << "the nodes drawn again are valid";
+    EXPECT_TRUE(run->isEnabled());
+
+    doc->GetView()->GetSelection()->SelectObject(named(doc, u"Counter"));
+    typeInto("Count", "500");
+    EXPECT_EQ(runTip(), "Unable to run protocol: component Counter is not configured");
+    doc->DeleteObject(named(doc, u"Counter"));
+    EXPECT_EQ(runTip(), "Click to run the active protocol.") << "the node is gone";
+    doc->SetModifiedFlag(false);
+}
+
 TEST_F(MainFrameGridLinksTest, AValueTypedInDesignModeMarksItsNodeForTheNextRun) {
     CWyvNetDoc* doc = newDocument();
     ASSERT_NE(doc, nullptr);

@@ -109,7 +109,27 @@ CLinkNode::CLinkNode(CQNServerConnection* connection, kestrel::iComponentInfo* c
     liveObjects().insert(static_cast<const CGoObject*>(this));
 }
 
+class CLinkNode::RunStopNotice {
+public:
+    explicit RunStopNotice(CLinkNode& node) : m_node(node), m_stopped(node.StopsRun()) {}
+    ~RunStopNotice() {
+        if (m_node.m_runCountedIn != nullptr && m_node.StopsRun() != m_stopped) {
+            m_node.m_runCountedIn->NoteNodeStoppingRun(!m_stopped);
+        }
+    }
+    RunStopNotice(const RunStopNotice&) = delete;
+    RunStopNotice& operator=(const RunStopNotice&) = delete;
+
+private:
+    CLinkNode& m_node;
+    const bool m_stopped;
+};
+
 CLinkNode::~CLinkNode() {
+    // A node deleted while in its diagram stops no run of it any more.
+    if (m_runCountedIn != nullptr && StopsRun()) {
+        m_runCountedIn->NoteNodeStoppingRun(false);
+    }
     liveObjects().erase(static_cast<const CGoObject*>(this));
     liveNodes().erase(this);
     LeaveMainFrame();
@@ -619,6 +639,7 @@ void CLinkNode::RefreshComponentInfoInternal(bool validate, bool resetLocalId, b
 }
 
 void CLinkNode::takeSettings(const ComponentNodeSettings& settings) {
+    const RunStopNotice notice(*this);
     m_refreshed = true;
     m_guid = settings.guid;
     m_delayLoading = settings.delayLoading;
@@ -916,6 +937,7 @@ void CLinkNode::SetFromSerialized(const kestrel::Array<unsigned char>& bytes) {
 // ---- Parameters.
 
 bool CLinkNode::ValidateParameters() {
+    const RunStopNotice notice(*this);
     return kestrel::guarded(kClass, u"ValidateParameters", [&] {
         const bool before = m_parametersValid;
         m_parametersValid = true;
@@ -1008,6 +1030,7 @@ void CLinkNode::SetDisabled(int flags) {
             return;
         }
         property->setValue(kestrel::IntegerValue(flags));
+        const RunStopNotice notice(*this);
         m_disabled = flags;
         UpdateAddOnImages();
     });

@@ -178,6 +178,8 @@ public:
     bool HasDynamicParamScript(const kestrel::iParameter* parameter, int kind, bool followGroups) const;
     void SetDisabled(int flags);
     int GetDisabled() const { return m_disabled; }
+    // Enabled, with invalid parameters: the node keeps its protocol from running.
+    bool StopsRun() const { return m_disabled == 0 && !m_parametersValid; }
     int GetHighlight() const { return m_highlight; }
     void SetHighlightState(int state);
     // The highlight of a found node: 1 on, 0 off, with 2 added for the current (search or error)
@@ -457,6 +459,9 @@ private:
     void updatePorts();
     void placePorts();
     void takeSettings(const ComponentNodeSettings& settings);
+    // Tells the document that counts the node whether it stops a run now, when that changed since
+    // the notice was made (its end: after a change that may throw halfway).
+    class RunStopNotice;
     void showAddOn(int kind, bool show, int parameter, int xOffset);
     void removeAddOn(int kind);
     // The protocol of the subprotocol (or root) node that holds the node, or null.
@@ -474,6 +479,9 @@ private:
     CPipeStarter* m_pipeStarter = nullptr;
     CLinkNodeProcessData* m_processData = nullptr;
     CLinkNode* m_parentNode = nullptr;
+    // The protocol diagram that counts the node among its nodes that stop a run: the one it is a
+    // top-level node of, or null.
+    CWyvNetDoc* m_runCountedIn = nullptr;
 
     bool m_refreshed = false;
     kestrel::WideString m_guid{u""};
