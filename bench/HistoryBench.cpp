@@ -25,6 +25,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/ClientStateUtils.h"
 #include "BenchDocumentServices.h"
+#include "LargeProtocolFile.h"
 #include "shell/model/QuillonClasses.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
@@ -42,23 +43,6 @@
 #include "zqcore/MemoryByteStream.h"
 
 namespace {
-
-void writeProtocolFile(std::ostream& out, int members) {
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
-           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
-           "version=\"2\"/><vlt:protocol>\n";
-    for (int id = 0; id < members; ++id) {
-        out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" << id
-            << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
-               "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
-            << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">"
-            << 100 + (id % 40) * 250 << " " << -100 - (id / 40) * 200 << "</vlt:propval></vlt:proplist></vlt:data>\n";
-    }
-    for (int i = 0; i + 1 < members; ++i) {
-        out << "<vlt:connectid from=\"" << i << "\" to=\"" << i + 1 << "\" type=\"true\"/>\n";
-    }
-    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
-}
 
 using BenchServices = BenchDocumentServices;
 
@@ -329,7 +313,7 @@ int main(int argc, char** argv) {
     for (const int members : {500, 2000, 10000}) {
         const QString file = folder.filePath(QStringLiteral("Large%1.qnxml").arg(members));
         std::ofstream out(file.toStdString());
-        writeProtocolFile(out, members);
+        bench::writeLargeProtocolFile(out, members, bench::LargePipes::Chain);
         g_setting.files[members] = file;
     }
     BenchServices services;

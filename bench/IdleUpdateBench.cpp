@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -84,15 +85,18 @@ BENCHMARK(idlePassAfterMove)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Un
 
 void printRatios(const bench::RatioReporter& reporter) {
     std::printf("\n");
-    for (const char* pass : {"idlePass", "idlePassAfterMove"}) {
-        const char* what = std::string(pass) == "idlePass" ? "after no change" : "after a node moved";
+    const std::pair<const char*, const char*> passes[] = {{"idlePass", "after no change"},
+                                                          {"idlePassAfterMove", "after a node moved"}};
+    for (const auto& [pass, what] : passes) {
         std::optional<double> smallest;
         for (const int members : kSizes) {
             const auto seconds = reporter.value(std::string(pass) + "/" + std::to_string(members) + "/real_time");
             if (!seconds) {
                 continue;
             }
-            smallest = smallest ? smallest : seconds;
+            if (!smallest) {
+                smallest = seconds;
+            }
             std::printf("The idle pass %s, %d components: %.4f ms (goal: under 1 ms at 10,000); growth from %d "
                         "components %.2f\n",
                         what, members, *seconds * 1000, kSizes[0], *seconds / *smallest);

@@ -1,5 +1,5 @@
-// The protocol file of the designer's benchmarks at the size its users keep: pipelines of ten
-// components on a grid, each ending on the fail port of the one before the previous.
+// The protocol file of the designer's benchmarks at the size its users keep: components on a grid,
+// in pipelines of ten, each ending on the fail port of the one before the previous, or in one chain.
 #pragma once
 
 #include <ostream>
@@ -11,8 +11,10 @@ constexpr int kLargeColumns = 40;
 constexpr int kLargeStepX = 250;
 constexpr int kLargeStepY = 200;
 
+enum class LargePipes { Pipelines, Chain };
+
 // The text is written to a stream: g++ 12 at -O3 warns falsely about long chains of string sums.
-inline void writeLargeProtocolFile(std::ostream& out, int members) {
+inline void writeLargeProtocolFile(std::ostream& out, int members, LargePipes pipes = LargePipes::Pipelines) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
            "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
            "version=\"2\"/><vlt:protocol>\n";
@@ -26,7 +28,11 @@ inline void writeLargeProtocolFile(std::ostream& out, int members) {
     }
     for (int id = 0; id < members; ++id) {
         const int place = id % kLargePipeline;
-        if (place > 0 && place < kLargePipeline - 1) {
+        if (pipes == LargePipes::Chain) {
+            if (id > 0) {
+                out << "<vlt:connectid from=\"" << id - 1 << "\" to=\"" << id << "\" type=\"true\"/>\n";
+            }
+        } else if (place > 0 && place < kLargePipeline - 1) {
             out << "<vlt:connectid from=\"" << id - 1 << "\" to=\"" << id << "\" type=\"true\"/>\n";
         } else if (place == kLargePipeline - 1) {
             out << "<vlt:connectid from=\"" << id - 2 << "\" to=\"" << id << "\" type=\"false\"/>\n";

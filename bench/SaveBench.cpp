@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
+#include "LargeProtocolFile.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolSaveHelper.h"
@@ -32,23 +33,6 @@
 namespace {
 
 constexpr int kMembers = 2000;
-
-void writeSaveProtocolFile(std::ostream& out, int members) {
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" "
-           "object=\"Veltrane.Protocol.1\" format=\"8.0.0\"><vlt:dbitem><vlt:component name=\"Large\" "
-           "version=\"2\"/><vlt:protocol>\n";
-    for (int id = 0; id < members; ++id) {
-        out << "<vlt:data object=\"Veltrane.Filter\"><vlt:component name=\"C" << id
-            << "\" version=\"2\"><vlt:arg name=\"ComponentLocalID\" type=\"LongType\" required=\"false\" "
-               "visibility=\"nevershow\" multi=\"false\"><vlt:value>"
-            << id << "</vlt:value></vlt:arg></vlt:component><vlt:proplist><vlt:propval name=\"ComponentPoint\">"
-            << 100 + (id % 40) * 250 << " " << -100 - (id / 40) * 200 << "</vlt:propval></vlt:proplist></vlt:data>\n";
-    }
-    for (int i = 0; i + 1 < members; ++i) {
-        out << "<vlt:connectid from=\"" << i << "\" to=\"" << i + 1 << "\" type=\"true\"/>\n";
-    }
-    out << "</vlt:protocol></vlt:dbitem></vlt:data>\n";
-}
 
 // The save dialog answers at once with the user's folder; nothing is in the explorer.
 class ImmediateSaveWindows : public iSaveWindows {
@@ -202,7 +186,7 @@ int main(int argc, char** argv) {
     g_save.file = folder.filePath(QStringLiteral("Large.qnxml"));
     {
         std::ofstream out(g_save.file.toStdString());
-        writeSaveProtocolFile(out, kMembers);
+        bench::writeLargeProtocolFile(out, kMembers, bench::LargePipes::Chain);
     }
     BenchDocumentServices services;
     g_save.services = &services;

@@ -145,11 +145,7 @@ bool CommandTable::commandOf(const QAction* action, CommandId& id) const {
 
 void CommandTable::bindControl(CommandId id, QAction& control) {
     m_idOfAction[&control] = id;
-    m_controls.emplace(id, &control);
-    connect(&control, &QObject::destroyed, this, [this, &control] {
-        m_idOfAction.erase(&control);
-        std::erase_if(m_controls, [&control](const auto& bound) { return bound.second == &control; });
-    });
+    connect(&control, &QObject::destroyed, this, [this, &control] { m_idOfAction.erase(&control); });
 }
 
 void CommandTable::addRunTimeRange(CommandId first, CommandId last) { m_runTimeRanges.emplace_back(first, last); }
@@ -287,10 +283,13 @@ void CommandTable::updateShownAndKeyed() {
             updateAction(id, *commandAction);
         }
     }
-    // An update may rebuild a bar, taking its controls away: the pass runs over those there were.
+    // The bound controls: the actions that are not their command's own. An update may rebuild a
+    // bar, taking its controls away: the pass runs over those there were.
     std::vector<std::pair<CommandId, QPointer<QAction>>> controls;
-    for (const auto& [id, control] : m_controls) {
-        controls.emplace_back(id, control);
+    for (const auto& [control, id] : m_idOfAction) {
+        if (findAction(id) != control) {
+            controls.emplace_back(id, control);
+        }
     }
     for (const auto& [id, control] : controls) {
         if (!control.isNull() && shownInVisibleBar(*control)) {

@@ -60,22 +60,25 @@ void CGoDocument::attachView(CGoView* view) { m_views.push_back(view); }
 void CGoDocument::detachView(CGoView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
 
 GoRect CGoDocument::GetObjectExtents() const {
-    if (m_extentsKnown) {
-        return m_anyShown ? m_extents : GoRect();
-    }
-    m_anyShown = false;
-    for (GoPosition pos = GetFirstObjectPos(); pos;) {
-        const CGoObject* object = GetNextObjectAtTop(pos);
-        if (object->IsVisible()) {
-            extentsGain(object->GetBoundingRect());
+    if (!m_extentsKnown) {
+        m_extentsKnown = true;
+        m_anyShown = false;
+        for (GoPosition pos = GetFirstObjectPos(); pos;) {
+            const CGoObject* object = GetNextObjectAtTop(pos);
+            if (object->IsVisible()) {
+                extentsGain(object->GetBoundingRect());
+            }
         }
     }
-    m_extentsKnown = true;
     return m_anyShown ? m_extents : GoRect();
 }
 
 // A rectangle strictly inside the extents set none of their edges: the others still cover them.
+// Extents not known stay so until asked for.
 void CGoDocument::extentsLose(const GoRect& before) const {
+    if (!m_extentsKnown) {
+        return;
+    }
     const bool inside = before.left > m_extents.left && before.right < m_extents.right &&
                         before.top < m_extents.top && before.bottom > m_extents.bottom;
     if (!inside) {
@@ -84,6 +87,9 @@ void CGoDocument::extentsLose(const GoRect& before) const {
 }
 
 void CGoDocument::extentsGain(const GoRect& after) const {
+    if (!m_extentsKnown) {
+        return;
+    }
     if (!m_anyShown) {
         m_extents = after;
         m_anyShown = true;
@@ -145,7 +151,7 @@ GoPosition CGoDocument::adopt(CGoObject* after, CGoObject* object) {
     m_objects.insertAfter(after, object);
     m_scene.addItem(object);  // its children come with it
     object->setOwner(this, nullptr);
-    if (m_extentsKnown && object->IsVisible()) {
+    if (object->IsVisible()) {
         extentsGain(object->GetBoundingRect());
     }
     return GoPosition(object);

@@ -23,12 +23,12 @@ CGoObject::~CGoObject() {
     if (m_document != nullptr) {
         m_document->objectLeaving(this);
     }
+    if (coversExtents()) {
+        m_document->extentsLose(GetBoundingRect());
+    }
     if (m_parent != nullptr) {
         m_parent->m_children.remove(this);
     } else if (m_document != nullptr) {
-        if (isVisible()) {
-            m_document->extentsLose(GetBoundingRect());
-        }
         m_document->m_objects.remove(this);
     }
 }

@@ -294,8 +294,10 @@ public:
     // The nodes that keep the protocol from running (enabled, with invalid parameters), counted
     // by the diagram's top-level nodes as they change: while none does, the run commands' updates
     // on every idle pass need not look at every node of a large protocol.
-    std::uint32_t GetNodesStoppingRun() const { return m_nodesStoppingRun; }
     void NoteNodeStoppingRun(bool stops);
+    // The first node, in document order, that stops a run, or null; the nodes are looked at only
+    // while the count says that one does.
+    CLinkNode* FirstNodeStoppingRun() const;
     // 0 normal, 1 design: the design-mode switch of the governing document's root (0 without one).
     std::int32_t GetWorkingMode() override;
     bool IsInDesignMode() { return GetWorkingMode() == 1; }

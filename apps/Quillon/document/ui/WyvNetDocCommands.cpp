@@ -243,17 +243,10 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, b
         facts.running = IsRunning();
         facts.rootValid = rootParametersValid(this);
         facts.topRootValid = facts.topLevel || rootParametersValid(GetGoverningDocument());
-        // The nodes are looked at only while one of them stops the run: the tooltip names the first.
-        kestrel::Array<CLinkNode*> nodes;
-        if (GetNodesStoppingRun() != 0) {
-            GetLinkNodes(nodes);
-        }
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            if (nodes[i]->StopsRun()) {
-                facts.hasUnconfiguredComponent = true;
-                facts.unconfiguredComponent = nodes[i]->GetDisplayName();
-                break;
-            }
+        // The tooltip names the first node that stops the run.
+        if (const CLinkNode* stopping = FirstNodeStoppingRun()) {
+            facts.hasUnconfiguredComponent = true;
+            facts.unconfiguredComponent = stopping->GetDisplayName();
         }
         decided = doccmd::UpdateRun(facts);
     });

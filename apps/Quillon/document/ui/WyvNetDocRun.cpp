@@ -168,19 +168,21 @@ std::int32_t CWyvNetDoc::CanStartRun(bool designModeRequired) {
     return docrun::CanStartRun(facts);
 }
 
+bool CWyvNetDoc::ValidateNodesToRun() const { return FirstNodeStoppingRun() == nullptr; }
+
 // The count answers at once that no node stops the run; while it says one does, the nodes say which.
-bool CWyvNetDoc::ValidateNodesToRun() const {
+CLinkNode* CWyvNetDoc::FirstNodeStoppingRun() const {
     if (m_nodesStoppingRun == 0) {
-        return true;
+        return nullptr;
     }
     kestrel::Array<CLinkNode*> nodes;
     GetLinkNodes(nodes);
     for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
         if (nodes[i]->StopsRun()) {
-            return false;
+            return nodes[i];
         }
     }
-    return true;
+    return nullptr;
 }
 
 void CWyvNetDoc::NoteNodeStoppingRun(bool stops) {

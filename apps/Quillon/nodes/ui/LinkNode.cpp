@@ -125,11 +125,16 @@ private:
     const bool m_stopped;
 };
 
-CLinkNode::~CLinkNode() {
-    // A node deleted while in its diagram stops no run of it any more.
+void CLinkNode::leaveRunCount() {
     if (m_runCountedIn != nullptr && StopsRun()) {
         m_runCountedIn->NoteNodeStoppingRun(false);
     }
+    m_runCountedIn = nullptr;
+}
+
+CLinkNode::~CLinkNode() {
+    // A node deleted while in its diagram stops no run of it any more.
+    leaveRunCount();
     liveObjects().erase(static_cast<const CGoObject*>(this));
     liveNodes().erase(this);
     LeaveMainFrame();

@@ -462,6 +462,8 @@ private:
     // Tells the document that counts the node whether it stops a run now, when that changed since
     // the notice was made (its end: after a change that may throw halfway).
     class RunStopNotice;
+    // Takes the node out of its document's count of the nodes that stop a run.
+    void leaveRunCount();
     void showAddOn(int kind, bool show, int parameter, int xOffset);
     void removeAddOn(int kind);
     // The protocol of the subprotocol (or root) node that holds the node, or null.

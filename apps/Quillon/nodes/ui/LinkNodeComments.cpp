@@ -194,9 +194,7 @@ void CLinkNode::GeometryChange(const GoRect& oldBounds) {
 
 void CLinkNode::SetDocument(CGoDocument* document) {
     // Only a diagram's top-level nodes count: the nodes its run looks at.
-    if (m_runCountedIn != nullptr && StopsRun()) {
-        m_runCountedIn->NoteNodeStoppingRun(false);
-    }
+    leaveRunCount();
     m_runCountedIn = GetParent() == nullptr ? dynamic_cast<CWyvNetDoc*>(document) : nullptr;
     if (m_runCountedIn != nullptr && StopsRun()) {
         m_runCountedIn->NoteNodeStoppingRun(true);

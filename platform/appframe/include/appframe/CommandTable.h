@@ -140,9 +140,9 @@ private:
     void updateAction(CommandId id, QAction& action);
 
     std::map<CommandId, QAction*> m_actions;
-    std::map<const QAction*, CommandId> m_idOfAction;
-    // The bars' controls bound to commands, by command: the idle pass updates those shown.
-    std::multimap<CommandId, QAction*> m_controls;
+    // Every action of the table and every bound control, with its command (std::less<> lets a
+    // const action be looked up).
+    std::map<QAction*, CommandId, std::less<>> m_idOfAction;
     std::map<CommandId, Handler> m_handlers;
     std::vector<Range<Handler>> m_handlerRanges;
     std::map<CommandId, UpdateHandler> m_updateHandlers;
