@@ -2,6 +2,7 @@
 #include "diagram/GoSelection.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QtWidgets/QGraphicsView>
 
@@ -9,9 +10,7 @@
 #include "diagram/GoObject.h"
 #include "diagram/GoView.h"
 
-bool CGoSelection::IsInSelection(const CGoObject* object) const {
-    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
-}
+bool CGoSelection::IsInSelection(const CGoObject* object) const { return m_members.count(object) != 0; }
 
 bool CGoSelection::accepts(const CGoObject* object) const {
     if (object == nullptr || !object->IsSelectable()) {
@@ -37,7 +36,7 @@ CGoObject* CGoSelection::ExtendSelection(CGoObject* object) {
     if (!accepts(object)) {
         return nullptr;
     }
-    if (!IsInSelection(object)) {
+    if (m_members.insert(object).second) {
         m_objects.push_back(object);
         object->GainedSelection(this);
         object->SetUpdateNeeded(true);
@@ -47,11 +46,10 @@ CGoObject* CGoSelection::ExtendSelection(CGoObject* object) {
 }
 
 bool CGoSelection::Unselect(CGoObject* object) {
-    const auto found = std::find(m_objects.begin(), m_objects.end(), object);
-    if (found == m_objects.end()) {
+    if (m_members.erase(object) == 0) {
         return false;
     }
-    m_objects.erase(found);
+    eraseListed(object);
     object->LostSelection(this);
     object->SetUpdateNeeded(true);
     m_view.canvas().viewport()->update();
@@ -87,5 +85,19 @@ void CGoSelection::RestoreSelectionHandles() {
 }
 
 void CGoSelection::forget(const CGoObject* object) {
-    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), object), m_objects.end());
+    if (m_members.erase(object) != 0) {
+        eraseListed(object);
+    }
+}
+
+// A deleting selection takes its objects from the front, a clearing one from the end.
+void CGoSelection::eraseListed(const CGoObject* object) {
+    if (!m_objects.empty() && m_objects.front() == object) {
+        m_objects.erase(m_objects.begin());
+        return;
+    }
+    const auto found = std::find(m_objects.rbegin(), m_objects.rend(), object);
+    if (found != m_objects.rend()) {
+        m_objects.erase(std::next(found).base());
+    }
 }

@@ -210,6 +210,23 @@ TEST_F(ViewDesignTest, ANewPipeMarksItsTarget) {
     EXPECT_EQ(affected(), "---D") << "the pipe's target";
 }
 
+// A pipe and a node deleted together on a loop (A to B to C and back to A): the pipe's source A
+// feeds B, and C, which goes, feeds A again; both are marked, although A is met only after the
+// walk from C began at a node already met.
+TEST_F(ViewDesignTest, DeletingAPipeAndANodeOfALoopMarksWhatEitherFed) {
+    ASSERT_NE(view->NewLink(c->GetPort(CPort::PassPort), a->GetPort(CPort::InputPort)), nullptr);
+    doc->ChangeWorkingMode(1, false, false);
+    ASSERT_EQ(affected(), "----");
+    const std::vector<CGoLink*>& fromA = a->GetPort(CPort::PassPort)->GetLinks();
+    ASSERT_EQ(fromA.size(), 1u);
+    view->GetSelection()->ClearSelection();
+    ASSERT_NE(view->GetSelection()->ExtendSelection(fromA.front()), nullptr);
+    ASSERT_NE(view->GetSelection()->ExtendSelection(c), nullptr);
+    view->OnEditDelete();
+    c = nullptr;
+    EXPECT_EQ(affected(), "ABx-");
+}
+
 TEST_F(ViewDesignTest, TheBannerShowsInDesignModeOnly) {
     area.resize(900, 500);
     view->AutoLayoutObjects();

@@ -73,15 +73,6 @@ bool pipeOfLink(const CGoLink& link, PipeKey& key) {
     return false;
 }
 
-bool listedInView(const kestrel::Array<CLinkNode*>& nodes, const CLinkNode* node) {
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (nodes[i] == node) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
@@ -411,6 +402,12 @@ void CWyvNetView::collectNodes(CLinkNode* start, bool downstream, kestrel::Array
     if (start == nullptr) {
         return;
     }
+    // The nodes listed, the ones already there included, asked in one step each: a walk down a
+    // chain of thousands of components asks once for every link.
+    std::unordered_set<const CLinkNode*> listed;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        listed.insert(nodes[i]);
+    }
     kestrel::Array<CLinkNode*> pending;
     pending.add(start);
     while (pending.getSize() > 0) {
@@ -425,7 +422,7 @@ void CWyvNetView::collectNodes(CLinkNode* start, bool downstream, kestrel::Array
             for (const CGoLink* link : port->GetLinks()) {
                 const auto* other = dynamic_cast<const CPort*>(downstream ? link->GetToPort() : link->GetFromPort());
                 CLinkNode* next = other != nullptr ? other->GetNode() : nullptr;
-                if (next != nullptr && next != start && !listedInView(nodes, next)) {
+                if (next != nullptr && next != start && listed.insert(next).second) {
                     nodes.add(next);
                     pending.add(next);
                 }

@@ -1,4 +1,7 @@
 // CWyvNetView: design mode in the view: the change reports of its edits and the design-mode banner.
+#include <unordered_set>
+#include <vector>
+
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
 
@@ -24,22 +27,25 @@ CWyvNetView::QuickHelpShower& quickHelpShower() {
     return shower;
 }
 
-bool listed(const std::vector<CGoObject*>& objects, const CGoObject* object) {
-    for (const CGoObject* each : objects) {
-        if (each == object) {
-            return true;
+// Objects in the order first met, each once, and asked after in one step: a delete of thousands
+// of components meets each of them many times.
+class ObjectList {
+public:
+    bool has(const CGoObject* object) const { return m_listed.count(object) != 0; }
+    // False when the object was listed already.
+    bool add(CGoObject* object) {
+        if (!m_listed.insert(object).second) {
+            return false;
         }
+        m_objects.push_back(object);
+        return true;
     }
-    return false;
-}
+    const std::vector<CGoObject*>& objects() const { return m_objects; }
 
-void appendNew(std::vector<CGoObject*>& into, const kestrel::Array<CLinkNode*>& nodes) {
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        if (!listed(into, nodes[i])) {
-            into.push_back(nodes[i]);
-        }
-    }
-}
+private:
+    std::vector<CGoObject*> m_objects;
+    std::unordered_set<const CGoObject*> m_listed;
+};
 
 }  // namespace
 
@@ -54,48 +60,77 @@ void CWyvNetView::UpdateDesignFeatures(int code, const std::vector<CGoObject*>& 
 }
 
 void CWyvNetView::UpdateDesignFeatures(int code, const kestrel::Array<CLinkNode*>& nodes) {
-    std::vector<CGoObject*> objects;
-    appendNew(objects, nodes);
-    UpdateDesignFeatures(code, objects);
+    ObjectList objects;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        objects.add(nodes[i]);
+    }
+    UpdateDesignFeatures(code, objects.objects());
 }
 
 std::vector<CGoObject*> CWyvNetView::nodesAffectedByDelete() {
-    std::vector<CGoObject*> affected;
-    std::vector<CGoObject*> deleted;
-    for (CGoObject* object : GetSelection()->GetObjects()) {
+    const std::vector<CGoObject*>& selection = GetSelection()->GetObjects();
+    ObjectList deleted;
+    for (CGoObject* object : selection) {
         if (auto* node = dynamic_cast<CLinkNode*>(object)) {
-            deleted.push_back(node);
-            kestrel::Array<CLinkNode*> downstream;
-            GetNodesToTheRight(node, downstream, true, false);
-            appendNew(affected, downstream);
+            deleted.add(node);
+        }
+    }
+    ObjectList downstream;
+    // The sources of deleted pipes that stay and are not listed yet: only a walk round a loop
+    // could list one of them after its own walk, so while there is one every walk is made.
+    std::unordered_set<const CGoObject*> unlistedSources;
+    const auto listDownstreamOf = [&](CLinkNode* start) {
+        // A node listed already was met by an earlier walk, which went on past it: what lies
+        // downstream of it is listed too, the starts of the earlier walks aside.
+        if (unlistedSources.empty() && downstream.has(start)) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> found;
+        GetNodesToTheRight(start, found, true, false);
+        for (std::uint32_t i = 0; i < found.getSize(); ++i) {
+            if (downstream.add(found[i])) {
+                unlistedSources.erase(found[i]);
+            }
+        }
+    };
+    for (CGoObject* object : selection) {
+        if (auto* node = dynamic_cast<CLinkNode*>(object)) {
+            listDownstreamOf(node);
         } else if (auto* link = dynamic_cast<CGoLink*>(object); link != nullptr && link->GetToPort() != nullptr) {
             auto* from = dynamic_cast<CPort*>(link->GetFromPort());
             if (CLinkNode* source = from != nullptr ? from->GetNode() : nullptr) {
-                kestrel::Array<CLinkNode*> downstream;
-                GetNodesToTheRight(source, downstream, true, false);
-                appendNew(affected, downstream);
+                if (!deleted.has(source) && !downstream.has(source)) {
+                    unlistedSources.insert(source);
+                }
+                listDownstreamOf(source);
             }
         }
     }
-    std::erase_if(affected, [&](CGoObject* object) { return listed(deleted, object); });
+    std::vector<CGoObject*> affected;
+    for (CGoObject* object : downstream.objects()) {
+        if (!deleted.has(object)) {
+            affected.push_back(object);
+        }
+    }
     if (!affected.empty()) {
         return affected;
     }
     // Nothing downstream: the components the deleted ones were joined to lose a neighbour.
-    for (CGoObject* object : deleted) {
+    ObjectList neighbours;
+    for (CGoObject* object : deleted.objects()) {
         const auto* node = static_cast<const CLinkNode*>(object);
         for (int type = 0; type < 3; ++type) {
             const CPort* port = node->GetPort(type);
             for (const CGoLink* link : port != nullptr ? port->GetLinks() : std::vector<CGoLink*>()) {
                 auto* far = dynamic_cast<CPort*>(link->GetFromPort() == port ? link->GetToPort() : link->GetFromPort());
                 CLinkNode* other = far != nullptr ? far->GetNode() : nullptr;
-                if (other != nullptr && !listed(deleted, other) && !listed(affected, other)) {
-                    affected.push_back(other);
+                if (other != nullptr && !deleted.has(other)) {
+                    neighbours.add(other);
                 }
             }
         }
     }
-    return affected;
+    return neighbours.objects();
 }
 
 // ---- The banner

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 class CGoObject;
@@ -54,8 +55,12 @@ private:
     // Forgets an object that leaves the document, without telling it.
     void forget(const CGoObject* object);
     bool accepts(const CGoObject* object) const;
+    void eraseListed(const CGoObject* object);
 
     CGoView& m_view;
     std::vector<CGoObject*> m_objects;
+    // The same objects, asked after in one step: a view asks for each of thousands of objects
+    // whether it is selected.
+    std::unordered_set<const CGoObject*> m_members;
     bool m_handlesShown = true;
 };
