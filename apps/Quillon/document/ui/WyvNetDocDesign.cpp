@@ -1,6 +1,6 @@
 // CWyvNetDoc: the protocol document as design mode sees it: its dispatcher, its nodes, the run
 // state of its runner and what the last run left for each node.
-#include <algorithm>
+#include <unordered_set>
 
 #include "document/model/DocumentErrorRules.h"
 #include "jobs/model/FlowStatusData.h"
@@ -76,9 +76,10 @@ std::vector<iDesignNode*> CWyvNetDoc::GetTopLevelNodes() {
 std::vector<iDesignNode*> CWyvNetDoc::GetAllNodes() {
     // The node map's nodes, then those of the open subprotocol windows below them.
     std::vector<iDesignNode*> nodes;
+    // Each node once, asked after in one step: the design-mode checks list every node.
+    std::unordered_set<const iDesignNode*> listed;
     for (NodeMap::Node& entry : m_nodeMap) {
-        if (entry.getValue() != nullptr &&
-            std::find(nodes.begin(), nodes.end(), static_cast<iDesignNode*>(entry.getValue())) == nodes.end()) {
+        if (entry.getValue() != nullptr && listed.insert(entry.getValue()).second) {
             nodes.push_back(entry.getValue());
         }
     }
@@ -90,7 +91,7 @@ std::vector<iDesignNode*> CWyvNetDoc::GetAllNodes() {
             continue;
         }
         for (iDesignNode* node : inside->GetAllNodes()) {
-            if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) {
+            if (listed.insert(node).second) {
                 nodes.push_back(node);
             }
         }

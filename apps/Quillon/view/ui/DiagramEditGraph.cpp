@@ -1,7 +1,6 @@
 // CDiagramEditGraph: the edit graph of some nodes of a diagram.
 #include "view/ui/DiagramEditGraph.h"
 
-#include <algorithm>
 
 #include "view/ui/DiagramLinks.h"
 #include "document/ui/WyvNetDoc.h"
@@ -40,6 +39,9 @@ std::vector<CLinkNode*> linkNodesOf(const CWyvNetDoc& doc) {
 }  // namespace
 
 CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_nodes(nodes) {
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        m_numberOfNode.emplace(m_nodes[i], static_cast<int>(i));
+    }
     for (CLinkNode* node : m_nodes) {
         CEditGraph::Component component;
         component.guid = node->GetGUID();
@@ -59,6 +61,7 @@ CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_n
                 const int to = NumberOf(nodeAt(link->GetToPort()));
                 if (link->GetFromPort() == port && to >= 0) {
                     m_graph.AddPipe(static_cast<int>(from), kind, to);
+                    m_numberOfLink.emplace(link, static_cast<int>(m_links.size()));
                     m_links.push_back(link);
                 }
             }
@@ -69,9 +72,9 @@ CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_n
         const CPort* input = m_nodes[to]->GetPort(CPort::InputPort);
         std::vector<int> order;
         for (CGoLink* link : input != nullptr ? input->GetLinks() : std::vector<CGoLink*>{}) {
-            const auto at = std::find(m_links.begin(), m_links.end(), link);
-            if (link->GetToPort() == input && at != m_links.end()) {
-                order.push_back(static_cast<int>(at - m_links.begin()));
+            const int pipe = PipeNumberOf(link);
+            if (link->GetToPort() == input && pipe >= 0) {
+                order.push_back(pipe);
             }
         }
         m_graph.InputOrder(static_cast<int>(to), order);
@@ -81,11 +84,11 @@ CDiagramEditGraph::CDiagramEditGraph(const std::vector<CLinkNode*>& nodes) : m_n
 CDiagramEditGraph::CDiagramEditGraph(const CWyvNetDoc& doc) : CDiagramEditGraph(linkNodesOf(doc)) {}
 
 int CDiagramEditGraph::PipeNumberOf(const CGoLink* link) const {
-    const auto at = std::find(m_links.begin(), m_links.end(), link);
-    return link != nullptr && at != m_links.end() ? static_cast<int>(at - m_links.begin()) : -1;
+    const auto found = m_numberOfLink.find(link);
+    return link != nullptr && found != m_numberOfLink.end() ? found->second : -1;
 }
 
 int CDiagramEditGraph::NumberOf(const CLinkNode* node) const {
-    const auto at = std::find(m_nodes.begin(), m_nodes.end(), node);
-    return node != nullptr && at != m_nodes.end() ? static_cast<int>(at - m_nodes.begin()) : -1;
+    const auto found = m_numberOfNode.find(node);
+    return node != nullptr && found != m_numberOfNode.end() ? found->second : -1;
 }

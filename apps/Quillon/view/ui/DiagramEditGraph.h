@@ -2,6 +2,7 @@
 // numbers stand for, so that a plan made over it can be applied to the diagram.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "view/model/EditGraph.h"
@@ -28,5 +29,9 @@ public:
 private:
     std::vector<CLinkNode*> m_nodes;
     std::vector<CGoLink*> m_links;
+    // The numbers by node and by pipe (a node given twice keeps its first): a graph of thousands
+    // of nodes asks one for each pipe.
+    std::unordered_map<const CLinkNode*, int> m_numberOfNode;
+    std::unordered_map<const CGoLink*, int> m_numberOfLink;
     CEditGraph m_graph;
 };
