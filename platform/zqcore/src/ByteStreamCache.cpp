@@ -45,6 +45,14 @@ void zqByteStreamCache::Write(const void* data, std::size_t count) {
     });
 }
 
+void zqByteStreamCache::MoveToFile() {
+    kestrel::guarded(kCacheClass, u"MoveToFile", [&] {
+        if (m_fd < 0) {
+            spill();
+        }
+    });
+}
+
 void zqByteStreamCache::spill() {
     kestrel::WideString path;
     if (!zqFile::GetTempFileNameW(m_folder.c_str(), u"bytecache-", path)) {

@@ -146,6 +146,24 @@ TEST(ByteStreamCache, StaysInMemoryUpToTheLimitThenSpillsToAPrivateFileGoneWithT
 
     zqByteStreamCache nowhere(10, widen(folder.pathOf("missing")).c_str());
     EXPECT_ANY_THROW(nowhere.Write(bytes.data(), 11));
+    EXPECT_ANY_THROW(nowhere.MoveToFile());
+}
+
+// Moved before it passes its limit, a stream takes what it held into the file and grows there.
+TEST(ByteStreamCache, MovedToItsFileEarlyKeepsWhatItHeldAndWritesTheRestThere) {
+    kestrel::test::TempFolder folder;
+    zqByteStreamCache cache(100000, widen(folder.path().string()).c_str());
+    cache.Write("ab", 2);
+    cache.MoveToFile();
+    ASSERT_TRUE(cache.IsInFile());
+    const kestrel::WideString path = cache.GetFilePath();
+    cache.MoveToFile();
+    EXPECT_EQ(cache.GetFilePath(), path) << "a second move keeps the one file";
+    cache.Write("cd", 2);
+    EXPECT_EQ(fs::file_size(narrow(path.c_str())), 4u);
+    char back[5] = {};
+    EXPECT_EQ(cache.Read(0, back, 4), 4u);
+    EXPECT_STREQ(back, "abcd");
 }
 
 TEST(URIPath, SchemesAreNotDriveLettersOrPaths) {

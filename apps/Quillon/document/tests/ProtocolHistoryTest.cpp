@@ -1,5 +1,8 @@
 // Tests of the undo and redo history of protocol windows, offscreen: steps, their bound, the
 // windows of one tree, the restored model byte for byte and steps that spill into files.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include <QtWidgets/QMdiSubWindow>
@@ -662,6 +665,35 @@ TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWit
     EXPECT_EQ(undoStackFiles().size(), 1u) << "the step taken with the big component is over the limit; the model has "
                                            << modelBytes(doc).size() << " bytes";
     history->Clear();
+    EXPECT_TRUE(undoStackFiles().empty());
+}
+
+// A form whose overflow file cannot take its bytes (here past the process's limit on file sizes)
+// keeps them in memory instead: its step still reads back whole, and the file goes.
+TEST_F(ProtocolHistoryTest, AFormWhoseFileCannotBeWrittenKeepsItsBytesInMemory) {
+    std::vector<unsigned char> bytes(HistoryStruct::MemoryLimit * 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(i * 13 + i / 251);
+    }
+    std::shared_ptr<HistoryForm> form = HistoryStruct::NewForm();
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    form->Write(bytes.data(), bytes.size());
+    EXPECT_EQ(undoStackFiles().size(), 1u) << "the file is there as soon as the form is";
+    form->Settle();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    zqByteStreamCache& cache = form->Cache();
+    EXPECT_FALSE(cache.IsInFile());
+    std::vector<unsigned char> back(bytes.size() + 1);
+    EXPECT_EQ(cache.Read(0, back.data(), back.size()), bytes.size());
+    back.resize(bytes.size());
+    EXPECT_EQ(back, bytes);
     EXPECT_TRUE(undoStackFiles().empty());
 }
 

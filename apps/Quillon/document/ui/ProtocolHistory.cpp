@@ -2,6 +2,8 @@
 #include "document/ui/ProtocolHistory.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include <QtGui/QGuiApplication>
@@ -40,7 +42,70 @@ CWyvNetDoc* openSubprotocolOf(CLinkNode& node) {
 
 }  // namespace
 
+// ---- HistoryForm
+
+HistoryForm::HistoryForm(std::size_t memoryLimit, const char16_t* folder)
+    : m_limit(memoryLimit), m_folder(folder != nullptr ? folder : u"") {
+    m_cache.emplace(memoryLimit, m_folder.c_str());
+}
+
+HistoryForm::~HistoryForm() {
+    if (m_writer.joinable()) {
+        m_writer.join();
+    }
+}
+
+void HistoryForm::Write(const unsigned char* data, std::size_t count) {
+    Settle();
+    if (count <= m_limit) {
+        m_cache->Write(data, count);
+        return;
+    }
+    // The file is made here: it is there as soon as the step is, and a failure to make it is the
+    // caller's, as for a form written whole.
+    m_cache->MoveToFile();
+    m_pending = data;
+    m_pendingCount = count;
+    m_writer = std::thread([this] {
+        try {
+            m_cache->Write(m_pending, m_pendingCount);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    });
+}
+
+void HistoryForm::Settle() {
+    if (!m_writer.joinable()) {
+        return;
+    }
+    m_writer.join();
+    const std::exception_ptr failure = std::exchange(m_failure, nullptr);
+    const unsigned char* const pending = std::exchange(m_pending, nullptr);
+    const std::size_t count = std::exchange(m_pendingCount, 0);
+    if (failure == nullptr) {
+        return;
+    }
+    kestrel::guardedCatch(u"HistoryForm", u"Settle", [&] { std::rethrow_exception(failure); });
+    // A cache without a limit: the file and whatever part of the bytes reached it go.
+    m_cache.reset();
+    m_cache.emplace(std::numeric_limits<std::size_t>::max(), m_folder.c_str());
+    m_cache->Write(pending, count);
+}
+
 // ---- HistoryRooms
+
+HistoryRooms::~HistoryRooms() {
+    for (Room& room : m_rooms) {
+        settle(room);
+    }
+}
+
+void HistoryRooms::settle(Room& room) {
+    if (const std::shared_ptr<HistoryForm> form = room.form.lock()) {
+        form->Settle();
+    }
+}
 
 bool HistoryRooms::holds(const Room& room, const HistoryForm* form) const {
     const std::shared_ptr<HistoryForm> held = room.form.lock();
@@ -64,6 +129,7 @@ HistoryRooms::Room& HistoryRooms::leastRecent(const HistoryForm* keep) {
 
 kestrel::Array<unsigned char>& HistoryRooms::RoomToWrite(const HistoryForm* keep) {
     Room& room = leastRecent(keep);
+    settle(room);
     room.form.reset();
     // Emptied, keeping its room: the stream writing into it appends from its start. A new form is
     // about as long as the last one, so a room smaller than that grows once, not by doubling with
@@ -93,18 +159,19 @@ HistoryRooms::Bytes HistoryRooms::BytesOf(const std::shared_ptr<HistoryForm>& fo
             return {room.bytes.getSize() == 0 ? nullptr : &room.bytes[0], room.bytes.getSize()};
         }
     }
-    const std::uint64_t length = form->cache.GetLength();
+    const std::uint64_t length = form->Cache().GetLength();
     if (length > UINT32_MAX) {
         kestrel::throwError(u"The undo snapshot is too large to read back.");
     }
     Room& room = leastRecent(keep);
+    settle(room);
     room.form.reset();
     const auto size = static_cast<std::uint32_t>(length);
     // The slots are read over at once: taken as they are, not cleared first.
     room.bytes.resize(0);
     room.bytes.reserve(size);
     unsigned char* into = size == 0 ? nullptr : room.bytes.appendInPlace(size);
-    const std::size_t read = into == nullptr ? 0 : form->cache.Read(0, into, size);
+    const std::size_t read = into == nullptr ? 0 : form->Cache().Read(0, into, size);
     room.bytes.resize(static_cast<std::uint32_t>(read));
     room.form = form;
     touch(room);
@@ -113,6 +180,7 @@ HistoryRooms::Bytes HistoryRooms::BytesOf(const std::shared_ptr<HistoryForm>& fo
 
 void HistoryRooms::Release() {
     for (Room& room : m_rooms) {
+        settle(room);
         room.bytes.deallocate();
         room.form.reset();
     }
@@ -322,7 +390,7 @@ std::shared_ptr<HistoryForm> CProtocolHistory::writeForm(CWyvNetDoc* document) {
         root->GetComponentInfo()->serialize(out);
     }
     if (out.getSize() > 0) {
-        form->cache.Write(&out.getBytes()[0], out.getSize());
+        form->Write(&out.getBytes()[0], out.getSize());
     }
     m_rooms.NoteWritten(form);
     return form;

@@ -1,11 +1,14 @@
 // CProtocolHistory and HistoryStruct: the undo and redo steps of one protocol window tree, each a
-// whole snapshot of one document's protocol model; HistoryRooms: the memory their forms are written
-// and read in.
+// whole snapshot of one document's protocol model; HistoryForm: the written form a step holds;
+// HistoryRooms: the memory the forms are written and read in.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <QtCore/QTimer>
@@ -21,10 +24,40 @@ class CWyvNetDoc;
 
 // The binary form of one state of a document's protocol model and where its members lie in it.
 // Written once, then only read: steps that hold the same state share one form.
-struct HistoryForm {
-    HistoryForm(std::size_t memoryLimit, const char16_t* folder) : cache(memoryLimit, folder) {}
-    zqByteStreamCache cache;
+//
+// A form that outgrows memory is written to its overflow file on a thread of its own: having a new
+// file's pages made takes about a quarter of recording a large step, and the room the form was
+// written in holds the same bytes meanwhile. Whoever reads the cache, or takes that room back for
+// other bytes, settles the form first (Cache and Settle).
+class HistoryForm {
+public:
+    HistoryForm(std::size_t memoryLimit, const char16_t* folder);
+    ~HistoryForm();
+    HistoryForm(const HistoryForm&) = delete;
+    HistoryForm& operator=(const HistoryForm&) = delete;
+
+    // Gives the form its bytes, once. Ones that stay in memory are copied at once; others are
+    // written to the file by a thread and must stay in place, unchanged, until Settle.
+    void Write(const unsigned char* data, std::size_t count);
+    // Waits for the file. When it could not be written, the error is recorded as caught and the
+    // bytes, still in place, are kept in memory instead: the step is not lost.
+    void Settle();
+    // The bytes, settled.
+    zqByteStreamCache& Cache() {
+        Settle();
+        return *m_cache;
+    }
+
     CMemberSpans spans;
+
+private:
+    std::size_t m_limit;
+    kestrel::WideString m_folder;
+    std::optional<zqByteStreamCache> m_cache;
+    std::thread m_writer;
+    const unsigned char* m_pending = nullptr;
+    std::size_t m_pendingCount = 0;
+    std::exception_ptr m_failure;
 };
 
 // A form of tens of megabytes written into a new block, or read back into one, spends about as long
@@ -32,9 +65,15 @@ struct HistoryForm {
 // into the one used least recently, and the form an undo restores and the one it replaces are then
 // usually both still in memory (the one recorded before the edit and the one recorded by the undo),
 // so that neither is read back from its overflow file. Each room remembers whose bytes it holds; a
-// form's own cache stays the one record of its bytes.
+// form's own cache stays the one record of its bytes. A form whose file is still being written from
+// its room is settled before that room takes other bytes or goes.
 class HistoryRooms {
 public:
+    HistoryRooms() = default;
+    ~HistoryRooms();
+    HistoryRooms(const HistoryRooms&) = delete;
+    HistoryRooms& operator=(const HistoryRooms&) = delete;
+
     // Plain bytes of one form, valid until the next call that writes or reads a form.
     struct Bytes {
         const unsigned char* data = nullptr;
@@ -61,6 +100,8 @@ private:
     };
 
     bool holds(const Room& room, const HistoryForm* form) const;
+    // The room about to take other bytes: the form it holds no longer reads them.
+    static void settle(Room& room);
     Room& leastRecent(const HistoryForm* keep);
     static bool unused(const Room& room) { return room.form.expired(); }
     void touch(Room& room) { room.lastUse = ++m_uses; }
@@ -89,7 +130,7 @@ public:
     HistoryStruct(const HistoryStruct&) = delete;
     HistoryStruct& operator=(const HistoryStruct&) = delete;
 
-    zqByteStreamCache& GetCache() { return m_form->cache; }
+    zqByteStreamCache& GetCache() { return m_form->Cache(); }
     // Where each member's bytes lie in the cache's bytes; none when the model was written whole.
     CMemberSpans& GetMemberSpans() { return m_form->spans; }
     const CMemberSpans& GetMemberSpans() const { return m_form->spans; }

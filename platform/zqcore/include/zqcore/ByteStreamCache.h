@@ -21,6 +21,9 @@ public:
     // Appends the bytes; throws "Unable to write the byte cache file %hs: %hs" when the file cannot
     // be made or written.
     void Write(const void* data, std::size_t count);
+    // Moves the stream into its file now, as a write past the limit would; every later write goes
+    // there. Nothing when it is there already; throws as Write does.
+    void MoveToFile();
     // Copies up to count bytes from the position into buffer; returns how many there were.
     std::size_t Read(std::uint64_t position, void* buffer, std::size_t count) const;
     std::uint64_t GetLength() const { return m_length; }
