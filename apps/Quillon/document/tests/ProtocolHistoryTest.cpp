@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include <QtWidgets/QMdiSubWindow>
@@ -478,6 +479,19 @@ TEST_F(ProtocolHistoryTest, AStepThatChangesNothingKeepsEveryNodeAndStillMovesTo
     whole->SetRunStatusData(nullptr);
 }
 
+// One edit that adds a component whose parameter alone is past the memory limit of a step.
+void addBigComponent(CWyvNetDoc* doc) {
+    kestrel::WideString big;
+    for (int i = 0; i < 600000; ++i) {
+        big += u'x';
+    }
+    kestrel::Ptr<kestrel::iComponentInfo> component = newComponent(u"Big");
+    setText(component.get(), u"Payload", big.c_str());
+    ASSERT_TRUE(doc->PreCheckPoint(u"add Big", false));
+    doc->NewItem(component.get(), QPoint(0, 0), false);
+    doc->PostCheckPoint(u"add Big");
+}
+
 // Undo and redo through edits with their steps (e), steps with no edit after them (n), changes made
 // without a step (c: a node moved and the document marked modified), undo (u) and redo (r) of the
 // history, the same through the window's command (U, R), and the designer left idle (i, when the
@@ -490,58 +504,67 @@ TEST_F(ProtocolHistoryTest, EveryActionLeavesTheModelOfTheStateItBrings) {
                                 "neuecuuurrr",  "eunuur",       "eeeuuurrruuu", "eeeeuurruuuu", "eeuueeuurr",
                                 "eiUiRiUR",     "eieiUUiRR",    "eicieUiR",     "eUcUiRR",      "eieieiUUUiRRR",
                                 "nieiUnR",      "eiuieirr"};
-    for (const char* row : rows) {
-        SCOPED_TRACE(row);
-        CWyvNetDoc* doc = openFile("Demo.qnxml");
-        ASSERT_NE(doc, nullptr);
-        std::vector<std::vector<unsigned char>> undo;
-        std::vector<std::vector<unsigned char>> redo;
-        std::vector<unsigned char> current = modelBytes(doc);
-        int made = 0;
-        for (const char* action = row; *action != 0; ++action) {
-            switch (*action) {
-            case 'e':
-                addComponent(doc, (u"Extra" + std::u16string(1, char16_t(u'A' + made))).c_str(), 900 + 100 * made);
-                ++made;
-                undo.push_back(current);
-                redo.clear();
-                current = modelBytes(doc);
-                break;
-            case 'n':
-                ASSERT_TRUE(doc->PreCheckPoint(u"nothing", false));
-                undo.push_back(current);
-                redo.clear();
-                break;
-            case 'c':
-                moveNode(doc, u"Read", QPoint(30, 0));
-                doc->SetModifiedFlag(true);
-                current = modelBytes(doc);
-                break;
-            case 'i':
-                QCoreApplication::processEvents();
-                break;
-            default: {
-                const bool back = *action == 'u' || *action == 'U';
-                std::vector<std::vector<unsigned char>>& from = back ? undo : redo;
-                std::vector<std::vector<unsigned char>>& to = back ? redo : undo;
-                if (*action == 'U' || *action == 'R') {
-                    doc->OnEditUndo(!back);
-                } else {
-                    ASSERT_TRUE(back ? doc->GetProtocolHistory()->Undo() : doc->GetProtocolHistory()->Redo());
-                }
-                if (!from.empty()) {
-                    to.push_back(current);
-                    current = from.back();
-                    from.pop_back();
-                }
-                break;
+    // Each row also on a protocol past the memory limit, whose forms go to their files on threads of
+    // their own while the rooms they were written in are taken again.
+    for (const bool large : {false, true}) {
+        for (const char* row : rows) {
+            SCOPED_TRACE(std::string(row) + (large ? " past the memory limit" : ""));
+            CWyvNetDoc* doc = openFile("Demo.qnxml");
+            ASSERT_NE(doc, nullptr);
+            if (large) {
+                addBigComponent(doc);
+                doc->GetProtocolHistory()->Clear();
             }
+            std::vector<std::vector<unsigned char>> undo;
+            std::vector<std::vector<unsigned char>> redo;
+            std::vector<unsigned char> current = modelBytes(doc);
+            int made = 0;
+            for (const char* action = row; *action != 0; ++action) {
+                switch (*action) {
+                case 'e':
+                    addComponent(doc, (u"Extra" + std::u16string(1, char16_t(u'A' + made))).c_str(),
+                                 900 + 100 * made);
+                    ++made;
+                    undo.push_back(current);
+                    redo.clear();
+                    current = modelBytes(doc);
+                    break;
+                case 'n':
+                    ASSERT_TRUE(doc->PreCheckPoint(u"nothing", false));
+                    undo.push_back(current);
+                    redo.clear();
+                    break;
+                case 'c':
+                    moveNode(doc, u"Read", QPoint(30, 0));
+                    doc->SetModifiedFlag(true);
+                    current = modelBytes(doc);
+                    break;
+                case 'i':
+                    QCoreApplication::processEvents();
+                    break;
+                default: {
+                    const bool back = *action == 'u' || *action == 'U';
+                    std::vector<std::vector<unsigned char>>& from = back ? undo : redo;
+                    std::vector<std::vector<unsigned char>>& to = back ? redo : undo;
+                    if (*action == 'U' || *action == 'R') {
+                        doc->OnEditUndo(!back);
+                    } else {
+                        ASSERT_TRUE(back ? doc->GetProtocolHistory()->Undo() : doc->GetProtocolHistory()->Redo());
+                    }
+                    if (!from.empty()) {
+                        to.push_back(current);
+                        current = from.back();
+                        from.pop_back();
+                    }
+                    break;
+                }
+                }
+                EXPECT_EQ(modelBytes(doc), current) << "after action " << (action - row + 1);
+                EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), undo.size());
+                EXPECT_EQ(doc->GetProtocolHistory()->GetRedoCount(), redo.size());
             }
-            EXPECT_EQ(modelBytes(doc), current) << "after action " << (action - row + 1);
-            EXPECT_EQ(doc->GetProtocolHistory()->GetUndoCount(), undo.size());
-            EXPECT_EQ(doc->GetProtocolHistory()->GetRedoCount(), redo.size());
+            doc->OnCloseDocument();
         }
-        doc->OnCloseDocument();
     }
 }
 
@@ -630,19 +653,6 @@ TEST_F(ProtocolHistoryTest, RunStatisticsOfAStepComeBackOnUndoAndRedo) {
     doc->SetRunStatusData(nullptr);
 }
 
-// One edit that adds a component whose parameter alone is past the memory limit of a step.
-void addBigComponent(CWyvNetDoc* doc) {
-    kestrel::WideString big;
-    for (int i = 0; i < 600000; ++i) {
-        big += u'x';
-    }
-    kestrel::Ptr<kestrel::iComponentInfo> component = newComponent(u"Big");
-    setText(component.get(), u"Payload", big.c_str());
-    ASSERT_TRUE(doc->PreCheckPoint(u"add Big", false));
-    doc->NewItem(component.get(), QPoint(0, 0), false);
-    doc->PostCheckPoint(u"add Big");
-}
-
 // The names of the files in the undostack folder.
 std::set<std::string> undoStackFiles() {
     std::set<std::string> names;
@@ -666,6 +676,30 @@ TEST_F(ProtocolHistoryTest, ALargeSnapshotSpillsIntoTheUndoStackFolderAndGoesWit
                                            << modelBytes(doc).size() << " bytes";
     history->Clear();
     EXPECT_TRUE(undoStackFiles().empty());
+}
+
+// The room a form was written in is taken for a later form while the first form's file may still be
+// being written from it: the file keeps the first form's own bytes. Large enough, with a small form
+// between (into the other room), that its write is most likely still under way when the room is taken.
+TEST_F(ProtocolHistoryTest, ARoomTakenBackWhileItsFormIsWrittenLeavesTheFormItsOwnBytes) {
+    constexpr std::uint32_t sizes[] = {32u << 20, 1, 32u << 20};
+    HistoryRooms rooms;
+    std::shared_ptr<HistoryForm> forms[3];
+    for (int n = 0; n < 3; ++n) {
+        kestrel::Array<unsigned char>& room = rooms.RoomToWrite(nullptr);
+        room.reserve(sizes[n]);
+        unsigned char* bytes = room.appendInPlace(sizes[n]);
+        std::memset(bytes, 'a' + n, sizes[n]);
+        forms[n] = HistoryStruct::NewForm();
+        forms[n]->Write(bytes, sizes[n]);
+        rooms.NoteWritten(forms[n]);
+    }
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<unsigned char> back(sizes[n]);
+        ASSERT_EQ(forms[n]->Cache().Read(0, back.data(), sizes[n]), sizes[n]);
+        EXPECT_EQ(std::count(back.begin(), back.end(), static_cast<unsigned char>('a' + n)), sizes[n]);
+    }
 }
 
 // A form whose overflow file cannot take its bytes (here past the process's limit on file sizes)
