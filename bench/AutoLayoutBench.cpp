@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -146,10 +145,7 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
     BenchDocumentServices services;
     g_services = &services;
     appframe::MdiArea area;

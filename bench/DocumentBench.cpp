@@ -12,12 +12,12 @@
 #include <string>
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "BenchDocumentServices.h"
 #include "shell/model/QuillonClasses.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -192,10 +192,8 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
+    QTemporaryDir& folder = start.Folder();
     const QString file = folder.filePath("Large.qnxml");
     {
         std::ofstream out(file.toStdString());

@@ -18,7 +18,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/ProtocolHistory.h"
@@ -27,6 +26,7 @@
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
 #include "shell/model/QuillonClasses.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -306,10 +306,8 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
+    QTemporaryDir& folder = start.Folder();
     for (const int members : {500, 2000, 10000}) {
         const QString file = folder.filePath(QStringLiteral("Large%1.qnxml").arg(members));
         std::ofstream out(file.toStdString());

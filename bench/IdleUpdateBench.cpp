@@ -18,6 +18,7 @@
 
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -107,10 +108,8 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
+    QTemporaryDir& folder = start.Folder();
     g_folder = &folder;
     for (const int members : kSizes) {
         std::ofstream out(fileFor(members).toStdString());

@@ -25,11 +25,11 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
 #include "BenchDocumentServices.h"
+#include "OffscreenBench.h"
 #include "core/model/ClientTempFiles.h"
 #include "jobs/model/FlowStatusData.h"
 #include "jobs/model/JobRecord.h"
@@ -307,10 +307,8 @@ int main(int argc, char** argv) {
         std::printf("the stand-in did not start\n");
         return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
+    QTemporaryDir& folder = start.Folder();
     ::setenv("TMPDIR", folder.path().toUtf8().constData(), 1);
     CClientTempFiles::InitializeVltDirectory(u"Quillon");
     BenchDocumentServices services;

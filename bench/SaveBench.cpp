@@ -12,13 +12,13 @@
 #include <string>
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolSaveHelper.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
@@ -179,10 +179,8 @@ void printSaveRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
+    QTemporaryDir& folder = start.Folder();
     g_save.file = folder.filePath(QStringLiteral("Large.qnxml"));
     {
         std::ofstream out(g_save.file.toStdString());

@@ -20,6 +20,7 @@
 
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "diagram/GoSelection.h"
 #include "document/ui/WyvNetDoc.h"
@@ -162,15 +163,14 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
+    QTemporaryDir& folder = start.Folder();
     g_folder = &folder;
     for (const int members : kSizes) {
         for (const int shape : {0, kChain}) {
             std::ofstream out(fileFor(members, shape).toStdString());
-            bench::writeLargeProtocolFile(out, members, shape == kChain ? bench::LargePipes::Chain : bench::LargePipes::Pipelines);
+            bench::writeLargeProtocolFile(out, members,
+                                          shape == kChain ? bench::LargePipes::Chain : bench::LargePipes::Pipelines);
         }
     }
     BenchDocumentServices services;

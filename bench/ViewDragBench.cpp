@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -179,10 +178,7 @@ void buildScenes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
     class DragServices : public BenchDocumentServices {
     public:
         bool CreateComponentByName(CQNServerConnection*, const char16_t*, int,

@@ -8,12 +8,11 @@
 #include <memory>
 #include <thread>
 
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "shell/model/QuillonClasses.h"
+#include "OffscreenBench.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -144,10 +143,7 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench start(argc, argv);
     BenchServices services;
     g_services = &services;
     appframe::MdiArea area;

@@ -44,9 +44,8 @@ CWyvNetDoc* openSubprotocolOf(CLinkNode& node) {
 
 // ---- HistoryForm
 
-HistoryForm::HistoryForm(std::size_t memoryLimit, const char16_t* folder)
-    : m_limit(memoryLimit), m_folder(folder != nullptr ? folder : u"") {
-    m_cache.emplace(memoryLimit, m_folder.c_str());
+HistoryForm::HistoryForm(std::size_t memoryLimit, const char16_t* folder) : m_limit(memoryLimit) {
+    m_cache.emplace(memoryLimit, folder);
 }
 
 HistoryForm::~HistoryForm() {
@@ -87,9 +86,10 @@ void HistoryForm::Settle() {
         return;
     }
     kestrel::guardedCatch(u"HistoryForm", u"Settle", [&] { std::rethrow_exception(failure); });
-    // A cache without a limit: the file and whatever part of the bytes reached it go.
+    // A cache without a limit, which never makes a file: the file and whatever part of the bytes
+    // reached it go.
     m_cache.reset();
-    m_cache.emplace(std::numeric_limits<std::size_t>::max(), m_folder.c_str());
+    m_cache.emplace(std::numeric_limits<std::size_t>::max(), nullptr);
     m_cache->Write(pending, count);
 }
 

@@ -52,7 +52,6 @@ public:
 
 private:
     std::size_t m_limit;
-    kestrel::WideString m_folder;
     std::optional<zqByteStreamCache> m_cache;
     std::thread m_writer;
     const unsigned char* m_pending = nullptr;
