@@ -64,9 +64,13 @@ void CGoSelection::ClearSelection() {
 
 void CGoSelection::DeleteObjects() {
     CGoDocument* document = m_view.GetDocument();
-    // Each deletion takes the object (and any selected children) out of the selection.
+    // The objects go in the order they were selected, each taken from the end of the list turned
+    // round: taken from its front, each would move all the others, which grows with the square of
+    // a large selection. Each deletion takes the object (and any selected children) out of the
+    // selection.
+    std::reverse(m_objects.begin(), m_objects.end());
     while (!m_objects.empty()) {
-        CGoObject* object = m_objects.front();
+        CGoObject* object = m_objects.back();
         Unselect(object);
         if (document != nullptr) {
             document->DeleteObject(object);
@@ -90,7 +94,8 @@ void CGoSelection::forget(const CGoObject* object) {
     }
 }
 
-// A deleting selection takes its objects from the front, a clearing one from the end.
+// Deleting and clearing take the objects from the end; selecting one object alone may leave it at
+// the front while the others go.
 void CGoSelection::eraseListed(const CGoObject* object) {
     if (!m_objects.empty() && m_objects.front() == object) {
         m_objects.erase(m_objects.begin());

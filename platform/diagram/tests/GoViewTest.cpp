@@ -6,6 +6,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QFile>
@@ -294,6 +295,37 @@ TEST_F(ViewTest, SelectionTellsItsObjectsAndForgetsThoseThatLeave) {
     EXPECT_EQ(selection.ExtendSelection(stranger), nullptr);  // another document's object
     EXPECT_EQ(selection.SelectObject(stranger), nullptr);
     EXPECT_TRUE(selection.IsEmpty());
+}
+
+// A box that writes its name down as it goes, with what the selection still held then.
+class GoingBox : public Box {
+public:
+    GoingBox(int left, std::string name, CGoSelection& selection, std::vector<std::string>& gone)
+        : Box(GoRect{left, 0, left + 50, -50}), m_name(std::move(name)), m_selection(selection), m_gone(gone) {}
+    ~GoingBox() override { m_gone.push_back(m_name + ":" + std::to_string(m_selection.GetCount())); }
+
+private:
+    std::string m_name;
+    CGoSelection& m_selection;
+    std::vector<std::string>& m_gone;
+};
+
+TEST_F(ViewTest, DeletingTheSelectionDeletesItsObjectsInTheOrderTheyWereSelected) {
+    CGoSelection& selection = *view.GetSelection();
+    std::vector<std::string> gone;
+    std::vector<GoingBox*> boxes;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        boxes.push_back(new GoingBox(static_cast<int>(boxes.size()) * 100, name, selection, gone));
+        doc.AddObjectAtTail(boxes.back());
+    }
+    selection.SelectObject(boxes[2]);
+    selection.ExtendSelection(boxes[0]);
+    selection.ExtendSelection(boxes[3]);
+    selection.DeleteObjects();
+    EXPECT_EQ(gone, (std::vector<std::string>{"c:2", "a:1", "d:0"}));
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_EQ(doc.GetNumObjects(), 1u);  // b, never selected
+    doc.DeleteObject(boxes[1]);             // before the list it writes to goes
 }
 
 TEST_F(ViewTest, DeletingAnAreaTakesItsSelectedChildrenOutOfTheSelection) {
