@@ -2,9 +2,9 @@
 // explorer and the favourites read it, into plain record trees and into two real tree widgets,
 // beside a bare expat parse of the same bytes. Goal: under 0.5 s for the two tree widgets. Then a
 // folder-state document of 50,000 components registered over many years (so that their times fall
-// on both sides of daylight saving changes) read into record trees, beside expat alone (goal:
-// within 3x); and the same document built and sorted by the explorer's tree model (goal: within 3x
-// of expat alone), its expansion restored, and 1,000 items found by path.
+// on both sides of daylight saving changes) read into the bench's bare record trees, beside expat
+// alone; and the same document built and sorted by the explorer's tree model, which the explorer
+// shows (goal: within 3x of expat alone), its expansion restored, and 1,000 items found by path.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -288,10 +288,10 @@ void printRatios(const bench::RatioReporter& reporter) {
     const auto large = reporter.value("BM_ReadLargeIntoTwoRecordTrees");
     const auto largeParse = reporter.value("BM_ExpatParseLarge");
     if (large && largeParse && *largeParse > 0) {
-        std::printf("folder-state document of %d components (%zu bytes): two record trees %.1f ms, expat alone %.1f ms: "
-                    "%.2f times (goal: within %.0fx, %s)\n",
-                    kLargeComponents, largeListing().size(), *large * 1e3, *largeParse * 1e3, *large / *largeParse,
-                    kLargeGoalRatio, *large < kLargeGoalRatio * *largeParse ? "met" : "missed");
+        // The bench's own record trees, not the explorer's: the explorer's goal is its tree model's, below.
+        std::printf("folder-state document of %d components (%zu bytes): the reader into two bare record trees "
+                    "%.1f ms, expat alone %.1f ms: %.2f times\n",
+                    kLargeComponents, largeListing().size(), *large * 1e3, *largeParse * 1e3, *large / *largeParse);
     }
     const auto model = reporter.value("BM_TreeModelBuildAndSortLarge");
     if (model && largeParse && *largeParse > 0) {
