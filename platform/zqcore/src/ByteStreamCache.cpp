@@ -32,7 +32,7 @@ void zqByteStreamCache::Write(const void* data, std::size_t count) {
         if (count == 0) {
             return;
         }
-        if (m_fd < 0 && m_length + count > m_limit) {
+        if (WouldMoveToFile(count)) {
             spill();
         }
         if (m_fd >= 0) {

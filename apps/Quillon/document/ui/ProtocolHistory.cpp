@@ -44,7 +44,7 @@ CWyvNetDoc* openSubprotocolOf(CLinkNode& node) {
 
 // ---- HistoryForm
 
-HistoryForm::HistoryForm(std::size_t memoryLimit, const char16_t* folder) : m_limit(memoryLimit) {
+HistoryForm::HistoryForm(std::size_t memoryLimit, const char16_t* folder) {
     m_cache.emplace(memoryLimit, folder);
 }
 
@@ -56,7 +56,7 @@ HistoryForm::~HistoryForm() {
 
 void HistoryForm::Write(const unsigned char* data, std::size_t count) {
     Settle();
-    if (count <= m_limit) {
+    if (!m_cache->WouldMoveToFile(count)) {
         m_cache->Write(data, count);
         return;
     }
@@ -88,7 +88,6 @@ void HistoryForm::Settle() {
     kestrel::guardedCatch(u"HistoryForm", u"Settle", [&] { std::rethrow_exception(failure); });
     // A cache without a limit, which never makes a file: the file and whatever part of the bytes
     // reached it go.
-    m_cache.reset();
     m_cache.emplace(std::numeric_limits<std::size_t>::max(), nullptr);
     m_cache->Write(pending, count);
 }
@@ -97,14 +96,15 @@ void HistoryForm::Settle() {
 
 HistoryRooms::~HistoryRooms() {
     for (Room& room : m_rooms) {
-        settle(room);
+        takeBack(room);
     }
 }
 
-void HistoryRooms::settle(Room& room) {
+void HistoryRooms::takeBack(Room& room) {
     if (const std::shared_ptr<HistoryForm> form = room.form.lock()) {
         form->Settle();
     }
+    room.form.reset();
 }
 
 bool HistoryRooms::holds(const Room& room, const HistoryForm* form) const {
@@ -129,8 +129,7 @@ HistoryRooms::Room& HistoryRooms::leastRecent(const HistoryForm* keep) {
 
 kestrel::Array<unsigned char>& HistoryRooms::RoomToWrite(const HistoryForm* keep) {
     Room& room = leastRecent(keep);
-    settle(room);
-    room.form.reset();
+    takeBack(room);
     // Emptied, keeping its room: the stream writing into it appends from its start. A new form is
     // about as long as the last one, so a room smaller than that grows once, not by doubling with
     // a copy each time, and every text is coded straight into it.
@@ -164,8 +163,7 @@ HistoryRooms::Bytes HistoryRooms::BytesOf(const std::shared_ptr<HistoryForm>& fo
         kestrel::throwError(u"The undo snapshot is too large to read back.");
     }
     Room& room = leastRecent(keep);
-    settle(room);
-    room.form.reset();
+    takeBack(room);
     const auto size = static_cast<std::uint32_t>(length);
     // The slots are read over at once: taken as they are, not cleared first.
     room.bytes.resize(0);
@@ -180,9 +178,8 @@ HistoryRooms::Bytes HistoryRooms::BytesOf(const std::shared_ptr<HistoryForm>& fo
 
 void HistoryRooms::Release() {
     for (Room& room : m_rooms) {
-        settle(room);
+        takeBack(room);
         room.bytes.deallocate();
-        room.form.reset();
     }
     m_writing = nullptr;
 }

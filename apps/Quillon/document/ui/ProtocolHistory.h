@@ -51,7 +51,6 @@ public:
     CMemberSpans spans;
 
 private:
-    std::size_t m_limit;
     std::optional<zqByteStreamCache> m_cache;
     std::thread m_writer;
     const unsigned char* m_pending = nullptr;
@@ -99,8 +98,9 @@ private:
     };
 
     bool holds(const Room& room, const HistoryForm* form) const;
-    // The room about to take other bytes: the form it holds no longer reads them.
-    static void settle(Room& room);
+    // The room about to take other bytes, or to go: the form it held, settled first, no longer
+    // reads them there.
+    static void takeBack(Room& room);
     Room& leastRecent(const HistoryForm* keep);
     static bool unused(const Room& room) { return room.form.expired(); }
     void touch(Room& room) { room.lastUse = ++m_uses; }

@@ -24,6 +24,8 @@ public:
     // Moves the stream into its file now, as a write past the limit would; every later write goes
     // there. Nothing when it is there already; throws as Write does.
     void MoveToFile();
+    // Whether a write of count bytes now would move the stream into its file.
+    bool WouldMoveToFile(std::size_t count) const { return m_fd < 0 && m_length + count > m_limit; }
     // Copies up to count bytes from the position into buffer; returns how many there were.
     std::size_t Read(std::uint64_t position, void* buffer, std::size_t count) const;
     std::uint64_t GetLength() const { return m_length; }
