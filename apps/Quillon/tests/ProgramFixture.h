@@ -234,6 +234,7 @@ protected:
             "QT_QPA_PLATFORM=offscreen",
             "XDG_CONFIG_HOME=" + (folder / "config").string(),
             "XDG_STATE_HOME=" + (folder / "state").string(),
+            "XDG_DATA_HOME=" + (folder / "data").string(),
             "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
             "TMPDIR=" + (folder / "tmp").string(),
             "SSL_CERT_FILE=" + (folder / "ca.pem").string(),
