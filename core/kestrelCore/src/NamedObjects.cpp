@@ -27,6 +27,7 @@
 #include <string>
 
 #include "Deadline.h"
+#include "NamedObject.h"
 #include "SharedMemoryObject.h"
 #include "SystemErrorText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -52,20 +53,6 @@ struct EventBlock {
     std::uint32_t manualReset;
     std::uint32_t state;  // 1 set, 0 clear; the futex word
 };
-
-}  // namespace
-
-struct NamedObject {
-    char kind = 0;
-    std::string sharedName;  // empty for an unnamed object, which only this process sees
-    detail::SharedMapping mapping;
-    int references = 0;
-    // Mutex holds taken by threads of this process. A thread that holds a robust mutex keeps its
-    // address in its list of held mutexes, so the block stays mapped while any hold is out.
-    std::atomic<int> holds{0};
-};
-
-namespace {
 
 // One NamedObject per name in a process, so that every thread reaches a mutex at one address.
 struct OpenObjects {
@@ -154,6 +141,9 @@ NamedHandle openObject(char kind, const char16_t* name, std::size_t size, std::u
 // A mutex that a thread of this process still holds keeps its block (see NamedObject::holds);
 // a named one stays registered, so that opening the name again finds it.
 int closeObject(NamedObject* object) {
+    if (object->kind == detail::kMappingKind) {
+        return detail::closeFileMapping(object);
+    }
     if (object->sharedName.empty()) {
         if (object->holds.load() > 0) {
             return 0;

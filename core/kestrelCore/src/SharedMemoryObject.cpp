@@ -71,9 +71,10 @@ void writeMark(void* memory, std::uint32_t mark) {
 
 enum class Pass { Done, Removed, Failed };
 
-// One pass over the object that shm_open gave, behind the gate.
-Pass usePass(int fd, std::size_t size, std::uint32_t mark,
-             const std::function<int(void*)>& initialise, SharedMapping& out, bool& created,
+// One pass over the object that shm_open gave, behind the gate. Without initialise only a block
+// that is set up is opened.
+Pass usePass(const std::string& name, int fd, std::size_t size, std::uint32_t mark,
+             const std::function<int(void*)>* initialise, SharedMapping& out, bool& created,
              int& error) {
     struct stat info {};
     if (fstat(fd, &info) != 0) {
@@ -84,8 +85,10 @@ Pass usePass(int fd, std::size_t size, std::uint32_t mark,
         return Pass::Removed;
     }
     error = checkOwnership(info);
-    if (error == 0 && static_cast<std::size_t>(info.st_size) < size &&
-        ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    const bool smaller = static_cast<std::size_t>(info.st_size) < size;
+    if (error == 0 && smaller && initialise == nullptr) {
+        error = ENOENT;  // never set up
+    } else if (error == 0 && smaller && ftruncate(fd, static_cast<off_t>(size)) != 0) {
         error = errno;
     }
     if (error != 0) {
@@ -100,10 +103,12 @@ Pass usePass(int fd, std::size_t size, std::uint32_t mark,
     // gate; either way nobody uses it yet.
     bool madeHere = false;
     if (readMark(memory) != mark) {
-        error = initialise(memory);
+        error = initialise == nullptr ? ENOENT : (*initialise)(memory);
         if (error == 0) {
             writeMark(memory, mark);
             madeHere = true;
+        } else if (initialise != nullptr && lockByte(fd, kUsersByte, F_WRLCK, false) == 0) {
+            shm_unlink(name.c_str());
         }
     }
     if (error == 0) {
@@ -118,6 +123,30 @@ Pass usePass(int fd, std::size_t size, std::uint32_t mark,
     out.size = size;
     created = madeHere;
     return Pass::Done;
+}
+
+int openBlock(const std::string& name, std::size_t size, std::uint32_t mark,
+              const std::function<int(void*)>* initialise, SharedMapping& out, bool& created) {
+    created = false;
+    const int flags = O_RDWR | O_CLOEXEC | (initialise != nullptr ? O_CREAT : 0);
+    for (int pass = 0; pass < kOpenPasses; ++pass) {
+        const int fd = shm_open(name.c_str(), flags, 0600);
+        if (fd < 0) {
+            return errno;
+        }
+        int error = lockByte(fd, kGateByte, F_WRLCK, true);
+        const Pass outcome =
+            error != 0 ? Pass::Failed : usePass(name, fd, size, mark, initialise, out, created, error);
+        if (outcome == Pass::Done) {
+            lockByte(fd, kGateByte, F_UNLCK, false);
+            return 0;
+        }
+        close(fd);
+        if (outcome == Pass::Failed) {
+            return error;
+        }
+    }
+    return EAGAIN;
 }
 
 }  // namespace
@@ -140,25 +169,13 @@ std::string sharedObjectName(char kind, const char16_t* name) {
 
 int openSharedBlock(const std::string& name, std::size_t size, std::uint32_t mark,
                     const std::function<int(void*)>& initialise, SharedMapping& out, bool& created) {
-    created = false;
-    for (int pass = 0; pass < kOpenPasses; ++pass) {
-        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            return errno;
-        }
-        int error = lockByte(fd, kGateByte, F_WRLCK, true);
-        const Pass outcome = error != 0 ? Pass::Failed
-                                        : usePass(fd, size, mark, initialise, out, created, error);
-        if (outcome == Pass::Done) {
-            lockByte(fd, kGateByte, F_UNLCK, false);
-            return 0;
-        }
-        close(fd);
-        if (outcome == Pass::Failed) {
-            return error;
-        }
-    }
-    return EAGAIN;
+    return openBlock(name, size, mark, &initialise, out, created);
+}
+
+int openExistingSharedBlock(const std::string& name, std::size_t size, std::uint32_t mark,
+                            SharedMapping& out) {
+    bool created = false;
+    return openBlock(name, size, mark, nullptr, out, created);
 }
 
 int closeSharedBlock(const std::string& name, SharedMapping& mapping) {

@@ -1,18 +1,24 @@
-// A second process for the named-object tests: holds or tries an AutoMutex, or waits on a
-// NamedCondition, and reports on its standard output, one line per step.
+// A second process for the named-object tests: holds or tries an AutoMutex, waits on a
+// NamedCondition, or writes into a file mapping, and reports on its standard output, one line
+// per step.
 //
 //   NamedObjectsHelper <error log> hold-mutex <name>       "locked", then holds it until its
 //                                                         input ends, then "released"
 //   NamedObjectsHelper <error log> try-mutex <name>        "locked" or "busy"
 //   NamedObjectsHelper <error log> wait-event <name> <ms>  "ready", then exit 0 when signalled
+//   NamedObjectsHelper <error log> write-mapping <name>    the text at the start of the mapping
+//                                                         of that name, or "none"; then writes
+//                                                         "from the helper" 32 bytes in
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kestrelCore/AutoMutex.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NamedCondition.h"
+#include "kestrelCore/NamedObjects.h"
 
 namespace {
 
@@ -48,6 +54,20 @@ int run(const std::string& command, const kestrel::WideString& name, const char*
         kestrel::NamedCondition condition(name.c_str());
         say("ready");
         return condition.wait(std::atoi(argument)) ? 0 : 1;
+    }
+    if (command == "write-mapping") {
+        // No file of its own: the mapping can only be the one already there.
+        kestrel::NamedHandle mapping = kestrel::ObtainAccessableFileMapping(
+            -1, kestrel::NamedPageReadWrite, kestrel::NamedMapWrite, 0, 0, name.c_str(), nullptr);
+        if (mapping == nullptr) {
+            say("none");
+            return 1;
+        }
+        auto* bytes = static_cast<char*>(kestrel::GetNamedMappingView(mapping));
+        say(std::string(bytes, strnlen(bytes, 32)));
+        std::strcpy(bytes + 32, "from the helper");
+        kestrel::CloseNamedHandle(mapping);
+        return 0;
     }
     return 2;
 }

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/NamedCondition.h"
 #include "kestrelCore/NamedObjects.h"
+#include "kestrelCoreTestSupport/TempFolder.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 extern char** environ;
@@ -444,6 +448,183 @@ TEST_F(NamedObjects, ManualResetEventReleasesEveryWaiterUntilReset) {
     EXPECT_TRUE(kestrel::ResetNamedEvent(event));
     EXPECT_EQ(kestrel::WaitForNamedEvent(event, 0), kestrel::NamedWaitResult::TimedOut);
     EXPECT_TRUE(kestrel::CloseNamedHandle(event));
+}
+
+// ---- File mappings
+
+// The shared-memory file behind a mapping's name.
+std::string mappingFile(const std::string& name) {
+    return "/dev/shm" + kestrel::detail::sharedObjectName('f', wide(name).c_str());
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char* viewText(kestrel::NamedHandle mapping, std::size_t offset = 0) {
+    return static_cast<const char*>(kestrel::GetNamedMappingView(mapping)) + offset;
+}
+
+TEST_F(NamedObjects, FileMappingMadeWithItsFileIsOpenedByASecondCallAndAnotherProcess) {
+    using namespace kestrel;
+    const test::TempFolder folder;
+    const std::string path = folder.pathOf("shared.bin");
+    const std::string name = uniqueName();
+    auto obtain = [&](bool& fileCreated, bool& mappingCreated) {
+        return ObtainAccessableFileMappingEx(wide(path).c_str(), NamedPageReadWrite, NamedMapWrite,
+                                             0, 64, wide(name).c_str(), &fileCreated,
+                                             &mappingCreated);
+    };
+    bool fileCreated = false;
+    bool mappingCreated = false;
+    NamedHandle first = obtain(fileCreated, mappingCreated);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(fileCreated);
+    EXPECT_TRUE(mappingCreated);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 64);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file is private to the user";
+    EXPECT_EQ(GetNamedMappingSize(first), 64u);
+    std::strcpy(static_cast<char*>(GetNamedMappingView(first)), "from the test");
+
+    NamedHandle second = obtain(fileCreated, mappingCreated);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(fileCreated) << "the existing mapping is opened before any file is touched";
+    EXPECT_FALSE(mappingCreated);
+    EXPECT_STREQ(viewText(second), "from the test");
+    {
+        Helper other({"write-mapping", name});
+        EXPECT_EQ(other.readLine(), "from the test");
+        EXPECT_EQ(other.wait(), 0);
+    }
+    EXPECT_STREQ(viewText(first, 32), "from the helper") << "every view shows the same pages";
+
+    EXPECT_TRUE(CloseNamedHandle(first));
+    EXPECT_TRUE(exists(mappingFile(name)));
+    EXPECT_TRUE(CloseNamedHandle(second));
+    EXPECT_FALSE(exists(mappingFile(name))) << "the last handle to close takes the name";
+    EXPECT_EQ(fileText(path).substr(32, 15), "from the helper") << "the writes are the file's";
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(NamedObjects, FileMappingRefusesWhatItsFileCannotCarryAndLeavesNoName) {
+    using namespace kestrel;
+    const test::TempFolder folder;
+    const std::string data = folder.pathOf("data.bin");
+    const std::string empty = folder.pathOf("empty.bin");
+    writeFile(data, "sixteen bytes...");
+    writeFile(empty, "");
+    const int readWrite = open(data.c_str(), O_RDWR | O_CLOEXEC);
+    const int readOnly = open(data.c_str(), O_RDONLY | O_CLOEXEC);
+    const int emptyFile = open(empty.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(readWrite, 0);
+    ASSERT_GE(readOnly, 0);
+    ASSERT_GE(emptyFile, 0);
+    struct Row {
+        const char* what;
+        int file;
+        int protection;
+        int access;
+        std::uint32_t size;
+        int error;
+    };
+    const Row rows[] = {
+        {"a protection of neither kind", readWrite, 0x40, NamedMapRead, 0, EINVAL},
+        {"writes through a read-only mapping", readWrite, NamedPageReadOnly, NamedMapWrite, 0, EACCES},
+        {"a writable mapping over a file open for reading", readOnly, NamedPageReadWrite, NamedMapRead,
+         0, EACCES},
+        {"a read-only mapping beyond its file", readOnly, NamedPageReadOnly, NamedMapRead, 32, EACCES},
+        {"an empty file without a size", emptyFile, NamedPageReadWrite, NamedMapWrite, 0, EINVAL},
+        {"no file", -1, NamedPageReadWrite, NamedMapWrite, 16, EBADF},
+    };
+    for (const Row& row : rows) {
+        const std::string name = uniqueName();
+        int created = -1;
+        errno = 0;
+        EXPECT_EQ(ObtainAccessableFileMapping(row.file, row.protection, row.access, 0, row.size,
+                                              wide(name).c_str(), &created),
+                  nullptr)
+            << row.what;
+        EXPECT_EQ(errno, row.error) << row.what;
+        EXPECT_EQ(created, 0) << row.what;
+        EXPECT_FALSE(exists(mappingFile(name))) << row.what;
+    }
+
+    int created = 0;
+    NamedHandle reading = ObtainAccessableFileMapping(readOnly, NamedPageReadOnly, NamedMapRead, 0,
+                                                      0, wide(uniqueName()).c_str(), &created);
+    ASSERT_NE(reading, nullptr) << "size 0 covers the file as it is";
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(std::string(viewText(reading), GetNamedMappingSize(reading)), "sixteen bytes...");
+    NamedHandle growing = ObtainAccessableFileMapping(readWrite, NamedPageReadWrite, NamedMapWrite,
+                                                      0, 32, nullptr, &created);
+    ASSERT_NE(growing, nullptr) << "without a name the mapping is the call's own";
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(fileText(data).size(), 32u) << "a writable mapping grows its file";
+    EXPECT_TRUE(CloseNamedHandle(reading));
+    EXPECT_TRUE(CloseNamedHandle(growing));
+    for (int fd : {readWrite, readOnly, emptyFile}) {
+        close(fd);
+    }
+}
+
+TEST_F(NamedObjects, FileMappingIsNeverOpenedOverAFileThatTookItsPlace) {
+    using namespace kestrel;
+    const test::TempFolder folder;
+    const std::string path = folder.pathOf("shared.bin");
+    const std::string name = uniqueName();
+    writeFile(path, "the original");
+    NamedHandle mapping = ObtainAccessableFileMappingEx(wide(path).c_str(), NamedPageReadWrite,
+                                                        NamedMapWrite, 0, 0, wide(name).c_str(),
+                                                        nullptr, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const std::string other = folder.pathOf("other.bin");
+    writeFile(other, "a replacement");
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+
+    const int replacement = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(replacement, 0);
+    errno = 0;
+    EXPECT_EQ(ObtainAccessableFileMapping(replacement, NamedPageReadWrite, NamedMapWrite, 0, 0,
+                                          wide(name).c_str(), nullptr),
+              nullptr)
+        << "the name stands for the original file, which is no longer at its path";
+    EXPECT_EQ(errno, ENOENT);
+    close(replacement);
+    EXPECT_EQ(std::string(viewText(mapping), GetNamedMappingSize(mapping)), "the original");
+    EXPECT_TRUE(CloseNamedHandle(mapping));
+}
+
+TEST_F(NamedObjects, FileMappingExReportsAFileItCannotMakeAndAMappingItCannotMake) {
+    using namespace kestrel;
+    const test::TempFolder folder;
+    const std::string name = uniqueName();
+    const std::string unreachable = folder.pathOf("missing/shared.bin");
+    EXPECT_EQ(test::raised([&] {
+                  ObtainAccessableFileMappingEx(wide(unreachable).c_str(), NamedPageReadWrite,
+                                                NamedMapWrite, 0, 64, wide(name).c_str(), nullptr,
+                                                nullptr);
+              }),
+              "ObtainAccessableFileMappingEx: Unable to create file " + unreachable +
+                  ": No such file or directory");
+    const std::string empty = folder.pathOf("empty.bin");
+    bool fileCreated = false;
+    EXPECT_EQ(test::raised([&] {
+                  ObtainAccessableFileMappingEx(wide(empty).c_str(), NamedPageReadWrite,
+                                                NamedMapWrite, 0, 0, wide(name).c_str(),
+                                                &fileCreated, nullptr);
+              }),
+              "ObtainAccessableFileMappingEx: Opening file mapping failed for " + empty +
+                  " after 51 tries: Invalid argument")
+        << "an empty file and no size give nothing to map, pass after pass";
+    EXPECT_TRUE(exists(empty));
+    EXPECT_FALSE(exists(mappingFile(name)));
 }
 
 // What IsAdmin answers in a child process that runs with the effective user id given, or -1 when
