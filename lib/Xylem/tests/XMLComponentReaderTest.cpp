@@ -101,7 +101,8 @@ std::string valueOf(const iParameter* argument) {
 }
 
 TEST(XMLComponentReader, FixturesReadBackToTheSameBytes) {
-    for (const char* name : {"Component.xml", "Protocol.xml", "PropertyList.xml", "ProtocolNested.xml"}) {
+    for (const char* name : {"Component.xml", "Protocol.xml", "PropertyList.xml", "ProtocolNested.xml",
+                             "ComponentFirstFormUpgraded.xml"}) {
         const std::string fixture = fileText(name);
         ASSERT_FALSE(fixture.empty()) << name;
         const Ptr<CountedObject> object = readObject(fixture);
@@ -395,6 +396,35 @@ TEST(XMLComponentReader, PasswordsReadBackClearOrMasked) {
     for (const std::string& line : kestrel::test::errorLogLines()) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << "a clear password reached the log: " << line;
     }
+}
+
+// A component of the first format (no "version") has the first expression syntax in its
+// expression arguments, upgraded as it is read; written again it is of the current format. The
+// same document marked as the current format is read as it stands.
+TEST(XMLComponentReader, FirstFormatExpressionsAreUpgradedAsTheyAreRead) {
+    const std::string firstForm = fileText("ComponentFirstForm.xml");
+    ASSERT_FALSE(firstForm.empty());
+    const Ptr<CountedObject> object = readObject(firstForm);
+    iComponentInfo* component = componentOf(object);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(valueOf(argumentOf(component, u"Grade")),
+              "StringValue:if @score > 90 then 'A'; ELSIF @score > 75 then 'B'; Elsif @score > 50 then 'C'; "
+              "else 'D'; END IF")
+        << "an expression argument, its type in lower case";
+    EXPECT_EQ(valueOf(argumentOf(component, u"Labels")),
+              "StringArrayValue[StringValue:if %flag then 'ENDIF'; end if|StringValue:\"elseif\" // endif]")
+        << "every value of an expression-string argument";
+    EXPECT_EQ(valueOf(argumentOf(component, u"Remark")), "StringValue:ELSEIF and ENDIF stay in plain text")
+        << "other arguments are not expressions";
+    EXPECT_EQ(written(object.get()), fileText("ComponentFirstFormUpgraded.xml"));
+
+    std::string current = firstForm;
+    const std::string head = "<vlt:component name=\"Grader\"";
+    current.replace(current.find(head), head.size(), head + " version=\"2\"");
+    const Ptr<CountedObject> asItStands = readObject(current);
+    EXPECT_EQ(valueOf(argumentOf(componentOf(asItStands), u"Grade")),
+              "StringValue:if @score > 90 then 'A'; ELSEIF @score > 75 then 'B'; Elseif @score > 50 then 'C'; "
+              "else 'D'; ENDIF");
 }
 
 TEST(XMLComponentReader, RefusalsNameTheirCause) {
