@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "Xylem/ConnectionList.h"
@@ -422,6 +424,24 @@ TEST(XMLWriterFunctions, DocumentsInACallersOpenFileReadBack) {
         EXPECT_EQ(file.GetPosition() > 0, true) << what;
         file.Close();
         EXPECT_EQ(collectionsOf(key), "a=1;b=2;") << what;
+    }
+    // The plain file holds, byte for byte, what the same calls write into an array.
+    {
+        CXMLWriterFunctions writer;
+        Array<unsigned char> bytes;
+        writer.StartBuffer(bytes, nullptr, true);
+        writer.AppendToBuffer(one.get());
+        writer.AppendToBuffer(two.get());
+        writer.StopBuffer(true);
+        zqFile file;
+        file.Open(path.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, true);
+        writer.StartFile(file, nullptr, true);
+        writer.AppendToOpenFile(file, one.get(), false);
+        writer.AppendToOpenFile(file, two.get(), false);
+        writer.StopFile(file, true);
+        file.Close();
+        std::ifstream in(folder.pathOf("items.xml"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), textOf(bytes));
     }
 
     zqFile file;
