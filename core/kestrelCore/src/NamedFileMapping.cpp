@@ -253,20 +253,21 @@ std::string utf8Path(const char16_t* text) {
 int openOrCreateFile(const std::string& path, bool& created) {
     created = false;
     constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY;
-    for (;;) {
-        int fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    int fd = -1;
+    // A file removed between the two opens is made again; a link that leads nowhere gives its
+    // error after a few tries.
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             created = true;
-            return fd;
+        } else if (errno == EEXIST) {
+            fd = open(path.c_str(), kFlags);
         }
-        if (errno != EEXIST) {
-            return -1;
-        }
-        fd = open(path.c_str(), kFlags);
-        if (fd >= 0 || errno != ENOENT) {
-            return fd;  // ENOENT: removed in between; try to create it again
+        if (fd < 0 && errno != ENOENT) {
+            break;
         }
     }
+    return fd;
 }
 
 }  // namespace

@@ -613,6 +613,16 @@ TEST_F(NamedObjects, FileMappingExReportsAFileItCannotMakeAndAMappingItCannotMak
               }),
               "ObtainAccessableFileMappingEx: Unable to create file " + unreachable +
                   ": No such file or directory");
+    const std::string dangling = folder.pathOf("dangling.bin");
+    ASSERT_EQ(symlink(folder.pathOf("nowhere").c_str(), dangling.c_str()), 0);
+    EXPECT_EQ(test::raised([&] {
+                  ObtainAccessableFileMappingEx(wide(dangling).c_str(), NamedPageReadWrite,
+                                                NamedMapWrite, 0, 64, wide(name).c_str(), nullptr,
+                                                nullptr);
+              }),
+              "ObtainAccessableFileMappingEx: Unable to create file " + dangling +
+                  ": No such file or directory")
+        << "a link that leads nowhere is reported, not tried for ever";
     const std::string empty = folder.pathOf("empty.bin");
     bool fileCreated = false;
     EXPECT_EQ(test::raised([&] {
