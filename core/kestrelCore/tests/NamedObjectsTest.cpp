@@ -462,7 +462,7 @@ std::string fileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const std::string& path, const std::string& text) {
+void writeTextFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -518,8 +518,8 @@ TEST_F(NamedObjects, FileMappingRefusesWhatItsFileCannotCarryAndLeavesNoName) {
     const test::TempFolder folder;
     const std::string data = folder.pathOf("data.bin");
     const std::string empty = folder.pathOf("empty.bin");
-    writeFile(data, "sixteen bytes...");
-    writeFile(empty, "");
+    writeTextFile(data, "sixteen bytes...");
+    writeTextFile(empty, "");
     const int readWrite = open(data.c_str(), O_RDWR | O_CLOEXEC);
     const int readOnly = open(data.c_str(), O_RDONLY | O_CLOEXEC);
     const int emptyFile = open(empty.c_str(), O_RDWR | O_CLOEXEC);
@@ -579,13 +579,13 @@ TEST_F(NamedObjects, FileMappingIsNeverOpenedOverAFileThatTookItsPlace) {
     const test::TempFolder folder;
     const std::string path = folder.pathOf("shared.bin");
     const std::string name = uniqueName();
-    writeFile(path, "the original");
+    writeTextFile(path, "the original");
     NamedHandle mapping = ObtainAccessableFileMappingEx(wide(path).c_str(), NamedPageReadWrite,
                                                         NamedMapWrite, 0, 0, wide(name).c_str(),
                                                         nullptr, nullptr);
     ASSERT_NE(mapping, nullptr);
     const std::string other = folder.pathOf("other.bin");
-    writeFile(other, "a replacement");
+    writeTextFile(other, "a replacement");
     ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
 
     const int replacement = open(path.c_str(), O_RDWR | O_CLOEXEC);
