@@ -8,9 +8,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# The designer's includes keep its layers (the check's own cases first).
+# The designer's includes keep its layers, and its command ids are named where they are used (each
+# check's own cases first).
 python3 scripts/check-layers-test
 python3 scripts/check-layers
+python3 scripts/check-command-ids-test
+python3 scripts/check-command-ids
 
 jobs=$(nproc)
 cmake --preset dev

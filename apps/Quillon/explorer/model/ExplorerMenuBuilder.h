@@ -12,7 +12,8 @@
 class CQNServerConnection;
 struct ComponentDefStruct;
 
-// The commands of the explorer's context menus.
+// The commands of the explorer's context menus, and those the pane's tab menu and buttons send to
+// the same handler.
 namespace ExplorerMenuIds {
 constexpr int CollapseAll = 32793;
 constexpr int Delete = 32794;
@@ -25,6 +26,7 @@ constexpr int ImportFolder = 32805;
 constexpr int InspectWebService = 32810;
 constexpr int CreateProtocolLink = 32811;
 constexpr int ScheduleProtocol = 32812;
+constexpr int MailComponentTo = 32854;  // the pane's "Mail Selected Component" button
 constexpr int MailTo = 32855;
 constexpr int AddToProtocol = 32856;
 constexpr int Help = 32858;
@@ -32,6 +34,12 @@ constexpr int ShowVersions = 32895;
 constexpr int Rename = 32899;
 constexpr int Locate = 32900;
 constexpr int Refresh = 32932;
+// The tab menu's.
+constexpr int TabCollapseAll = 33681;
+constexpr int TabImport = 33682;
+constexpr int TabImportFolder = 33683;
+constexpr int TabNewFolder = 33684;
+constexpr int TabRefresh = 33685;
 constexpr int RemoveDatabase = 33811;
 constexpr int MakePrivateVersion = 33812;
 constexpr int DiscardPrivateVersions = 33813;
@@ -39,6 +47,7 @@ constexpr int ChangeOwner = 33814;
 constexpr int RemoveOwnerAccessOnly = 33815;
 constexpr int SetActiveServer = 33816;
 constexpr int ChangeLoginUser = 33822;
+constexpr int RemoveUser = 33823;
 constexpr int MakePublic = 33824;
 constexpr int AddDatabase = 33825;
 constexpr int AdministratorMode = 33826;

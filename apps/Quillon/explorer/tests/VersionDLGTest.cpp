@@ -333,7 +333,7 @@ TEST_F(VersionDialog, TheTreesCommandsLockAnItemAndShowItsVersions) {
     CExplorerVersionCommands commands(tree, nullptr, hooks);
 
     tree.SetSelection({filter});
-    ASSERT_TRUE(commands.OnCommand(CExplorerVersionCommands::kMakePrivateVersion));
+    ASSERT_TRUE(commands.OnCommand(ExplorerMenuIds::MakePrivateVersion));
     EXPECT_EQ(filter->record->lockLimit, 4);
     EXPECT_EQ(narrow(filter->record->lockedBy.c_str()), "u");
     EXPECT_EQ(posted, std::vector<int>{ExplorerEvent::VersionChanged});
@@ -345,7 +345,7 @@ TEST_F(VersionDialog, TheTreesCommandsLockAnItemAndShowItsVersions) {
         shown = rows(*dialog);
         static_cast<QPushButton*>(dialog->GetDlgItem(VersionDLG::IDC_VERSIONS_OK))->click();
     });
-    ASSERT_TRUE(commands.OnCommand(CExplorerVersionCommands::kShowVersions));
+    ASSERT_TRUE(commands.OnCommand(ExplorerMenuIds::ShowVersions));
     EXPECT_EQ(shown, (std::vector<std::string>{"4 Private", "3 Public", "2 Archive", "1 Archive"}));
     EXPECT_FALSE(commands.OnCommand(32801)) << "not a version command";
 }

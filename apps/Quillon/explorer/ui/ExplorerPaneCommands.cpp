@@ -22,6 +22,7 @@
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "explorer/model/ExplorerCommandRules.h"
+#include "explorer/model/ExplorerMenuBuilder.h"
 #include "explorer/model/ExplorerText.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/model/ResultListCommands.h"
@@ -29,12 +30,15 @@
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerSearchCombo.h"
 #include "explorer/ui/SearchResultList.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
 #include "jobs/ui/ShareToExchangeDialog.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
+
+namespace ids = ExplorerMenuIds;
 
 constexpr const char16_t* kCommandClass = u"ExplorerPane";
 
@@ -379,60 +383,60 @@ bool CExplorerPane::OnTreeCommand(int id) {
         ExplorerTreeNode* caret = caretNode();
         const ComponentDefStruct* record = caret != nullptr ? caret->record.get() : nullptr;
         switch (id) {
-        case 32793:  // "Collapse All" of the item menu
-        case 33681:  // and of the tab menu
-            m_tree->OnTreeCloseAll(id == 33681);
+        case ids::CollapseAll:
+        case ids::TabCollapseAll:
+            m_tree->OnTreeCloseAll(id == ids::TabCollapseAll);
             break;
-        case 32794:
+        case ids::Delete:
             OnTreeDelete();
             break;
-        case 33684:  // the tab menu's commands go to the tab's root
+        case ids::TabNewFolder:  // the tab menu's commands go to the tab's root
             clearTreeSelection();
             OnTreeNewFolder();
             break;
-        case 32795:
+        case ids::NewFolder:
             OnTreeNewFolder();
             break;
-        case 32798:
+        case ids::Export:
             OnExport();
             break;
-        case 32799:
-        case 32856:
+        case ids::Open:
+        case ids::AddToProtocol:
             if (record != nullptr && m_actions.open) {
                 const PaneWaitCursor wait;
-                m_actions.open(*record, id == 32799 ? 2 : 3);
+                m_actions.open(*record, id == ids::Open ? 2 : 3);
             }
             break;
-        case 33682:
-        case 33683:
+        case ids::TabImport:
+        case ids::TabImportFolder:
             clearTreeSelection();
-            OnImport(id == 33683);
+            OnImport(id == ids::TabImportFolder);
             break;
-        case 32804:
-        case 32805:
-            OnImport(id == 32805);
+        case ids::Import:
+        case ids::ImportFolder:
+            OnImport(id == ids::ImportFolder);
             break;
-        case 32810:
+        case ids::InspectWebService:
             if (record != nullptr) {
                 openWebService(&m_frame, *record);
             }
             break;
-        case 32811:
+        case ids::CreateProtocolLink:
             if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.createProtocolLink) {
                 m_actions.createProtocolLink(*item);
             }
             break;
-        case 32812:  // "Schedule Protocol..."
+        case ids::ScheduleProtocol:
             if (const ComponentDefStruct* item = menuRecord(); item != nullptr && m_actions.scheduleProtocol) {
                 m_actions.scheduleProtocol(*item, this);
             }
             break;
-        case 111:  // "Contribute to Exchange..."
+        case ids::ContributeToExchange:
             if (const ComponentDefStruct* item = menuRecord()) {
                 CShareToExchangeDialog::ShareToExchange(item->connection.get(), item->path, &m_frame);
             }
             break;
-        case 104:  // "Find Usage"
+        case ids::FindUsage:
             if (const ComponentDefStruct* item = menuRecord()) {
                 FindUsage(*item);
             }
@@ -448,40 +452,40 @@ bool CExplorerPane::OnTreeCommand(int id) {
             }
             break;
         }
-        case 32854:
-        case 32855:
+        case ids::MailComponentTo:
+        case ids::MailTo:
             OnMailItem();
             break;
-        case 32899:
+        case ids::Rename:
             OnRename();
             break;
-        case 32858:
+        case ids::Help:
             treeHelp();
             break;
-        case 32801:
+        case ids::Move:
             OnMove();
             break;
-        case 32932:
-        case 33685: {
+        case ids::Refresh:
+        case ids::TabRefresh: {
             const PaneWaitCursor wait;
             UpdateView(-1, false);
             break;
         }
-        case 33811:
+        case ids::RemoveDatabase:
             OnTreeRemoveServer();
             break;
-        case 33816:
+        case ids::SetActiveServer:
             OnTreeSetPrimaryServer();
             break;
-        case 33822:
+        case ids::ChangeLoginUser:
             OnTreeChangeLoginUser();
             break;
-        case 33823:  // "Remove User" does nothing
+        case ids::RemoveUser:  // does nothing
             break;
-        case 33825:
+        case ids::AddDatabase:
             OnTreeAddServer();
             break;
-        case 33826:
+        case ids::AdministratorMode:
             OnTreeSwitchAdminRole();
             break;
         default:
@@ -819,7 +823,7 @@ void CExplorerPane::ShowItemHelp(const ComponentDefStruct* item) {
     if (CQNUserPreferences::GetInstance().hasSlowNetwork) {
         return;
     }
-    auto* help = dynamic_cast<CParamHelpPane*>(m_frame.GetWyvNetPane(35496, 0));
+    auto* help = dynamic_cast<CParamHelpPane*>(m_frame.GetWyvNetPane(WyvNetPanes::Help, 0));
     if (help == nullptr) {
         return;
     }

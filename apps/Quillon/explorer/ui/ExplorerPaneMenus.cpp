@@ -693,7 +693,7 @@ void CExplorerPane::OnCopyItem() {
 // the versions dialog finds again by its path.
 void CExplorerPane::OnShowVersions() {
     if (!IsFlatView()) {
-        explorerpanemenus::runVersionCommand(*this, CExplorerVersionCommands::kShowVersions);
+        explorerpanemenus::runVersionCommand(*this, ExplorerMenuIds::ShowVersions);
         return;
     }
     const QList<QTreeWidgetItem*> rows = GetResultList().selectedItems();

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace ids = ExplorerMenuIds;
+
 CExplorerVersionCommands::VersionOpener& versionOpener() {
     static CExplorerVersionCommands::VersionOpener opener;
     return opener;
@@ -75,19 +77,19 @@ CExplorerVersionCommands::CExplorerVersionCommands(CExplorerTreeModel& tree, QWi
 
 bool CExplorerVersionCommands::OnCommand(int command) {
     switch (command) {
-        case kMakePrivateVersion:
+        case ids::MakePrivateVersion:
             catchForWindow(u"CExplorerTreeCtrl", u"OnCheckOut",
                            [&] { m_control.DoVersionControl(CExplorerVersionControl::Lock); });
             return true;
-        case kMakePublic:
+        case ids::MakePublic:
             catchForWindow(u"CExplorerTreeCtrl", u"OnCheckIn",
                            [&] { m_control.DoVersionControl(CExplorerVersionControl::Publish); });
             return true;
-        case kDiscardPrivateVersions:
+        case ids::DiscardPrivateVersions:
             catchForWindow(u"CExplorerTreeCtrl", u"OnUndoCheckOut",
                            [&] { m_control.DoVersionControl(CExplorerVersionControl::Revert); });
             return true;
-        case kShowVersions:
+        case ids::ShowVersions:
             catchForWindow(u"CExplorerTreeCtrl", u"OnShowVersions", [&] {
                 std::vector<ExplorerTreeNode*> selected;
                 if (!m_tree.GetSelectedTreeItems(selected) || selected.size() != 1 ||
@@ -97,7 +99,7 @@ bool CExplorerVersionCommands::OnCommand(int command) {
                 m_control.DoVersions(selected.front()->record.get(), selected.front());
             });
             return true;
-        case kChangeOwner:
+        case ids::ChangeOwner:
             catchForWindow(u"CExplorerTreeCtrl", u"OnTreeChangeOwner", [&] {
                 std::vector<ExplorerTreeNode*> selected;
                 if (!m_tree.GetSelectedTreeItems(selected) || selected.empty()) {
@@ -110,15 +112,16 @@ bool CExplorerVersionCommands::OnCommand(int command) {
                 });
             });
             return true;
-        case kSetOwnerAccessOnly:
-        case kRemoveOwnerAccessOnly:
+        case ids::SetOwnerAccessOnly:
+        case ids::RemoveOwnerAccessOnly:
             catchForWindow(u"CExplorerTreeCtrl",
-                           command == kSetOwnerAccessOnly ? u"OnSetOwnerAccessOnly" : u"OnUnsetOwnerAccessOnly", [&] {
+                           command == ids::SetOwnerAccessOnly ? u"OnSetOwnerAccessOnly" : u"OnUnsetOwnerAccessOnly",
+                           [&] {
                                std::vector<ExplorerTreeNode*> selected;
                                if (!m_tree.GetSelectedTreeItems(selected) || selected.empty()) {
                                    return;
                                }
-                               m_control.ChangeOwnerAccessOnly(selected, command == kSetOwnerAccessOnly);
+                               m_control.ChangeOwnerAccessOnly(selected, command == ids::SetOwnerAccessOnly);
                            });
             return true;
         default:

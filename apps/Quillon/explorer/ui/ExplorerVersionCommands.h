@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "explorer/model/ExplorerMenuBuilder.h"
 #include "explorer/model/ExplorerVersionControl.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
 #include "explorer/ui/VersionDLG.h"
@@ -13,16 +14,6 @@ class QWidget;
 
 class CExplorerVersionCommands : public iExplorerVersionHost {
 public:
-    // The tree's commands.
-    static constexpr int kMakePrivateVersion = 33812;
-    static constexpr int kDiscardPrivateVersions = 33813;
-    static constexpr int kMakePublic = 33824;
-    static constexpr int kShowVersions = 32895;
-    // The administrator's owner commands.
-    static constexpr int kChangeOwner = 33814;
-    static constexpr int kRemoveOwnerAccessOnly = 33815;
-    static constexpr int kSetOwnerAccessOnly = 33830;
-
     // What the pane supplies: the hand-out of events (the main frame's explorer event handler),
     // its tab's refresh, the tree of the same items, the repaint of an item, its own identity and
     // what the versions dialog does with a version.
@@ -46,7 +37,8 @@ public:
     // false, with the reason told, when a version does not load or is no protocol.
     static bool CompareVersions(CComponentVersionMgr& versions, int newer, int older, QWidget* parent);
 
-    // Runs one of the seven commands over the tree's selection; false for another command. A
+    // Runs one of the seven commands over the tree's selection (ExplorerMenuIds: the four version
+    // commands and the administrator's three owner commands); false for another command. A
     // failure is reported as the designer's windows report them.
     bool OnCommand(int command);
     CExplorerVersionControl& GetVersionControl() { return m_control; }

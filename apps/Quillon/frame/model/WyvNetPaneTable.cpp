@@ -103,7 +103,7 @@ const char16_t* GetKindCaption(int kind) {
 
 kestrel::WideString GetWatchCaption(int id) {
     kestrel::WideString caption;
-    caption.format(u"Watch %d", id - 35510);
+    caption.format(u"Watch %d", id - FirstWatch + 1);
     return caption;
 }
 

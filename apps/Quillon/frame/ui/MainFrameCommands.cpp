@@ -18,6 +18,7 @@
 #include "jobs/model/NBExchange.h"
 #include "jobs/ui/JobPane.h"
 #include "frame/model/MainFrameRules.h"
+#include "frame/model/ToolbarRules.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -222,7 +223,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
         });
     });
     m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });
-    m_commands->onUpdate(34005, [](appframe::CommandUpdate& update) { update.enable(); });
+    m_commands->onUpdate(toolbar::SearchBox, [](appframe::CommandUpdate& update) { update.enable(); });
     m_commands->onCommand(CmdDashboard, [this] {
         catchForWindow(kFrameClass, u"OnDashboard", [this] {
             CQNServerList& servers = CQNServerList::GetInstance();

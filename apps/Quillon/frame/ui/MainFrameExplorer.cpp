@@ -121,7 +121,7 @@ void CMainFrame::ExplorerUpdateViews(int index, bool onlyIfChanged, bool useSear
             return;
         }
         if (index == -1) {
-            if (QDockWidget* user = GetDockablePane(35491)) {
+            if (QDockWidget* user = GetDockablePane(WyvNetPanes::User)) {
                 user->setWindowTitle(appframe::toQString(GetPrimaryUserName()));
             }
         }

@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 
 #include "nodes/ui/LinkNode.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -180,7 +181,7 @@ QStringList CValidationOutputView::Lines() {
 // ---- CValidationOutputPane
 
 CValidationOutputPane::CValidationOutputPane(kestrel::WideString helpTopic)
-    : CHtmlPane(35504, [](QWidget* parent) { return new CValidationOutputView(parent); }, 0, std::move(helpTopic)) {
+    : CHtmlPane(WyvNetPanes::Validation, [](QWidget* parent) { return new CValidationOutputView(parent); }, 0, std::move(helpTopic)) {
     setObjectName(QStringLiteral("CValidationOutputPane"));
 }
 

@@ -4,10 +4,12 @@
 #include <QtWidgets/QMenu>
 
 #include "frame/model/WebServiceInfo.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "frame/ui/MainFrame.h"
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -16,7 +18,7 @@ namespace {
 
 constexpr const char16_t* kWebServicePaneClass = u"CWebServicePane";
 constexpr const char16_t* kWebServiceViewClass = u"CWebServiceInfoView";
-constexpr int kWebServiceEditInput = 32903;
+constexpr appframe::CommandId kWebServiceEditInput = viewcommands::NodeEditComponent.id;
 
 }  // namespace
 
@@ -165,7 +167,8 @@ CWyvNetView* CWebServiceInfoView::EditingView() {
 // ---- CWebServicePane
 
 CWebServicePane::CWebServicePane(kestrel::WideString helpTopic)
-    : CHtmlPane(35508, [](QWidget* parent) { return new CWebServiceInfoView(parent); }, 35495, std::move(helpTopic)) {
+    : CHtmlPane(WyvNetPanes::WebService, [](QWidget* parent) { return new CWebServiceInfoView(parent); },
+                WyvNetPanes::Parameters, std::move(helpTopic)) {
     setObjectName(QStringLiteral("CWebServicePane"));
 }
 

@@ -11,6 +11,8 @@ namespace parammenu {
 
 namespace {
 
+namespace ids = ParamMenuIds;
+
 MenuEntry item(int command, const char16_t* text) {
     MenuEntry entry;
     entry.command = command;
@@ -40,7 +42,7 @@ void removePastes(Menu& menu) {
 }
 
 void setEditDefinition(Menu& menu, const MenuFacts& facts) {
-    if (MenuEntry* entry = FindCommand(menu, 33733)) {
+    if (MenuEntry* entry = FindCommand(menu, ids::InterfaceBuilderParam)) {
         entry->command = facts.interfaceBuilderCommand;
         entry->text = facts.editMenuText;
     }
@@ -49,16 +51,16 @@ void setEditDefinition(Menu& menu, const MenuFacts& facts) {
 void decideNoRow(Menu& menu, const MenuFacts& facts) {
     setEditDefinition(menu, facts);
     if (facts.canPasteParameter && facts.shift) {
-        if (MenuEntry* paste = FindCommand(menu, 33741)) {
+        if (MenuEntry* paste = FindCommand(menu, ids::PasteParameter)) {
             paste->text.format(u"Paste Parameter \"%ls\"", facts.clipboardParameterName.c_str() != nullptr
                                                                ? facts.clipboardParameterName.c_str()
                                                                : u"");
         }
     } else {
-        DeleteCommand(menu, 33741);
+        DeleteCommand(menu, ids::PasteParameter);
     }
     if (!facts.canAutofill) {
-        DeleteCommand(menu, 33981);
+        DeleteCommand(menu, ids::AutofillParameters);
     }
 }
 
@@ -75,7 +77,7 @@ void decidePastes(Menu& menu, const MenuFacts& facts) {
         }
     }
     if (!facts.canClearValue) {
-        DeleteCommand(menu, 33881);
+        DeleteCommand(menu, ids::ClearParameterValue);
     }
 }
 
@@ -87,25 +89,25 @@ void decideRow(Menu& menu, const MenuFacts& facts) {
         RemoveMenuItemByName(menu, u"Initialize Using");
     }
     if (!sameText(facts.type.c_str(), u"LinkDataPropertyType") && (!facts.hasParentComponent || !facts.hasInputPort)) {
-        DeleteCommand(menu, 33747);
+        DeleteCommand(menu, ids::InitializeUsingDataProperty);
     }
     if (MenuEntry* checked = FindCommand(menu, facts.initUsingCommand)) {
         checked->checked = true;
     }
     const bool promote = facts.hasParentComponent && !facts.globalTokenPromoted && !facts.linkType &&
                          !facts.evalOnInitExpression && !facts.customComplexType &&
-                         facts.interfaceBuilderCommand != 33734 && !facts.errorHandling;
+                         facts.interfaceBuilderCommand != ids::InterfaceBuilderImpl && !facts.errorHandling;
     if (!promote) {
-        DeleteCommand(menu, 33758);
+        DeleteCommand(menu, ids::Promote);
     }
     if (!facts.hasParentComponent || !facts.linkPromoted) {
-        DeleteCommand(menu, 33760);
+        DeleteCommand(menu, ids::Unpromote);
     }
     if (facts.errorHandling) {
-        DeleteCommand(menu, 33731);
+        DeleteCommand(menu, ids::EditParameter);
     }
     if (!facts.hasParentComponent || !facts.hasParentCandidates) {
-        DeleteCommand(menu, 33754);
+        DeleteCommand(menu, ids::InitializeUsingParentParameter);
     }
     if (facts.shift) {
         RemoveMenuItemByName(menu, u"Copy Name");
@@ -117,19 +119,20 @@ void decideRow(Menu& menu, const MenuFacts& facts) {
     }
     const char16_t* type = facts.type.c_str();
     if (!sameText(type, u"URLType") && !sameText(type, u"LinkTextURLType") && !facts.origTypeIsURL) {
-        DeleteCommand(menu, 33765);
+        DeleteCommand(menu, ids::InitializeUsingProvidedContent);
     }
     if (sameText(type, u"GroupType")) {
-        DeleteCommand(menu, 33750);
-        DeleteCommand(menu, 33881);
+        DeleteCommand(menu, ids::CopyParameterValue);
+        DeleteCommand(menu, ids::ClearParameterValue);
         removePastes(menu);
     } else if (sameText(type, u"PasswordType")) {
-        DeleteCommand(menu, 33750);
+        DeleteCommand(menu, ids::CopyParameterValue);
         removePastes(menu);
     } else if (facts.running) {
         removePastes(menu);
         RemoveMenuItemByName(menu, u"Initialize Using");
-        for (int command : {33881, 33758, 33760, 33731, facts.interfaceBuilderCommand}) {
+        for (int command : {ids::ClearParameterValue, ids::Promote, ids::Unpromote, ids::EditParameter,
+                            facts.interfaceBuilderCommand}) {
             DeleteCommand(menu, command);
         }
     } else {
@@ -142,32 +145,37 @@ void decideRow(Menu& menu, const MenuFacts& facts) {
 Menu LoadMenu(int id) {
     switch (id) {
     case 555:
-        return {item(33733, u"Edit Component..."), item(33981, u"Autofill Parameters..."), item(33741, u"Paste Parameter"),
-                item(33736, u"Collapse All"), item(33737, u"Expand All")};
+        return {item(ids::InterfaceBuilderParam, u"Edit Component..."),
+                item(ids::AutofillParameters, u"Autofill Parameters..."), item(ids::PasteParameter, u"Paste Parameter"),
+                item(ids::CollapseAll, u"Collapse All"), item(ids::ExpandAll, u"Expand All")};
     case 558:
-        return {item(33756, u"Copy Name"), item(33750, u"Copy Value"), item(33736, u"Collapse All"),
-                item(33737, u"Expand All")};
+        return {item(ids::CopyParameterName, u"Copy Name"), item(ids::CopyParameterValue, u"Copy Value"),
+                item(ids::CollapseAll, u"Collapse All"), item(ids::ExpandAll, u"Expand All")};
     default:
-        return {item(33731, u"Edit Parameter..."),
-                item(33733, u"Edit Component..."),
-                item(33758, u"Promote..."),
-                item(33760, u"Unpromote"),
+        return {item(ids::EditParameter, u"Edit Parameter..."),
+                item(ids::InterfaceBuilderParam, u"Edit Component..."),
+                item(ids::Promote, u"Promote..."),
+                item(ids::Unpromote, u"Unpromote"),
                 separator(),
-                item(33756, u"Copy Name"),
-                item(33750, u"Copy Value"),
-                popup(u"Copy", {item(33774, u"Parameter"), item(33756, u"Name"), item(33750, u"Value")}),
-                item(33741, u"Paste Parameter"),
-                item(33749, u"Paste Value"),
-                popup(u"Paste", {item(33741, u"Parameter"), item(33749, u"Value")}),
-                item(33881, u"Clear Value"),
+                item(ids::CopyParameterName, u"Copy Name"),
+                item(ids::CopyParameterValue, u"Copy Value"),
+                popup(u"Copy", {item(ids::CopyParameter, u"Parameter"), item(ids::CopyParameterName, u"Name"),
+                                item(ids::CopyParameterValue, u"Value")}),
+                item(ids::PasteParameter, u"Paste Parameter"),
+                item(ids::PasteParameterValue, u"Paste Value"),
+                popup(u"Paste", {item(ids::PasteParameter, u"Parameter"), item(ids::PasteParameterValue, u"Value")}),
+                item(ids::ClearParameterValue, u"Clear Value"),
                 separator(),
                 popup(u"Initialize Using",
-                      {item(33775, u"Parameter Value"), item(33773, u"Global Property..."),
-                       item(33747, u"Data Property..."), item(33754, u"Parent Parameter..."),
-                       item(33755, u"KestrelScript..."), item(33765, u"Provided Content...")}),
+                      {item(ids::InitializeUsingParameterValue, u"Parameter Value"),
+                       item(ids::InitializeUsingGlobalProperty, u"Global Property..."),
+                       item(ids::InitializeUsingDataProperty, u"Data Property..."),
+                       item(ids::InitializeUsingParentParameter, u"Parent Parameter..."),
+                       item(ids::InitializeUsingExpression, u"KestrelScript..."),
+                       item(ids::InitializeUsingProvidedContent, u"Provided Content...")}),
                 separator(),
-                item(33736, u"Collapse All"),
-                item(33737, u"Expand All")};
+                item(ids::CollapseAll, u"Collapse All"),
+                item(ids::ExpandAll, u"Expand All")};
     }
 }
 
@@ -248,9 +256,9 @@ Menu DecideMenu(const MenuFacts& facts) {
         decideRow(menu, facts);
     }
     if (!facts.hasGroupRows) {
-        RemoveMenuSeparator(menu, 33736, true);
-        DeleteCommand(menu, 33736);
-        DeleteCommand(menu, 33737);
+        RemoveMenuSeparator(menu, ids::CollapseAll, true);
+        DeleteCommand(menu, ids::CollapseAll);
+        DeleteCommand(menu, ids::ExpandAll);
     }
     RemoveExtraSeparators(menu);
     return menu;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "grids/model/ParamMenuIds.h"
 #include "kestrel/BaseString.h"
 
 namespace kestrel {
@@ -40,7 +41,7 @@ struct MenuFacts {
     bool hasRow = false;
     bool readOnly = false;  // no edit-definition command, or a comparison view
     bool shift = false;
-    int interfaceBuilderCommand = 33733;
+    int interfaceBuilderCommand = ParamMenuIds::InterfaceBuilderParam;
     kestrel::WideString editMenuText = kestrel::WideString(u"Edit Component...");
     // No row: a parameter on the clipboard may be pasted, its name, and whether autofill applies.
     bool canPasteParameter = false;
@@ -56,7 +57,7 @@ struct MenuFacts {
     bool initializeUsingOptOut = false;
     bool hasParentComponent = false;
     bool hasInputPort = false;
-    int initUsingCommand = 33775;
+    int initUsingCommand = ParamMenuIds::InitializeUsingParameterValue;
     bool globalTokenPromoted = false;
     bool linkPromoted = false;
     bool linkType = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "grids/model/ParamMenuIds.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Ptr.h"
 
@@ -18,12 +19,12 @@ struct iPropertyCollection;
 
 // The init-using command ids that describe how a parameter was initialised.
 namespace initusing {
-constexpr std::int32_t GlobalProperty = 33773;
-constexpr std::int32_t DataProperty = 33747;
-constexpr std::int32_t ProvidedContent = 33765;
-constexpr std::int32_t SingleParentParameter = 33754;
-constexpr std::int32_t ExpressionOnInit = 33755;
-constexpr std::int32_t PlainValue = 33775;
+constexpr std::int32_t GlobalProperty = ParamMenuIds::InitializeUsingGlobalProperty;
+constexpr std::int32_t DataProperty = ParamMenuIds::InitializeUsingDataProperty;
+constexpr std::int32_t ProvidedContent = ParamMenuIds::InitializeUsingProvidedContent;
+constexpr std::int32_t SingleParentParameter = ParamMenuIds::InitializeUsingParentParameter;
+constexpr std::int32_t ExpressionOnInit = ParamMenuIds::InitializeUsingExpression;
+constexpr std::int32_t PlainValue = ParamMenuIds::InitializeUsingParameterValue;
 }  // namespace initusing
 
 // The command id of the parameter's type (A-Z folded): the global, data property, text URL and

@@ -3,6 +3,7 @@
 
 #include "grids/model/GridItemFlags.h"
 #include "grids/model/GridNode.h"
+#include "grids/model/ParamMenuIds.h"
 #include "grids/model/GridParameterServices.h"
 #include "grids/model/ParameterUtil.h"
 #include "grids/model/ParameterUtilInternal.h"
@@ -137,11 +138,11 @@ unsigned TabModeFilterFlags(int tabMode) {
 int InterfaceBuilderCommandOfTab(int tabMode) {
     switch (tabMode) {
     case 1:
-        return 33734;
+        return ParamMenuIds::InterfaceBuilderImpl;
     case 2:
-        return 33735;
+        return ParamMenuIds::InterfaceBuilderRuntime;
     default:
-        return 33733;
+        return ParamMenuIds::InterfaceBuilderParam;
     }
 }
 

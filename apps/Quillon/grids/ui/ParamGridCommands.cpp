@@ -90,28 +90,28 @@ kestrel::iProperty* CParamPropertyGridBase::SelectedProperty() {
 
 void CParamPropertyGridBase::OnMenuCommand(int command) {
     switch (command) {
-    case 33736: CollapseAll(); break;
-    case 33737: ExpandAll(); break;
-    case 33756: CopyParameterName(); break;
-    case 33750: CopyParameterValue(); break;
-    case 33774: OnCopyParameter(); break;
-    case 33749: PasteParameterValue(); break;
-    case 33741: PasteParameter(); break;
-    case 33881: ClearParameterValue(); break;
-    case 33760: OnUnpromote(); break;
-    case 33775: OnInitializeUsingParameterValue(); break;
-    case 33747: OnInitializeUsingPropertyLink(false); break;
-    case 33773: OnInitializeUsingPropertyLink(true); break;
-    case 33765: OnInitializeUsingProvidedContent(); break;
-    case 33755: OnInitializeUsingExpression(); break;
-    case 33754: OnInitializeUsingParentParameter(); break;
-    case 33758: OnPromote(); break;
-    case 33731:
-    case 33772: OnEditParameter(); break;
-    case 33981: OnAutofillParameters(); break;
-    case 33733: OpenInterfaceBuilder(1); break;
-    case 33734: OpenInterfaceBuilder(3); break;
-    case 33735: OpenInterfaceBuilder(6); break;
+    case ParamMenuIds::CollapseAll: CollapseAll(); break;
+    case ParamMenuIds::ExpandAll: ExpandAll(); break;
+    case ParamMenuIds::CopyParameterName: CopyParameterName(); break;
+    case ParamMenuIds::CopyParameterValue: CopyParameterValue(); break;
+    case ParamMenuIds::CopyParameter: OnCopyParameter(); break;
+    case ParamMenuIds::PasteParameterValue: PasteParameterValue(); break;
+    case ParamMenuIds::PasteParameter: PasteParameter(); break;
+    case ParamMenuIds::ClearParameterValue: ClearParameterValue(); break;
+    case ParamMenuIds::Unpromote: OnUnpromote(); break;
+    case ParamMenuIds::InitializeUsingParameterValue: OnInitializeUsingParameterValue(); break;
+    case ParamMenuIds::InitializeUsingDataProperty: OnInitializeUsingPropertyLink(false); break;
+    case ParamMenuIds::InitializeUsingGlobalProperty: OnInitializeUsingPropertyLink(true); break;
+    case ParamMenuIds::InitializeUsingProvidedContent: OnInitializeUsingProvidedContent(); break;
+    case ParamMenuIds::InitializeUsingExpression: OnInitializeUsingExpression(); break;
+    case ParamMenuIds::InitializeUsingParentParameter: OnInitializeUsingParentParameter(); break;
+    case ParamMenuIds::Promote: OnPromote(); break;
+    case ParamMenuIds::EditParameter:
+    case ParamMenuIds::EditParameterDefinition: OnEditParameter(); break;
+    case ParamMenuIds::AutofillParameters: OnAutofillParameters(); break;
+    case ParamMenuIds::InterfaceBuilderParam: OpenInterfaceBuilder(1); break;
+    case ParamMenuIds::InterfaceBuilderImpl: OpenInterfaceBuilder(3); break;
+    case ParamMenuIds::InterfaceBuilderRuntime: OpenInterfaceBuilder(6); break;
     default: break;
     }
     Q_EMIT menuCommand(command);

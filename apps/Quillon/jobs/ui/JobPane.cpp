@@ -85,7 +85,7 @@ kestrel::Array<kestrel::WideString> shortRequest() {
 
 }  // namespace
 
-CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(35499, 0, std::move(helpTopic)) {
+CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(WyvNetPanes::Jobs, 0, std::move(helpTopic)) {
     setObjectName(QStringLiteral("CJobPane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

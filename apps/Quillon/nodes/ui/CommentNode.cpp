@@ -19,6 +19,7 @@
 #include "core/model/UIText.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "view/model/NodeCommandRules.h"
 #include "appframe/Text.h"
 #include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
@@ -27,6 +28,8 @@
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+using NC = CNodeCommandRules;
 
 const char16_t* const kNote = u"CCommentNode";
 const char16_t* const kText = u"CEditText";
@@ -549,7 +552,7 @@ bool CCommentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
             selection.SelectObject(this);
         }
         DiagramMenus::Track(*shown, shown->GetViewCommands(), DiagramMenus::NoteMenu, document, [&](QMenu* menu) {
-            if (QAction* gradient = DiagramMenus::FindCommand(menu, shown->GetViewCommands(), 33858)) {
+            if (QAction* gradient = DiagramMenus::FindCommand(menu, shown->GetViewCommands(), NC::GradientCommand)) {
                 gradient->setCheckable(true);
                 gradient->setChecked(m_gradient);
             }

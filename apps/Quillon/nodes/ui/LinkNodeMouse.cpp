@@ -20,6 +20,7 @@
 #include "compare/ui/WyvNetTiledView.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/model/NodeCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
@@ -29,6 +30,8 @@
 #include "kestrel/iProperty.h"
 
 namespace {
+
+using NC = CNodeCommandRules;
 
 constexpr const char16_t* kMenuClass = u"CComponentNode";
 
@@ -145,7 +148,7 @@ void CLinkNode::DoEditInterface() {
         return;
     }
     view->SetHookedNode(this);
-    view->GetViewCommands().execute(32903);
+    view->GetViewCommands().execute(NC::EditComponentCommand);
 }
 
 // The subprotocol opens in its own window, after the click, through the view's command.
@@ -161,7 +164,7 @@ bool CProtocolNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
         }
         wyv->SetHookedNode(this);
         QMetaObject::invokeMethod(
-            wyv, [wyv] { wyv->GetViewCommands().execute(32774); }, Qt::QueuedConnection);
+            wyv, [wyv] { wyv->GetViewCommands().execute(NC::OpenCommand); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -186,7 +189,8 @@ bool CComponentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
 void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
                                      int selectedCount) {
     for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
-        if (QAction* item = DiagramMenus::FindCommand(menu, commands, static_cast<appframe::CommandId>(33722 + kind))) {
+        const auto port = static_cast<appframe::CommandId>(NC::FirstTogglePortCommand + kind);
+        if (QAction* item = DiagramMenus::FindCommand(menu, commands, port)) {
             item->setCheckable(true);
             item->setChecked(GetPort(kind) != nullptr);
             item->setEnabled(!HasLinks(kind));
@@ -197,7 +201,7 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
                                             selectedCount);
     CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
     if (selectedCount <= 1) {
-        if (QAction* edit = DiagramMenus::FindCommand(menu, commands, 32903)) {
+        if (QAction* edit = DiagramMenus::FindCommand(menu, commands, NC::EditComponentCommand)) {
             edit->setText(IsProtocolNodeClass() ? QStringLiteral("Edit Protocol...\tShift+DblClick")
                                                 : QStringLiteral("Edit Component...\tShift+DblClick"));
         }
@@ -207,28 +211,31 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
         const bool package = NodeText::ContainsAZ(author.c_str(), u"/");
         if (IsComponentInExplorer(true)) {
             if (package) {
-                DiagramMenus::DeleteCommand(menu, commands, 33759);
+                DiagramMenus::DeleteCommand(menu, commands, NC::SaveCommand);
             }
         } else {
-            DiagramMenus::DeleteCommands(menu, commands, {33766, 33759});
+            DiagramMenus::DeleteCommands(menu, commands, {NC::ReplaceWithLatestCommand, NC::SaveCommand});
             if (package) {
-                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+                DiagramMenus::DeleteCommands(menu, commands, {NC::ExportCommand, NC::SaveAsCommand});
             }
         }
         const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
         if (!(HasLinks(CPort::PassPort) || HasLinks(CPort::FailPort)) || rootLaysOut) {
-            DiagramMenus::DeleteCommand(menu, commands, 33560);
+            DiagramMenus::DeleteCommand(menu, commands, NC::LayoutChildrenCommand);
         }
     } else {
-        DiagramMenus::DeleteCommands(menu, commands, {33759, 32937, 32941, 33719, 33879, 33766, 32903, 33560, 33564});
+        DiagramMenus::DeleteCommands(menu, commands,
+                                     {NC::SaveCommand, NC::SaveAsCommand, NC::ExportCommand, NC::PasteCommand,
+                                      NC::ChangeIconCommand, NC::ReplaceWithLatestCommand, NC::EditComponentCommand,
+                                      NC::LayoutChildrenCommand, NC::AddNoteCommand});
         if (view == nullptr || !view->IsOKToCollapse()) {
-            DiagramMenus::DeleteCommand(menu, commands, 32964);
+            DiagramMenus::DeleteCommand(menu, commands, NC::CollapseCommand);
         }
         DiagramMenus::RemoveFirstSeparator(menu);
     }
     CNodeMenuTrimmers::UpdateRunPipelineMenu(this, menu, commands, selectedCount);
     CNodeMenuTrimmers::UpdateSelectSubMenu(this, menu, commands, selectedCount);
     if (doc != nullptr && doc->IsRunning()) {
-        DiagramMenus::DeleteCommands(menu, commands, {33759, 32937});
+        DiagramMenus::DeleteCommands(menu, commands, {NC::SaveCommand, NC::SaveAsCommand});
     }
 }

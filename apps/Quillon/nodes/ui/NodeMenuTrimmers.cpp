@@ -7,6 +7,7 @@
 #include "nodes/model/CheckpointUtils.h"
 #include "view/ui/DiagramLinks.h"
 #include "view/ui/DiagramMenus.h"
+#include "view/model/NodeCommandRules.h"
 #include "view/ui/ViewCommands.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/PipeStarter.h"
@@ -18,6 +19,8 @@
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+using NC = CNodeCommandRules;
 
 constexpr const char16_t* kClass = u"CNodeUtils";
 constexpr const char16_t* kDisablePopup = u"Disable";
@@ -134,17 +137,20 @@ void CNodeMenuTrimmers::UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu,
             return;
         }
         if (disabledMode == 0) {
-            DiagramMenus::DeleteCommand(menu, commands, 32876);
+            DiagramMenus::DeleteCommand(menu, commands, NC::EnableCommand);
         }
         QMenu* popup = DiagramMenus::FindPopup(menu, kDisablePopup);
         if (popup == nullptr) {
             return;
         }
         if (disabledMode != 0) {
-            checkOnly(popup, commands, (disabledMode & 2) != 0 ? 32935 : ((disabledMode & 4) != 0 ? 32936 : 32934));
+            checkOnly(popup, commands,
+                      (disabledMode & 2) != 0   ? NC::FailDataCommand
+                      : (disabledMode & 4) != 0 ? NC::HaltDataCommand
+                                                : NC::PassDataCommand);
         }
         if (selectedCount > 1 || !IsOnPipeline(node)) {
-            CWyvNetUiUtils::DeleteFirstMenuItemByID(popup, commands, 33908, 0);
+            CWyvNetUiUtils::DeleteFirstMenuItemByID(popup, commands, NC::DisablePipelineCommand, 0);
         }
     });
 }
@@ -175,7 +181,8 @@ void CNodeMenuTrimmers::UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const 
             return;
         }
         if (QMenu* popup = DiagramMenus::FindPopup(menu, u"Select")) {
-            DiagramMenus::EnableCommand(popup, commands, 33563, node != nullptr && node->HasConnectedPorts());
+            DiagramMenus::EnableCommand(popup, commands, NC::SelectChildrenCommand,
+                                        node != nullptr && node->HasConnectedPorts());
         }
     });
 }

@@ -15,6 +15,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/model/NodeCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "diagram/GoDocument.h"
@@ -23,6 +24,8 @@
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
+
+using NC = CNodeCommandRules;
 
 constexpr const char16_t* kClass = u"CPipeStarter";
 // The marker stands this far left of the icon; its text a little right of that and 3 lower.
@@ -162,10 +165,10 @@ bool CPipeStarter::UpdateRunFromPipeMenu(QMenu* menu, const appframe::CommandTab
         }
         const int flags = IsRunnable();
         if ((flags & CPipeStarterRules::FromHere) == 0) {
-            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, 33891, 0);
+            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, NC::RunFromHereCommand, 0);
         }
         if ((flags & CPipeStarterRules::Pipeline) == 0) {
-            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, 33890, 0);
+            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, NC::RunPipelineCommand, 0);
         }
         return true;
     });

@@ -11,11 +11,14 @@
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/model/NodeCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+using NC = CNodeCommandRules;
 
 void setText(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id, const char16_t* text) {
     if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
@@ -38,7 +41,8 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& comm
             return;
         }
         for (int kind = 0; kind < 3; ++kind) {
-            if (QAction* item = DiagramMenus::FindCommand(menu, commands, static_cast<appframe::CommandId>(33722 + kind))) {
+            const auto port = static_cast<appframe::CommandId>(NC::FirstTogglePortCommand + kind);
+            if (QAction* item = DiagramMenus::FindCommand(menu, commands, port)) {
                 item->setCheckable(true);
                 item->setChecked(GetPort(kind) != nullptr);
                 item->setEnabled(!HasLinks(kind));
@@ -50,13 +54,17 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& comm
         if (selectedCount <= 1) {
             prepareSingleMenu(menu, commands, view);
         } else {
-            DiagramMenus::DeleteCommands(menu, commands,
-                      {32774, 32878, 32903, 32879, 33719, 33759, 32937, 32941, 33766, 33879, 33560, 33564, 33979, 32824});
+            DiagramMenus::DeleteCommands(
+                menu, commands,
+                {NC::OpenCommand, NC::ReplaceShortcutWithCopyCommand, NC::EditComponentCommand,
+                 NC::RevertToShortcutCommand, NC::PasteCommand, NC::SaveCommand, NC::SaveAsCommand, NC::ExportCommand,
+                 NC::ReplaceWithLatestCommand, NC::ChangeIconCommand, NC::LayoutChildrenCommand, NC::AddNoteCommand,
+                 NC::CompareSubprotocolCommand, NC::ShowDeepestErrorCommand});
             DiagramMenus::RemoveFirstSeparator(menu);
         }
         const bool localShortcut = selectedCount == 1 && !IsInternalShortcut();
         if (!localShortcut) {
-            DiagramMenus::DeleteCommand(menu, commands, 33939);
+            DiagramMenus::DeleteCommand(menu, commands, NC::ChangeToLocalShortcutCommand);
         }
         CNodeMenuTrimmers::UpdateRunPipelineMenu(this, menu, commands, selectedCount);
         CNodeMenuTrimmers::UpdateSelectSubMenu(this, menu, commands, selectedCount);
@@ -74,57 +82,66 @@ bool CProtocolNode::DoRButtonUp(int, QPoint document, CGoView* view) {
 void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view) {
     const bool access = EnsurePackageUpToDate(GetServerConnection(), true);
     const bool package = HasPackageAuthor();
-    setText(menu, commands, 32774, IsProtocolNodeClass() ? u"Open Protocol\tDblClick" : u"Open Subprotocol\tDblClick");
-    setText(menu, commands, 32903,
+    setText(menu, commands, NC::OpenCommand,
+            IsProtocolNodeClass() ? u"Open Protocol\tDblClick" : u"Open Subprotocol\tDblClick");
+    setText(menu, commands, NC::EditComponentCommand,
             IsProtocolNodeClass() ? u"Edit Protocol...\tShift+DblClick" : u"Edit Component...\tShift+DblClick");
     // What the explorer does not hold has no later version, no database original to open, save
     // over or compare with.
     const bool explorer = IsComponentInExplorer(true);
     if (IsByRef()) {
-        DiagramMenus::DeleteCommands(menu, commands, {32824, 32879, 33759, 33979});
+        DiagramMenus::DeleteCommands(menu, commands,
+                                     {NC::ShowDeepestErrorCommand, NC::RevertToShortcutCommand, NC::SaveCommand,
+                                      NC::CompareSubprotocolCommand});
         if (!access) {
-            DiagramMenus::DeleteCommands(menu, commands, {32878, 32774, 32937, 32941, 33879});
+            DiagramMenus::DeleteCommands(menu, commands,
+                                         {NC::ReplaceShortcutWithCopyCommand, NC::OpenCommand, NC::SaveAsCommand,
+                                          NC::ExportCommand, NC::ChangeIconCommand});
         }
         if (!explorer) {
-            DiagramMenus::DeleteCommands(menu, commands, {32878, 32774, 33766});
+            DiagramMenus::DeleteCommands(menu, commands,
+                                         {NC::ReplaceShortcutWithCopyCommand, NC::OpenCommand,
+                                          NC::ReplaceWithLatestCommand});
             if (package) {
-                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+                DiagramMenus::DeleteCommands(menu, commands, {NC::ExportCommand, NC::SaveAsCommand});
             }
         }
     } else {
         const bool modified = IsModified();
         const bool internal = IsInternalShortcut();
-        DiagramMenus::DeleteCommand(menu, commands, !explorer || modified ? 33766 : 32879);
+        DiagramMenus::DeleteCommand(menu, commands,
+                                    !explorer || modified ? NC::ReplaceWithLatestCommand : NC::RevertToShortcutCommand);
         if ((modified || !MadeLinkIntoCopy()) && !internal) {
-            DiagramMenus::DeleteCommand(menu, commands, 32878);
+            DiagramMenus::DeleteCommand(menu, commands, NC::ReplaceShortcutWithCopyCommand);
         }
         if (!explorer || CanSaveAsCopy()) {
-            DiagramMenus::DeleteCommands(menu, commands, {33759, 32879});
+            DiagramMenus::DeleteCommands(menu, commands, {NC::SaveCommand, NC::RevertToShortcutCommand});
         }
         if (!explorer || !modified) {
-            DiagramMenus::DeleteCommand(menu, commands, 33979);
+            DiagramMenus::DeleteCommand(menu, commands, NC::CompareSubprotocolCommand);
         }
         if (package) {
-            DiagramMenus::DeleteCommand(menu, commands, 33759);
+            DiagramMenus::DeleteCommand(menu, commands, NC::SaveCommand);
             if (!internal && !IsComponentInExplorer(false)) {
-                DiagramMenus::DeleteCommands(menu, commands, {32941, 32937});
+                DiagramMenus::DeleteCommands(menu, commands, {NC::ExportCommand, NC::SaveAsCommand});
             }
         }
         if (!access) {
-            DiagramMenus::DeleteCommand(menu, commands, 33879);
+            DiagramMenus::DeleteCommand(menu, commands, NC::ChangeIconCommand);
         }
         // Errors of this node are shown by the validation results; none are kept here yet.
-        DiagramMenus::DeleteCommand(menu, commands, 32824);
+        DiagramMenus::DeleteCommand(menu, commands, NC::ShowDeepestErrorCommand);
         if (internal) {
-            DiagramMenus::DeleteCommands(menu, commands, {33759, 32879, 33766});
+            DiagramMenus::DeleteCommands(menu, commands,
+                                         {NC::SaveCommand, NC::RevertToShortcutCommand, NC::ReplaceWithLatestCommand});
         }
     }
     if (access) {
-        makeDefault(menu, commands, 32774);
+        makeDefault(menu, commands, NC::OpenCommand);
     }
     CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
     const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
     if (!HasConnectedPorts() || rootLaysOut) {
-        DiagramMenus::DeleteCommand(menu, commands, 33560);
+        DiagramMenus::DeleteCommand(menu, commands, NC::LayoutChildrenCommand);
     }
 }

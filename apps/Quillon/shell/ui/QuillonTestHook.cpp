@@ -1960,7 +1960,7 @@ QString CQuillonTestHook::SearchPage(const QString&) {
 // The item of a Jobs pane row's menu chosen; the command runs once the hook has answered.
 QString CQuillonTestHook::JobMenu(const QString& argument) {
     const int bar = argument.indexOf(QLatin1Char('|'));
-    auto* jobs = dynamic_cast<CJobPane*>(frame() != nullptr ? frame()->GetWyvNetPane(35499, 0) : nullptr);
+    auto* jobs = dynamic_cast<CJobPane*>(frame() != nullptr ? frame()->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr);
     if (jobs == nullptr || bar < 0) {
         return QStringLiteral("no pane");
     }

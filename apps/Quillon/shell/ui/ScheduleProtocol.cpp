@@ -7,6 +7,7 @@
 #include "appframe/Text.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ServerConnection.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/ServerList.h"
 #include "frame/ui/MainFrame.h"
 #include "jobs/ui/JobPane.h"
@@ -61,7 +62,7 @@ void ScheduleProtocol(const ComponentDefStruct& item, QWidget* parent) {
     dialog.SendTaskToServer(nullptr, item.path.c_str(), *connection);
     // The Jobs pane shows the new task at its next pass, which starts now.
     CMainFrame* frame = CMainFrame::Find();
-    if (auto* jobs = dynamic_cast<CJobPane*>(frame != nullptr ? frame->GetWyvNetPane(35499, 0) : nullptr)) {
+    if (auto* jobs = dynamic_cast<CJobPane*>(frame != nullptr ? frame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr)) {
         jobs->TriggerWorkerThreads();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "browser/ui/BaseHtmlWnd.h"
 #include "core/model/ShellUI.h"
+#include "frame/model/WyvNetPaneTable.h"
 
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "shell/model/AdditionalServers.h"
@@ -242,7 +243,7 @@ void CWyvNetApp::ShowUserName(const kestrel::WideString& userName) {
     iWyvNetCaptionPane* user = m_mainFrame->GetExplorerPane(0);
     user->SetTitle(userName.c_str());
     user->SetCaption(userName.c_str());
-    if (QDockWidget* dock = m_mainFrame->GetDockablePane(35491)) {
+    if (QDockWidget* dock = m_mainFrame->GetDockablePane(WyvNetPanes::User)) {
         dock->setWindowTitle(appframe::toQString(userName));
     }
     if (auto* all = dynamic_cast<CExplorerPane*>(m_mainFrame->GetExplorerPane(3))) {
@@ -252,7 +253,7 @@ void CWyvNetApp::ShowUserName(const kestrel::WideString& userName) {
 }
 
 void CWyvNetApp::ResetJobPane() {
-    if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame != nullptr ? m_mainFrame->GetWyvNetPane(35499, 0) : nullptr)) {
+    if (auto* jobs = dynamic_cast<CJobPane*>(m_mainFrame != nullptr ? m_mainFrame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr)) {
         jobs->Reset();
     }
 }

@@ -19,6 +19,29 @@ public:
     static constexpr int HaltDataCommand = 32936;
     static constexpr int FirstTogglePortCommand = 33722;
     static constexpr int LastTogglePortCommand = 33724;
+    // The commands of the node menus that the nodes trim before a menu shows (their texts are their
+    // specs, view/ui/ViewCommands.h).
+    static constexpr int OpenCommand = 32774;
+    static constexpr int EditComponentCommand = 32903;
+    static constexpr int SaveCommand = 33759;
+    static constexpr int SaveAsCommand = 32937;
+    static constexpr int ExportCommand = 32941;
+    static constexpr int ChangeIconCommand = 33879;
+    static constexpr int PasteCommand = 33719;
+    static constexpr int ReplaceWithLatestCommand = 33766;
+    static constexpr int LayoutChildrenCommand = 33560;
+    static constexpr int AddNoteCommand = 33564;
+    static constexpr int CollapseCommand = 32964;
+    static constexpr int ReplaceShortcutWithCopyCommand = 32878;
+    static constexpr int RevertToShortcutCommand = 32879;
+    static constexpr int ChangeToLocalShortcutCommand = 33939;
+    static constexpr int CompareSubprotocolCommand = 33979;
+    static constexpr int ShowDeepestErrorCommand = 32824;
+    static constexpr int GradientCommand = 33858;
+    static constexpr int DisablePipelineCommand = 33908;
+    static constexpr int SelectChildrenCommand = 33563;
+    static constexpr int RunFromHereCommand = 33891;
+    static constexpr int RunPipelineCommand = 33890;
 
     // Design-mode change codes.
     static constexpr int ChangeLocalShortcuts = 4;

@@ -4,6 +4,7 @@
 // it runs.
 #pragma once
 
+#include "view/model/NodeCommandRules.h"
 #include "view/model/ViewCommandRules.h"
 #include "appframe/CommandSpec.h"
 
@@ -11,6 +12,7 @@ namespace viewcommands {
 
 using appframe::CommandSpec;
 using R = CViewCommandRules;
+using N = CNodeCommandRules;
 
 // The main menu, the toolbar and the keys.
 inline constexpr CommandSpec Save{R::SaveCommand, u"file.save", u"&Save Protocol", u"Ctrl+S", u"Save the protocol\nSave"};
@@ -51,9 +53,9 @@ inline constexpr CommandSpec ToggleCheckpoint{33629, u"node.checkpoint.toggle", 
 inline constexpr CommandSpec ToggleWatch{33876, u"node.watch.toggle", u"Toggle Watch", u"F8"};
 inline constexpr CommandSpec DebugFromCheckpointKey{33631, u"node.checkpoint.debug.key", u"Cadence from Here with Debugging",
                                                     u"Shift+F6"};
-inline constexpr CommandSpec ToggleInputPort{33722, u"node.port.input", u"Input", u"Ctrl+Shift+I"};
-inline constexpr CommandSpec TogglePassPort{33723, u"node.port.pass", u"Pass", u"Ctrl+Shift+P"};
-inline constexpr CommandSpec ToggleFailPort{33724, u"node.port.fail", u"Fail", u"Ctrl+Shift+F"};
+inline constexpr CommandSpec ToggleInputPort{N::FirstTogglePortCommand, u"node.port.input", u"Input", u"Ctrl+Shift+I"};
+inline constexpr CommandSpec TogglePassPort{N::FirstTogglePortCommand + 1, u"node.port.pass", u"Pass", u"Ctrl+Shift+P"};
+inline constexpr CommandSpec ToggleFailPort{N::LastTogglePortCommand, u"node.port.fail", u"Fail", u"Ctrl+Shift+F"};
 // The protocol's XML in nine forms to the clipboard.
 inline constexpr CommandSpec Dump1{R::FirstDumpCommand, u"edit.dump.1", u"Copy Protocol XML 1", u"Ctrl+Shift+1"};
 inline constexpr CommandSpec Dump2{R::FirstDumpCommand + 1, u"edit.dump.2", u"Copy Protocol XML 2", u"Ctrl+Shift+2"};
@@ -81,19 +83,21 @@ inline constexpr CommandSpec CanvasPipelinesAbove{33780, u"canvas.select.above",
 inline constexpr CommandSpec CanvasAllPipelines{R::SelectAllCommand, u"canvas.select.all", u"All Pipelines"};
 
 // The component and subprotocol menus.
-inline constexpr CommandSpec NodeReplaceWithLatest{33766, u"node.upgrade", u"Replace with Latest Version"};
-inline constexpr CommandSpec NodeSave{33759, u"node.save", u"Save"};
-inline constexpr CommandSpec NodeSaveAs{32937, u"node.saveas", u"Save As..."};
-inline constexpr CommandSpec NodeExport{32941, u"node.export", u"Export..."};
+inline constexpr CommandSpec NodeReplaceWithLatest{N::ReplaceWithLatestCommand,
+                                                   u"node.upgrade", u"Replace with Latest Version"};
+inline constexpr CommandSpec NodeSave{N::SaveCommand, u"node.save", u"Save"};
+inline constexpr CommandSpec NodeSaveAs{N::SaveAsCommand, u"node.saveas", u"Save As..."};
+inline constexpr CommandSpec NodeExport{N::ExportCommand, u"node.export", u"Export..."};
+inline constexpr CommandSpec NodeChangeIcon{N::ChangeIconCommand, u"node.changeicon", u"Change Icon..."};
 inline constexpr CommandSpec NodeCut{32825, u"node.cut", u"Cut"};
 inline constexpr CommandSpec NodeCopy{32826, u"node.copy", u"Copy"};
-inline constexpr CommandSpec NodePaste{33719, u"node.paste", u"Paste"};
+inline constexpr CommandSpec NodePaste{N::PasteCommand, u"node.paste", u"Paste"};
 inline constexpr CommandSpec NodeDelete{32827, u"node.delete", u"Delete"};
-inline constexpr CommandSpec NodeEnable{32876, u"node.enable", u"Enable"};
-inline constexpr CommandSpec NodePassData{32934, u"node.disable.pass", u"Pass Data"};
-inline constexpr CommandSpec NodeFailData{32935, u"node.disable.fail", u"Fail Data"};
-inline constexpr CommandSpec NodeHaltData{32936, u"node.disable.halt", u"Halt Data"};
-inline constexpr CommandSpec NodeDisablePipeline{33908, u"node.disable.pipeline", u"Pipeline"};
+inline constexpr CommandSpec NodeEnable{N::EnableCommand, u"node.enable", u"Enable"};
+inline constexpr CommandSpec NodePassData{N::PassDataCommand, u"node.disable.pass", u"Pass Data"};
+inline constexpr CommandSpec NodeFailData{N::FailDataCommand, u"node.disable.fail", u"Fail Data"};
+inline constexpr CommandSpec NodeHaltData{N::HaltDataCommand, u"node.disable.halt", u"Halt Data"};
+inline constexpr CommandSpec NodeDisablePipeline{N::DisablePipelineCommand, u"node.disable.pipeline", u"Pipeline"};
 inline constexpr CommandSpec NodeSetCheckpoint{33625, u"node.checkpoint.set", u"Set Checkpoint"};
 inline constexpr CommandSpec NodeDeleteCheckpoint{33627, u"node.checkpoint.delete", u"Delete"};
 inline constexpr CommandSpec NodeRunFromCheckpoint{33628, u"node.checkpoint.run", u"Cadence from Here"};
@@ -102,23 +106,29 @@ inline constexpr CommandSpec NodeAddWatch{33875, u"node.watch.add", u"Add Watch"
 inline constexpr CommandSpec NodeRemoveWatch{33852, u"node.watch.remove", u"Remove Watch"};
 inline constexpr CommandSpec NodeSetParameters{32943, u"node.parameters", u"Set Parameters", nullptr,
                                                u"Set Parameters\nSet Parameters"};
-inline constexpr CommandSpec NodeEditComponent{32903, u"node.editcomponent", u"Edit Component...", nullptr, nullptr,
+inline constexpr CommandSpec NodeEditComponent{N::EditComponentCommand,
+                                               u"node.editcomponent", u"Edit Component...", nullptr, nullptr,
                                                u"Shift+DblClick"};
 inline constexpr CommandSpec NodeSetProtocolParameters{32773, u"node.protocolparameters", u"Set Protocol Parameters",
                                                        nullptr, u"Set Protocol Parameters\nSet Protocol Parameters"};
-inline constexpr CommandSpec NodeRunFromHere{33891, u"node.run.fromhere", u"Protocol from Here"};
-inline constexpr CommandSpec NodeRunPipeline{33890, u"node.run.pipeline", u"Pipeline"};
-inline constexpr CommandSpec NodeSelectChildren{33563, u"node.select.children", u"Children"};
+inline constexpr CommandSpec NodeRunFromHere{N::RunFromHereCommand, u"node.run.fromhere", u"Protocol from Here"};
+inline constexpr CommandSpec NodeRunPipeline{N::RunPipelineCommand, u"node.run.pipeline", u"Pipeline"};
+inline constexpr CommandSpec NodeSelectChildren{N::SelectChildrenCommand, u"node.select.children", u"Children"};
 inline constexpr CommandSpec NodeSelectPipeline{33907, u"node.select.pipeline", u"Pipeline"};
-inline constexpr CommandSpec NodeLayoutChildren{33560, u"node.layout", u"Layout Children"};
-inline constexpr CommandSpec NodeCollapse{32964, u"node.collapse", u"Collapse to Subprotocol"};
-inline constexpr CommandSpec NodeAddNote{33564, u"node.note", u"Add Sticky Note"};
-inline constexpr CommandSpec OpenSubprotocol{32774, u"node.open", u"Open Subprotocol", nullptr, nullptr, u"DblClick"};
-inline constexpr CommandSpec ShowDeepestError{32824, u"node.deepesterror", u"Show Deepest Error"};
-inline constexpr CommandSpec ReplaceShortcutWithCopy{32878, u"node.shortcut.copy", u"Replace Shortcut with Copy"};
-inline constexpr CommandSpec RevertToShortcut{32879, u"node.shortcut.revert", u"Revert to Shortcut"};
-inline constexpr CommandSpec ChangeToLocalShortcut{33939, u"node.shortcut.local", u"Change to Local Shortcut"};
-inline constexpr CommandSpec CompareSubprotocol{33979, u"node.compare", u"Compare Subprotocol..."};
+inline constexpr CommandSpec NodeLayoutChildren{N::LayoutChildrenCommand, u"node.layout", u"Layout Children"};
+inline constexpr CommandSpec NodeCollapse{N::CollapseCommand, u"node.collapse", u"Collapse to Subprotocol"};
+inline constexpr CommandSpec NodeAddNote{N::AddNoteCommand, u"node.note", u"Add Sticky Note"};
+inline constexpr CommandSpec OpenSubprotocol{N::OpenCommand,
+                                             u"node.open", u"Open Subprotocol", nullptr, nullptr, u"DblClick"};
+inline constexpr CommandSpec ShowDeepestError{N::ShowDeepestErrorCommand, u"node.deepesterror", u"Show Deepest Error"};
+inline constexpr CommandSpec ReplaceShortcutWithCopy{N::ReplaceShortcutWithCopyCommand,
+                                                     u"node.shortcut.copy", u"Replace Shortcut with Copy"};
+inline constexpr CommandSpec RevertToShortcut{N::RevertToShortcutCommand,
+                                              u"node.shortcut.revert", u"Revert to Shortcut"};
+inline constexpr CommandSpec ChangeToLocalShortcut{N::ChangeToLocalShortcutCommand,
+                                                   u"node.shortcut.local", u"Change to Local Shortcut"};
+inline constexpr CommandSpec CompareSubprotocol{N::CompareSubprotocolCommand,
+                                                u"node.compare", u"Compare Subprotocol..."};
 
 // The sticky note's menu.
 inline constexpr CommandSpec NoteRed{33571, u"note.red", u"Red"};
@@ -126,11 +136,11 @@ inline constexpr CommandSpec NoteBlue{33572, u"note.blue", u"Blue"};
 inline constexpr CommandSpec NoteGreen{33570, u"note.green", u"Green"};
 inline constexpr CommandSpec NoteYellow{33569, u"note.yellow", u"Yellow"};
 inline constexpr CommandSpec NoteCustom{33573, u"note.custom", u"Custom..."};
-inline constexpr CommandSpec NoteGradient{33858, u"note.gradient", u"Gradient"};
+inline constexpr CommandSpec NoteGradient{N::GradientCommand, u"note.gradient", u"Gradient"};
 
 // The pipe starter's menu.
-inline constexpr CommandSpec StarterRunFromHere{33891, u"starter.run.fromhere", u"Cadence from Here"};
-inline constexpr CommandSpec StarterRunPipeline{33890, u"starter.run.pipeline", u"Run Pipeline"};
+inline constexpr CommandSpec StarterRunFromHere{N::RunFromHereCommand, u"starter.run.fromhere", u"Cadence from Here"};
+inline constexpr CommandSpec StarterRunPipeline{N::RunPipelineCommand, u"starter.run.pipeline", u"Run Pipeline"};
 inline constexpr CommandSpec StarterSelectPipeline{33907, u"starter.select.pipeline", u"Select Pipeline"};
 
 }  // namespace viewcommands

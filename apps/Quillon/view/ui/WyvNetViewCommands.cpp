@@ -29,6 +29,8 @@
 
 namespace {
 
+namespace vc = viewcommands;
+
 constexpr const char16_t* kClass = u"CWyvNetView";
 
 // The diagram view whose widget is the window or one of its ancestors, or null.
@@ -62,32 +64,33 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onUpdate(R::SaveAsCommand, [this](appframe::CommandUpdate& u) { OnUpdateProtocolSaveAs(u); });
     commands.onUpdate(R::SaveAsTemplateCommand, [this](appframe::CommandUpdate& u) { OnUpdateSaveAsTemplate(u); });
     commands.onCommand(R::SaveCommand, [this] { OnProtocolsave(); });
-    commands.onCommand(32792, [this] { OnProtocolsave(); });
+    commands.onCommand(vc::CanvasSave.id, [this] { OnProtocolsave(); });
     commands.onCommand(R::SaveAsCommand, [this] { OnProtocolSaveAs(); });
     commands.onCommand(R::SaveAsTemplateCommand, [this] { OnSaveAsTemplate(); });
     // The canvas menu's mail item mails the root protocol; without a mail program it is disabled.
-    commands.onCommand(32791, [this] {
+    commands.onCommand(vc::CanvasMail.id, [this] {
         if (CWyvNetDoc* doc = GetWyvNetDoc()) {
             CWyvNetDoc::MailComponent(doc->GetRootNode());
         }
     });
-    commands.onUpdate(32791, [](appframe::CommandUpdate& u) { u.enable(!CProtocolMailer::GetMailProgram().empty()); });
+    commands.onUpdate(vc::CanvasMail.id,
+                      [](appframe::CommandUpdate& u) { u.enable(!CProtocolMailer::GetMailProgram().empty()); });
     for (const int id : {R::DeleteCommand, R::CutCommand, R::CopyCommand}) {
         commands.onUpdate(id, [this](appframe::CommandUpdate& u) { OnUpdateEditCommand(u); });
     }
     commands.onCommand(R::DeleteCommand, [this] { OnEditDelete(); });
-    commands.onCommand(32827, [this] { OnEditDelete(); });
+    commands.onCommand(vc::NodeDelete.id, [this] { OnEditDelete(); });
     commands.onCommand(R::AutoLayoutCommand, [this] { OnAutoLayout(); });
     commands.onUpdate(R::AutoLayoutCommand, [this](appframe::CommandUpdate& u) { OnUpdateAutoLayout(u); });
     commands.onCommand(R::SelectAllCommand, [this] { OnEditSelectAll(); });
     commands.onUpdate(R::SelectAllCommand, [this](appframe::CommandUpdate& u) { OnUpdateEditSelectAll(u); });
-    for (const int id : {R::CopyCommand, 32826}) {
+    for (const appframe::CommandId id : {vc::Copy.id, vc::NodeCopy.id}) {
         commands.onCommand(id, [this] { OnEditCopy(); });
     }
-    for (const int id : {R::CutCommand, 32825}) {
+    for (const appframe::CommandId id : {vc::Cut.id, vc::NodeCut.id}) {
         commands.onCommand(id, [this] { OnEditCut(); });
     }
-    for (const int id : {R::PasteCommand, 33719}) {
+    for (const appframe::CommandId id : {vc::Paste.id, vc::NodePaste.id}) {
         commands.onCommand(id, [this] { OnEditPaste(); });
     }
     commands.onCommand(R::ContextPasteCommand, [this] { OnContextEditPaste(); });
@@ -99,20 +102,21 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     InstallShortcutCommands(commands);
     InstallWatchCommands(commands);
     InstallPipeStartCommands(commands);
-    for (const int id : {32877, 32964}) {
+    for (const appframe::CommandId id : {vc::CollapseSelected.id, vc::NodeCollapse.id}) {
         commands.onCommand(id, [this] { OnCollapseSelected(); });
     }
-    commands.onUpdate(32877, [this](appframe::CommandUpdate& u) { OnUpdateCollapseSelected(u); });
-    commands.onCommand(32880, [this] { OnUnCollapse(); });
-    commands.onCommand(33939, [this] { OnMakeLocalShortcut(); });
-    commands.onCommand(33979, [this] { OnCompareSubprotocols(); });
+    commands.onUpdate(vc::CollapseSelected.id,
+                      [this](appframe::CommandUpdate& u) { OnUpdateCollapseSelected(u); });
+    commands.onCommand(vc::CanvasUncollapse.id, [this] { OnUnCollapse(); });
+    commands.onCommand(vc::ChangeToLocalShortcut.id, [this] { OnMakeLocalShortcut(); });
+    commands.onCommand(vc::CompareSubprotocol.id, [this] { OnCompareSubprotocols(); });
     // The canvas menu's "Compare" ("Recompare" while open) is the protocol window's comparison with
     // its database version, as the toolbar's.
     commands.onCommand(doccmd::ID_COMPARE, [this] { CProtocolDiffCommands::OnCompareProtocols(GetWyvNetDoc()); });
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
-    commands.onCommand(57609, [this] { OnFilePrintPreview(); });
-    commands.onCommand(57607, [this] { OnFilePrint(); });
+    commands.onCommand(vc::PrintPreview.id, [this] { OnFilePrintPreview(); });
+    commands.onCommand(vc::Print.id, [this] { OnFilePrint(); });
     commands.onUpdate(R::SaveAsImageCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     commands.onUpdate(R::ExportProtocolCommand, [this](appframe::CommandUpdate& u) { OnUpdateExport(u); });
     InstallNoteCommands(commands);

@@ -2,6 +2,7 @@
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/ui/MainFrame.h"
 #include "view/model/PasteRules.h"
+#include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDoc.h"
@@ -11,7 +12,7 @@
 void CWyvNetView::OnDumpProtocolToClipboard(int command) {
     const CPasteRules::DumpCommand* dump = CPasteRules::FindDumpCommand(command);
     kestrel::WideString method;
-    method.format(u"OnDumpProtocolToClipboard%d", dump != nullptr ? dump->id - 33690 : 0);
+    method.format(u"OnDumpProtocolToClipboard%d", dump != nullptr ? dump->id - CViewCommandRules::FirstDumpCommand + 1 : 0);
     // The dumps only log a failure and leave the clipboard as it was.
     kestrel::guardedCatch(u"CWyvNetView", method.c_str(), [&] {
         CWyvNetDoc* doc = GetWyvNetDoc();

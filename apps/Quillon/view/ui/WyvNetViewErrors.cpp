@@ -6,12 +6,13 @@
 #include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 
-constexpr appframe::CommandId kShowDeepestErrorCommand = 32824;
+constexpr appframe::CommandId kShowDeepestErrorCommand = viewcommands::ShowDeepestError.id;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "diagram/GoSelection.h"
@@ -12,12 +13,15 @@
 
 namespace {
 
+namespace vc = viewcommands;
+
 constexpr const char16_t* kClass = u"CWyvNetView";
 
 }  // namespace
 
 void CWyvNetView::InstallMenuCommands(appframe::CommandTable& commands) {
-    const std::pair<appframe::CommandId, int> modes[] = {{33919, 0}, {33913, 1}, {33920, 2}};
+    const std::pair<appframe::CommandId, int> modes[] = {
+        {vc::ShowProcessTimeNone.id, 0}, {vc::ShowProcessTimePercentage.id, 1}, {vc::ShowProcessTimeDuration.id, 2}};
     for (const auto& [id, mode] : modes) {
         commands.onCommand(id, [this, mode = mode] { ChangeProcessTimeDisplay(mode); });
         // The mode shown is checked; a comparison shows no process times.
@@ -28,15 +32,15 @@ void CWyvNetView::InstallMenuCommands(appframe::CommandTable& commands) {
                                   [&] { update.setCheck(doc != nullptr && doc->GetProcessTimeDisplay() == mode); });
         });
     }
-    commands.onCommand(33871, [this] { AdjustScaleStepwise(33871); });
-    commands.onCommand(33872, [this] { AdjustScaleStepwise(33872); });
-    commands.onCommand(32817, [this] { OnSubProtocolFindParent(); });
-    commands.onCommand(33781, [this] { SelectNodes(false); });
-    commands.onCommand(33780, [this] { SelectNodes(true); });
-    commands.onCommand(33759, [this] {
+    commands.onCommand(vc::ZoomIn.id, [this] { AdjustScaleStepwise(vc::ZoomIn.id); });
+    commands.onCommand(vc::ZoomOut.id, [this] { AdjustScaleStepwise(vc::ZoomOut.id); });
+    commands.onCommand(vc::CanvasBringParentToTop.id, [this] { OnSubProtocolFindParent(); });
+    commands.onCommand(vc::CanvasPipelinesBelow.id, [this] { SelectNodes(false); });
+    commands.onCommand(vc::CanvasPipelinesAbove.id, [this] { SelectNodes(true); });
+    commands.onCommand(vc::NodeSave.id, [this] {
         kestrel::guardedCatch(kClass, u"OnIconProtocolSave", [&] { ActionSaveItem(false, nullptr); });
     });
-    commands.onCommand(32937, [this] {
+    commands.onCommand(vc::NodeSaveAs.id, [this] {
         kestrel::guardedCatch(kClass, u"OnIconProtocolSaveAs", [&] {
             CWyvNetDoc* doc = GetWyvNetDoc();
             if (ActionSaveItem(true, u"Save As") && doc != nullptr) {

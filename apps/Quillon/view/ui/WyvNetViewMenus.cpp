@@ -9,6 +9,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
@@ -17,6 +18,8 @@
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+namespace vc = viewcommands;
 
 constexpr const char16_t* kClass = u"CWyvNetView";
 
@@ -37,42 +40,44 @@ bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& 
         const bool sub = doc->IsSubprotocolDocument();
         const bool empty = doc->IsEmptyDocument();
         // Process times are not shown yet: "None" carries the mark.
-        for (const appframe::CommandId id : {33919u, 33913u, 33920u}) {
+        for (const appframe::CommandId id : {vc::ShowProcessTimeNone.id, vc::ShowProcessTimePercentage.id,
+                                               vc::ShowProcessTimeDuration.id}) {
             if (QAction* action = DiagramMenus::FindCommand(menu, commands, id)) {
                 action->setCheckable(true);
-                action->setChecked(id == 33919u);
+                action->setChecked(id == vc::ShowProcessTimeNone.id);
             }
         }
         if (sub || empty) {
-            DiagramMenus::DeleteCommand(menu, commands, 33980);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasCompare.id);
         } else {
-            setText(menu, commands, 33980, m_diffDocument != nullptr ? "Recompare" : "Compare");
+            setText(menu, commands, vc::CanvasCompare.id, m_diffDocument != nullptr ? "Recompare" : "Compare");
         }
         if (!sub) {
-            DiagramMenus::DeleteCommand(menu, commands, 32817);
-            DiagramMenus::DeleteCommand(menu, commands, 32880);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasBringParentToTop.id);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasUncollapse.id);
         }
         if (sub || !doc->isModified()) {
-            DiagramMenus::DeleteCommand(menu, commands, 32792);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasSave.id);
         }
         if (empty) {
-            DiagramMenus::DeleteCommand(menu, commands, 32818);
-            DiagramMenus::DeleteCommand(menu, commands, 32791);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasExport.id);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasMail.id);
             CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Select");
         }
         CProtocolNode* root = doc->GetRootNode();
         if (root != nullptr && root->IsByRef()) {
-            DiagramMenus::DeleteCommand(menu, commands, 32902);
+            DiagramMenus::DeleteCommand(menu, commands, vc::CanvasEditProtocol.id);
         } else {
-            setText(menu, commands, 32902, root != nullptr && root->IsProtocolNodeClass() ? "Edit Protocol..." : "Edit Component...");
+            setText(menu, commands, vc::CanvasEditProtocol.id,
+                    root != nullptr && root->IsProtocolNodeClass() ? "Edit Protocol..." : "Edit Component...");
         }
         if (QMenu* select = DiagramMenus::FindPopup(menu, u"Select")) {
             kestrel::Array<CLinkNode*> starts;
             if (!GetStartNodes(documentPoint, false, starts)) {
-                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, 33781, 0);
+                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, vc::CanvasPipelinesBelow.id, 0);
             }
             if (!GetStartNodes(documentPoint, true, starts)) {
-                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, 33780, 0);
+                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, vc::CanvasPipelinesAbove.id, 0);
             }
         }
         CWyvNetUiUtils::RemoveExtraSeparators(menu);

@@ -11,12 +11,15 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
 namespace {
+
+namespace vc = viewcommands;
 
 constexpr const char16_t* kNodeCommandsClass = u"CWyvNetView";
 
@@ -70,24 +73,24 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     commands.onCommand(R::PassDataCommand, [this] { DisableSelectedCommand(R::PassData); });
     commands.onCommand(R::FailDataCommand, [this] { DisableSelectedCommand(R::FailData); });
     commands.onCommand(R::HaltDataCommand, [this] { DisableSelectedCommand(R::HaltData); });
-    commands.onCommand(32973, [this] { OnToggledisable(); });
-    commands.onCommand(33625, [this] { OnSetCheckpoint(); });
-    commands.onCommand(33627, [this] { OnUnsetCheckpoint(); });
-    commands.onCommand(33629, [this] { OnToggleCheckpoint(); });
+    commands.onCommand(vc::ToggleDisable.id, [this] { OnToggledisable(); });
+    commands.onCommand(vc::NodeSetCheckpoint.id, [this] { OnSetCheckpoint(); });
+    commands.onCommand(vc::NodeDeleteCheckpoint.id, [this] { OnUnsetCheckpoint(); });
+    commands.onCommand(vc::ToggleCheckpoint.id, [this] { OnToggleCheckpoint(); });
     commands.onCommandRange(R::FirstTogglePortCommand, R::LastTogglePortCommand, [this](appframe::CommandId id) { OnTogglePort(static_cast<int>(id)); });
-    commands.onCommand(33563, [this] { OnSelectchildren(); });
-    commands.onCommand(33907, [this] { OnSelectPipeline(); });
-    commands.onCommand(33560, [this] {
+    commands.onCommand(vc::NodeSelectChildren.id, [this] { OnSelectchildren(); });
+    commands.onCommand(vc::NodeSelectPipeline.id, [this] { OnSelectPipeline(); });
+    commands.onCommand(vc::NodeLayoutChildren.id, [this] {
         nodeCommandGuarded(u"OnAutoLayoutChildren", [&] { AutoLayoutSelectedObjects(GetHookedNode()); });
     });
-    commands.onCommand(32774, [this] { IconOpenNewProtocol(true); });
-    commands.onCommand(32941, [this] { OnComponentExport(); });
-    for (const int id : {32818, 32948}) {
+    commands.onCommand(vc::OpenSubprotocol.id, [this] { IconOpenNewProtocol(true); });
+    commands.onCommand(vc::NodeExport.id, [this] { OnComponentExport(); });
+    for (const appframe::CommandId id : {vc::CanvasExport.id, vc::ExportProtocol.id}) {
         commands.onCommand(id, [this] { OnProtocolDocExport(); });
     }
     // The hooked node's parameters: the protocol's and the component's let the hooked node go. (The
     // settings that open as with Shift held come with the interface editor.)
-    commands.onCommand(32773, [this] {
+    commands.onCommand(vc::NodeSetProtocolParameters.id, [this] {
         nodeCommandGuarded(u"OnIconProtocolProps", [&] {
             if (auto* node = dynamic_cast<CProtocolNode*>(GetHookedNode())) {
                 node->DoPropertyDialog(0);
@@ -98,14 +101,14 @@ void CWyvNetView::InstallNodeCommands(appframe::CommandTable& commands) {
     // The component definition editor: 32903 from a node's menu or a Shift double click, 32902
     // from the canvas menu on the protocol itself. (The Help pane's "Edit Help Text..." calls
     // InterfaceBuilder with its page.)
-    commands.onCommand(32903, [this] { InterfaceBuilder(1, kestrel::WideString(u"")); });
-    commands.onCommand(32902, [this] {
+    commands.onCommand(vc::NodeEditComponent.id, [this] { InterfaceBuilder(1, kestrel::WideString(u"")); });
+    commands.onCommand(vc::CanvasEditProtocol.id, [this] {
         if (CWyvNetDoc* doc = GetWyvNetDoc()) {
             SetHookedNode(doc->GetRootNode());
             InterfaceBuilder(1, kestrel::WideString(u""));
         }
     });
-    commands.onCommand(32943, [this] {
+    commands.onCommand(vc::NodeSetParameters.id, [this] {
         nodeCommandGuarded(u"OnComponentProperties", [&] {
             if (auto* node = dynamic_cast<CComponentNode*>(GetHookedNode())) {
                 node->DoPropertyDialog(0);
@@ -216,16 +219,17 @@ void CWyvNetView::setCheckpoints(int command, int target) {
 }
 
 void CWyvNetView::OnSetCheckpoint() {
-    nodeCommandGuarded(u"OnSetCheckpoint", [&] { setCheckpoints(33625, 1); });
+    nodeCommandGuarded(u"OnSetCheckpoint", [&] { setCheckpoints(vc::NodeSetCheckpoint.id, 1); });
 }
 
 void CWyvNetView::OnUnsetCheckpoint() {
-    nodeCommandGuarded(u"OnUnsetCheckpoint", [&] { setCheckpoints(33627, 0); });
+    nodeCommandGuarded(u"OnUnsetCheckpoint", [&] { setCheckpoints(vc::NodeDeleteCheckpoint.id, 0); });
 }
 
 void CWyvNetView::OnToggleCheckpoint() {
     // F7 only logs a failure.
-    kestrel::guardedCatch(kNodeCommandsClass, u"OnToggleCheckpoint", [&] { setCheckpoints(33629, -1); });
+    kestrel::guardedCatch(kNodeCommandsClass, u"OnToggleCheckpoint",
+                          [&] { setCheckpoints(vc::ToggleCheckpoint.id, -1); });
 }
 
 void CWyvNetView::OnTogglePort(int command) {

@@ -16,6 +16,7 @@
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "nodes/model/StickyNoteStore.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "diagram/GoDocument.h"
@@ -46,11 +47,11 @@ namespace {
 const char16_t* const kClass = u"CWyvNetView";
 const char16_t* const kAddStep = u"Add Sticky Note";
 const char16_t* const kColourStep = u"Set Sticky Note Color";
-constexpr int kAddNoteCommand = 33564;
-constexpr int kShowNotesCommand = 33565;
-constexpr int kFirstColourCommand = 33569;
-constexpr int kLastColourCommand = 33572;
-constexpr int kCustomColourCommand = 33573;
+constexpr int kAddNoteCommand = viewcommands::NodeAddNote.id;
+constexpr int kShowNotesCommand = viewcommands::StickyNotes.id;
+constexpr int kFirstColourCommand = viewcommands::NoteYellow.id;
+constexpr int kLastColourCommand = viewcommands::NoteBlue.id;
+constexpr int kCustomColourCommand = viewcommands::NoteCustom.id;
 }  // namespace
 
 void CWyvNetView::AddFloatingObject(CGoObject* object) {

@@ -17,6 +17,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
@@ -24,6 +25,8 @@
 #include "kestrelCore/NumberText.h"
 
 namespace {
+
+namespace vc = viewcommands;
 
 constexpr const char16_t* kPipeClass = u"CWyvNetView";
 
@@ -66,11 +69,11 @@ void showPipeCount(CLink& link, bool statistics, const CFlowStatusData::Componen
 }  // namespace
 
 void CWyvNetView::InstallPipeStartCommands(appframe::CommandTable& commands) {
-    commands.onCommand(33891, [this] { OnRunFromThisPipe(); });
-    commands.onCommand(33890, [this] { OnRunThisPipeOnly(); });
-    commands.onCommand(33628, [this] { RunFromCheckpoint(false); });
-    commands.onCommand(33634, [this] { RunFromCheckpoint(true); });
-    commands.onCommand(33631, [this] { RunFromCheckpoint(true); });
+    commands.onCommand(vc::NodeRunFromHere.id, [this] { OnRunFromThisPipe(); });
+    commands.onCommand(vc::NodeRunPipeline.id, [this] { OnRunThisPipeOnly(); });
+    commands.onCommand(vc::NodeRunFromCheckpoint.id, [this] { RunFromCheckpoint(false); });
+    commands.onCommand(vc::NodeDebugFromCheckpoint.id, [this] { RunFromCheckpoint(true); });
+    commands.onCommand(vc::DebugFromCheckpointKey.id, [this] { RunFromCheckpoint(true); });
     commands.onCommand(CViewCommandRules::ToggleProcessTimeCommand, [this] {
         CWyvNetDoc* doc = GetWyvNetDoc();
         if (doc != nullptr) {

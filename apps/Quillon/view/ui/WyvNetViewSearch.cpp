@@ -5,6 +5,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -12,9 +13,9 @@
 namespace {
 
 constexpr const char16_t* kSearchClass = u"CWyvNetView";
-constexpr appframe::CommandId kFindCommand = 33556;
-constexpr appframe::CommandId kToolbarFindCommand = 33727;
-constexpr appframe::CommandId kClearFindCommand = 33708;
+constexpr appframe::CommandId kFindCommand = viewcommands::FindInProtocol.id;
+constexpr appframe::CommandId kToolbarFindCommand = viewcommands::FindInProtocolButton.id;
+constexpr appframe::CommandId kClearFindCommand = viewcommands::ClearFind.id;
 
 // Clears the results of the search document when they show, and the marks of every window.
 bool clearShownResults(CWyvNetDoc* searched) {

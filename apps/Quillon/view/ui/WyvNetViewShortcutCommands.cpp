@@ -14,6 +14,7 @@
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/Ptr.h"
@@ -24,11 +25,11 @@
 namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetView";
-constexpr int kResolveLinkCommand = 32878;
-constexpr int kRevertToShortcutCommand = 32879;
-constexpr int kReplaceFromDatabaseCommand = 33766;
-constexpr int kGradientCommand = 33858;
-constexpr int kDisablePipelineCommand = 33908;
+constexpr int kResolveLinkCommand = viewcommands::ReplaceShortcutWithCopy.id;
+constexpr int kRevertToShortcutCommand = viewcommands::RevertToShortcut.id;
+constexpr int kReplaceFromDatabaseCommand = viewcommands::NodeReplaceWithLatest.id;
+constexpr int kGradientCommand = viewcommands::NoteGradient.id;
+constexpr int kDisablePipelineCommand = viewcommands::NodeDisablePipeline.id;
 
 void setPanesNode(CLinkNode* node) {
     if (CMainFrame* frame = CMainFrame::Find()) {

@@ -14,6 +14,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "frame/ui/WyvNetPane.h"
 #include "view/ui/WyvNetView.h"
+#include "view/ui/ViewCommands.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
@@ -21,6 +22,8 @@
 #include "zqbaseclient/CacheDisplayAttr.h"
 
 namespace {
+
+namespace vc = viewcommands;
 
 constexpr const char16_t* kClass = u"CWyvNetView";
 
@@ -54,9 +57,9 @@ CLinkNode* singleSelectedNode(CGoSelection& selection, bool allowWatchImage) {
 }  // namespace
 
 void CWyvNetView::InstallWatchCommands(appframe::CommandTable& commands) {
-    commands.onCommand(33875, [this] { OnAddDataWatch(); });
-    commands.onCommand(33852, [this] { OnRemoveDataWatch(); });
-    commands.onCommand(33876, [this] { OnToggleWatch(); });
+    commands.onCommand(vc::NodeAddWatch.id, [this] { OnAddDataWatch(); });
+    commands.onCommand(vc::NodeRemoveWatch.id, [this] { OnRemoveDataWatch(); });
+    commands.onCommand(vc::ToggleWatch.id, [this] { OnToggleWatch(); });
 }
 
 CDataWatchMoveHelper& CWyvNetView::GetDataWatchMoveHelper() {
