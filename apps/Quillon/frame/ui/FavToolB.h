@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QToolBar>
 
 #include "connection/model/ComponentDefStruct.h"

@@ -5,14 +5,13 @@
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "grids/model/SeriesGroups.h"
 #include "grids/ui/PropertyGridBase.h"
+#include "kestrel/Ptr.h"
+#include "kestrel/iProperty.h"
 
 class CSingleParamPropertyGrid;
 class QLabel;
 class QToolButton;
 class iGridNode;
-namespace kestrel {
-struct iPropertyCollection;
-}
 
 // Opened for the series parameter of a component node; the component is only read. DoModal answers
 // IDOK, IDCANCEL, or kCannotEdit when the series is no sound array of groups (the reason was shown).

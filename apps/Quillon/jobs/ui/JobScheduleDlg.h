@@ -11,6 +11,7 @@
 #include "jobs/model/ScheduledTasks.h"
 #include "jobs/ui/ScheduleParameterGrid.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/iProperty.h"
 #include "zqbaseclient/SchedulerTask.h"
 
 class CCheckComboBox;

@@ -8,10 +8,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
 #include "kestrel/Ptr.h"
-
-namespace kestrel {
-struct iComponentInfo;
-}
+#include "kestrel/iComponentInfo.h"
 
 // Each server's cache maps a component name or path (A-Z folded) to its definition and holds at
 // most kMaxEntries of them; only the maker's own components (a "Registrant" that begins with
