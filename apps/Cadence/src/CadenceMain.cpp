@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "kestrel/Constants.h"
 #include "kestrel/iServerConfigAndDBCache.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ProductVersion.h"
 #include "zqWin32Exceptions/Win32Exceptions.h"
 #include "zqbaseclient/InProcMonitor.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
@@ -217,6 +219,12 @@ int main(int argc, char** argv) {
     // process's command line until it is blanked there.
     const std::vector<std::string> arguments = cadence::TakeArguments(argc, argv);
     std::ostream& out = std::cout;
+    // "--version" anywhere prints the version and ends; it can be no other option's value, since a
+    // value never begins with "-".
+    if (std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "--version") != arguments.end()) {
+        out << "cadence " << kestrel::ProductVersion << "\n";
+        return 0;
+    }
     ::unsetenv("PERL5LIB");
     CRemoteWrapperUIForConsole console;
     cadence::RunSettings settings;

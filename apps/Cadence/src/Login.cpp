@@ -15,6 +15,7 @@
 #include "kestrel/Value.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ProductVersion.h"
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 #include "zqbaseclient/SavedLogOn.h"
 #include "zqbaseclient/SecretStore.h"
@@ -24,7 +25,7 @@
 
 namespace cadence {
 
-const char16_t* const kClientVersion = u"20.1.0.2208";
+const char16_t* const kClientVersion = kestrel::ProductVersionText;
 const char16_t* const kCadenceSettingsKey = u"Software\\Veltrane\\Cadence";
 const char16_t* const kAnonymousUserSetting = u"AnonymousUser";
 const char16_t* const kAnonymousPasswordSetting = u"AnonymousPassword";

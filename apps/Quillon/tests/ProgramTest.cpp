@@ -280,6 +280,14 @@ TEST_F(QuillonProgram, AWrongCommandLineEndsWithItsReasonAndTheUsage) {
     EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready"));
 }
 
+// "--version" anywhere is answered before the command line is read or a window opens.
+TEST_F(QuillonProgram, TheVersionIsPrintedBeforeAnythingElse) {
+    start({"-serve", "127.0.0.1:1", "--version"});
+    EXPECT_EQ(waitForExit(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(output(), "quillon 20.1.0.2208\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "hook" / "ready"));
+}
+
 // Closing never waits for a server that does not answer: the status worker's request in flight is
 // stopped.
 // The close does not wait for the stalled reply (120 s): the worker is left to end alone. How fast

@@ -9,6 +9,7 @@
 #include "Xylem/XmlVocabulary.h"
 #include "kestrel/Versions.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "kestrelCore/ProductVersion.h"
 #include "kestrelCore/Unicode.h"
 
 namespace kestrel {
@@ -16,7 +17,8 @@ namespace kestrel {
 KESTREL_DEFINE_CLASS(CXMLHelperComponent, "Veltrane.CXMLHelperComponent", CXMLEventHandler)
 KESTREL_DEFINE_CLASS(CXMLHelperProtocol, "Veltrane.CXMLHelperProtocol", CXMLEventHandler)
 
-const char16_t* const kXMLNewestReadableFormat = u"20.1.0.2208";
+// The newest format this build reads is its own version.
+const char16_t* const kXMLNewestReadableFormat = kestrel::ProductVersionText;
 const char16_t* const kXMLDatabaseItemFormat = u"8.0.0";
 
 namespace {

@@ -8,6 +8,7 @@
 #include "kestrel/HostInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/ListParsing.h"
+#include "kestrelCore/ProductVersion.h"
 #include "kestrelCore/Unicode.h"
 #include "zqcore/Registry.h"
 #include "zqcore/ServerConfig.h"
@@ -19,7 +20,7 @@ const char16_t* const kClass = u"zqSoapUtils";
 const char16_t* const kDefaultLocatorEndpoint = u"https://localhost:9943/veltrane/locator";
 
 // The product version of this build; its first three parts name the user's settings key.
-const char* const kProductVersion = "20.1.0.2208";
+const char* const kProductVersion = kestrel::ProductVersion;
 
 // "Software\Veltrane\Quillon_" and the product version without its last part, dots as "_".
 std::u16string serverEndpointKey() {

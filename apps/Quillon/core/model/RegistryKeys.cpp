@@ -3,7 +3,9 @@
 
 #include <string>
 
-const char16_t* const CQNRegistryKeys::ProductVersion = u"20.1.0.2208";
+#include "kestrelCore/ProductVersion.h"
+
+const char16_t* const CQNRegistryKeys::ProductVersion = kestrel::ProductVersionText;
 
 const CQNRegistryKeys& CQNRegistryKeys::GetInstance() {
     static const CQNRegistryKeys keys(ProductVersion);

@@ -451,7 +451,7 @@ TEST(StyledListCtrl, ItemDataColumnsAndStylesThroughTheWidget) {
     EXPECT_EQ(list.GetItemCount(), 0);
 }
 
-TEST(AboutDlg, AltClickListsTheFourEndpointsAndAPlainClickOpensTheHomePage) {
+TEST(AboutDlg, ShowsTheVersionAndAltClickListsTheFourEndpointsAndAPlainClickOpensTheHomePage) {
     CQNServerList::GetInstance().Clear();
     CAboutDlg dialog;
     // Without a server the server's fields stay empty.
@@ -467,6 +467,10 @@ TEST(AboutDlg, AltClickListsTheFourEndpointsAndAPlainClickOpensTheHomePage) {
     appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
     dialogtest::whenModal([&](QDialog&) {
         dialogtest::saveShot(dialog, "about");
+        // The product's version and build date stand in the product's box.
+        EXPECT_EQ(static_cast<QLabel*>(dialog.GetDlgItem(CAboutDlg::IDC_CLIENT_VERSION))->text(),
+                  QStringLiteral("20.1.0.2208"));
+        EXPECT_FALSE(static_cast<QLabel*>(dialog.GetDlgItem(CAboutDlg::IDC_BUILD_DATE))->text().isEmpty());
         QWidget* location = dialog.GetDlgItem(CAboutDlg::IDC_SERVER_LOCATION);
         QTest::mouseClick(location, Qt::LeftButton, Qt::AltModifier);
         QTest::mouseClick(location, Qt::LeftButton);

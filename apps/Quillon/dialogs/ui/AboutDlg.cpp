@@ -1,7 +1,6 @@
 // CAboutDlg: the about box's texts and the location's click.
 #include "dialogs/ui/AboutDlg.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -9,6 +8,7 @@
 
 #include "Farwire2/LocatorSoap.h"
 #include "connection/model/RemoteSoapHolder.h"
+#include "core/model/RegistryKeys.h"
 #include "connection/model/ServerList.h"
 #include "dialogs/model/ServerLoginRules.h"
 #include "appframe/MessageBox.h"
@@ -64,7 +64,7 @@ QLabel* CAboutDlg::addValue(int id, int y, const QString& label) {
 
 void CAboutDlg::fillFromPrimary() {
     kestrel::guardedCatch(u"CAboutDlg", u"CAboutDlg", [&] {
-        clientVersion = appframe::toWideString(QCoreApplication::applicationVersion());
+        clientVersion = CQNRegistryKeys::ProductVersion;
         noticeText = u"Copyright of its authors. All rights reserved.";
         buildDate = appframe::toWideString(QStringLiteral(__TIME__ "  " __DATE__));
         CQNServerList& servers = CQNServerList::GetInstance();

@@ -1,4 +1,5 @@
 // quillon, the designer: reads its command line, then runs the application object.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrelCore/Exception.h"
+#include "kestrelCore/ProductVersion.h"
 
 int main(int argc, char** argv) {
     // First: a password given to the log-on test is readable in the process's arguments, which
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
     // Started as one of the browser engine's renderers, the designer refuses to run.
     if (CQNBrowserEngine::RefusesProcess(std::vector<std::string>(given.begin() + 1, given.end()))) {
         return 1;
+    }
+    // "--version" anywhere prints the version and ends, before the command line is read or a
+    // window exists.
+    if (std::find(given.begin() + (given.empty() ? 0 : 1), given.end(), "--version") != given.end()) {
+        std::cout << "quillon " << kestrel::ProductVersion << "\n";
+        return 0;
     }
     QuillonClasses::Bind();
     // The command line is read before any window exists: a wrong one ends the program with its
@@ -56,6 +64,7 @@ int main(int argc, char** argv) {
     CQNBrowserEngine::Start();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("Quillon");
+    QApplication::setApplicationVersion(QString::fromLatin1(kestrel::ProductVersion));
     CWyvNetApp application(argumentList, commandLine);
     return application.Run();
 }

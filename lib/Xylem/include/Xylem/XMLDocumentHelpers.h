@@ -11,7 +11,7 @@
 namespace kestrel {
 
 // The newest wrapper format this reader reads; a later one is refused.
-extern const char16_t* const kXMLNewestReadableFormat;  // "20.1.0.2208"
+extern const char16_t* const kXMLNewestReadableFormat;  // the product version, "20.1.0.2208"
 // The format of the current protocol wrapper, whose content sits in a "vlt:dbitem".
 extern const char16_t* const kXMLDatabaseItemFormat;  // "8.0.0"
 
