@@ -2,7 +2,8 @@
 # Installs every Debian package that the build, the tests and the programs need.
 # Idempotent: apt-get runs only when something is missing. Later work adds to PACKAGES.
 # With --fuzz it also installs what the fuzz presets need (clang and its libFuzzer runtime), which the
-# ordinary build does not; CI's clang compile (scripts/test.sh) asks for them.
+# ordinary build does not; CI's clang compile (scripts/test.sh) asks for them. With --package, what
+# the package's checks need (scripts/package.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -45,6 +46,17 @@ PACKAGES=(
   gnome-keyring
 )
 
+# --package adds what scripts/package.sh packs and checks the package with (CPack's dependency
+# search needs file), and rsvg-convert, which draws the designer's icon at its sizes from its SVG
+# (dist/icons/render.sh); the tests need none of them.
+PACKAGE_PACKAGES=(
+  desktop-file-utils
+  appstream
+  lintian
+  file
+  librsvg2-bin
+)
+
 # clang gives the clang++ of Debian's default version (14); that version's package only recommends
 # its sanitizer and libFuzzer runtimes, and recommendations are not installed here.
 FUZZ_PACKAGES=(
@@ -55,7 +67,8 @@ FUZZ_PACKAGES=(
 for arg in "$@"; do
   case "$arg" in
     --fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
-    *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+    --package) PACKAGES+=("${PACKAGE_PACKAGES[@]}") ;;
+    *) echo "usage: $0 [--fuzz] [--package]" >&2; exit 2 ;;
   esac
 done
 

@@ -161,6 +161,7 @@ protected:
     // The arguments of a child, made before the fork: the child of a process with threads (the
     // stand-in's) may not allocate, since another thread may hold the allocator's lock.
     struct Command {
+        std::string program;
         std::vector<std::string> texts;
         std::vector<char*> pointers;
         std::string folder;
@@ -169,7 +170,7 @@ protected:
     };
     Command command(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment = {}) const {
-        Command c{argv(arguments), {}, folder.string(), {}, {}};
+        Command c{program, argv(arguments), {}, folder.string(), {}, {}};
         for (std::string& a : c.texts) {
             c.pointers.push_back(a.data());
         }
@@ -196,7 +197,7 @@ protected:
         if (::chdir(c.folder.c_str()) != 0) {
             ::_exit(126);
         }
-        ::execve(CADENCE_PROGRAM, c.pointers.data(), c.environmentPointers.data());
+        ::execve(c.program.c_str(), c.pointers.data(), c.environmentPointers.data());
         ::_exit(127);
     }
 
@@ -221,6 +222,8 @@ protected:
     }
 
     std::filesystem::path folder;
+    // The program that run() starts.
+    std::string program = CADENCE_PROGRAM;
     std::unique_ptr<standin::StandIn> server;
 };
 
@@ -259,6 +262,69 @@ TEST_F(CadenceProgram, CommandLinesThatEndBeforeAnyServer) {
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.output, c.output);
     }
+    // "--version" anywhere prints the version alone and ends well, whatever else is given.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      std::vector<std::string>{"Demo.xml", "-h", "--version", "-X"}}) {
+        const Finished r = run(arguments);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.output, "cadence 20.1.0.2208\n");
+    }
+}
+
+// The runner installed into a folder of its own runs from there: its programs reach the installed
+// libraries alone, the libraries reached by class tag are registered beside the installed kestrel,
+// and nothing of the tests is installed.
+TEST_F(CadenceProgram, TheInstalledRunnerRunsAJobFromItsOwnFolder) {
+    const std::filesystem::path root = folder / "installed";
+    const std::filesystem::path log = folder / "install.log";
+    const std::string install = std::string("'" CMAKE_PROGRAM "' --install '" BUILD_FOLDER "' --component runner --prefix '") +
+                                root.string() + "' > '" + log.string() + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << contentOf(log);
+
+    const std::filesystem::path libraries = root / INSTALL_LIBDIR;
+    const std::string runnerLibraries = "kestrelCore|kestrel|zqcore|zqbaseclient|zqParser|Xylem|Farwire2|zqWin32Exceptions|zqSSL";
+    std::vector<std::string> programs;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "bin")) {
+        programs.push_back(entry.path().filename().string());
+    }
+    std::sort(programs.begin(), programs.end());
+    EXPECT_EQ(programs, (std::vector<std::string>{"cadence", "regent"}));
+    for (const auto& entry : std::filesystem::directory_iterator(libraries)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "classes" || std::regex_match(name, std::regex("lib(" + runnerLibraries + ")\\.so")))
+            << name << " is none of the runner's libraries";
+    }
+    for (const char* document : {"share/man/man1/cadence.1.gz", "share/man/man1/regent.1.gz", "share/doc/veltrane/copyright"}) {
+        EXPECT_TRUE(std::filesystem::exists(root / document)) << document;
+    }
+    std::string registered;
+    for (const auto& entry : std::filesystem::directory_iterator(libraries / "classes")) {
+        registered += contentOf(entry.path());
+    }
+    const std::string canonical = std::filesystem::canonical(libraries).string();
+    EXPECT_NE(registered.find(">" + canonical + "/libzqParser.so</vlt:server>"), std::string::npos) << registered;
+    EXPECT_NE(registered.find(">" + canonical + "/libzqSSL.so</vlt:server>"), std::string::npos) << registered;
+
+    program = (root / "bin" / "cadence").string();
+    // The dynamic loader's own list of what the installed program loads: the suite's libraries from
+    // the installed tree, never from the build's.
+    const Finished loaded = run({}, "", {"LD_TRACE_LOADED_OBJECTS=1"});
+    const std::regex ours("\\t(lib(" + runnerLibraries + ")\\.so) => (\\S+)");
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(loaded.output.begin(), loaded.output.end(), ours), end; m != end; ++m) {
+        found.push_back((*m)[1].str());
+        EXPECT_EQ(std::filesystem::canonical((*m)[3].str()), std::filesystem::canonical(libraries / (*m)[1].str()));
+    }
+    EXPECT_NE(std::find(found.begin(), found.end(), "libkestrel.so"), found.end()) << loaded.output;
+
+    const Finished version = run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, "cadence 20.1.0.2208\n");
+    serve();
+    const Finished r = run({"Demo.xml", "-server", serverText(), "-user", "ann", "-password", "pw", "-p", " a = b ", "-P",
+                            "AssayIDs=FR456,FR789,FS2003", "-results", "out.xml"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(contentOf(folder / "out.xml"), contentOf(CADENCE_TEST_DATA "/DemoResults.xml"));
 }
 
 TEST_F(CadenceProgram, ARunSendsItsDocumentsReportsWritesTheResultsAndReleases) {

@@ -445,9 +445,10 @@ TEST_F(QuillonProgram, OpensTheNamedProtocolOrANewOneAtStart) {
 }
 
 TEST_F(QuillonProgram, OnceItsMainWindowIsUpThePublicFolderIsTheCurrentDirectory) {
-    // The build lays the program out as an installation does: bin/quillon, and public beside bin.
+    // The build lays the program out as an installation does: bin/quillon, and share/veltrane/public
+    // beside bin.
     const std::filesystem::path publicFolder =
-        std::filesystem::path(QUILLON_PROGRAM).parent_path().parent_path() / "public";
+        std::filesystem::path(QUILLON_PROGRAM).parent_path().parent_path() / "share" / "veltrane" / "public";
     std::filesystem::create_directories(publicFolder);
     saveLogOn();
     hideStartUpPage();

@@ -12,7 +12,7 @@ namespace installfolders {
 namespace {
 
 constexpr std::u16string_view kProgramPart = u"/bin/quillon";
-constexpr std::u16string_view kPublicPart = u"/public";
+constexpr std::u16string_view kPublicPart = u"/share/veltrane/public";
 
 bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 

@@ -94,7 +94,7 @@ void writeMimePackage(const std::filesystem::path& file) {
 std::string WriteShellExtensionsFile(bool, const kestrel::WideString& clientVersion, const std::string& programPath) {
     return kestrel::guarded(u"CWyvNetApp", u"WriteShellExtensionsFile", [&] {
         const std::filesystem::path program(programPath);
-        const std::filesystem::path templateFile = program.parent_path().parent_path() / "install" / DesktopEntryName;
+        const std::filesystem::path templateFile = program.parent_path().parent_path() / "share" / "veltrane" / "install" / DesktopEntryName;
         std::ifstream in(templateFile, std::ios::binary);
         if (!in) {
             throw kestrel::Exception(u"Unable to open file %ls", wide(templateFile.string()).c_str());

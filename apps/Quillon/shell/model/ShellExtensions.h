@@ -6,8 +6,8 @@
 #include "kestrel/BaseString.h"
 
 // The desktop knows a program by its desktop entry and a file type by its MIME type. Registering
-// fills the installation's template "Quillon_Extensions.desktop" (in the "install" folder beside
-// the program's "bin" folder: %VERSION_NUMBER% the client version, %QUILLON_PATH% the program's
+// fills the installation's template "Quillon_Extensions.desktop" (in "share/veltrane/install" of the
+// folder that holds the program's "bin": %VERSION_NUMBER% the client version, %QUILLON_PATH% the program's
 // path), installs it as the user's desktop entry with a MIME package that gives ".qnxml" its type,
 // and makes the entry the type's default with "xdg-mime"; unregistering removes both files. The
 // user's data folder is $XDG_DATA_HOME, else ~/.local/share.

@@ -14,11 +14,11 @@ struct PublicFolderCase {
 };
 
 const PublicFolderCase kPublicFolderCases[] = {
-    {u"/opt/veltrane/bin/quillon", u"/opt/veltrane/public", "an installed program"},
-    {u"/opt/veltrane/BIN/Quillon", u"/opt/veltrane/public", "A-Z folded"},
-    {u"/a/bin/quillon/bin/quillon", u"/a/public/public", "every occurrence"},
-    {u"/opt/bin/quillon/", u"/opt/public", "one trailing separator removed"},
-    {u"/opt/bin/quillon//", u"/opt/public/", "only one"},
+    {u"/opt/veltrane/bin/quillon", u"/opt/veltrane/share/veltrane/public", "an installed program"},
+    {u"/opt/veltrane/BIN/Quillon", u"/opt/veltrane/share/veltrane/public", "A-Z folded"},
+    {u"/a/bin/quillon/bin/quillon", u"/a/share/veltrane/public/share/veltrane/public", "every occurrence"},
+    {u"/opt/bin/quillon/", u"/opt/share/veltrane/public", "one trailing separator removed"},
+    {u"/opt/bin/quillon//", u"/opt/share/veltrane/public/", "only one"},
     {u"/opt/v/bin/quillon-beta", u"/opt/v/bin/quillon-beta", "only whole path parts are replaced"},
     {u"/opt/v/bin/QuillonShellTests", u"/opt/v/bin/QuillonShellTests", "nor the start of another name"},
     {u"/home/u/quillon", u"/home/u/quillon", "a program outside bin keeps its path"},

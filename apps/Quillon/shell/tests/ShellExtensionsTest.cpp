@@ -30,10 +30,10 @@ protected:
         : root(temp.path()),
           m_data("XDG_DATA_HOME", (root / "data").c_str()),
           m_path("PATH", ((root / "tools").string() + ":" + std::getenv("PATH")).c_str()) {
-        std::filesystem::create_directories(root / "install");
+        std::filesystem::create_directories(root / "share" / "veltrane" / "install");
         std::filesystem::create_directories(root / "bin");
         std::filesystem::create_directories(root / "tools");
-        std::ofstream(root / "install" / ShellExtensions::DesktopEntryName)
+        std::ofstream(root / "share" / "veltrane" / "install" / ShellExtensions::DesktopEntryName)
             << "[Desktop Entry]\nName=Quillon %VERSION_NUMBER%\nExec=\"%QUILLON_PATH%\" %f\nMimeType=application/x-qnxml;\n";
         CClientTempFiles::InitializeVltDirectory(u"ShellExtensionsTest");
     }
