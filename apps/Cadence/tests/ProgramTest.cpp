@@ -845,9 +845,8 @@ TEST_F(CadenceUnderFaults, EachFaultEndsInTimeWithItsReason) {
 
 // A server that refuses connections ends the run with its reason, after a few seconds of retries.
 TEST_F(CadenceUnderFaults, ARefusingServerNamesTheRefusal) {
-    serve();
-    const std::string closed = server->url();
-    server.reset();
+    const standin::RefusingPort refusing;
+    const std::string closed = refusing.url();
     const auto start = std::chrono::steady_clock::now();
     const Finished r = run({"Demo.xml", "-server", closed, "-user", "ann", "-password", "pw"});
     EXPECT_EQ(r.code, 1);

@@ -343,10 +343,8 @@ TEST_F(QuillonProgram, TheLogOnTestPassesWithTheSessionAndFailsWithThreeLines) {
 }
 
 TEST_F(QuillonProgram, ADeadServerWithItsDialogCancelledEndsTheStart) {
-    const std::string dead = [] {
-        const standin::StandIn stopped;
-        return "127.0.0.1:" + std::to_string(stopped.port());
-    }();
+    const standin::RefusingPort refusing;
+    const std::string dead = "127.0.0.1:" + std::to_string(refusing.port());
     start({"-server", dead});
     EXPECT_EQ(waitForExit(std::chrono::seconds(60)), 1) << output() << messages();
     const std::string said = messages();
@@ -367,10 +365,8 @@ TEST_F(QuillonProgram, ADeadServerWithItsDialogCancelledEndsTheStart) {
 // server typed there becomes the stored one and joins the dialog's history.
 TEST_F(QuillonProgram, AStoredServerThatIsGoneIsReplacedThroughTheServerDialog) {
     saveLogOn();
-    const std::string dead = [] {
-        const standin::StandIn stopped;
-        return "127.0.0.1:" + std::to_string(stopped.port());
-    }();
+    const standin::RefusingPort refusing;
+    const std::string dead = "127.0.0.1:" + std::to_string(refusing.port());
     std::ofstream(folder / "config" / "Veltrane" / "settings.txt", std::ios::app)
         << "key\tSoftware\\Veltrane\\Quillon_20_1_0\nint32\tShowStartUpPage\t0\ntext\tSERVERENDPOINT\thttps://" << dead
         << "/veltrane/locator\nkey\tSoftware\\Veltrane\\Quillon_20_1_0\\Version\ntext\tUserVersion\t20.1.0\n";

@@ -175,6 +175,33 @@ std::u16string StandIn::wideUrl(const std::string& path) const {
     return std::u16string(narrow.begin(), narrow.end());
 }
 
+RefusingPort::RefusingPort() {
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+        }
+        throw std::runtime_error("no port of 127.0.0.1 could be held");
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() { ::close(m_socket); }
+
+std::string RefusingPort::url(const std::string& path, bool tls) const {
+    return (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path;
+}
+
+std::u16string RefusingPort::wideUrl(const std::string& path, bool tls) const {
+    const std::string narrow = url(path, tls);
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
 std::vector<HttpRequest> StandIn::requests() const {
     std::lock_guard<std::mutex> guard(m_logLock);
     return m_log;

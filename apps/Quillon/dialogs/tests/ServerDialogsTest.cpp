@@ -203,11 +203,8 @@ TEST_F(ServerDialogs, OkWithTheMainWindowOpenAcceptsTheServerPastItsJobsPane) {
 }
 
 TEST_F(ServerDialogs, OkOnADeadServerNamesItAndStaysOpen) {
-    int port = 0;
-    {
-        const standin::StandIn stopped;
-        port = stopped.port();
-    }
+    const standin::RefusingPort refusing;
+    const int port = refusing.port();
     CNewServerDlg dialog(false);
     dialog.m_currentServer = u"https://current:9943/veltrane/locator";
     appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}, {QMessageBox::Ok, false}});

@@ -150,10 +150,8 @@ TEST_F(ServerIconImages, AddressesThatGiveNoImageAnswerNull) {
     EXPECT_TRUE(helper.DownloadBitmap(address("/icons/Missing.ico")).isNull());   // 404
     EXPECT_TRUE(helper.DownloadBitmap(address("/icons/Empty.ico")).isNull());     // an empty body
     std::u16string gone;
-    {
-        const standin::StandIn stopped;  // its port, once it has gone, is where nothing listens
-        gone = stopped.wideUrl("/none.ico");
-    }
+    const standin::RefusingPort refusing;
+    gone = refusing.wideUrl("/none.ico");
     EXPECT_TRUE(helper.DownloadBitmap(kestrel::WideString(gone.c_str())).isNull());
     EXPECT_EQ(errorLogSize(), logged);  // none of them is reported
     EXPECT_FALSE(helper.DownloadBitmap(address("/icons/Own.ico")).isNull());      // the helper goes on

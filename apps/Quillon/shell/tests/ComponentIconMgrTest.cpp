@@ -176,10 +176,8 @@ TEST_F(ComponentIcons, TheFirstServerKeepsANameUnlessTheLaterOneReplacesIt) {
 
 TEST_F(ComponentIcons, AServerThatCannotBeAskedLeavesTheCatalogueAsItWas) {
     std::u16string gone;
-    {
-        const standin::StandIn stopped;  // its port, once it has gone, is where nothing listens
-        gone = stopped.wideUrl("/veltrane/locator");
-    }
+    const standin::RefusingPort refusing;
+    gone = refusing.wideUrl("/veltrane/locator");
     const kestrel::Ptr<CQNServerConnection> dead = makeConnection();
     dead->Initialize(gone.c_str());
     catalogue.OnNewServer(dead.get(), true);

@@ -85,10 +85,8 @@ protected:
         CQNServerLoginMonitor::CreateUserInfoRegistry(key.c_str());
         CQNServerLoginMonitor::SaveUserInfoRegistry(key.c_str(), u"u", u"p", u"");
     }
-    static std::u16string deadEndpoint() {
-        const standin::StandIn stopped;
-        return stopped.wideUrl("/veltrane/locator");
-    }
+    std::u16string deadEndpoint() const { return refusing.wideUrl("/veltrane/locator"); }
+    const standin::RefusingPort refusing;
     std::size_t requestsTo(const standin::StandIn& server, const std::string& path) const {
         std::size_t count = 0;
         for (const standin::HttpRequest& request : server.requests()) {

@@ -154,4 +154,24 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// A port of 127.0.0.1 where every connection is refused, for as long as the object lives: a socket
+// bound to it that never listens. A stopped stand-in's port is no such place, since any other
+// server of the machine may take it the moment it is free.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" (https with tls) followed by the path.
+    std::string url(const std::string& path = "", bool tls = false) const;
+    std::u16string wideUrl(const std::string& path, bool tls = false) const;
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 }  // namespace standin
