@@ -23,6 +23,8 @@ PACKAGES=(
   libpcre2-dev
   libxml2-dev
   libxslt1-dev
+  # The HTML5 parser under the sanitizer of every page that shows HTML the suite did not write.
+  libgumbo-dev
   libssl-dev
   liblua5.4-dev
   rapidjson-dev

@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/PageClick.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/HashTableValue.h"
 #include "kestrelCore/Exception.h"
@@ -136,6 +137,23 @@ TEST_F(HtmlWindow, ThePagesLinksAndBridgeCallsBecomeTheWindowsOperations) {
     }
     EXPECT_FALSE(plain.CallJSScript(WideString(u"f"))) << "no client";
     EXPECT_FALSE(window.CallJSScript(WideString(u""))) << "no function";
+}
+
+// A window whose page shows HTML from outside follows a link only on the user's own click: a link
+// that the page's script asks for goes nowhere, and one click follows one link.
+TEST_F(HtmlWindow, ALinkThatNeedsAClickIsFollowedOnlyAfterOne) {
+    window.SetLinksNeedUserGesture(true);
+    window.GetClient()->LoadFromString(WideString(
+        u"<html><body><button onclick=\"qnExternal.DoLink('LinkAction::Clicked')\">go</button></body></html>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.loaded.empty(); }, browsertest::kTimeoutMs));
+    valueOf(u"qnExternal.DoLink('LinkAction::Scripted'); document.querySelector('button').click(); 1");
+    QTest::qWait(300);
+    EXPECT_TRUE(window.actions.empty()) << "a script asked";
+    ASSERT_TRUE(browsertest::clickInPage(window, "document.querySelector('button')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.actions.empty(); }, browsertest::kTimeoutMs));
+    valueOf(u"qnExternal.DoLink('LinkAction::Scripted'); 1");
+    QTest::qWait(300);
+    EXPECT_EQ(window.actions, std::vector<std::string>{"Clicked"}) << "the click was taken once";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 #include <gtest/gtest.h>
 
+#include "browser/tests/PageClick.h"
 #include "browser/ui/ComboEditEx.h"
 #include "dialogs/controls/ui/ComboInnerEdit.h"
 #include "dialogs/controls/ui/ComboPathLookIn.h"
@@ -269,11 +270,17 @@ TEST_F(ComboControls, TheDisplayControlShowsItsPageAndHandsLinksToItsOwner) {
                                 kPageWaitMs))
         << "the dialog's face colour";
 
+    // The text comes from a server or a protocol: what could run goes, the help's own link stays
+    // and reaches the owner when the user clicks it, not when a script does.
     display->UpdateTemplateHelp(kestrel::WideString(
-        u"<b>Rows</b> to read. <a id='more' href='#' onclick=\"DoLink('LinkAction::More'); return false;\">More</a>"));
+        u"<b>Rows</b> to read. <a onclick=\"DoLink('LinkAction::Script')\" href=\"javascript:DoLink('LinkAction::More')\">More</a>"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerText").find("Rows to read.") == 0; }, kPageWaitMs));
+    EXPECT_EQ(evaluate("document.querySelector('a').outerHTML"), "<a href=\"javascript:DoLink('LinkAction::More')\">More</a>");
     keepPicture(dialog, "html-display-ctrl.png");
-    evaluate("document.getElementById('more').click(); 1");
+    evaluate("document.querySelector('a').click(); qnExternal.DoLink('LinkAction::Script'); 1");
+    QTest::qWait(300);
+    EXPECT_TRUE(owners.told.empty());
+    ASSERT_TRUE(browsertest::clickInPage(*display, "document.querySelector('a')"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !owners.told.empty(); }, kPageWaitMs));
     EXPECT_EQ(owners.told, std::vector<std::string>{"LinkAction::More"});
 }

@@ -1,6 +1,7 @@
 // CBaseHtmlWnd: the browser client of a designer window and the page's notices as operations.
 #include "browser/ui/BaseHtmlWnd.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QResizeEvent>
@@ -330,6 +331,12 @@ void CBaseHtmlWnd::OnDoLink(const qncef::DoLink& link) {
         if (link.arguments.empty()) {
             throw kestrel::InvalidIndexException(0, -1);
         }
+        webview::BrowserView* view = m_client ? m_client->GetBrowser() : nullptr;
+        if (m_linksNeedGesture && (view == nullptr || !view->takeUserGesture())) {
+            kestrel::Exception::debug(VLT_CefClientDebugTarget, u"CBaseHtmlWnd::OnDoLink: no click of the user: %ls",
+                                      link.arguments.front().c_str());
+            return;
+        }
         DoLink(link.arguments.front());
     });
 }
@@ -415,7 +422,29 @@ kestrel::WideString CBaseHtmlWnd::GetProgramPageText(int id) {
         text.replace(match.capturedStart(), match.capturedLength(), inlined);
         from = match.capturedStart() + inlined.size();
     }
-    return appframe::toWideString(text);
+    return appframe::toWideString(WithOwnScriptsAllowed(text));
+}
+
+QString CBaseHtmlWnd::WithOwnScriptsAllowed(const QString& page) {
+    // A page that shows HTML from outside declares a policy whose script-src allows no inline
+    // script; the page's own scripts, written into it above, are allowed by their hashes, so that
+    // they run and nothing that HTML written into the page later brings does.
+    static const QRegularExpression policy(
+        QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"[^\"]*script-src 'self'"));
+    const QRegularExpressionMatch declared = policy.match(page);
+    if (!declared.hasMatch()) {
+        return page;
+    }
+    static const QRegularExpression script(QStringLiteral("<script>([\\s\\S]*?)</script>"));
+    QString hashes;
+    for (QRegularExpressionMatchIterator it = script.globalMatch(page); it.hasNext();) {
+        const QByteArray digest =
+            QCryptographicHash::hash(it.next().captured(1).toUtf8(), QCryptographicHash::Sha256).toBase64();
+        hashes += QStringLiteral(" 'sha256-%1'").arg(QString::fromLatin1(digest));
+    }
+    QString out = page;
+    out.insert(declared.capturedEnd(), hashes);
+    return out;
 }
 
 const kestrel::WideString& CBaseHtmlWnd::GetItemNotFoundError(const kestrel::WideString& item, kestrel::WideString& error) {

@@ -51,6 +51,10 @@ public:
     bool Create(webview::BrowserProfile& profile, appframe::UiDispatcher& dispatcher);
     bool Create();
     CQNCefClient* GetClient() const { return m_client.get(); }
+    // A window whose page shows HTML from outside follows a link of the page only when the user
+    // has just clicked into the page (or pressed Enter or the space bar there): a link that the
+    // page's script asks for on its own is dropped (traced to "CefClientDebugTarget").
+    void SetLinksNeedUserGesture(bool on) { m_linksNeedGesture = on; }
 
     // Hooks and operations, in the order of the window's table.
     virtual void OnDocumentComplete(const kestrel::WideString& url);
@@ -112,6 +116,9 @@ public:
     // The text of one of the program's built-in pages (":/quillon/HTML/<id>.htm"), empty when there
     // is no such page.
     static kestrel::WideString GetProgramPageText(int id);
+    // The page with the hash of each of its inline scripts added after "script-src 'self'" of the
+    // content security policy it declares; a page that declares none is returned as it is.
+    static QString WithOwnScriptsAllowed(const QString& page);
     // "Can not find the item ... in protocol database <host:port>. ..." for the first connection.
     static const kestrel::WideString& GetItemNotFoundError(const kestrel::WideString& item, kestrel::WideString& error);
 
@@ -141,4 +148,5 @@ private:
     std::unique_ptr<CQNCefClient> m_client;
     kestrel::Ptr<kestrel::iPropertyCollection> m_dialogData;
     bool m_loading = true;
+    bool m_linksNeedGesture = false;
 };

@@ -4,14 +4,17 @@
 #include "browser/model/ComponentHelpUtils.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
-#include "frame/model/HelpHtmlFilter.h"
+#include "core/model/HtmlSanitizer.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
 const char16_t* const kPreviewClass = u"CHelpPreview";
 }  // namespace
 
-CHelpPreview::CHelpPreview(QWidget* parent) : CHtmlPaneWnd(parent) { m_html = u""; }
+CHelpPreview::CHelpPreview(QWidget* parent) : CHtmlPaneWnd(parent) {
+    m_html = u"";
+    SetLinksNeedUserGesture(true);
+}
 
 bool CHelpPreview::GetInitialResourceId(int& id) {
     id = kPageResource;
@@ -53,7 +56,7 @@ void CHelpPreview::OnDocumentComplete(const kestrel::WideString& url) {
 }
 
 void CHelpPreview::write() {
-    // Help is written by component authors: the filter keeps anything in it from running.
+    // Help is written by component authors: the sanitizer keeps anything in it from running.
     kestrel::guardedCatch(kPreviewClass, u"WriteBufferToWindow",
-                          [this] { CallJSScript(kestrel::WideString(u"win_setText"), HelpHtmlFilter::Filter(m_html)); });
+                          [this] { CallJSScript(kestrel::WideString(u"win_setText"), HtmlSanitizer::Clean(m_html)); });
 }

@@ -5,6 +5,7 @@
 #include <QtGui/QPalette>
 #include <QtGui/QResizeEvent>
 
+#include "core/model/HtmlSanitizer.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -30,7 +31,8 @@ bool CHtmlDisplayCtrl::OnInit(QWidget* placeholder, int resourceId) {
 void CHtmlDisplayCtrl::UpdateTemplateHelp(const kestrel::WideString& text) {
     kestrel::guarded(kClass, u"UpdateTemplateHelp", [&] {
         if (IsCreated()) {
-            SetHTML(text);
+            // Templates and parameter help come from the server and from protocols: nothing in them may run.
+            SetHTML(HtmlSanitizer::Clean(text));
         }
     });
 }

@@ -13,7 +13,7 @@ class CHtmlDisplayCtrl : public CHtmlCtrl {
 public:
     static constexpr int kPageResource = 908;
 
-    explicit CHtmlDisplayCtrl(iHtmlCtrlOwner* owner = nullptr) : CHtmlCtrl(owner) {}
+    explicit CHtmlDisplayCtrl(iHtmlCtrlOwner* owner = nullptr) : CHtmlCtrl(owner) { SetLinksNeedUserGesture(true); }
 
     // In place of the placeholder, bordered, loading the page; false when it could not be made.
     bool OnInit(QWidget* placeholder, int resourceId = kPageResource);

@@ -9,6 +9,7 @@
 #include "browser/model/QNCefScriptText.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
+#include "core/model/HtmlSanitizer.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/ParameterNaming.h"
 #include "Xylem/ComponentInfo.h"
@@ -140,7 +141,8 @@ bool CHtmlDlg::OnInitDialog() {
     } else {
         // Nothing of the server's can be shown: the explanation takes the page's place.
         if (m_control.GetClient() != nullptr) {
-            m_control.GetClient()->LoadFromString(m_errorText);
+            // The explanation names the parameter's type, which the protocol gives.
+            m_control.GetClient()->LoadFromString(HtmlSanitizer::Clean(m_errorText));
         }
     }
     if (m_definition.width >= 1 && m_definition.height >= 1) {

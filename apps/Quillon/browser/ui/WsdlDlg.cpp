@@ -22,7 +22,6 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "Farwire2/RunnerSoap.h"
 #include "grids/PropertyGridItem.h"
-#include "grids/model/HelpHtmlAllowList.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/ParkedWorkers.h"
 #include "kestrel/CText.h"
@@ -544,10 +543,10 @@ void CWsdlDlg::UpdateParameterHelp(grids::PropertyGridItem* item) {
 }
 
 void CWsdlDlg::SetParameterHelp(const Text& text) {
-    // The help comes from a definition the server made out of someone else's WSDL: only plain
-    // markup reaches the page.
+    // The help comes from a definition the server made out of someone else's WSDL: the display
+    // shows it through the sanitizer, as every help.
     if (m_help != nullptr) {
-        m_help->UpdateTemplateHelp(helphtml::SafeHelpHtml(text));
+        m_help->UpdateTemplateHelp(text);
     }
 }
 

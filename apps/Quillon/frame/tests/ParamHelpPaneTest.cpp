@@ -10,6 +10,7 @@
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
 
+#include "browser/tests/PageClick.h"
 #include "frame/tests/PageScript.h"
 
 #include "document/tests/DocumentFixture.h"
@@ -137,7 +138,8 @@ TEST_F(HelpPane, EditHelpTextIsOfferedForAComponentsHelpAndGoesToTheActiveView) 
 }
 
 // A component's help is written by its author and shown in a page with the designer's bridge:
-// nothing in it runs, its other markup is shown, and the page's own edit link still works.
+// nothing in it runs, its other markup is shown, and the page's own edit link works on a click of
+// the user's, never on a script's.
 TEST_F(HelpPane, AComponentsHelpRunsNoScriptAndKeepsItsMarkupAndTheEditLink) {
     ASSERT_NE(pane(), nullptr);
     ASSERT_NE(pane()->GetView(), nullptr);
@@ -147,10 +149,10 @@ TEST_F(HelpPane, AComponentsHelpRunsNoScriptAndKeepsItsMarkupAndTheEditLink) {
     kestrel::Array<kestrel::WideString> help;
     for (const char16_t* entry :
          {u"ComponentHelp", u"Marked",
-          u"<p id=\"kept\">Kept <b>bold</b></p><script>window.ran = 1;</script>"
-          u"<img id=\"pic\" src=\"x\" onerror=\"window.ran = 2\">"
-          u"<a id=\"bad\" href=\"javascript:window.ran = 3\">bad</a> "
-          u"<a id=\"edit\" href=\"javascript:DoEdit()\">Edit Help Text...</a>"}) {
+          u"<p class=\"kept\">Kept <b>bold</b></p><script>window.ran = 1;</script>"
+          u"<img src=\"x\" onerror=\"window.ran = 2\">"
+          u"<a class=\"bad\" href=\"javascript:window.ran = 3\">bad</a> "
+          u"<a class=\"edit\" href=\"javascript:DoEdit()\">Edit Help Text...</a>"}) {
         help.add(kestrel::WideString(entry));
     }
     shown->getParameterValues()->define(u"ComponentHelp", kestrel::StringArrayValue(help), 0);
@@ -158,20 +160,40 @@ TEST_F(HelpPane, AComponentsHelpRunsNoScriptAndKeepsItsMarkupAndTheEditLink) {
     pane()->SetLinkNode(node.get());
 
     ASSERT_TRUE(bodyShows("Kept bold"));
-    EXPECT_EQ(evaluate("document.getElementById('kept').innerHTML"), "Kept <b>bold</b>");
-    EXPECT_EQ(evaluate("document.body.querySelectorAll('script, iframe').length"), "0");
+    EXPECT_EQ(evaluate("document.querySelector('.kept').innerHTML"), "Kept <b>bold</b>");
+    EXPECT_EQ(evaluate("document.body.querySelectorAll('script, iframe, [onerror]').length"), "0");
     // The broken image has given up loading by the time its error would have been handled.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("String(document.getElementById('pic').complete)") == "true"; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("String(document.querySelector('img').complete)") == "true"; },
                                 kPageWaitMs));
-    evaluate("document.getElementById('bad').click()");
+    EXPECT_EQ(evaluate("document.querySelector('.bad').hasAttribute('href')"), "false");
+    ASSERT_TRUE(browsertest::clickInPage(*pane()->GetView(), "document.querySelector('.bad')"));
     QTest::qWait(200);
     EXPECT_EQ(evaluate("String(window.ran)"), "undefined");
-    EXPECT_EQ(evaluate("document.getElementById('bad').hasAttribute('href')"), "false");
 
-    // The edit link calls the page's own function.
-    evaluate("var pageEdit = DoEdit; DoEdit = function() { window.edited = 1; pageEdit(); }");
-    evaluate("document.getElementById('edit').click()");
+    // The edit link calls the page's own function when the user clicks it, and not for a script.
+    evaluate("var pageEdit = DoEdit; DoEdit = function() { window.edited = (window.edited || 0) + 1; pageEdit(); }");
+    evaluate("document.querySelector('.edit').click()");
+    QTest::qWait(200);
+    EXPECT_EQ(evaluate("String(window.edited)"), "undefined");
+    ASSERT_TRUE(browsertest::clickInPage(*pane()->GetView(), "document.querySelector('.edit')"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("String(window.edited)") == "1"; }, kPageWaitMs));
+}
+
+// Markup written into the page past the sanitizer still runs nothing: the page allows no inline
+// script, while its own scripts, written into it, run.
+TEST_F(HelpPane, ThePageRunsNoScriptThatHtmlWrittenIntoItBrings) {
+    ASSERT_NE(pane(), nullptr);
+    application.GetMainFrame()->GetDocking().activatePane(WyvNetPanes::Help);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.title") == "Help Pane"; }, kPageWaitMs));
+    EXPECT_EQ(evaluate("typeof win_setText + ' ' + typeof DoLink"), "function function");
+    evaluate("win_setText('<p>raw</p><img src=\"x\" onerror=\"window.ran = 1\">"
+             "<a class=\"run\" href=\"javascript:window.ran = 2\">run</a>')");
+    ASSERT_TRUE(bodyShows("raw"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("String(document.querySelector('img').complete)") == "true"; },
+                                kPageWaitMs));
+    ASSERT_TRUE(browsertest::clickInPage(*pane()->GetView(), "document.querySelector('.run')"));
+    QTest::qWait(300);
+    EXPECT_EQ(evaluate("String(window.ran)"), "undefined");
 }
 
 }  // namespace

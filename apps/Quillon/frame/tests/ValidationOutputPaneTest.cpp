@@ -17,6 +17,7 @@
 #include "document/model/DocumentCommandRules.h"
 #include "document/tests/DocumentFixture.h"
 #include "frame/ui/MainFrame.h"
+#include "browser/tests/PageClick.h"
 #include "frame/tests/PageScript.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolValidator.h"
@@ -93,15 +94,18 @@ protected:
     CValidationOutputPane* pane() {
         return dynamic_cast<CValidationOutputPane*>(frame.GetWyvNetPane(WyvNetPanes::Validation, 0));
     }
-    // A user's click on the page's link of that label, as the page's own handler gets it.
+    // A user's click on the page's link of that label, in a pane with room for it.
     bool clickLink(const char* label) {
-        return frametest::evaluateInPage(
-                   *pane()->GetView(),
-                   QStringLiteral("(function() { var links = Array.from(document.querySelectorAll('#AllTable a'));"
-                                  " var link = links.find(function(a) { return a.textContent == '%1'; });"
-                                  " if (link) { link.click(); } return !!link; })()")
-                       .arg(QString::fromUtf8(label).replace(QLatin1String("\\"), QLatin1String("\\\\"))),
-                   kValidationPageWaitMs) == "true";
+        if (QDockWidget* dock = frame.GetDocking().pane(WyvNetPanes::Validation)) {
+            frame.resize(1000, 800);
+            frame.resizeDocks({dock}, {300}, Qt::Vertical);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pane()->GetView()->height() > 100; }, kValidationPageWaitMs));
+        }
+        return browsertest::clickInPage(
+            *pane()->GetView(),
+            QStringLiteral("Array.from(document.querySelectorAll('#AllTable a')).find(function(a) { return a.textContent == '%1'; })")
+                .arg(QString::fromUtf8(label).replace(QLatin1String("\\"), QLatin1String("\\\\"))),
+            kValidationPageWaitMs);
     }
     QStringList lines() { return pane() != nullptr ? pane()->GetView()->Lines() : QStringList{QStringLiteral("<no pane>")}; }
     bool linesAre(const QStringList& expected) {

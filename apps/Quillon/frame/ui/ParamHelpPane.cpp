@@ -7,7 +7,7 @@
 
 
 #include "browser/model/ComponentHelpUtils.h"
-#include "frame/model/HelpHtmlFilter.h"
+#include "core/model/HtmlSanitizer.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -41,7 +41,11 @@ kestrel::WideString longDateText(const char16_t* stored) {
 
 // ---- CPropertiesHelpView
 
-CPropertiesHelpView::CPropertiesHelpView(QWidget* parent) : CHtmlPaneWnd(parent) { m_helpText.reserve(4096); m_helpText = u""; }
+CPropertiesHelpView::CPropertiesHelpView(QWidget* parent) : CHtmlPaneWnd(parent) {
+    m_helpText.reserve(4096);
+    m_helpText = u"";
+    SetLinksNeedUserGesture(true);
+}
 
 bool CPropertiesHelpView::GetInitialResourceId(int& id) {
     id = kPageResource;
@@ -53,7 +57,7 @@ void CPropertiesHelpView::WriteBufferToWindow() {
     // Help is written by component authors and the page has the designer's bridge: nothing in it
     // may run.
     kestrel::guardedCatch(kViewClass, u"WriteBufferToWindow", [this] {
-        CallJSScript(kestrel::WideString(u"win_setText"), HelpHtmlFilter::Filter(m_helpText));
+        CallJSScript(kestrel::WideString(u"win_setText"), HtmlSanitizer::Clean(m_helpText));
     });
 }
 

@@ -13,6 +13,7 @@
 #include "frame/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ValidationResults.h"
+#include "core/model/HtmlSanitizer.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "browser/ui/QNCefClient.h"
@@ -61,7 +62,7 @@ constexpr const char* kLinesScript = R"((function() {
 
 // ---- CValidationOutputView
 
-CValidationOutputView::CValidationOutputView(QWidget* parent) : CMessageHtmlView(parent) {}
+CValidationOutputView::CValidationOutputView(QWidget* parent) : CMessageHtmlView(parent) { SetLinksNeedUserGesture(true); }
 
 bool CValidationOutputView::GetInitialResourceId(int& id) {
     id = kPageResource;
@@ -102,8 +103,10 @@ void CValidationOutputView::ClearTable() {
 
 void CValidationOutputView::AddRowToTable(const kestrel::WideString& text) {
     kestrel::guarded(kValidationViewClass, u"AddRowToTable", [&] {
+        // The rows hold the server's messages and the protocol's names (escaped as they are
+        // written): the page still takes them only through the sanitizer.
         CallJSScript(kestrel::WideString(u"win_addRowToTable"),
-                     std::vector<kestrel::WideString>{kestrel::WideString(u"AllTable"), text});
+                     std::vector<kestrel::WideString>{kestrel::WideString(u"AllTable"), HtmlSanitizer::Clean(text)});
     });
 }
 

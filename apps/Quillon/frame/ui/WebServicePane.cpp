@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QMenu>
 
+#include "core/model/HtmlSanitizer.h"
 #include "frame/model/WebServiceInfo.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "frame/ui/MainFrame.h"
@@ -24,7 +25,7 @@ constexpr appframe::CommandId kWebServiceEditInput = viewcommands::NodeEditCompo
 
 // ---- CWebServiceInfoView
 
-CWebServiceInfoView::CWebServiceInfoView(QWidget* parent) : CHtmlPaneWnd(parent) {}
+CWebServiceInfoView::CWebServiceInfoView(QWidget* parent) : CHtmlPaneWnd(parent) { SetLinksNeedUserGesture(true); }
 
 bool CWebServiceInfoView::GetInitialResourceId(int& id) {
     id = kPageResource;
@@ -83,11 +84,17 @@ void CWebServiceInfoView::SetTextToTable(const char16_t* tableId, const kestrel:
         if (columns == 0) {
             return;
         }
-        const std::uint32_t rows = cells.getSize() / columns;
+        // The page writes each cell as markup: the protocol's names and values, escaped when the
+        // cells were made, still reach it only through the sanitizer.
+        kestrel::Array<kestrel::WideString> shown;
+        for (std::uint32_t i = 0; i < cells.getSize(); ++i) {
+            shown.add(HtmlSanitizer::Clean(cells[i]));
+        }
+        const std::uint32_t rows = shown.getSize() / columns;
         for (std::uint32_t row = 0; row < rows; ++row) {
             CallJSScript(kestrel::WideString(u"win_AddItemToTable"),
                          std::vector<kestrel::WideString>{kestrel::WideString(tableId),
-                                                          webservice::RowItems(cells, row * columns, columns)});
+                                                          webservice::RowItems(shown, row * columns, columns)});
         }
     });
 }

@@ -23,7 +23,7 @@ namespace {
 
 using kestrel::WideString;
 
-std::u16string u16(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
+std::u16string sqlUnits(const WideString& text) { return text.c_str() != nullptr ? text.c_str() : u""; }
 
 // A component's parameters, "SQLGraphicsMode" declared or not.
 struct ComponentParameters {
@@ -41,7 +41,7 @@ struct ComponentParameters {
 }  // namespace
 
 TEST(SQLBuilderRules, UnresolvedCredentialsEmptyTheDataSourceAndOnlyExactCredentialNamesCount) {
-    EXPECT_EQ(u16(sqlbuilder::EffectiveDataSource(WideString(u"  Sales \t"), WideString(u"ann"), WideString(u"pw"))),
+    EXPECT_EQ(sqlUnits(sqlbuilder::EffectiveDataSource(WideString(u"  Sales \t"), WideString(u"ann"), WideString(u"pw"))),
               u"Sales");
     for (const auto& [source, user, password] :
          {std::tuple{u"-Unresolved-", u"ann", u"pw"}, std::tuple{u"Sales", u"-Unresolved-", u"pw"},
@@ -109,14 +109,14 @@ TEST(SQLBuilderRules, CancelKeepsTheParameterUntilSomethingWasApplied) {
     state.initialisationComplete = true;
     state.StoreAppliedGraphicsMode();
     EXPECT_EQ(component.mode(), "false");
-    EXPECT_EQ(u16(state.outputSql), u"select a from t");
+    EXPECT_EQ(sqlUnits(state.outputSql), u"select a from t");
 
     state.mode = 1;
     state.Apply(WideString(u"SELECT b\r\nFROM t"));
     EXPECT_FALSE(state.applyPending);
     state.StoreAppliedGraphicsMode();
     EXPECT_EQ(component.mode(), "true");
-    EXPECT_EQ(u16(state.outputSql), u"SELECT b\r\nFROM t");
+    EXPECT_EQ(sqlUnits(state.outputSql), u"SELECT b\r\nFROM t");
 
     // Text mode with the graphical builder's own text counts as graphical; another text does not.
     state.mode = 0;
@@ -148,7 +148,7 @@ TEST(SQLBuilderRules, TypedTextFollowsAppliedTextAndTheGraphicalSql) {
     state.graphicalSql = u"";
     state.incompatible = false;
     state.UpdateGraphicsModeParameter(false, WideString(u"select x from t  "));
-    EXPECT_EQ(u16(state.graphicalSql), u"select x from t");
+    EXPECT_EQ(sqlUnits(state.graphicalSql), u"select x from t");
     EXPECT_EQ(component.mode(), "true");
     state.graphicalSql = u"";
     state.UpdateGraphicsModeParameter(false, WideString(u"update t"));
@@ -160,7 +160,7 @@ TEST(SQLBuilderRules, ResetAllAndAnEmptyTextReturnToGraphicalMode) {
     sqlbuilder::SQLBuilderState state(component.parameter(), WideString(u"select 1"));
     state.graphicalSql = u"No Match";
     state.ResetAll();
-    EXPECT_EQ(u16(state.parameterTypes), u"in");
+    EXPECT_EQ(sqlUnits(state.parameterTypes), u"in");
     EXPECT_TRUE(state.graphicalSql.isEmpty());
     EXPECT_EQ(component.mode(), "true");
 
@@ -181,7 +181,7 @@ TEST(SQLBuilderRules, AliasesMapBothWaysAndAReplacedAliasIsForgotten) {
     EXPECT_EQ(maps.FindTableIndexForAlias(WideString(u"O")), -1);
     maps.StoreTableAlias(2, WideString(u"ord"));
     EXPECT_EQ(maps.FindTableIndexForAlias(WideString(u"o")), -1);
-    EXPECT_EQ(u16(maps.LookupTableAlias(2)), u"ord");
+    EXPECT_EQ(sqlUnits(maps.LookupTableAlias(2)), u"ord");
     maps.StoreTableAlias(2, WideString(u""));
     EXPECT_EQ(maps.FindTableIndexForAlias(WideString(u"ord")), -1);
     EXPECT_TRUE(maps.LookupTableAlias(2).isEmpty());
@@ -199,9 +199,9 @@ TEST(SQLBuilderRules, ReturningToGraphicalAsksOnlyForAnotherText) {
     EXPECT_EQ(sqlbuilder::QuestionForGraphical(WideString(u"select b"), WideString(u"SELECT a")), Q::DiscardChanges);
     EXPECT_EQ(sqlbuilder::QuestionForGraphical(WideString(u"select b"), WideString(u"No Match")), Q::DiscardChanges);
     EXPECT_EQ(sqlbuilder::QuestionForGraphical(WideString(u"select b"), WideString(u"")), Q::DeleteStatement);
-    EXPECT_NE(u16(sqlbuilder::QuestionText(Q::DiscardChanges)).find(u"any changes you made will be discarded"),
+    EXPECT_NE(sqlUnits(sqlbuilder::QuestionText(Q::DiscardChanges)).find(u"any changes you made will be discarded"),
               std::u16string::npos);
-    EXPECT_NE(u16(sqlbuilder::QuestionText(Q::DeleteStatement)).find(u"will be deleted"), std::u16string::npos);
+    EXPECT_NE(sqlUnits(sqlbuilder::QuestionText(Q::DeleteStatement)).find(u"will be deleted"), std::u16string::npos);
 }
 
 TEST(SQLBuilderRules, StoredLayoutsFillWhatTheyHoldAndDefaultTheRest) {
@@ -226,8 +226,8 @@ TEST(SQLBuilderRules, StoredLayoutsFillWhatTheyHoldAndDefaultTheRest) {
                   row.sizes);
     }
     const S written{470, 120, 820, 320, 760, 140, 320, 480, 270};
-    EXPECT_EQ(u16(sqlbuilder::EditLayoutText(written)), u"102,470,120,820");
-    EXPECT_EQ(u16(sqlbuilder::GraphicalLayoutText(written)), u",320,760,140,320,480,270");
+    EXPECT_EQ(sqlUnits(sqlbuilder::EditLayoutText(written)), u"102,470,120,820");
+    EXPECT_EQ(sqlUnits(sqlbuilder::GraphicalLayoutText(written)), u",320,760,140,320,480,270");
     EXPECT_EQ(sqlbuilder::RestoreSplitterSizes(sqlbuilder::EditLayoutText(written),
                                                sqlbuilder::GraphicalLayoutText(written), true),
               written);
@@ -254,11 +254,11 @@ TEST(SQLBuilderRules, ServerErrorsAreClassifiedAndTheWrapperTrailerCut) {
         SCOPED_TRACE(std::to_string(&row - cases));
         const sqlbuilder::ClassifiedError error = sqlbuilder::ClassifyRunError(WideString(row.text), row.execute);
         EXPECT_EQ(error.kind, row.kind);
-        EXPECT_EQ(u16(error.message), row.message);
+        EXPECT_EQ(sqlUnits(error.message), row.message);
     }
     EXPECT_TRUE(sqlbuilder::SchemaOwnerFilter(false, true, WideString(u"ann")).isEmpty());
-    EXPECT_EQ(u16(sqlbuilder::SchemaOwnerFilter(true, true, WideString(u"ann"))), u"ann");
-    EXPECT_EQ(u16(sqlbuilder::SchemaOwnerFilter(true, false, WideString(u"ann"))), u"{Owner}");
+    EXPECT_EQ(sqlUnits(sqlbuilder::SchemaOwnerFilter(true, true, WideString(u"ann"))), u"ann");
+    EXPECT_EQ(sqlUnits(sqlbuilder::SchemaOwnerFilter(true, false, WideString(u"ann"))), u"{Owner}");
 }
 
 // ---- Tokens
@@ -274,7 +274,7 @@ struct ProtocolLevels {
         Scope(const ProtocolLevels& chain, std::size_t at) : m_chain(chain), m_at(at) {}
         bool FindParameterText(const WideString& name, WideString& value) const override {
             const auto& parameters = m_chain.levels[m_at];
-            const auto found = parameters.find(u16(name));
+            const auto found = parameters.find(sqlUnits(name));
             if (found == parameters.end()) {
                 return false;
             }
@@ -302,9 +302,9 @@ std::u16string sanitized(const ProtocolLevels& chain, const char16_t* text, std:
     all = sqltokens::SanitizeText(resolved, list, chain.levels.empty() ? nullptr : &scope, kGlobals);
     unresolved.clear();
     for (std::uint32_t i = 0; i < list.getSize(); ++i) {
-        unresolved.push_back(u16(list[i]));
+        unresolved.push_back(sqlUnits(list[i]));
     }
-    return u16(resolved);
+    return sqlUnits(resolved);
 }
 
 std::u16string tokenName(int i) {
@@ -361,7 +361,7 @@ TEST(SQLBuilderTokens, TheMessageListsEachUnresolvedTokenAsOften) {
     kestrel::Array<WideString> list;
     list.add(WideString(u"x"));
     list.add(WideString(u"x"));
-    EXPECT_EQ(u16(sqltokens::UnresolvedTokensMessage(list, WideString(u"SQL"))),
+    EXPECT_EQ(sqlUnits(sqltokens::UnresolvedTokensMessage(list, WideString(u"SQL"))),
               u"The query is not runnable because the SQL text contains token(s) that\r\ncan not be resolved in the "
               u"design environment:\r\n$(x),\r\n$(x)");
 }
@@ -391,7 +391,7 @@ kestrel::Ptr<kestrel::iPropertyCollection> entities(const char16_t* type, std::i
 std::string shape(const std::vector<sqlschema::Item>& items) {
     std::string out;
     for (const sqlschema::Item& item : items) {
-        const std::u16string text = u16(item.text);
+        const std::u16string text = sqlUnits(item.text);
         if (text == u" ") {
             out += "_ ";
             continue;
@@ -424,7 +424,7 @@ TEST(SQLSchemaLoad, RecordsGiveBranchesWithNamesAndTheirFacts) {
     sqlschema::LoadFacts facts;
     const std::vector<sqlschema::Item> tree = sqlschema::LoadTree(records, parser, {}, facts);
     EXPECT_EQ(shape(tree), "Tables[3,0]{Orders[1,-1]{_ } SALES.\"Order Details\"[1,-2]{_ } Regions[1,-3]{_ } } ");
-    EXPECT_EQ(u16(facts.globalForeignKey), u"SALES");
+    EXPECT_EQ(sqlUnits(facts.globalForeignKey), u"SALES");
     EXPECT_TRUE(facts.lobColumnAnyOrderPresent);
     EXPECT_FALSE(facts.lobColumnAnyOrder);
     EXPECT_EQ(parser.FindTable(WideString(u"SALES.\"Order Details\"")), 2);
