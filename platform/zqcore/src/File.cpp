@@ -475,7 +475,7 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
             }
         } else {
             m_file = name.isEmpty()                    ? nullptr
-                     : (mode & ModeExclusive) != 0 ? openExclusive(name.c_str(), mode)
+                     : (mode & (ModeExclusive | ModeOwnerOnly)) != 0 ? openDescriptor(name.c_str(), mode)
                                                    : std::fopen(name.c_str(), openMode(mode));
             m_writing = (mode & ModeWrite) != 0;
             if (m_file != nullptr) {
@@ -493,15 +493,25 @@ bool zqFile::Open(const char16_t* path, int mode, int, bool throwOnFailure) {
     });
 }
 
-std::FILE* zqFile::openExclusive(const char* name, int mode) {
+std::FILE* zqFile::openDescriptor(const char* name, int mode) {
     const bool writing = (mode & ModeWrite) != 0;
+    const bool ownerOnly = writing && (mode & ModeOwnerOnly) != 0;
     const int flags = O_CLOEXEC | (writing ? O_RDWR | O_CREAT : O_RDONLY) | ((mode & ModeAppend) != 0 ? O_APPEND : 0);
-    const int fd = ::open(name, flags, 0666);
+    // A private file is made with its mode at once, never first with the umask's, and one that was
+    // there narrowed before anything is written into it.
+    const int fd = ::open(name, flags, ownerOnly ? 0600 : 0666);
     if (fd < 0) {
         return nullptr;
     }
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        return nullptr;
+    }
     // Emptied only under the lock: a refused writer must not empty the holder's file.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (writing && (mode & ModeAppend) == 0 && ::ftruncate(fd, 0) != 0)) {
+    const bool locked = (mode & ModeExclusive) == 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked || (writing && (mode & ModeAppend) == 0 && ::ftruncate(fd, 0) != 0)) {
         const int code = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
         errno = code;

@@ -53,14 +53,14 @@ void copyFromDisk(const char16_t* source, zqReplacingFile& target) {
 }
 
 void copy(const char16_t* source, const char16_t* destination, const Headers& headers,
-          kestrel::iFileContext* context) {
+          kestrel::iFileContext* context, bool ownerOnly) {
     if (source == nullptr || destination == nullptr || *source == 0 || *destination == 0) {
         throw kestrel::Exception(u"Unable to copy file '%ls' to destination '%ls': %ls", source ? source : u"",
                                  destination ? destination : u"", u"a path is missing");
     }
     try {
         zqReplacingFile target;
-        target.Open(destination);
+        target.Open(destination, ownerOnly);
         if (zqFile::IsServerAddress(source)) {
             copyFromServer(source, target, headers, context);
         } else {
@@ -79,10 +79,10 @@ void copy(const char16_t* source, const char16_t* destination, const Headers& he
 }  // namespace
 
 void zqFile::CopyFileW(const char16_t* source, const char16_t* destination, kestrel::iFileContext* context) {
-    kestrel::guarded(kCopyClass, u"CopyFileW", [&] { copy(source, destination, Headers(), context); });
+    kestrel::guarded(kCopyClass, u"CopyFileW", [&] { copy(source, destination, Headers(), context, false); });
 }
 
 void zqFile::CopyFileExW(const char16_t* source, const char16_t* destination, const Headers& headers,
-                         kestrel::iFileContext* context) {
-    kestrel::guarded(kCopyClass, u"CopyFileExW", [&] { copy(source, destination, headers, context); });
+                         kestrel::iFileContext* context, bool ownerOnly) {
+    kestrel::guarded(kCopyClass, u"CopyFileExW", [&] { copy(source, destination, headers, context, ownerOnly); });
 }

@@ -32,16 +32,19 @@ zqReplacingFile::~zqReplacingFile() {
     kestrel::guardedDestructor(kClass, [&] { Discard(); });
 }
 
-void zqReplacingFile::Open(const char16_t* target) {
+void zqReplacingFile::Open(const char16_t* target, bool ownerOnly) {
     kestrel::guarded(kClass, u"Open", [&] {
         Discard();
         kestrel::util::ConvertStringtoUTF8(target, m_target, -1, false);
-        // A new file has the permissions any new file gets (the umask applies); a replaced one
-        // keeps those of the file it replaces.
-        mode_t mode = 0666;
+        // A new file has the permissions any new file gets (the umask applies, so they are not set
+        // again); a replaced one keeps those of the file it replaces, which the umask must not
+        // narrow; a private one is 0600 whatever the umask and whatever it replaces.
+        mode_t mode = ownerOnly ? 0600 : 0666;
+        bool setMode = ownerOnly;
         struct stat existing {};
-        if (::stat(m_target.c_str(), &existing) == 0) {
+        if (!ownerOnly && ::stat(m_target.c_str(), &existing) == 0) {
             mode = existing.st_mode & 07777;
+            setMode = true;
         }
         zqRandom random;
         for (int attempt = 0;; ++attempt) {
@@ -52,8 +55,9 @@ void zqReplacingFile::Open(const char16_t* target) {
             const int descriptor =
                 ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (descriptor >= 0) {
-                if (::fchmod(descriptor, mode) != 0) {
-                    // The umask may have narrowed the bits of a replaced file; that is all.
+                if (setMode && ::fchmod(descriptor, mode) != 0) {
+                    // The file's owner may set its bits: a file system that cannot keeps the
+                    // umask's, which are never wider.
                 }
                 ::close(descriptor);
                 m_temporary = temporary;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "kestrelCore/Exception.h"
+#include "kestrelCoreTestSupport/FileModes.h"
 #include "kestrelCoreTestSupport/TempFolder.h"
+#include "zqcore/File.h"
 #include "kestrelCoreTestSupport/TestSupport.h"
 
 namespace {
@@ -51,6 +53,57 @@ TEST_F(ReplacingFile, TheTargetChangesOnlyAtCommitAndKeepsItsPermissions) {
     struct stat status {};
     ASSERT_EQ(::stat(target().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A new file gets the bits every new file gets under the user's umask, never wider; a replaced file
+// keeps its own, which the umask does not narrow; a private file is the owner's alone either way.
+// The same for files written in place, with and without ModeOwnerOnly.
+TEST_F(ReplacingFile, NewFilesKeepTheUmaskReplacedOnesTheirModeAndPrivateOnesAreTheOwnersAlone) {
+    const struct {
+        mode_t umask;
+        int existing;  // -1: no file there before
+        bool ownerOnly;
+        int expected;
+        const char* proves;
+    } rows[] = {
+        {022, -1, false, 0644, "new under 022"},
+        {077, -1, false, 0600, "new under 077"},
+        {002, -1, false, 0664, "new under 002: the umask, not a fixed mode"},
+        {022, 0640, false, 0640, "replaced under 022 keeps its mode"},
+        {077, 0664, false, 0664, "replaced under 077 keeps its mode"},
+        {022, -1, true, 0600, "private new under 022"},
+        {000, -1, true, 0600, "private new under 000"},
+        {022, 0666, true, 0600, "private replacing a shared file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.proves);
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "written in place" : "written beside and renamed");
+            std::filesystem::remove(target());
+            if (row.existing >= 0) {
+                writeTarget("old");
+                ::chmod(target().c_str(), static_cast<mode_t>(row.existing));
+            }
+            const kestrel::test::ScopedUmask mask(row.umask);
+            if (inPlace) {
+                if (row.existing >= 0 && !row.ownerOnly) {
+                    continue;  // a file opened in place keeps its bits by itself
+                }
+                zqFile file;
+                file.Open(wideTarget().c_str(), zqFile::ModeWrite | (row.ownerOnly ? zqFile::ModeOwnerOnly : 0),
+                          zqFile::EncodingUTF8, true);
+                file.WriteString("new");
+                file.Close();
+            } else {
+                zqReplacingFile file;
+                file.Open(wideTarget().c_str(), row.ownerOnly);
+                file.WriteString("new");
+                file.Commit();
+            }
+            EXPECT_EQ(content(), "new");
+            EXPECT_EQ(kestrel::test::modeOf(target().string()), row.expected);
+        }
+    }
 }
 
 TEST_F(ReplacingFile, AFileLetGoWithoutCommitChangesNothing) {

@@ -11,6 +11,8 @@
 #include "core/model/TestUtils.h"
 #include "kestrelCore/Exception.h"
 #include "webview/BrowserEngine.h"
+#include "zqcore/File.h"
+#include "appframe/Text.h"
 
 bool CQNBrowserEngine::RefusesProcess(const std::vector<std::string>& arguments) {
     if (CQNCefApp::GetProcessType(arguments) == CQNCefApp::RendererProcess) {
@@ -36,8 +38,8 @@ void CQNBrowserEngine::Start() {
     const int severity = CQNCefApp::LogSeverity([](const char16_t* name) { return kestrel::Exception::isDebugTargetActive(name); });
     const std::filesystem::path folder = std::filesystem::path(CQNTestUtils::GetProfilingDataFile()).parent_path();
     for (const std::string& logging : CQNCefApp::LoggingSwitches(severity, (folder / CQNCefApp::kLogFileName).string())) {
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        // The error log's own folder, the user's alone: the engine's log names the pages shown.
+        zqFile::MakeDirectory(appframe::toWideString(QString::fromStdString(folder.string())).c_str(), 0700);
         switches += " " + logging;
     }
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", switches.c_str(), 1);

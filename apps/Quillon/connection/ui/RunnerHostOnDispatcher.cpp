@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char16_t* kConsoleClass = u"CConsolePane";
 
-// Appends the bytes to the file, making its folders (0700) first.
+// Appends the bytes to the file (the owner's alone), making its folders (0700) first.
 void appendToLocalCopy(const kestrel::WideString& path, const kestrel::Array<unsigned char>& bytes) {
     const int slash = zqFile::FindLastPathDelimiter(path.c_str());
     kestrel::WideString folder;
@@ -26,7 +26,8 @@ void appendToLocalCopy(const kestrel::WideString& path, const kestrel::Array<uns
         throw kestrel::Exception(u"Unable to make the folder %ls", folder.c_str());
     }
     zqFile file;
-    file.Open(path.c_str(), zqFile::ModeWrite | zqFile::ModeAppend | zqFile::ModeBinary, zqFile::EncodingUTF8, true);
+    file.Open(path.c_str(), zqFile::ModeWrite | zqFile::ModeAppend | zqFile::ModeBinary | zqFile::ModeOwnerOnly,
+              zqFile::EncodingUTF8, true);
     if (file.Write(&bytes[0], bytes.getSize()) != bytes.getSize()) {
         throw kestrel::Exception(u"Unable to write the file %ls", path.c_str());
     }

@@ -1,7 +1,6 @@
 // CNewServerDlg: initialisation, OK with its endpoint forms, the test worker and its reports.
 #include "dialogs/ui/NewServerDlg.h"
 
-#include <fstream>
 #include <list>
 
 #include <QtCore/QCoreApplication>
@@ -32,6 +31,7 @@
 #include "zqbaseclient/LocatorEndpointIdentity.h"
 #include "zqcore/Registry.h"
 #include "zqcore/VltDir.h"
+#include "zqcore/File.h"
 
 namespace {
 
@@ -448,9 +448,13 @@ void CNewServerDlg::OnDetails() {
     kestrel::guardedCatch(u"CNewServerDlg", u"OnDetails", [&] {
         const QString path = appframe::toQString(TestLogPath());
         const QByteArray bytes = appframe::toQString(m_testLog).toUtf8();
-        std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
-        file.write(bytes.constData(), bytes.size());
-        file.close();
+        // The log names the user's servers and accounts: the user's alone, in the user's own folder.
+        zqFile file;
+        if (file.Open(TestLogPath().c_str(), zqFile::ModeWrite | zqFile::ModeBinary | zqFile::ModeOwnerOnly,
+                      zqFile::EncodingUTF8, false)) {
+            file.Write(bytes.constData(), static_cast<std::uint32_t>(bytes.size()));
+            file.Close();
+        }
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
             appframe::MessageBox(QString(), QStringLiteral("Unable to open ") + path, QMessageBox::Ok,
                                  appframe::MessageIcon::Warning)

@@ -109,7 +109,7 @@ bool QNClientState::Session::AcquireLock(const kestrel::WideString& folder, int 
         const kestrel::WideString path = sessionJoined(folder, u"lock.txt");
         auto lock = std::make_unique<zqFile>();
         // Held exclusively for the session's life: another instance cannot open it while it lives.
-        if (!lock->Open(path.c_str(), zqFile::ModeWrite | zqFile::ModeAppend | zqFile::ModeExclusive,
+        if (!lock->Open(path.c_str(), zqFile::ModeWrite | zqFile::ModeAppend | zqFile::ModeExclusive | zqFile::ModeOwnerOnly,
                         zqFile::EncodingUTF8, false)) {
             return false;
         }
@@ -152,7 +152,7 @@ bool QNClientState::Session::MarkReconstructing(bool create) {
     const bool existed = zqFile::DoesPathExist(marker.c_str());
     if (!existed && create) {
         zqFile file;
-        if (!file.Open(marker.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, false)) {
+        if (!file.Open(marker.c_str(), zqFile::ModeWrite | zqFile::ModeOwnerOnly, zqFile::EncodingUTF8, false)) {
             kestrel::Exception::warn(u"Failed to create the reconstruction file %ls.", marker.c_str());
         }
     }

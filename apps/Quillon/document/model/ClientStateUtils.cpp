@@ -158,7 +158,8 @@ void CQNClientStateUtils::ReadStats(kestrel::iFileInterface& file, CQNStatsRecor
     });
 }
 
-bool CQNClientStateUtils::WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml) {
+bool CQNClientStateUtils::WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml,
+                                                   bool ownerOnly) {
     return kestrel::guarded(kClass, u"WriteOutComponentNoCheck", [&] {
         const int slash = zqFile::FindLastPathDelimiter(path.c_str());
         if (slash > 0) {
@@ -177,7 +178,7 @@ bool CQNClientStateUtils::WriteOutComponentNoCheck(const kestrel::WideString& pa
         // leaves the file that was there as it was.
         zqReplacingFile file;
         try {
-            file.Open(path.c_str());
+            file.Open(path.c_str(), ownerOnly);
         } catch (kestrel::Exception& e) {
             e.catchClass(kClass, u"WriteOutComponentNoCheck");
             return false;
@@ -197,14 +198,14 @@ void CQNClientStateUtils::WriteOutProtocolState(const kestrel::WideString& folde
             return;
         }
         const kestrel::WideString xmlPath = statePathOf(folder, state.id, u".xml");
-        if (!WriteOutComponentNoCheck(xmlPath, state.xml)) {
+        if (!WriteOutComponentNoCheck(xmlPath, state.xml, true)) {
             kestrel::Exception::warn(u"Failed to create %ls files for protocol: %ls", autoSaved ? u"auto-save" : u"working",
                                      state.displayName.c_str() != nullptr ? state.displayName.c_str() : u"");
             return;
         }
         const kestrel::WideString statsPath = statePathOf(folder, state.id, u".stats");
         zqFile stats;
-        if (!stats.Open(statsPath.c_str(), zqFile::ModeWrite, zqFile::EncodingUTF8, false)) {
+        if (!stats.Open(statsPath.c_str(), zqFile::ModeWrite | zqFile::ModeOwnerOnly, zqFile::EncodingUTF8, false)) {
             const kestrel::WideString& named = autoSaved ? state.id : state.displayName;
             kestrel::Exception::warn(u"Failed to create stats file for %ls protocol: %ls",
                                      autoSaved ? u"auto-saved" : u"working", named.c_str() != nullptr ? named.c_str() : u"");

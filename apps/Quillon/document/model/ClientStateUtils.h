@@ -64,8 +64,11 @@ public:
     // Deletes the ".xml" and ".stats" files of every id from the folder, then empties the list.
     // Never throws: failures are logged and the next id follows.
     static void RemoveProtocolFiles(const kestrel::WideString& folder, kestrel::Array<kestrel::WideString>& ids);
-    // Writes the XML bytes into the file, making its folders when missing; false when the file cannot
-    // be made or is an existing read-only file (which is left as it is). A write that fails after
-    // that throws, and the file keeps what it held before.
-    static bool WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml);
+    // Writes the XML bytes into the file, making its folders (0700) when missing; false when the file
+    // cannot be made or is an existing read-only file (which is left as it is). A write that fails
+    // after that throws, and the file keeps what it held before. A new file gets the user's umask
+    // and a replaced one keeps its mode (an export); with ownerOnly it is the owner's alone (0600),
+    // as the recovery and auto-save copies of a user's work are.
+    static bool WriteOutComponentNoCheck(const kestrel::WideString& path, const kestrel::Array<unsigned char>& xml,
+                                         bool ownerOnly = false);
 };

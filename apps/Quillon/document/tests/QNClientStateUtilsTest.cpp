@@ -1,11 +1,13 @@
 // Tests of the state files: names, the ".stats" text byte for byte, its reader and its failure paths.
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "document/model/AutoRecoverTexts.h"
 #include "document/tests/ClientStateFixture.h"
 #include "document/model/ClientStateUtils.h"
+#include "kestrelCoreTestSupport/FileModes.h"
 #include "kestrelCoreTestSupport/FileSizeLimit.h"
 #include "kestrelTestSupport/AllocationFailureLoop.h"
 #include "zqcore/File.h"
@@ -75,6 +77,48 @@ TEST(QNClientStateUtils, WritesTheStateAndItsStatsByteForByte) {
 }
 
 // The bytes go to a new file beside the target, which replaces the target only once complete.
+// An exported protocol gets the user's umask (or keeps the mode of the file it replaces); an
+// auto-saved or working copy of the user's work and its stats are the owner's alone in a folder of
+// the owner's alone, whatever the umask.
+TEST(QNClientStateUtils, ExportsKeepTheUmaskAndRecoveryCopiesAreTheOwnersAlone) {
+    const struct {
+        mode_t umask;
+        bool replaced;
+        int exported;
+        int saved;
+    } rows[] = {
+        {022, false, 0644, 0600},
+        {077, false, 0600, 0600},
+        {022, true, 0664, 0600},
+        {077, true, 0664, 0600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << row.umask << (row.replaced ? ", replaced" : ", new"));
+        kestrel::test::TempFolder folder;
+        const std::filesystem::path exported = folder.path() / "Exported.qnxml";
+        const std::filesystem::path saved = folder.path() / "autosave" / "7_X.xml";
+        const std::filesystem::path stats = folder.path() / "autosave" / "7_X.stats";
+        if (row.replaced) {
+            std::filesystem::create_directories(saved.parent_path());
+            for (const std::filesystem::path& path : {exported, saved, stats}) {
+                std::ofstream(path) << "old";
+                ::chmod(path.c_str(), 0664);
+            }
+        }
+        const kestrel::test::ScopedUmask mask(row.umask);
+        kestrel::Array<unsigned char> xml;
+        xml.add('x');
+        EXPECT_TRUE(CQNClientStateUtils::WriteOutComponentNoCheck(wide(exported.string()), xml));
+        CQNClientStateUtils::WriteOutProtocolState(wide((folder.path() / "autosave").string()), designModeState(), true);
+        EXPECT_EQ(kestrel::test::modeOf(exported.string()), row.exported);
+        EXPECT_EQ(kestrel::test::modeOf(saved.string()), row.saved);
+        EXPECT_EQ(kestrel::test::modeOf(stats.string()), row.saved);
+        if (!row.replaced) {
+            EXPECT_EQ(kestrel::test::modeOf(saved.parent_path().string()), 0700);
+        }
+    }
+}
+
 TEST(QNClientStateUtils, AWriteThatFailsPartWayLeavesTheFileThatWasThere) {
     kestrel::test::TempFolder folder;
     const std::filesystem::path target = folder.path() / "out.qnxml";

@@ -1,6 +1,5 @@
 // CWyvNetDoc: mailing a protocol and validating it with the administrator's rules, the commands of
 // the protocol window that hand the protocol to something outside the designer.
-#include <QtCore/QDir>
 
 #include "dialogs/ui/ClientErrorReport.h"
 #include "core/model/ClientTempFiles.h"
@@ -22,6 +21,7 @@
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "zqcore/File.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ void CWyvNetDoc::PrepareMailFile(const kestrel::Array<unsigned char>& bytes, con
         // xdg-email has returned, and the next start-up's clean-up removes it.
         kestrel::WideString root;
         CClientTempFiles::GetTemporaryFilePath(root);
-        if (!QDir().mkpath(appframe::toQString(root))) {
+        if (!zqFile::MakeDirectory(root.c_str(), 0700)) {
             throw kestrel::Exception(u"Unable to create the temporary folder %ls", root.c_str());
         }
         const std::string content = bytes.getSize() > 0 ? std::string(reinterpret_cast<const char*>(&bytes[0]), bytes.getSize())

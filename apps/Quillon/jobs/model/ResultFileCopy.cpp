@@ -24,7 +24,7 @@ kestrel::WideString LocalCopyName(const kestrel::WideString& linkText) {
 }
 
 void CopyResultFile(CQNServerConnection* connection, const kestrel::WideString& address,
-                    const kestrel::WideString& destination) {
+                    const kestrel::WideString& destination, bool ownerOnly) {
     const kestrel::WideString target = LinkTarget(address.c_str());
     if (!IsOpenableLink(target)) {
         // A result's address comes from the server: only a web address is fetched, never a path.
@@ -35,7 +35,7 @@ void CopyResultFile(CQNServerConnection* connection, const kestrel::WideString& 
         CWyvNetUtils::CreateFileContext(connection, context);
         CWyvNetUtils::SetSendSessionToOwnServer(context.get(), connection, target.c_str());
     }
-    zqFile::CopyFileExW(target.c_str(), destination.c_str(), {}, context.get());
+    zqFile::CopyFileExW(target.c_str(), destination.c_str(), {}, context.get(), ownerOnly);
 }
 
 }  // namespace jobresults

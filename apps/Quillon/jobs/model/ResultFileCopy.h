@@ -14,8 +14,10 @@ kestrel::WideString LocalCopyName(const kestrel::WideString& linkText);
 
 // Copies the result at the address (a web address only: LinkTarget, IsOpenableLink) to the path,
 // with the connection's session only when the address lies on its own server. A refused address
-// throws RefusedLinkMessage; a failed copy throws its reason and leaves the path as it was.
+// throws RefusedLinkMessage; a failed copy throws its reason and leaves the path as it was. A copy
+// the designer keeps for the user in its own folder (ownerOnly) is readable by its owner alone; a
+// file the user saves where they choose gets their umask, or keeps the mode of the file it replaces.
 void CopyResultFile(CQNServerConnection* connection, const kestrel::WideString& address,
-                    const kestrel::WideString& destination);
+                    const kestrel::WideString& destination, bool ownerOnly);
 
 }  // namespace jobresults

@@ -1162,7 +1162,7 @@ void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
                 }
                 const appframe::WaitCursor wait;
                 jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address),
-                                           appframe::toWideString(files.front()));
+                                           appframe::toWideString(files.front()), false);
                 return;
             }
             case jobmenu::OpenResultWith: {
@@ -1175,7 +1175,7 @@ void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
                 path += jobresults::LocalCopyName(appframe::toWideString(result.text));
                 {
                     const appframe::WaitCursor wait;
-                    jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path);
+                    jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path, true);
                 }
                 CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), path.c_str(), false, false);
                 return;

@@ -39,6 +39,11 @@ public:
     // process or another, cannot open it with this mode and gets "the file is in use" instead. A file
     // opened for writing is emptied only once the lock is held, so a refused open changes nothing.
     static constexpr int ModeExclusive = 32;
+    // For files that hold a user's work or anything read back later (recovery copies, the
+    // session's temporary files): a file that this open creates or empties is readable and writable
+    // by its owner alone (0600), whatever the umask. Without it a new file gets the mode every new
+    // file gets under the user's umask.
+    static constexpr int ModeOwnerOnly = 64;
     // The one text encoding files are opened with: UTF-8.
     static constexpr int EncodingUTF8 = 2;
 
@@ -123,11 +128,14 @@ public:
     // address (http:// or https://), read by an HTTP GET through the context when one is given,
     // carrying the extra headers of CopyFileExW (a name and a value each; the session header, say).
     // Throws "Unable to copy file '%ls' to destination '%ls': %ls" with the reason.
+    // A new destination gets the user's umask and a replaced one keeps its mode; CopyFileExW with
+    // ownerOnly makes it readable and writable by its owner alone (a download the designer keeps
+    // for the user).
     static void CopyFileW(const char16_t* source, const char16_t* destination,
                           kestrel::iFileContext* context = nullptr);
     static void CopyFileExW(const char16_t* source, const char16_t* destination,
                             const std::vector<std::pair<kestrel::WideString, kestrel::WideString>>& headers,
-                            kestrel::iFileContext* context = nullptr);
+                            kestrel::iFileContext* context = nullptr, bool ownerOnly = false);
 
     // The index of the first or last path delimiter ("\" or "/") of the text; -1 when it has none.
     static int FindFirstPathDelimiter(const char16_t* path);
@@ -194,8 +202,9 @@ private:
     struct MemoryBlock;
     // Opens the stream over the block, which the file then owns.
     void openBlock(std::unique_ptr<MemoryBlock> block, const char* mode);
-    // Opens the file in the mode with the exclusive lock (see ModeExclusive); errno tells why not.
-    static std::FILE* openExclusive(const char* name, int mode);
+    // Opens the file in the mode with the exclusive lock (see ModeExclusive) or for its owner alone
+    // (see ModeOwnerOnly); errno tells why not.
+    static std::FILE* openDescriptor(const char* name, int mode);
     // AtEOF of what is not in the stream's buffer: a second half still to come, the next block.
     bool atEofOfStream() const;
     // Gives the newly opened stream m_streamBuffer and lets it go without its lock.
