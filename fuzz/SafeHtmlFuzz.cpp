@@ -92,9 +92,16 @@ bool isDangerous(const GumboElement& element, const GumboAttribute& attribute) {
         return true;
     }
     if (name == "style") {
-        const std::string value = attribute.value != nullptr ? attribute.value : "";
-        return value.find('\\') != std::string::npos || value.find("url") != std::string::npos ||
-               value.find("expression") != std::string::npos;
+        // The functions that load or run something, in any case; an escape could spell them.
+        std::string value = attribute.value != nullptr ? attribute.value : "";
+        for (char& c : value) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        bool loads = value.find('\\') != std::string::npos;
+        for (const char* function : {"url(", "image(", "image-set(", "cross-fade(", "element(", "expression(", "src(", "paint("}) {
+            loads = loads || value.find(function) != std::string::npos;
+        }
+        return loads;
     }
     if (name != "href" && name != "src") {
         return false;
