@@ -1979,20 +1979,38 @@ QString CQuillonTestHook::PageLink(const QString& spec) {
     }
     // The text goes into the script as a JSON string, so that no text can change the script.
     const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{spec.mid(bar + 1)}).toJson(QJsonDocument::Compact));
-    auto found = std::make_shared<std::optional<bool>>();
-    view->page()->runJavaScript(
-        QStringLiteral("(function(t) { var a = Array.from(document.querySelectorAll('a')).find(function(l) {"
-                       " return l.textContent.trim() == t; }); if (a) { a.click(); } return !!a; })(%1[0])")
-            .arg(text),
-        [found](const QVariant& value) { *found = value.toBool(); });
-    QElapsedTimer waited;
-    waited.start();
-    while (!found->has_value() && waited.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    if (!found->value_or(false)) {
+    // The link's place in the page, brought into view where it is not: the user's click lands there
+    // (a page that shows HTML from outside follows no link that its script clicks).
+    auto centreOfLink = [&](const char* bringIntoView) {
+        auto found = std::make_shared<std::optional<QVariantList>>();
+        view->page()->runJavaScript(
+            QStringLiteral("(function(t) { var a = Array.from(document.querySelectorAll('a')).find(function(l) {"
+                           " return l.textContent.trim() == t; }); if (!a) { return []; } %2"
+                           " var r = a.getClientRects()[0]; return r ? [r.left + r.width / 2, r.top + r.height / 2] : []; })(%1[0])")
+                .arg(text, QLatin1String(bringIntoView)),
+            [found](const QVariant& value) { *found = value.toList(); });
+        QElapsedTimer waited;
+        waited.start();
+        while (!found->has_value() && waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return found->value_or(QVariantList());
+    };
+    if (centreOfLink("a.scrollIntoView({block: 'nearest', inline: 'nearest'});").size() != 2) {
         return QStringLiteral("no link");
     }
+    // The engine hit-tests the page it has drawn: the scrolled place first.
+    for (int i = 0; i < 4; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    const QVariantList centre = centreOfLink("");
+    if (centre.size() != 2 || view->focusProxy() == nullptr) {
+        return QStringLiteral("no link");
+    }
+    const double zoom = view->page()->zoomFactor();
+    const QPoint at(static_cast<int>(centre[0].toDouble() * zoom), static_cast<int>(centre[1].toDouble() * zoom));
+    sendMouse(view->focusProxy(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(view->focusProxy(), QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
     // The link reaches the designer through the page's bridge, later.
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -2082,7 +2100,7 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"pane", "<id>: a line in the log: whether the pane is shown, and the lines it lists (for a pane that shows a "
                  "page, the lines of the page's visible text)",
          &CQuillonTestHook::Pane},
-        {"pagelink", "<id>|<text>: clicks the link of the text in the page of pane <id>", &CQuillonTestHook::PageLink},
+        {"pagelink", "<id>|<text>: a mouse click on the link of the text in the page of pane <id>", &CQuillonTestHook::PageLink},
         {"raise", "<id>: the docked pane brought to the front of its group, as a click on its tab does",
          &CQuillonTestHook::RaisePane},
         {"helpwindow", ": a line in the log: the Help Center window's page title and whether the window lies wholly "
