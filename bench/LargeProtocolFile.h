@@ -1,5 +1,6 @@
 // The protocol file of the designer's benchmarks at the size its users keep: components on a grid,
-// in pipelines of ten, each ending on the fail port of the one before the previous, or in one chain.
+// in pipelines of ten, each ending on the fail port of the one before the previous, the same
+// pipelines opening on a diamond (a ring for the layout), or in one chain.
 #pragma once
 
 #include <ostream>
@@ -11,7 +12,9 @@ constexpr int kLargeColumns = 40;
 constexpr int kLargeStepX = 250;
 constexpr int kLargeStepY = 200;
 
-enum class LargePipes { Pipelines, Chain };
+// Rings: the first component of each pipeline feeds the second and the third, which both feed the
+// fourth.
+enum class LargePipes { Pipelines, Rings, Chain };
 
 // The text is written to a stream: g++ 12 at -O3 warns falsely about long chains of string sums.
 inline void writeLargeProtocolFile(std::ostream& out, int members, LargePipes pipes = LargePipes::Pipelines) {
@@ -31,6 +34,12 @@ inline void writeLargeProtocolFile(std::ostream& out, int members, LargePipes pi
         if (pipes == LargePipes::Chain) {
             if (id > 0) {
                 out << "<vlt:connectid from=\"" << id - 1 << "\" to=\"" << id << "\" type=\"true\"/>\n";
+            }
+        } else if (pipes == LargePipes::Rings && place == 2) {
+            out << "<vlt:connectid from=\"" << id - 2 << "\" to=\"" << id << "\" type=\"true\"/>\n";
+        } else if (pipes == LargePipes::Rings && place == 3) {
+            for (const int from : {id - 2, id - 1}) {
+                out << "<vlt:connectid from=\"" << from << "\" to=\"" << id << "\" type=\"true\"/>\n";
             }
         } else if (place > 0 && place < kLargePipeline - 1) {
             out << "<vlt:connectid from=\"" << id - 1 << "\" to=\"" << id << "\" type=\"true\"/>\n";

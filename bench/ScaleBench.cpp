@@ -5,7 +5,9 @@
 // an image. Beside them, the reference: the same number of bare graphics
 // items (a rectangle and a text per component, a line per pipe) built and painted. Printed: each
 // step's time, its cost per component, and its growth (the cost per component at 10,000 over that
-// at 1,000; goal: within 1.5), and the three steps together at 10,000 (goal: under 1.5 s).
+// at 1,000; goal: within 1.5), and the three steps together at 10,000 (goal: under 1.5 s). Beside the
+// layout of those trees runs the layout of the same pipelines each opening on a diamond, a ring for
+// the layout engine (goal: its growth within 1.3).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,11 +44,15 @@ struct Setting {
 };
 Setting g_setting;
 
-QString fileFor(int members) { return g_setting.folder->filePath(QStringLiteral("Large%1.qnxml").arg(members)); }
+QString fileFor(int members, bench::LargePipes pipes = bench::LargePipes::Pipelines) {
+    return g_setting.folder->filePath(
+        QStringLiteral("Large%1%2.qnxml").arg(members).arg(pipes == bench::LargePipes::Rings ? "Rings" : ""));
+}
 
-CWyvNetDoc* open(CWyvNetDocTemplateFactory& factory, int members) {
+CWyvNetDoc* open(CWyvNetDocTemplateFactory& factory, int members,
+                 bench::LargePipes pipes = bench::LargePipes::Pipelines) {
     return dynamic_cast<CWyvNetDoc*>(factory.GetWyvNetDocTemplate(133)->OpenDocumentFile(
-        appframe::OpenRequest::localFile(fileFor(members)), true));
+        appframe::OpenRequest::localFile(fileFor(members, pipes)), true));
 }
 
 // A factory of its own for each document: its templates close their documents when it goes.
@@ -71,12 +77,12 @@ void Open(benchmark::State& state) {
 }
 BENCHMARK(Open)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Layout(benchmark::State& state) {
+void layOut(benchmark::State& state, bench::LargePipes pipes) {
     const int members = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto factory = newFactory();
-        CWyvNetDoc* doc = open(*factory, members);
+        CWyvNetDoc* doc = open(*factory, members, pipes);
         doc->GetRootNode()->SetAutoLayout(true);
         state.ResumeTiming();
         benchmark::DoNotOptimize(doc->GetView()->AutoLayoutObjects());
@@ -85,7 +91,12 @@ void Layout(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void Layout(benchmark::State& state) { layOut(state, bench::LargePipes::Pipelines); }
 BENCHMARK(Layout)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LayoutRings(benchmark::State& state) { layOut(state, bench::LargePipes::Rings); }
+BENCHMARK(LayoutRings)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Closing the window of a protocol that was never painted: every component and pipe leaves the scene.
 void Close(benchmark::State& state) {
@@ -156,14 +167,15 @@ std::optional<double> valueOf(const bench::RatioReporter& reporter, const char* 
 }
 
 void printRatios(const bench::RatioReporter& reporter) {
-    std::printf("\nStep      components      time   per component   (growth: cost per component at 10,000 over 1,000)\n");
+    std::printf("\nStep        components      time   per component   (growth: cost per component at 10,000 over 1,000)\n");
     double total = 0;
-    for (const char* step : {"Open", "Close", "Layout", "Paint", "Bare"}) {
+    for (const char* step : {"Open", "Close", "Layout", "LayoutRings", "Paint", "Bare"}) {
         for (const int members : kSizes) {
             if (const auto seconds = valueOf(reporter, step, members)) {
-                std::printf("%-8s %11d %9.1f ms %12.2f us\n", step, members, *seconds * 1000,
+                std::printf("%-11s %8d %9.1f ms %12.2f us\n", step, members, *seconds * 1000,
                             *seconds * 1e6 / members);
-                if (members == kSizes[2] && std::string(step) != "Bare" && std::string(step) != "Close") {
+                if (members == kSizes[2] && (std::string(step) == "Open" || std::string(step) == "Layout" ||
+                                             std::string(step) == "Paint")) {
                     total += *seconds;
                 }
             }
@@ -171,8 +183,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto small = valueOf(reporter, step, kSizes[0]);
         const auto large = valueOf(reporter, step, kSizes[2]);
         if (small && large) {
-            std::printf("%-8s growth %.2f (goal: within 1.5)\n", step,
-                        (*large / kSizes[2]) / (*small / kSizes[0]));
+            std::printf("%-11s growth %.2f (goal: within %s)\n", step, (*large / kSizes[2]) / (*small / kSizes[0]),
+                        std::string(step) == "LayoutRings" ? "1.3" : "1.5");
         }
     }
     const auto opened = valueOf(reporter, "Open", kSizes[2]);
@@ -195,8 +207,10 @@ int main(int argc, char** argv) {
     QTemporaryDir& folder = start.Folder();
     g_setting.folder = &folder;
     for (const int members : kSizes) {
-        std::ofstream out(fileFor(members).toStdString());
-        bench::writeLargeProtocolFile(out, members);
+        for (const bench::LargePipes pipes : {bench::LargePipes::Pipelines, bench::LargePipes::Rings}) {
+            std::ofstream out(fileFor(members, pipes).toStdString());
+            bench::writeLargeProtocolFile(out, members, pipes);
+        }
     }
     BenchDocumentServices services;
     appframe::MdiArea area;

@@ -1,6 +1,7 @@
 // CProtocolUtils: chains and rings of the snapshot, its assemblies with their relative positions,
 // and every component's distance from the start nodes with the connections that close loops.
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -322,10 +323,8 @@ void CProtocolUtils::AddAssemblyFromConnections(std::vector<std::uint32_t> group
 void CProtocolUtils::DefineUndefinedPositions(std::uint32_t assembly, std::uint32_t component) {
     const Assembly& a = m_assemblies[assembly];
     if (a.isRing) {
-        Array<int> distances;
-        distances.resize(m_numComponents);
-        PerceiveDistanceFromStartNodeForSet(protocol_sets::setOf(a.components, m_numComponents), m_wantFurthest, distances);
-        forEachMember(a.components, [&](std::uint32_t i) { m_relativePosition[i] = distances[i]; });
+        // The walk writes at the members' numbers only, so it writes their positions in place.
+        PerceiveDistanceFromStartNodeForSet(a.components, m_wantFurthest, m_relativePosition);
         return;
     }
     // A chain is a tree, so the order of the walk does not change the positions it gives. Its
@@ -452,7 +451,9 @@ void CProtocolUtils::PerceiveDistanceFromStartNode() {
                                   static_cast<int>(m_numStartNodes), static_cast<int>(n));
     }
     m_distanceFromStart.resize(n);
-    PerceiveDistanceFromStartNodeForSet(m_allComponents, m_wantFurthest, m_distanceFromStart);
+    std::vector<std::uint32_t> everyComponent(n);
+    std::iota(everyComponent.begin(), everyComponent.end(), 0u);
+    PerceiveDistanceFromStartNodeForSet(everyComponent, m_wantFurthest, m_distanceFromStart);
     int greatest = -1;
     for (std::uint32_t i = 0; i < n; ++i) {
         if (m_distanceFromStart[i] > greatest) {
@@ -474,17 +475,19 @@ void CProtocolUtils::PerceiveDistanceFromStartNode() {
 // are then settled in one sweep in topological order over the connections that remain. The walk
 // takes a component's higher-numbered neighbours first. Members that no start reaches (a closed
 // loop beside the rest) are walked in turn from their own starts, so every member gets a distance.
-void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set, bool wantFurthest,
-                                                         Array<int>& distances) {
-    const std::uint32_t n = m_numComponents;
-    forEachMember(set, [&](std::uint32_t i) { distances[i] = -1; });
-    BitsetValue remaining = set;
-    BitsetValue loopsHere(m_numConnections);
-    Array<unsigned char> colour;  // 0 not reached, 1 on the walk's path, 2 finished
-    colour.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        colour[i] = 0;
+// A protocol has as many rings as it has diamonds, so nothing here is as large as the protocol:
+// the walk's marks are started anew by generation, and the members still to settle are a list.
+void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const std::vector<std::uint32_t>& members,
+                                                         bool wantFurthest, Array<int>& distances) {
+    m_walkRemaining.start(m_numComponents);
+    m_walkReached.start(m_numComponents);
+    m_walkFinished.start(m_numComponents);
+    m_walkLoops.start(m_numConnections);
+    for (const std::uint32_t i : members) {
+        distances[i] = -1;
+        m_walkRemaining.setOn(i);
     }
+    std::vector<std::uint32_t> remaining = members;
     // A frame walks its component's downstream neighbours from the end of its stretch of the
     // neighbour buffer back to its start, highest number first.
     struct Frame {
@@ -495,71 +498,79 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
     Array<Frame> stack;
     Array<std::uint32_t> neighbours;
     Array<std::uint32_t> finished;
-    BitsetValue starts(n);
+    std::vector<std::uint32_t> starts;
     const auto enter = [&](std::uint32_t component) {
-        colour[component] = 1;
+        m_walkReached.setOn(component);
         const std::uint32_t begin = neighbours.getSize();
-        forEachMember(m_adjacent[AdjacentPassOrFail].of(component), [&](std::uint32_t to) {
-            if (remaining.isOn(to)) {
+        for (const std::uint32_t to : m_adjacent[AdjacentPassOrFail].of(component)) {
+            if (m_walkRemaining.isOn(to)) {
                 neighbours.add(to);
             }
-        });
+        }
         stack.add(Frame{component, begin, neighbours.getSize()});
     };
+    const auto fedFromRemaining = [&](std::uint32_t i) {
+        const ComponentLists::List& feeders = m_adjacent[AdjacentInput].of(i);
+        return std::any_of(feeders.begin(), feeders.end(),
+                           [&](std::uint32_t feeder) { return m_walkRemaining.isOn(feeder); });
+    };
 
-    while (!remaining.isEmpty()) {
-        starts.setAll(false);
-        forEachMember(remaining, [&](std::uint32_t i) {
-            if (m_adjacent[AdjacentInput].noneIn(i, remaining)) {
-                starts.setOn(i);
+    while (!remaining.empty()) {
+        starts.clear();
+        for (const std::uint32_t i : remaining) {
+            if (!fedFromRemaining(i)) {
+                starts.push_back(i);
             }
-        });
-        if (starts.isEmpty()) {
-            int first = -1;
-            forEachMember(remaining, [&](std::uint32_t i) {
-                if (first < 0 || m_loadedPoints[i].x < m_loadedPoints[static_cast<std::uint32_t>(first)].x) {
-                    first = static_cast<int>(i);
+        }
+        if (starts.empty()) {
+            std::uint32_t first = remaining.front();
+            for (const std::uint32_t i : remaining) {
+                if (m_loadedPoints[i].x < m_loadedPoints[first].x) {
+                    first = i;
                 }
-            });
-            starts.setOn(static_cast<std::uint32_t>(first));
+            }
+            starts.push_back(first);
         }
 
         finished.resize(0);
-        forEachMember(starts, [&](std::uint32_t start) {
-            if (colour[start] != 0) {
-                return;
+        for (const std::uint32_t start : starts) {
+            if (m_walkReached.isOn(start)) {
+                continue;
             }
             enter(start);
             while (stack.getSize() > 0) {
                 Frame& top = stack[stack.getSize() - 1];
                 const std::uint32_t from = top.component;
                 if (top.next == top.begin) {
-                    colour[from] = 2;
+                    m_walkFinished.setOn(from);
                     finished.add(from);
                     neighbours.resize(top.begin);
                     stack.resize(stack.getSize() - 1);
                     continue;
                 }
                 const std::uint32_t to = neighbours[--top.next];
-                if (colour[to] == 1) {
+                if (!m_walkReached.isOn(to)) {
+                    enter(to);
+                } else if (!m_walkFinished.isOn(to)) {
+                    // to is on the walk's path: the connections from here to it close a loop.
                     const Array<std::uint32_t>& touching = m_connectionsOfComponent[from].items;
                     for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
                         const std::uint32_t k = touching[t];
                         if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) == from &&
                             static_cast<std::uint32_t>(m_connectionDestinationIndex[k]) == to) {
-                            loopsHere.setOn(k);
+                            m_walkLoops.setOn(k);
                             m_loopConnections.setOn(k);
                             m_hasLoopConnections = true;
                         }
                     }
-                } else if (colour[to] == 0) {
-                    enter(to);
                 }
             }
-        });
+        }
 
         // Reverse finishing order is a topological order of the connections that are not loops.
-        forEachMember(starts, [&](std::uint32_t start) { distances[start] = 0; });
+        for (const std::uint32_t start : starts) {
+            distances[start] = 0;
+        }
         for (std::uint32_t f = finished.getSize(); f-- > 0;) {
             const std::uint32_t from = finished[f];
             const int next = distances[from] + 1;
@@ -567,8 +578,8 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
             for (std::uint32_t t = 0; t < touching.getSize(); ++t) {
                 const std::uint32_t k = touching[t];
                 const auto to = static_cast<std::uint32_t>(m_connectionDestinationIndex[k]);
-                if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) != from || loopsHere.isOn(k) ||
-                    !remaining.isOn(to)) {
+                if (static_cast<std::uint32_t>(m_connectionSourceIndex[k]) != from || m_walkLoops.isOn(k) ||
+                    !m_walkRemaining.isOn(to)) {
                     continue;
                 }
                 if (distances[to] < 0 || (wantFurthest ? next > distances[to] : next < distances[to])) {
@@ -577,13 +588,16 @@ void CProtocolUtils::PerceiveDistanceFromStartNodeForSet(const BitsetValue& set,
             }
         }
         for (std::uint32_t f = 0; f < finished.getSize(); ++f) {
-            remaining.setOff(finished[f]);
+            m_walkRemaining.setOff(finished[f]);
         }
+        remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
+                                       [&](std::uint32_t i) { return !m_walkRemaining.isOn(i); }),
+                        remaining.end());
     }
     if (traceDistances()) {
-        forEachMember(set, [&](std::uint32_t i) {
+        for (const std::uint32_t i : members) {
             kestrel::Exception::debug(u"PerceiveDistanceFromStartNode", u"component %ls distance %d",
                                       m_displayNames[i].c_str(), distances[i]);
-        });
+        }
     }
 }

@@ -88,6 +88,8 @@ public:
         void start(std::uint32_t count);
         bool isOn(std::uint32_t i) const { return stamps[i] == generation; }
         void setOn(std::uint32_t i) { stamps[i] = generation; }
+        // No generation is 0.
+        void setOff(std::uint32_t i) { stamps[i] = 0; }
     };
     // Component numbers, ascending.
     struct NumberList {
@@ -274,8 +276,10 @@ protected:
     void PerceiveDistanceFromStartNode();
     void PerceiveProtocolStickyNotes();
 
-    // Distances over the members of set from its own start nodes; also marks the loop connections.
-    void PerceiveDistanceFromStartNodeForSet(const kestrel::BitsetValue& set, bool wantFurthest,
+    // Distances over the members (ascending) from their own start nodes, written at the members'
+    // numbers in distances and nowhere else; also marks the loop connections. It costs what the
+    // members and their connections hold, whatever the size of the protocol.
+    void PerceiveDistanceFromStartNodeForSet(const std::vector<std::uint32_t>& members, bool wantFurthest,
                                              kestrel::Array<int>& distances);
 
     // ---- Assembly helpers
@@ -339,6 +343,12 @@ protected:
     Marks m_assemblySeen;
     Marks m_assemblyDone;
     Marks m_assemblyMoved;
+    // The distance walk's marks over components (still to settle, reached, finished) and over
+    // connections (closing a loop of this walk).
+    Marks m_walkRemaining;
+    Marks m_walkReached;
+    Marks m_walkFinished;
+    Marks m_walkLoops;
     kestrel::Array<int> m_assemblyOfComponent;
     kestrel::Array<int> m_relativePosition;
     kestrel::Array<StickyNote> m_stickyNotes;
