@@ -18,6 +18,7 @@
 #include "kestrel/BaseString.h"
 #include "kestrel/DoubleArrayValue.h"
 #include "kestrel/IntegerArrayValue.h"
+#include "kestrel/StringArrayValue.h"
 #include "zqcore/MemoryByteStream.h"
 
 namespace {
@@ -202,14 +203,56 @@ void streamArrayValue(benchmark::State& state, Element (*elementFor)(int)) {
     state.SetBytesProcessed(state.iterations() * buffer.getSize());
 }
 
+int smallIntegerFor(int i) { return i % 100; }
+kestrel::WideString textElementFor(int i) { return textFor(i); }
+
 void BM_ArrayValue(benchmark::State& state) {
-    if (state.range(0) == 0) {
-        streamArrayValue<kestrel::IntegerArrayValue, int>(state, integerFor);
-    } else {
-        streamArrayValue<kestrel::DoubleArrayValue, double>(state, doubleFor);
+    switch (state.range(0)) {
+        case 0:
+            streamArrayValue<kestrel::IntegerArrayValue, int>(state, integerFor);
+            break;
+        case 1:
+            streamArrayValue<kestrel::DoubleArrayValue, double>(state, doubleFor);
+            break;
+        case 2:
+            streamArrayValue<kestrel::IntegerArrayValue, int>(state, smallIntegerFor);
+            break;
+        default:
+            streamArrayValue<kestrel::StringArrayValue, kestrel::WideString>(state, textElementFor);
+            break;
     }
 }
-BENCHMARK(BM_ArrayValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayValue)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the arrays of small integers (one byte each) and of short texts: memcpy of
+// their own bytes there and back.
+void BM_MemcpyOfArray(benchmark::State& state) {
+    zqMemoryByteOutputStream encoded;
+    if (state.range(0) == 2) {
+        kestrel::Array<int> elements;
+        for (int i = 0; i < kValues; ++i) {
+            elements.add(smallIntegerFor(i));
+        }
+        kestrel::IntegerArrayValue(elements).serialize(encoded);
+    } else {
+        kestrel::Array<kestrel::WideString> elements;
+        for (int i = 0; i < kValues; ++i) {
+            elements.add(textFor(i));
+        }
+        kestrel::StringArrayValue(elements).serialize(encoded);
+    }
+    const std::uint32_t size = encoded.getSize();
+    std::vector<unsigned char> there(size);
+    std::vector<unsigned char> back(size);
+    for (auto _ : state) {
+        std::memcpy(there.data(), &encoded.getBytes()[0], size);
+        benchmark::ClobberMemory();
+        std::memcpy(back.data(), there.data(), size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_MemcpyOfArray)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void printRatios(const bench::RatioReporter& reporter) {
     std::printf("\nwrite+read of %d values: speed as a fraction of memcpy of the same bytes\n", kValues);
@@ -226,6 +269,15 @@ void printRatios(const bench::RatioReporter& reporter) {
         if (array) {
             std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value)\n", names[kind],
                         *array * 1e3, *copy * 1e3, *copy / *array);
+        }
+    }
+    const char* const arrays[] = {"small integers", "short texts"};
+    for (int kind = 2; kind < 4; ++kind) {
+        const auto array = reporter.value("BM_ArrayValue/" + std::to_string(kind));
+        const auto copy = reporter.value("BM_MemcpyOfArray/" + std::to_string(kind));
+        if (array && copy) {
+            std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value; goal: at least %s)\n",
+                        arrays[kind - 2], *array * 1e3, *copy * 1e3, *copy / *array, kind == 2 ? "0.33" : "0.15");
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "kestrel/ArrayValue.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/ByteStream.h"
+#include "kestrel/OnFailure.h"
 #include "kestrelCore/Exception.h"
 
 namespace kestrel {
@@ -80,13 +81,14 @@ inline void writeArrayElements(iByteOutputStream& out, const Array<double>& elem
     out.writeDoubles(elements.getSize() > 0 ? &elements[0] : nullptr, elements.getSize());
 }
 
-// Appends count elements; a failure keeps those read before it.
+// Appends count elements; a failure keeps those read before it. Each is read straight into its
+// slot, which keeps the room a text had there before, rather than into a temporary copied in.
 template <class T>
 void readEachArrayElement(iByteInputStream& in, Array<T>& elements, std::uint32_t count) {
-    T element{};
     for (std::uint32_t i = 0; i < count; ++i) {
-        readArrayElement(in, element);
-        elements.add(element);
+        const std::uint32_t size = elements.getSize();
+        elements.resize(size + 1);
+        undoOnFailure([&] { elements.resize(size); }, [&] { readArrayElement(in, elements[size]); });
     }
 }
 
