@@ -48,9 +48,11 @@ struct MeasuredText {
 // FNV-1a over the units, measured in the same loop: names are short, and a separate length loop
 // and a call of the library's byte hash cost more than the hash itself. Two units go into each
 // step: the multiplications form one chain, whose latency is most of the hash's time. The second
-// unit is read only after the first was found not to end the text. The high half is folded into
-// the low bits, which pick a table's slot. Nothing iterates the table, so its order depends on no
-// hash.
+// unit is read only after the first was found not to end the text. The low bits, which pick a
+// table's slot, of the last product depend only on the low bits of what went in, so names that
+// differ only in their last units (Parameter1, Parameter2, ...) fell into long runs of neighbouring
+// slots: the result is mixed as the addresses are, one multiplication spreading it over the high
+// bits and a fold bringing them down. Nothing iterates the table, so its order depends on no hash.
 MeasuredText measured(const char16_t* text) {
     constexpr std::uint64_t kPrime = 0x100000001B3ull;
     std::uint64_t hash = 0xCBF29CE484222325ull;
@@ -65,6 +67,8 @@ MeasuredText measured(const char16_t* text) {
         end += 2;
     }
     hash ^= hash >> 32;
+    hash *= 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
     return MeasuredText{std::u16string_view(text, static_cast<std::size_t>(end - text)), static_cast<std::size_t>(hash)};
 }
 
