@@ -49,7 +49,7 @@ standin::Scenario jobsScenario() {
     s.users.push_back({"u", "p", "S-1", {}});
     s.settings = {{"XMLDBENDPOINT", "{self}/vlt/xmldb"}, {"RUNNERENDPOINT", "{self}/vlt/runner"}, {"ROOT", "{self}"},
                   {"SERVERVERSION", "9.0"}};
-    s.methods = "1;ListMethods;GetEndpoint;GetAllJobsWithDetails";
+    s.methods = "1;ListMethods;GetEndpoint;GetAllJobsWithDetails;GetJobInfoExForJobList";
     for (int i = 0; i < kJobs; ++i) {
         const std::string id = "qnc-" + std::to_string(i);
         standin::Job& job = s.jobs[id];

@@ -262,18 +262,28 @@ CXMLReaderFunctions::~CXMLReaderFunctions() {
     });
 }
 
+// The map is the same for every reader and nothing changes it once made: one is made for the
+// process, on first need, and its name index is built before any reader has it, so that readers on
+// several threads only read it. A reader is made for every small document read (each job's
+// information, say), where making the map cost more than the parse. It is never let go: readers
+// may still read during exit.
 void CXMLReaderFunctions::InitializeHelperMap() {
     guarded(kClass, u"InitializeHelperMap", [&] {
         if (m_helperMap.get() != nullptr) {
             return;
         }
-        ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
-        Ptr<iPropertyCollection> map(static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag())));
-        made.release();
-        for (const auto& entry : kHelperMap) {
-            map->define(entry[0], entry[1], 0);
-        }
-        m_helperMap = map;
+        static iPropertyCollection* const shared = [] {
+            ObjPtr<Object> made(::kestrel::newInstance(VLT_PropertyCollectionClassTag));
+            Ptr<iPropertyCollection> map(static_cast<iPropertyCollection*>(made->getAs(iPropertyCollection::Tag())));
+            made.release();
+            for (const auto& entry : kHelperMap) {
+                map->define(entry[0], entry[1], 0);
+            }
+            map->find(kHelperMap[0][0]);
+            map->addRef();
+            return map.get();
+        }();
+        m_helperMap = shared;
     });
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "OperationRecords.h"
 #include "Payload.h"
@@ -18,6 +20,8 @@ namespace {
 
 using standin::exchangeOf;
 using standin::textOf;
+using standin::xmlEscaped;
+using standin::zipped;
 
 }  // namespace
 
@@ -35,7 +39,30 @@ std::string standin::statusStatistics(Job& job) {
     return zipped(document);
 }
 
-std::string standin::jobInformation(const Job& job) {
+namespace {
+
+// Whether the request names the section; a request that names none asks for all.
+bool asked(const StringArray* sections, const char* section) {
+    if (sections == nullptr || sections->__size <= 0 || sections->__ptr == nullptr) {
+        return true;
+    }
+    for (int i = 0; i < sections->__size; ++i) {
+        if (sections->__ptr[i] != nullptr && std::string(sections->__ptr[i]) == section) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string base64Of(const std::string& content) {
+    kestrel::Array<unsigned char> bytes;
+    bytes.append(reinterpret_cast<const unsigned char*>(content.data()), static_cast<std::uint32_t>(content.size()));
+    kestrel::NarrowString encoded;
+    kestrel::util::Base64::Encode(bytes, encoded);
+    return encoded.c_str();
+}
+
+std::string resultsDocument(const standin::Job& job) {
     std::string results =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
@@ -52,37 +79,59 @@ std::string standin::jobInformation(const Job& job) {
         results += "</vlt:mpropval>\r\n";
     }
     results += "\t</vlt:proplist>\r\n</vlt:data>\r\n";
-    kestrel::Array<unsigned char> bytes;
-    bytes.append(reinterpret_cast<const unsigned char*>(results.data()), static_cast<std::uint32_t>(results.size()));
-    kestrel::NarrowString encoded;
-    kestrel::util::Base64::Encode(bytes, encoded);
-    std::string protocol;
-    if (!job.protocolXml.empty()) {
-        kestrel::Array<unsigned char> xml;
-        xml.append(reinterpret_cast<const unsigned char*>(job.protocolXml.data()),
-                   static_cast<std::uint32_t>(job.protocolXml.size()));
-        kestrel::NarrowString xmlEncoded;
-        kestrel::util::Base64::Encode(xml, xmlEncoded);
-        protocol = "\t\t<vlt:propval name=\"JobProtocolXML\" base64=\"UI1\">" + std::string(xmlEncoded.c_str()) +
-                   "</vlt:propval>\r\n";
+    return results;
+}
+
+// A document zipped before is answered again as it was zipped: a monitor asks for the same
+// documents of a thousand jobs pass after pass, and a fresh compressor for each (zlib's tables of
+// a few hundred kilobytes) would cost the stand-in many times what the client does with the
+// answer. Shared by the stand-ins of a process, so it has its own lock; it forgets everything
+// when it holds many documents.
+std::string zippedOnce(const std::string& document) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::string> made;
+    constexpr std::size_t kMost = 20000;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto found = made.find(document);
+    if (found != made.end()) {
+        return found->second;
     }
+    if (made.size() >= kMost) {
+        made.clear();
+    }
+    return made.emplace(document, zipped(document)).first->second;
+}
+
+}  // namespace
+
+std::string standin::jobInformation(const Job& job, const StringArray* sections) {
+    const bool info = asked(sections, "JobInfo");
     const int status = job.statuses.empty() ? 2 : job.statuses.back();
-    const std::string document =
+    std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<vlt:data xmlns:vlt=\"http://www.veltrane.com/xml/vlt\" object=\"Veltrane.PropertyList.1\">\r\n"
         "\t<vlt:proplist>\r\n"
-        "\t\t<vlt:propval name=\"JobInfoJobID\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
-        "\t\t<vlt:propval name=\"JobInfoProtocolName\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n"
-        "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n" +
-        (job.startTime >= 0
-             ? "\t\t<vlt:propval name=\"JobInfoStartTime\" lVal=\"" + std::to_string(job.startTime) + "\"/>\r\n"
-             : std::string()) +
-        "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + std::string(encoded.c_str()) + "</vlt:propval>\r\n" +
-        protocol +
-        job.infoStatistics +
-        "\t</vlt:proplist>\r\n"
-        "</vlt:data>\r\n";
-    return zipped(document);
+        "\t\t<vlt:propval name=\"JobInfoJobID\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n";
+    if (info) {
+        document += "\t\t<vlt:propval name=\"JobInfoProtocolName\">" + xmlEscaped(job.id) + "</vlt:propval>\r\n";
+    }
+    document += "\t\t<vlt:propval name=\"JobInfoStatus\" lVal=\"" + std::to_string(status) + "\"/>\r\n";
+    if (info && job.startTime >= 0) {
+        document += "\t\t<vlt:propval name=\"JobInfoStartTime\" lVal=\"" + std::to_string(job.startTime) + "\"/>\r\n";
+    }
+    if (asked(sections, "JobResults")) {
+        document += "\t\t<vlt:propval name=\"JobResultsXML\" base64=\"UI1\">" + base64Of(resultsDocument(job)) +
+                    "</vlt:propval>\r\n";
+    }
+    if (!job.protocolXml.empty() && asked(sections, "JobProtocol")) {
+        document += "\t\t<vlt:propval name=\"JobProtocolXML\" base64=\"UI1\">" + base64Of(job.protocolXml) +
+                    "</vlt:propval>\r\n";
+    }
+    if (info || asked(sections, "JobStats") || asked(sections, "JobErrors")) {
+        document += job.infoStatistics;
+    }
+    document += "\t</vlt:proplist>\r\n</vlt:data>\r\n";
+    return zippedOnce(document);
 }
 
 int vlt__ClearJob(soap* soap, char* sessionID, char* jobID, xsd__base64Binary* zippedSettings, int& success) {

@@ -512,7 +512,29 @@ int vlt__GetJobInfoEx(soap* soap, char* sessionID, char* jobID, StringArray* des
     if (job == nullptr) {
         return soap->error;
     }
-    bytes(soap, job->infoFromResults ? standin::jobInformation(*job) : job->info, *jobInfoEx);
+    bytes(soap, job->infoFromResults ? standin::jobInformation(*job, description) : job->info, *jobInfoEx);
+    return SOAP_OK;
+}
+
+// One document per job, in the order of the ids, each as GetJobInfoEx answers it; an unknown id
+// fails the call as it fails GetJobInfoEx.
+int vlt__GetJobInfoExForJobList(soap* soap, char* sessionID, StringArray* jobIDs, StringArray* description,
+                                Base64BinaryArray* jobInfoExs) {
+    if (standinRecord_GetJobInfoExForJobList(soap, sessionID, jobIDs, description) != SOAP_OK ||
+        standin::answerCanned(soap, "GetJobInfoExForJobList")) {
+        return soap->error;
+    }
+    std::lock_guard<std::mutex> guard(*exchangeOf(soap).stateLock);
+    const int count = jobIDs != nullptr && jobIDs->__ptr != nullptr && jobIDs->__size > 0 ? jobIDs->__size : 0;
+    jobInfoExs->__size = count;
+    jobInfoExs->__ptr = soap_new_xsd__base64Binary(soap, count);
+    for (int i = 0; i < count; ++i) {
+        const standin::Job* job = jobOf(soap, jobIDs->__ptr[i]);
+        if (job == nullptr) {
+            return soap->error;
+        }
+        bytes(soap, job->infoFromResults ? standin::jobInformation(*job, description) : job->info, jobInfoExs->__ptr[i]);
+    }
     return SOAP_OK;
 }
 

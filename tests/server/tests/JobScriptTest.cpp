@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "Client.h"
 
@@ -407,6 +409,83 @@ TEST(StandInJobs, ScenarioJobsAnswerStatisticsAndABlockingLaunchAnswersWhileTheJ
     int status = -1;
     ASSERT_EQ(soap_call_vlt__GetJobStatus(&client.context, endpoint, "", text("S1"), job, status), SOAP_OK);
     EXPECT_EQ(status, 6);
+}
+
+// A job's information document holds the sections asked for (none asked: all), one job at a time
+// or a list of them in one call, in the order of the ids.
+TEST(StandInJobs, JobInformationHoldsTheSectionsAskedFor) {
+    standin::Scenario scenario;
+    for (const char* id : {"J1", "J2"}) {
+        standin::Job& job = scenario.jobs[id];
+        job.id = id;
+        job.statuses = {6};
+        job.infoFromResults = true;
+        job.startTime = 1600000000;
+        job.results = {{"Rows", {"3"}}};
+        job.protocolXml = "<protocol/>";
+        job.infoStatistics = "<vlt:propval name=\"JobInfoElapsedTime\" lVal=\"42\"/>";
+    }
+    standin::StandIn server(withSession(scenario));
+    Client client(server);
+    const char* endpoint = client.endpoint.c_str();
+    const auto document = [](const xsd__base64Binary& bytes) {
+        return standin::StandIn::inflate(std::string(reinterpret_cast<char*>(bytes.__ptr), bytes.__size));
+    };
+    // Which of the document's properties it names, in order.
+    const auto names = [](const std::string& text) {
+        std::string found;
+        for (const char* name : {"JobInfoJobID", "JobInfoProtocolName", "JobInfoStatus", "JobInfoStartTime",
+                                 "JobResultsXML", "JobProtocolXML", "JobInfoElapsedTime"}) {
+            if (text.find(std::string("name=\"") + name + "\"") != std::string::npos) {
+                found += std::string(found.empty() ? "" : " ") + name;
+            }
+        }
+        return found;
+    };
+    const struct {
+        std::vector<const char*> sections;
+        const char* names;
+    } rows[] = {
+        // The jobs pane's refresh of its whole list: the id and the status.
+        {{"JobStatus", "JobAccess"}, "JobInfoJobID JobInfoStatus"},
+        // Its refresh of one job's results.
+        {{"JobInfo", "JobResults", "JobAccess"},
+         "JobInfoJobID JobInfoProtocolName JobInfoStatus JobInfoStartTime JobResultsXML JobInfoElapsedTime"},
+        {{"JobProtocol"}, "JobInfoJobID JobInfoStatus JobProtocolXML"},
+        {{"JobStats"}, "JobInfoJobID JobInfoStatus JobInfoElapsedTime"},
+        // None asked: everything.
+        {{}, "JobInfoJobID JobInfoProtocolName JobInfoStatus JobInfoStartTime JobResultsXML JobProtocolXML "
+             "JobInfoElapsedTime"},
+    };
+    for (const auto& row : rows) {
+        StringArray sections;
+        sections.__ptr = const_cast<char**>(row.sections.data());
+        sections.__size = static_cast<int>(row.sections.size());
+        xsd__base64Binary one;
+        ASSERT_EQ(soap_call_vlt__GetJobInfoEx(&client.context, endpoint, "", text("S1"), text("J2"), &sections, &one),
+                  SOAP_OK);
+        EXPECT_EQ(names(document(one)), row.names) << row.names;
+
+        char* ids[] = {text("J2"), text("J1")};
+        StringArray jobs;
+        jobs.__ptr = ids;
+        jobs.__size = 2;
+        Base64BinaryArray listed;
+        ASSERT_EQ(soap_call_vlt__GetJobInfoExForJobList(&client.context, endpoint, "", text("S1"), &jobs, &sections,
+                                                        &listed),
+                  SOAP_OK);
+        ASSERT_EQ(listed.__size, 2);
+        EXPECT_EQ(names(document(listed.__ptr[1])), row.names) << row.names;
+        EXPECT_NE(document(listed.__ptr[0]).find(">J2<"), std::string::npos);
+        EXPECT_NE(document(listed.__ptr[1]).find(">J1<"), std::string::npos);
+    }
+    char* unknown[] = {text("J1"), text("none")};
+    StringArray jobs;
+    jobs.__ptr = unknown;
+    jobs.__size = 2;
+    Base64BinaryArray listed;
+    EXPECT_EQ(soap_call_vlt__GetJobInfoExForJobList(&client.context, endpoint, "", text("S1"), &jobs, nullptr, &listed),
+              SOAP_CLI_FAULT);
 }
 
 }  // namespace
