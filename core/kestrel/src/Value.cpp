@@ -33,10 +33,13 @@ struct ConverterKey {
     const ClassTag* to = nullptr;
 };
 
-// The names' hashes combined, so (A, B) and (B, A) share a bucket but stay apart by the ids.
+// By the ids, which the equality compares: every value read from text asks for its converter, and
+// hashing the two class names cost more than the rest of the search. Nothing iterates the map, so
+// no order depends on the hash.
 struct ConverterKeyHash {
     std::uint64_t operator()(const ConverterKey& key) const {
-        return textHashCode(key.from->getName()) ^ textHashCode(key.to->getName());
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.from->getId())) * 0x9E3779B97F4A7C15ull ^
+               static_cast<std::uint32_t>(key.to->getId());
     }
 };
 

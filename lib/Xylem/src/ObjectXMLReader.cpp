@@ -17,6 +17,7 @@
 #include "kestrel/HashTableValue.h"
 #include "kestrel/MetaDataFlags.h"
 #include "kestrel/NDimensionalValueArrayValue.h"
+#include "kestrel/OnFailure.h"
 #include "kestrel/TextEscaping.h"
 #include "kestrel/ValueArrayValue.h"
 #include "kestrel/iNode.h"
@@ -55,8 +56,10 @@ std::u16string_view view(const char16_t* text) {
 }
 std::u16string_view view(const WideString& text) { return view(text.c_str()); }
 
-bool same(const WideString& a, const char16_t* b) { return view(a) == b; }
-bool same(const char16_t* a, const char16_t* b) { return view(a) == b; }
+// The length first, which a string knows and a literal's view tells without a scan.
+bool same(const WideString& a, std::u16string_view b) {
+    return a.getLength() == b.size() && (b.empty() || std::memcmp(a.c_str(), b.data(), b.size() * sizeof(char16_t)) == 0);
+}
 
 using kestrel::xylem_common::isOneOf;
 
@@ -67,7 +70,7 @@ T* part(Object* object) {
 
 // The class a document names, when one is already bound in this process: a document never
 // registers a name or loads a library.
-Class* findBoundClass(const WideString& name) {
+Class* lookUpBoundClass(const WideString& name) {
     NarrowString narrow;
     util::ConvertStringtoUTF8(name, narrow);
     const ClassTag tag = ClassTag::lookup(narrow.isNull() ? "" : narrow.c_str());
@@ -76,13 +79,12 @@ Class* findBoundClass(const WideString& name) {
 
 // A value of the class the text names after "Veltrane.value.". An XML Schema type ("xsd:integer",
 // and "b:wstring" and "b:cstring", as flexible values carry them) names a flexible value, which
-// reads its text by that type.
-Value* newValue(const WideString& className, const WideString& typeText) {
+// reads its text by that type. cls: the bound class of className, or null.
+Value* newValue(Class* cls, const WideString& className, const WideString& typeText) {
     const std::u16string_view type = view(typeText);
     if (type.rfind(u"xsd:", 0) == 0 || type == u"b:wstring" || type == u"b:cstring") {
         return FlexValue::newInstance();
     }
-    Class* cls = findBoundClass(className);
     if (cls == nullptr) {
         throw Exception(u"Class %ls not registered.", className.c_str());
     }
@@ -154,7 +156,7 @@ void applyDimensions(const XMLHandlerState& state, const XMLHandlerState::Level&
 
 // ---- XMLHandlerState
 
-const WideString* XMLHandlerState::findAttribute(const Level& at, const char16_t* name) const {
+const WideString* XMLHandlerState::findAttribute(const Level& at, std::u16string_view name) const {
     for (std::uint32_t i = 0; i < at.attributeCount; ++i) {
         if (same(at.attributes[i].name, name)) {
             return &at.attributes[i].value;
@@ -165,6 +167,23 @@ const WideString* XMLHandlerState::findAttribute(const Level& at, const char16_t
 
 // ---- CBaseXMLHandler
 
+Class* CBaseXMLHandler::findBoundClass(const WideString& name) {
+    for (const BoundClass& known : m_boundClasses) {
+        if (same(known.name, view(name))) {
+            return known.cls;
+        }
+    }
+    constexpr std::uint32_t kRemembered = 8;
+    Class* const cls = lookUpBoundClass(name);
+    if (m_boundClasses.size() < kRemembered) {
+        m_boundClasses.push_back(BoundClass{name, cls});
+    } else {
+        m_boundClasses[m_nextBoundClass] = BoundClass{name, cls};
+        m_nextBoundClass = (m_nextBoundClass + 1) % kRemembered;
+    }
+    return cls;
+}
+
 bool CBaseXMLHandler::CanHandleElement(const char16_t* name) const {
     return name != nullptr && name[0] == u'b' && name[1] == u':';
 }
@@ -172,7 +191,7 @@ bool CBaseXMLHandler::CanHandleElement(const char16_t* name) const {
 void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleStartElement", [&] {
         struct Step {
-            const char16_t* name;
+            std::u16string_view name;
             void (CBaseXMLHandler::*start)(XMLHandlerState&);
         };
         static const Step steps[] = {
@@ -189,8 +208,9 @@ void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& 
             {u"b:key", &CBaseXMLHandler::HandleStartKeyOrItem},
             {u"b:item", &CBaseXMLHandler::HandleStartKeyOrItem},
         };
+        const std::u16string_view element = view(name);
         for (const Step& step : steps) {
-            if (same(name, step.name)) {
+            if (element == step.name) {
                 (this->*step.start)(state);
                 return;
             }
@@ -201,15 +221,16 @@ void CBaseXMLHandler::HandleStartElement(const char16_t* name, XMLHandlerState& 
 
 void CBaseXMLHandler::HandleEndElement(const char16_t* name, const WideString& characters, XMLHandlerState& state) {
     guarded(kBaseClass, u"HandleEndElement", [&] {
-        if (same(name, u"b:val")) {
+        const std::u16string_view element = view(name);
+        if (element == u"b:val") {
             HandleEndVal(characters, state);
-        } else if (same(name, u"b:entry")) {
+        } else if (element == u"b:entry") {
             HandleEndEntry(state);
-        } else if (same(name, u"b:key")) {
+        } else if (element == u"b:key") {
             HandleEndKeyOrItem(state, 0);
-        } else if (same(name, u"b:item")) {
+        } else if (element == u"b:item") {
             HandleEndKeyOrItem(state, 1);
-        } else if (same(name, u"b:property")) {
+        } else if (element == u"b:property") {
             HandleEndProperty(state);
         }
     });
@@ -226,12 +247,12 @@ void CBaseXMLHandler::HandleStartDatadoc(XMLHandlerState& state) {
 
 namespace {
 
-// A new node, made from the class the name gives when that is a bound node class, appended to
-// the parent node.
-void startNode(XMLHandlerState& state, const WideString* className) {
+// A new node, made from the bound class the name gives when that is a node class (cls), appended
+// to the parent node.
+void startNode(XMLHandlerState& state, Class* cls) {
     Ptr<iNode> node;
     // A name that is no bound node class is carried by a plain node.
-    if (Class* cls = className != nullptr ? findBoundClass(*className) : nullptr) {
+    if (cls != nullptr) {
         ObjPtr<Object> made(cls->newInstance());
         if (auto* madeNode = part<iNode>(made.get())) {
             made.release();
@@ -260,7 +281,7 @@ void CBaseXMLHandler::HandleStartNode(XMLHandlerState& state) {
         XMLHandlerState::Level& level = state.current();
         const WideString& name =
             requiredAttribute(state, level, u"elementname", u"elementname attribute not defined!");
-        startNode(state, &name);
+        startNode(state, findBoundClass(name));
         auto* node = part<iNode>(level.object);
         node->setName(name.c_str());
         // The infrastructure mark comes back, so that a node written again is written the same.
@@ -341,7 +362,7 @@ void CBaseXMLHandler::HandleStartProperty(XMLHandlerState& state) {
         if (collection == nullptr) {
             throw NotImplementedException(u"CBaseXMLHandler::HandleStartProperty");
         }
-        ObjPtr<Value> value(newValue(className, WideString()));
+        ObjPtr<Value> value(newValue(findBoundClass(className), className, WideString()));
         iProperty* property = collection->define(name.c_str(), *value, 0);
         for (std::uint32_t i = 0; i < level.attributeCount; ++i) {
             const XMLHandlerState::Attribute& attribute = level.attributes[i];
@@ -395,7 +416,7 @@ void CBaseXMLHandler::HandleStartValVal(XMLHandlerState& state) {
         if (array == nullptr) {
             throw Exception(u"%ls", u"CBaseXMLHandler::HandleStartValVal: Parent does not hold a ValueArrayValue.");
         }
-        array->appendValue(newValue(className, type));
+        array->appendValue(newValue(findBoundClass(className), className, type));
         level.object = property;
     });
 }
@@ -429,7 +450,7 @@ void CBaseXMLHandler::HandleStartVal(XMLHandlerState& state) {
         }
         WideString className(*type);
         className.replace(u"b:", kValueClassPrefix);
-        ObjPtr<Value> item(newValue(className, *type));
+        ObjPtr<Value> item(newValue(findBoundClass(className), className, *type));
         if (auto* itemCells = part<NDimensionalValueArrayValue>(item.get())) {
             applyDimensions(state, level, *itemCells);
         }
@@ -456,8 +477,9 @@ void CBaseXMLHandler::HandleEndVal(const WideString& characters, XMLHandlerState
             throw Exception(u"%ls", u"Cannot dereference a NULL pointer");
         }
         auto* value = static_cast<Value*>(own->getAs(Value::Tag()));
+        static const WideString kNoType;
         const WideString* typeAttribute = state.findAttribute(level, u"xsi:type");
-        const WideString type = typeAttribute != nullptr ? *typeAttribute : WideString();
+        const WideString& type = typeAttribute != nullptr ? *typeAttribute : kNoType;
         if (auto* cells = part<NDimensionalValueArrayValue>(value)) {
             if (level.object == nullptr && cells->GetArrayElementType() == NDimensionalValueArrayValue::DoubleType) {
                 DoubleValue number;
@@ -558,7 +580,7 @@ void CBaseXMLHandler::HandleStartKeyOrItem(XMLHandlerState& state) {
         WideString className;
         valueClassOf(type, className);
         Ptr<CProperty> property(CProperty::newInstance());
-        property->AttachValue(newValue(className, WideString()));
+        property->AttachValue(newValue(findBoundClass(className), className, WideString()));
         level.keep = static_cast<iProperty*>(property.get());
         level.object = static_cast<iProperty*>(property.get());
     });
@@ -589,22 +611,13 @@ void CBaseXMLHandler::HandleEndEntry(XMLHandlerState& state) {
 namespace {
 
 // Once a callback has failed, expat may still report the end of the element it was in (an empty
-// element's end comes with its start): nothing more is taken from that document.
-class StopOnFailure {
-public:
-    explicit StopOnFailure(bool& stopped) : m_stopped(stopped), m_failures(std::uncaught_exceptions()) {}
-    StopOnFailure(const StopOnFailure&) = delete;
-    StopOnFailure& operator=(const StopOnFailure&) = delete;
-    ~StopOnFailure() {
-        if (std::uncaught_exceptions() > m_failures) {
-            m_stopped = true;
-        }
-    }
-
-private:
-    bool& m_stopped;
-    int m_failures;
-};
+// element's end comes with its start): nothing more is taken from that document. A catch, which
+// costs nothing until an error comes: a guard object would ask the runtime for the errors in
+// flight twice in every callback.
+template <class Body>
+void stoppingOnFailure(bool& stopped, Body&& body) {
+    undoOnFailure([&] { stopped = true; }, body);
+}
 
 }  // namespace
 
@@ -692,6 +705,7 @@ int CCentralXMLHandler::GetMemoryUsage() const {
 
 void CCentralXMLHandler::ResetState() {
     m_stopped = false;
+    m_handler.ForgetClasses();
     while (m_state.level >= 0) {
         CloseLevel();
     }
@@ -710,74 +724,78 @@ void CCentralXMLHandler::CloseLevel() {
 }
 
 void CCentralXMLHandler::OnStartElement(const char* name, const char** attributes) {
-    StopOnFailure stop(m_stopped);
-    guarded(kCentralClass, u"OnStartElement", [&] {
-        if (m_stopped) {
-            return;
-        }
-        util::ConvertUTF8toString(m_name, name, -1, true, false);
-        m_characters.clear();
-        if (m_state.level + 1 >= MaxDepth) {
-            throw Exception(u"Object XML nesting is deeper than %d levels", MaxDepth);
-        }
-        if (m_state.levels.size() <= static_cast<std::size_t>(m_state.level + 1)) {
-            m_state.levels.emplace_back();
-        }
-        ++m_state.level;
-        XMLHandlerState::Level& level = m_state.current();
-        level.name = m_name;
-        std::uint32_t count = 0;
-        for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2, ++count) {
-            if (level.attributes.size() <= count) {
-                level.attributes.emplace_back();
+    stoppingOnFailure(m_stopped, [&] {
+        guarded(kCentralClass, u"OnStartElement", [&] {
+            if (m_stopped) {
+                return;
             }
-            util::ConvertUTF8toString(level.attributes[count].name, attribute[0], -1, true, false);
-            util::ConvertUTF8toString(level.attributes[count].value, attribute[1], -1, true, false);
-            level.attributeCount = count + 1;
-        }
-        if (m_state.level == 1 && m_root.get() != nullptr && m_handler.CanHandleElement(m_name.c_str()) &&
-            !same(m_name, u"b:node") && !same(m_name, u"b:data") && !same(m_name, u"b:properties")) {
-            throw Exception(u"%ls cannot stand directly inside b:datadoc", m_name.c_str());
-        }
-        if (m_state.level == 0 && !same(m_name, u"b:datadoc") &&
-            (m_handler.CanHandleElement(m_name.c_str()) || m_chemHandler == nullptr)) {
-            throw Exception(u"The document element must be b:datadoc, not %ls", m_name.c_str());
-        }
-        if (m_handler.CanHandleElement(m_name.c_str())) {
-            m_handler.HandleStartElement(m_name.c_str(), m_state);
-        } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(m_name.c_str())) {
-            m_chemHandler->HandleStartElement(m_name.c_str(), m_state);
-        } else {
-            throw Exception(u"OnStartElement cannot handle %ls", m_name.c_str());
-        }
-        if (m_state.level == 0) {
-            m_root = part<CountedObject>(level.object);
-        }
+            m_characters.clear();
+            if (m_state.level + 1 >= MaxDepth) {
+                throw Exception(u"Object XML nesting is deeper than %d levels", MaxDepth);
+            }
+            if (m_state.levels.size() <= static_cast<std::size_t>(m_state.level + 1)) {
+                m_state.levels.emplace_back();
+            }
+            ++m_state.level;
+            XMLHandlerState::Level& level = m_state.current();
+            util::ConvertUTF8toString(level.name, name, -1, true, false);
+            const WideString& element = level.name;
+            std::uint32_t count = 0;
+            for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2, ++count) {
+                if (level.attributes.size() <= count) {
+                    level.attributes.emplace_back();
+                }
+                util::ConvertUTF8toString(level.attributes[count].name, attribute[0], -1, true, false);
+                util::ConvertUTF8toString(level.attributes[count].value, attribute[1], -1, true, false);
+                level.attributeCount = count + 1;
+            }
+            if (m_state.level == 1 && m_root.get() != nullptr && m_handler.CanHandleElement(element.c_str()) &&
+                !same(element, u"b:node") && !same(element, u"b:data") && !same(element, u"b:properties")) {
+                throw Exception(u"%ls cannot stand directly inside b:datadoc", element.c_str());
+            }
+            if (m_state.level == 0 && !same(element, u"b:datadoc") &&
+                (m_handler.CanHandleElement(element.c_str()) || m_chemHandler == nullptr)) {
+                throw Exception(u"The document element must be b:datadoc, not %ls", element.c_str());
+            }
+            if (m_handler.CanHandleElement(element.c_str())) {
+                m_handler.HandleStartElement(element.c_str(), m_state);
+            } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(element.c_str())) {
+                m_chemHandler->HandleStartElement(element.c_str(), m_state);
+            } else {
+                throw Exception(u"OnStartElement cannot handle %ls", element.c_str());
+            }
+            if (m_state.level == 0) {
+                m_root = part<CountedObject>(level.object);
+            }
+        });
     });
 }
 
 void CCentralXMLHandler::OnEndElement(const char* name) {
-    StopOnFailure stop(m_stopped);
-    guarded(kCentralClass, u"OnEndElement", [&] {
-        if (m_stopped) {
-            return;
-        }
-        util::ConvertUTF8toString(m_name, name, -1, true, false);
-        util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true, false);
-        if (m_handler.CanHandleElement(m_name.c_str())) {
-            m_handler.HandleEndElement(m_name.c_str(), m_text, m_state);
-        } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(m_name.c_str())) {
-            m_chemHandler->HandleEndElement(m_name.c_str(), m_text.c_str(), m_state);
-        } else {
-            throw Exception(u"OnEndElement cannot handle %ls", m_name.c_str());
-        }
-        if (m_state.level == 0) {
-            m_root = nullptr;
-        } else if (m_state.level == 1) {
-            EndTopLevelElement();
-        }
-        m_characters.clear();
-        CloseLevel();
+    stoppingOnFailure(m_stopped, [&] {
+        guarded(kCentralClass, u"OnEndElement", [&] {
+            if (m_stopped) {
+                return;
+            }
+            // The parser has matched the end tag with its start: the name is the open level's.
+            static_cast<void>(name);
+            const WideString& element = m_state.current().name;
+            util::ConvertUTF8toString(m_text, m_characters.c_str(), static_cast<int>(m_characters.size()), true, false);
+            if (m_handler.CanHandleElement(element.c_str())) {
+                m_handler.HandleEndElement(element.c_str(), m_text, m_state);
+            } else if (m_chemHandler != nullptr && m_chemHandler->CanHandleElement(element.c_str())) {
+                m_chemHandler->HandleEndElement(element.c_str(), m_text.c_str(), m_state);
+            } else {
+                throw Exception(u"OnEndElement cannot handle %ls", element.c_str());
+            }
+            if (m_state.level == 0) {
+                m_root = nullptr;
+            } else if (m_state.level == 1) {
+                EndTopLevelElement();
+            }
+            m_characters.clear();
+            CloseLevel();
+        });
     });
 }
 
@@ -801,15 +819,16 @@ void CCentralXMLHandler::EndTopLevelElement() {
 }
 
 void CCentralXMLHandler::OnCharacterData(const char* data, int length) {
-    StopOnFailure stop(m_stopped);
-    guarded(kCentralClass, u"OnCharacterData", [&] {
-        if (m_stopped) {
-            return;
-        }
-        const void* end = length > 0 ? std::memchr(data, 0, static_cast<std::size_t>(length)) : nullptr;
-        const std::size_t count = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - data)
-                                                 : static_cast<std::size_t>(length > 0 ? length : 0);
-        m_characters.append(data, count);
+    stoppingOnFailure(m_stopped, [&] {
+        guarded(kCentralClass, u"OnCharacterData", [&] {
+            if (m_stopped) {
+                return;
+            }
+            const void* end = length > 0 ? std::memchr(data, 0, static_cast<std::size_t>(length)) : nullptr;
+            const std::size_t count = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - data)
+                                                     : static_cast<std::size_t>(length > 0 ? length : 0);
+            m_characters.append(data, count);
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrel/BaseString.h"
@@ -51,7 +52,7 @@ struct XMLHandlerState {
     Level* parent() { return level > 0 ? &levels[static_cast<std::size_t>(level - 1)] : nullptr; }
     Object* parentObject() { return level > 0 ? parent()->object : nullptr; }
     // The element's attribute of that name (compared exactly), or null.
-    const WideString* findAttribute(const Level& at, const char16_t* name) const;
+    const WideString* findAttribute(const Level& at, std::u16string_view name) const;
 };
 
 // The steps of the elements with the prefix "b:".
@@ -68,6 +69,11 @@ public:
     // Encrypted property values ("encrypt" is "bf_1") are decrypted with the default key text;
     // otherwise the encrypted text is the value's text. Off at first.
     void AllowDecrypt(bool allow) { m_allowDecrypt = allow; }
+    // Forgets the classes found for the document before; each document looks its names up anew.
+    void ForgetClasses() {
+        m_boundClasses.clear();
+        m_nextBoundClass = 0;
+    }
 
 private:
     void HandleStartDatadoc(XMLHandlerState& state);
@@ -85,7 +91,17 @@ private:
     void HandleEndVal(const WideString& characters, XMLHandlerState& state);
     void HandleEndEntry(XMLHandlerState& state);
     void HandleEndKeyOrItem(XMLHandlerState& state, std::uint32_t slot);
+    // The class of that name when one is bound in the process, else null. A document names a few
+    // classes over and over (a property's value class, a node's element name): the last ones
+    // asked are remembered, so that a name is looked up in the tag table once.
+    Class* findBoundClass(const WideString& name);
 
+    struct BoundClass {
+        WideString name;
+        Class* cls = nullptr;
+    };
+    std::vector<BoundClass> m_boundClasses;
+    std::uint32_t m_nextBoundClass = 0;
     bool m_allowDecrypt = false;
 };
 
@@ -159,7 +175,6 @@ private:
     iXMLHandler* m_chemHandler = nullptr;
     Ptr<CountedObject> m_root;
     std::deque<CountedObject*> m_queue;
-    WideString m_name;
     WideString m_text;
     // A callback failed: the rest of the document is not read.
     bool m_stopped = false;
