@@ -19,6 +19,7 @@
 #include "connection/model/ComponentIconMgr.h"
 #include "Farwire2/LocatorSoap.h"
 #include "shell/model/QuillonClasses.h"
+#include "PrivateSecretStore.h"
 #include "RatioReporter.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -176,6 +177,7 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnPrivateSecretStore(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QTemporaryDir config;

@@ -3,7 +3,7 @@
 // shown, nothing new), the full pass (the whole job list in one details call and the tasks), the
 // fill of the rows from a full list, and the pane's fill of its report (the rows filled, then put on
 // the report control with their cells and sorted), each beside its reference, building the same
-// rows alone (goal: the fill within 2x the reference). Run with QT_QPA_PLATFORM=offscreen.
+// rows alone (goal: the fill within 2x the reference).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include "BenchDocumentServices.h"
+#include "OffscreenBench.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "jobs/model/JobList.h"
 #include "jobs/model/JobMonitor.h"
@@ -71,9 +70,7 @@ standin::Scenario jobsScenario() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QTemporaryDir folder;
-    ::setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    bench::OffscreenBench offscreen(argc, argv);
     BenchDocumentServices services;
     standin::StandIn server(jobsScenario());
     kestrel::Object* made = kestrel::newInstance("Veltrane.CQNServerConnection.1");

@@ -16,6 +16,8 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include "OffscreenBench.h"
+
 #include "Farwire2/LocatorSoap.h"
 #include "StandIn/StandIn.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -81,11 +83,7 @@ std::u16string tenTableStatement() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("sql-open-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    bench::OffscreenBench offscreen(argc, argv);
     std::filesystem::create_directories(zqSettings::GetFolder());
     int result = 0;
     {
@@ -154,6 +152,5 @@ int main(int argc, char** argv) {
         sqltextpane::SetFactory(nullptr);
         CQNServerList::GetInstance().Clear();
     }
-    std::filesystem::remove_all(folder);
     return result;
 }

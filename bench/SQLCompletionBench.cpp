@@ -12,6 +12,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include "OffscreenBench.h"
+
 #include "editor/EditorView.h"
 #include "editors/ui/SQLView.h"
 #include "kestrel/CText.h"
@@ -78,7 +80,7 @@ double millisecondsSince(Clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    bench::OffscreenBench offscreen(argc, argv);
     BenchSqlHost host;
     std::vector<std::u16string> names;
     for (int n = 0; n < kTables; ++n) {

@@ -12,6 +12,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+
+#include "OffscreenBench.h"
 #include <QtWidgets/QGraphicsView>
 
 #include "diagram/GoArea.h"
@@ -167,7 +169,7 @@ double bareObjects(const std::vector<int>& rowsPerTable, int links) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    bench::OffscreenBench offscreen(argc, argv);
 
     double wide = 1e9;
     double wideBare = 1e9;

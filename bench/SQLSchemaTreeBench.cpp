@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QtWidgets/QApplication>
+
+#include "OffscreenBench.h"
 #include <QtWidgets/QTreeWidget>
 
 #include "kestrel/StringArrayValue.h"
@@ -61,7 +63,7 @@ void addBareItems(QTreeWidgetItem* parent, const std::vector<sqlschema::Item>& i
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    bench::OffscreenBench offscreen(argc, argv);
     const auto records = schemaRecords();
     CSQLTreeView tree;
     tree.resize(300, 600);

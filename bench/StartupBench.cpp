@@ -16,6 +16,7 @@
 #include "shell/model/CommandLine.h"
 #include "browser/ui/QNBrowserEngine.h"
 #include "shell/model/QuillonClasses.h"
+#include "PrivateSecretStore.h"
 #include "RatioReporter.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
@@ -102,6 +103,7 @@ void printRatios(const bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnPrivateSecretStore(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir folder;
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
