@@ -94,9 +94,14 @@ void KestrelScriptLexer::setKeywords(int set, const QString& words) {
 void KestrelScriptLexer::rebuildNameStyles() {
     static constexpr int kSetStyles[] = {Keyword, Function, CalculableProperty};
     m_nameStyles.clear();
+    std::fill(&m_firstBytes[0][0], &m_firstBytes[0][0] + kFilteredLengths * 4, quint64{0});
     for (int set = 2; set >= 0; --set) {
         for (const QByteArray& name : m_sets[set]) {
             m_nameStyles.insert(name, kSetStyles[set]);
+            if (!name.isEmpty() && name.size() < kFilteredLengths) {
+                const auto first = static_cast<unsigned char>(name[0]);
+                m_firstBytes[name.size()][first >> 6] |= quint64{1} << (first & 63);
+            }
         }
     }
 }
@@ -104,6 +109,12 @@ void KestrelScriptLexer::rebuildNameStyles() {
 // The name is folded into one buffer kept for the whole text: a new one per name made most of the
 // time of a restyle.
 int KestrelScriptLexer::nameStyle(const char* name, qsizetype length, QByteArray& folded) const {
+    if (length > 0 && length < kFilteredLengths) {
+        const auto first = static_cast<unsigned char>(scriptLexicon::lowered(static_cast<unsigned char>(name[0])));
+        if ((m_firstBytes[length][first >> 6] >> (first & 63) & 1) == 0) {
+            return Variable;
+        }
+    }
     folded.resize(length);
     char* out = folded.data();  // once: each indexed write would check the buffer is not shared
     for (qsizetype i = 0; i < length; ++i) {
@@ -115,6 +126,8 @@ int KestrelScriptLexer::nameStyle(const char* name, qsizetype length, QByteArray
 
 QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
     QByteArray result(text.size(), static_cast<char>(Default));
+    // Once: each non-const access of the array would check that it is not shared.
+    char* const out = result.data();
     QByteArray folded;
     folded.reserve(64);
     scriptLexicon::TokenScan<unsigned char> scan(reinterpret_cast<const unsigned char*>(text.constData()),
@@ -140,7 +153,7 @@ QByteArray KestrelScriptLexer::styles(const QByteArray& text) const {
         }
         // The text starts all Default; blanks, one token each, are most of the tokens.
         if (style != Default) {
-            std::fill_n(result.begin() + from, length, static_cast<char>(style));
+            std::fill_n(out + from, length, static_cast<char>(style));
         }
     });
     return result;

@@ -184,18 +184,26 @@ bool CSFDDateReader::Parse(const Text& delivered, double& seconds) {
 
 // The instant moved by this machine's present offset from UTC and written as the list shows dates.
 Text CSFDDateReader::Shown(const Text& delivered) {
-    double seconds = 0;
-    if (!Parse(delivered, seconds)) {
-        return delivered;
+    const auto known = m_shown.find(delivered);
+    if (known != m_shown.end()) {
+        return known->second;
     }
-    const std::time_t shifted =
-        static_cast<std::time_t>(std::floor(seconds + kestrel::DateTimeValue::getCurrentTimeZoneOffset() * 3600.0));
-    std::tm fields{};
-    char text[64];
-    if (::gmtime_r(&shifted, &fields) == nullptr || std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &fields) == 0) {
-        return delivered;
-    }
-    return Text(text, text + std::strlen(text));
+    const auto shown = [&] {
+        double seconds = 0;
+        if (!Parse(delivered, seconds)) {
+            return delivered;
+        }
+        const std::time_t shifted =
+            static_cast<std::time_t>(std::floor(seconds + kestrel::DateTimeValue::getCurrentTimeZoneOffset() * 3600.0));
+        std::tm fields{};
+        char text[64];
+        if (::gmtime_r(&shifted, &fields) == nullptr ||
+            std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &fields) == 0) {
+            return delivered;
+        }
+        return Text(text, text + std::strlen(text));
+    }();
+    return m_shown.emplace(delivered, shown).first->second;
 }
 
 bool CSFDFileListRules::ParseDate(const Text& delivered, double& seconds) {

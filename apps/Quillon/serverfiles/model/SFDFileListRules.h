@@ -44,6 +44,8 @@ private:
     std::u16string m_format;
     // The texts read so far: seconds, or NaN for a text that is no date.
     std::unordered_map<std::u16string, double> m_read;
+    // The texts shown so far, by the text delivered: a folder's files share few dates.
+    std::unordered_map<std::u16string, std::u16string> m_shown;
 };
 
 class CSFDFileListRules {

@@ -52,11 +52,20 @@ QIcon CSFDIconCache::GetIcon(const QString& extension) {
     if (m_misses.contains(key)) {
         return QIcon();
     }
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    // The MIME database answers the same for the whole run, and its glob patterns are matched by
+    // regular expressions made for each question: an extension's icon names are asked of it once.
+    // A miss is asked of the icon theme again at the next load.
+    auto names = m_iconNames.constFind(key);
+    if (names == m_iconNames.constEnd()) {
+        static const QMimeDatabase database;
+        const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+        names = m_iconNames.insert(key, type.isValid() && !type.isDefault()
+                                            ? IconNames{type.iconName(), type.genericIconName()}
+                                            : IconNames{});
+    }
     QIcon icon;
-    if (type.isValid() && !type.isDefault()) {
-        icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (!names->icon.isEmpty() || !names->generic.isEmpty()) {
+        icon = QIcon::fromTheme(names->icon, QIcon::fromTheme(names->generic));
     }
     if (!icon.isNull()) {
         m_byExtension.insert(key, icon);

@@ -1,7 +1,7 @@
 // CSFDIconCache: the small icons of the server file dialog: its fixed icons from the desktop's icon
 // theme (the style's own where the theme has none), and one icon per file extension met, found
 // through the MIME database and cached with the letters A-Z folded; an extension with no icon is
-// asked again at the next folder load.
+// asked of the icon theme again at the next folder load (the MIME database's names for it are kept).
 #pragma once
 
 #include <QtGui/QIcon>
@@ -29,7 +29,14 @@ public:
     static QString fold(const QString& extension);
 
 private:
+    // The icon names the MIME database gives an extension's type; both empty for none.
+    struct IconNames {
+        QString icon;
+        QString generic;
+    };
+
     QIcon m_fixed[8];
     QHash<QString, QIcon> m_byExtension;
     QSet<QString> m_misses;
+    QHash<QString, IconNames> m_iconNames;
 };

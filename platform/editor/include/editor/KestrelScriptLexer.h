@@ -58,6 +58,10 @@ private:
 
     QSet<QByteArray> m_sets[3];
     QHash<QByteArray, int> m_nameStyles;
+    // For each length below 64, a bit for each folded first byte that a name of the sets of that
+    // length has: most names of a text are variables, which this answers without a look-up.
+    static constexpr qsizetype kFilteredLengths = 64;
+    quint64 m_firstBytes[kFilteredLengths][4] = {};
 };
 
 }  // namespace editor
