@@ -12,6 +12,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -132,12 +133,17 @@ void printRatios(const bench::RatioReporter& reporter) {
             std::printf("\nAutoLayoutObjects after one edit on %d components: %.2f ms (goal at 200: under 100 ms); "
                         "the layout engine alone %.2f ms; ratio %.2f\n",
                         members, *view * 1000, *engine * 1000, *view / *engine);
+            bench::timeRow("layout after one edit, " + std::to_string(members) + " components / the engine alone", *view,
+                           *engine, members == 200 ? "under 100 ms" : "");
         }
         const auto viewGrowth = growth(reporter, "viewLayout", members);
         const auto engineGrowth = growth(reporter, "engineLayout", members);
         if (members > 1000 && viewGrowth && engineGrowth) {
             std::printf("  cost per component against 1,000: view %.2fx, engine %.2fx (goal at 10,000: within 1.5x)\n",
                         *viewGrowth, *engineGrowth);
+            bench::ratioRow("layout after one edit: cost per component at " + std::to_string(members) +
+                                " over 1,000 (view)",
+                            *viewGrowth, members == 10000 ? "within 1.5" : "");
         }
     }
 }

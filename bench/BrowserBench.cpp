@@ -21,6 +21,7 @@
 #include "browser/ui/QNBrowserEngine.h"
 #include "browser/ui/QNCefClient.h"
 #include "browser/model/QNCefMessages.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "appframe/UiDispatcher.h"
 #include "webview/BrowserPage.h"
@@ -133,6 +134,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto plain = reporter.value(std::string(work) + "_Plain");
         if (client && plain) {
             std::printf("  %-14s %9.2f ms  %9.2f ms  ratio %.2f\n", work, *client * 1000, *plain * 1000, *client / *plain);
+            bench::timeRow(std::string(work) + " / plain runJavaScript", *client, *plain, "ratio within 3");
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/model/CefByteReplacement.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 namespace {
@@ -144,6 +145,9 @@ void printRatios(const bench::RatioReporter& reporter) {
             if (rewrite && copy) {
                 std::printf("  %-5s %2s MB %9.2f ms  %9.2f ms  ratio %.2f\n", page[0] == '0' ? "dense" : "page", size,
                             *rewrite * 1000, *copy * 1000, *rewrite / *copy);
+                bench::timeRow(std::string("byte rules over a ") + (page[0] == '0' ? "dense " : "page ") + size +
+                                   " MB body / copying it",
+                               *rewrite, *copy, "ratio within 5");
             }
         }
     }

@@ -2,6 +2,7 @@
 // former frame that rethrew a copy of the error with its whole stack.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -73,6 +74,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         }
         std::printf("%6s frames: %10.1f ns / %6.1f ns = %8.1fx\n", depth, *copying * 1e9, *guarded * 1e9,
                     *copying / *guarded);
+        bench::tableRow(std::string("guarded frame, ") + depth + " deep / the copying rethrow", *guarded * 1e9,
+                        *copying * 1e9, "ns", "");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/model/ClientTempFiles.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "kestrelCore/Exception.h"
 #include "kestrelCore/Unicode.h"
@@ -86,6 +87,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (ours && reference) {
         std::printf("\n%d files in %d folders: clean-up %.3f s / remove_all %.3f s = %.2fx (goal: under 5 s)\n",
                     kFolders * kFilesPerFolder, kFolders, *ours, *reference, *ours / *reference);
+        bench::timeRow("clean-up of 100,000 files / remove_all", *ours, *reference, "under 5 s");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "Farwire2/LocatorSoap.h"
 #include "shell/model/QuillonClasses.h"
 #include "PrivateSecretStore.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -171,6 +172,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\n%d server icons, half over HTTP: %.1f ms (goal: under 2000 ms); decoding them from memory "
                     "%.1f ms; ratio %.1f\n",
                     kIcons, *catalogue * 1000, *decode * 1000, *catalogue / *decode);
+        bench::timeRow("300 server icons into the catalogue / decoded from memory", *catalogue, *decode,
+                       "under 2000 ms");
     }
 }
 

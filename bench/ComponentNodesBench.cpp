@@ -17,6 +17,7 @@
 
 #include "view/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "diagram/GoDocument.h"
@@ -115,10 +116,12 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (shown && plain) {
         std::printf("\nFull repaint with the run statistics over without (goal: within 1.5):\n");
         std::printf("  %8.2f ms  %8.2f ms  ratio %.2f\n", *shown * 1000, *plain * 1000, *shown / *plain);
+        bench::timeRow("repaint of 1,000 nodes with the run statistics / without", *shown, *plain, "ratio within 1.5");
     }
     if (shown && bare) {
         std::printf("With statistics, checkpoints and markers over a bare diagram:\n");
         std::printf("  %8.2f ms  %8.2f ms  ratio %.2f\n", *shown * 1000, *bare * 1000, *shown / *bare);
+        bench::timeRow("repaint with the whole run display / a bare diagram", *shown, *bare, "");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "browser/ui/QNCefClient.h"
 #include "frame/model/ConsoleRules.h"
 #include "frame/ui/ConsolePane.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "appframe/Text.h"
 #include "appframe/UiDispatcher.h"
@@ -102,6 +103,7 @@ void printPerLine(const bench::RatioReporter& reporter) {
     if (const auto total = reporter.value("ReadAndAppend/iterations:3")) {
         std::printf("\n%d console lines read and appended: %.3f s, %.1f us per line (goal: under 2 s in all)\n", kLines,
                     *total, *total * 1e6 / kLines);
+        bench::timeRow("10,000 console lines read and appended to the pane", *total, 0, "under 2000 ms");
     }
 }
 

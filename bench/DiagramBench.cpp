@@ -18,6 +18,7 @@
 #include <QtWidgets/QGraphicsItem>
 #include <QtWidgets/QGraphicsScene>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "diagram/GoArea.h"
 #include "diagram/GoBitmap.h"
@@ -292,6 +293,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto bare = reporter.value(std::string(work) + "_Bare");
         if (kit && bare) {
             std::printf("  %-10s %8.2f ms  %8.2f ms  ratio %.2f\n", work, *kit * 1000, *bare * 1000, *kit / *bare);
+            bench::timeRow(std::string("diagram kit ") + work + " / bare graphics items", *kit, *bare, "ratio within 2");
         }
     }
 }

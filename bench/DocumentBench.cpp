@@ -18,6 +18,7 @@
 #include "BenchDocumentServices.h"
 #include "shell/model/QuillonClasses.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -179,6 +180,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\nOpen and draw a 2,000-component protocol: %.1f ms (goal: under 1000 ms); reading the file "
                     "alone %.1f ms; ratio %.1f\n",
                     *open * 1000, *read * 1000, *open / *read);
+        bench::timeRow("open and draw 2,000 components / the XML reader alone", *open, *read, "under 1000 ms");
     }
     const auto update = reporter.value("UpdateProtocol_Document/real_time");
     const auto model = reporter.value("UpdateProtocol_ModelOnly/real_time");
@@ -186,6 +188,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("UpdateProtocol with the node map: %.1f ms (goal: under 50 ms); the model alone %.1f ms; "
                     "ratio %.1f\n",
                     *update * 1000, *model * 1000, *update / *model);
+        bench::timeRow("UpdateProtocol with the node map / the model alone", *update, *model, "under 50 ms");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "view/model/DropDecision.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 namespace {
@@ -106,6 +107,8 @@ void printRatios(const bench::RatioReporter& reporter) {
                     "nearest-node pass; growth from %d pipes %.2f\n",
                     kSizes[i].nodes, kSizes[i].pipes, *ours * 1000.0, *ours / *reference, kSizes[0].pipes,
                     *ours / *smallest);
+        bench::timeRow("drop feedback over " + std::to_string(kSizes[i].pipes) + " pipes, a move / nearest-node pass",
+                       *ours, *reference, "under 1 ms a move");
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "BenchTable.h"
 #include "core/model/RegistryKeys.h"
 #include "explorer/model/HitScoreGenerator.h"
 #include "explorer/model/SearchHitList.h"
@@ -95,6 +96,7 @@ void benchSearch(TestSearchPane& pane) {
     }
     std::printf("goal: refining \"expo\" under 0.25 of the walk: %s (%.2f)\n", refines[2] < walk / 4 ? "met" : "missed",
                 refines[2] / walk);
+    bench::tableRow("explorer search: refining \"expo\" / the full walk", refines[2], walk, "ms", "ratio under 0.25");
     std::printf("result list filled with %d rows: %.1f ms\n", rows, fill);
 }
 
@@ -160,6 +162,8 @@ void benchKeystrokes(TestSearchPane& pane) {
     std::printf("flat list refilled with %d rows: %.1f ms\n", rows, refill);
     std::printf("goal: each keystroke and the refill under 100 ms: %s (slowest %.1f ms)\n",
                 std::max(slowest, refill) < 100.0 ? "met" : "missed", std::max(slowest, refill));
+    bench::tableRow("explorer search: the slowest keystroke or refill", std::max(slowest, refill), 0, "ms",
+                    "under 100 ms");
 }
 
 void benchScores() {

@@ -20,6 +20,7 @@
 #include "document/model/GUIXMLTreeReader.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "shell/model/QuillonClasses.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "appframe/ImageList.h"
 #include "kestrel/Class.h"
@@ -284,6 +285,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (widgets && parse) {
         std::printf("two tree widgets take %.2f times a bare expat parse; %.3f s against the goal of %.1f s: %s\n",
                     *widgets / *parse, *widgets, kGoalSeconds, *widgets < kGoalSeconds ? "met" : "missed");
+        bench::timeRow("explorer listing of 5,000 into two tree widgets / expat", *widgets, *parse, "under 500 ms");
     }
     const auto large = reporter.value("BM_ReadLargeIntoTwoRecordTrees");
     const auto largeParse = reporter.value("BM_ExpatParseLarge");
@@ -299,6 +301,7 @@ void printRatios(const bench::RatioReporter& reporter) {
                     "%.0fx, %s)\n",
                     *model * 1e3, *model / *largeParse, kLargeGoalRatio,
                     *model < kLargeGoalRatio * *largeParse ? "met" : "missed");
+        bench::timeRow("explorer tree model of 50,000, built and sorted / expat", *model, *largeParse, "ratio within 3");
     }
 }
 

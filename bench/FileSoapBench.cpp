@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchTable.h"
 #include "Farwire2/FileSoap.h"
 #include "StandIn/StandIn.h"
 #include "Xylem/XMLReaderFunctions.h"
@@ -80,6 +81,7 @@ void report(const char* road, const Measure& ours, const Measure& reference) {
     const double mb = static_cast<double>(kSize) / (1 << 20);
     std::printf("%-28s %8.1f MB/s  (reference %8.1f MB/s, ratio %5.2f)  peak %7.1f MB\n", road, mb / ours.seconds,
                 mb / reference.seconds, reference.seconds / ours.seconds, ours.peak);
+    bench::timeRow(std::string(road) + " / the bare HTTP client", ours.seconds, reference.seconds, "");
 }
 
 standin::Scenario scenario(bool cgi) {

@@ -10,6 +10,7 @@
 // runs first. Both sides wait alike; what zqFile takes beyond fwrite is mostly its encoding.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <unistd.h>
@@ -192,6 +193,7 @@ void printRatio(const bench::RatioReporter& reporter, const char* what, const ch
     const auto b = reporter.value(plain);
     if (a && b) {
         std::printf("%6s: %8.2f / %8.2f = %6.1fx\n", what, *a * 1e3, *b * 1e3, *a / *b);
+        bench::timeRow(std::string("zqFile text ") + what + " / plain stdio", *a, *b, "");
     }
 }
 

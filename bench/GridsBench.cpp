@@ -13,6 +13,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeView>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "grids/PropertyGrid.h"
 #include "grids/PropertyGridItem.h"
@@ -213,6 +214,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto bare = reporter.value(std::string(work) + "_Bare");
         if (control && bare) {
             std::printf("  %-13s %9.2f ms  %9.2f ms  ratio %.2f\n", work, *control * 1000, *bare * 1000, *control / *bare);
+            bench::timeRow(std::string("grid ") + work + " / a bare tree view", *control, *bare, "ratio within 2");
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "LargeProtocolFile.h"
 #include "shell/model/QuillonClasses.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -242,13 +243,17 @@ void AutoSaveState_XmlOnly(benchmark::State& state) {
 }
 BENCHMARK(AutoSaveState_XmlOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// tabled: the pair is a row of the table of every benchmark as well.
 void printPair(const bench::RatioReporter& reporter, const std::string& what, const std::string& ours,
-               const std::string& reference, const char* referenceText, const char* goal) {
+               const std::string& reference, const char* referenceText, const char* goal, bool tabled) {
     const auto a = reporter.value(ours + "/real_time");
     const auto b = reporter.value(reference + "/real_time");
     if (a && b) {
         std::printf("%s: %.2f ms (goal: %s); %s %.2f ms; ratio %.1f\n", what.c_str(), *a * 1000, goal,
                     referenceText, *b * 1000, *a / *b);
+        if (tabled) {
+            bench::timeRow(what + " / " + referenceText, *a, *b, goal);
+        }
     }
 }
 
@@ -291,16 +296,17 @@ void printRatios(const bench::RatioReporter& reporter) {
             const char* goal = row.changesNothing ? "under 10 ms" : size == "10000" ? "under 200 ms" : "under 100 ms";
             printPair(reporter, std::string(row.what) + ", " + size + " components",
                       std::string(row.benchmark) + "/" + size, std::string(row.reference) + "/" + size,
-                      row.referenceText, goal);
+                      row.referenceText, goal, size == "10000");
         }
     }
     for (const Row& row : rows) {
         printGrowth(reporter, row.what, row.benchmark);
     }
     printPair(reporter, "Autosave state on the UI thread, 2000 components", "AutoSaveState_Document",
-              "AutoSaveState_XmlOnly", "writing the XML alone", "under 100 ms");
+              "AutoSaveState_XmlOnly", "writing the XML alone", "under 100 ms", true);
     printPair(reporter, "Autosave state on the UI thread in the kept room, 2000 components",
-              "AutoSaveState_DocumentInKeptRoom", "AutoSaveState_XmlOnly", "writing the XML alone", "under 100 ms");
+              "AutoSaveState_DocumentInKeptRoom", "AutoSaveState_XmlOnly", "writing the XML alone", "under 100 ms",
+              true);
 }
 
 }  // namespace

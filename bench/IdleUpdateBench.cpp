@@ -19,6 +19,7 @@
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -101,6 +102,11 @@ void printRatios(const bench::RatioReporter& reporter) {
             std::printf("The idle pass %s, %d components: %.4f ms (goal: under 1 ms at 10,000); growth from %d "
                         "components %.2f\n",
                         what, members, *seconds * 1000, kSizes[0], *seconds / *smallest);
+            if (members == kSizes[std::size(kSizes) - 1]) {
+                bench::timeRow(std::string("idle pass ") + what + ", " + std::to_string(members) +
+                                   " components / at " + std::to_string(kSizes[0]),
+                               *seconds, *smallest, "under 1 ms, flat");
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/model/IntellisenseLists.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "core/model/ShellUI.h"
 #include "kestrel/StringArrayValue.h"
@@ -175,6 +176,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (ours && reference && *reference > 0) {
         std::printf("\nfour script types of %d signatures: %.3f s (goal 0.2 s), %.2f times the plain standard C++ work\n",
                     kPerType, *ours, *ours / *reference);
+        bench::timeRow("word lists of four script types / plain standard C++", *ours, *reference, "under 200 ms");
     }
 }
 

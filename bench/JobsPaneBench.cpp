@@ -12,6 +12,7 @@
 #include <vector>
 
 
+#include "BenchTable.h"
 #include "BenchDocumentServices.h"
 #include "OffscreenBench.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -175,5 +176,9 @@ int main(int argc, char** argv) {
     std::printf("the pane's fill of its report, %d rows (the rows filled, their report rows built and sorted): %.2f ms; "
                 "building the report's rows alone: %.2f ms; ratio %.2f (goal: within 2)\n",
                 report.recordCount(), reportFill, reportRows, reportFill / reportRows);
+    bench::tableRow("jobs pane: the cheap monitor pass / its full pass", cheap, full, "ms", "under its full pass");
+    bench::tableRow("jobs pane: fill of 1,200 rows / building the rows alone", fill, rows, "ms", "ratio within 2");
+    bench::tableRow("jobs pane: the report's fill / its rows built alone", reportFill, reportRows, "ms",
+                    "ratio within 2");
     return 0;
 }

@@ -18,6 +18,7 @@
 // it is let go, shows the row without any walk.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <rapidjson/document.h>
@@ -355,12 +356,13 @@ void printRatios(const bench::RatioReporter& reporter) {
         const char* what;
         const char* ours;
         const char* reference;
+        const char* goal;
     };
     static const Pair pairs[] = {
-        {"parse into elements (UTF-16 text)", "BM_ParseRecords", "BM_RapidParse"},
-        {"read into data nodes (UTF-8 bytes)", "BM_ReadRecordsToNodes", "BM_RapidParseUtf8"},
-        {"write UTF-8 (memory file)", "BM_WriteRecordsToFile", "BM_RapidWriteUtf8"},
-        {"write UTF-16 (text)", "BM_WriteRecordsToText", "BM_RapidWriteUtf16"},
+        {"parse into elements (UTF-16 text)", "BM_ParseRecords", "BM_RapidParse", ""},
+        {"read into data nodes (UTF-8 bytes)", "BM_ReadRecordsToNodes", "BM_RapidParseUtf8", "ratio 2.5"},
+        {"write UTF-8 (memory file)", "BM_WriteRecordsToFile", "BM_RapidWriteUtf8", "ratio 1.3"},
+        {"write UTF-16 (text)", "BM_WriteRecordsToText", "BM_RapidWriteUtf16", ""},
     };
     std::printf("\nours / RapidJSON on the same %.1f MB document\n", static_cast<double>(documentBytes()) / 1e6);
     for (const Pair& pair : pairs) {
@@ -371,6 +373,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         }
         std::printf("%-36s %8.2f ms / %7.2f ms = %5.2fx\n", pair.what, *ours * 1e3, *reference * 1e3,
                     *ours / *reference);
+        bench::timeRow(std::string("JSON ") + pair.what + " / RapidJSON", *ours, *reference, pair.goal);
     }
 }
 

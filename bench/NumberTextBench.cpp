@@ -1,6 +1,7 @@
 // The double text beside the bare std::to_chars of the same digits, with their ratio printed.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <charconv>
@@ -65,6 +66,7 @@ void printRatio(const bench::RatioReporter& reporter) {
     }
     std::printf("\ndoubleToString / std::to_chars: %.1f ns / %.1f ns = %.2fx\n", *ours * 1e9,
                 *reference * 1e9, *ours / *reference);
+    bench::tableRow("doubleToString / std::to_chars", *ours * 1e9, *reference * 1e9, "ns", "");
 }
 
 }  // namespace

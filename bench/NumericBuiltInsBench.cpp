@@ -6,6 +6,7 @@
 // not for different mathematics.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <cmath>
@@ -197,6 +198,7 @@ void printRatio(const bench::RatioReporter& reporter) {
         if (ours && lua && *lua > 0) {
             std::printf("%17s calls over %6s records: %9.3f ms / Lua %9.3f ms = %6.2f\n", "30", size, *ours * 1e3,
                         *lua * 1e3, *ours / *lua);
+            bench::timeRow(std::string("30 numeric built-ins over ") + size + " records / Lua 5.4", *ours, *lua, "");
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ExpatReference.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/ObjectXMLReader.h"
 #include "Xylem/ObjectXMLWriter.h"
@@ -119,9 +120,11 @@ void printRatios(const bench::RatioReporter& reporter) {
     std::printf("document: %zu bytes, %d nodes\n", document().size(), kNodes);
     if (write && parse) {
         std::printf("writing takes %.2f times a bare expat parse of the same bytes\n", *write / *parse);
+        bench::timeRow("object XML write of 1,000 nodes / a bare expat parse", *write, *parse, "");
     }
     if (read && parse) {
         std::printf("reading takes %.2f times a bare expat parse of the same bytes\n", *read / *parse);
+        bench::timeRow("object XML read of 1,000 nodes / a bare expat parse", *read, *parse, "ratio 2");
     }
 }
 

@@ -6,6 +6,7 @@
 // work shows.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <cstdint>
@@ -84,6 +85,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         if (read && write && *write > 0) {
             std::printf("%7d parameters: %10.3f ms / %8.3f ms = %6.2f\n", size, *read * 1e3, *write * 1e3,
                         *read / *write);
+            bench::timeRow("parameter collection of " + std::to_string(size) + ": read / its write", *read, *write,
+                           "ratio 2.5");
         }
     }
 }

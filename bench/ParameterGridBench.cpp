@@ -17,6 +17,7 @@
 #include "grids/model/GridNode.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "grids/ui/PropertyGridEditors.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -172,6 +173,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\nLoadGrid and UpdateItemFlags of %d parameters: %.3f ms (goal: under 50 ms), server calls: 0; "
                     "%.2f times the bare grid filled with as many rows\n",
                     kParameters, *ours * 1e3, *ours / *reference);
+        bench::timeRow("LoadGrid and UpdateItemFlags of 300 parameters / the bare grid", *ours, *reference,
+                       "under 50 ms");
     }
     const auto large = reporter.value("BM_Load2000Ours");
     const auto bare = reporter.value("BM_Load2000BareTreeView");
@@ -179,6 +182,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("LoadGrid of %d parameters: %.3f ms, a bare QTreeView with the same rows %.3f ms: %.2f times "
                     "(goal: within 2x, %s)\n",
                     kLargeParameters, *large * 1e3, *bare * 1e3, *large / *bare, *large < 2 * *bare ? "met" : "missed");
+        bench::timeRow("LoadGrid of 2,000 parameters / a bare tree view", *large, *bare, "ratio within 2");
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "grids/model/ParameterUtil.h"
 #include "nodes/model/ParameterUtilServices.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Ptr.h"
@@ -123,6 +124,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\nfilter and display text of %d parameters: %.3f ms; a component of %d parameters %.4f ms "
                     "(goal: well under 1 ms); %.2f times the bare flag test and first text\n",
                     kParameters, *ours * 1e3, kComponentSize, perComponent * 1e3, *ours / *reference);
+        bench::timeRow("grid filter and display text of 10,000 parameters / the bare flag test", *ours, *reference,
+                       "well under 1 ms for 300");
     }
 }
 

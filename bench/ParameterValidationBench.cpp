@@ -6,6 +6,7 @@
 // that multiple near 1.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <cstdint>
@@ -68,6 +69,11 @@ void printRatios(const bench::RatioReporter& reporter) {
             const double perParameter = *time / size;
             std::printf("%7d parameters: %10.3f ms, %8.3f us per parameter = %6.2f\n", size, *time * 1e3,
                         perParameter * 1e6, perParameter / (*first / kSizes[0]));
+            if (size != kSizes[0]) {
+                bench::ratioRow("revalidation: time per parameter at " + std::to_string(size) + " over at " +
+                                    std::to_string(kSizes[0]),
+                                perParameter / (*first / kSizes[0]), "near 1");
+            }
         }
     }
 }

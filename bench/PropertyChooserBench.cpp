@@ -12,6 +12,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "dialogs/model/PropertyChooserRules.h"
 #include "dialogs/ui/PropertyChooserListCtrl.h"
@@ -152,6 +153,8 @@ void printChooserRatios(const bench::RatioReporter& reporter) {
         const auto bare = reporter.value(std::string(work) + "_Bare");
         if (control && bare) {
             std::printf("  %-9s %9.2f ms  %9.2f ms  ratio %.2f\n", work, *control * 1000, *bare * 1000, *control / *bare);
+            bench::timeRow(std::string("property chooser ") + work + " / a bare table view", *control, *bare,
+                           "ratio within 2");
         }
     }
 }

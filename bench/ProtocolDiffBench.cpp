@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
@@ -156,6 +157,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (reference && ours) {
         std::printf("Later comparisons of the same protocols: %.1f ms, reference %.1f ms, ratio %.2f\n", *ours * 1000,
                     *reference * 1000, *ours / *reference);
+        bench::timeRow("comparing two protocols of 2,000 / reading every value of both", *ours, *reference, "");
     }
 }
 

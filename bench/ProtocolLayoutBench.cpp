@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/BitsetValue.h"
@@ -143,8 +144,12 @@ void printGrowth(const bench::RatioReporter& reporter) {
                 continue;
             }
             std::printf("%s on %d components: %.2f ms; cost per component against 1,000: %.2fx "
-                        "(goal at 10,000: within 1.5x)\n",
+                        "(goal at 10,000: within 1.3x)\n",
                         name, components, *value * 1000, (*value / components) / (*reference / 1000));
+            if (components == 10000) {
+                bench::ratioRow(std::string(name) + ": cost per component at 10,000 over 1,000",
+                                (*value / components) / (*reference / 1000), "within 1.3");
+            }
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "ExpatReference.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
@@ -331,9 +332,11 @@ void printRatios(const bench::RatioReporter& reporter) {
     std::printf("document: %zu bytes, %d components\n", document().size(), kComponents);
     if (write && parse) {
         std::printf("writing takes %.2f times a bare expat parse of the same bytes\n", *write / *parse);
+        bench::timeRow("protocol XML write of 1,000 components / a bare expat parse", *write, *parse, "");
     }
     if (read && parse) {
         std::printf("reading takes %.2f times a bare expat parse of the same bytes\n", *read / *parse);
+        bench::timeRow("protocol XML read of 1,000 components / a bare expat parse", *read, *parse, "ratio 1.8");
     }
     for (const int components : {1000, 10000, 100000}) {
         const std::string size = std::to_string(components);
@@ -342,6 +345,10 @@ void printRatios(const bench::RatioReporter& reporter) {
         if (sizedRead && sizedParse) {
             std::printf("%6d components: reading %.2f us per component, %.2f times a bare expat parse\n", components,
                         *sizedRead * 1e6 / components, *sizedRead / *sizedParse);
+            if (components != 1000) {
+                bench::timeRow("protocol XML read of " + size + " components / a bare expat parse", *sizedRead,
+                               *sizedParse, "");
+            }
         }
     }
     const auto utf8 = reporter.value("BM_ReadUtf8Document");
@@ -353,10 +360,12 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (utf8 && windows1252) {
         std::printf("reading it in windows-1252 takes %.2f times reading it in UTF-8 (goal: at most 2)\n",
                     *windows1252 / *utf8);
+        bench::timeRow("protocol XML read in windows-1252 / in UTF-8", *windows1252, *utf8, "ratio at most 2");
     }
     if (utf8 && shiftJis) {
         std::printf("reading it in Shift_JIS takes %.2f times reading it in UTF-8 (goal: at most 2)\n",
                     *shiftJis / *utf8);
+        bench::timeRow("protocol XML read in Shift_JIS / in UTF-8", *shiftJis, *utf8, "ratio at most 2");
     }
     for (const char* token : {"Comment", "Attribute"}) {
         const auto fileRead = reporter.value(std::string("BM_ReadFileWithLong") + token);
@@ -365,6 +374,9 @@ void printRatios(const bench::RatioReporter& reporter) {
             std::printf("a protocol file with a %zu MB %s reads in %.2f times a bare expat parse of it "
                         "(goal: at most 3)\n",
                         kLongToken >> 20, token[0] == 'C' ? "comment" : "attribute value", *fileRead / *fileParse);
+            bench::timeRow(std::string("protocol file with a 20 MB ") + (token[0] == 'C' ? "comment" : "attribute") +
+                               " / a bare expat parse",
+                           *fileRead, *fileParse, "ratio at most 3");
         }
     }
 }

@@ -1,7 +1,7 @@
 // Following running jobs: twenty protocol windows' runners polling their jobs at once against a
 // stand-in (in a process of its own) that takes 1 ms over every answer, for a few seconds of the
 // real poll schedule: the client's CPU time per poll (one window's status and statistics, against
-// the goal of 0.3 ms a poll), over the whole follow and over its settled part alone, and the UI
+// the goal of 0.2 ms a poll), over the whole follow and over its settled part alone, and the UI
 // thread's time for the posts the workers send. Then one window of 1,000 pipes whose record-count
 // labels are brought up to date from the statistics and repainted, while another thread writes new
 // statistics every 10 ms, fifty times as often as the polls do (goal: under 50 ms a repaint).
@@ -28,6 +28,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QWidget>
 
+#include "BenchTable.h"
 #include "BenchDocumentServices.h"
 #include "OffscreenBench.h"
 #include "core/model/ClientTempFiles.h"
@@ -57,7 +58,7 @@ constexpr auto kPolling = std::chrono::seconds(6);
 // From then on every window has launched and polls at its settled pace of one poll a half second:
 // what a long follow costs a poll, without the launches and the first quick polls.
 constexpr auto kSettled = std::chrono::seconds(3);
-constexpr double kPollGoalMs = 0.3;
+constexpr double kPollGoalMs = 0.2;
 constexpr auto kAnswerCost = std::chrono::milliseconds(1);
 constexpr int kLabels = 1000;
 constexpr int kRepaints = 20;
@@ -204,6 +205,7 @@ void pollTwentyWindows(int port) {
                 "%.3f ms a poll (goal: under %.1f ms, %s); UI thread %.3f ms for %ld refresh posts (%.3f ms a poll)\n",
                 kWindows, seconds, polls, cpu, cpuPerPoll, kPollGoalMs, cpuPerPoll < kPollGoalMs ? "met" : "missed",
                 uiSeconds * 1000, refreshes, polls > 0 ? uiSeconds * 1000 / static_cast<double>(polls) : 0.0);
+    bench::tableRow("client CPU a poll, 20 windows following their jobs", cpuPerPoll, 0, "ms", "under 0.2 ms");
     std::printf("settled polling (from %lld s to %lld s, every window launched): %ld polls, client CPU %.3f s, "
                 "%.3f ms a poll\n",
                 static_cast<long long>(kSettled.count()), static_cast<long long>(kPolling.count()), steadyPolls,
@@ -295,6 +297,7 @@ void repaintCountsWhilePolling(BenchDocumentServices& services, appframe::MdiAre
     std::printf("%d record-count labels brought up to date and repainted while the statistics were written %ld "
                 "times: median %.1f ms, slowest %.1f ms a repaint (goal: under 50 ms)\n",
                 kLabels, written.load(), repaints[repaints.size() / 2], repaints.back());
+    bench::tableRow("the slowest repaint of 1,000 record-count labels", repaints.back(), 0, "ms", "under 50 ms");
     doc->OnCloseDocument();
 }
 

@@ -32,6 +32,7 @@
 
 #include "Farwire2/MessageContext.h"
 #include "Farwire2/RunnerSoap.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "StandIn/StandIn.h"
 #include "StandIn/TlsMaterial.h"
@@ -424,6 +425,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto b = reporter.value(reference);
         if (a && b && *b > 0) {
             std::printf("%s / %s: %.2f\n", ours, reference, *a / *b);
+            bench::timeRow(std::string("runner client ") + ours + " / the bare stub", *a, *b, "");
         }
     };
     ratio("WrapperStatus/iterations:10000", "StubStatus/iterations:10000");

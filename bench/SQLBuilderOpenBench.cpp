@@ -16,6 +16,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include "BenchTable.h"
 #include "OffscreenBench.h"
 
 #include "Farwire2/LocatorSoap.h"
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
         std::printf("longest the user-interface thread was held meanwhile: %.1f ms\n", longestStall);
         const bool met = loaded && opened < reference + 200.0 && longestStall < 50.0;
         std::printf("goal (within the bare run + 200 ms, never held 50 ms): %s\n", met ? "met" : "NOT met");
+        bench::tableRow("SQL designer opened to its schema tree / one bare schema run", opened, reference, "ms",
+                        "within the bare run + 200 ms");
+        bench::tableRow("SQL designer: the longest hold of the UI thread meanwhile", longestStall, 0, "ms",
+                        "under 50 ms");
         result = loaded ? 0 : 1;
         sqltextpane::SetFactory(nullptr);
         CQNServerList::GetInstance().Clear();

@@ -12,6 +12,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include "BenchTable.h"
 #include "OffscreenBench.h"
 
 #include "editor/EditorView.h"
@@ -141,5 +142,7 @@ int main(int argc, char** argv) {
     const double ratio = pane / std::max(sorted, 0.001);
     std::printf("goal: within 2x of the sort and under 100 ms: %s (%.1fx, %.1f ms)\n",
                 ratio <= 2.0 && pane < 100.0 ? "met" : "missed", ratio, pane);
+    bench::tableRow("SQL F4 over 20,000 tables to the list shown / a plain sort", pane, sorted, "ms",
+                    "ratio within 2, under 100 ms");
     return 0;
 }

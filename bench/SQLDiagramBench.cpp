@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
+#include "BenchTable.h"
 #include "OffscreenBench.h"
 #include <QtWidgets/QGraphicsView>
 
@@ -222,5 +223,8 @@ int main(int argc, char** argv) {
     const bool met = wide < 300.0 && wide / std::max(wideBare, 0.001) <= 3.0;
     std::printf("goal: the %d-column node under 300 ms and within 3x of the bare objects: %s\n", kWideColumns,
                 met ? "met" : "missed");
+    bench::tableRow("SQL diagram: a 500-column table / bare kit objects", wide, wideBare, "ms",
+                    "under 300 ms, ratio within 3");
+    bench::tableRow("SQL diagram: 30 tables and 40 joins / bare kit objects", joined, joinedBare, "ms", "");
     return 0;
 }

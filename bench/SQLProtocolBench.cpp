@@ -14,6 +14,7 @@
 
 #include "Farwire2/LocatorSoap.h"
 #include "Farwire2/RunnerSoap.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "StandIn/StandIn.h"
 #include "Xylem/XMLReaderFunctions.h"
@@ -139,6 +140,8 @@ void printAdded(const bench::RatioReporter& reporter) {
     if (worker && bare) {
         std::printf("the worker adds %.3f ms a run (%.3f ms against %.3f ms); goal: under 5 ms\n",
                     (*worker - *bare) * 1000.0, *worker * 1000.0, *bare * 1000.0);
+        bench::timeRow("SQL request through its worker / the runner call made directly", *worker, *bare,
+                       "under 5 ms added");
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "BenchTable.h"
 #include "OffscreenBench.h"
 #include <QtWidgets/QTreeWidget>
 
@@ -117,5 +118,7 @@ int main(int argc, char** argv) {
     std::printf("bare QTreeWidget with the same items: %.1f ms\n", reference);
     std::printf("ratio %.2f (goal: within 2x, under 2000 ms): %s\n", ratio,
                 ratio <= 2.0 && designer < 2000.0 ? "met" : "NOT met");
+    bench::tableRow("SQL schema tree of 50,000 entities / a bare tree widget", designer, reference, "ms",
+                    "ratio within 2, under 2000 ms");
     return 0;
 }

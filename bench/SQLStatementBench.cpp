@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "BenchTable.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iProperty.h"
 #include "sqldesigner/model/SQLBuilderOwner.h"
@@ -171,5 +172,7 @@ int main() {
     std::printf("qualified columns of %d FROM tables in a catalogue of %d: %u columns in %.2f ms\n", kTables, kCatalogue,
                 static_cast<unsigned>(listed), qualified);
     std::printf("goal: under 20 ms: %s\n", qualified < 20.0 ? "met" : "missed");
+    bench::tableRow("SQL statement: a gesture / one parse and write", perGesture, reference, "ms", "ratio within 3");
+    bench::tableRow("SQL statement: qualified columns over 20,000 tables", qualified, 0, "ms", "under 20 ms");
     return 0;
 }

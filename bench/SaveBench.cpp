@@ -19,6 +19,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolSaveHelper.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
@@ -166,9 +167,11 @@ void printSaveRatios(const bench::RatioReporter& reporter) {
         std::printf("Saving %d components, without the server: %.1f ms (save %.1f ms, shortcut cache %.1f ms; "
                     "goal: under 1000 ms)\n",
                     kMembers, (*save + *cache) * 1000, *save * 1000, *cache * 1000);
+        bench::timeRow("saving 2,000 components without the server", *save + *cache, 0, "under 1000 ms");
     }
     if (save && xml) {
         std::printf("Save against writing the XML alone (%.1f ms): ratio %.1f\n", *xml * 1000, *save / *xml);
+        bench::timeRow("save of 2,000 components / writing the XML alone", *save, *xml, "");
     }
     if (cache && binary) {
         std::printf("Shortcut cache against the binary form alone (%.1f ms): ratio %.1f\n", *binary * 1000,

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "dialogs/model/SaveDialogBrowsing.h"
@@ -102,6 +103,8 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (dialog && bare && *bare > 0) {
         std::printf("save dialog / bare list view: %.2fx (goal %.1fx); dialog %.1f ms (goal %.0f ms)\n", *dialog / *bare,
                     kGoalRatio, *dialog * 1000.0, kGoalSeconds * 1000.0);
+        bench::timeRow("save dialog on a folder of 5,000 / a bare list view", *dialog, *bare,
+                       "ratio within 2, under 200 ms");
     }
 }
 

@@ -28,6 +28,7 @@
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -185,6 +186,11 @@ void printRatios(const bench::RatioReporter& reporter) {
         if (small && large) {
             std::printf("%-11s growth %.2f (goal: within %s)\n", step, (*large / kSizes[2]) / (*small / kSizes[0]),
                         std::string(step) == "LayoutRings" ? "1.3" : "1.5");
+            if (std::string(step) != "Bare") {
+                bench::ratioRow(std::string("designer ") + step + ": cost per component at 10,000 over 1,000",
+                                (*large / kSizes[2]) / (*small / kSizes[0]),
+                                std::string(step) == "LayoutRings" ? "within 1.3" : "within 1.5");
+            }
         }
     }
     const auto opened = valueOf(reporter, "Open", kSizes[2]);
@@ -197,6 +203,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("Open, lay out and paint 10,000 components: %.1f ms (goal: under 1500 ms); bare items %.1f ms; "
                     "ratio %.1f\n",
                     total * 1000, *bare * 1000, total / *bare);
+        bench::timeRow("designer: open, lay out and paint 10,000 components / bare graphics items", total, *bare,
+                       "under 1500 ms");
     }
 }
 

@@ -6,6 +6,7 @@
 // the caches, so their times per record are alike.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <cstdint>
@@ -197,11 +198,13 @@ void printRatios(const bench::RatioReporter& reporter) {
         const char* ours;
         const char* lua;
         const char* what;
+        const char* goal;
     } pairs[] = {
-        {"BM_ParseScriptOf2000Lines", "BM_LuaCompileScriptOf2000Lines", "parse 2,000 lines"},
-        {"BM_RunScriptOverRecords/1000", "BM_LuaRunScriptOverRecords/1000", "run over 1,000 records"},
-        {"BM_RunScriptOverRecords/10000", "BM_LuaRunScriptOverRecords/10000", "run over 10,000 records"},
-        {"BM_RunScriptOverRecords/100000", "BM_LuaRunScriptOverRecords/100000", "run over 100,000 records"},
+        {"BM_ParseScriptOf2000Lines", "BM_LuaCompileScriptOf2000Lines", "parse 2,000 lines", ""},
+        {"BM_RunScriptOverRecords/1000", "BM_LuaRunScriptOverRecords/1000", "run over 1,000 records", ""},
+        {"BM_RunScriptOverRecords/10000", "BM_LuaRunScriptOverRecords/10000", "run over 10,000 records", ""},
+        {"BM_RunScriptOverRecords/100000", "BM_LuaRunScriptOverRecords/100000", "run over 100,000 records",
+         "ratio 1.2"},
     };
     std::printf("\nKestrelScript against Lua 5.4 on the same work (time as a multiple of Lua's)\n");
     for (const auto& pair : pairs) {
@@ -209,6 +212,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto lua = reporter.value(pair.lua);
         if (ours && lua && *lua > 0) {
             std::printf("%26s: %9.3f ms / Lua %9.3f ms = %6.2f\n", pair.what, *ours * 1e3, *lua * 1e3, *ours / *lua);
+            bench::timeRow(std::string("KestrelScript ") + pair.what + " / Lua 5.4", *ours, *lua, pair.goal);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "appframe/MessageBox.h"
 #include "editor/EditorView.h"
@@ -115,6 +116,8 @@ void printRatios(const bench::RatioReporter& reporter) {
     for (const char* work : {"SetText", "ResizeScrollWidth", "ReplaceAll", "Restyle"}) {
         if (const auto time = reporter.value(work)) {
             std::printf("  %-18s %9.2f ms  ratio %.2f\n", work, *time * 1000, *time / *reference);
+            bench::timeRow(std::string("script view ") + work + " of 1 MB / the control's SCI_SETTEXT", *time, *reference,
+                           "ratio within 3");
         }
     }
 }

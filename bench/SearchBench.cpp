@@ -12,6 +12,7 @@
 
 #include "document/model/ProtocolSearchText.h"
 #include "document/model/ProtocolSearchTransform.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 namespace {
@@ -83,6 +84,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (ours && reference && *reference > 0) {
         std::printf("\nsearch of three terms over %.1f MB: %.3f s / parse alone %.3f s = %.2fx (goal: under 1 s)\n",
                     static_cast<double>(protocolXml().size()) / (1024.0 * 1024.0), *ours, *reference, *ours / *reference);
+        bench::timeRow("Find in Protocol over 10 MB / libxml2's parse alone", *ours, *reference, "under 1000 ms");
     }
 }
 

@@ -21,6 +21,7 @@
 #include "BenchDocumentServices.h"
 #include "LargeProtocolFile.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "diagram/GoSelection.h"
 #include "document/ui/WyvNetDoc.h"
@@ -155,6 +156,8 @@ void printRatios(const bench::RatioReporter& reporter) {
             }
             if (first && last) {
                 std::printf("%-10s %-10s growth %.2f\n", step, shapeName, *last / *first);
+                bench::ratioRow(std::string(step) + " of " + shapeName + ": cost per component at 4,000 over 1,000",
+                                *last / *first, "within 1.5");
             }
         }
     }

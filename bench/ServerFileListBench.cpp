@@ -16,6 +16,7 @@
 
 #include "Farwire2/FileSoap.h"
 #include "Farwire2/LocatorSoap.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "StandIn/StandIn.h"
 #include "connection/model/RemoteSoapHolder.h"
@@ -148,6 +149,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         if (list && walk && *walk > 0) {
             std::printf("%s: the list %.1f ms, the bare walk %.1f ms: %.2f times (goal: within %.0fx, %s)\n", what,
                         *list * 1e3, *walk * 1e3, *list / *walk, kGoalRatio, *list < kGoalRatio * *walk ? "met" : "missed");
+            bench::timeRow(std::string("server file list, ") + what + " / the bare walk", *list, *walk, "ratio within 3");
         }
     };
     report("local folder of 10,000 files", "BM_LocalFolderIntoList", "BM_BareLocalWalk");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "kestrelCore/Unicode.h"
 #include "zqbaseclient/DiffFiles.h"
@@ -147,6 +148,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         const auto b = reporter.value(reference);
         if (a && b && *b > 0) {
             std::printf("%s / %s: %.2f\n", ours, reference, *a / *b);
+            bench::timeRow(std::string(ours) + " / " + reference, *a, *b, "");
         }
     };
     ratio("BM_CompareFilesDiffFiles/iterations:1", "BM_CompareFilesMemcmp/iterations:1");

@@ -11,6 +11,7 @@
 
 #include "document/model/InternalShortcutPropertyHelper.h"
 #include "nodes/model/NodeUtilsLocalShortcut.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ComponentInfo.h"
@@ -126,6 +127,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\none edit synchronised over %d members of %d parameters: %.3f ms (goal: under 50 ms); "
                     "%.2f times the bare compare and copy\n",
                     kMembers, kParameters, *ours * 1e3, *ours / *reference);
+        bench::timeRow("shortcut group synchronised after one edit / a bare compare and copy", *ours, *reference,
+                       "under 50 ms");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "ExpatReference.h"
 #include "Farwire2/MessageContext.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "soapH.h"
 
@@ -161,10 +162,12 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (counted && chunked && stored) {
         std::printf("20 MB launch: counted %.2f and stored %.2f times chunked\n", *counted / *chunked,
                     *stored / *chunked);
+        bench::timeRow("20 MB launch written counted / chunked", *counted, *chunked, "");
     }
     if (read && parse) {
         std::printf("%d pairs: reading takes %.2f times a bare expat parse of the same bytes\n", kPairs,
                     *read / *parse);
+        bench::timeRow("reply of 100,000 pairs read / a bare expat parse", *read, *parse, "");
     }
 }
 

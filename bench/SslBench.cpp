@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "kestrel/Class.h"
 #include "kestrel/Constants.h"
@@ -141,6 +142,7 @@ void printRatio(const bench::RatioReporter& reporter, const char* what, const ch
     const auto b = reporter.value(plain);
     if (a && b) {
         std::printf("%-24s %9.1f / %9.1f = %5.2fx\n", what, *a * 1e3, *b * 1e3, *a / *b);
+        bench::timeRow(std::string("zqSSL ") + what + " / bare OpenSSL", *a, *b, "");
     }
 }
 

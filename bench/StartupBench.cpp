@@ -17,6 +17,7 @@
 #include "browser/ui/QNBrowserEngine.h"
 #include "shell/model/QuillonClasses.h"
 #include "PrivateSecretStore.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
@@ -97,6 +98,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\nstart-up to the main window: %.0f ms alone, %.0f ms with five further servers (two dead): "
                     "ratio %.2f (goal: below 1 s, ratio near 1)\n",
                     *alone * 1000, *further * 1000, *further / *alone);
+        bench::timeRow("designer start-up with five further servers / alone", *further, *alone,
+                       "under 1000 ms, ratio near 1");
     }
 }
 

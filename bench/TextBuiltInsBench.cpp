@@ -4,6 +4,7 @@
 // ratios printed at the end.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -202,6 +203,7 @@ void printRatio(const bench::RatioReporter& reporter, const char* label, const c
     if (mine && other && *other > 0) {
         std::printf("%30s: %9.3f ms / %s %9.3f ms = %6.2f\n", label, *mine * 1e3, reference, *other * 1e3,
                     *mine / *other);
+        bench::timeRow(std::string("KestrelScript ") + label + " / " + reference, *mine, *other, "");
     }
 }
 

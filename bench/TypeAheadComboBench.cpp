@@ -11,6 +11,7 @@
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QLineEdit>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "lists/ui/InPlaceComboList.h"
 #include "lists/ui/ListCtrlBase.h"
@@ -86,6 +87,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     std::printf("\ntype-ahead combo per keystroke: %.3f ms (goal: under 5 ms)\n", *ours * 1e3);
     std::printf("QCompleter per keystroke:       %.3f ms\n", *reference * 1e3);
     std::printf("ratio: %.2fx (goal: within 2x)\n", *ours / *reference);
+    bench::timeRow("type-ahead combo, a keystroke / QCompleter", *ours, *reference, "ratio within 2, under 5 ms");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocTemplate.h"
@@ -150,6 +151,9 @@ void printRatios(const bench::RatioReporter& reporter) {
                     "decision alone on a built scene %.4f ms; ratio %.1f; growth from %d pipes %.2f\n",
                     kSizes[i].nodes, kSizes[i].pipes, *view * 1000, *alone * 1000, *view / *alone, kSizes[0].pipes,
                     *view / *smallest);
+        bench::timeRow("drag feedback through the view, " + std::to_string(kSizes[i].pipes) +
+                           " pipes / the decision alone",
+                       *view, *alone, "under 1 ms a move, flat");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "shell/model/QuillonClasses.h"
 #include "OffscreenBench.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "connection/model/ServerConnection.h"
 #include "StandIn/StandIn.h"
@@ -137,6 +138,7 @@ void printRatios(const bench::RatioReporter& reporter) {
         std::printf("\nDrawProtocol of %d components with %d shortcuts (5 ms a database call): %.1f ms (goal: under "
                     "2000 ms, one call per distinct shortcut); with copies instead %.1f ms; ratio %.1f\n",
                     kMembers, kShortcuts, *shortcuts * 1000, *copies * 1000, *shortcuts / *copies);
+        bench::timeRow("drawing 500 components with 50 shortcuts / with copies", *shortcuts, *copies, "under 2000 ms");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ExpatReference.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "Xylem/XPathParser.h"
 #include "zqbaseclient/WsdlParser.h"
@@ -213,6 +214,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     for (const char* name : {"BM_Parse", "BM_GetServiceInfo", "BM_GetSchemaInfo", "BM_ResolveEveryInput"}) {
         if (const auto value = reporter.value(name)) {
             std::printf("%s takes %.2f times a bare expat parse of all the documents\n", name, *value / *floor);
+            bench::timeRow(std::string("WSDL reader ") + name + " / a bare expat parse", *value, *floor, "");
         }
     }
 }

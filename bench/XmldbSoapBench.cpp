@@ -9,6 +9,7 @@
 
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/XmldbSoap.h"
+#include "BenchTable.h"
 #include "RatioReporter.h"
 #include "StandIn/StandIn.h"
 #include "Xylem/XMLReaderFunctions.h"
@@ -109,6 +110,7 @@ void printRatios(const bench::RatioReporter& reporter) {
     if (on && off && *off > 0) {
         std::printf("\n%d references of %d names: cache on takes %.3f of the time without it\n", kReferences,
                     kNames, *on / *off);
+        bench::timeRow("500 shared-component references, cache on / cache off", *on, *off, "");
     }
 }
 

@@ -5,6 +5,7 @@
 // array, so that with --benchmark_min_time=0.001 what is left is one timed write and read of each value.
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
 #include "RatioReporter.h"
 
 #include <cstdint>
@@ -265,10 +266,14 @@ void printRatios(const bench::RatioReporter& reporter) {
         }
         std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f\n", names[kind], *stream * 1e3, *copy * 1e3,
                     *copy / *stream);
+        bench::ratioRow(std::string("stream write+read of a million ") + names[kind] + ": share of memcpy",
+                        *copy / *stream, "");
         const auto array = reporter.value("BM_ArrayValue/" + std::to_string(kind));
         if (array) {
             std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value)\n", names[kind],
                         *array * 1e3, *copy * 1e3, *copy / *array);
+            bench::ratioRow(std::string("array value of a million ") + names[kind] + ": share of memcpy",
+                            *copy / *array, "");
         }
     }
     const char* const arrays[] = {"small integers", "short texts"};
@@ -278,6 +283,8 @@ void printRatios(const bench::RatioReporter& reporter) {
         if (array && copy) {
             std::printf("%9s: %8.3f ms / memcpy %7.3f ms = %6.3f (as one array value; goal: at least %s)\n",
                         arrays[kind - 2], *array * 1e3, *copy * 1e3, *copy / *array, kind == 2 ? "0.33" : "0.15");
+            bench::ratioRow(std::string("array value of a million ") + arrays[kind - 2] + ": share of memcpy",
+                            *copy / *array, kind == 2 ? "at least 0.33" : "at least 0.15");
         }
     }
 }
