@@ -5,12 +5,16 @@
 // an image. Beside them, the reference: the same number of bare graphics
 // items (a rectangle and a text per component, a line per pipe) built and painted. Printed: each
 // step's time, its cost per component, and its growth (the cost per component at 10,000 over that
-// at 1,000; goal: within 1.5), and the three steps together at 10,000 (goal: under 1.5 s). Beside the
+// at 1,000; goal: within 1.5), and the three steps together at 10,000 (goal: under 1.5 s), and the
+// heap an open protocol holds per component (goal: at most 12 KB). Beside the
 // layout of those trees runs the layout of the same pipelines each opening on a diamond, a ring for
 // the layout engine (goal: its growth within 1.3).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -135,6 +139,44 @@ void Paint(benchmark::State& state) {
 }
 BENCHMARK(Paint)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The heap an open protocol holds per component, after its open, its layout and a paint: what the
+// C library's allocator has handed out and not taken back, before the open and after, over the
+// components. A first open and close of the same file comes before, so that what the process makes
+// once on first use (fonts, images, class objects) is not counted.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::map<int, double> g_bytesPerComponent;
+
+void HeapPerComponent(benchmark::State& state) {
+    const int members = static_cast<int>(state.range(0));
+    QImage image(2000, 1500, QImage::Format_ARGB32_Premultiplied);
+    {
+        auto factory = newFactory();
+        open(*factory, members);
+    }
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto factory = newFactory();
+        CWyvNetDoc* doc = open(*factory, members);
+        doc->GetRootNode()->SetAutoLayout(true);
+        doc->GetView()->AutoLayoutObjects();
+        {
+            QPainter painter(&image);
+            doc->scene().render(&painter);
+        }
+        const std::size_t after = heapInUse();
+        g_bytesPerComponent[members] = (static_cast<double>(after) - static_cast<double>(before)) / members;
+        state.counters["bytes_per_component"] = g_bytesPerComponent[members];
+        state.PauseTiming();
+        factory.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(HeapPerComponent)->Arg(kSizes[0])->Arg(kSizes[2])->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The reference: bare graphics items for the same components and pipes, built and painted.
 void Bare(benchmark::State& state) {
     const int members = static_cast<int>(state.range(0));
@@ -197,6 +239,15 @@ void printRatios(const bench::RatioReporter& reporter) {
     const auto closed = valueOf(reporter, "Close", kSizes[2]);
     if (opened && closed) {
         std::printf("Close of 10,000 components over their open: %.2f (goal: well under 1)\n", *closed / *opened);
+    }
+    for (const auto& [members, bytes] : g_bytesPerComponent) {
+        std::printf("Heap held per component of an open protocol of %d components, laid out and painted: %.0f bytes "
+                    "(goal: at most 12 KB)\n",
+                    members, bytes);
+        if (members == kSizes[2]) {
+            bench::tableRow("designer: heap held per component of 10,000 open, laid out and painted", bytes / 1024, 0,
+                            "KB", "at most 12 KB");
+        }
     }
     const auto bare = valueOf(reporter, "Bare", kSizes[2]);
     if (total > 0 && bare) {
