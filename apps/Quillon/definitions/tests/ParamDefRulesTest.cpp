@@ -166,18 +166,25 @@ TEST_F(ParamDefRules, LegalValuesTextAndTheValueKeptInThem) {
     EXPECT_EQ(paramdef::SplitLegalValues(kestrel::WideString(u"")).getSize(), 0U);
     EXPECT_EQ(rulesNarrow(paramdef::JoinLegalValues(rulesTexts({u"a", u"b"})).c_str()), "a\nb\n");
     struct Row {
+        std::vector<const char16_t*> legal;
         std::vector<const char16_t*> value;
         const char* kept;
     };
     const std::vector<Row> rows = {
-        {{u"B"}, "B"},               // letter case is ignored
-        {{u"x"}, "a"},               // nothing legal left: the first legal value
-        {{u"a", u"x", u"b"}, "a,b"},
-        {{u""}, "a"},
+        {{u"a", u"b"}, {u"B"}, "B"},               // letter case is ignored
+        {{u"a", u"b"}, {u"x"}, "a"},               // nothing legal left: the first legal value
+        {{u"a", u"b"}, {u"a", u"x", u"b"}, "a,b"},
+        {{u"a", u"b"}, {u""}, "a"},
+        {{u"only"}, {u"ONLY"}, "ONLY"},            // a single legal value is still found
+        {{u"only"}, {u"x"}, "only"},               // and still replaces what is not legal
     };
     for (const Row& row : rows) {
         CParameter& mode = add(u"Mode", u"StringType");
-        mode.setLegalValues(rulesTexts({u"a", u"b"}));
+        paramdef::Texts legal;
+        for (const char16_t* item : row.legal) {
+            legal.add(kestrel::WideString(item));
+        }
+        mode.setLegalValues(legal);
         paramdef::Texts value;
         for (const char16_t* item : row.value) {
             value.add(kestrel::WideString(item));

@@ -100,6 +100,7 @@ TEST(JobScheduleRules, ChecksThatKeepTheDialogOpen) {
         const char16_t* message;
     } cases[] = {
         {"a one-time task in the past", once, now - 60, false, u"", u"For one time tasks, you must select a time and date in the future."},
+        {"a one-time task at this very second", once, now, false, u"", u"For one time tasks, you must select a time and date in the future."},
         {"a one-time task ahead", once, now + 60, false, u"", u""},
         {"weekly without days", weekly, now, false, u"", u"You must select at least one day of the week for weekly tasks."},
         {"monthly without months", monthlyNoMonths, now, false, u"", u"You must select at least one month and day for monthly tasks."},

@@ -182,6 +182,8 @@ TEST(ListGeometry, TheComboPopUpGoesBelowOrAboveByItsRoom) {
         {{10, 150, 110, 168}, 5, {{9, 150 - 94, 110, 150}, true, true}, "more room above: above, the edit raised"},
         {{10, 150, 110, 168}, 12, {{9, 2, 110, 150}, true, true}, "above, cut to the room"},
         {{10, 60, 110, 78}, 12, {{9, 77, 110, 198}, false, false}, "more room below: fills it"},
+        {{10, 123, 110, 141}, 3, {{9, 140, 110, 198}, false, false}, "the room below is just the height wanted"},
+        {{10, 90, 110, 109}, 12, {{9, 108, 110, 198}, false, false}, "as much room above as below: below"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -49,6 +49,8 @@ TEST(SQLDataSourcePermissions, TheRebuildHoldsEverybodyBelowTheOthers) {
          {"User:ann - Use Data Source", "everybody - None"}, "None"},
         {"a user refused", {u"ann;User", u"everybody"}, {u"None", u"Execute"},
          {"User:ann - None", "everybody - None"}, "None"},
+        {"a reader after a refused entry leaves everybody refused", {u"ann;User", u"bob;User", u"everybody"},
+         {u"None", u"Read", u"Write"}, {"User:ann - None", "User:bob - View Data Source", "everybody - None"}, "None"},
         {"everybody alone refused", {u"everybody"}, {u"None"}, {"everybody - Use Data Source"}, "Execute"},
         {"a last role that is not everybody", {u"ann;User"}, {u"Write"},
          {"User:ann - Edit Data Source", "everybody - View Data Source"}, "Read"},
@@ -108,6 +110,8 @@ TEST(SQLSecurityEntryRules, TheDialogOffersTypesAndPrivilegesByItsEntry) {
          {"Read", "Execute", "None"}, -1, "everybody", 0},
         {"everybody under the cap None", u"everybody", u"None", u"None", true, u"local", {}, {"None"}, -1,
          "everybody", 0},
+        {"everybody alone is offered no None", u"everybody", u"Write", u"", false, u"local", {},
+         {"Write", "Read", "Execute"}, -1, "everybody", 0},
         {"Everybody in capitals is offered no None", u"Everybody", u"Write", u"", true, u"local", {},
          {"Write", "Read", "Execute"}, -1, "Everybody", 0},
     };
