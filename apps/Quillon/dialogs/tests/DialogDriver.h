@@ -1,8 +1,11 @@
-// Test helpers of the dialogs: acting on a modal dialog once it is up, the tip a control shows, and
-// pictures of dialogs.
+// Test helpers of the dialogs: acting on a modal dialog once it is up, what its controls show (enable
+// states, the default button), the tip a control shows, and pictures of dialogs.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -10,6 +13,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,36 @@
 namespace dialogtest {
 
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// A click on a radio button's or check box's own mark, where it takes clicks whatever its width.
+inline void clickMark(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+// What a user sees of a dialog's controls: the names of those that are enabled (or shown), in the
+// order given, so that a table row states a whole state and a wrong rule prints all of it.
+using NamedControls = std::initializer_list<std::pair<const char*, QWidget*>>;
+inline std::string namesWhere(NamedControls controls, bool (QWidget::*state)() const) {
+    std::string names;
+    for (const auto& [name, control] : controls) {
+        if ((control->*state)()) {
+            names += names.empty() ? name : std::string(" ") + name;
+        }
+    }
+    return names;
+}
+inline std::string enabledOf(NamedControls controls) { return namesWhere(controls, &QWidget::isEnabled); }
+inline std::string shownOf(NamedControls controls) { return namesWhere(controls, &QWidget::isVisible); }
+
+// The text of the button that Enter presses ("" for none).
+inline QString defaultButton(QWidget& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible()) {
+            return button->text();
+        }
+    }
+    return QString();
+}
 
 // Acts on the next modal dialog once its loop runs; a dialog that the action leaves open fails the
 // test and is closed, so that no test waits for a click that will not come.

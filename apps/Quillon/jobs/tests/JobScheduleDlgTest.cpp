@@ -1,5 +1,6 @@
-// The schedule dialog: the cron entry of what the user picks, the expiry as a number and unit, and
-// the choices that keep it open with their reasons.
+// The schedule dialog, opened modally and driven with clicks and keys: the pickers each frequency
+// shows, the cron entry of what the user picks, the expiry as a number and unit enabled by its box,
+// and the choices that keep it open with their reasons.
 #include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -10,12 +11,15 @@
 #include <QtWidgets/QTimeEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "dialogs/controls/ui/CheckComboBox.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "grids/ui/ProtocolLinkPropertyGrid.h"
 #include "grids/ui/ScheduleLinkGrid.h"
 #include "jobs/ui/JobScheduleDlg.h"
@@ -30,25 +34,45 @@ W* Item(CJobScheduleDlg& dialog, int id) {
     return qobject_cast<W*>(dialog.GetDlgItem(id));
 }
 
-class JobScheduleDlgTest : public testing::Test {
-protected:
-    JobScheduleDlgTest() {
+// One schedule dialog with its messages answered and recorded.
+struct ScheduleDialog {
+    ScheduleDialog() {
         previous = appframe::MessageBox::setAnswerer([this](QMessageBox& box) {
             messages.push_back(box.text().toStdString());
             box.accept();
         });
-        EXPECT_TRUE(dialog.Create());
     }
-    ~JobScheduleDlgTest() override { appframe::MessageBox::setAnswerer(previous); }
+    ~ScheduleDialog() { appframe::MessageBox::setAnswerer(previous); }
 
-    void pick(int frequencyId, QTime time) {
-        Item<QRadioButton>(dialog, frequencyId)->setChecked(true);
-        Item<QTimeEdit>(dialog, CJobScheduleDlg::IDC_TIME)->setTime(time);
+    // Opens the dialog as the explorer and the jobs pane do, and lets act drive it while it is up.
+    int run(std::function<void()> act) {
+        dialogtest::whenModal([&](QDialog&) { act(); });
+        return dialog.DoModal();
     }
-    void check(int comboId, std::initializer_list<int> entries) {
+    void check(int comboId, const std::vector<int>& entries) {
         for (int entry : entries) {
             Item<CCheckComboBox>(dialog, comboId)->SetCheck(entry, true);
         }
+    }
+    void retypeExpiry(const char* text) {
+        QWidget* edit = dialog.GetDlgItem(CJobScheduleDlg::IDC_AMOUNT);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    // The pickers a frequency shows, each with its label.
+    std::string pickersShown() {
+        return dialogtest::shownOf({{"date", dialog.GetDlgItem(CJobScheduleDlg::IDC_DATE)},
+                                    {"months", dialog.GetDlgItem(CJobScheduleDlg::IDC_MONTHS)},
+                                    {"months-label", dialog.GetDlgItem(CJobScheduleDlg::IDC_MONTHS_LABEL)},
+                                    {"days", dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_MONTH)},
+                                    {"days-label", dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_MONTH_LABEL)},
+                                    {"weekdays", dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_WEEK)},
+                                    {"weekdays-label", dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL)}});
+    }
+    std::string expiryEnabled() {
+        return dialogtest::enabledOf({{"amount", dialog.GetDlgItem(CJobScheduleDlg::IDC_AMOUNT)},
+                                      {"unit", dialog.GetDlgItem(CJobScheduleDlg::IDC_UNIT)}});
     }
 
     appframe::MessageBox::Answerer previous;
@@ -56,36 +80,66 @@ protected:
     CJobScheduleDlg dialog{kestrel::WideString(u"Demo"), 0};
 };
 
-TEST_F(JobScheduleDlgTest, WhatIsPickedBecomesTheCronEntry) {
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "Schedule Job");
-    EXPECT_TRUE(Item<QRadioButton>(dialog, CJobScheduleDlg::IDC_ONE_TIME)->isChecked());
-    EXPECT_EQ(Item<QLineEdit>(dialog, CJobScheduleDlg::IDC_AMOUNT)->text().toStdString(), "1");
-    EXPECT_EQ(Item<QComboBox>(dialog, CJobScheduleDlg::IDC_UNIT)->currentText().toStdString(), "Days");
+class JobScheduleDlgTest : public testing::Test, protected ScheduleDialog {};
 
-    pick(CJobScheduleDlg::IDC_DAILY, QTime(8, 30, 0));
-    EXPECT_FALSE(Item<QDateEdit>(dialog, CJobScheduleDlg::IDC_DATE)->isVisible()) << "a date only for one time";
-    for (int label : {CJobScheduleDlg::IDC_MONTHS_LABEL, CJobScheduleDlg::IDC_DAYS_OF_MONTH_LABEL,
-                      CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL}) {
-        EXPECT_FALSE(dialog.GetDlgItem(label)->isVisible()) << "a label goes with its picker: " << label;
+// Each frequency, clicked, shows its own pickers with their labels; OK gives the cron entry of what
+// was picked.
+TEST(JobScheduleDlgFrequencies, WhatIsPickedBecomesTheCronEntry) {
+    const struct {
+        int frequency;
+        QDate date;
+        QTime time;
+        int combo;
+        std::vector<int> entries;
+        int secondCombo;
+        std::vector<int> secondEntries;
+        const char* shown;
+        const char* cron;
+    } rows[] = {
+        {CJobScheduleDlg::IDC_ONE_TIME, QDate(2099, 1, 2), QTime(8, 30, 0), 0, {}, 0, {}, "date", "0 30 8 2 1 ? 2099"},
+        {CJobScheduleDlg::IDC_DAILY, QDate(), QTime(8, 30, 0), 0, {}, 0, {}, "", "0 30 8 * * ? *"},
+        // Monday to Wednesday, Friday
+        {CJobScheduleDlg::IDC_WEEKLY, QDate(), QTime(8, 30, 0), CJobScheduleDlg::IDC_DAYS_OF_WEEK, {2, 3, 4, 6}, 0, {},
+         "weekdays weekdays-label", "0 30 8 ? * 2-4,6 *"},
+        {CJobScheduleDlg::IDC_MONTHLY, QDate(), QTime(6, 0, 0), CJobScheduleDlg::IDC_DAYS_OF_MONTH, {1, 15},
+         CJobScheduleDlg::IDC_MONTHS, {1, 7}, "months months-label days days-label", "0 0 6 1,15 1,7 ? *"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cron);
+        ScheduleDialog fixture;
+        CJobScheduleDlg& dialog = fixture.dialog;
+        bool oneTime = false;
+        std::string expiry;
+        std::string shown;
+        QString okByDefault;
+        const int result = fixture.run([&] {
+            oneTime = Item<QRadioButton>(dialog, CJobScheduleDlg::IDC_ONE_TIME)->isChecked();
+            expiry = Item<QLineEdit>(dialog, CJobScheduleDlg::IDC_AMOUNT)->text().toStdString() + " " +
+                     Item<QComboBox>(dialog, CJobScheduleDlg::IDC_UNIT)->currentText().toStdString();
+            okByDefault = dialogtest::defaultButton(dialog);
+            dialogtest::clickMark(dialog.GetDlgItem(row.frequency));
+            shown = fixture.pickersShown();
+            if (row.date.isValid()) {
+                Item<QDateEdit>(dialog, CJobScheduleDlg::IDC_DATE)->setDate(row.date);
+            }
+            Item<QTimeEdit>(dialog, CJobScheduleDlg::IDC_TIME)->setTime(row.time);
+            if (row.combo != 0) {
+                fixture.check(row.combo, row.entries);
+            }
+            if (row.secondCombo != 0) {
+                fixture.check(row.secondCombo, row.secondEntries);
+            }
+            dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        EXPECT_TRUE(oneTime) << "a new task opens as a one-time task";
+        EXPECT_EQ(expiry, "1 Days");
+        EXPECT_EQ(okByDefault, QStringLiteral("OK"));
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(result, CQuillonBaseDlg::IDOK);
+        EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), row.cron);
+        EXPECT_EQ(dialog.GetExpirySeconds() / 3600, 24) << "a day, give or take a change of clock";
+        EXPECT_TRUE(fixture.messages.empty());
     }
-    ASSERT_TRUE(dialog.ProcessDialogData());
-    EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 30 8 * * ? *");
-
-    pick(CJobScheduleDlg::IDC_WEEKLY, QTime(8, 30, 0));
-    EXPECT_TRUE(Item<CCheckComboBox>(dialog, CJobScheduleDlg::IDC_DAYS_OF_WEEK)->isVisible());
-    EXPECT_TRUE(dialog.GetDlgItem(CJobScheduleDlg::IDC_DAYS_OF_WEEK_LABEL)->isVisible());
-    EXPECT_FALSE(dialog.GetDlgItem(CJobScheduleDlg::IDC_MONTHS_LABEL)->isVisible());
-    check(CJobScheduleDlg::IDC_DAYS_OF_WEEK, {2, 3, 4, 6});  // Monday to Wednesday, Friday
-    ASSERT_TRUE(dialog.ProcessDialogData());
-    EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 30 8 ? * 2-4,6 *");
-
-    pick(CJobScheduleDlg::IDC_MONTHLY, QTime(6, 0, 0));
-    check(CJobScheduleDlg::IDC_DAYS_OF_MONTH, {1, 15});
-    check(CJobScheduleDlg::IDC_MONTHS, {1, 7});
-    ASSERT_TRUE(dialog.ProcessDialogData());
-    EXPECT_EQ(appframe::toQString(dialog.GetCronEntry()).toStdString(), "0 0 6 1,15 1,7 ? *");
-    EXPECT_EQ(dialog.GetExpirySeconds() / 3600, 24) << "a day, give or take a change of clock";
-    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(JobScheduleDlgTest, ChoicesThatCannotBeScheduledKeepTheDialogOpen) {
@@ -100,22 +154,51 @@ TEST_F(JobScheduleDlgTest, ChoicesThatCannotBeScheduledKeepTheDialogOpen) {
         {CJobScheduleDlg::IDC_MONTHLY, 1, "1", "You must select at least one month and day for monthly tasks."},
         {CJobScheduleDlg::IDC_DAILY, 1, "1.5", "You must enter a valid integer for the expiration."},
     };
-    for (const auto& c : cases) {
+    std::vector<std::vector<std::string>> told;
+    std::vector<bool> stayed;
+    std::string expiryTicked;
+    std::string expiryUnticked;
+    bool closed = false;
+    const int result = run([&] {
+        for (const auto& c : cases) {
+            messages.clear();
+            dialogtest::clickMark(dialog.GetDlgItem(c.frequency));
+            if (c.frequency == CJobScheduleDlg::IDC_ONE_TIME) {
+                Item<QDateEdit>(dialog, CJobScheduleDlg::IDC_DATE)->setDate(QDate::currentDate().addDays(c.daysAhead));
+            }
+            retypeExpiry(c.expiry);
+            dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+            stayed.push_back(dialog.isVisible());
+            told.push_back(messages);
+        }
+        retypeExpiry("2");
+        expiryTicked = expiryEnabled();
+        dialogtest::clickMark(dialog.GetDlgItem(CJobScheduleDlg::IDC_EXPIRE));
+        expiryUnticked = expiryEnabled();
         messages.clear();
-        Item<QRadioButton>(dialog, c.frequency)->setChecked(true);
-        Item<QDateEdit>(dialog, CJobScheduleDlg::IDC_DATE)->setDate(QDate::currentDate().addDays(c.daysAhead));
-        Item<QLineEdit>(dialog, CJobScheduleDlg::IDC_AMOUNT)->setText(QString::fromUtf8(c.expiry));
-        dialog.OnOK();
-        EXPECT_TRUE(dialog.isVisible()) << c.message;
-        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        closed = !dialog.isVisible();
+    });
+    ASSERT_EQ(told.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(stayed[i]) << cases[i].message;
+        EXPECT_EQ(told[i], std::vector<std::string>{cases[i].message});
     }
-    Item<QLineEdit>(dialog, CJobScheduleDlg::IDC_AMOUNT)->setText(QStringLiteral("2"));
-    Item<QCheckBox>(dialog, CJobScheduleDlg::IDC_EXPIRE)->setChecked(false);
-    EXPECT_FALSE(Item<QLineEdit>(dialog, CJobScheduleDlg::IDC_AMOUNT)->isEnabled());
-    messages.clear();
-    dialog.OnOK();
-    EXPECT_FALSE(dialog.isVisible()) << "a daily task at a whole hour: scheduled";
+    EXPECT_EQ(expiryTicked, "amount unit");
+    EXPECT_EQ(expiryUnticked, "") << "no expiry, nothing to fill in";
+    EXPECT_TRUE(closed) << "a daily task at a whole hour: scheduled";
+    EXPECT_EQ(result, CQuillonBaseDlg::IDOK);
     EXPECT_TRUE(messages.empty());
+}
+
+// Cancel keeps nothing: the dialog ends without a cron entry.
+TEST_F(JobScheduleDlgTest, CancelEndsWithoutAnEntry) {
+    const int result = run([&] {
+        dialogtest::clickMark(dialog.GetDlgItem(CJobScheduleDlg::IDC_DAILY));
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(result, CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(messages.empty()) << "nothing is checked on Cancel";
 }
 
 // An edited task's run parameters show in the grid the program installs; OK gives back what was typed.
@@ -135,17 +218,30 @@ TEST(JobScheduleDlgGrid, TheTasksParametersAreEditedInTheGrid) {
     {
         CJobScheduleDlg dialog{kestrel::WideString(u"Demo"), 0};
         ASSERT_TRUE(dialog.SetCronEntry(task));
-        ASSERT_TRUE(dialog.Create());
-        auto* grid = qobject_cast<CProtocolLinkPropertyGrid*>(dialog.GetDlgItem(CJobScheduleDlg::IDC_GRID));
-        ASSERT_NE(grid, nullptr) << "the grid stands in the placeholder's place";
-        EXPECT_TRUE(grid->isVisible());
-        EXPECT_TRUE(dialog.GetDlgItem(CJobScheduleDlg::IDC_GRID_LABEL)->isVisible());
-        ASSERT_NE(grid->findItem(QStringLiteral("Region")), nullptr);
-        EXPECT_EQ(grid->findItem(QStringLiteral("Region"))->value().toStdString(), "North");
-        EXPECT_EQ(grid->findItem(QStringLiteral("_expirejob")), nullptr) << "the expiry is its own control";
-        grid->findItem(QStringLiteral("Region"))->setValue(QStringLiteral("South"));
-        dialog.OnOK();
-        ASSERT_FALSE(dialog.isVisible());
+        bool gridShown = false;
+        bool labelShown = false;
+        std::string region = "(no row)";
+        bool expiryRow = true;
+        dialogtest::whenModal([&](QDialog&) {
+            auto* grid = qobject_cast<CProtocolLinkPropertyGrid*>(dialog.GetDlgItem(CJobScheduleDlg::IDC_GRID));
+            if (grid == nullptr) {
+                dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+                return;
+            }
+            gridShown = grid->isVisible();
+            labelShown = dialog.GetDlgItem(CJobScheduleDlg::IDC_GRID_LABEL)->isVisible();
+            if (grid->findItem(QStringLiteral("Region")) != nullptr) {
+                region = grid->findItem(QStringLiteral("Region"))->value().toStdString();
+                grid->findItem(QStringLiteral("Region"))->setValue(QStringLiteral("South"));
+            }
+            expiryRow = grid->findItem(QStringLiteral("_expirejob")) != nullptr;
+            dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+        });
+        ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK) << "the grid stands in the placeholder's place";
+        EXPECT_TRUE(gridShown);
+        EXPECT_TRUE(labelShown);
+        EXPECT_EQ(region, "North");
+        EXPECT_FALSE(expiryRow) << "the expiry is its own control";
         kestrel::iPropertyCollection* sent = dialog.GetRunParameters();
         ASSERT_NE(sent, nullptr);
         kestrel::WideString text;
@@ -156,9 +252,16 @@ TEST(JobScheduleDlgGrid, TheTasksParametersAreEditedInTheGrid) {
     }
     scheduleparametergrid::SetFactory(nullptr);
     CJobScheduleDlg plain{kestrel::WideString(u"Demo"), 0};
-    ASSERT_TRUE(plain.Create());
-    EXPECT_EQ(plain.GetParameterGrid(), nullptr);
-    EXPECT_FALSE(plain.GetDlgItem(CJobScheduleDlg::IDC_GRID_LABEL)->isVisible()) << "no grid, no label";
+    bool gridMade = true;
+    bool labelShown = true;
+    dialogtest::whenModal([&](QDialog&) {
+        gridMade = plain.GetParameterGrid() != nullptr;
+        labelShown = plain.GetDlgItem(CJobScheduleDlg::IDC_GRID_LABEL)->isVisible();
+        dialogtest::click(plain.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(plain.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_FALSE(gridMade);
+    EXPECT_FALSE(labelShown) << "no grid, no label";
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ CJobShareDlg::CJobShareDlg(const Texts& users, const Texts& groups, std::int64_t
     m_when->setGeometry(DluRect(24, top + 73, 156, 14));
     m_when->setCalendarPopup(true);
     m_when->setAccessibleName(QStringLiteral("Date and time"));
+    SetDialogItemId(m_when, IDC_WHEN);
     m_minimumLabel = new QLabel(this);
     m_minimumLabel->setGeometry(DluRect(14, top + 93, 170, 16));
     m_minimumLabel->setWordWrap(true);

@@ -28,6 +28,7 @@ public:
     static constexpr int IDC_NEVER = 2143;
     static constexpr int IDC_DURATION = 2141;
     static constexpr int IDC_DATETIME = 2142;
+    static constexpr int IDC_WHEN = 2139;  // the date and time picker
     static constexpr int IDC_AMOUNT = 1111;
     static constexpr int IDC_UNIT = 1418;
     static constexpr int IDC_MINIMUM = 2159;
