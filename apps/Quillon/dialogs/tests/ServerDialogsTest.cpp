@@ -3,7 +3,10 @@
 // the styled list and the history combo box.
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -303,19 +306,29 @@ TEST_F(ServerDialogs, ANewTestHaltsThePreviousOne) {
     delay->store(300);
     CNewServerDlg dialog(true);
     dialog.m_currentServer = u"https://srv:9943/veltrane/locator";
+    bool firstUnderWay = false;
+    int rowsAfterTheNewStart = -1;
+    bool secondEnded = false;
+    int rowsAtTheEnd = -1;
+    QString firstRow;
     dialogtest::whenModal([&](QDialog&) {
         dialogtest::click(dialog.GetDlgItem(CNewServerDlg::IDC_TEST));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetTestList()->GetItemCount() >= 3; }, kWaitMs));
+        firstUnderWay = QTest::qWaitFor([&] { return dialog.GetTestList()->GetItemCount() >= 3; }, kWaitMs);
         // A new test may begin while the old one waits: the dialog halts it first.
         dialog.OnBnClickedTestserver();
-        EXPECT_EQ(dialog.GetTestList()->GetItemCount(), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.GetDlgItem(CNewServerDlg::IDC_TEST)->isEnabled(); }, kWaitMs));
+        rowsAfterTheNewStart = dialog.GetTestList()->GetItemCount();
+        secondEnded = QTest::qWaitFor([&] { return dialog.GetDlgItem(CNewServerDlg::IDC_TEST)->isEnabled(); }, kWaitMs);
         QTest::qWait(400);
-        EXPECT_EQ(dialog.GetTestList()->GetItemCount(), 8);
-        EXPECT_EQ(dialog.GetTestList()->GetItemText(0, 0), QStringLiteral("Resolve host name srv"));
+        rowsAtTheEnd = dialog.GetTestList()->GetItemCount();
+        firstRow = dialog.GetTestList()->GetItemText(0, 0);
         dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
-    dialog.DoModal();
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    ASSERT_TRUE(firstUnderWay);
+    EXPECT_EQ(rowsAfterTheNewStart, 0) << "the first test's rows went with it";
+    ASSERT_TRUE(secondEnded);
+    EXPECT_EQ(rowsAtTheEnd, 8) << "only the second test's stages, once each";
+    EXPECT_EQ(firstRow, QStringLiteral("Resolve host name srv"));
 }
 
 TEST(ServerLoginDlg, RefusesAnEmptyNameAndSplitsDomainAndUser) {
@@ -481,6 +494,59 @@ TEST(AboutDlg, ShowsTheVersionAndAltClickListsTheFourEndpointsAndAPlainClickOpen
                              "https://srv:9943/veltrane/runner\nXMLDB:\t\thttps://srv:9943/veltrane/xmldb\n"
                              "File System:\thttps://srv:9943/veltrane/file"));
     EXPECT_EQ(homePages, 1);
+}
+
+// What the options enable, as a user changes them: the sticky notes only with the new layout, the
+// number of lines only while they are limited, the comparison tool and its browse button only while
+// a tool of one's own is used; the user identification only with a server that authenticates.
+TEST(OptionsDlg, EachOptionEnablesTheFieldsItGoverns) {
+    makeMainKey();
+    CQNServerList::GetInstance().Clear();
+    COptionsDlg dialog;
+    COptionsValues values;
+    values.displayAllLinkText = true;
+    values.layoutAlgorithm = u"New Layout";
+    const auto fields = [&] {
+        return dialogtest::enabledOf({{"sticky", dialog.GetDlgItem(COptionsDlg::IDC_STICKY_NOTES)},
+                                      {"lines", dialog.GetDlgItem(COptionsDlg::IDC_LINES)},
+                                      {"tool", dialog.GetDlgItem(COptionsDlg::IDC_DIFF_TOOL)},
+                                      {"browse", dialog.GetDlgItem(COptionsDlg::IDC_DIFF_BROWSE)},
+                                      {"user", dialog.GetDlgItem(COptionsDlg::IDC_CHANGE_USER)}});
+    };
+    const struct {
+        int control;  // clicked, or the layout box given the key; 0: as opened
+        Qt::Key key;
+        const char* enabled;
+    } steps[] = {
+        {0, Qt::Key_unknown, "sticky"},
+        {COptionsDlg::IDC_LAYOUT, Qt::Key_Up, ""},  // the legacy layout
+        {COptionsDlg::IDC_LAYOUT, Qt::Key_Down, "sticky"},
+        {COptionsDlg::IDC_LIMIT_LINES, Qt::Key_unknown, "sticky lines"},
+        {COptionsDlg::IDC_USE_DIFF, Qt::Key_unknown, "sticky lines tool browse"},
+        {COptionsDlg::IDC_LIMIT_LINES, Qt::Key_unknown, "sticky tool browse"},
+        {COptionsDlg::IDC_USE_DIFF, Qt::Key_unknown, "sticky"},
+    };
+    std::vector<std::string> seen;
+    QString okByDefault;
+    dialogtest::whenModal([&](QDialog&) {
+        okByDefault = dialogtest::defaultButton(dialog);
+        for (const auto& step : steps) {
+            if (step.key != Qt::Key_unknown) {
+                dialog.GetDlgItem(step.control)->setFocus();
+                QTest::keyClick(dialog.GetDlgItem(step.control), step.key);
+            } else if (step.control != 0) {
+                dialogtest::clickMark(dialog.GetDlgItem(step.control));
+            }
+            seen.push_back(fields());
+        }
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_FALSE(dialog.DoModal(values));
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], steps[i].enabled) << "step " << i;
+    }
+    EXPECT_EQ(okByDefault, QStringLiteral("OK"));
 }
 
 TEST(OptionsDlg, RefusedEntriesAreCollectedAndTheAutosaveIsStoredAnyway) {

@@ -3,9 +3,11 @@
 // value in the current form.
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
@@ -113,6 +115,72 @@ TEST_F(FormatPositionDialog, AFormatParameterAloneShowsTheFormatTabAndOKWritesOn
     dialog.GetStrings(CFormatPositionDlg::kPositionPage, positionBack);
     EXPECT_EQ(joined(positionBack), joined(position));
     EXPECT_FALSE(dialog.StyleChosen());
+}
+
+// The format page's buttons follow the selected row: Remove, Up, Down and the expression switch act
+// only on the element's own rows, Up but on the first, Down but on the last own row; Remove All
+// while there are own rows, Add always. The moves, clicked, reorder the rows.
+TEST_F(FormatPositionDialog, TheFormatButtonsFollowTheSelectedRow) {
+    liststest::CorporateStylesheet corporate;
+    CFormatGridPage page(nullptr, Texts({u"700", u"Font Color", u"Red", u"", u"Bold", u"False", u"", u"Font", u"Arial", u""}),
+                         WideString(u"Format"), nullptr, WideString(kElementGuid), corporate.styles.get());
+    page.SetStyle(WideString(u"Corporate"));
+    page.resize(600, 420);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    CFormatListCtrl* list = page.List();
+    ASSERT_NE(list, nullptr);
+    const auto buttons = [&] {
+        return dialogtest::enabledOf({{"add", FindDialogItem(&page, CFormatGridPage::IDC_ADD)},
+                                      {"remove", FindDialogItem(&page, CFormatGridPage::IDC_REMOVE)},
+                                      {"all", FindDialogItem(&page, CFormatGridPage::IDC_REMOVE_ALL)},
+                                      {"up", FindDialogItem(&page, CFormatGridPage::IDC_UP)},
+                                      {"down", FindDialogItem(&page, CFormatGridPage::IDC_DOWN)},
+                                      {"expression", FindDialogItem(&page, CFormatGridPage::IDC_CONVERT)}});
+    };
+    const auto rows = [&] {
+        std::vector<std::string> out;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            out.push_back(Text(list->GetItemText(row, 0)).toStdString());
+        }
+        return out;
+    };
+    ASSERT_EQ(rows(), (std::vector<std::string>{"Font Color", "Bold", "Font", "Font", "Bold"}))
+        << "three own rows, then the style's two";
+    const struct {
+        const char* step;
+        int row;     // the row clicked, or -1
+        int button;  // the button clicked after, or 0
+        const char* enabled;
+    } steps[] = {
+        {"opened, nothing selected", -1, 0, "add all"},
+        {"the first own row", 0, 0, "add remove all down expression"},
+        {"a middle own row", 1, 0, "add remove all up down expression"},
+        {"the last own row, above the style", 2, 0, "add remove all up expression"},
+        {"a style row", 3, 0, "add all"},
+        {"the last row, the style's", 4, 0, "add all"},
+        {"the last own row moved up", 2, CFormatGridPage::IDC_UP, "add remove all up down expression"},
+        {"and up to the top", -1, CFormatGridPage::IDC_UP, "add remove all down expression"},
+        {"and down again", -1, CFormatGridPage::IDC_DOWN, "add remove all up down expression"},
+    };
+    std::vector<std::string> seen;
+    for (const auto& step : steps) {
+        if (step.row >= 0) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(list->model()->index(step.row, 0)).center());
+            if (QWidget* editor = QApplication::focusWidget(); editor != nullptr && editor != list) {
+                QTest::keyClick(editor, Qt::Key_Escape);  // the row's editor, when one opened
+            }
+        }
+        if (step.button != 0) {
+            dialogtest::click(FindDialogItem(&page, step.button));
+        }
+        seen.push_back(buttons());
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], steps[i].enabled) << steps[i].step;
+    }
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Font Color", "Font", "Bold", "Font", "Bold"}));
 }
 
 }  // namespace formatpositiontest

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "dialogs/tests/DialogDriver.h"
@@ -99,13 +103,13 @@ ProtocolLinkServices linkDlgServices(kestrel::Ptr<kestrel::CComponentInfo> proto
     return services;
 }
 
-// Runs the dialog, lets act look at it, and answers OK; the value it kept.
+// Runs the dialog, lets act look at it, and presses OK; the value it kept.
 LinkTexts linkDlgRun(CProtocolLinkDlg& dialog, std::function<void(CProtocolLinkDlg&)> act = {}) {
     dialogtest::whenModal([&](QDialog&) {
         if (act) {
             act(dialog);
         }
-        dialog.OnOK();
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
     });
     EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
     LinkTexts kept;
@@ -306,4 +310,44 @@ TEST(ProtocolLinkDlg, CreatingALinkShowsTheURLOfPlainValuesRefreshesItAndCopiesI
     EXPECT_TRUE(refreshed.contains(QStringLiteral("json"))) << refreshed.toStdString();
     EXPECT_EQ(copied, refreshed);
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Protocol Link written to clipboard")});
+}
+
+// The result modes, clicked in turn: neither the progress message nor the run-as choice applies to
+// a run in Tessary, and the message's edit follows its own box, whatever the mode.
+TEST(ProtocolLinkDlg, TheResultModesEnableTheProgressAndRunAsChoices) {
+    kestrel::Ptr<kestrel::CComponentInfo> protocol = linkDlgProtocol();
+    protocol->setParameter(VLT_WebExports, VLT_StringType, 2 | 8, u"", nullptr);
+    protocol->getParameterValues()->get(VLT_WebExports)->setValue(u"Total:Double");
+    CProtocolLinkDlg dialog(nullptr, linkDlgValue({u"500", kSalesGuid, u"False", u"", u"Current"}),
+                            kestrel::WideString(u"Sales - Create Protocol Link"), 1, linkDlgServices(protocol));
+    const struct {
+        int clicked;  // 0: as opened
+        const char* enabled;
+    } steps[] = {
+        {0, "progress anonymous"},
+        {CProtocolLinkDlg::IDC_SHOW_PROGRESS, "progress message anonymous"},
+        {CProtocolLinkDlg::IDC_RUN_IN_TESSARY, "message"},
+        {CProtocolLinkDlg::IDC_FILE_RESULT, "progress message anonymous"},
+        {CProtocolLinkDlg::IDC_RUN_IN_TESSARY, "message"},
+        {CProtocolLinkDlg::IDC_DATA_RESULT, "progress message anonymous"},
+        {CProtocolLinkDlg::IDC_SHOW_PROGRESS, "progress anonymous"},
+        {CProtocolLinkDlg::IDC_ALL_RESULTS, "progress anonymous"},
+    };
+    std::vector<std::string> seen;
+    dialogtest::whenModal([&](QDialog&) {
+        for (const auto& step : steps) {
+            if (step.clicked != 0) {
+                dialogtest::clickMark(dialog.GetDlgItem(step.clicked));
+            }
+            seen.push_back(dialogtest::enabledOf({{"progress", dialog.GetDlgItem(CProtocolLinkDlg::IDC_SHOW_PROGRESS)},
+                                                  {"message", dialog.GetDlgItem(CProtocolLinkDlg::IDC_PROGRESS)},
+                                                  {"anonymous", dialog.GetDlgItem(CProtocolLinkDlg::IDC_ANONYMOUS)}}));
+        }
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], steps[i].enabled) << "step " << i;
+    }
 }

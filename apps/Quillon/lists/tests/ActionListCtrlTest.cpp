@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <QtTest/QTest>
@@ -14,6 +16,7 @@
 #include <QtWidgets/QSpinBox>
 
 #include "appframe/MessageBox.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "dialogs/ui/LinkOptionsDlg.h"
 #include "dialogs/ui/NumberFormattingDlg.h"
 #include "lists/tests/ListTestWindow.h"
@@ -244,6 +247,117 @@ TEST(HTMLAttributesDialog, RowsShownWrittenAndRemoved) {
     empty.GetAttributes(value);
     ASSERT_EQ(value.getSize(), 1u);
     EXPECT_EQ(Text(value[0]), QStringLiteral("100"));
+}
+
+// A click on a row's name, as a user selects it.
+void clickRow(CListCtrlBase& list, int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualRect(list.model()->index(row, 0)).center());
+}
+
+// The attribute buttons follow the selection: Remove with any row, Up but on the first, Down but
+// on the last, Add always; the moves, clicked, reorder what OK writes.
+TEST(HTMLAttributesDialog, TheButtonsFollowTheSelectedRow) {
+    CHTMLAttributesDlg dialog(nullptr, Texts({u"100", u"a", u"1", u"b", u"2", u"c", u"3"}), kestrel::WideString(u"t"),
+                              nullptr);
+    const auto buttons = [&] {
+        return dialogtest::enabledOf({{"add", dialog.GetDlgItem(CHTMLAttributesDlg::IDC_ADD)},
+                                      {"remove", dialog.GetDlgItem(CHTMLAttributesDlg::IDC_REMOVE)},
+                                      {"up", dialog.GetDlgItem(CHTMLAttributesDlg::IDC_UP)},
+                                      {"down", dialog.GetDlgItem(CHTMLAttributesDlg::IDC_DOWN)}});
+    };
+    const struct {
+        const char* step;
+        int row;     // the row clicked, or -1
+        int button;  // the button clicked after, or 0
+        const char* enabled;
+    } steps[] = {
+        {"opened, nothing selected", -1, 0, "add"},
+        {"the first row", 0, 0, "add remove down"},
+        {"a middle row", 1, 0, "add remove up down"},
+        {"the last row", 2, 0, "add remove up"},
+        {"the last row moved up to the middle", -1, CHTMLAttributesDlg::IDC_UP, "add remove up down"},
+        {"and up again to the top", -1, CHTMLAttributesDlg::IDC_UP, "add remove down"},
+        {"the first moved down to the middle", -1, CHTMLAttributesDlg::IDC_DOWN, "add remove up down"},
+    };
+    std::vector<std::string> seen;
+    QString okByDefault;
+    dialogtest::whenModal([&](QDialog&) {
+        okByDefault = dialogtest::defaultButton(dialog);
+        for (const auto& step : steps) {
+            if (step.row >= 0) {
+                clickRow(*dialog.List(), step.row);
+            }
+            if (step.button != 0) {
+                dialogtest::click(dialog.GetDlgItem(step.button));
+            }
+            seen.push_back(buttons());
+        }
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], steps[i].enabled) << steps[i].step;
+    }
+    EXPECT_EQ(okByDefault, QStringLiteral("OK"));
+    kestrel::Array<kestrel::WideString> value;
+    dialog.GetAttributes(value);
+    EXPECT_EQ(Text(CHTMLAttributesDlg::GetDisplayValue(value)), QStringLiteral("a=1, c=3, b=2"));
+}
+
+// Each window type, clicked, sets its defaults and enables what applies to it: the browser bars for
+// a new window only, Resizable and Window size for a new or pop-up window, the width and height
+// only while Window size is on, whatever Resizable says.
+TEST(LinkOptionsDialog, EachWindowTypeEnablesWhatAppliesToIt) {
+    CLinkOptionsDlg dialog(kestrel::WideString(u""), kestrel::WideString(u""), nullptr);
+    const auto controls = [&] {
+        return dialogtest::enabledOf({{"status", dialog.GetDlgItem(1660)},
+                                      {"toolbar", dialog.GetDlgItem(1679)},
+                                      {"menu", dialog.GetDlgItem(1680)},
+                                      {"resizable", dialog.GetDlgItem(1681)},
+                                      {"scroll", dialog.GetDlgItem(1682)},
+                                      {"address", dialog.GetDlgItem(1661)},
+                                      {"size", dialog.GetDlgItem(CLinkOptionsDlg::IDC_WINDOW_SIZE)},
+                                      {"width", dialog.GetDlgItem(CLinkOptionsDlg::IDC_WIDTH)},
+                                      {"height", dialog.GetDlgItem(CLinkOptionsDlg::IDC_HEIGHT)}});
+    };
+    const char* const bars = "status toolbar menu resizable scroll address size";
+    const struct {
+        int clicked;  // 0: as opened
+        std::string enabled;
+        const char* width;
+    } steps[] = {
+        {0, "", ""},                                                // the same window has no settings
+        {CLinkOptionsDlg::IDC_SAME_WINDOW + 1, bars, ""},           // new window
+        {CLinkOptionsDlg::IDC_WINDOW_SIZE, std::string(bars) + " width height", "400"},
+        {CLinkOptionsDlg::IDC_WINDOW_SIZE, bars, ""},               // the size off again
+        {CLinkOptionsDlg::IDC_SAME_WINDOW + 2, "resizable size width height", "400"},  // pop-up window
+        {1681, "resizable size width height", "400"},               // Resizable off leaves the size
+        {CLinkOptionsDlg::IDC_SAME_WINDOW + 3, "", ""},             // the three Tessary places
+        {CLinkOptionsDlg::IDC_SAME_WINDOW + 4, "", ""},
+        {CLinkOptionsDlg::IDC_SAME_WINDOW + 5, "", ""},
+        {CLinkOptionsDlg::IDC_SAME_WINDOW + 2, "resizable size width height", "400"},
+    };
+    std::vector<std::string> seen;
+    std::vector<std::string> widths;
+    dialogtest::whenModal([&](QDialog&) {
+        for (const auto& step : steps) {
+            if (step.clicked != 0) {
+                dialogtest::clickMark(dialog.GetDlgItem(step.clicked));
+            }
+            seen.push_back(controls());
+            widths.push_back(static_cast<QLineEdit*>(dialog.GetDlgItem(CLinkOptionsDlg::IDC_WIDTH))->text().toStdString());
+        }
+        dialogtest::click(dialog.GetDlgItem(CQuillonBaseDlg::IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDOK);
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], steps[i].enabled) << "step " << i;
+        EXPECT_EQ(widths[i], steps[i].width) << "step " << i;
+    }
+    EXPECT_EQ(Text(dialog.GetOptions()), QStringLiteral("200,Pop-up Window,False,False,False,True,False,False,True,400,400"));
 }
 
 TEST(LinkOptionsDialog, OpensOnTheOptionsAndWritesTheChosenWindow) {

@@ -66,22 +66,8 @@ protected:
         registry.Connect(zqRegistry::keyCurrentUser);
         registry.Create(CQNRegistryKeys::GetInstance().GetMainKey().c_str(), 0, zqRegistry::AccessAll);
 
-        kestrel::Ptr<kestrel::CComponentInfo> corporate(kestrel::CComponentInfo::newInstance());
-        corporate->setName(u"styles");
-        corporate->setParameter(u"Style Group", u"StringType", 0, u"", u"");
-        corporate->getParameterValues()->find(u"Style Group")->setValue(u"");
-        corporate->setParameter(u"Style 1", u"StringType", 0, u"", u"");
-        corporate->getParameterValues()->find(u"Style 1")->setValue(u"Corporate");
-        corporate->setParameter(u"Style 1 Format", u"StringType", 0, u"", u"");
-        corporate->getParameterValues()->find(u"Style 1 Format")
-            ->setValue(kestrel::StringArrayValue(Texts({u"700", u"Font", u"Courier", u"", u"Bold", u"True", u""})));
-        sheet = kestrel::CProtocolInfo::newInstance();
-        sheet->setName(u"Sheet");
-        sheet->addComponent(corporate.get(), false);
-        styles = kestrel::Stylesheet::newInstance();
-        styles->initialize(sheet.get());
         window = std::make_unique<liststest::ListWindow<CFormatListCtrl>>(
-            nullptr, nullptr, WideString(u"Format"), WideString(kFormatGuid), styles.get());
+            nullptr, nullptr, WideString(u"Format"), WideString(kFormatGuid), corporate.styles.get());
         list = window->list;
     }
     ~FormatListTest() override { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
@@ -111,8 +97,7 @@ protected:
     QByteArray m_oldConfig;
     liststest::StandInData data;
     liststest::PrimaryStandIn primary;
-    kestrel::Ptr<kestrel::CProtocolInfo> sheet;
-    kestrel::Ptr<kestrel::Stylesheet> styles;
+    liststest::CorporateStylesheet corporate;
     std::unique_ptr<liststest::ListWindow<CFormatListCtrl>> window;
     CFormatListCtrl* list = nullptr;
 };

@@ -16,8 +16,12 @@
 #include "Farwire2/SessionSettings.h"
 #include "Farwire2/XmldbSoap.h"
 #include "StandIn/StandIn.h"
+#include "Xylem/ComponentInfo.h"
+#include "Xylem/ProtocolInfo.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "core/model/ShellUI.h"
+#include "kestrel/StringArrayValue.h"
+#include "kestrel/Stylesheet.h"
 #include "zqbaseclient/PropertyCollection.h"
 
 namespace liststest {
@@ -106,6 +110,35 @@ public:
     }
     PrimaryStandIn(const PrimaryStandIn&) = delete;
     PrimaryStandIn& operator=(const PrimaryStandIn&) = delete;
+};
+
+// A stylesheet protocol "Sheet" with one style, "Corporate", whose format is Font Courier and Bold
+// True.
+class CorporateStylesheet {
+public:
+    CorporateStylesheet() {
+        kestrel::Ptr<kestrel::CComponentInfo> corporate(kestrel::CComponentInfo::newInstance());
+        corporate->setName(u"styles");
+        const std::pair<const char16_t*, const char16_t*> texts[] = {{u"Style Group", u""}, {u"Style 1", u"Corporate"}};
+        for (const auto& [name, value] : texts) {
+            corporate->setParameter(name, u"StringType", 0, u"", u"");
+            corporate->getParameterValues()->find(name)->setValue(value);
+        }
+        kestrel::StringArrayValue format;
+        for (const char16_t* text : {u"700", u"Font", u"Courier", u"", u"Bold", u"True", u""}) {
+            format.add(text);
+        }
+        corporate->setParameter(u"Style 1 Format", u"StringType", 0, u"", u"");
+        corporate->getParameterValues()->find(u"Style 1 Format")->setValue(format);
+        sheet = kestrel::CProtocolInfo::newInstance();
+        sheet->setName(u"Sheet");
+        sheet->addComponent(corporate.get(), false);
+        styles = kestrel::Stylesheet::newInstance();
+        styles->initialize(sheet.get());
+    }
+
+    kestrel::Ptr<kestrel::CProtocolInfo> sheet;
+    kestrel::Ptr<kestrel::Stylesheet> styles;
 };
 
 }  // namespace liststest

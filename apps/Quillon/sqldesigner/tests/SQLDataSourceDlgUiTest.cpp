@@ -11,7 +11,10 @@
 #include <QtCore/QTemporaryDir>
 
 #include <filesystem>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "Farwire2/LocatorSoap.h"
 #include "StandIn/StandIn.h"
@@ -20,6 +23,7 @@
 #include "connection/model/ServerList.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "kestrel/Class.h"
+#include "kestrel/StringArrayValue.h"
 #include "shell/model/QuillonClasses.h"
 #include "sqldesigner/ui/SQLDataSourceDlg.h"
 #include "sqldesigner/ui/SQLDataSourceEditorDlg.h"
@@ -429,6 +433,91 @@ TEST_F(SQLDataSourceDlgUi, PermissionsAreAddedBeforeEverybody) {
         dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
     });
     EXPECT_EQ(editor.DoModal(), CQuillonBaseDlg::IDCANCEL);
+}
+
+// The editor enables what its type allows, the permission buttons what the selected line allows,
+// and the entry dialog of "everybody" lets only its privilege change, below the other entries.
+TEST_F(SQLDataSourceDlgUi, TheEditorEnablesWhatTheTypeAndTheSelectedLineAllow) {
+    kestrel::Ptr<kestrel::iPropertyCollection> record(CPropertyCollection::newInstance());
+    record->define(u"Name", u"Sales", 0);
+    record->define(u"Type", u"ODBC", 0);
+    kestrel::StringArrayValue roles;
+    roles.add(u"ann;User");
+    roles.add(u"everybody");
+    kestrel::StringArrayValue privileges;
+    privileges.add(u"Write");
+    privileges.add(u"Write");
+    record->define(u"SecurityRole", roles, 0);
+    record->define(u"SecurityPrivilege", privileges, 0);
+    CSQLDataSourceEditorDlg editor(record.get(), kestrel::WideString(u"local"));
+    const auto typeFields = [&] {
+        return dialogtest::enabledOf({{"dsn", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DSN_LIST)},
+                                      {"driver", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DRIVER)},
+                                      {"server", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_SERVER)},
+                                      {"jdbc", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_JDBC_DRIVER)},
+                                      {"connection", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_CONNECTION_STRING)}}) +
+               " | " +
+               dialogtest::shownOf({{"dsn", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DSN_LIST)},
+                                    {"driver", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DRIVER)},
+                                    {"jdbc", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_JDBC_DRIVER)}});
+    };
+    const auto lineButtons = [&] {
+        return dialogtest::enabledOf({{"add", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_ADD)},
+                                      {"edit", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_EDIT)},
+                                      {"delete", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_DELETE)},
+                                      {"portal", editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_ADMIN_PORTAL)}});
+    };
+    const struct {
+        int type;  // the type clicked, or 0
+        const char* fields;
+    } types[] = {
+        {0, "driver server | driver"},
+        {CSQLDataSourceEditorDlg::IDC_TYPE_JDBC, "jdbc connection | jdbc"},
+        {CSQLDataSourceEditorDlg::IDC_TYPE_DSN, "dsn | dsn"},
+        {CSQLDataSourceEditorDlg::IDC_TYPE_ODBC, "driver server | driver"},
+    };
+    std::vector<std::string> typeStates;
+    std::vector<std::string> lineStates;
+    std::string entryFields;
+    QStringList offered;
+    dialogtest::whenModal([&](QDialog&) {
+        for (const auto& step : types) {
+            if (step.type != 0) {
+                chooseType(editor, step.type);
+            }
+            typeStates.push_back(typeFields());
+        }
+        auto* lines = static_cast<QListWidget*>(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_PERMISSIONS));
+        lineStates.push_back(lineButtons());
+        for (int row : {0, 1}) {
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              lines->visualItemRect(lines->item(row)).center());
+            lineStates.push_back(lineButtons());
+        }
+        dialogtest::whenModal([&](QDialog& opened) {
+            auto& entry = static_cast<CQuillonBaseDlg&>(opened);
+            entryFields = dialogtest::enabledOf({{"type", entry.GetDlgItem(CSQLSecurityDlg::IDC_TYPE)},
+                                                 {"entity", entry.GetDlgItem(CSQLSecurityDlg::IDC_ENTITY)},
+                                                 {"privilege", entry.GetDlgItem(CSQLSecurityDlg::IDC_PRIVILEGE)}});
+            auto* privilege = static_cast<QComboBox*>(entry.GetDlgItem(CSQLSecurityDlg::IDC_PRIVILEGE));
+            for (int i = 0; i < privilege->count(); ++i) {
+                offered << privilege->itemText(i);
+            }
+            dialogtest::click(entry.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+        });
+        dialogtest::click(editor.GetDlgItem(CSQLDataSourceEditorDlg::IDC_EDIT));
+        dialogtest::click(editor.GetDlgItem(CQuillonBaseDlg::IDCANCEL));
+    });
+    EXPECT_EQ(editor.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    ASSERT_EQ(typeStates.size(), std::size(types));
+    for (std::size_t i = 0; i < typeStates.size(); ++i) {
+        EXPECT_EQ(typeStates[i], types[i].fields) << "step " << i;
+    }
+    EXPECT_EQ(lineStates, (std::vector<std::string>{"add portal", "add edit delete portal", "add edit delete portal"}))
+        << "no line selected, then a user's line, then everybody's";
+    EXPECT_EQ(entryFields, "privilege") << "everybody's name and type are fixed";
+    EXPECT_EQ(offered, (QStringList{"View Data Source", "Use Data Source", "None"}))
+        << "below the writer ann, and None with other entries";
 }
 
 // The Edit button of a data source the user may write opens the editor; a clone made there and the

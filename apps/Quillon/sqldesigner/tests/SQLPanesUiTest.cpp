@@ -322,7 +322,17 @@ TEST_F(WhereGridUi, TheGridsOwnEditorNeverOpensAndTipsDescribeColumns) {
     EXPECT_FALSE(list().horizontalHeader()->isEnabled());
 }
 
-TEST_F(WhereGridUi, TheColumnsShareTheGridsWidth) {
+// The four columns are titled and centred as the grid shows them, and share the grid's width: the
+// operator keeps its own, the column takes half the rest, the type a fifth, the value what is left.
+TEST_F(WhereGridUi, TheColumnsAreTitledCentredAndShareTheGridsWidth) {
+    QStringList titles;
+    for (int column = 0; column < list().columnCount(); ++column) {
+        const QTableWidgetItem* header = list().horizontalHeaderItem(column);
+        ASSERT_NE(header, nullptr) << column;
+        titles << header->text();
+        EXPECT_EQ(header->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << column;
+    }
+    EXPECT_EQ(titles, (QStringList{"Column", "Operator", "Value", "Type"}));
     for (const int width : {600, 400}) {
         view->resize(width, 240);
         QApplication::processEvents();
