@@ -439,18 +439,28 @@ TEST(SaveComponentDLG, TheFolderListIsLabelledWithWhatIsChosenInIt) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.flags);
         CSaveComponentDLG dialog(nullptr, saveConfig(u"Protocols\\Shared\\Item2", row.flags));
+        bool labelled = false;
+        bool shownLabel = false;
+        std::string text;
+        bool aboveTheList = false;
         dialogtest::whenModal([&](QDialog& shown) {
             auto* label = static_cast<QLabel*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_SELECT_LABEL));
-            ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->isVisible(), row.label != nullptr);
-            if (row.label != nullptr) {
-                EXPECT_EQ(label->text().toStdString(), row.label);
+            labelled = label != nullptr;
+            if (labelled) {
+                shownLabel = label->isVisible();
+                text = label->text().toStdString();
                 QWidget* list = FindDialogItem(&shown, CSaveComponentDLG::IDC_FOLDER_LIST);
-                EXPECT_LE(label->geometry().bottom(), list->geometry().top()) << "above the list";
+                aboveTheList = label->geometry().bottom() <= list->geometry().top();
             }
             shown.reject();
         });
-        dialog.DoModal();
+        EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+        ASSERT_TRUE(labelled);
+        EXPECT_EQ(shownLabel, row.label != nullptr);
+        if (row.label != nullptr) {
+            EXPECT_EQ(text, row.label);
+            EXPECT_TRUE(aboveTheList);
+        }
     }
 }
 

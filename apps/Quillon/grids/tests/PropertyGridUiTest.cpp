@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QLocale>
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
@@ -22,6 +24,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
 
+#include "dialogs/tests/DialogDriver.h"
 #include "grids/ui/ControlSplitter.h"
 #include "grids/model/GridCompletion.h"
 #include "grids/tests/GridFakes.h"
@@ -443,16 +446,74 @@ TEST_F(Splitter, ADragTo30PixelsFromALimitMovesNothingAndAReleaseWithoutMoveStil
     EXPECT_EQ(moves, 2);
 }
 
-// A picture of a loaded grid for a person to look at, where the tests run.
+// Whether the area of the picture holds anything drawn on its background (its top right pixel):
+// text, a glyph or a swatch.
+bool hasInk(const QImage& picture, const QRect& area) {
+    const QColor background = picture.pixelColor(area.topRight() + QPoint(-1, 1));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - background.lightness()) > 96) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool holds(const QImage& picture, const QRect& area, const QColor& colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (picture.pixelColor(x, y).rgb() == colour.rgb()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A picture of the loaded grid, written in the test's own folder, holds what the grid shows: each
+// row shown whole has its caption drawn in its place, the selected row is in the highlight and the
+// colour row shows its swatch. With QUILLON_TEST_SHOTS it is kept for a person to look at.
 TEST_F(ParameterGrid, APictureOfTheGrid) {
     node.param(u"Colour").setValue(u"#3366cc");
     grid.LoadGrid();
     row("Colour")->setFlags(row("Colour")->flags() | gridflags::ColorSwatch | gridflags::Expand);
     row("Script")->setFlags(row("Script")->flags() | gridflags::Expand);
-    grid.setSelectedItem(row("Choice"));
+    grid.setSelectedItem(row("Filler 29"));
     grid.view()->scrollToBottom();
-    const QString path = QDir::temp().filePath(QStringLiteral("quillon-property-grid.png"));
-    EXPECT_TRUE(grid.grab().save(path));
+    QApplication::processEvents();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("property-grid.png"));
+    ASSERT_TRUE(grid.grab().save(path));
+    dialogtest::saveShot(grid, "property-grid");
+    const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), grid.size());
+
+    // Rows in viewport coordinates, the picture in the grid's.
+    const QPoint origin = viewport()->mapTo(&grid, QPoint(0, 0));
+    const int captionWidth = grid.view()->columnWidth(0);
+    std::vector<std::string> drawn;
+    std::vector<std::string> blank;
+    std::vector<QString> captions = {QStringLiteral("Colour")};
+    for (int i = 0; i < 30; ++i) {
+        captions.push_back(QStringLiteral("Filler %1").arg(i));
+    }
+    for (const QString& caption : captions) {
+        const QRect shown = grid.itemRect(grid.findItem(caption));
+        if (shown.isEmpty() || !viewport()->rect().contains(shown)) {
+            continue;
+        }
+        const QRect area = QRect(shown.left(), shown.top(), captionWidth, shown.height()).translated(origin);
+        (hasInk(picture, area) ? drawn : blank).push_back(caption.toStdString());
+    }
+    EXPECT_GE(drawn.size(), 5u) << "the rows at the bottom are shown";
+    EXPECT_EQ(blank, std::vector<std::string>{}) << "rows shown without their caption";
+    const QRect selected = grid.itemRect(row("Filler 29")).translated(origin);
+    EXPECT_TRUE(holds(picture, selected, grid.view()->palette().color(QPalette::Highlight)));
+    EXPECT_TRUE(holds(picture, grid.valueRect(row("Colour")).translated(origin), QColor(0x33, 0x66, 0xcc)))
+        << "the colour row's swatch";
 }
 
 }  // namespace

@@ -265,17 +265,25 @@ TEST_F(WsdlBuilderDlg, AFileThatCannotBeReadIsReportedAndTheDialogLoadsAgain) {
     griddialogs::SoapConnectorRequest request = newRequest(working.get());
     request.fields.wsdl = builderWide(builderFixture("Missing.wsdl"));
     CWsdlBuilderDlg dlg(request);
+    bool told = false;
+    bool idleAfter = false;
+    bool reloaded = false;
     dialogtest::whenModal([&](QDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 20000));
-        EXPECT_TRUE(boxes.texts.front().startsWith(QStringLiteral("Unable to load ") + builderQText(request.fields.wsdl) + " ("))
-            << boxes.texts.front().toStdString();
-        ASSERT_TRUE(builderIdle(dialog));
-        builderEdit(dialog, CWsdlBuilderDlg::IDC_WSDL_PATH)->setText(builderQText(builderWide(builderFixture("RpcCalc.wsdl"))));
-        dialogtest::click(builderButton(dialog, CWsdlBuilderDlg::IDC_LOAD));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return builderMethods(dialog)->count() == 2; }, 20000));
+        told = QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 20000);
+        idleAfter = told && builderIdle(dialog);
+        if (idleAfter) {
+            builderEdit(dialog, CWsdlBuilderDlg::IDC_WSDL_PATH)->setText(builderQText(builderWide(builderFixture("RpcCalc.wsdl"))));
+            dialogtest::click(builderButton(dialog, CWsdlBuilderDlg::IDC_LOAD));
+            reloaded = QTest::qWaitFor([&] { return builderMethods(dialog)->count() == 2; }, 20000);
+        }
         dialogtest::click(builderButton(dialog, CQuillonBaseDlg::IDCANCEL));
     });
     EXPECT_EQ(dlg.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    ASSERT_TRUE(told) << "no message came";
+    EXPECT_TRUE(boxes.texts.front().startsWith(QStringLiteral("Unable to load ") + builderQText(request.fields.wsdl) + " ("))
+        << boxes.texts.front().toStdString();
+    EXPECT_TRUE(idleAfter) << "the failed load leaves the dialog idle";
+    EXPECT_TRUE(reloaded) << "and it loads again";
 }
 
 }  // namespace

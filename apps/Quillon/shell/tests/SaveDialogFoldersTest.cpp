@@ -258,11 +258,16 @@ TEST_F(SaveDialogFolders, WithoutAnotherServerTheMoveShowsNoServerRow) {
     ExplorerFolders explorer;
     explorer.serversTree = true;
     CSaveComponentDLG dialog(primary.get(), folderConfig(2224));
+    bool opened = false;
+    bool serverRow = true;
     dialogtest::whenModal([&](QDialog& shown) {
-        EXPECT_FALSE(FindDialogItem(&shown, CSaveComponentDLG::IDC_SERVER_LIST)->isVisible());
+        opened = true;
+        serverRow = FindDialogItem(&shown, CSaveComponentDLG::IDC_SERVER_LIST)->isVisible();
         shown.reject();
     });
-    dialog.DoModal();
+    EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(serverRow);
 }
 
 // An administrator moving an item is also offered the other users' folders at the top level, after
@@ -290,18 +295,20 @@ TEST_F(AdministeredSaveDialog, AnAdministratorsMoveOffersTheOtherUsersFoldersAtT
         SaveDialogConfig atUsersFolder = folderConfig(c.flags);
         atUsersFolder.initialName = u"";
         CSaveComponentDLG dialog(primary.get(), atUsersFolder);
+        std::string rows = "(not opened)";
+        QStringList entries;
         dialogtest::whenModal([&](QDialog& shown) {
             dialogtest::click(FindDialogItem(&shown, CSaveComponentDLG::IDC_UP));
-            EXPECT_EQ(rowsOf(shown).join(',').toStdString(), c.roots);
+            rows = rowsOf(shown).join(',').toStdString();
             auto* lookIn = static_cast<QComboBox*>(FindDialogItem(&shown, CSaveComponentDLG::IDC_LOOK_IN));
-            QStringList entries;
             for (int i = 0; i < lookIn->count(); ++i) {
                 entries << lookIn->itemText(i);
             }
-            EXPECT_EQ(entries.join(',').toStdString(), c.roots);
             shown.reject();
         });
-        dialog.DoModal();
+        EXPECT_EQ(dialog.DoModal(), CQuillonBaseDlg::IDCANCEL);
+        EXPECT_EQ(rows, c.roots);
+        EXPECT_EQ(entries.join(',').toStdString(), c.roots);
     }
 }
 
