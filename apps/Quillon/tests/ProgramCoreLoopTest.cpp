@@ -82,8 +82,9 @@ TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProto
     hideStartUpPage();
     setOption("AutoSaveMinutes", 1);
     // The file chooser answered with the local protocol, the save dialog and the recovery question
-    // taken as they come.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG;QFileDialog=" + file.string()};
+    // taken as they come; the auto-save minute lasts two seconds.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG;QFileDialog=" + file.string(),
+                        "QUILLON_TEST_HOOK_MINUTE=2"};
     start({"-server", serverText()});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
 
@@ -138,7 +139,7 @@ TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProto
     EXPECT_EQ(act({"click Filter", "param Count=8", "row Count"}),
               "click Filter: clicked\nparam Count=8: typed\nrow Count: 8\n")
         << messages();
-    const fs::path autoSaved = waitForAutoSave(folder, {}, std::chrono::seconds(150));
+    const fs::path autoSaved = waitForAutoSave(folder, {}, std::chrono::seconds(30), "<vlt:value>8</vlt:value>");
     ASSERT_FALSE(autoSaved.empty()) << "no auto-save came\n" << output();
     EXPECT_NE(contentOf(autoSaved).find("XMLDBPath: " + savedPath + "\n"), std::string::npos) << contentOf(autoSaved);
     ASSERT_EQ(::kill(child, SIGKILL), 0);

@@ -68,9 +68,11 @@ inline std::vector<std::filesystem::path> autoSavedStats(const std::filesystem::
 }
 
 // Waits until the only session folder other than those given holds one complete auto-saved state
-// (its ".xml" beside a ".stats" that has all its lines); that ".stats" file, or an empty path when
-// none came within the time given.
-inline std::filesystem::path waitForAutoSave(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& others, std::chrono::seconds limit) {
+// (its ".xml", holding the text given, beside a ".stats" that has all its lines); that ".stats"
+// file, or an empty path when none came within the time given. Auto-saves come every few seconds
+// under the hook's short minute: the text tells the state after an edit from those before it.
+inline std::filesystem::path waitForAutoSave(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& others, std::chrono::seconds limit,
+                                             const std::string& holding = std::string()) {
     const auto until = Clock::now() + limit;
     while (Clock::now() < until) {
         for (const std::filesystem::path& session : sessionFolders(folder)) {
@@ -78,8 +80,10 @@ inline std::filesystem::path waitForAutoSave(const std::filesystem::path& folder
                 continue;
             }
             const std::vector<std::filesystem::path> stats = autoSavedStats(session);
+            const std::filesystem::path xml = stats.size() == 1 ? std::filesystem::path(stats[0]).replace_extension(".xml")
+                                                                : std::filesystem::path();
             if (stats.size() == 1 && contentOf(stats[0]).find("Flag: ") != std::string::npos &&
-                std::filesystem::exists(std::filesystem::path(stats[0]).replace_extension(".xml"))) {
+                std::filesystem::exists(xml) && contentOf(xml).find(holding) != std::string::npos) {
                 return stats[0];
             }
         }

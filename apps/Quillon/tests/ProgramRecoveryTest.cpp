@@ -24,7 +24,8 @@ void addRecoveredProtocol(standin::StandIn& server) {
 }
 
 // A parameter value typed into the protocol opened from the database; the auto-save (every minute,
-// the shortest setting) keeps the protocol's database path, version and modified mark; killed, the
+// the shortest setting, here a minute of two seconds) keeps the protocol's database path, version
+// and modified mark; killed, the
 // program leaves it, and the next start recovers it when the user says Yes: modified, titled by its
 // path, auto-saved at once into the new session and by its timer after the next edit, and saved with
 // Ctrl+S back to its own path.
@@ -34,7 +35,7 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
     hideStartUpPage();
     setOption("AutoSaveMinutes", 1);
     // Yes in the recovery dialog; the save dialog as it comes.
-    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG"};
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CAutoRecoverDlg;CSaveComponentDLG", "QUILLON_TEST_HOOK_MINUTE=2"};
     start({"-server", serverText(), "-protocol", kRecoveredPath});
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(act({"click Counter", "param Count=7", "row Count"}),
@@ -42,7 +43,7 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
         << messages();
     ASSERT_EQ(hookFile("documents.txt"), "Recovered*\n");
 
-    const fs::path first = waitForAutoSave(folder, {}, std::chrono::seconds(150));
+    const fs::path first = waitForAutoSave(folder, {}, std::chrono::seconds(30), "<vlt:value>7</vlt:value>");
     ASSERT_FALSE(first.empty()) << "no auto-save came; sessions: " << sessionFolders(folder).size() << "\n" << output();
     const std::string expectedStats = "Display Name: Recovered\nXMLDBPath: Protocols/Recovered\nVersion: 1\nFlag: 1\n";
     EXPECT_EQ(contentOf(first), expectedStats);
@@ -72,7 +73,7 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
               "click Counter: clicked\nparam Count=9: typed\nrow Count: 9\n")
         << messages();
     const fs::path againXml = fs::path(again).replace_extension(".xml");
-    const auto until = Clock::now() + std::chrono::seconds(150);
+    const auto until = Clock::now() + std::chrono::seconds(30);
     while (contentOf(againXml).find("<vlt:value>9</vlt:value>") == std::string::npos && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

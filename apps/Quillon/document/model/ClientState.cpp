@@ -294,6 +294,7 @@ kestrel::WideString QNClientState::DefaultRoot() {
 namespace {
 QNClientState* g_installedClientState = nullptr;
 QNClientState* g_madeClientState = nullptr;
+int g_minuteSeconds = 60;
 }  // namespace
 
 void QNClientState::Install(QNClientState* state) { g_installedClientState = state; }
@@ -301,6 +302,8 @@ void QNClientState::Install(QNClientState* state) { g_installedClientState = sta
 QNClientState* QNClientState::Find() {
     return g_installedClientState != nullptr ? g_installedClientState : g_madeClientState;
 }
+
+void QNClientState::SetMinuteSeconds(int seconds) { g_minuteSeconds = seconds > 0 ? seconds : 60; }
 
 QNClientState& QNClientState::GetInstance() {
     if (g_installedClientState != nullptr) {
@@ -310,6 +313,7 @@ QNClientState& QNClientState::GetInstance() {
         Settings settings;
         settings.root = DefaultRoot();
         settings.autoSaveMinutes = [] { return CQNUserPreferences::GetInstance().autoSaveMinutes; };
+        settings.minuteSeconds = g_minuteSeconds;
         return settings;
     }());
     g_madeClientState = &instance;

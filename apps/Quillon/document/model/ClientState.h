@@ -59,6 +59,8 @@ public:
         kestrel::WideString root;
         // AutoSaveMinutes, asked once, at the first AutoSave.
         std::function<int()> autoSaveMinutes;
+        // The seconds that one of those minutes lasts.
+        int minuteSeconds = 60;
         // Seconds of the wall clock.
         std::function<std::int64_t()> clock;
         // The writer's round and the longest wait for it at the end.
@@ -140,6 +142,10 @@ public:
     // nothing to do before then.
     static QNClientState* Find();
     static void Install(QNClientState* state);
+    // How many seconds a minute of AutoSaveMinutes lasts for the designer's instance; set before
+    // it is made. The program's test hook makes it seconds, so that a test sees auto-saves without
+    // waiting minutes.
+    static void SetMinuteSeconds(int seconds);
     // "<client temporary folder>/<client version>/recovery".
     static kestrel::WideString DefaultRoot();
 

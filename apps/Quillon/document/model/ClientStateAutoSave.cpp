@@ -46,7 +46,7 @@ void QNClientState::AutoSave(iClientStateDocument& document, bool force) {
         if (!m_intervalRead) {
             m_intervalRead = true;
             const int minutes = m_settings.autoSaveMinutes ? m_settings.autoSaveMinutes() : 0;
-            m_schedule.SetInterval(minutes > 0 ? static_cast<std::int64_t>(minutes) * 60 : 0);
+            m_schedule.SetInterval(minutes > 0 ? static_cast<std::int64_t>(minutes) * m_settings.minuteSeconds : 0);
         }
         const std::int64_t at = now();
         if (!m_schedule.IsDue(id, force, at)) {

@@ -39,24 +39,31 @@ TEST_F(AutoSaveWriter, ZeroMinutesNeverSavesByTimeButAForcedSaveGoesAtOnce) {
     EXPECT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.xml"); }));
 }
 
-TEST_F(AutoSaveWriter, FiveMinutesAfterTheTimerFirstSeesADocumentThenEveryFive) {
-    auto state = makeState(5);
-    state->CreateSessionDirectory();
-    FakeDocument doc("1_P", "<p/>");
-    state->AutoSave(doc, false);
-    now += 299;
-    state->AutoSave(doc, false);
-    EXPECT_EQ(doc.constructed, 0);
-    now += 1;
-    state->AutoSave(doc, false);
-    EXPECT_EQ(doc.constructed, 1);
-    EXPECT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.xml"); }));
-    now += 299;
-    state->AutoSave(doc, false);
-    EXPECT_EQ(doc.constructed, 1);
-    now += 1;
-    state->AutoSave(doc, false);
-    EXPECT_EQ(doc.constructed, 2);
+// A document is saved one period after the timer first sees it, then every period; the period is
+// the minutes times the seconds a minute lasts (the program's test hook gives one of a few seconds).
+TEST_F(AutoSaveWriter, APeriodAfterTheTimerFirstSeesADocumentThenEveryPeriod) {
+    const struct {
+        int minutes;
+        int minuteSeconds;
+        std::int64_t period;
+    } rows[] = {{5, 60, 300}, {2, 3, 6}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.period);
+        fs::remove_all(root());
+        auto state = makeState(row.minutes, row.minuteSeconds);
+        state->CreateSessionDirectory();
+        FakeDocument doc("1_P", "<p/>");
+        state->AutoSave(doc, false);
+        for (int saves = 1; saves <= 2; ++saves) {
+            now += row.period - 1;
+            state->AutoSave(doc, false);
+            EXPECT_EQ(doc.constructed, saves - 1);
+            now += 1;
+            state->AutoSave(doc, false);
+            EXPECT_EQ(doc.constructed, saves);
+            EXPECT_TRUE(eventually([&] { return fs::exists(session(0) / "autosave" / "1_P.xml"); }));
+        }
+    }
 }
 
 // A forced save that built no state leaves the document due: the next tick of the timer saves it

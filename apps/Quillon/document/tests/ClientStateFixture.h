@@ -100,10 +100,11 @@ protected:
     std::filesystem::path root() const { return folder.path() / "recovery"; }
     std::filesystem::path session(int n) const { return root() / "sessions" / ("session." + std::to_string(n)); }
 
-    std::unique_ptr<QNClientState> makeState(int minutes = 5) {
+    std::unique_ptr<QNClientState> makeState(int minutes = 5, int minuteSeconds = 60) {
         QNClientState::Settings settings;
         settings.root = wide(root().string());
         settings.autoSaveMinutes = [minutes] { return minutes; };
+        settings.minuteSeconds = minuteSeconds;
         settings.clock = [this] { return now; };
         settings.pollMilliseconds = 20;
         auto state = std::make_unique<QNClientState>(settings);

@@ -79,6 +79,7 @@
 #include "nodes/ui/CommentNode.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "view/ui/DiagramLinks.h"
+#include "document/model/ClientState.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
 #include "frame/model/ComponentReference.h"
@@ -762,6 +763,12 @@ void clickSwatch(CTabbedColorDlg& dialog, const QString& name) {
 }
 
 }  // namespace
+
+CQuillonTestHook::CQuillonTestHook(CWyvNetApp& app) : m_app(app) {
+    if (const char* minute = std::getenv(MinuteVariable)) {
+        QNClientState::SetMinuteSeconds(std::atoi(minute));
+    }
+}
 
 // With the test hook folder set, nobody is there to answer: every message box and modal dialog is
 // written to "messages.txt" there (a box's text, a dialog's class name; each dialog's fuller

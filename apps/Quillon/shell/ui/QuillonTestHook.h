@@ -35,7 +35,11 @@ class CQuillonTestHook : public QObject {
 public:
     static constexpr const char* FolderVariable = "QUILLON_TEST_HOOK_FOLDER";
 
-    explicit CQuillonTestHook(CWyvNetApp& app) : m_app(app) {}
+    // With MinuteVariable naming a number of seconds, a minute of the auto-save period lasts that
+    // long, so that a test sees the auto-saves of "AutoSaveMinutes" 1 without waiting a minute.
+    static constexpr const char* MinuteVariable = "QUILLON_TEST_HOOK_MINUTE";
+
+    explicit CQuillonTestHook(CWyvNetApp& app);
 
     // The answers to message boxes and dialogs, before the first one can show.
     void InstallAnswers();
