@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "appframeTestSupport/MessageBoxAnswers.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "serverfiles/tests/SFDServerFixture.h"
 #include "serverfiles/ui/SFDEntryPoints.h"
 #include "serverfiles/ui/SFDFileBrowser.h"
@@ -116,6 +117,56 @@ TEST_F(SFDDialogUi, AFolderAndAFileDoubleClickedTogetherDoNothing) {
     EXPECT_EQ(answers.asked()[0].text.toStdString(), "Doing nothing. Select either one directory or only files.");
     EXPECT_EQ(n8(dialog.FileList()->CurrentFolder()), "/srv/data");
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Select follows the name field and the list's selection, as the user types and clicks: a typed
+// name or one file enables it, a folder alone does not, nor a folder with a file; in the folder
+// chooser a folder is the choice, and with the selection taken away the folder shown is.
+TEST_F(SFDDialogUi, SelectFollowsTheNameAndTheSelection) {
+    enum Step { Opened, Type, Erase, ClickFile, ClickFolder, AddFile, Unselect };
+    const auto drive = [](CSFDDialog& dialog, Step step) {
+        CSFDFileList& list = *dialog.FileList();
+        const auto rowOf = [&](const char* name) {
+            for (int i = 0; i < list.topLevelItemCount(); ++i) {
+                if (list.topLevelItem(i)->text(0) == QString::fromUtf8(name)) {
+                    return list.visualItemRect(list.topLevelItem(i)).center();
+                }
+            }
+            ADD_FAILURE() << "no row " << name;
+            return QPoint();
+        };
+        switch (step) {
+            case Opened: break;
+            case Type: QTest::keyClicks(dialog.NameField(), QStringLiteral("x")); break;
+            case Erase: QTest::keyClick(dialog.NameField(), Qt::Key_Backspace); break;
+            case ClickFile: QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowOf("a.txt")); break;
+            case ClickFolder: QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowOf("sub")); break;
+            case AddFile: QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowOf("a.txt")); break;
+            case Unselect: QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier); break;
+        }
+        return dialog.NameField()->text().toStdString() + "|" +
+               dialogtest::enabledOf({{"select", FindDialogItem(&dialog, CSFDDialog::IDC_SELECT)}});
+    };
+    struct Row {
+        Step step;
+        const char* seen;  // the name field, then "select" when Select is enabled
+    };
+    const Row sources[] = {
+        {Opened, "|"}, {Type, "x|select"}, {Erase, "|"}, {ClickFile, "a.txt|select"}, {ClickFolder, "sub|"},
+        {AddFile, "|"},
+    };
+    CSourceSFD source(connection.get(), u"/srv/data", false, nullptr, {});
+    source.show();
+    for (const Row& row : sources) {
+        EXPECT_EQ(drive(source, row.step), row.seen) << "a source, step " << row.step;
+    }
+    // The folder chooser opens on the folder above the one given, nothing selected.
+    const Row folders[] = {{Opened, "|"}, {ClickFolder, "/srv/data/sub|select"}, {Unselect, "/srv/data|select"}};
+    CDirectorySFD folder(connection.get(), u"/srv/data/sub", false, {});
+    folder.show();
+    for (const Row& row : folders) {
+        EXPECT_EQ(drive(folder, row.step), row.seen) << "a folder, step " << row.step;
+    }
 }
 
 // F2 renames in place; Backspace goes up a level, except while a name is edited, where it edits it.
