@@ -7,7 +7,8 @@
 #include "browser/ui/AppCatalogPageView.h"
 #include "frame/ui/HtmlTabsHelper.h"
 #include "frame/ui/WndTabs.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "core/ui/DocumentTemplates.h"
+#include "appframe/DocumentTemplate.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -28,8 +29,8 @@ constexpr PageType kPages[] = {
     {CHtmlPageHelper::SearchPage, CHtmlPageHelper::kSearchTitle, u"AppCatalog"},
 };
 
-CWyvNetDocTemplateFactory*& templates() {
-    static CWyvNetDocTemplateFactory* factory = nullptr;
+iDocumentTemplates*& templates() {
+    static iDocumentTemplates* factory = nullptr;
     return factory;
 }
 
@@ -54,7 +55,7 @@ std::function<appframe::View*()> viewClassOf(int type) {
 
 }  // namespace
 
-void CHtmlPageHelper::SetDocTemplates(CWyvNetDocTemplateFactory* factory) { templates() = factory; }
+void CHtmlPageHelper::SetDocTemplates(iDocumentTemplates* factory) { templates() = factory; }
 
 CWyvNetHtmlDoc* CHtmlPageHelper::CreateNewWyvNetHtmlDoc(int type, bool visible) {
     return kestrel::guarded(kClass, u"CreateNewWyvNetHtmlDoc", [&] {
@@ -62,7 +63,7 @@ CWyvNetHtmlDoc* CHtmlPageHelper::CreateNewWyvNetHtmlDoc(int type, bool visible) 
         if (templates() == nullptr) {
             throw kestrel::Exception(u"No document template for html pages");
         }
-        appframe::DocumentTemplate* pages = templates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::HtmlTemplateId);
+        appframe::DocumentTemplate* pages = templates()->GetWyvNetDocTemplate(iDocumentTemplates::HtmlTemplateId);
         std::function<appframe::View*()> previous = pages->setViewClass(viewClassOf(type));
         appframe::Document* opened = nullptr;
         try {

@@ -14,6 +14,7 @@
 #include "nodes/model/WatchMonitor.h"
 #include "connection/model/WyvNetUtils.h"
 #include "connection/model/ServerConnection.h"
+#include "core/ui/DiagramView.h"
 #include "core/model/WyvNetDocServices.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
@@ -78,6 +79,15 @@ CWyvNetDoc* CWyvNetDoc::GetGoverningDocument() {
         }
     }
     return this;
+}
+
+iProtocolDocument* CWyvNetDoc::GetGoverning() { return GetGoverningDocument(); }
+
+ProtocolDocumentKind CWyvNetDoc::GetKind() const {
+    if (IsDiffDocument()) {
+        return ProtocolDocumentKind::Comparison;
+    }
+    return IsSubprotocolDocument() ? ProtocolDocumentKind::Subprotocol : ProtocolDocumentKind::Protocol;
 }
 
 void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
@@ -234,6 +244,10 @@ CWyvNetView* CWyvNetDoc::GetView() const {
         e.catchClass(kClass, u"GetView");
         return nullptr;
     }
+}
+
+iDiagramView* CWyvNetDoc::GetDiagramView() const {
+    return views().empty() ? nullptr : dynamic_cast<iDiagramView*>(views().front());
 }
 
 void CWyvNetDoc::UpdateProtocol() {

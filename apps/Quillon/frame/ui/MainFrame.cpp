@@ -26,6 +26,7 @@
 #include "frame/model/FrameTitle.h"
 #include "frame/model/LostSessionHandler.h"
 #include "frame/ui/MainFrameGridLinks.h"
+#include "frame/ui/MainFrameServices.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -63,7 +64,8 @@ appframe::WindowPlacement Placement() { return appframe::WindowPlacement(appfram
 }  // namespace
 
 CMainFrame::CMainFrame(QSize screen, bool deferPanes)
-    : m_mdiArea(new appframe::MdiArea(this)),
+    : m_services(std::make_unique<CMainFrameServices>(*this)),
+      m_mdiArea(new appframe::MdiArea(this)),
       m_commands(new appframe::CommandTable(this)),
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()),

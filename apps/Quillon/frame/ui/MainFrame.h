@@ -37,6 +37,7 @@ class CFavToolB;
 class CLinkNode;
 class CLostSessionHandler;
 class CMainFrameGridLinks;
+class CMainFrameServices;
 class iLostSessionHost;
 class iServerFileAdapter;
 class CQNServerConnection;
@@ -557,6 +558,8 @@ private:
     // The watch manager's update with watch updates suppressed meanwhile.
     void UpdateWatchesOnce();
 
+    // The frame as the other windows reach it: installed first, let go last.
+    std::unique_ptr<CMainFrameServices> m_services;
     appframe::MdiArea* m_mdiArea;
     appframe::CommandTable* m_commands;
     appframe::MainMenu* m_mainMenu = nullptr;  // owned by the menu bar

@@ -178,6 +178,16 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
 
 CWyvNetApp::~CWyvNetApp() { ExitInstance(); }
 
+CWyvNetApp::ServicesInstallation::ServicesInstallation(iApplicationServices* services) : installed(services) {
+    iApplicationServices::Set(services);
+}
+
+CWyvNetApp::ServicesInstallation::~ServicesInstallation() {
+    if (&iApplicationServices::Get() == installed) {
+        iApplicationServices::Set(nullptr);
+    }
+}
+
 void CWyvNetApp::watchTerminationSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw kestrel::Exception(u"Unable to watch for termination requests (errno %d)", errno);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/ui/ApplicationServices.h"
 #include "shell/model/CommandLine.h"
 #include "shell/ui/RecentProtocols.h"
 #include "connection/model/ServerListFrame.h"
@@ -75,14 +76,16 @@ class BrowserProfile;
 // where the parts they reach exist (the main window, message boxes, the automatic parameters, the
 // browser's cookies, the explorer panes, the jobs pane, the help) and keeps the do-nothing answers
 // of the others (the welcome page) until those are built.
-class CWyvNetApp : public appframe::Application, public iServerListFrame, public iRecentProtocolFrame {
+class CWyvNetApp : public appframe::Application,
+                   public iServerListFrame,
+                   public iRecentProtocolFrame,
+                   public iApplicationServices {
     Q_OBJECT
 
 public:
     // Posted through the UI dispatcher: the server list changed (message 32868, to the server
     // explorer pane) and the automatic parameters are ready (message 32880, to the main window).
     struct ServerListChanged {};
-    struct AutoParamsReady {};
 
     CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine);
     ~CWyvNetApp() override;
@@ -120,12 +123,15 @@ public:
     static CQNServerList& GetServerList();
     CComponentIconMgr& GetIconManager() { return *m_icons; }
     CComponentIconImages& GetIconImages() { return *m_iconImages; }
+    CComponentIconMgr* GetComponentIcons() override { return m_icons.get(); }
+    const appframe::ImageList* GetIconImageList() override;
+    iShellUI* GetShellUI() override;
     CComponentLookups* GetComponentLookups() { return m_lookups.get(); }
     // The target of the server explorer pane for ServerListChanged (0: there is none). UI thread.
     void SetServerExplorerPane(appframe::UiDispatcher::Target target) { m_serverExplorerTarget = target; }
     // The browser's profile, whose cookie store takes the session's cookies (null: no browser).
     void SetBrowserProfile(webview::BrowserProfile* profile) { m_browserProfile = profile; }
-    webview::BrowserProfile* GetBrowserProfile() const { return m_browserProfile; }
+    webview::BrowserProfile* GetBrowserProfile() const override { return m_browserProfile; }
     // The reports of failures in the designer's handlers, and the document templates (null before
     // the main frame).
     CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
@@ -146,7 +152,7 @@ public:
     void AddProtocolDBNoConnection(const char16_t* endpoint);
     void CacheAdditionalServers();
 
-    bool ChangeServer();
+    bool ChangeServer() override;
     bool SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag);
     bool ChangeServerToPrimary(int index);
     void SetPrimaryServer(CQNServerConnection* connection, bool frameFlag);
@@ -154,7 +160,7 @@ public:
     void UpdateUser(const kestrel::WideString& previousUser, bool resetJobPane);
     std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& error);
     std::int32_t ChangeServerLoginUser(CQNServerConnection* connection, LoginUserInfo& request);
-    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update);
+    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update) override;
 
     // Connects the further servers of the last run on the owned worker, which posts
     // ServerListChanged to the server explorer pane; without the pane it does nothing.
@@ -172,8 +178,8 @@ public:
     // ---- The recent protocols on the primary server (commands 57616 on of the main frame); they
     // do nothing before the start.
     void AddMRU(const char16_t* path);
-    int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths);
-    void OpenMRU(int index);
+    int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) override;
+    void OpenMRU(int index) override;
     void OpenMRU(const char16_t* path);
     CRecentProtocolList& GetRecentFileList() { return *m_recentList; }
 
@@ -259,14 +265,15 @@ public:
     // The help, made on first use, its pages in the designer's browser window.
     CHelpConfiguration& GetHelp();
     CBrowserHelpPages& GetHelpPages();
-    void DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection = nullptr, const char16_t* user = u"");
-    void OpenComponentLink(const char16_t* link);
+    void DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection = nullptr,
+                const char16_t* user = u"") override;
+    void OpenComponentLink(const char16_t* link) override;
     // The widgets a new protocol from a template needs (the chooser, the new document); null: the
     // command does nothing. They outlive their use.
     void SetNewFromTemplateWidgets(iNewFromTemplate* widgets) { m_newFromTemplate = widgets; }
     void OnAppAbout();
     void OnOptions();
-    void OnHelp();
+    void OnHelp() override;
     void OnShortcutKeys();
     void OnQNWebPage();
     void OnFileNewFromTemplate();
@@ -313,6 +320,16 @@ private:
     void connectServerList();
     void disconnectServerList();
 
+    // The application's services stay installed for the object's whole life: the first member
+    // made, the last gone.
+    struct ServicesInstallation {
+        explicit ServicesInstallation(iApplicationServices* services);
+        ~ServicesInstallation();
+        ServicesInstallation(const ServicesInstallation&) = delete;
+        ServicesInstallation& operator=(const ServicesInstallation&) = delete;
+        iApplicationServices* installed;
+    };
+    ServicesInstallation m_servicesInstallation{this};
     QuillonCommandLine m_commandLine;
     kestrel::WideString m_publicFolder;
     bool m_program = false;   // InitInstance runs the program's own steps

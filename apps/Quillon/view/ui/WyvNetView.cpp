@@ -96,6 +96,26 @@ CWyvNetView::~CWyvNetView() {
 
 CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>(document()); }
 
+iProtocolDocument* CWyvNetView::GetProtocolDoc() const { return GetWyvNetDoc(); }
+
+void CWyvNetView::Redraw(DiagramRedraw what) {
+    switch (what) {
+    case DiagramRedraw::Layout:
+        AutoLayoutObjects();
+        break;
+    case DiagramRedraw::LayoutGrid: {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr) {
+            SetGridForLayout(root->GetAutoLayout());
+        }
+        break;
+    }
+    case DiagramRedraw::RecordCounts:
+        UpdateRecordCounts();
+        break;
+    }
+}
+
 void CWyvNetView::onInitialUpdate() {
     if (CWyvNetDoc* doc = GetWyvNetDoc()) {
         if (GetDocument() != doc) {

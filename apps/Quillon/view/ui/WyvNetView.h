@@ -8,6 +8,7 @@
 
 #include <QtCore/QPointer>
 
+#include "core/ui/DiagramView.h"
 #include "view/ui/DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
@@ -29,7 +30,6 @@ class CLink;
 class CLinkNode;
 class CPort;
 class CProtocolNode;
-class CProtocolComparer;
 class CQNServerConnection;
 class CWyvNetDiffDoc;
 class CWyvNetDoc;
@@ -50,7 +50,7 @@ class MdiArea;
 // diagram kit: the kit's canvas fills it. Drawing the protocol makes one node per member of the
 // root protocol and one link per pipe. An empty diagram shows the prompt to drop components on it
 // (ShowsEmptyViewPrompt). Used on the UI thread only.
-class CWyvNetView : public appframe::View, public CGoGridView {
+class CWyvNetView : public appframe::View, public CGoGridView, public iDiagramView {
     Q_OBJECT
 
 public:
@@ -75,6 +75,11 @@ public:
     int OnToolHitTest(QPoint client, QString& text, QRect& area) override;
 
     CWyvNetDoc* GetWyvNetDoc() const;
+    iProtocolDocument* GetProtocolDoc() const override;
+    CGoView* GetGoView() override { return this; }
+    // Layout: AutoLayoutObjects; LayoutGrid: the grid of the root's automatic layout;
+    // RecordCounts: UpdateRecordCounts.
+    void Redraw(DiagramRedraw what) override;
 
     // Rebuilds the diagram from the document's root protocol (the document counts as drawing the
     // while); the two flags are kept for the callers that pass them.
@@ -137,8 +142,8 @@ public:
     // ---- The hooked node (WyvNetViewSubprotocols.cpp): the node that the last right-click,
     // double-click or node command addressed. It is held by its serial number, so that a node
     // deleted before the command reads as none.
-    void SetHookedNode(CLinkNode* node);
-    CLinkNode* GetHookedNode() const;
+    void SetHookedNode(CLinkNode* node) override;
+    CLinkNode* GetHookedNode() const override;
     // The hooked node when it is a subprotocol node; with clear the hook is reset whatever it held.
     CProtocolNode* GetHookedProtocolNode(bool clear);
 
@@ -294,7 +299,7 @@ public:
     int OnFindAndShowLinkNode(const DataWatchNodeRequest* request);
     // Brings the window of the object's document to the front, its tab current, scrolled to the
     // object; objects other than nodes are ignored.
-    void ShowLinkNode(CGoObject* object);
+    void ShowLinkNode(CGoObject* object) override;
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
@@ -384,7 +389,7 @@ public:
                                int portType, int& highestY, int& lowestY);
 
     // Whether a click on a selected node's label renames it in place.
-    bool IsLabelEditingAllowed() const { return m_labelEditingAllowed; }
+    bool IsLabelEditingAllowed() const override { return m_labelEditingAllowed; }
     void SetLabelEditingAllowed(bool allowed) { m_labelEditingAllowed = allowed; }
 
     // ---- Pipe starts (WyvNetViewPipeStarts.cpp).
@@ -421,7 +426,7 @@ public:
 
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.
-    appframe::CommandTable& GetViewCommands();
+    appframe::CommandTable& GetViewCommands() override;
 
     // ---- Copy and paste (WyvNetViewCopyPaste.cpp) over the designer's clipboard contents, which
     // the main frame owns and hands over through the source; without one they do nothing.
@@ -502,9 +507,11 @@ public:
     void OnFilePrint();
 
     // ---- Comparison (WyvNetViewCompare.cpp): the comparison window of this view's protocol with
-    // its protocol database version or with another protocol, open while the member is set. A
-    // subprotocol window's requests go to its top-level window's view.
+    // its protocol database version or with another protocol, open while the member is set; the
+    // comparison windows (iComparisonWindows) do the work. A subprotocol window's requests go to its
+    // top-level window's view.
     CWyvNetDiffDoc* GetDiffDocument() const { return m_diffDocument; }
+    void SetDiffDocument(CWyvNetDiffDoc* diff) { m_diffDocument = diff; }
     // Opens the comparison with other (null: the database version), or shows the open one; both
     // sides then select what this view has selected. Failures are reported and pass on.
     void CompareProtocols(kestrel::iComponentInfo* other);
@@ -517,12 +524,6 @@ public:
     void RefreshProtocolDiff(int mode, bool quiet, bool syncSelection);
     // Closes the comparison window; the member is cleared.
     void CloseProtocolDiff();
-    bool PrepareForRecompare(int mode);
-    bool DoComparison(bool quiet);
-    // A comparer whose left side is this view's protocol, and the database path of the explorer's
-    // item for that protocol (found by its path, else its identity; empty when there is none or the
-    // protocol never came from the database).
-    void PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer, kestrel::WideString& itemPath);
     // Told by the comparison document when it goes.
     void ClearDiffDocument(CWyvNetDiffDoc* doc);
     // A subprotocol window's comparison: after the top-level view compared, the pane of the
@@ -531,13 +532,12 @@ public:
     // whose selection the pane takes). True when a pane was opened.
     using SubDiffPaneOpener = std::function<bool(CWyvNetDiffDoc& diff, const kestrel::WideString& runtimeId, CWyvNetView& from)>;
     static SubDiffPaneOpener SetSubDiffPaneOpener(SubDiffPaneOpener opener);
+    static const SubDiffPaneOpener& GetSubDiffPaneOpener();
     // "Compare Subprotocols": a changed subprotocol node against the database's version at its path.
     void OnCompareSubprotocols();
     static bool OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top);
     // Brings the document's window forward, shown normally, with its tab selected.
     static void ActivateDocumentWindow(CWyvNetDoc* doc);
-    // "Protocol comparison failed: \n\n%ls".
-    static const char16_t* const kComparisonFailed;
 
     void onInitialUpdate() override;
 
@@ -645,9 +645,9 @@ public:
     static FileDropSink SetFileDropSink(FileDropSink sink);
     // ---- Floating objects and sticky notes (WyvNetViewNotes.cpp). The nodes own the objects; the
     // view shows them above the diagram and picks them first.
-    void AddFloatingObject(CGoObject* object);
+    void AddFloatingObject(CGoObject* object) override;
     // An object going leaves the array.
-    void ForgetFloatingObject(const CGoObject* object);
+    void ForgetFloatingObject(const CGoObject* object) override;
     // The array filled again from every top-level node of the document.
     void AddFloatingObjects();
     void DetachFloatingObjects();
