@@ -5,11 +5,10 @@
 #include <QtCore/QPointer>
 
 #include "browser/ui/AppCatalogPageView.h"
-#include "frame/ui/HtmlTabsHelper.h"
-#include "frame/ui/WndTabs.h"
 #include "core/ui/DocumentTemplates.h"
 #include "appframe/DocumentTemplate.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
+#include "core/ui/WindowTabs.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -85,19 +84,17 @@ CWyvNetHtmlDoc* CHtmlPageHelper::CreateNewWyvNetHtmlDoc(int type, bool visible) 
 
 CWyvNetHtmlDoc* CHtmlPageHelper::GetWelcomePage() {
     return kestrel::guarded(kClass, u"GetWelcomePage", [] {
-        return dynamic_cast<CWyvNetHtmlDoc*>(CHtmlTabsHelper::GetHtmlPage(kWelcomeTitle));
+        return dynamic_cast<CWyvNetHtmlDoc*>(iWindowTabs::Get().GetHtmlPage(kWelcomeTitle));
     });
 }
 
 bool CHtmlPageHelper::IsWelcomePageDisplayed() {
     return kestrel::guarded(kClass, u"IsWelcomePageDisplayed",
-                            [] { return CHtmlTabsHelper::IsHtmlPageDisplayed(kWelcomeTitle); });
+                            [] { return iWindowTabs::Get().IsHtmlPageDisplayed(kWelcomeTitle); });
 }
 
 void CHtmlPageHelper::RefreshWindowTabs() {
-    if (CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs()) {
-        tabs->UpdateTabs();
-    }
+    iWindowTabs::Get().UpdateTabs();
 }
 
 void CHtmlPageHelper::ShowWelcomePage() {
@@ -106,24 +103,19 @@ void CHtmlPageHelper::ShowWelcomePage() {
             FileNewPageTab(CreateNewWyvNetHtmlDoc(WelcomePage, true));
         }
         RefreshWindowTabs();
-        CHtmlTabsHelper::SetHtmlPagePosition(kWelcomeTitle, 0, true);
+        iWindowTabs::Get().SetHtmlPagePosition(kWelcomeTitle, 0, true);
     });
 }
 
 void CHtmlPageHelper::FileNewPageTab(CWyvNetHtmlDoc* page) {
     appframe::View* view = page == nullptr ? nullptr : page->GetView();
-    CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs();
     QWidget* frame = view == nullptr ? nullptr : view->parentWidget();
-    if (tabs == nullptr || frame == nullptr) {
+    if (frame == nullptr) {
         return;
     }
-    tabs->SelectWindowTab(frame, frame->windowTitle());
+    iWindowTabs::Get().SelectWindowTab(frame, frame->windowTitle());
     // The tab goes with its window, however that is closed; the pointer is only compared.
-    QObject::connect(frame, &QObject::destroyed, [frame] {
-        if (CWndTabs* current = CHtmlTabsHelper::GetWndTabs()) {
-            current->onMDIDestroy(frame);
-        }
-    });
+    QObject::connect(frame, &QObject::destroyed, [frame] { iWindowTabs::Get().onMDIDestroy(frame); });
 }
 
 void CHtmlPageHelper::ToggleWelcomePage() {

@@ -1,8 +1,9 @@
 // iDiagramView: a protocol window's diagram view as its nodes and the other windows ask it.
 #pragma once
 
+class CCommentNode;
 class CGoObject;
-class CGoView;
+class CGoGridView;
 class CLinkNode;
 class iProtocolDocument;
 namespace appframe {
@@ -19,6 +20,14 @@ enum class DiagramRedraw {
     RecordCounts,
 };
 
+// What the view may be asked to let the user do now (Allows).
+enum class DiagramAction {
+    // Edit a node's name in place.
+    EditLabel,
+    // Collapse the selected nodes into a subprotocol.
+    CollapseSelection,
+};
+
 // Implemented by the protocol view; reached from its document or a node of its diagram. UI thread
 // only.
 class iDiagramView {
@@ -27,20 +36,19 @@ public:
 
     // The document the view shows, or null.
     virtual iProtocolDocument* GetProtocolDoc() const = 0;
-    // The diagram kit's view: selection, scale, cursor, scrolling.
-    virtual CGoView* GetGoView() = 0;
-    // The view's command table: the node and diagram commands act on the hooked node.
+    // The diagram kit's view: selection, scale, cursor, scrolling, grid.
+    virtual CGoGridView* GetGoView() = 0;
+    // The view's command table: the node and note commands act on the hooked node or note.
     virtual appframe::CommandTable& GetViewCommands() = 0;
-    // The node that the last right-click, double-click or node command addressed; null when none
-    // or when it was deleted since.
+    // The node that the last right-click, double-click or node command addressed (it reads as none
+    // once deleted), and the sticky note of the last right-click.
     virtual void SetHookedNode(CLinkNode* node) = 0;
-    virtual CLinkNode* GetHookedNode() const = 0;
+    virtual void SetHookedNote(CCommentNode* note) = 0;
     // The objects drawn above the document (sticky notes, watch marks), in drawing order.
     virtual void AddFloatingObject(CGoObject* object) = 0;
     virtual void ForgetFloatingObject(const CGoObject* object) = 0;
     virtual void Redraw(DiagramRedraw what) = 0;
-    // The window of the object's diagram comes forward, with the object selected and scrolled to.
-    virtual void ShowLinkNode(CGoObject* object) = 0;
-    // Whether a node's name may be edited in place now.
-    virtual bool IsLabelEditingAllowed() const = 0;
+    virtual bool Allows(DiagramAction action) const = 0;
+    // After the click: the node's pipeline runs from the node, unless the node is gone by then.
+    virtual void PostRunPipeline(CLinkNode* node) = 0;
 };

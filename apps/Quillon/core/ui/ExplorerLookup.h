@@ -28,6 +28,13 @@ public:
         (void)index;
         return false;
     }
+    // Whether the explorer holds the newest item of the GUID (FindItemPathByGuid on every server):
+    // without any of the User, Protocols and Components panes nothing can be looked up, and every
+    // GUID counts as held; without an explorer none does.
+    virtual bool HoldsItemOfGuid(const char16_t* guid) {
+        (void)guid;
+        return false;
+    }
     // The first of the User, Protocols and Components trees that holds the item of the path shows
     // it; false when none does.
     virtual bool LocateItemPath(const char16_t* path) {

@@ -4,15 +4,18 @@
 #include "core/ui/CurrentNode.h"
 #include "core/ui/ExplorerLookup.h"
 #include "core/ui/PaneHost.h"
+#include "core/ui/ProtocolWindows.h"
 #include "core/ui/WindowTabs.h"
 
 namespace {
 
 iApplicationServices* g_application = nullptr;
+iApplicationResources* g_resources = nullptr;
 iComparisonWindows* g_comparisons = nullptr;
 iCurrentNode* g_currentNode = nullptr;
 iExplorerLookup* g_explorer = nullptr;
 iPaneHost* g_panes = nullptr;
+iProtocolWindows* g_protocolWindows = nullptr;
 iWindowTabs* g_tabs = nullptr;
 
 // The default of a service: its base class, whose every member does nothing.
@@ -27,6 +30,9 @@ Service& installedOrNone(Service* installed) {
 void iApplicationServices::Set(iApplicationServices* services) { g_application = services; }
 iApplicationServices& iApplicationServices::Get() { return installedOrNone(g_application); }
 
+void iApplicationResources::Set(iApplicationResources* resources) { g_resources = resources; }
+iApplicationResources& iApplicationResources::Get() { return installedOrNone(g_resources); }
+
 void iComparisonWindows::Set(iComparisonWindows* windows) { g_comparisons = windows; }
 iComparisonWindows& iComparisonWindows::Get() { return installedOrNone(g_comparisons); }
 
@@ -38,6 +44,9 @@ iExplorerLookup& iExplorerLookup::Get() { return installedOrNone(g_explorer); }
 
 void iPaneHost::Set(iPaneHost* host) { g_panes = host; }
 iPaneHost& iPaneHost::Get() { return installedOrNone(g_panes); }
+
+void iProtocolWindows::Set(iProtocolWindows* windows) { g_protocolWindows = windows; }
+iProtocolWindows& iProtocolWindows::Get() { return installedOrNone(g_protocolWindows); }
 
 void iWindowTabs::Set(iWindowTabs* tabs) { g_tabs = tabs; }
 iWindowTabs& iWindowTabs::Get() { return installedOrNone(g_tabs); }

@@ -2,6 +2,7 @@
 #pragma once
 
 class iWyvNetPane;
+class QWidget;
 
 // Installed by the main window while it lives (Set); without one there is no pane, every pane
 // counts as open and nothing is shown. Pane ids are those of WyvNetPanes. UI thread only.
@@ -31,6 +32,8 @@ public:
         (void)id;
         return false;
     }
+    // The pane of the id loads what it shows again.
+    virtual void RefreshPane(int id) { (void)id; }
     // While every pane was hidden by the toggle, they come back.
     virtual void ShowToggledPanes() {}
     // What 0: a run started (the flags say what the console pane does); 3 or 4: the session
@@ -44,6 +47,8 @@ public:
         (void)id;
         return nullptr;
     }
+    // The main window itself, the parent of what the panes show over it; null without one.
+    virtual QWidget* GetMainWindow() { return nullptr; }
     // The text of a pane of the status bar (0: the message pane).
     virtual void SetStatusText(int pane, const char16_t* text) {
         (void)pane;

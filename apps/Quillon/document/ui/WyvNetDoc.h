@@ -41,8 +41,10 @@ class CWatchMonitor;
 class CWyvNetView;
 class zqByteStreamCache;
 class QWidget;
+struct ProtocolDocumentChange;
 namespace appframe {
 class MainMenu;
+class View;
 class CommandTable;
 class CommandUpdate;
 }  // namespace appframe
@@ -104,8 +106,13 @@ public:
     // ---- Node map and view
     NodeMap& GetNodeMap() { return m_nodeMap; }
     void RefreshNodeMap(bool repair);
+    // The diagram view, as its class (defined with that class), as the other windows see it, and as
+    // a widget (its child frame is its parent); null without one.
     CWyvNetView* GetView() const;
     iDiagramView* GetDiagramView() const override;
+    appframe::View* GetViewWidget() const;
+    // Tells every view that listens what changed (iProtocolDocumentObserver).
+    void NotifyViews(const ProtocolDocumentChange& change);
     bool IsEmptyDocument() const { return !GetFirstObjectPos(); }
     // The diagram's nodes, top-level, in document order.
     void GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const override;
@@ -501,6 +508,8 @@ private:
     void recordHistoryStep(const char16_t* description);
     // Drops what the history and the autosave hold of a document that goes.
     void forgetRecoverableState();
+    // The views draw the protocol anew, its references fetched.
+    void redrawFetchingReferences();
 
     // Owns the history of a governing document.
     struct HistoryHolder {

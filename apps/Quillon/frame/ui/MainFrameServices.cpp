@@ -3,12 +3,15 @@
 
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "frame/model/ExplorerRouting.h"
+#include "document/ui/WyvNetDoc.h"
 #include "frame/ui/MainFrame.h"
+#include "frame/ui/ParamPanes.h"
 
 CMainFrameServices::CMainFrameServices(CMainFrame& frame) : m_frame(frame) {
     iCurrentNode::Set(this);
     iPaneHost::Set(this);
     iExplorerLookup::Set(this);
+    iProtocolWindows::Set(this);
 }
 
 CMainFrameServices::~CMainFrameServices() {
@@ -20,6 +23,9 @@ CMainFrameServices::~CMainFrameServices() {
     }
     if (&iExplorerLookup::Get() == this) {
         iExplorerLookup::Set(nullptr);
+    }
+    if (&iProtocolWindows::Get() == this) {
+        iProtocolWindows::Set(nullptr);
     }
 }
 
@@ -38,6 +44,12 @@ void CMainFrameServices::ShowPane(int id, bool activate) { m_frame.ShowPane(id, 
 void CMainFrameServices::HidePane(int id) { m_frame.HidePane(id); }
 bool CMainFrameServices::IsPaneClosed(int id) { return m_frame.IsPaneClosed(id); }
 
+void CMainFrameServices::RefreshPane(int id) {
+    if (auto* pane = dynamic_cast<CParamPaneBase*>(m_frame.GetWyvNetPane(id, 0))) {
+        pane->Refresh();
+    }
+}
+
 void CMainFrameServices::ShowToggledPanes() {
     if (m_frame.ArePanesToggledOff() && m_frame.AreAllPanesClosed()) {
         m_frame.ToggleAllWindowPanes();
@@ -46,6 +58,8 @@ void CMainFrameServices::ShowToggledPanes() {
 
 void CMainFrameServices::UpdatePanes(int what, unsigned int flags) { m_frame.UpdatePanes(what, flags); }
 iWyvNetPane* CMainFrameServices::FindDataWatchPane(int id) { return m_frame.FindDataWatchPane(id); }
+
+QWidget* CMainFrameServices::GetMainWindow() { return &m_frame; }
 
 void CMainFrameServices::SetStatusText(int pane, const char16_t* text) {
     if (xxHotStatusBar* bar = m_frame.GetHotStatusBar()) {
@@ -60,6 +74,13 @@ ComponentDefStruct* CMainFrameServices::FindItemPathByGuid(const char16_t* guid,
 }
 
 bool CMainFrameServices::HasPane(int index) { return m_frame.GetExplorerRouting().GetPane(index) != nullptr; }
+
+bool CMainFrameServices::HoldsItemOfGuid(const char16_t* guid) {
+    if (!HasPane(0) && !HasPane(1) && !HasPane(2)) {
+        return true;
+    }
+    return m_frame.ExplorerFindItemPathByGuid(guid, true, true) != nullptr;
+}
 
 bool CMainFrameServices::LocateItemPath(const char16_t* path) {
     const kestrel::WideString wanted(path);
@@ -78,3 +99,13 @@ void CMainFrameServices::UpdateViews(int index, bool onlyIfChanged, bool useSear
 }
 
 void CMainFrameServices::UpdateFavorites() { m_frame.UpdateFavorites(); }
+
+std::vector<appframe::DocumentTemplate*> CMainFrameServices::GetDocumentTemplates() { return m_frame.GetDocumentTemplates(); }
+
+void CMainFrameServices::ShowErrorsOnNodes(bool show, iProtocolDocument* governing) {
+    m_frame.ShowErrorsOnNodes(show, dynamic_cast<CWyvNetDoc*>(governing));
+}
+
+bool CMainFrameServices::ChooseExportFile(kestrel::WideString& path, kestrel::WideString& name, bool isComponent) {
+    return m_frame.ExportFileChooser(&m_frame, path, name, isComponent);
+}

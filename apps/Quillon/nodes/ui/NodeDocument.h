@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ui/ProtocolDocument.h"
+
 class CFlowStatusData;
 class CGoObject;
 class CLinkNode;
@@ -59,3 +61,7 @@ public:
     // Runs the protocol (flags: the runner's run flags; node: where the command was given).
     virtual void OnRun(std::int32_t flags, CLinkNode* node) = 0;
 };
+
+// The node-facing sides of a protocol document, or null (for a null document too).
+inline iNodeDocument* NodeDocumentOf(iProtocolDocument* doc) { return dynamic_cast<iNodeDocument*>(doc); }
+inline iNodeRunDocument* NodeRunDocumentOf(iProtocolDocument* doc) { return dynamic_cast<iNodeRunDocument*>(doc); }

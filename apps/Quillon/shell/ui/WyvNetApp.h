@@ -79,7 +79,8 @@ class BrowserProfile;
 class CWyvNetApp : public appframe::Application,
                    public iServerListFrame,
                    public iRecentProtocolFrame,
-                   public iApplicationServices {
+                   public iApplicationServices,
+                   public iApplicationResources {
     Q_OBJECT
 
 public:
@@ -125,7 +126,6 @@ public:
     CComponentIconImages& GetIconImages() { return *m_iconImages; }
     CComponentIconMgr* GetComponentIcons() override { return m_icons.get(); }
     const appframe::ImageList* GetIconImageList() override;
-    iShellUI* GetShellUI() override;
     CComponentLookups* GetComponentLookups() { return m_lookups.get(); }
     // The target of the server explorer pane for ServerListChanged (0: there is none). UI thread.
     void SetServerExplorerPane(appframe::UiDispatcher::Target target) { m_serverExplorerTarget = target; }
@@ -136,7 +136,8 @@ public:
     // the main frame).
     CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
     bool HasConnectionUi() const { return m_connectionUi != nullptr; }
-    CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
+    iDocumentTemplates* GetDocTemplates() const override;
+    CWyvNetDocTemplateFactory* GetDocTemplateFactory() const { return m_templates.get(); }
 
     CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
     bool AddServer();
@@ -179,8 +180,9 @@ public:
     // do nothing before the start.
     void AddMRU(const char16_t* path);
     int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) override;
-    void OpenMRU(int index) override;
-    void OpenMRU(const char16_t* path);
+    void OpenMRU(int index);
+    void OpenMRU(const char16_t* path) override;
+    void RunMainCommand(unsigned int id) override;
     CRecentProtocolList& GetRecentFileList() { return *m_recentList; }
 
     // ---- What the server list and the recent protocols ask of the frame.
@@ -323,11 +325,11 @@ private:
     // The application's services stay installed for the object's whole life: the first member
     // made, the last gone.
     struct ServicesInstallation {
-        explicit ServicesInstallation(iApplicationServices* services);
+        explicit ServicesInstallation(CWyvNetApp* app);
         ~ServicesInstallation();
         ServicesInstallation(const ServicesInstallation&) = delete;
         ServicesInstallation& operator=(const ServicesInstallation&) = delete;
-        iApplicationServices* installed;
+        CWyvNetApp* installed;
     };
     ServicesInstallation m_servicesInstallation{this};
     QuillonCommandLine m_commandLine;

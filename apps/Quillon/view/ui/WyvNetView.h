@@ -9,6 +9,7 @@
 #include <QtCore/QPointer>
 
 #include "core/ui/DiagramView.h"
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "view/ui/DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
@@ -50,7 +51,7 @@ class MdiArea;
 // diagram kit: the kit's canvas fills it. Drawing the protocol makes one node per member of the
 // root protocol and one link per pipe. An empty diagram shows the prompt to drop components on it
 // (ShowsEmptyViewPrompt). Used on the UI thread only.
-class CWyvNetView : public appframe::View, public CGoGridView, public iDiagramView {
+class CWyvNetView : public appframe::View, public CGoGridView, public iDiagramView, public iProtocolDocumentObserver {
     Q_OBJECT
 
 public:
@@ -76,10 +77,16 @@ public:
 
     CWyvNetDoc* GetWyvNetDoc() const;
     iProtocolDocument* GetProtocolDoc() const override;
-    CGoView* GetGoView() override { return this; }
+    CGoGridView* GetGoView() override { return this; }
     // Layout: AutoLayoutObjects; LayoutGrid: the grid of the root's automatic layout;
     // RecordCounts: UpdateRecordCounts.
     void Redraw(DiagramRedraw what) override;
+    // EditLabel: IsLabelEditingAllowed; CollapseSelection: IsOKToCollapse.
+    bool Allows(DiagramAction action) const override;
+    // The document's changes: Redraw DrawProtocol, RedrawChanged DrawChangedProtocol, KeepDrawn
+    // KeepDrawnProtocol, Layout AutoLayoutObjects, RecordCounts UpdateRecordCounts, Saved
+    // RefreshProtocolDiff (CloseProtocolDiff when the path changed), Closing CloseProtocolDiff.
+    void ProtocolDocumentChanged(const ProtocolDocumentChange& change) override;
 
     // Rebuilds the diagram from the document's root protocol (the document counts as drawing the
     // while); the two flags are kept for the callers that pass them.
@@ -143,7 +150,7 @@ public:
     // double-click or node command addressed. It is held by its serial number, so that a node
     // deleted before the command reads as none.
     void SetHookedNode(CLinkNode* node) override;
-    CLinkNode* GetHookedNode() const override;
+    CLinkNode* GetHookedNode() const;
     // The hooked node when it is a subprotocol node; with clear the hook is reset whatever it held.
     CProtocolNode* GetHookedProtocolNode(bool clear);
 
@@ -269,7 +276,6 @@ public:
     void OnFindAndShowDeepestError();
     // Whether a subprotocol node's reference can be resolved: it has a server, and the explorer
     // finds it (by GUID, or by path on the first server) or cannot be asked.
-    static bool CanMakeByRef(CLinkNode* node);
 
     // ---- Data watches (WyvNetViewWatches.cpp)
     void InstallWatchCommands(appframe::CommandTable& commands);
@@ -299,7 +305,7 @@ public:
     int OnFindAndShowLinkNode(const DataWatchNodeRequest* request);
     // Brings the window of the object's document to the front, its tab current, scrolled to the
     // object; objects other than nodes are ignored.
-    void ShowLinkNode(CGoObject* object) override;
+    void ShowLinkNode(CGoObject* object);
 
     // ---- Node commands (WyvNetViewNodeCommands.cpp), each edit one undo step of the document.
     void InstallNodeCommands(appframe::CommandTable& commands);
@@ -389,7 +395,7 @@ public:
                                int portType, int& highestY, int& lowestY);
 
     // Whether a click on a selected node's label renames it in place.
-    bool IsLabelEditingAllowed() const override { return m_labelEditingAllowed; }
+    bool IsLabelEditingAllowed() const { return m_labelEditingAllowed; }
     void SetLabelEditingAllowed(bool allowed) { m_labelEditingAllowed = allowed; }
 
     // ---- Pipe starts (WyvNetViewPipeStarts.cpp).
@@ -414,7 +420,7 @@ public:
     bool RunFromCheckpoint(bool debug);
     // A pipe starter's click, queued to the view (32883): the node is carried with its serial
     // number, and a node gone by the time it arrives is ignored.
-    void PostRunPipeline(CLinkNode* node);
+    void PostRunPipeline(CLinkNode* node) override;
     void OnRunPipelineMessage(CLinkNode* node, std::uint64_t serial);
     // The record counts of the last run on the pipes and on the nodes' open output ports, from one
     // snapshot of the run statistics (without statistics affected nodes show none), and the nodes'
@@ -664,7 +670,7 @@ public:
     // The selected notes are destroyed (Delete).
     void DeleteSelectedNotes();
     // The note the last right-click addressed, forgotten when it goes.
-    void SetHookedNote(CCommentNode* note) { m_hookedNote = note; }
+    void SetHookedNote(CCommentNode* note) override { m_hookedNote = note; }
     CCommentNode* GetHookedNote() const { return m_hookedNote; }
     // "Add Sticky Note" on the hooked node: the new note is at the point and its edit starts; the
     // note made, or null.
@@ -784,7 +790,6 @@ private:
     void joinPastedGroup(const std::vector<CLinkNode*>& nodes, CLinkNode* anchor, CLink* pipe, bool autoLayout, bool dropsLoose);
     // Marks the held objects that would nest a local shortcut in itself in this window.
     void excludeRecursiveShortcuts(CClipboardContents& contents);
-    void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);
     bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,
                   CGoLink* pickedLink);
