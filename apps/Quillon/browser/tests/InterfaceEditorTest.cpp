@@ -48,7 +48,7 @@
 #include "grids/ui/LinkGridNode.h"
 #include "lists/ui/WebExportsListCtrl.h"
 #include "dialogs/ui/MultiSelectDlg.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "browser/ui/PurposeDescriptionPage.h"
 #include "definitions/model/InterfaceEditorRules.h"
 #include "definitions/ui/PropSheetResize.h"

@@ -6,8 +6,8 @@
 
 #include "browser/ui/AppCatalogPageWnd.h"
 #include "browser/ui/HtmlPageHelper.h"
-#include "frame/ui/HtmlTabsHelper.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/ui/ApplicationServices.h"
+#include "core/ui/WindowTabs.h"
 #include "appframe/Application.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -36,19 +36,21 @@ void CAppCatalogPageView::OnNewSearch(const kestrel::WideString& text) {
 }
 
 CAppCatalogPageView* CAppCatalogPages::GetSearchView() {
-    auto* page = dynamic_cast<CWyvNetHtmlDoc*>(CHtmlTabsHelper::GetHtmlPage(CHtmlPageHelper::kSearchTitle));
+    auto* page = dynamic_cast<CWyvNetHtmlDoc*>(iWindowTabs::Get().GetHtmlPage(CHtmlPageHelper::kSearchTitle));
     return page == nullptr ? nullptr : dynamic_cast<CAppCatalogPageView*>(page->GetView());
 }
 
-bool CAppCatalogPages::HasSearchPage() { return CHtmlTabsHelper::GetHtmlPage(CHtmlPageHelper::kSearchTitle) != nullptr; }
+bool CAppCatalogPages::HasSearchPage() {
+    return iWindowTabs::Get().GetHtmlPage(CHtmlPageHelper::kSearchTitle) != nullptr;
+}
 
 void CAppCatalogPages::CreateSearchPage() {
     CHtmlPageHelper::FileNewPageTab(CHtmlPageHelper::CreateNewWyvNetHtmlDoc(CHtmlPageHelper::SearchPage, true));
 }
 
 void CAppCatalogPages::PlaceSearchPageAfterWelcome() {
-    const int welcome = CHtmlTabsHelper::GetHtmlPagePosition(CHtmlPageHelper::kWelcomeTitle);
-    CHtmlTabsHelper::SetHtmlPagePosition(CHtmlPageHelper::kSearchTitle, welcome + 1, true);
+    const int welcome = iWindowTabs::Get().GetHtmlPagePosition(CHtmlPageHelper::kWelcomeTitle);
+    iWindowTabs::Get().SetHtmlPagePosition(CHtmlPageHelper::kSearchTitle, welcome + 1, true);
 }
 
 bool CAppCatalogPages::PostSearch(const kestrel::WideString& text) {
@@ -74,7 +76,5 @@ void CAppCatalogPages::ReloadSearchPage() {
 }
 
 void CAppCatalogPages::OpenHelp(int kind, const char16_t* topic) {
-    if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
-        app->DoHelp(kind, topic);
-    }
+    iApplicationServices::Get().DoHelp(kind, topic);
 }

@@ -8,7 +8,7 @@
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWidgets/QMenu>
 
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "browser/model/HtmlWndAnswers.h"
 #include "browser/model/HtmlWndLinks.h"
 #include "browser/model/QNCefMessages.h"
@@ -17,7 +17,9 @@
 #include "connection/model/ServerList.h"
 #include "connection/model/ShellOpenHelper.h"
 #include "core/model/ShellUI.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/ui/ApplicationServices.h"
+#include "connection/model/ConnectionUi.h"
+#include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
@@ -36,9 +38,8 @@ constexpr const char16_t* kClass = u"CBaseHtmlWnd";
 // the designer's application (and so its user interface) does not exist yet.
 template <class Body>
 void catchForHandler(const char16_t* method, Body&& body) {
-    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
-    if (app != nullptr && app->HasConnectionUi()) {
-        shellui::catchForUI(app->GetConnectionUi(), kClass, method, body);
+    if (iConnectionUi* ui = iConnectionUi::Get()) {
+        shellui::catchForUI(*ui, kClass, method, body);
     } else {
         kestrel::guardedCatch(kClass, method, body);
     }
@@ -59,11 +60,12 @@ CBaseHtmlWnd::~CBaseHtmlWnd() {
 }
 
 bool CBaseHtmlWnd::Create() {
-    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
-    if (app == nullptr || app->GetBrowserProfile() == nullptr) {
+    appframe::Application* app = appframe::Application::instance();
+    webview::BrowserProfile* profile = iApplicationResources::Get().GetBrowserProfile();
+    if (app == nullptr || profile == nullptr) {
         return false;
     }
-    return Create(*app->GetBrowserProfile(), app->dispatcher());
+    return Create(*profile, app->dispatcher());
 }
 
 bool CBaseHtmlWnd::Create(webview::BrowserProfile& profile, appframe::UiDispatcher& dispatcher) {

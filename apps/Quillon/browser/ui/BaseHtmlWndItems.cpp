@@ -2,10 +2,10 @@
 #include "browser/ui/BaseHtmlWnd.h"
 
 #include "connection/model/ComponentDefStruct.h"
-#include "frame/model/ExplorerRouting.h"
-#include "frame/ui/MainFrame.h"
-#include "shell/ui/WyvNetApp.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "core/ui/ApplicationServices.h"
+#include "core/ui/DocumentTemplates.h"
+#include "core/ui/ExplorerLookup.h"
+#include "appframe/DocumentTemplate.h"
 #include "appframe/Application.h"
 #include "appframe/OpenRequest.h"
 #include "appframe/Text.h"
@@ -15,23 +15,15 @@ namespace {
 
 constexpr const char16_t* kItemsClass = u"CBaseHtmlWnd";
 
-CWyvNetApp* itemsApp() { return dynamic_cast<CWyvNetApp*>(appframe::Application::instance()); }
-
-CMainFrame* itemsFrame() {
-    CWyvNetApp* app = itemsApp();
-    return app == nullptr ? nullptr : app->GetMainFrame();
-}
-
 // The explorer opens a protocol entry to run and edit (its mode 3) and any other item as itself
 // (mode 2). Until the explorer's own opening exists both go to the protocol template by the
 // item's database path, which opens protocols and components alike.
 bool openItemByTemplate(const ComponentDefStruct& item) {
-    CWyvNetApp* app = itemsApp();
-    if (app == nullptr || app->GetDocTemplates() == nullptr || item.path.isEmpty()) {
+    iDocumentTemplates* templates = iApplicationResources::Get().GetDocTemplates();
+    if (templates == nullptr || item.path.isEmpty()) {
         return false;
     }
-    appframe::DocumentTemplate* protocols =
-        app->GetDocTemplates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId);
+    appframe::DocumentTemplate* protocols = templates->GetWyvNetDocTemplate(iDocumentTemplates::ProtocolTemplateId);
     return protocols != nullptr &&
            protocols->OpenDocumentFile(appframe::OpenRequest::databasePath(appframe::toQString(item.path)), true) !=
                nullptr;
@@ -45,8 +37,7 @@ ComponentDefStruct* CBaseHtmlWnd::OpenItemByPath(const kestrel::WideString& path
         if (path.isEmpty()) {
             return nullptr;
         }
-        CMainFrame* frame = itemsFrame();
-        ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPath(path.c_str());
+        ComponentDefStruct* item = iExplorerLookup::Get().FindItemPath(path.c_str());
         if (item == nullptr || !openItemByTemplate(*item)) {
             GetItemNotFoundError(path, error);
             return nullptr;
@@ -61,8 +52,7 @@ bool CBaseHtmlWnd::OpenItemByGuid(const kestrel::WideString& guid, kestrel::Wide
         if (guid.isEmpty()) {
             return false;
         }
-        CMainFrame* frame = itemsFrame();
-        ComponentDefStruct* item = frame == nullptr ? nullptr : frame->ExplorerFindItemPathByGuid(guid.c_str(), false, false);
+        ComponentDefStruct* item = iExplorerLookup::Get().FindItemPathByGuid(guid.c_str(), false, false);
         if (item == nullptr || !openItemByTemplate(*item)) {
             GetItemNotFoundError(guid, error);
         }
@@ -77,15 +67,8 @@ bool CBaseHtmlWnd::LocateItemByPath(const kestrel::WideString& path, kestrel::Wi
             return false;
         }
         // The first of the User, Protocols and Components trees that holds the item shows it.
-        CMainFrame* frame = itemsFrame();
-        if (frame != nullptr) {
-            const CExplorerRouting& routing = frame->GetExplorerRouting();
-            for (int index = 0; index < 3; ++index) {
-                iExplorerPaneLink* pane = routing.GetPane(index);
-                if (pane != nullptr && pane->FindItemPath(path) != nullptr && pane->LocateItem(path)) {
-                    return true;
-                }
-            }
+        if (iExplorerLookup::Get().LocateItemPath(path.c_str())) {
+            return true;
         }
         GetItemNotFoundError(path, error);
         return false;
@@ -94,8 +77,6 @@ bool CBaseHtmlWnd::LocateItemByPath(const kestrel::WideString& path, kestrel::Wi
 
 void CBaseHtmlWnd::GoToOnlineHelpCenter() {
     kestrel::guarded(kItemsClass, u"GoToOnlineHelpCenter", [] {
-        if (CWyvNetApp* app = itemsApp()) {
-            app->OnHelp();
-        }
+        iApplicationServices::Get().OnHelp();
     });
 }

@@ -5,10 +5,10 @@
 #include <QtCore/QPointer>
 
 #include "browser/ui/AppCatalogPageView.h"
-#include "frame/ui/HtmlTabsHelper.h"
-#include "frame/ui/WndTabs.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "core/ui/DocumentTemplates.h"
+#include "appframe/DocumentTemplate.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
+#include "core/ui/WindowTabs.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
@@ -28,8 +28,8 @@ constexpr PageType kPages[] = {
     {CHtmlPageHelper::SearchPage, CHtmlPageHelper::kSearchTitle, u"AppCatalog"},
 };
 
-CWyvNetDocTemplateFactory*& templates() {
-    static CWyvNetDocTemplateFactory* factory = nullptr;
+iDocumentTemplates*& templates() {
+    static iDocumentTemplates* factory = nullptr;
     return factory;
 }
 
@@ -54,7 +54,7 @@ std::function<appframe::View*()> viewClassOf(int type) {
 
 }  // namespace
 
-void CHtmlPageHelper::SetDocTemplates(CWyvNetDocTemplateFactory* factory) { templates() = factory; }
+void CHtmlPageHelper::SetDocTemplates(iDocumentTemplates* factory) { templates() = factory; }
 
 CWyvNetHtmlDoc* CHtmlPageHelper::CreateNewWyvNetHtmlDoc(int type, bool visible) {
     return kestrel::guarded(kClass, u"CreateNewWyvNetHtmlDoc", [&] {
@@ -62,7 +62,7 @@ CWyvNetHtmlDoc* CHtmlPageHelper::CreateNewWyvNetHtmlDoc(int type, bool visible) 
         if (templates() == nullptr) {
             throw kestrel::Exception(u"No document template for html pages");
         }
-        appframe::DocumentTemplate* pages = templates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::HtmlTemplateId);
+        appframe::DocumentTemplate* pages = templates()->GetWyvNetDocTemplate(iDocumentTemplates::HtmlTemplateId);
         std::function<appframe::View*()> previous = pages->setViewClass(viewClassOf(type));
         appframe::Document* opened = nullptr;
         try {
@@ -84,19 +84,17 @@ CWyvNetHtmlDoc* CHtmlPageHelper::CreateNewWyvNetHtmlDoc(int type, bool visible) 
 
 CWyvNetHtmlDoc* CHtmlPageHelper::GetWelcomePage() {
     return kestrel::guarded(kClass, u"GetWelcomePage", [] {
-        return dynamic_cast<CWyvNetHtmlDoc*>(CHtmlTabsHelper::GetHtmlPage(kWelcomeTitle));
+        return dynamic_cast<CWyvNetHtmlDoc*>(iWindowTabs::Get().GetHtmlPage(kWelcomeTitle));
     });
 }
 
 bool CHtmlPageHelper::IsWelcomePageDisplayed() {
     return kestrel::guarded(kClass, u"IsWelcomePageDisplayed",
-                            [] { return CHtmlTabsHelper::IsHtmlPageDisplayed(kWelcomeTitle); });
+                            [] { return iWindowTabs::Get().IsHtmlPageDisplayed(kWelcomeTitle); });
 }
 
 void CHtmlPageHelper::RefreshWindowTabs() {
-    if (CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs()) {
-        tabs->UpdateTabs();
-    }
+    iWindowTabs::Get().UpdateTabs();
 }
 
 void CHtmlPageHelper::ShowWelcomePage() {
@@ -105,24 +103,19 @@ void CHtmlPageHelper::ShowWelcomePage() {
             FileNewPageTab(CreateNewWyvNetHtmlDoc(WelcomePage, true));
         }
         RefreshWindowTabs();
-        CHtmlTabsHelper::SetHtmlPagePosition(kWelcomeTitle, 0, true);
+        iWindowTabs::Get().SetHtmlPagePosition(kWelcomeTitle, 0, true);
     });
 }
 
 void CHtmlPageHelper::FileNewPageTab(CWyvNetHtmlDoc* page) {
     appframe::View* view = page == nullptr ? nullptr : page->GetView();
-    CWndTabs* tabs = CHtmlTabsHelper::GetWndTabs();
     QWidget* frame = view == nullptr ? nullptr : view->parentWidget();
-    if (tabs == nullptr || frame == nullptr) {
+    if (frame == nullptr) {
         return;
     }
-    tabs->SelectWindowTab(frame, frame->windowTitle());
+    iWindowTabs::Get().SelectWindowTab(frame, frame->windowTitle());
     // The tab goes with its window, however that is closed; the pointer is only compared.
-    QObject::connect(frame, &QObject::destroyed, [frame] {
-        if (CWndTabs* current = CHtmlTabsHelper::GetWndTabs()) {
-            current->onMDIDestroy(frame);
-        }
-    });
+    QObject::connect(frame, &QObject::destroyed, [frame] { iWindowTabs::Get().onMDIDestroy(frame); });
 }
 
 void CHtmlPageHelper::ToggleWelcomePage() {

@@ -3,7 +3,7 @@
 #pragma once
 
 class CWyvNetHtmlDoc;
-class CWyvNetDocTemplateFactory;
+class iDocumentTemplates;
 
 // Every function adds "CHtmlPageHelper" and its name to a failure and passes it on. UI thread.
 class CHtmlPageHelper {
@@ -14,7 +14,7 @@ public:
     static constexpr const char16_t* kSearchTitle = u"Search";
 
     // The templates the page documents are opened through (the application's); null: none.
-    static void SetDocTemplates(CWyvNetDocTemplateFactory* templates);
+    static void SetDocTemplates(iDocumentTemplates* templates);
 
     // Opens a page document of the type; an unknown type, or no templates, fails.
     static CWyvNetHtmlDoc* CreateNewWyvNetHtmlDoc(int type, bool visible);

@@ -27,7 +27,7 @@
 #include "dialogs/ui/MultiSelectDlg.h"
 #include "nodes/ui/LinkNode.h"
 #include "sqldesigner/ui/GoResourceBitmap.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"

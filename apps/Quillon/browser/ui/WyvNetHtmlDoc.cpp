@@ -3,7 +3,7 @@
 
 #include <QtGui/QResizeEvent>
 
-#include "dialogs/ui/WelcomePageWnd.h"
+#include "browser/ui/WelcomePageWnd.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"

@@ -1,5 +1,5 @@
 // CLinkNode and CLink: the comparison state of a diagram's nodes and pipes.
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/LinkRouting.h"
 #include "compare/model/ProtocolComparer.h"

@@ -9,7 +9,8 @@
 #include "connection/model/ServerConnection.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetDiffDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "compare/ui/ProtocolViewComparisons.h"
+#include "core/ui/DocumentTemplates.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/DocumentTemplate.h"
 #include "kestrel/OnFailure.h"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr const char16_t* kClass = u"CProtocolDiffHelper";
 
-CWyvNetDocTemplateFactory*& templates() {
-    static CWyvNetDocTemplateFactory* factory = nullptr;
+iDocumentTemplates*& templates() {
+    static iDocumentTemplates* factory = nullptr;
     return factory;
 }
 
@@ -34,7 +35,13 @@ void closeWindowOf(CWyvNetDiffDoc* doc) {
 
 }  // namespace
 
-void CProtocolDiffHelper::SetDocTemplates(CWyvNetDocTemplateFactory* factory) { templates() = factory; }
+void CProtocolDiffHelper::SetDocTemplates(iDocumentTemplates* factory) {
+    templates() = factory;
+    // The views' comparison windows open through the templates; they keep nothing else, so they
+    // stay installed once they were, for the windows that close after the templates went.
+    static CProtocolViewComparisons comparisons;
+    iComparisonWindows::Set(&comparisons);
+}
 
 void CProtocolDiffHelper::CreateProtocolComparer(std::unique_ptr<CProtocolComparer>& comparer, bool fromView) {
     kestrel::guarded(kClass, u"CreateProtocolComparer", [&] {
@@ -48,7 +55,7 @@ CWyvNetDiffDoc* CProtocolDiffHelper::CreateDiffDoc() {
         if (templates() == nullptr) {
             throw kestrel::Exception(u"No document template for protocol comparisons");
         }
-        appframe::DocumentTemplate* diffs = templates()->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::DiffTemplateId);
+        appframe::DocumentTemplate* diffs = templates()->GetWyvNetDocTemplate(iDocumentTemplates::DiffTemplateId);
         auto* doc = dynamic_cast<CWyvNetDiffDoc*>(diffs->OpenDocumentFile(appframe::OpenRequest(), false));
         if (doc == nullptr) {
             kestrel::throwNullDereference();

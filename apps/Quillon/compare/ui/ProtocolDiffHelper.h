@@ -9,13 +9,13 @@ class CLinkNode;
 class CQNServerConnection;
 class CWyvNetDiffDoc;
 class CWyvNetDoc;
-class CWyvNetDocTemplateFactory;
+class iDocumentTemplates;
 class CWyvNetView;
 
 class CProtocolDiffHelper {
 public:
     // The application's templates, where the comparison windows' template (156) lives; null unsets.
-    static void SetDocTemplates(CWyvNetDocTemplateFactory* factory);
+    static void SetDocTemplates(iDocumentTemplates* factory);
 
     // A new comparer; fromView: its left side will be a protocol window's own protocol, which the
     // window can be switched back to. "Unable to create CProtocolComparer instance!" on failure.

@@ -4,12 +4,12 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 
-#include "frame/ui/ChildFrame.h"
 #include "compare/model/ComparisonDisplaySwitches.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "compare/ui/ProtocolDiffHelper.h"
 #include "compare/ui/WyvNetDiffDoc.h"
+#include "appframe/ChildFrame.h"
 #include "appframe/MdiArea.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
@@ -161,9 +161,14 @@ CLinkNode* CWyvNetTiledView::FindNode(int localId) const {
 void CWyvNetTiledView::OnGoToOriginalProtocol() {
     kestrel::guardedCatch(kClass, u"OnGoToOriginalProtocol", [&] {
         CWyvNetView* owner = m_comparisonDoc != nullptr ? m_comparisonDoc->GetOwnerView() : nullptr;
-        CChildFrame* frame = owner != nullptr ? CChildFrame::FrameOfDocument(owner->GetWyvNetDoc()) : nullptr;
-        if (frame != nullptr && frame->mdiArea() != nullptr) {
-            frame->mdiArea()->setActiveSubWindow(frame);
+        // The protocol window: the child frame that holds the protocol's view.
+        for (QWidget* widget = owner; widget != nullptr; widget = widget->parentWidget()) {
+            if (auto* frame = qobject_cast<appframe::ChildFrame*>(widget)) {
+                if (frame->mdiArea() != nullptr) {
+                    frame->mdiArea()->setActiveSubWindow(frame);
+                }
+                return;
+            }
         }
     });
 }

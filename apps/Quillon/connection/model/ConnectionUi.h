@@ -11,6 +11,8 @@ struct LoginUserInfo;
 // windows) the dialog counts as cancelled and messages go nowhere.
 class iConnectionUi : public iShellUI {
 public:
+    // Posted to the main window's target when a session is lost.
+    struct SessionLost {};
 
     // The log-on dialog over the request: user name, domain, server, prompt text, save-password and
     // update-all flags go in; on OK (true) the user name, password, domain and save-password choice

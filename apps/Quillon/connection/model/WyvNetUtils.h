@@ -164,6 +164,8 @@ public:
     // of open subprotocols too.
     static void GetNodesInDocRecursive(CWyvNetDoc* doc, kestrel::Array<CLinkNode*>& list, bool fromTopLevel,
                                        bool recurse);
+    // Every node highlight off in the document and in its open subprotocols' documents.
+    static void ClearHighlightsRecursive(CWyvNetDoc* doc);
     static void GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
     static void GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list);
     // The affected nodes downstream of the node's place in the top-level diagram (the subprotocol

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "jobs/model/JobRecord.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
 #include "appframe/Application.h"

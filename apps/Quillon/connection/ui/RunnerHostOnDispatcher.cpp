@@ -3,7 +3,7 @@
 
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "connection/model/ConnectionUi.h"
 #include "core/model/ClientTempFiles.h"
 #include "frame/model/ConsoleRules.h"
 #include "jobs/model/FlowStatusData.h"
@@ -62,7 +62,7 @@ void CRunnerHostOnDispatcher::PostDebuggerStopped(const char16_t* endpoint, cons
 
 void CRunnerHostOnDispatcher::PostSessionLost() {
     if (const appframe::UiDispatcher::Target target = m_main.load()) {
-        m_dispatcher.post(target, CConnectionUiDispatcher::SessionLost{});
+        m_dispatcher.post(target, iConnectionUi::SessionLost{});
     }
 }
 

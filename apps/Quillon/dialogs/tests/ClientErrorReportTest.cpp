@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "Farwire2/SoapExceptions.h"
 #include "dialogs/ui/ShowErrors.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/ui/DialogAnchorLayout.h"
-#include "dialogs/ui/HtmlComponentDlg.h"
+#include "browser/ui/HtmlComponentDlg.h"
 #include "editors/ui/HtmlCtrl.h"
 #include "browser/ui/QNCefClient.h"
 #include "shell/ui/WyvNetApp.h"

@@ -17,7 +17,7 @@
 #include "connection/model/ServerList.h"
 #include "connection/tests/ValidationDoubles.h"
 #include "dialogs/model/ExportFiles.h"
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 #include "explorer/tests/InMemoryExplorerTree.h"
 #include "Farwire2/LocatorSoap.h"
 

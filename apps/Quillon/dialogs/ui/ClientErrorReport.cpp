@@ -5,7 +5,7 @@
 
 #include <QtGui/QGuiApplication>
 
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "dialogs/ui/ShowErrors.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"

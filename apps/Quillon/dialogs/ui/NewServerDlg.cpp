@@ -9,17 +9,17 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "core/ui/PaneHost.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "Farwire2/TestSoap.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
-#include "frame/ui/MainFrame.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerList.h"
 #include "dialogs/ui/ServerTestNet.h"
 #include "dialogs/model/ServerTestParams.h"
 #include "dialogs/controls/StyledListCtrl.h"
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -145,17 +145,11 @@ CNewServerDlg::CNewServerDlg(bool changeActiveServer, QWidget* parent)
 
 // The hint goes to the main window's status bar, which stays in view beside the dialog.
 void CNewServerDlg::OnServerDropDown() {
-    CMainFrame* frame = CMainFrame::Find();
-    if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
-        bar->SetPaneText(0, QStringLiteral("Choose a server (Note: press Delete to remove an item from the list)"));
-    }
+    iPaneHost::Get().SetStatusText(0, u"Choose a server (Note: press Delete to remove an item from the list)");
 }
 
 void CNewServerDlg::OnServerCloseUp() {
-    CMainFrame* frame = CMainFrame::Find();
-    if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
-        bar->SetPaneText(0, QString());
-    }
+    iPaneHost::Get().SetStatusText(0, u"");
 }
 
 CNewServerDlg::~CNewServerDlg() {
@@ -292,8 +286,7 @@ bool CNewServerDlg::TestAndRegisterConnection(const kestrel::WideString& endpoin
 }
 
 void CNewServerDlg::releaseJobsOverLimit() {
-    CMainFrame* frame = CMainFrame::Find();
-    if (iWyvNetPane* jobs = frame != nullptr ? frame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr) {
+    if (iWyvNetPane* jobs = iPaneHost::Get().GetPane(WyvNetPanes::Jobs, 0)) {
         jobs->ReleaseJobsOverLimit();
     }
 }

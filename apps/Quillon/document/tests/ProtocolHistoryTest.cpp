@@ -15,7 +15,7 @@
 
 #include <QtTest/QTest>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "document/ui/ProtocolHistory.h"

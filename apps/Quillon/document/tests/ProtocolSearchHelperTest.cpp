@@ -20,7 +20,7 @@
 #include "document/model/ProtocolSearchHistory.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
-#include "dialogs/ui/UISearchDlg.h"
+#include "document/ui/UISearchDlg.h"
 #include "appframe/CommandTable.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"
 #include "zqcore/Settings.h"

@@ -14,7 +14,7 @@
 #include <QtWidgets/QAbstractButton>
 
 #include "dialogs/tests/DialogDriver.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/AddOnKinds.h"

@@ -36,7 +36,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "connection/model/ServerList.h"
-#include "connection/ui/ValidationEnvironmentUi.h"
+#include "frame/ui/ValidationEnvironmentUi.h"
 #include "Farwire2/LocatorSoap.h"
 #include "appframe/Application.h"
 #include "appframe/CommandTable.h"

@@ -2,7 +2,7 @@
 #include <QtWidgets/QApplication>
 
 #include "document/tests/DocumentFixture.h"
-#include "document/ui/WyvNetLoadedView.h"
+#include "view/ui/WyvNetLoadedView.h"
 #include "connection/model/WyvNetUtils.h"
 #include "document/ui/WyvnetMDIChildWnd.h"
 #include "appframe/MessageBox.h"

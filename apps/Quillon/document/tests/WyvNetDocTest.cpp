@@ -7,7 +7,7 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollBar>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframeTestSupport/MessageBoxAnswers.h"

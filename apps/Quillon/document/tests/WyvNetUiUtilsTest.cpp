@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nodes/ui/MenuUtils.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "shell/model/QuillonClasses.h"
 #include "connection/model/ServerConnection.h"
@@ -40,16 +41,16 @@ TEST(MenuHelpers, ExtraSeparatorsGoAndAMenuOfSeparatorsEmpties) {
     menu.addSeparator();
     menu.addAction(QStringLiteral("B"));
     menu.addSeparator();
-    CWyvNetUiUtils::RemoveExtraSeparators(&menu);
+    CMenuUtils::RemoveExtraSeparators(&menu);
     EXPECT_EQ(textsOf(menu), (QStringList{"A", "-", "B"}));
 
     QMenu separators;
     separators.addSeparator();
     separators.addSeparator();
     separators.addSeparator();
-    CWyvNetUiUtils::RemoveExtraSeparators(&separators);
+    CMenuUtils::RemoveExtraSeparators(&separators);
     EXPECT_TRUE(separators.actions().isEmpty());
-    CWyvNetUiUtils::RemoveExtraSeparators(nullptr);
+    CMenuUtils::RemoveExtraSeparators(nullptr);
 }
 
 TEST(MenuHelpers, NamesMatchWithTheirMnemonicMarkers) {
@@ -57,14 +58,14 @@ TEST(MenuHelpers, NamesMatchWithTheirMnemonicMarkers) {
     menu.addAction(QStringLiteral("&Open"));
     menu.addSeparator();
     menu.addAction(QStringLiteral("Save &As"));
-    EXPECT_EQ(CWyvNetUiUtils::GetMenuItemPositionByName(&menu, u"Open"), -1);
-    EXPECT_EQ(CWyvNetUiUtils::GetMenuItemPositionByName(&menu, u"&open"), 0);
-    EXPECT_EQ(CWyvNetUiUtils::GetMenuItemPositionByName(&menu, u"SAVE &AS"), 2);
-    EXPECT_EQ(CWyvNetUiUtils::GetMenuItemPositionByName(nullptr, u"Open"), 0);
-    EXPECT_FALSE(CWyvNetUiUtils::DeleteMenuItemByName(&menu, u"Open"));
-    EXPECT_TRUE(CWyvNetUiUtils::DeleteMenuItemByName(&menu, u"&OPEN"));
+    EXPECT_EQ(CMenuUtils::GetMenuItemPositionByName(&menu, u"Open"), -1);
+    EXPECT_EQ(CMenuUtils::GetMenuItemPositionByName(&menu, u"&open"), 0);
+    EXPECT_EQ(CMenuUtils::GetMenuItemPositionByName(&menu, u"SAVE &AS"), 2);
+    EXPECT_EQ(CMenuUtils::GetMenuItemPositionByName(nullptr, u"Open"), 0);
+    EXPECT_FALSE(CMenuUtils::DeleteMenuItemByName(&menu, u"Open"));
+    EXPECT_TRUE(CMenuUtils::DeleteMenuItemByName(&menu, u"&OPEN"));
     EXPECT_EQ(textsOf(menu), (QStringList{"-", "Save &As"}));
-    EXPECT_FALSE(CWyvNetUiUtils::DeleteMenuItemByName(nullptr, u"Open"));
+    EXPECT_FALSE(CMenuUtils::DeleteMenuItemByName(nullptr, u"Open"));
 }
 
 TEST(MenuHelpers, CommandsAreFoundInSubmenusAndDeletedFromAPosition) {
@@ -80,17 +81,17 @@ TEST(MenuHelpers, CommandsAreFoundInSubmenusAndDeletedFromAPosition) {
 
     QMenu* owner = nullptr;
     int position = -1;
-    ASSERT_TRUE(CWyvNetUiUtils::RecursiveGetMenuPosition(&menu, commands, 300, owner, position));
+    ASSERT_TRUE(CMenuUtils::RecursiveGetMenuPosition(&menu, commands, 300, owner, position));
     EXPECT_EQ(owner, inner);
     EXPECT_EQ(position, 1);
-    EXPECT_FALSE(CWyvNetUiUtils::RecursiveGetMenuPosition(&menu, commands, 400, owner, position));
-    EXPECT_FALSE(CWyvNetUiUtils::RecursiveGetMenuPosition(nullptr, commands, 300, owner, position));
+    EXPECT_FALSE(CMenuUtils::RecursiveGetMenuPosition(&menu, commands, 400, owner, position));
+    EXPECT_FALSE(CMenuUtils::RecursiveGetMenuPosition(nullptr, commands, 300, owner, position));
 
-    EXPECT_FALSE(CWyvNetUiUtils::DeleteFirstMenuItemByID(&menu, commands, 100, 1));
-    EXPECT_TRUE(CWyvNetUiUtils::DeleteFirstMenuItemByID(&menu, commands, 300, 0));
+    EXPECT_FALSE(CMenuUtils::DeleteFirstMenuItemByID(&menu, commands, 100, 1));
+    EXPECT_TRUE(CMenuUtils::DeleteFirstMenuItemByID(&menu, commands, 300, 0));
     EXPECT_EQ(menu.actions().size(), 2);
-    EXPECT_TRUE(CWyvNetUiUtils::DeleteFirstMenuItemByID(&menu, commands, 100, 0));
-    EXPECT_FALSE(CWyvNetUiUtils::DeleteFirstMenuItemByID(nullptr, commands, 100, 0));
+    EXPECT_TRUE(CMenuUtils::DeleteFirstMenuItemByID(&menu, commands, 100, 0));
+    EXPECT_FALSE(CMenuUtils::DeleteFirstMenuItemByID(nullptr, commands, 100, 0));
 }
 
 class DialogTooltips : public ::testing::Test {

@@ -2,7 +2,7 @@
 // shortcuts, automatic parameters), offscreen.
 #include <QtWidgets/QApplication>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "connection/model/WyvNetUtils.h"
 #include "kestrel/Value.h"

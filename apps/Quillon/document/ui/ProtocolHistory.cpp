@@ -19,16 +19,19 @@
 #include "core/model/RegistryKeys.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Throw.h"
 #include "kestrel/iComponentInfo.h"
 #include "connection/model/WyvNetUtils.h"
+#include "document/ui/ProtocolDocumentObserver.h"
+#include "core/ui/DiagramView.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/File.h"
 #include "zqcore/MemoryByteStream.h"
+#include "diagram/GoGridView.h"
+#include "appframe/Document.h"
 
 namespace {
 
@@ -345,9 +348,9 @@ bool CProtocolHistory::formWanted() const {
 }
 
 bool CProtocolHistory::designerIdle(CWyvNetDoc* document) {
-    const CWyvNetView* view = document->GetView();
+    iDiagramView* view = document->GetDiagramView();
     return QGuiApplication::mouseButtons() == Qt::NoButton && QApplication::activeModalWidget() == nullptr &&
-           QApplication::activePopupWidget() == nullptr && (view == nullptr || !view->IsEditingTextControl());
+           QApplication::activePopupWidget() == nullptr && (view == nullptr || !view->GetGoView()->IsEditingTextControl());
 }
 
 void CProtocolHistory::writeFormWhenIdle() {
@@ -531,8 +534,7 @@ bool CProtocolHistory::RestoreHistory(HistoryStruct& entry, HistoryStruct* curre
         if (statisticsBack) {
             showRecordCounts();
         }
-        CWyvNetView* view = document->GetView();
-        for (QWidget* widget = view; widget != nullptr; widget = widget->parentWidget()) {
+        for (QWidget* widget = document->GetViewWidget(); widget != nullptr; widget = widget->parentWidget()) {
             if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
                 frame->show();
                 if (QMdiArea* area = frame->mdiArea()) {
@@ -578,10 +580,10 @@ bool CProtocolHistory::restoreRunStatistics(const HistoryStruct& entry) {
 void CProtocolHistory::showRecordCounts() {
     std::vector<CWyvNetDoc*> windows{m_owner};
     collectOpenDocuments(m_owner, windows);
+    ProtocolDocumentChange counts;
+    counts.kind = ProtocolDocumentChange::Kind::RecordCounts;
     for (CWyvNetDoc* doc : windows) {
-        if (CWyvNetView* view = doc->GetView()) {
-            view->UpdateRecordCounts();
-        }
+        doc->NotifyViews(counts);
     }
 }
 
@@ -644,7 +646,7 @@ void CProtocolHistory::closeWindow(CWyvNetDoc* doc) {
         return;
     }
     doc->OnCloseDocument();
-    for (QWidget* widget = doc->GetView(); widget != nullptr; widget = widget->parentWidget()) {
+    for (QWidget* widget = doc->GetViewWidget(); widget != nullptr; widget = widget->parentWidget()) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
             frame->hide();
             break;

@@ -10,12 +10,12 @@
 #include "document/model/ProtocolSearchText.h"
 #include "document/model/ProtocolSearchTransform.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Unicode.h"
+#include "appframe/Document.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string loadSearchSheet() {
 // The view stops drawing for the run and draws once at its end, whatever happens.
 class SuspendedDrawing {
 public:
-    explicit SuspendedDrawing(CWyvNetView* view) : m_view(view) {
+    explicit SuspendedDrawing(QWidget* view) : m_view(view) {
         if (m_view != nullptr) {
             m_view->setUpdatesEnabled(false);
         }
@@ -59,7 +59,7 @@ public:
     SuspendedDrawing& operator=(const SuspendedDrawing&) = delete;
 
 private:
-    CWyvNetView* m_view;
+    QWidget* m_view;
 };
 
 }  // namespace
@@ -141,7 +141,7 @@ bool CProtocolSearchHelper::Search(const char16_t* text, bool& found) {
         if (!ready) {
             return false;
         }
-        const SuspendedDrawing drawing(m_document->GetView());
+        const SuspendedDrawing drawing(m_document->GetViewWidget());
         try {
             runTerms(text, found);
         } catch (kestrel::Exception& e) {

@@ -14,14 +14,16 @@
 #include "nodes/model/WatchMonitor.h"
 #include "connection/model/WyvNetUtils.h"
 #include "connection/model/ServerConnection.h"
+#include "core/ui/DiagramView.h"
 #include "core/model/WyvNetDocServices.h"
-#include "view/ui/WyvNetView.h"
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Clock.h"
 #include "kestrelCore/Exception.h"
+#include "appframe/Document.h"
 
 namespace {
 
@@ -78,6 +80,15 @@ CWyvNetDoc* CWyvNetDoc::GetGoverningDocument() {
         }
     }
     return this;
+}
+
+iProtocolDocument* CWyvNetDoc::GetGoverning() { return GetGoverningDocument(); }
+
+ProtocolDocumentKind CWyvNetDoc::GetKind() const {
+    if (IsDiffDocument()) {
+        return ProtocolDocumentKind::Comparison;
+    }
+    return IsSubprotocolDocument() ? ProtocolDocumentKind::Subprotocol : ProtocolDocumentKind::Protocol;
 }
 
 void CWyvNetDoc::SetDocServerConnection(CQNServerConnection* connection, bool) {
@@ -227,12 +238,18 @@ void CWyvNetDoc::RefreshNodeMap(bool repair) {
     });
 }
 
-CWyvNetView* CWyvNetDoc::GetView() const {
-    try {
-        return views().empty() ? nullptr : dynamic_cast<CWyvNetView*>(views().front());
-    } catch (kestrel::Exception& e) {
-        e.catchClass(kClass, u"GetView");
-        return nullptr;
+iDiagramView* CWyvNetDoc::GetDiagramView() const {
+    return views().empty() ? nullptr : dynamic_cast<iDiagramView*>(views().front());
+}
+
+appframe::View* CWyvNetDoc::GetViewWidget() const { return GetDiagramView() != nullptr ? views().front() : nullptr; }
+
+void CWyvNetDoc::NotifyViews(const ProtocolDocumentChange& change) {
+    const std::vector<appframe::View*> shown = views();
+    for (appframe::View* view : shown) {
+        if (auto* observer = dynamic_cast<iProtocolDocumentObserver*>(view)) {
+            observer->ProtocolDocumentChanged(change);
+        }
     }
 }
 
@@ -278,9 +295,10 @@ void CWyvNetDoc::ClearAndRedrawProtocol(bool, const char16_t* text, bool a, bool
         // protocol and its steps this tree's history.
         const std::vector<OpenSubprotocolWindow> open = openSubprotocolWindows();
         DeleteContents();
-        if (CWyvNetView* view = GetView()) {
-            view->DrawProtocol(a, b);
-        }
+        ProtocolDocumentChange redraw;
+        redraw.fetchReferences = a;
+        redraw.noRepaint = b;
+        NotifyViews(redraw);
         followRedrawnNodes(open, a, b);
     });
 }
@@ -330,7 +348,7 @@ void CWyvNetDoc::showRedrawnNode(CProtocolNode* node, bool a, bool b) {
     SetTitle(node->GetName().c_str());
     UpdatePaperColor();
     ClearAndRedrawProtocol(true, nullptr, a, b, false);
-    if (GetView() == nullptr) {
+    if (GetDiagramView() == nullptr) {
         RefreshNodeMap(false);
     }
 }
@@ -340,7 +358,7 @@ void CWyvNetDoc::UpdatePaperColor() {
     const QColor paper = paperOf(white ? ProtocolPaper : SubprotocolPaper);
     if (paper != GetPaperColor()) {
         SetPaperColor(paper);
-        if (CWyvNetView* view = GetView()) {
+        if (appframe::View* view = GetViewWidget()) {
             view->update();
         }
     }

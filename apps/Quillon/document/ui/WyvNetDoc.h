@@ -10,10 +10,12 @@
 
 #include <QtCore/QPoint>
 
+#include "core/ui/ProtocolDocument.h"
 #include "document/model/AutoParamMap.h"
 #include "nodes/model/DesignModeTargets.h"
 #include "document/model/DocumentCommandRules.h"
 #include "grids/model/GridNode.h"
+#include "nodes/ui/NodeDocument.h"
 #include "appframe/Document.h"
 #include "diagram/GoDocument.h"
 #include "kestrel/Array.h"
@@ -39,8 +41,10 @@ class CWatchMonitor;
 class CWyvNetView;
 class zqByteStreamCache;
 class QWidget;
+struct ProtocolDocumentChange;
 namespace appframe {
 class MainMenu;
+class View;
 class CommandTable;
 class CommandUpdate;
 }  // namespace appframe
@@ -58,7 +62,13 @@ struct iProtocolInfo;
 // Run state and everything else a protocol keeps once lives in the governing document: the
 // top-level document above a subprotocol document, else the document itself. Used on the UI
 // thread only.
-class CWyvNetDoc : public appframe::Document, public CGoDocument, public iGridDocument, public iDesignDocument {
+class CWyvNetDoc : public appframe::Document,
+                   public CGoDocument,
+                   public iGridDocument,
+                   public iDesignDocument,
+                   public iProtocolDocument,
+                   public iNodeDocument,
+                   public iNodeRunDocument {
 public:
     using NodeMap = kestrel::HashMap<int, CLinkNode*>;
     // The size of a new node's icon.
@@ -72,11 +82,13 @@ public:
     ~CWyvNetDoc() override;
 
     // ---- Root, connection, governing document
-    CProtocolNode* GetRootNode() const { return m_root; }
+    CProtocolNode* GetRootNode() const override { return m_root; }
     bool IsSubprotocolDocument() const override { return m_subprotocol != 0; }
+    ProtocolDocumentKind GetKind() const override;
     // The top-level document above a subprotocol document, else this one.
     CWyvNetDoc* GetGoverningDocument();
-    CQNServerConnection* GetServerConnection() const { return m_connection.get(); }
+    iProtocolDocument* GetGoverning() override;
+    CQNServerConnection* GetServerConnection() const override { return m_connection.get(); }
     // A new connection for the document and every node of its diagram.
     void SetDocServerConnection(CQNServerConnection* connection, bool updateStatus);
     // Installs a root made from the model (the old root deleted); true on success.
@@ -87,17 +99,23 @@ public:
     // document.
     void SetProtocolNode(CProtocolNode* node);
     // Told by the root node of a subprotocol document when the diagram that holds it deletes it.
-    void RootNodeGone() { m_root = nullptr; }
+    void RootNodeGone() override { m_root = nullptr; }
     // Makes this a new, empty stand-alone subprotocol document; false when no definition comes.
     bool MakeSubProtocol();
 
     // ---- Node map and view
     NodeMap& GetNodeMap() { return m_nodeMap; }
     void RefreshNodeMap(bool repair);
+    // The diagram view, as its class (defined with that class), as the other windows see it, and as
+    // a widget (its child frame is its parent); null without one.
     CWyvNetView* GetView() const;
+    iDiagramView* GetDiagramView() const override;
+    appframe::View* GetViewWidget() const;
+    // Tells every view that listens what changed (iProtocolDocumentObserver).
+    void NotifyViews(const ProtocolDocumentChange& change);
     bool IsEmptyDocument() const { return !GetFirstObjectPos(); }
     // The diagram's nodes, top-level, in document order.
-    void GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const;
+    void GetLinkNodes(kestrel::Array<CLinkNode*>& nodes) const override;
     // Whether the diagram has a node, found without listing them.
     bool HasLinkNodes() const;
 
@@ -132,7 +150,7 @@ public:
 
     // ---- Modified flag: nothing changes while the diagram is being drawn. A subprotocol document
     // marks its root node and, when modified, the document that holds the node.
-    void SetModifiedFlag(bool modified);
+    void SetModifiedFlag(bool modified) override;
     std::uint64_t GetLastModifiedTime() const;
     void SetSourceVersion(int version) { m_sourceVersion = version; }
     int GetSourceVersion() const;
@@ -199,7 +217,7 @@ public:
     bool SaveDocument(const char16_t* name, int mode);
     bool SaveAsTemplate(const char16_t* name) { return SaveDocument(name, 2); }
     bool OnSaveDocument(const char16_t* path);
-    bool IsInternalShortcut() const;
+    bool IsInternalShortcut() const override;
     bool HasInternalShortcuts() const;
     // Subprotocol nodes of the document's diagram that are unchanged copies of a database protocol
     // become shortcuts again (their windows closed), at any depth of open windows. Failures are
@@ -211,7 +229,7 @@ public:
     // ---- Life cycle
     // The plain title; the frame shows the decorated one.
     const kestrel::WideString& GetTitle() const { return m_plainTitle; }
-    void SetTitle(const char16_t* title);
+    void SetTitle(const char16_t* title) override;
     // The request a plain text names (a command-line value, a dropped path), by the process's
     // current folder.
     static appframe::OpenRequest RequestFromText(const char16_t* text);
@@ -231,13 +249,13 @@ public:
     // The governing document's watch register, made on first use.
     CWatchMonitor* GetWatchMonitor();
     // The register itself: every watched node with its watch window id, in order of watching.
-    CWatchMonitor* GetWatchedNodes() { return GetWatchMonitor(); }
+    CWatchMonitor* GetWatchedNodes() override { return GetWatchMonitor(); }
     // The lowest free watch window id; -1, after telling the user, when all are in use.
     int GetNextAvailableWatchID();
-    CLinkNode* GetWatchedNode(int id);
+    CLinkNode* GetWatchedNode(int id) override;
     // Registers (under the node's own watch id) or unregisters the node's watch; with notify the
     // main frame's watch windows follow.
-    void NotifyDataWatchAction(bool added, CLinkNode* node, bool notify);
+    void NotifyDataWatchAction(bool added, CLinkNode* node, bool notify) override;
 
     // ---- Undo and redo (on the governing document), autosave
     // The governing document's history, made on first use.
@@ -265,16 +283,16 @@ public:
     // ---- Run status as the windows read it: the data given here (tests), else the governing
     // document's runner's, null while it has made none. Running: that data says a job is followed.
     void SetRunStatusData(CFlowStatusData* data) { m_runStatus = data; }
-    CFlowStatusData* GetRunStatusData();
+    CFlowStatusData* GetRunStatusData() override;
     // ---- Run state and working mode (WyvNetDocRun.cpp), on the governing document's runner,
     // made on first use.
     CProtocolRunner& GetProtocolRunner();
     CFlowStatusData& GetStatusData();
     // The run status data's running mark; false when there is none or it cannot be read.
-    bool IsRunning();
+    bool IsRunning() override;
     // Runs the protocol (flags: the runner's run flags; node: where the command was given, or null).
     // Failures are shown; a lost session goes to the main window.
-    void OnRun(std::int32_t flags, CLinkNode* node);
+    void OnRun(std::int32_t flags, CLinkNode* node) override;
     // The user's stop of the running job.
     void OnStopRun();
     void HaltStatsPolling();
@@ -294,13 +312,13 @@ public:
     // The nodes that keep the protocol from running (enabled, with invalid parameters), counted
     // by the diagram's top-level nodes as they change: while none does, the run commands' updates
     // on every idle pass need not look at every node of a large protocol.
-    void NoteNodeStoppingRun(bool stops);
+    void NoteNodeStoppingRun(bool stops) override;
     // The first node, in document order, that stops a run, or null; the nodes are looked at only
     // while the count says that one does.
     CLinkNode* FirstNodeStoppingRun() const;
     // 0 normal, 1 design: the design-mode switch of the governing document's root (0 without one).
     std::int32_t GetWorkingMode() override;
-    bool IsInDesignMode() { return GetWorkingMode() == 1; }
+    bool IsInDesignMode() override { return GetWorkingMode() == 1; }
     // The switch between normal (0) and design (1) mode; refused while the protocol runs. With
     // confirm the user is asked first when checkpoint data or caches would go
     // (WyvNetDocWorkingMode.cpp).
@@ -315,12 +333,12 @@ public:
     void SetNodesState(std::int32_t flags, CLinkNode* node);
     // ---- Statistics of the last run (WyvNetDocStats.cpp), read from the governing document's run
     // status without making a runner. The node's pass (port 1) or fail (port 2) record count.
-    bool GetStats(CLinkNode* node, std::int32_t port, std::int32_t& count);
+    bool GetStats(CLinkNode* node, std::int32_t port, std::int32_t& count) override;
     // The node's process time in microseconds; false when it has none (-1).
-    bool GetProcessTime(CLinkNode* node, std::int64_t& time);
+    bool GetProcessTime(CLinkNode* node, std::int64_t& time) override;
     // How the nodes show their process times, kept by the top-level document: 0 not at all, 1 as a
     // share of the run, 2 as a duration. A change tells every node of this diagram.
-    int GetProcessTimeDisplay();
+    int GetProcessTimeDisplay() override;
     void ChangeProcessTimeDisplay(int mode);
     // The run-time ids of the checkpoints that hold data on the server; their count.
     std::int32_t GetDataHoldingCheckpoints(kestrel::Array<kestrel::WideString>& ids);
@@ -405,7 +423,7 @@ public:
     CProtocolDesigner& GetProtocolDesigner();
     // Reports a change of the protocol (a design-mode change code and the diagram objects it
     // concerns; objects that are not nodes are passed over) with this document as the edited one.
-    void UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects = {});
+    void UpdateDesignFeatures(int code, const std::vector<CGoObject*>& objects = {}) override;
     bool HasRootProtocolNode() const override { return m_root != nullptr; }
     kestrel::iProtocolInfo* GetRootProtocolInfo() override;
     bool IsEditing() const override { return m_designEditing; }
@@ -430,7 +448,7 @@ public:
     // errors of the last run (or the broken references found) as messages with their locations;
     // the governing document keeps one "Run Errors" window for them.
     // Whether an error location points at the node or at a component inside it. Never throws.
-    bool NodeHasError(CLinkNode* node);
+    bool NodeHasError(CLinkNode* node) override;
     // The first node of the diagram, in the kit's order, with an error of the last run; null.
     CLinkNode* FindFirstNodeWithError();
     // Whether the node is the one the deepest error location names (A-Z folded); false for null.
@@ -445,7 +463,7 @@ public:
     // Told by the errors window as it goes.
     void SetErrorsDestroyed();
     // Whether the top-level document has an errors window.
-    bool AreErrorsShown();
+    bool AreErrorsShown() override;
     bool AreReferenceErrorsStored() const { return m_errors.referencesStored; }
     // The governing document's errors window, or null.
     CModelessShowErrors* GetErrorsWindow();
@@ -490,6 +508,8 @@ private:
     void recordHistoryStep(const char16_t* description);
     // Drops what the history and the autosave hold of a document that goes.
     void forgetRecoverableState();
+    // The views draw the protocol anew, its references fetched.
+    void redrawFetchingReferences();
 
     // Owns the history of a governing document.
     struct HistoryHolder {

@@ -22,13 +22,15 @@
 #include "jobs/model/ProtocolRunner.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MainMenu.h"
 #include "appframe/MenuTable.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "diagram/GoGridView.h"
+#include "appframe/Document.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ constexpr const char16_t* kCommandsClass = u"CWyvNetDoc";
 QString commandText(const kestrel::WideString& text) { return QString::fromUtf16(text.c_str()); }
 
 // The window with the keyboard lies in the view (the diagram or its label editor).
-bool diagramHasFocus(CWyvNetView* view) {
+bool diagramHasFocus(QWidget* view) {
     QWidget* focus = QApplication::focusWidget();
     return view != nullptr && focus != nullptr && (focus == view || view->isAncestorOf(focus));
 }
@@ -158,9 +160,9 @@ void CWyvNetDoc::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& 
 
 void CWyvNetDoc::OnEditUndo(bool redo) {
     catchForWindow(kCommandsClass, redo ? u"OnEditRedo" : u"OnEditUndo", [&] {
-        CWyvNetView* view = GetView();
+        appframe::View* view = GetViewWidget();
         // The label editor has the keyboard and its own undo.
-        if (view != nullptr && view->IsEditingTextControl()) {
+        if (view != nullptr && GetDiagramView()->GetGoView()->IsEditingTextControl()) {
             return;
         }
         QPointer<QWidget> previous = QApplication::focusWidget();
@@ -183,7 +185,7 @@ void CWyvNetDoc::OnEditUndo(bool redo) {
 doccmd::CommandUpdate CWyvNetDoc::OnUpdateEditUndo(appframe::CommandUpdate&, bool redo) {
     doccmd::CommandUpdate decided;
     kestrel::guardedCatch(kCommandsClass, redo ? u"OnUpdateEditRedo" : u"OnUpdateEditUndo", [&] {
-        CWyvNetView* view = GetView();
+        appframe::View* view = GetViewWidget();
         doccmd::UndoFacts facts;
         facts.redo = redo;
         facts.viewHasFocus = diagramHasFocus(view);
@@ -194,7 +196,7 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateEditUndo(appframe::CommandUpdate&, boo
         CWyvNetDoc* governing = GetGoverningDocument();
         facts.governingRunning = governing->IsRunning();
         facts.governingIsComparison = governing->IsDiffDocument();
-        facts.editingText = view != nullptr && view->IsEditingTextControl();
+        facts.editingText = view != nullptr && GetDiagramView()->GetGoView()->IsEditingTextControl();
         facts.textCanUndo = facts.editingText && focusedEditorCanUndo();
         CProtocolHistory* history = governing->GetProtocolHistory();
         facts.stackNotEmpty = history != nullptr && (redo ? history->GetRedoCount() : history->GetUndoCount()) > 0;
@@ -207,7 +209,7 @@ void CWyvNetDoc::OnWindowClose() {
     kestrel::guardedCatch(kCommandsClass, u"OnWindowClose", [&] {
         // The frame asks the document (canCloseFrame: the run guard and the save question) before
         // it goes.
-        for (QWidget* widget = GetView(); widget != nullptr; widget = widget->parentWidget()) {
+        for (QWidget* widget = GetViewWidget(); widget != nullptr; widget = widget->parentWidget()) {
             if (auto* frame = dynamic_cast<appframe::ChildFrame*>(widget)) {
                 frame->close();
                 return;

@@ -7,22 +7,25 @@
 #include "document/model/DocumentRunRules.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "dialogs/ui/ModelessShowErrors.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/model/NodeUtils.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "nodes/ui/ViewCommands.h"
+#include "core/ui/ApplicationServices.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolWindows.h"
 #include "appframe/Application.h"
+#include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "diagram/GoGridView.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ bool showsErrorMark(CLinkNode* node) {
 }
 
 // Where an object's spot lies on the screen.
-QPoint screenSpot(CWyvNetView& view, CGoObject& object, int spot) {
+QPoint screenSpot(CGoView& view, CGoObject& object, int spot) {
     const QPoint client = view.DocToClient(object.GetSpotLocation(spot));
     return view.canvas().viewport()->mapToGlobal(client);
 }
@@ -79,17 +82,17 @@ public:
     }
     // The node "Locate Error" starts from: the first node of the active protocol window that shows
     // its error mark, else the active root document's protocol node.
-    CLinkNode* LocateTarget(CWyvNetView*& view, bool& rootDocument) {
+    CLinkNode* LocateTarget(iDiagramView*& view, bool& rootDocument) {
         rootDocument = false;
         CWyvNetDoc* active = CWyvNetUtils::GetActiveWyvNetDoc();
-        view = active != nullptr ? active->GetView() : nullptr;
+        view = active != nullptr ? active->GetDiagramView() : nullptr;
         CLinkNode* node = active != nullptr ? firstNode(*active, showsErrorMark) : nullptr;
         if (node != nullptr) {
             return node;
         }
         CWyvNetDoc* root = CWyvNetUtils::GetDocRootDoc(active);
         rootDocument = root != nullptr;
-        view = root != nullptr ? root->GetView() : nullptr;
+        view = root != nullptr ? root->GetDiagramView() : nullptr;
         return root != nullptr ? root->GetRootNode() : nullptr;
     }
     bool CanLocateError() override {
@@ -97,18 +100,19 @@ public:
         if (root == nullptr) {
             return false;
         }
-        CWyvNetView* view = nullptr;
+        iDiagramView* view = nullptr;
         bool rootDocument = false;
         CLinkNode* node = LocateTarget(view, rootDocument);
         return node == nullptr || !root->IsDeepestErrorNode(node);
     }
     void LocateError() override {
-        CWyvNetView* view = nullptr;
+        iDiagramView* view = nullptr;
         bool rootDocument = false;
         CLinkNode* node = LocateTarget(view, rootDocument);
         if (node != nullptr && view != nullptr) {
+            // The view's "Show Deepest Error" on the node.
             view->SetHookedNode(node);
-            view->OnFindAndShowDeepestError();
+            view->GetViewCommands().execute(viewcommands::ShowDeepestError.id);
         }
     }
 
@@ -166,7 +170,7 @@ bool CWyvNetDoc::FindRefErrors(bool store) {
         GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
             auto* node = dynamic_cast<CProtocolNode*>(nodes[i]);
-            if (node == nullptr || !node->IsByRef() || node->GetDisabled() != 0 || CWyvNetView::CanMakeByRef(node)) {
+            if (node == nullptr || !node->IsByRef() || node->GetDisabled() != 0 || CLinkNode::CanMakeByRef(node)) {
                 continue;
             }
             kestrel::WideString name = node->GetDisplayName();
@@ -175,8 +179,8 @@ bool CWyvNetDoc::FindRefErrors(bool store) {
             }
             messages.add(DocumentErrorRules::InvalidReferenceMessage(orEmpty(name).c_str()));
             locations.add(node->GetRuntimeID());
-            if (messages.getSize() == 1 && GetView() != nullptr) {
-                GetView()->ScrollToObject(node);
+            if (iDiagramView* view = messages.getSize() == 1 ? GetDiagramView() : nullptr) {
+                view->GetGoView()->ScrollToObject(node);
             }
         }
         if (messages.getSize() > 0 && store) {
@@ -212,18 +216,15 @@ void CWyvNetDoc::DisplayErrors(bool show) {
         if (m_errors.link == nullptr) {
             m_errors.link = new ErrorsLink(this);
         }
-        auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
         const kestrel::WideString title = m_root != nullptr ? orEmpty(m_root->GetName()) : kestrel::WideString(u"");
         m_errors.window = new CModelessShowErrors(m_errors.link, title.c_str(), std::move(list), nullptr,
-                                                  app != nullptr ? app->GetBrowserProfile() : nullptr);
+                                                  iApplicationResources::Get().GetBrowserProfile());
         m_errors.window->Create();
         if (!IsDiffDocument()) {
             FindNodeWithErrorAndPositionErrorDialog();
             m_errors.window->setVisible(show);
         }
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->ShowErrorsOnNodes(true);
-        }
+        iProtocolWindows::Get().ShowErrorsOnNodes(true, nullptr);
     });
 }
 
@@ -237,9 +238,7 @@ void CWyvNetDoc::SetErrorsDestroyed() {
     kestrel::guardedCatch(kErrorsClass, u"SetErrorsDestroyed", [&] {
         m_errors.window = nullptr;
         m_errors.referencesStored = false;
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->ShowErrorsOnNodes(false, this);
-        }
+        iProtocolWindows::Get().ShowErrorsOnNodes(false, this);
     });
 }
 
@@ -302,7 +301,8 @@ bool CWyvNetDoc::FindNodeWithErrorAndPositionErrorDialog() {
             return;
         }
         found = true;
-        CWyvNetView* view = GetView();
+        iDiagramView* shown = GetDiagramView();
+        CGoGridView* view = shown != nullptr ? shown->GetGoView() : nullptr;
         if (view != nullptr && CWyvNetUtils::GetActiveWyvNetDoc() == this) {
             view->ScrollToObject(node);
         }

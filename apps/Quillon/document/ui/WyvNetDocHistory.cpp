@@ -14,7 +14,8 @@
 #include "document/model/SnapshotMembers.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "document/ui/ProtocolDocumentObserver.h"
+#include "core/ui/DiagramView.h"
 #include "Xylem/ProtocolInfo.h"
 #include "kestrel/ByteStream.h"
 #include "kestrel/Throw.h"
@@ -121,7 +122,7 @@ void CWyvNetDoc::ClearAndRedrawProtocolStream(bool clearFloating, zqByteStreamCa
         model->deserialize(in);
         m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
         ClearAndRedrawProtocol(clearFloating, nullptr, a, b, restoreWatches);
-        if (GetView() == nullptr) {
+        if (GetDiagramView() == nullptr) {
             RefreshNodeMap(false);
         }
     });
@@ -133,9 +134,11 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
             kestrel::throwNullDereference();
         }
         auto* now = dynamic_cast<kestrel::CProtocolInfo*>(m_root->GetComponentInfo());
-        CWyvNetView* view = GetView();
+        const bool shown = GetDiagramView() != nullptr;
+        ProtocolDocumentChange keep;
+        keep.kind = ProtocolDocumentChange::Kind::KeepDrawn;
         // A node drawn fresh shows none of the last run's marks; one that stays would keep them.
-        if (now == nullptr || view == nullptr || GetRunStatusData() != nullptr ||
+        if (now == nullptr || !shown || GetRunStatusData() != nullptr ||
             snapshot.GetMemberSpans().starts.empty() ||
             current.GetMemberSpans().Count() != now->getComponents().getSize()) {
             ClearAndRedrawProtocolStream(false, snapshot.GetCache(), false, false, false);
@@ -143,14 +146,14 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
         }
         // A step of the state shown now changes nothing: the model and its nodes stay.
         if (snapshot.GetForm() == current.GetForm()) {
-            view->KeepDrawnProtocol();
+            NotifyViews(keep);
             return;
         }
         // Both forms at once: the second is never read into the room of the first.
         const HistoryRooms::Bytes bytes = rooms.BytesOf(snapshot.GetForm(), current.GetForm().get());
         const HistoryRooms::Bytes currentBytes = rooms.BytesOf(current.GetForm(), snapshot.GetForm().get());
         if (sameBytes(bytes, currentBytes) && snapshot.GetMemberSpans().starts == current.GetMemberSpans().starts) {
-            view->KeepDrawnProtocol();
+            NotifyViews(keep);
             return;
         }
         CSnapshotMembers same(bytes.data, snapshot.GetMemberSpans(), currentBytes.data, current.GetMemberSpans(),
@@ -162,7 +165,10 @@ void CWyvNetDoc::RedrawChangedFromSnapshot(HistoryStruct& snapshot, HistoryStruc
         m_root->Reset(static_cast<kestrel::iComponentInfo*>(model.get()));
         // The old model let go of the members it shared with the new one, their neighbours too.
         model->reconnectMembers();
-        view->DrawChangedProtocol(moved);
+        ProtocolDocumentChange redraw;
+        redraw.kind = ProtocolDocumentChange::Kind::RedrawChanged;
+        redraw.moved = &moved;
+        NotifyViews(redraw);
     });
 }
 

@@ -20,7 +20,7 @@
 #include "jobs/ui/JobPane.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "Xylem/XMLReaderFunctions.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
@@ -34,6 +34,7 @@
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/FileName.h"
+#include "appframe/Document.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void CWyvNetDoc::SetTitle(const char16_t* title) {
             CWyvNetDocRules::ShownTitle(m_plainTitle.c_str(), parent != nullptr, parentShown.c_str(), isModified());
         setTitle(appframe::toQString(shown));
         // The window's row in the Jobs pane takes the new name.
-        if (CJobPane* jobs = GetView() != nullptr ? CJobPane::Find() : nullptr) {
-            jobs->RenameJob(GetView(), shown);
+        if (CJobPane* jobs = GetViewWidget() != nullptr ? CJobPane::Find() : nullptr) {
+            jobs->RenameJob(GetViewWidget(), shown);
         }
         retitleSubprotocolWindows();
     } catch (kestrel::Exception& e) {
@@ -126,8 +127,8 @@ void CWyvNetDoc::onNewDocument() {
         SetTitle(title.c_str());
         m_root->SetName(title.c_str());
         // The window is listed in the Jobs pane from now on, before it has run.
-        if (CJobPane* jobs = GetView() != nullptr ? CJobPane::Find() : nullptr) {
-            jobs->CreateJob(GetView(), title);
+        if (CJobPane* jobs = GetViewWidget() != nullptr ? CJobPane::Find() : nullptr) {
+            jobs->CreateJob(GetViewWidget(), title);
         }
     });
 }
@@ -170,9 +171,7 @@ void CWyvNetDoc::openFromDatabase(const kestrel::WideString& path) {
     m_root->Reset(model.get());
     rememberDatabasePlace(path);
     SetTitle(path.c_str());
-    if (CWyvNetView* view = GetView()) {
-        view->DrawProtocol(true, false);
-    }
+    redrawFetchingReferences();
 }
 
 // A protocol opened by its database path before the explorer knows it (one named at start-up, a
@@ -231,18 +230,16 @@ void CWyvNetDoc::openFromXml(const kestrel::WideString& path, bool address) {
     if (component->findAs(kestrel::iProtocolInfo::Tag()) != nullptr) {
         m_root->Reset(component);
         SetTitle(zqFileName::RemoveStandardXmlExtension(path.c_str(), zqFileName::ProtocolFileExtensions).c_str());
-        if (CWyvNetView* view = GetView()) {
-            view->DrawProtocol(true, false);
-        }
+        redrawFetchingReferences();
         return;
     }
     kestrel::WideString description(u"add ");
     description += kestrel::WideString(component->getName());
     if (PreCheckPoint(description.c_str(), false)) {
         NewItem(component, QPoint(0, 0), false);
-        if (CWyvNetView* view = GetView()) {
-            view->AutoLayoutObjects();
-        }
+        ProtocolDocumentChange layout;
+        layout.kind = ProtocolDocumentChange::Kind::Layout;
+        NotifyViews(layout);
         PostCheckPoint(description.c_str());
     }
 }
@@ -278,10 +275,18 @@ bool CWyvNetDoc::canCloseFrame() {
     return true;
 }
 
+void CWyvNetDoc::redrawFetchingReferences() {
+    ProtocolDocumentChange redraw;
+    redraw.fetchReferences = true;
+    NotifyViews(redraw);
+}
+
 void CWyvNetDoc::OnCloseDocument() {
     try {
-        if (CWyvNetView* view = GetView()) {
-            view->CloseProtocolDiff();
+        if (appframe::View* view = GetViewWidget()) {
+            ProtocolDocumentChange closing;
+            closing.kind = ProtocolDocumentChange::Kind::Closing;
+            NotifyViews(closing);
             releaseJobPools();
             // The window's row goes from the Jobs pane (a job it ran stays as the server lists it).
             if (CJobPane* jobs = CJobPane::Find()) {
@@ -304,7 +309,7 @@ void CWyvNetDoc::releaseJobPools() {
     }
     kestrel::WideString jobId;
     kestrel::WideString endpoint;
-    if (!iWyvNetDocServices::Get().FindJobOfView(GetView(), jobId, endpoint) || jobId.isEmpty()) {
+    if (!iWyvNetDocServices::Get().FindJobOfView(GetViewWidget(), jobId, endpoint) || jobId.isEmpty()) {
         return;
     }
     const RemoteRunnerHolder runner(m_connection.get());

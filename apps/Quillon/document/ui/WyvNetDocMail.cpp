@@ -16,11 +16,11 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
 #include "kestrelCore/CatchProtocol.h"
+#include "appframe/Document.h"
 #include "zqcore/File.h"
 
 namespace {
@@ -121,7 +121,7 @@ void CWyvNetDoc::OnValidate() {
         if (root == nullptr) {
             return;
         }
-        if (CWyvNetView* view = GetView()) {
+        if (appframe::View* view = GetViewWidget()) {
             view->setFocus();
         }
         CQNServerConnection* primary = mailPrimaryConnection();
@@ -139,8 +139,8 @@ void CWyvNetDoc::OnValidate() {
             auto* protocol = dynamic_cast<CProtocolNode*>(node);
             if (CWyvNetDoc* owner = protocol != nullptr ? protocol->GetOwner() : nullptr) {
                 owner->UpdateProtocol();
-                if (owner->GetView() != nullptr) {
-                    CWyvNetView::ClearHighlightsRecursive(owner);
+                if (owner->GetDiagramView() != nullptr) {
+                    CWyvNetUtils::ClearHighlightsRecursive(owner);
                 }
             }
         }

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/model/DocumentRules.h"
 #include "document/model/InternalShortcutPropertyHelper.h"
 #include "nodes/ui/LinkNode.h"

@@ -11,7 +11,6 @@
 #include "document/model/UpstreamPropertySearch.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
-#include "view/ui/WyvNetView.h"
 #include "Farwire2/RunnerSoap.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -60,12 +59,11 @@ public:
         out.clear();
         CLinkNode* at = NodeOf(node);
         CWyvNetDoc* doc = at->GetWyvNetDoc();
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
-        if (view == nullptr) {
+        if (doc == nullptr || doc->GetDiagramView() == nullptr) {
             return;
         }
         kestrel::Array<CLinkNode*> left;
-        view->GetNodesToTheLeft(at, left, false, false);
+        CLinkNode::CollectLinkedNodes(at, false, left);
         for (std::uint32_t i = 0; i < left.getSize(); ++i) {
             out.push_back(HandleOf(left[i]));
         }
@@ -197,10 +195,9 @@ void CWyvNetDoc::GetUserProperties(kestrel::Array<kestrel::WideString>& names, C
             // Without the stored names the nodes that fed each checkpoint give theirs.
             for (std::uint32_t i = 0; i < checkpoints.getSize(); ++i) {
                 CWyvNetDoc* doc = checkpoints[i]->GetWyvNetDoc();
-                CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
                 kestrel::Array<CLinkNode*> left;
-                if (view != nullptr) {
-                    view->GetNodesToTheLeft(checkpoints[i], left, true, false);
+                if (doc != nullptr && doc->GetDiagramView() != nullptr) {
+                    CLinkNode::CollectLinkedNodes(checkpoints[i], false, left);
                 }
                 for (std::uint32_t k = 0; k < left.getSize(); ++k) {
                     std::int32_t count = 0;

@@ -13,12 +13,14 @@
 #include "document/ui/WyvNetDocRunSide.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
 #include "appframe/Application.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MessageBox.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "diagram/GoGridView.h"
+#include "appframe/Document.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void showMessage(const kestrel::WideString& text) {
 }
 
 appframe::ChildFrame* frameOf(CWyvNetDoc* doc) {
-    CWyvNetView* view = doc->GetView();
+    appframe::View* view = doc->GetViewWidget();
     return view != nullptr ? qobject_cast<appframe::ChildFrame*>(view->parentWidget()) : nullptr;
 }
 
@@ -87,8 +89,8 @@ CFlowStatusData& CWyvNetDoc::GetStatusData() { return GetProtocolRunner().GetRun
 
 void CWyvNetDoc::OnRun(std::int32_t flags, CLinkNode* node) {
     catchForWindow(kClass, u"OnRun", [&] {
-        if (CWyvNetView* view = GetView()) {
-            if (QWidget* widget = view->widget()) {
+        if (iDiagramView* view = GetDiagramView()) {
+            if (QWidget* widget = view->GetGoView()->widget()) {
                 widget->setFocus();
             }
         }

@@ -1,15 +1,15 @@
 // CWyvNetDocRunSide: the runner of a governing document and the document as the runner sees it.
 #include "document/ui/WyvNetDocRunSide.h"
 
-#include "frame/ui/ChildFrame.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "document/ui/WyvNetUiUtils.h"
+#include "core/ui/PaneHost.h"
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "Xylem/XMLWriterFunctions.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
@@ -62,8 +62,7 @@ CWyvNetDocRunSide::CWyvNetDocRunSide(CWyvNetDoc& document)
     if (QWidget* main = app.mainWindow()) {
         m_host.SetMainWindowTarget(app.dispatcher().targetOf(main));
         // The jobs pane follows the row's status changes.
-        auto* frame = dynamic_cast<CMainFrame*>(main);
-        if (const QObject* jobs = frame != nullptr ? frame->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr) {
+        if (const QObject* jobs = iPaneHost::Get().GetPane(WyvNetPanes::Jobs, 0)) {
             m_host.SetJobsTarget(app.dispatcher().targetOf(jobs));
         }
     }
@@ -180,10 +179,13 @@ std::int32_t CWyvNetDocRunSide::GetDMCacheLimit() { return m_document.GetDMCache
 // The child frames read the run from the status data; they are told that a run starts (or resumes)
 // so that their timing starts anew (or counts on).
 void CWyvNetDocRunSide::SetFrameRunning(bool resume) {
+    ProtocolDocumentChange started;
+    started.kind = ProtocolDocumentChange::Kind::RunStarted;
+    started.resume = resume;
     for (appframe::View* view : m_document.views()) {
-        for (QWidget* widget = view; widget != nullptr; widget = widget->parentWidget()) {
-            if (auto* frame = qobject_cast<CChildFrame*>(widget)) {
-                frame->SetRunning(&m_document, resume);
+        for (QWidget* widget = view->parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+            if (auto* frame = dynamic_cast<iProtocolDocumentObserver*>(widget)) {
+                frame->ProtocolDocumentChanged(started);
                 break;
             }
         }
@@ -194,9 +196,7 @@ void CWyvNetDocRunSide::SetDebugRun(bool debug) { m_document.SetDebugRun(debug);
 
 // A debug run shows the Debug Messages pane, a design-mode run makes it, each told to start anew.
 void CWyvNetDocRunSide::UpdatePanes(std::int32_t flags) {
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        frame->UpdatePanes(0, static_cast<unsigned int>(flags));
-    }
+    iPaneHost::Get().UpdatePanes(0, static_cast<unsigned int>(flags));
 }
 
 void CWyvNetDocRunSide::ShowMessage(const char16_t* text) {

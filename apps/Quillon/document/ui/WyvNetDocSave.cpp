@@ -3,32 +3,32 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "core/ui/WindowTabs.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/model/InternalShortcutSearches.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ProtocolSaveHelper.h"
 #include "connection/model/SaveDatabaseOnConnection.h"
-#include "connection/ui/SaveWindowsUi.h"
+#include "dialogs/ui/SaveWindowsUi.h"
 #include "connection/model/ServerConnection.h"
-#include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
 #include "core/model/WyvNetDocServices.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
 #include "appframe/WaitCursor.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "diagram/GoGridView.h"
+#include "appframe/Document.h"
 
 namespace {
 
 constexpr const char16_t* kClass = u"CWyvNetDoc";
 
 void refreshWindowTabs() {
-    if (CWndTabs* tabs = CWndTabs::Get()) {
-        tabs->UpdateTabs();
-    }
+    iWindowTabs::Get().UpdateTabs();
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ bool CWyvNetDoc::SaveComponent(const char16_t* name, CLinkNode* node, int mode) 
     bool saved = false;
     // No wait cursor here: the save's dialog and questions come up on the way.
     catchForWindow(kClass, u"SaveComponent", [&] {
-        CWyvNetView* view = GetView();
+        appframe::View* view = GetViewWidget();
         if (view != nullptr) {
             view->setFocus();
         }
@@ -58,8 +58,8 @@ bool CWyvNetDoc::SaveDocument(const char16_t* name, int mode) {
         bool saved = false;
         {
             const appframe::WaitCursor wait;
-            if (CWyvNetView* view = GetView()) {
-                view->GetSelection()->ClearSelection();
+            if (iDiagramView* view = GetDiagramView()) {
+                view->GetGoView()->GetSelection()->ClearSelection();
             }
             UpdateProtocol();
             MakeSubProtocolThatLooksLikeaShortcutIntoShortcut(this);

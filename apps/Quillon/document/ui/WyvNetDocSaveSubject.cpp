@@ -10,7 +10,6 @@
 #include "jobs/model/JobRecord.h"
 #include "jobs/ui/JobPane.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/model/NodeText.h"
 #include "nodes/model/NodeUtilsLocalShortcut.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -18,7 +17,9 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ValidationResults.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/CurrentNode.h"
+#include "core/ui/DiagramView.h"
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -28,6 +29,8 @@
 #include "kestrel/iProperty.h"
 #include "kestrelCore/Exception.h"
 #include "zqcore/MemoryByteStream.h"
+#include "diagram/GoGridView.h"
+#include "appframe/Document.h"
 
 CDocumentSaveSubject::CDocumentSaveSubject(CLinkNode* node, CWyvNetDoc* document, CQNServerConnection* primary)
     : m_node(node), m_document(document), m_primary(primary) {}
@@ -160,18 +163,16 @@ void CDocumentSaveSubject::TakePrimaryConnection() {
         shown->SetDocServerConnection(m_primary, true);
         shown->SetModifiedFlag(false);
     }
-    CMainFrame* frame = CMainFrame::Find();
-    if (frame == nullptr) {
-        return;
-    }
-    frame->SetLinkNode(nullptr);
+    iCurrentNode& current = iCurrentNode::Get();
+    current.SetCurrent(nullptr);
     CLinkNode* shownNode = m_node;
-    if (CWyvNetView* view = m_document->GetView(); view != nullptr && view->GetSelection()->GetCount() == 1) {
-        if (auto* selected = dynamic_cast<CLinkNode*>(view->GetSelection()->GetPrimarySelection())) {
+    iDiagramView* view = m_document->GetDiagramView();
+    if (CGoSelection* selection = view != nullptr ? view->GetGoView()->GetSelection() : nullptr; selection != nullptr && selection->GetCount() == 1) {
+        if (auto* selected = dynamic_cast<CLinkNode*>(selection->GetPrimarySelection())) {
             shownNode = selected;
         }
     }
-    frame->SetLinkNode(shownNode);
+    current.SetCurrent(shownNode);
 }
 
 // ---- Protocol nodes
@@ -254,7 +255,7 @@ void CDocumentSaveSubject::LinkToSaved() {
         CWyvNetDoc::CloseSubprotocolWindow(node);
     }
     node->MakeByRef(false, false, false);
-    if (CWyvNetView* view = m_document->GetView()) {
+    if (appframe::View* view = m_document->GetViewWidget()) {
         view->update();
     }
 }
@@ -346,7 +347,7 @@ bool CDocumentSaveSubject::IsRunning() { return m_document->IsRunning(); }
 // job stays listed in the Jobs pane as a job no window shows, and the window gets a new row under
 // the new name. A protocol that was still a new, unnamed one keeps its job.
 void CDocumentSaveSubject::UpdateViewAndJobForNameChange(const char16_t* newName, bool oldNameWasDefault) {
-    CWyvNetView* view = m_document->GetView();
+    appframe::View* view = m_document->GetViewWidget();
     CJobPane* jobs = view != nullptr ? CJobPane::Find() : nullptr;
     // Without the pane the window's own row is all there is.
     const CJobRecord* row = jobs != nullptr ? jobs->FindRecord(view) : m_document->GetJobRecord();
@@ -374,11 +375,8 @@ void CDocumentSaveSubject::UpdateViewAndJobForNameChange(const char16_t* newName
 // Saved under another path, the comparison with the old one no longer applies; else the left side
 // is read again from the saved protocol and compared, quietly.
 void CDocumentSaveSubject::RefreshProtocolDiff(bool pathChanged) {
-    if (CWyvNetView* view = m_document->GetView()) {
-        if (pathChanged) {
-            view->CloseProtocolDiff();
-        } else {
-            view->RefreshProtocolDiff(2, true, false);
-        }
-    }
+    ProtocolDocumentChange saved;
+    saved.kind = ProtocolDocumentChange::Kind::Saved;
+    saved.pathChanged = pathChanged;
+    m_document->NotifyViews(saved);
 }

@@ -2,7 +2,7 @@
 // order, finding a subprotocol node, linked internal shortcuts and automatic parameters.
 #include <vector>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/model/DocumentRules.h"
 #include "nodes/model/InternalShortcutSearches.h"
 #include "nodes/ui/LinkNode.h"

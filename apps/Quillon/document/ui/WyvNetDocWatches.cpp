@@ -1,9 +1,9 @@
 // CWyvNetDoc: the data watches of a protocol, kept in the governing document's watch register.
 #include "nodes/model/DataWatchRules.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/model/WatchMonitor.h"
 #include "document/ui/WyvNetDoc.h"
+#include "core/ui/CurrentNode.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -61,9 +61,7 @@ void CWyvNetDoc::NotifyDataWatchAction(bool added, CLinkNode* node, bool notify)
             monitor->RemoveWatchNode(node->GetWatchNumber());
         }
         if (notify) {
-            if (CMainFrame* frame = CMainFrame::Find()) {
-                frame->NotifyWatchWindows();
-            }
+            iCurrentNode::Get().NotifyWatchWindows();
         }
     });
 }

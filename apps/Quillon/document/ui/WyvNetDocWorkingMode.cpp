@@ -4,7 +4,6 @@
 #include "document/model/DocumentRunRules.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
@@ -12,14 +11,18 @@
 #include "document/ui/WyvNetDocRunSide.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/PaneHost.h"
+#include "nodes/ui/ViewCommands.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"
+#include "appframe/CommandTable.h"
 #include "appframe/Application.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
+#include "diagram/GoGridView.h"
 
 namespace {
 
@@ -35,8 +38,8 @@ QWidget* modeMainWindow() {
 }
 
 void repaintView(CWyvNetDoc& doc) {
-    if (CWyvNetView* view = doc.GetView()) {
-        if (QWidget* widget = view->widget()) {
+    if (iDiagramView* view = doc.GetDiagramView()) {
+        if (QWidget* widget = view->GetGoView()->widget()) {
             widget->update();
         }
     }
@@ -114,8 +117,11 @@ void CWyvNetDoc::DoSmartRun() {
             if (CanStartRun(true) == docrun::START_OK) {
                 StartDMRun(nullptr, true);
             }
-        } else if (CWyvNetView* view = GetView()) {
-            view->RunFromCheckpoint(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        } else if (iDiagramView* view = GetDiagramView()) {
+            // The view's "Cadence from Here", with debugging while Shift is held.
+            const bool debug = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+            view->GetViewCommands().execute(debug ? viewcommands::NodeDebugFromCheckpoint.id
+                                                  : viewcommands::NodeRunFromCheckpoint.id);
         }
     });
 }
@@ -161,9 +167,8 @@ void CWyvNetDoc::ChangeWorkingMode(std::int32_t mode, bool alsoParent, bool conf
         if (target->m_run.side != nullptr) {
             target->m_run.side->GetRunner().SetNextRunState(kWholeProtocolState, nullptr, false);
         }
-        auto* frame = qobject_cast<CMainFrame*>(modeMainWindow());
-        if (target == this && mode == 1 && frame != nullptr) {
-            frame->ShowPane(WyvNetPanes::AutoWatch, true);
+        if (target == this && mode == 1) {
+            iPaneHost::Get().ShowPane(WyvNetPanes::AutoWatch, true);
         }
         if (mode == 0 && hadStatistics && target->m_run.side != nullptr) {
             kestrel::Array<kestrel::WideString> checkpoints;

@@ -1,5 +1,5 @@
-// CWyvNetUiUtils: the widget half of the document helpers: tidying and searching menus, tooltips of
-// disabled controls and of toggle commands, lock and server overlays, toolbar icons.
+// CWyvNetUiUtils: the widget half of the document helpers: tooltips of disabled controls and of
+// toggle commands, lock and server overlays, toolbar icons (the menus' edits are CMenuUtils).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,7 @@ class CommandBarImageManager;
 }
 
 // Stateless functions but for the overlay caches; UI thread only (the lock overlay cache also takes
-// its lock). A menu's items are its actions: a separator counts as an item, a submenu as one item;
-// positions count from 0. Texts keep their "&" mnemonic markers.
+// its lock).
 class CWyvNetUiUtils {
 public:
     // ---- Checkpoints (WyvNetUiUtilsCheckpoints.cpp)
@@ -33,22 +32,6 @@ public:
     // holds Ctrl; otherwise the question, whose ticked box (whichever button closed it) stops every
     // later question. True for "Continue".
     static bool UserConfirmClearCheckpoint();
-
-    // ---- Menus
-    // Removes every separator that follows another, then those at the end, then those at the start.
-    static void RemoveExtraSeparators(QMenu* menu);
-    // Deletes the first item whose text equals the name (A-Z folded); false when none does or for null.
-    static bool DeleteMenuItemByName(QMenu* menu, const char16_t* name);
-    // The position of the first item whose text equals the name (A-Z folded); -1 when none does; 0
-    // for null.
-    static int GetMenuItemPositionByName(QMenu* menu, const char16_t* name);
-    // Deletes the first item at or after the position that runs the command; false when none does.
-    static bool DeleteFirstMenuItemByID(QMenu* menu, const appframe::CommandTable& commands,
-                                        std::uint32_t commandId, int startPosition);
-    // Finds the command in the menu or, depth first, in its submenus: the menu that holds it and
-    // its position there. False when it is nowhere or for null.
-    static bool RecursiveGetMenuPosition(QMenu* menu, const appframe::CommandTable& commands,
-                                         std::uint32_t commandId, QMenu*& owner, int& position);
 
     // ---- Tooltips
     struct Dialog {

@@ -6,9 +6,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetLoadedView.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/Text.h"
 #include "kestrel/iComponentInfo.h"
@@ -182,14 +180,26 @@ void CWyvNetUtils::GetNodesInDocRecursive(CWyvNetDoc* doc, kestrel::Array<CLinkN
     });
 }
 
+void CWyvNetUtils::ClearHighlightsRecursive(CWyvNetDoc* doc) {
+    kestrel::guarded(u"CWyvNetView", u"ClearHighlightsRecursive", [&] {
+        if (doc == nullptr) {
+            return;
+        }
+        kestrel::Array<CLinkNode*> nodes;
+        GetNodesInDocRecursive(doc, nodes, false, true);
+        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+            nodes[i]->SetHighlightState(0);
+        }
+    });
+}
+
 void CWyvNetUtils::GetDownstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list) {
     kestrel::guarded(kClass, u"GetDownstreamLinkNodes", [&] {
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
-        if (view == nullptr || start == nullptr) {
+        if (doc == nullptr || doc->GetDiagramView() == nullptr || start == nullptr) {
             return;
         }
         kestrel::Array<CLinkNode*> found;
-        view->GetNodesToTheRight(start, found, true, false);
+        CLinkNode::CollectLinkedNodes(start, true, found);
         appendNew(found, list);
     });
 }
@@ -218,12 +228,11 @@ void CWyvNetUtils::ResetTopLevelDownstreamAffectedNodes(std::uint32_t flags, CLi
 
 void CWyvNetUtils::GetUpstreamLinkNodes(CWyvNetDoc* doc, CLinkNode* start, kestrel::Array<CLinkNode*>& list) {
     kestrel::guarded(kClass, u"GetUpstreamLinkNodes", [&] {
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
-        if (view == nullptr || start == nullptr) {
+        if (doc == nullptr || doc->GetDiagramView() == nullptr || start == nullptr) {
             return;
         }
         kestrel::Array<CLinkNode*> found;
-        view->GetNodesToTheLeft(start, found, false, false);
+        CLinkNode::CollectLinkedNodes(start, false, found);
         appendNew(found, list);
     });
 }
@@ -249,20 +258,3 @@ void CWyvNetUtils::GetMyNetwork(CWyvNetDoc* doc, CLinkNode* node, kestrel::Array
     });
 }
 
-CWyvNetDoc* CWyvNetUtils::CreateNewWyvNetDoc(appframe::DocumentTemplate* docTemplate, const char16_t* text,
-                                             bool makeVisible) {
-    return kestrel::guarded(kClass, u"CreateNewWyvNetDoc", [&]() -> CWyvNetDoc* {
-        if (docTemplate == nullptr) {
-            return nullptr;
-        }
-        const appframe::OpenRequest request =
-            text == nullptr || text[0] == 0 ? appframe::OpenRequest() : CWyvNetDoc::RequestFromText(text);
-        // The view class of the template is swapped for this one call, and set back however it ends.
-        struct ViewClassSwap {
-            appframe::DocumentTemplate& docs;
-            std::function<appframe::View*()> kept;
-            ~ViewClassSwap() { docs.setViewClass(std::move(kept)); }
-        } swap{*docTemplate, docTemplate->setViewClass([] { return new CWyvNetLoadedView; })};
-        return dynamic_cast<CWyvNetDoc*>(docTemplate->OpenDocumentFile(request, makeVisible));
-    });
-}

@@ -1,9 +1,9 @@
 // CWyvNetUtils: the active protocol document, and the checkpoint a run from a checkpoint starts from.
+// (The active page view is the browser's, HtmlViewLookups.cpp.)
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "browser/ui/WyvNetHtmlDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentReferenceSet.h"
 #include "appframe/Application.h"
@@ -28,13 +28,8 @@ appframe::ChildFrame* activeFrame() {
 CWyvNetDoc* CWyvNetUtils::GetActiveWyvNetDoc() {
     appframe::ChildFrame* frame = activeFrame();
     // A comparison window's document is no protocol window's: its view is not a diagram view.
-    auto* view = frame != nullptr ? qobject_cast<CWyvNetView*>(frame->view()) : nullptr;
-    return view != nullptr ? view->GetWyvNetDoc() : nullptr;
-}
-
-CWyvNetHtmlViewBase* CWyvNetUtils::GetActiveHtmlView() {
-    appframe::ChildFrame* frame = activeFrame();
-    return frame != nullptr ? qobject_cast<CWyvNetHtmlViewBase*>(frame->view()) : nullptr;
+    auto* view = frame != nullptr ? dynamic_cast<iDiagramView*>(frame->view()) : nullptr;
+    return view != nullptr ? dynamic_cast<CWyvNetDoc*>(view->GetProtocolDoc()) : nullptr;
 }
 
 CLinkNode* CWyvNetUtils::GetFirstFilledCheckpoint(CWyvNetDoc* doc) {

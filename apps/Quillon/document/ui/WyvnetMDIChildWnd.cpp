@@ -3,26 +3,26 @@
 
 #include <QtCore/QEvent>
 
-#include "frame/ui/WndTabs.h"
+#include "core/ui/WindowTabs.h"
 
 CWyvnetMDIChildWnd::CWyvnetMDIChildWnd() {
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { OnMDIActivate(true); });
     connect(this, &QWidget::windowTitleChanged, this, [this](const QString& title) {
-        if (CWndTabs* tabs = CWndTabs::Get(); tabs != nullptr && m_created) {
-            tabs->onMDIUpdateFrameTitle(this, title);
+        if (m_created) {
+            iWindowTabs::Get().onMDIUpdateFrameTitle(this, title);
         }
     });
 }
 
 CWyvnetMDIChildWnd::~CWyvnetMDIChildWnd() {
-    if (CWndTabs* tabs = CWndTabs::Get(); tabs != nullptr && m_created) {
-        tabs->onMDIDestroy(this);
+    if (m_created) {
+        iWindowTabs::Get().onMDIDestroy(this);
     }
 }
 
 void CWyvnetMDIChildWnd::OnMDIActivate(bool activate) {
-    if (CWndTabs* tabs = CWndTabs::Get(); tabs != nullptr && activate) {
-        tabs->onMDIActivate(this, windowTitle());
+    if (activate) {
+        iWindowTabs::Get().onMDIActivate(this, windowTitle());
     }
 }
 
@@ -30,9 +30,7 @@ void CWyvnetMDIChildWnd::OnMDIActivate(bool activate) {
 bool CWyvnetMDIChildWnd::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange && parentWidget() != nullptr && !m_created) {
         m_created = true;
-        if (CWndTabs* tabs = CWndTabs::Get()) {
-            tabs->onMDICreate(this, windowTitle());
-        }
+        iWindowTabs::Get().onMDICreate(this, windowTitle());
     }
     return appframe::ChildFrame::event(event);
 }

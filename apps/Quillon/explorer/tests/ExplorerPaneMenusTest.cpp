@@ -36,7 +36,7 @@
 #include "explorer/ui/SearchResultList.h"
 #include "explorer/ui/ExplorerSearchCombo.h"
 #include "explorer/model/ExplorerCommandRules.h"
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 #include "appframe/Text.h"
 #include "frame/ui/MainFrame.h"
 #include "Farwire2/LocatorSoap.h"

@@ -47,6 +47,8 @@ public:
     CExplorerTreeModel& GetTree() { return *m_tree; }
     CExplorerTreeCtrl& GetTreeCtrl() { return *m_ctrl; }
     int GetIndex() const { return m_index; }
+    // The main window the pane belongs to.
+    CMainFrame& GetFrame() const { return m_frame; }
     // The state text the next start restores.
     kestrel::WideString SaveStateText() const { return m_tree->SaveStateText(); }
 

@@ -1,5 +1,7 @@
 // The explorer pane's context menu: built, shown and carried out for the tree's selection.
 #include "explorer/ui/ExplorerPaneMenus.h"
+#include "core/ui/PaneHost.h"
+#include "nodes/ui/MenuUtils.h"
 #include "explorer/model/ExplorerCommandRules.h"
 #include "explorer/ui/ExplorerVersionCommands.h"
 #include "explorer/ui/SearchResultList.h"
@@ -38,20 +40,19 @@
 #include "dialogs/ui/ExportFolderDialog.h"
 #include "dialogs/ui/FileNameConflictDlg.h"
 #include "dialogs/ui/RenameDlg.h"
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 #include "document/model/ExplorerEvent.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetUiUtils.h"
 #include "explorer/model/ExplorerImport.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/model/ExplorerUtils.h"
 #include "explorer/ui/ExplorerDialogPrompter.h"
 #include "explorer/ui/ExplorerPane.h"
 #include "explorer/ui/ExplorerTreeCtrl.h"
-#include "frame/ui/MainFrame.h"
 #include "kestrel/iComponentInfo.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
+#include "frame/ui/MainFrame.h"
 #include "zqcore/Settings.h"
 
 namespace explorerpanemenus {
@@ -112,33 +113,25 @@ void reportChange(CExplorerPane& pane, int code, const ComponentDefStruct& item)
         branch = tree.GetTabName();
     }
     tree.UpdateBranch(branch, item.connection.get());
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        ExplorerEvent event;
-        event.code = code;
-        event.senderPane = &pane;
-        event.path = branch;
-        event.server = item.connection;
-        frame->GetExplorerEventHandler().HandleEvent(event);
-    }
+    ExplorerEvent event;
+    event.code = code;
+    event.senderPane = &pane;
+    event.path = branch;
+    event.server = item.connection;
+    pane.GetFrame().GetExplorerEventHandler().HandleEvent(event);
 }
 
 // The tree's refresh command; the other panes follow through the event it answers.
 void refreshExplorerTab(CExplorerPane& pane) {
     const ExplorerEvent event = pane.GetTree().RefreshTab(&pane);
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        frame->GetExplorerEventHandler().HandleEvent(event);
-    }
+    pane.GetFrame().GetExplorerEventHandler().HandleEvent(event);
 }
 
 // Make Private Version, Make Public, Discard Private Versions and Show Versions... over the tree's
 // selection; what they change reaches the other panes as the main window's explorer events.
 CExplorerVersionCommands::Hooks versionHooks(CExplorerPane& pane) {
     CExplorerVersionCommands::Hooks hooks;
-    hooks.post = [](const ExplorerEvent& event) {
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->GetExplorerEventHandler().HandleEvent(event);
-        }
-    };
+    hooks.post = [&pane](const ExplorerEvent& event) { pane.GetFrame().GetExplorerEventHandler().HandleEvent(event); };
     hooks.refreshTab = [&pane] { refreshExplorerTab(pane); };
     hooks.pane = &pane;
     return hooks;
@@ -250,9 +243,7 @@ void copySelection(CExplorerPane& pane) {
                                               : QString::fromUtf8(reinterpret_cast<const char*>(&bytes[0]),
                                                                   static_cast<qsizetype>(bytes.getSize()));
     QApplication::clipboard()->setText(text);
-    if (CMainFrame* frame = CMainFrame::Find(); frame != nullptr && frame->GetHotStatusBar() != nullptr) {
-        frame->GetHotStatusBar()->SetPaneText(0, QStringLiteral("Protocol XML exported to clipboard"));
-    }
+    iPaneHost::Get().SetStatusText(0, u"Protocol XML exported to clipboard");
 }
 
 void exportSelection(CExplorerPane& pane) {
@@ -305,9 +296,7 @@ public:
         return true;
     }
     void ShowStatus(const kestrel::WideString& text) override {
-        if (CMainFrame* frame = CMainFrame::Find(); frame != nullptr && frame->GetHotStatusBar() != nullptr) {
-            frame->GetHotStatusBar()->SetPaneText(0, appframe::toQString(text));
-        }
+        iPaneHost::Get().SetStatusText(0, text.c_str());
     }
     void ReportFailure(kestrel::Exception& failure) override { CClientErrorReport::Get().ShowExceptionDialog(failure); }
 };
@@ -487,7 +476,7 @@ QMenu* ToPopup(const ExplorerMenu& menu, QWidget* parent) {
             popup->setDefaultAction(action);
         }
     }
-    CWyvNetUiUtils::RemoveExtraSeparators(popup);
+    CMenuUtils::RemoveExtraSeparators(popup);
     return popup;
 }
 

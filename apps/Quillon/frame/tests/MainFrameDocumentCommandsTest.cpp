@@ -33,7 +33,7 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
 #include "frame/model/ToolbarRules.h"
-#include "connection/ui/ValidationEnvironmentUi.h"
+#include "frame/ui/ValidationEnvironmentUi.h"
 #include "StandIn/StandIn.h"
 #include "Farwire2/LocatorSoap.h"
 #include "view/ui/WyvNetView.h"

@@ -13,7 +13,7 @@
 
 #include "connection/model/ComponentDefStruct.h"
 #include "connection/model/ComponentIconMgr.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/model/DocumentCommandRules.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
@@ -22,7 +22,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/MainFrameGridLinks.h"
 #include "nodes/ui/NodeBitmap.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "grids/model/ParamPaneRules.h"
 #include "frame/ui/ParamPanes.h"
 #include "grids/ui/ParamPropertyGrid.h"

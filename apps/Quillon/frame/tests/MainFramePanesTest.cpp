@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "nodes/ui/DataWatchMgr.h"
-#include "nodes/ui/DataWatchPane.h"
+#include "frame/ui/DataWatchMgr.h"
+#include "browser/ui/DataWatchPane.h"
 #include "document/tests/DocumentFixture.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "connection/model/ServerList.h"
 #include "frame/ui/WyvNetCaptionPane.h"
 #include "frame/model/WyvNetPaneTable.h"

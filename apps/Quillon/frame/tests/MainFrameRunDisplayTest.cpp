@@ -9,7 +9,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "frame/ui/ChildFrame.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"

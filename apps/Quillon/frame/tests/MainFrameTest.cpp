@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "nodes/ui/DataWatchPane.h"
+#include "browser/ui/DataWatchPane.h"
 #include "frame/tests/ExplorerPaneDouble.h"
 #include "frame/model/ExplorerRouting.h"
 #include "nodes/ui/LinkNode.h"

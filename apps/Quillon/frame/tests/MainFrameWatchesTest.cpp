@@ -9,8 +9,8 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "nodes/model/AddOnKinds.h"
-#include "nodes/ui/DataWatchMgr.h"
-#include "nodes/ui/DataWatchPane.h"
+#include "frame/ui/DataWatchMgr.h"
+#include "browser/ui/DataWatchPane.h"
 #include "nodes/model/DataWatchRules.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
@@ -32,7 +32,7 @@
 #include "appframe/MdiArea.h"
 #include "kestrelCore/Exception.h"
 #include "diagram/GoSelection.h"
-#include "nodes/ui/DataHtmlView.h"
+#include "browser/ui/DataHtmlView.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editor/EditorView.h"
 #include "editor/Qsci.h"

@@ -17,7 +17,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "frame/ui/ParamHelpPane.h"
 #include "connection/model/ServerList.h"
 #include "shell/ui/WyvNetApp.h"

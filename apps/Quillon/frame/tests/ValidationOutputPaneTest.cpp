@@ -23,7 +23,7 @@
 #include "connection/model/ProtocolValidator.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerList.h"
-#include "connection/ui/ValidationEnvironmentUi.h"
+#include "frame/ui/ValidationEnvironmentUi.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"

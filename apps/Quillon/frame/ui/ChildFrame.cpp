@@ -159,6 +159,12 @@ void CChildFrame::ShowStateText() {
     }
 }
 
+void CChildFrame::ProtocolDocumentChanged(const ProtocolDocumentChange& change) {
+    if (change.kind == ProtocolDocumentChange::Kind::RunStarted) {
+        SetRunning(dynamic_cast<CWyvNetDoc*>(view() != nullptr ? view()->document() : nullptr), change.resume);
+    }
+}
+
 void CChildFrame::SetRunning(CWyvNetDoc* doc, bool resume) {
     kestrel::guardedCatch(kChildFrameClass, u"SetRunning", [&] {
         FrameHold hold(m_lock);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "frame/model/ChildFrameRunDisplay.h"
 #include "document/ui/WyvnetMDIChildWnd.h"
 #include "kestrel/BaseString.h"
@@ -18,7 +19,7 @@ class xxStatusBar;
 // UpdateStatus (the main window's run-state timer) keeps it going and ends it once. A subprotocol
 // window follows the timing of its top-level window. Used on the UI thread only; the frame's lock
 // serialises SetRunning and UpdateStatus.
-class CChildFrame : public CWyvnetMDIChildWnd {
+class CChildFrame : public CWyvnetMDIChildWnd, public iProtocolDocumentObserver {
     Q_OBJECT
 
 public:
@@ -55,6 +56,8 @@ public:
     void OnMDIActivate(bool activate, QWidget* activated, QWidget* deactivated);
 
     void SetRunning(CWyvNetDoc* doc, bool resume);
+    // RunStarted: SetRunning with the document of the frame's view; the rest is the view's.
+    void ProtocolDocumentChanged(const ProtocolDocumentChange& change) override;
     virtual void UpdateStatus(CWyvNetDoc* doc);
     void UpdateProgressText(CWyvNetDoc* doc);
     kestrel::WideString FormatProgressText(CWyvNetDoc* doc, std::int64_t start, std::int64_t queued);

@@ -13,7 +13,7 @@
 #include "frame/model/ConsoleRules.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/ui/WyvNetView.h"
@@ -194,7 +194,7 @@ void CConsolePane::OnInitialUpdate() {
         });
         dispatcher.onPost<CRunnerHostOnDispatcher::DebuggerStopped>(this, [this](CRunnerHostOnDispatcher::DebuggerStopped& stop) {
             kestrel::guardedCatch(kPaneClass, u"OnDebugBreakMessage", [&] {
-                CMainFrame* frame = GetMainFrame();
+                CMainFrame* frame = CMainFrame::Of(*this);
                 auto* pane = frame != nullptr ? dynamic_cast<CConsolePane*>(frame->GetWyvNetPane(WyvNetPanes::DebugMessages, 0)) : this;
                 if (pane != nullptr && !stop.endpoint.isEmpty() && !stop.jobId.isEmpty()) {
                     pane->DoDebugBreak(stop.endpoint, stop.jobId);
@@ -214,7 +214,7 @@ bool CConsolePane::IsFollowing() const {
 }
 
 bool CConsolePane::ActiveJob(kestrel::WideString& jobId, int& status) const {
-    CMainFrame* frame = GetMainFrame();
+    CMainFrame* frame = CMainFrame::Of(*this);
     CWyvNetDoc* doc = frame != nullptr ? frame->GetActiveProtocolDocument() : nullptr;
     if (doc == nullptr || doc->GetView() == nullptr) {
         return false;
@@ -324,7 +324,7 @@ bool CConsolePane::SetLinkNode(CLinkNode* /*node*/) {
             Update(activeJob, activeStatus);
         }
         view->ClearFilter();
-        CMainFrame* frame = GetMainFrame();
+        CMainFrame* frame = CMainFrame::Of(*this);
         CWyvNetView* diagram = frame != nullptr ? frame->GetActiveProtocolView() : nullptr;
         if (diagram != nullptr) {
             for (CGoObject* object : diagram->GetSelection()->GetObjects()) {
@@ -367,7 +367,7 @@ void CConsolePane::DoDebugBreak(const kestrel::WideString& endpoint, const kestr
         }
         m_lastBreakPosition = m_readPosition;
         const kestrel::Ptr<CQNServerConnection> primary = CQNServerList::GetInstance().GetServerConnection(0);
-        m_resumeDialog = new CDebugResumeDialog(primary.get(), m_breakText, endpoint, jobId, this, GetMainFrame());
+        m_resumeDialog = new CDebugResumeDialog(primary.get(), m_breakText, endpoint, jobId, this, CMainFrame::Of(*this));
         m_resumeDialog->Create();
         m_resumeDialog->show();
     });

@@ -1,6 +1,5 @@
 // CMainFrame: the designer's main window, its bars and its panes by id.
 #include "frame/ui/MainFrame.h"
-#include "shell/ui/WyvNetApp.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -17,15 +16,17 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 
+#include "core/ui/ApplicationServices.h"
 #include "document/model/ClipboardContents.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
-#include "nodes/ui/DataWatchMgr.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
+#include "frame/ui/DataWatchMgr.h"
 #include "frame/model/DropFileRules.h"
 #include "frame/model/ExplorerRouting.h"
 #include "document/model/ExplorerEvent.h"
 #include "frame/model/FrameTitle.h"
 #include "frame/model/LostSessionHandler.h"
 #include "frame/ui/MainFrameGridLinks.h"
+#include "frame/ui/MainFrameServices.h"
 #include "core/model/RegistryKeys.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -63,7 +64,8 @@ appframe::WindowPlacement Placement() { return appframe::WindowPlacement(appfram
 }  // namespace
 
 CMainFrame::CMainFrame(QSize screen, bool deferPanes)
-    : m_mdiArea(new appframe::MdiArea(this)),
+    : m_services(std::make_unique<CMainFrameServices>(*this)),
+      m_mdiArea(new appframe::MdiArea(this)),
       m_commands(new appframe::CommandTable(this)),
       m_docking(new appframe::DockingPanes(*this)),
       m_explorerRouting(std::make_unique<CExplorerRouting>()),
@@ -133,8 +135,8 @@ CMainFrame::CMainFrame(QSize screen, bool deferPanes)
         application->dispatcher().onPost<CConnectionUiDispatcher::SessionLost>(
             this, [this](CConnectionUiDispatcher::SessionLost&) { OnInvalidSession(); });
         // The automatic parameters' values arrived (message 32880).
-        application->dispatcher().onPost<CWyvNetApp::AutoParamsReady>(
-            this, [this](CWyvNetApp::AutoParamsReady&) { OnPackageParamsAvailable(); });
+        application->dispatcher().onPost<iApplicationServices::AutoParamsReady>(
+            this, [this](iApplicationServices::AutoParamsReady&) { OnPackageParamsAvailable(); });
     }
 }
 
@@ -252,7 +254,7 @@ void CMainFrame::CreateExplorerPane(int index, int id, const kestrel::WideString
     if (pane == nullptr) {
         pane = new CPlaceholderPane(id, 0, u"CExplorerPane", kestrel::WideString());
     }
-    pane->SetMainFrame(this);
+    pane->SetPaneDock(this);
     m_explorerPanes[static_cast<std::size_t>(index)] = pane;
     QDockWidget* dock = m_docking->addPane(id, appframe::toQString(caption), pane, area);
     // No auto-hide here: explorer panes close and float instead.
@@ -378,6 +380,10 @@ void CMainFrame::HidePane(int id) {
 }
 
 bool CMainFrame::IsPaneClosed(int id) const { return m_docking->isPaneClosed(id); }
+
+std::vector<int> CMainFrame::GetTabGroupOf(int id) const { return m_docking->tabGroupOf(id); }
+
+void CMainFrame::SetPaneCaption(int id, const QString& caption) { m_docking->setCaption(id, caption); }
 
 bool CMainFrame::AreAllPanesClosed() const {
     for (int id = WyvNetPanes::FirstPaneId; id <= WyvNetPanes::LastNonWatchPaneId; ++id) {

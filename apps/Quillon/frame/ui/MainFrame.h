@@ -17,6 +17,7 @@
 #include <QtCore/QSize>
 #include <QtWidgets/QMainWindow>
 
+#include "core/ui/DockablePaneEx.h"
 #include "frame/model/MainFrameRules.h"
 #include "frame/model/MainStatusPanes.h"
 #include "frame/model/PaneLayoutRules.h"
@@ -37,6 +38,7 @@ class CFavToolB;
 class CLinkNode;
 class CLostSessionHandler;
 class CMainFrameGridLinks;
+class CMainFrameServices;
 class iLostSessionHost;
 class iServerFileAdapter;
 class CQNServerConnection;
@@ -83,7 +85,7 @@ class StatusBarPanes;
 // show and hide entries. The layouts "Default" (the built-in arrangement), "Normal" (the user's at
 // the last close) and "TogglePanes" (while every pane is hidden) live under
 // "<designer key>\MFCDockingPaneLayouts\<name>\" with "Version" 2. Used on the UI thread only.
-class CMainFrame : public QMainWindow, private PaneLayouts::iLayoutStore {
+class CMainFrame : public QMainWindow, public iPaneDock, private PaneLayouts::iLayoutStore {
     Q_OBJECT
 
 public:
@@ -116,17 +118,21 @@ public:
     void SaveWindowPlacement();
 
     // ---- Panes.
-    QDockWidget* GetDockablePane(int id) const;
+    QDockWidget* GetDockablePane(int id) const override;
     static int GetPaneKind(int id);
     // The pane of the id: flags 1 create when missing (and dock), 2 show, 4 hide, 8 activate when
     // showing. Null when there is none.
     iWyvNetPane* GetWyvNetPane(int id, unsigned int flags);
-    void ShowPane(int id, bool activate);
+    void ShowPane(int id, bool activate) override;
     void HidePane(int id);
-    bool IsPaneClosed(int id) const;
+    bool IsPaneClosed(int id) const override;
     bool AreAllPanesClosed() const;
     void ToggleAllWindowPanes();
-    bool ArePanesToggledOff() const { return m_panesToggledOff; }
+    bool ArePanesToggledOff() const override { return m_panesToggledOff; }
+    std::vector<int> GetTabGroupOf(int id) const override;
+    void SetPaneCaption(int id, const QString& caption) override;
+    // The frame a pane docks in, or null.
+    static CMainFrame* Of(const CDockablePaneEx& pane) { return dynamic_cast<CMainFrame*>(pane.GetPaneDock()); }
     // The explorer pane of an index (0 User, 1 Protocols, 2 Components, 3 All, 4 Network).
     iWyvNetCaptionPane* GetExplorerPane(int index) const;
     // What makes the explorer pane of an index (0-4), installed at start; without it the panes
@@ -557,6 +563,8 @@ private:
     // The watch manager's update with watch updates suppressed meanwhile.
     void UpdateWatchesOnce();
 
+    // The frame as the other windows reach it: installed first, let go last.
+    std::unique_ptr<CMainFrameServices> m_services;
     appframe::MdiArea* m_mdiArea;
     appframe::CommandTable* m_commands;
     appframe::MainMenu* m_mainMenu = nullptr;  // owned by the menu bar

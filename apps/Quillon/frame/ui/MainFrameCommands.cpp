@@ -9,6 +9,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QToolBar>
 
+#include "core/ui/ApplicationServices.h"
 #include "compare/ui/ChildDiffFrame.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "compare/model/ComparisonDisplaySwitches.h"
@@ -26,7 +27,6 @@
 #include "core/model/UserPreferences.h"
 #include "dialogs/ui/WinListDlg.h"
 #include "dialogs/ui/OptionsDlg.h"
-#include "shell/ui/WyvNetApp.h"
 #include "compare/ui/WyvNetDiffDoc.h"
 #include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"
@@ -217,9 +217,7 @@ void CMainFrame::InstallWebAndJobsCommands() {
     }
     m_commands->onCommand(CmdHelpCenter, [] {
         catchForWindow(kFrameClass, u"OnHelpCenter", [] {
-            if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
-                app->OnHelp();
-            }
+            iApplicationServices::Get().OnHelp();
         });
     });
     m_commands->onUpdate(CmdHelpCenter, [](appframe::CommandUpdate& update) { update.enable(); });

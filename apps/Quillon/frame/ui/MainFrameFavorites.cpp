@@ -3,14 +3,13 @@
 #include <QtWidgets/QSizePolicy>
 #include <QtWidgets/QToolBar>
 
-#include "shell/ui/ComponentIconImages.h"
+#include "core/ui/ApplicationServices.h"
 #include "frame/ui/FavToolB.h"
 #include "frame/ui/FavoriteDrag.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/model/Favorites.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
-#include "shell/ui/WyvNetApp.h"
 #include "appframe/Application.h"
 #include "appframe/Text.h"
 
@@ -26,11 +25,11 @@ void CMainFrame::BuildFavoritesBar() {
     };
     services.findItemByPath = [this](const kestrel::WideString& path) { return ExplorerFindItemPath(path.c_str()); };
     services.primaryServer = []() -> CQNServerConnection* {
-        CQNServerList& servers = CWyvNetApp::GetServerList();
+        CQNServerList& servers = CQNServerList::GetInstance();
         return servers.GetCount() == 0 ? nullptr : servers.GetServerConnection(0).get();
     };
-    if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
-        favdrag::SetImages([app] { return app->GetIconImages().GetImageList(); });
+    if (appframe::Application::instance() != nullptr) {
+        favdrag::SetImages([] { return iApplicationResources::Get().GetIconImageList(); });
     }
     // The lookups reach into this window: they go with it.
     connect(m_favToolB, &QObject::destroyed, [] {

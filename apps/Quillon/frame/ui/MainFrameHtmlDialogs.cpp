@@ -2,7 +2,7 @@
 #include "frame/ui/MainFrame.h"
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "dialogs/ui/HtmlComponentDlg.h"
+#include "browser/ui/HtmlComponentDlg.h"
 #include "dialogs/ui/QuillonBaseDlg.h"
 #include "core/model/ShellUI.h"
 #include "appframe/Application.h"

@@ -2,9 +2,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 
-#include "frame/ui/DockablePaneEx.h"
+#include "core/ui/DockablePaneEx.h"
 #include "frame/model/ExplorerRouting.h"
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"

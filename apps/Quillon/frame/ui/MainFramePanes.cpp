@@ -3,11 +3,11 @@
 #include <QtWidgets/QDockWidget>
 
 #include "browser/model/AppCatalogHelper.h"
-#include "nodes/ui/DataWatchMgr.h"
+#include "frame/ui/DataWatchMgr.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "document/ui/WyvNetDoc.h"
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 #include "frame/ui/WyvNetPaneFactory.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/WyvNetUtils.h"

@@ -4,6 +4,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
+#include "core/ui/ApplicationServices.h"
+#include "nodes/ui/MenuUtils.h"
 #include "dialogs/ui/AboutDlg.h"
 #include "shell/ui/AppCommands.h"
 #include "dialogs/ui/ClientErrorReport.h"
@@ -16,9 +18,8 @@
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "connection/model/ServerStatusUpdater.h"
-#include "shell/ui/WyvNetApp.h"
-#include "document/ui/WyvNetUiUtils.h"
 #include "Farwire2/LocatorSoap.h"
+#include "appframe/Application.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MenuTable.h"
 #include "appframe/Text.h"
@@ -52,7 +53,6 @@ kestrel::WideString wideOfUtf8(const kestrel::NarrowString& text) {
     return appframe::toWideString(QString::fromUtf8(text.c_str() == nullptr ? "" : text.c_str()));
 }
 
-CWyvNetApp* statusPaneApp() { return dynamic_cast<CWyvNetApp*>(appframe::Application::instance()); }
 
 }  // namespace
 
@@ -223,7 +223,7 @@ std::unique_ptr<QMenu> CMainFrame::BuildUserNameMenu() {
     if (!items.keepDisable) {
         menu->removeAction(m_commands->action(statuspanes::DisableAdminCommand));
     }
-    CWyvNetUiUtils::RemoveExtraSeparators(menu.get());
+    CMenuUtils::RemoveExtraSeparators(menu.get());
     return menu;
 }
 
@@ -231,7 +231,7 @@ std::unique_ptr<QMenu> CMainFrame::BuildServerNameMenu() {
     auto menu = std::make_unique<QMenu>(this);
     appframe::buildMenu(*m_commands, *menu, kServerPaneMenu);
     menu->setDefaultAction(menu->actions().first());
-    CWyvNetUiUtils::RemoveExtraSeparators(menu.get());
+    CMenuUtils::RemoveExtraSeparators(menu.get());
     return menu;
 }
 
@@ -256,9 +256,7 @@ void CMainFrame::OnUserNameMenu() {
 
 void CMainFrame::OnServerName() {
     catchForWindow(u"CMainFrame", u"OnServerName", [] {
-        if (CWyvNetApp* app = statusPaneApp()) {
-            app->ChangeServer();
-        }
+        iApplicationServices::Get().ChangeServer();
     });
 }
 
@@ -275,16 +273,14 @@ void CMainFrame::OnServerVersion() {
 
 void CMainFrame::OnEnableAdminMode() {
     catchForWindow(u"CMainFrame", u"OnEnableAdminMode", [] {
-        if (CWyvNetApp* app = statusPaneApp()) {
-            app->ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), true, true);
-        }
+        iApplicationServices::Get().ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), true,
+                                                           true);
     });
 }
 
 void CMainFrame::OnDisableAdminMode() {
     catchForWindow(u"CMainFrame", u"OnDisableAdminMode", [] {
-        if (CWyvNetApp* app = statusPaneApp()) {
-            app->ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), false, true);
-        }
+        iApplicationServices::Get().ChangeAdminPrivileges(CQNServerList::GetInstance().GetServerConnection(0).get(), false,
+                                                           true);
     });
 }

@@ -7,7 +7,7 @@
 #include "jobs/ui/JobPane.h"
 #include "jobs/model/JobRecord.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "core/model/UserPreferences.h"
 #include "view/model/ViewRules.h"

@@ -6,17 +6,17 @@
 #include <QtWidgets/QMenu>
 
 
+#include "core/ui/ApplicationServices.h"
 #include "browser/model/ComponentHelpUtils.h"
 #include "core/model/HtmlSanitizer.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "view/ui/WyvNetView.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "grids/ui/PropertyGridItems.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
-#include "shell/ui/WyvNetApp.h"
 #include "browser/ui/WyvNetHtmlDoc.h"
 #include "appframe/Application.h"
 #include "appframe/OwnedWorker.h"
@@ -114,7 +114,7 @@ bool CPropertiesHelpView::OnEditHelp() {
     bool answered = false;
     kestrel::guardedCatch(kViewClass, u"OnEditHelp", [&] {
         auto* pane = dynamic_cast<CParamHelpPane*>(GetPane());
-        CMainFrame* frame = pane != nullptr ? pane->GetMainFrame() : nullptr;
+        CMainFrame* frame = pane != nullptr ? CMainFrame::Of(*pane) : nullptr;
         CWyvNetView* view = frame != nullptr ? frame->GetActiveProtocolView() : nullptr;
         if (view == nullptr) {
             return;
@@ -152,9 +152,7 @@ bool CPropertiesHelpView::DoLink(const kestrel::WideString& link) {
             OnEditHelp();
             return true;
         }
-        if (auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance())) {
-            app->OpenComponentLink(link.c_str());
-        }
+        iApplicationServices::Get().OpenComponentLink(link.c_str());
         return true;
     });
 }
@@ -183,7 +181,7 @@ void CParamHelpPane::OnInitialUpdate() {
                                       [&] { LoadHtmlHelp(dynamic_cast<const CWyvNetHtmlViewBase*>(help.view)); });
             });
         }
-        SetLinkNode(GetMainFrame() != nullptr ? GetMainFrame()->GetLinkNode() : nullptr);
+        SetLinkNode(CMainFrame::Of(*this) != nullptr ? CMainFrame::Of(*this)->GetLinkNode() : nullptr);
     });
 }
 

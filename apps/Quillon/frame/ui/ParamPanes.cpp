@@ -95,7 +95,7 @@ void CParamPaneBase::OnInitialUpdate() {
         m_grid->SetOwner(this);
         m_grid->show();
         m_instruction->raise();
-        SetLinkNode(GetMainFrame() != nullptr ? GetMainFrame()->GetLinkNode() : nullptr);
+        SetLinkNode(CMainFrame::Of(*this) != nullptr ? CMainFrame::Of(*this)->GetLinkNode() : nullptr);
     });
 }
 
@@ -210,8 +210,8 @@ bool CParamRegularPane::SetLinkNode(CLinkNode* node) {
     if (!CParamPaneBase::SetLinkNode(node)) {
         return false;
     }
-    if (GetMainFrame() != nullptr && GetMainFrame()->GetDocking().pane(GetId()) != nullptr) {
-        GetMainFrame()->GetDocking().showPane(GetId(), true);
+    if (CMainFrame::Of(*this) != nullptr && CMainFrame::Of(*this)->GetDocking().pane(GetId()) != nullptr) {
+        CMainFrame::Of(*this)->GetDocking().showPane(GetId(), true);
     }
     return true;
 }
@@ -276,7 +276,7 @@ void CParamImplPane::ShowParamTab() {
         ShowDefaultTab();
         // A hidden pane is no member of a tab group in Qt's docking, so ShowDefaultTab finds no
         // group; the Parameters tab, docked in the same group, comes forward all the same.
-        CMainFrame* frame = GetMainFrame();
+        CMainFrame* frame = CMainFrame::Of(*this);
         if (frame != nullptr && frame->IsPaneClosed(GetId()) && !frame->IsPaneClosed(parampanes::kParameters)) {
             frame->ShowPane(parampanes::kParameters, true);
         }

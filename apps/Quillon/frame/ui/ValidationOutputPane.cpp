@@ -10,7 +10,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ValidationResults.h"
 #include "core/model/HtmlSanitizer.h"
@@ -202,7 +202,7 @@ void CValidationOutputPane::OnInitialUpdate() {
                 kestrel::guardedCatch(kValidationPaneClass, u"OnDoLink", [&] { OnDoLink(message.link); });
             });
         }
-        SetLinkNode(GetMainFrame() != nullptr ? GetMainFrame()->GetLinkNode() : nullptr);
+        SetLinkNode(CMainFrame::Of(*this) != nullptr ? CMainFrame::Of(*this)->GetLinkNode() : nullptr);
     });
 }
 
@@ -229,7 +229,7 @@ bool CValidationOutputPane::SetLinkNode(CLinkNode* node) {
 
 void CValidationOutputPane::SetVisible(bool show) {
     kestrel::guarded(kValidationPaneClass, u"SetVisible", [&] {
-        CMainFrame* frame = GetMainFrame();
+        CMainFrame* frame = CMainFrame::Of(*this);
         if (frame == nullptr) {
             return;
         }
@@ -262,7 +262,7 @@ CProtocolNode* CValidationOutputPane::GetTopProtocolNode(CLinkNode* node) {
 
 CWyvNetView* CValidationOutputPane::GetProtocolView(CProtocolNode* node) const {
     return kestrel::guarded(kValidationPaneClass, u"GetProtocolView", [&]() -> CWyvNetView* {
-        CMainFrame* frame = GetMainFrame();
+        CMainFrame* frame = CMainFrame::Of(*this);
         if (node == nullptr || frame == nullptr) {
             return nullptr;
         }

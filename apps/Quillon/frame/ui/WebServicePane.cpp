@@ -10,7 +10,7 @@
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -161,7 +161,7 @@ CWyvNetView* CWebServiceInfoView::EditingView() {
         return nullptr;
     }
     CHtmlPane* pane = GetPane();
-    CMainFrame* frame = pane != nullptr ? pane->GetMainFrame() : nullptr;
+    CMainFrame* frame = pane != nullptr ? CMainFrame::Of(*pane) : nullptr;
     CWyvNetView* view = frame != nullptr ? frame->GetActiveProtocolView() : nullptr;
     if (view == nullptr) {
         appframe::MessageBox(QString(), QStringLiteral("Protocol view not found")).exec(this);
@@ -190,7 +190,7 @@ void CWebServicePane::OnInitialUpdate() {
         }
         m_initialized = true;
         OnCreate();
-        SetLinkNode(GetMainFrame() != nullptr ? GetMainFrame()->GetLinkNode() : nullptr);
+        SetLinkNode(CMainFrame::Of(*this) != nullptr ? CMainFrame::Of(*this)->GetLinkNode() : nullptr);
     });
 }
 
@@ -259,7 +259,7 @@ void CWebServicePane::Refresh() {
 void CWebServicePane::focusInEvent(QFocusEvent* event) {
     CHtmlPane::focusInEvent(event);
     kestrel::guardedCatch(kWebServicePaneClass, u"OnSetFocus", [this] {
-        CMainFrame* frame = GetMainFrame();
+        CMainFrame* frame = CMainFrame::Of(*this);
         CLinkNode* node = GetCurrentNode();
         if (GetView() != nullptr && frame != nullptr && node != nullptr && node == frame->GetLinkNode()) {
             SetLinkNode(node);

@@ -8,6 +8,8 @@
 
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/model/TabToolTip.h"
+#include "frame/ui/ChildFrame.h"
+#include "frame/ui/HtmlTabsHelper.h"
 #include "frame/ui/TaskBarCtrl.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
@@ -69,11 +71,26 @@ CWndTabs::CWndTabs()
 
 CWndTabs::~CWndTabs() {
     if (g_wndTabs == this) {
-        g_wndTabs = nullptr;
+        Set(nullptr);
     }
 }
 
-void CWndTabs::Set(CWndTabs* tabs) { g_wndTabs = tabs; }
+void CWndTabs::Set(CWndTabs* tabs) {
+    g_wndTabs = tabs;
+    iWindowTabs::Set(tabs);
+}
+
+appframe::ChildFrame* CWndTabs::ChildFrameOf(appframe::Document* document) {
+    return CChildFrame::FrameOfDocument(dynamic_cast<CWyvNetDoc*>(document));
+}
+
+int CWndTabs::GetHtmlPagePosition(const char16_t* name) { return CHtmlTabsHelper::GetHtmlPagePosition(name); }
+
+appframe::Document* CWndTabs::GetHtmlPage(const char16_t* name) { return CHtmlTabsHelper::GetHtmlPage(name); }
+
+void CWndTabs::SetHtmlPagePosition(const char16_t* name, int position, bool activate) {
+    CHtmlTabsHelper::SetHtmlPagePosition(name, position, activate);
+}
 
 CWndTabs* CWndTabs::Get() { return g_wndTabs; }
 

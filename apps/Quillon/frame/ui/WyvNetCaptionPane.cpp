@@ -1,13 +1,11 @@
 // iWyvNetCaptionPane and CPlaceholderPane: captioned program panes.
 #include "frame/ui/WyvNetCaptionPane.h"
 
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 
 #include <QtWidgets/QDockWidget>
 
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
-#include "appframe/DockingPanes.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -57,8 +55,8 @@ void iWyvNetCaptionPane::OnSetText() {
     if (dock->windowTitle() != name) {
         dock->setWindowTitle(name);
     }
-    if (GetMainFrame() != nullptr) {
-        GetMainFrame()->GetDocking().setCaption(GetId(), m_windowText);
+    if (iPaneDock* frame = GetPaneDock()) {
+        frame->SetPaneCaption(GetId(), m_windowText);
     }
 }
 

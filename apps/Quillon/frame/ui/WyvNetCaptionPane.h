@@ -5,7 +5,7 @@
 
 #include <QtCore/QString>
 
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 
 class iWyvNetCaptionPane : public iWyvNetPane {
     Q_OBJECT

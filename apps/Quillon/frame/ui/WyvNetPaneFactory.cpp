@@ -3,7 +3,7 @@
 
 #include <QtWidgets/QDockWidget>
 
-#include "nodes/ui/DataWatchPane.h"
+#include "browser/ui/DataWatchPane.h"
 #include "jobs/ui/JobPane.h"
 #include "frame/ui/JobDocumentOpener.h"
 #include "frame/ui/ConsolePane.h"
@@ -73,7 +73,7 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         if (pane == nullptr) {
             pane = new CPlaceholderPane(id, defaultTab, paneClass->className, kestrel::WideString(paneClass->helpTopic));
         }
-        pane->SetMainFrame(&frame);
+        pane->SetPaneDock(&frame);
         QDockWidget* dock = frame.GetDocking().addPane(id, QString::fromUtf16(caption), pane, AreaOf(side));
         // No pane hides itself automatically: Qt's docks have no such mode.
         frame.GetDocking().setClosable(id, paneClass->closable);

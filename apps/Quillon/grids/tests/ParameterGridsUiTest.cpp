@@ -27,7 +27,7 @@
 #include "appframe/MessageBox.h"
 #include "grids/model/GridItemFlags.h"
 #include "frame/ui/ParamPanes.h"
-#include "dialogs/ui/UpgradeDlg.h"
+#include "grids/ui/UpgradeDlg.h"
 #include "grids/ui/UpgradePropertyGrid.h"
 #include "core/model/WyvNetDocServices.h"
 #include "grids/ui/ParamPropertyGrid.h"

@@ -6,7 +6,7 @@
 #include "grids/model/GridNode.h"
 #include "grids/ui/PropertyGridEditors.h"
 #include "grids/ui/RowHandlerHelpers.h"
-#include "dialogs/ui/UpgradeDlg.h"
+#include "grids/ui/UpgradeDlg.h"
 #include "appframe/Text.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/Constants.h"

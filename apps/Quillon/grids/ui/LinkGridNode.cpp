@@ -3,7 +3,7 @@
 
 #include "grids/model/GridFrame.h"
 #include "document/model/InternalShortcutPropertyHelper.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeText.h"
 #include "nodes/model/ProtocolDesigner.h"

@@ -2,6 +2,9 @@
 // parameter, clearing a value, unpromoting, and the Initialize Using forms.
 #include "grids/ui/ParamPropertyGrid.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 #include "definitions/model/ParentLinkChoices.h"
 
 #include "grids/model/GridDialogProvider.h"
@@ -11,7 +14,6 @@
 #include "grids/ui/ParameterGlyphs.h"
 #include "grids/model/ParameterPromotion.h"
 #include "grids/model/ParameterUtil.h"
-#include "shell/ui/WyvNetApp.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
 #include "kestrel/CText.h"
@@ -140,7 +142,7 @@ void CParamPropertyGridBase::OpenInterfaceBuilder(int mode) {
 void CParamPropertyGridBase::CopyParameterName() {
     Handle(u"CopyParameterName", [&] {
         if (grids::PropertyGridItem* row = selectedItem()) {
-            CWyvNetApp::CopyToClipboard(this, appframe::toWideString(row->caption()).c_str());
+            QGuiApplication::clipboard()->setText(row->caption());
         }
     });
 }
@@ -153,7 +155,7 @@ void CParamPropertyGridBase::CopyParameterValue() {
         if (property == nullptr || !parammenu::CopyableValueText(property, text)) {
             return;
         }
-        CWyvNetApp::CopyToClipboard(this, text.c_str());
+        QGuiApplication::clipboard()->setText(appframe::toQString(text));
         copyIntoParameterClipboard(*GetPropertyCollection(), property->getName());
     });
 }

@@ -45,7 +45,6 @@
 #include "jobs/model/JobRecordDateTime.h"
 #include "jobs/model/JobResultRows.h"
 #include "jobs/model/JobRunData.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/ui/RunnerHostOnDispatcher.h"
@@ -54,6 +53,9 @@
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/ShellOpenHelper.h"
 #include "document/ui/WyvNetDoc.h"
+#include "core/ui/PaneHost.h"
+#include "core/ui/ProtocolWindows.h"
+#include "core/ui/WyvNetPane.h"
 #include "appframe/Application.h"
 #include "appframe/Document.h"
 #include "appframe/DocumentTemplate.h"
@@ -157,9 +159,9 @@ void CJobPane::OnInitialUpdate() {
 
 std::vector<CWyvNetDoc*> CJobPane::OpenDocuments() const {
     std::vector<CWyvNetDoc*> documents;
-    CMainFrame* frame = GetMainFrame();
+    // Only a pane docked in the main window lists the window's documents.
     const std::vector<appframe::DocumentTemplate*> templates =
-        frame != nullptr ? frame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>();
+        GetPaneDock() != nullptr ? iProtocolWindows::Get().GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>();
     if (templates.empty() || templates.front() == nullptr) {
         return documents;
     }
@@ -357,8 +359,7 @@ void CJobPane::RemoveJob(const appframe::View* view) {
 }
 
 CJobPane* CJobPane::Find() {
-    CMainFrame* frame = CMainFrame::Find();
-    return frame != nullptr ? dynamic_cast<CJobPane*>(frame->GetWyvNetPane(WyvNetPanes::Jobs, 0)) : nullptr;
+    return dynamic_cast<CJobPane*>(iPaneHost::Get().GetPane(WyvNetPanes::Jobs, 0));
 }
 
 void CJobPane::Populate() {
@@ -487,10 +488,10 @@ void CJobPane::ShellExec(const kestrel::WideString& text) {
             // the desktop.
             appframe::MessageBox(QString(), appframe::toQString(jobresults::RefusedLinkMessage(text)), QMessageBox::Ok,
                                  appframe::MessageIcon::Warning)
-                .exec(CMainFrame::Find());
+                .exec(iPaneHost::Get().GetMainWindow());
             return;
         }
-        CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), target.c_str(), false, true);
+        CShellOpenHelper::GetInstance().ShellOpenContent(iPaneHost::Get().GetMainWindow(), target.c_str(), false, true);
     });
 }
 
@@ -1177,7 +1178,7 @@ void CJobPane::RunResultCommand(const ResultChoice& result, int command) {
                     const appframe::WaitCursor wait;
                     jobresults::CopyResultFile(m_connection.get(), appframe::toWideString(result.address), path, true);
                 }
-                CShellOpenHelper::GetInstance().ShellOpenContent(CMainFrame::Find(), path.c_str(), false, false);
+                CShellOpenHelper::GetInstance().ShellOpenContent(iPaneHost::Get().GetMainWindow(), path.c_str(), false, false);
                 return;
             }
             default: return;
@@ -1364,7 +1365,7 @@ void CJobPane::ShowJobConsole(CFlowStatusData& statusData, const kestrel::WideSt
         const std::uintmax_t size = std::filesystem::file_size(
             std::filesystem::path(appframe::toQString(path).toStdString()), failed);
         std::uint64_t position = failed ? 0 : static_cast<std::uint64_t>(size);
-        CRunnerHostOnDispatcher host(application->dispatcher(), CMainFrame::Find());
+        CRunnerHostOnDispatcher host(application->dispatcher(), iPaneHost::Get().GetMainWindow());
         host.UpdateConsoleWindow(statusData, jobId.c_str(), status, position);
     });
 }

@@ -13,7 +13,7 @@
 
 #include "nodes/model/AddOnKinds.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "frame/tests/ExplorerPaneDouble.h"
 #include "grids/ui/LinkGridNode.h"
 #include "nodes/ui/LinkNode.h"

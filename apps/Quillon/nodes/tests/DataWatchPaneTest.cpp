@@ -9,8 +9,8 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <gtest/gtest.h>
 
-#include "nodes/ui/DataHtmlView.h"
-#include "nodes/ui/DataWatchPane.h"
+#include "browser/ui/DataHtmlView.h"
+#include "browser/ui/DataWatchPane.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ServerList.h"

@@ -10,15 +10,15 @@
 #include <stdexcept>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "appframe/ColorRef.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/StickyNoteGeometry.h"
 #include "core/model/UIText.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "nodes/ui/NodeDocument.h"
 #include "view/model/NodeCommandRules.h"
 #include "appframe/Text.h"
 #include "diagram/GoDocument.h"
@@ -110,14 +110,14 @@ CEditText::CEditText(CCommentNode* note, QPoint position, QSize size, const QStr
     SetBkMode(GoBkTransparent);
 }
 
-CWyvNetDoc* CEditText::documentOf() const { return m_note->GetNoteDocument(); }
+iProtocolDocument* CEditText::documentOf() const { return m_note->GetNoteDocument(); }
 
 void CEditText::DoStartEdit(CGoView* view, QPoint point) {
     kestrel::guardedCatch(kText, u"DoStartEdit", [&] {
         if (m_editing || IsEditing()) {
             return;
         }
-        CWyvNetDoc* doc = documentOf();
+        iProtocolDocument* doc = documentOf();
         if (doc == nullptr || !doc->PreCheckPoint(kEditStep, true)) {
             return;
         }
@@ -142,8 +142,8 @@ void CEditText::DoEndEdit(CGoView* view) {
         CGoText::DoEndEdit(view);
         m_note->SetComment(appframe::toWideString(GetString()));
         m_note->LayoutChildren();
-        if (CWyvNetDoc* doc = documentOf()) {
-            doc->SetModifiedFlag(true);
+        if (iProtocolDocument* doc = documentOf()) {
+            NodeDocumentOf(doc)->SetModifiedFlag(true);
             doc->PostCheckPoint(kEditStep);
         }
     });
@@ -320,26 +320,26 @@ void CCommentNode::SetView(CGoView* view) {
     if (m_text != nullptr && m_text->IsEditing()) {
         m_text->DoEndEdit(m_view);
     }
-    if (auto* shown = dynamic_cast<CWyvNetView*>(m_view)) {
+    if (auto* shown = dynamic_cast<iDiagramView*>(m_view)) {
         shown->ForgetFloatingObject(this);
     }
     moveToScene(*this, m_view, view);
     m_view = view;
-    if (auto* shown = dynamic_cast<CWyvNetView*>(view)) {
+    if (auto* shown = dynamic_cast<iDiagramView*>(view)) {
         shown->AddFloatingObject(this);
     }
 }
 
-CWyvNetDoc* CCommentNode::GetNoteDocument() const {
+iProtocolDocument* CCommentNode::GetNoteDocument() const {
     if (m_node == nullptr) {
         return nullptr;
     }
     // A protocol's own note stands in the diagram whose root the protocol is.
     if (m_node->IsProtocolComment(this)) {
         const auto* protocol = dynamic_cast<const CProtocolNode*>(m_node);
-        return protocol != nullptr ? protocol->GetOwner() : nullptr;
+        return protocol != nullptr ? protocol->GetOwnerDoc() : nullptr;
     }
-    return m_node->GetWyvNetDoc();
+    return m_node->GetProtocolDoc();
 }
 
 void CCommentNode::UpdateOffset() {
@@ -541,17 +541,17 @@ void CCommentOnOpenNode::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidg
 }
 
 bool CCommentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
-    auto* shown = dynamic_cast<CWyvNetView*>(view);
+    auto* shown = dynamic_cast<iDiagramView*>(view);
     if (shown == nullptr) {
         return false;
     }
     catchForWindow(kNote, u"DoRButtonUp", [&] {
         shown->SetHookedNote(this);
-        CGoSelection& selection = *shown->GetSelection();
+        CGoSelection& selection = *view->GetSelection();
         if (!selection.IsInSelection(this)) {
             selection.SelectObject(this);
         }
-        DiagramMenus::Track(*shown, shown->GetViewCommands(), DiagramMenus::NoteMenu, document, [&](QMenu* menu) {
+        DiagramMenus::Track(*view, shown->GetViewCommands(), DiagramMenus::NoteMenu, document, [&](QMenu* menu) {
             if (QAction* gradient = DiagramMenus::FindCommand(menu, shown->GetViewCommands(), NC::GradientCommand)) {
                 gradient->setCheckable(true);
                 gradient->setChecked(m_gradient);

@@ -17,7 +17,7 @@ class CCommentNode;
 class CGoBitmap;
 class CGoView;
 class CLinkNode;
-class CWyvNetDoc;
+class iProtocolDocument;
 
 // The text of a note. Editing it is one undo step "Edit Sticky Note Text" of the note's document:
 // opened when the edit starts (refused while the protocol runs) and closed when it ends. A click on
@@ -36,7 +36,7 @@ public:
     CGoObject* Copy() const override;
 
 private:
-    CWyvNetDoc* documentOf() const;
+    iProtocolDocument* documentOf() const;
 
     CCommentNode* m_note;
     bool m_editing = false;
@@ -74,7 +74,7 @@ public:
     CLinkNode* GetLinkNode() const { return m_node; }
     // The document whose diagram shows the note: its node's, or for a protocol's own note the
     // document whose root the protocol is; null without one.
-    CWyvNetDoc* GetNoteDocument() const;
+    iProtocolDocument* GetNoteDocument() const;
     void SetLinkNode(CLinkNode* node) { m_node = node; }
     // The view that shows the note, or null; the note is an item of that view's scene.
     CGoView* GetNoteView() const { return m_view; }

@@ -18,11 +18,10 @@
 #include "appframe/Application.h"
 #include "appframe/OwnedWorker.h"
 #include "appframe/UiDispatcher.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/model/LinkNodeNameHelper.h"
 #include "nodes/ui/LinkNodeText.h"
 #include "nodes/model/LinkRouting.h"
-#include "frame/ui/MainFrame.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "appframe/ColorRef.h"
@@ -30,7 +29,7 @@
 #include "grids/model/ParameterRunOptions.h"
 #include "nodes/ui/PipeStarter.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/ui/WyvNetApp.h"
+#include "diagram/GoGridView.h"
 #include "kestrel/IntegerValue.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/iParameter.h"
@@ -38,11 +37,17 @@
 #include "connection/model/ServerConnection.h"
 #include "core/model/UserPreferences.h"
 #include "connection/model/ValidationResults.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/ApplicationServices.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ExplorerLookup.h"
+#include "core/ui/ProtocolDocument.h"
+#include "core/model/UIText.h"
+#include "connection/model/ServerList.h"
+#include "nodes/ui/NodeDocument.h"
 #include "Xylem/ComponentIdentity.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
+#include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "diagram/GoView.h"
@@ -503,15 +508,48 @@ bool CLinkNode::IsProtocolNodeClass() const {
     return equalsAZ(icon, VLT_ProtocolNode);
 }
 
-CWyvNetDoc* CLinkNode::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>(GetDocument()); }
+void CLinkNode::CollectLinkedNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes) {
+    if (start == nullptr) {
+        return;
+    }
+    // The nodes listed, the ones already there included, asked in one step each: a walk down a
+    // chain of thousands of components asks once for every link.
+    std::unordered_set<const CLinkNode*> listed;
+    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
+        listed.insert(nodes[i]);
+    }
+    kestrel::Array<CLinkNode*> pending;
+    pending.add(start);
+    while (pending.getSize() > 0) {
+        CLinkNode* node = pending[pending.getSize() - 1];
+        pending.remove(pending.getSize() - 1);
+        for (int type = 0; type < 3; ++type) {
+            const bool output = type != CPort::InputPort;
+            const CPort* port = node->GetPort(type);
+            if (port == nullptr || output != downstream) {
+                continue;
+            }
+            for (const CGoLink* link : port->GetLinks()) {
+                const auto* other = dynamic_cast<const CPort*>(downstream ? link->GetToPort() : link->GetFromPort());
+                CLinkNode* next = other != nullptr ? other->GetNode() : nullptr;
+                if (next != nullptr && next != start && listed.insert(next).second) {
+                    nodes.add(next);
+                    pending.add(next);
+                }
+            }
+        }
+    }
+}
 
-CWyvNetDoc* CLinkNode::GetTopLevelDocument() const {
-    CWyvNetDoc* doc = GetWyvNetDoc();
-    if (doc == nullptr || !doc->IsSubprotocolDocument()) {
+iProtocolDocument* CLinkNode::GetProtocolDoc() const { return dynamic_cast<iProtocolDocument*>(GetDocument()); }
+
+iProtocolDocument* CLinkNode::GetTopLevelProtocolDoc() const {
+    iProtocolDocument* doc = GetProtocolDoc();
+    if (doc == nullptr || doc->GetKind() != ProtocolDocumentKind::Subprotocol) {
         return doc;
     }
     CProtocolNode* root = doc->GetRootNode();
-    return root != nullptr ? root->GetTopLevelDocument() : nullptr;
+    return root != nullptr ? root->GetTopLevelProtocolDoc() : nullptr;
 }
 
 void CLinkNode::SetComponentInfo(kestrel::iComponentInfo* component) {
@@ -560,10 +598,8 @@ class AppRefreshServices : public iNodeRefreshServices {
 public:
     explicit AppRefreshServices(CQNServerConnection* connection) : m_connection(connection) {}
     bool FindExplorerPathByGuid(const char16_t* guid, kestrel::WideString& path) override {
-        CMainFrame* frame = CMainFrame::Find();
         const ComponentDefStruct* item =
-            frame != nullptr && guid != nullptr && *guid != 0 ? frame->ExplorerFindItemPathByGuid(guid, true, true)
-                                                              : nullptr;
+            guid != nullptr && *guid != 0 ? iExplorerLookup::Get().FindItemPathByGuid(guid, true, true) : nullptr;
         if (item == nullptr || item->path.isEmpty()) {
             return false;
         }
@@ -571,7 +607,7 @@ public:
         return true;
     }
     void GetRegistryServerList(kestrel::Array<kestrel::WideString>& servers) override {
-        CWyvNetApp::GetRegistryServerList(servers);
+        CQNServerList::GetRegistryServerList(servers);
     }
     kestrel::WideString GetServerVersion() override {
         return m_connection != nullptr ? m_connection->GetServerVersion() : kestrel::WideString(u"");
@@ -674,12 +710,12 @@ void CLinkNode::SetDisplayName(const char16_t* text, bool toComponent) {
         if (toComponent && GetParameters() != nullptr) {
             if (kestrel::iProperty* property = GetParameters()->find(VLT_ComponentDisplayName)) {
                 kestrel::WideString stored(text != nullptr ? text : u"");
-                CWyvNetApp::StandardizeForSystem(stored);
+                UIText::StandardizeForSystem(stored);
                 property->setValue(stored.c_str());
             }
         }
         m_displayName = text != nullptr ? text : u"";
-        CWyvNetApp::StandardizeForUI(m_displayName);
+        UIText::StandardizeForUI(m_displayName);
         if (m_label != nullptr) {
             m_label->SetString(appframe::toQString(m_displayName));
         }
@@ -781,9 +817,9 @@ void CLinkNode::AutoRename() {
             return;
         }
         SetDisplayName(name.c_str(), false);
-        CWyvNetDoc* doc = GetWyvNetDoc();
-        if (doc != nullptr && doc->GetView() != nullptr) {
-            doc->GetView()->AutoLayoutObjects();
+        iProtocolDocument* doc = GetProtocolDoc();
+        if (iDiagramView* view = doc != nullptr ? doc->GetDiagramView() : nullptr) {
+            view->Redraw(DiagramRedraw::Layout);
         }
     });
 }
@@ -807,8 +843,8 @@ void CLinkNode::RefreshIcon() {
                                                           : m_iconName;
     long id = 0;
     kestrel::WideString path;
-    if (auto* app = dynamic_cast<CWyvNetApp*>(QCoreApplication::instance())) {
-        CComponentIconMgr& icons = app->GetIconManager();
+    if (CComponentIconMgr* iconManager = iApplicationResources::Get().GetComponentIcons()) {
+        CComponentIconMgr& icons = *iconManager;
         if (m_parametersValid) {
             id = icons.GetIconResourceID(name.c_str());
             icons.GetIconPath(name.c_str(), path, true);
@@ -1047,17 +1083,17 @@ void CLinkNode::SetHighlightState(int state) {
 }
 
 void CLinkNode::SetHighlight(bool on, bool current) {
-    CWyvNetDoc* doc = GetWyvNetDoc();
+    iProtocolDocument* doc = GetProtocolDoc();
     if (doc == nullptr) {
         if (const auto* protocol = dynamic_cast<const CProtocolNode*>(this)) {
-            doc = protocol->GetOwner();
+            doc = protocol->GetOwnerDoc();
         }
     }
     if (doc == nullptr) {
         return;
     }
-    if (on && doc->GetView() != nullptr && GetDocument() == doc) {
-        doc->GetView()->ScrollToObject(this);
+    if (iDiagramView* view = on && GetProtocolDoc() == doc ? doc->GetDiagramView() : nullptr) {
+        view->GetGoView()->ScrollToObject(this);
     }
     SetHighlightState((on ? 1 : 0) + (current ? 2 : 0));
 }
@@ -1142,7 +1178,7 @@ void CLinkNode::UpdateAddOnImages() {
             removeAddOn(CAddOnKinds::Watch);
         }
         // The error mark follows the top-level document's run errors while its errors window is open.
-        CWyvNetDoc* top = GetTopLevelDocument();
+        auto* top = dynamic_cast<iNodeRunDocument*>(GetTopLevelProtocolDoc());
         showAddOn(CAddOnKinds::Error, top != nullptr && top->AreErrorsShown() && top->NodeHasError(this), 0, 0);
     });
 }
@@ -1214,8 +1250,8 @@ void CLinkNode::SetNodeStateAffected() {
 }
 
 bool CLinkNode::IsInSubprotocolDocument() const {
-    const CWyvNetDoc* doc = GetWyvNetDoc();
-    return doc != nullptr && doc->IsSubprotocolDocument();
+    const iProtocolDocument* doc = GetProtocolDoc();
+    return doc != nullptr && doc->GetKind() == ProtocolDocumentKind::Subprotocol;
 }
 
 // ---- Keep properties.

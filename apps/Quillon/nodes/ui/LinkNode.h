@@ -21,7 +21,6 @@ class CAddOnObject;
 class CProtocolComparer;
 class CCommentNode;
 class CGoView;
-class CWyvNetView;
 class CGoBitmap;
 class CGoLink;
 class CNodeBitmap;
@@ -32,6 +31,9 @@ class CPort;
 class CQNServerConnection;
 class CValidationResults;
 class CWyvNetDoc;
+class iDiagramView;
+class iNodeRunDocument;
+class iProtocolDocument;
 class QMenu;
 class QPainter;
 class QRectF;
@@ -336,11 +338,20 @@ public:
         m_runtimeId = u"";
     }
 
-    // The protocol document whose diagram holds the node, or null.
+    // The protocol document whose diagram holds the node, or null: as the other windows see it, and
+    // as its class (defined with that class, NodeDocuments.cpp).
+    iProtocolDocument* GetProtocolDoc() const;
     CWyvNetDoc* GetWyvNetDoc() const;
     // The top-level document the node belongs to: its document, or for a node of a subprotocol
     // document the top-level document of that document's root node; null when there is none.
-    virtual CWyvNetDoc* GetTopLevelDocument() const;
+    virtual iProtocolDocument* GetTopLevelProtocolDoc() const;
+    CWyvNetDoc* GetTopLevelDocument() const;
+    // The nodes downstream (or upstream) of start through its links, recursively, each once, in the
+    // order met, appended to nodes (those already listed are not listed again).
+    static void CollectLinkedNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
+    // Whether a subprotocol by reference finds its master: in the explorer (without explorer panes
+    // the reference the drawing resolved counts as found), or by its path on the first server.
+    static bool CanMakeByRef(CLinkNode* node);
     // The outermost protocol node among the node and those above it (following parent nodes), or null.
     CLinkNode* GetTopLevelProtocolNode() const;
 
@@ -397,7 +408,7 @@ public:
     virtual void AddComments();
     void AddComments(const kestrel::Array<kestrel::WideString>& items);
     // Puts the notes (and, later, the node's run-time text) among the view's floating objects.
-    virtual void AddFloatingObjects(CWyvNetView* view);
+    virtual void AddFloatingObjects(iDiagramView* view);
     // The notes shown in the view leave it (the view is going away).
     virtual void DetachFloatingObjects(CGoView* view);
     virtual void SetUpdateCommentsNeeded();
@@ -430,7 +441,7 @@ public:
     bool ToggleRunsLocal();
     bool IsPtOnOutputPort(QPoint point) const;
     void TrackNodeMenu(CGoView* view, QPoint document, int menuId);
-    virtual void PrepareNodeMenu(QMenu*, appframe::CommandTable&, CWyvNetView*, int) {}
+    virtual void PrepareNodeMenu(QMenu*, appframe::CommandTable&, iDiagramView*, int) {}
 
     // The shown name and the ports follow the component again.
     void RefreshFromComponent();
@@ -483,7 +494,7 @@ private:
     CLinkNode* m_parentNode = nullptr;
     // The protocol diagram that counts the node among its nodes that stop a run: the one it is a
     // top-level node of, or null.
-    CWyvNetDoc* m_runCountedIn = nullptr;
+    iNodeRunDocument* m_runCountedIn = nullptr;
 
     bool m_refreshed = false;
     kestrel::WideString m_guid{u""};
@@ -524,7 +535,7 @@ public:
     // pipes, the enable, run and select items for the node, the items that address one node gone
     // for several, saving gone while the protocol runs.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
-    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
+    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, iDiagramView* view,
                          int selectedCount) override;
 
 protected:

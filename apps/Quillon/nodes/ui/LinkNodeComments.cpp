@@ -2,9 +2,11 @@
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeText.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "nodes/ui/NodeDocument.h"
+#include "diagram/GoDocument.h"
 #include "diagram/GoSelection.h"
+#include "diagram/GoGridView.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"
@@ -15,8 +17,9 @@ const char16_t* const kClass = u"CLinkNode";
 }
 
 CGoView* CLinkNode::documentView() const {
-    CWyvNetDoc* doc = GetWyvNetDoc();
-    return doc != nullptr ? static_cast<CGoView*>(doc->GetView()) : nullptr;
+    iProtocolDocument* doc = GetProtocolDoc();
+    iDiagramView* view = doc != nullptr ? doc->GetDiagramView() : nullptr;
+    return view != nullptr ? view->GetGoView() : nullptr;
 }
 
 CCommentNode* CLinkNode::AddComment(QPoint location, CGoView* view) {
@@ -100,7 +103,7 @@ void CLinkNode::AddComments(const kestrel::Array<kestrel::WideString>& items) {
     });
 }
 
-void CLinkNode::AddFloatingObjects(CWyvNetView* view) {
+void CLinkNode::AddFloatingObjects(iDiagramView* view) {
     kestrel::guarded(kClass, u"AddFloatingObjects", [&] {
         if (view == nullptr) {
             return;
@@ -127,12 +130,12 @@ void CLinkNode::SetUpdateCommentsNeeded() {
 
 void CLinkNode::AutoLayoutComments() {
     kestrel::guarded(kClass, u"AutoLayoutComments", [&] {
-        CWyvNetDoc* doc = GetWyvNetDoc();
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        iProtocolDocument* doc = GetProtocolDoc();
+        iDiagramView* view = doc != nullptr ? doc->GetDiagramView() : nullptr;
         if (view == nullptr) {
             return;
         }
-        const QPoint origin = view->GetGridOrigin();
+        const QPoint origin = view->GetGoView()->GetGridOrigin();
         for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
             QPoint at = m_comments[i]->GetTopLeft();
             const QPoint before = at;
@@ -195,14 +198,15 @@ void CLinkNode::GeometryChange(const GoRect& oldBounds) {
 void CLinkNode::SetDocument(CGoDocument* document) {
     // Only a diagram's top-level nodes count: the nodes its run looks at.
     leaveRunCount();
-    m_runCountedIn = GetParent() == nullptr ? dynamic_cast<CWyvNetDoc*>(document) : nullptr;
+    m_runCountedIn = GetParent() == nullptr ? dynamic_cast<iNodeRunDocument*>(document) : nullptr;
     if (m_runCountedIn != nullptr && StopsRun()) {
         m_runCountedIn->NoteNodeStoppingRun(true);
     }
     CGoArea::SetDocument(document);
     kestrel::guardedCatch(kClass, u"SetDocument", [&] {
-        auto* doc = dynamic_cast<CWyvNetDoc*>(document);
-        CGoView* view = doc != nullptr ? static_cast<CGoView*>(doc->GetView()) : nullptr;
+        auto* doc = dynamic_cast<iProtocolDocument*>(document);
+        iDiagramView* shown = doc != nullptr ? doc->GetDiagramView() : nullptr;
+        CGoView* view = shown != nullptr ? shown->GetGoView() : nullptr;
         for (std::uint32_t i = 0; i < m_comments.getSize(); ++i) {
             m_comments[i]->SetView(view);
         }

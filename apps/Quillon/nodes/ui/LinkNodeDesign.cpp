@@ -2,10 +2,10 @@
 // its checkpoint state from the last run, the nodes feeding it and the records it sent out.
 #include "nodes/ui/LinkNode.h"
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "jobs/model/FlowStatusData.h"
-#include "frame/ui/MainFrame.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/CurrentNode.h"
+#include "nodes/ui/NodeDocument.h"
 #include "diagram/GoLink.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -17,7 +17,7 @@ constexpr int kDesignSetWithoutData = 3;
 
 }  // namespace
 
-iDesignDocument* CLinkNode::GetDesignDocument() const { return GetWyvNetDoc(); }
+iDesignDocument* CLinkNode::GetDesignDocument() const { return dynamic_cast<iDesignDocument*>(GetProtocolDoc()); }
 
 void CLinkNode::OnChangeWorkingMode(bool designMode) {
     kestrel::guarded(kDesignClass, u"OnChangeWorkingMode", [&] {
@@ -33,7 +33,7 @@ void CLinkNode::UpdateCheckpointState() {
         if (!m_checkpoint.IsSet() || m_checkpoint.GetIdentifier().isEmpty()) {
             return;
         }
-        CWyvNetDoc* doc = GetTopLevelDocument();
+        iNodeRunDocument* doc = NodeRunDocumentOf(GetTopLevelProtocolDoc());
         CFlowStatusData* run = doc != nullptr ? doc->GetRunStatusData() : nullptr;
         if (run == nullptr) {
             return;
@@ -73,9 +73,7 @@ void CLinkNode::SetCheckpointState(int state, int recordCount) {
             return;
         }
         m_checkpoint.UpdateCheckpointParameter();
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->NotifyWatchWindows();
-        }
+        iCurrentNode::Get().NotifyWatchWindows();
     });
 }
 

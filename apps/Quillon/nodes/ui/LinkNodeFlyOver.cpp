@@ -3,7 +3,7 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/model/NodeText.h"
-#include "document/ui/WyvNetDoc.h"
+#include "nodes/ui/NodeDocument.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iProperty.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -58,7 +58,7 @@ bool CLinkNode::GetPortHelp(int type, kestrel::WideString& out) const {
 kestrel::WideString CLinkNode::GetFlyOverError() {
     return kestrel::guarded(kClass, u"GetFlyOverError", [&] {
         CAddOnObject* mark = GetAddOn(2);
-        CWyvNetDoc* document = GetWyvNetDoc();
+        iNodeRunDocument* document = NodeRunDocumentOf(GetProtocolDoc());
         CFlowStatusData* run = document != nullptr ? document->GetRunStatusData() : nullptr;
         if (mark == nullptr || !mark->IsVisible() || run == nullptr) {
             return kestrel::WideString(u"");

@@ -6,23 +6,21 @@
 #include <QtWidgets/QMenu>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramLinks.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
-#include "frame/ui/MainFrameGridLinks.h"
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/model/NodeText.h"
-#include "frame/ui/ParamPanes.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "frame/model/WyvNetPaneTable.h"
-#include "compare/ui/WyvNetTiledView.h"
-#include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/CurrentNode.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/PaneHost.h"
+#include "core/ui/ProtocolDocument.h"
 #include "view/model/NodeCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
+#include "diagram/GoView.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"
@@ -55,7 +53,10 @@ bool CLinkNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
         if (!view->GetSelection()->IsInSelection(this)) {
             view->GetSelection()->SelectObject(this);
         }
-        if (dynamic_cast<CWyvNetTiledView*>(view) == nullptr) {
+        // A comparison's side is read-only.
+        auto* shown = dynamic_cast<iDiagramView*>(view);
+        iProtocolDocument* doc = shown != nullptr ? shown->GetProtocolDoc() : nullptr;
+        if (doc == nullptr || doc->GetKind() != ProtocolDocumentKind::Comparison) {
             DoPropertyDialog(static_cast<unsigned>(flags));
         }
     });
@@ -67,31 +68,20 @@ void CLinkNode::DoPropertyDialog(unsigned keyFlags) {
         const bool ctrl = (keyFlags & GoMouseControl) != 0;
         const bool shift = (keyFlags & GoMouseShift) != 0;
         const bool alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
-        CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
-        const auto showParameters = [frame] {
-            if (frame == nullptr) {
-                return;
-            }
-            if (frame->ArePanesToggledOff() && frame->AreAllPanesClosed()) {
-                frame->ToggleAllWindowPanes();
-            }
-            frame->ShowPane(WyvNetPanes::Parameters, true);
+        iPaneHost& panes = iPaneHost::Get();
+        const auto showParameters = [&panes] {
+            panes.ShowToggledPanes();
+            panes.ShowPane(WyvNetPanes::Parameters, true);
         };
         if (ctrl && alt) {
             showParameters();
-            if (frame != nullptr) {
-                frame->SelectFirstParameterRow();
-            }
+            iCurrentNode::Get().SelectFirstParameterRow();
         } else if (ctrl && shift) {
-            if (ToggleRunsLocal() && frame != nullptr) {
-                if (auto* information = dynamic_cast<CParamInfoPane*>(frame->GetWyvNetPane(WyvNetPanes::Information, 0))) {
-                    information->Refresh();
-                }
+            if (ToggleRunsLocal()) {
+                panes.RefreshPane(WyvNetPanes::Information);
             }
         } else if (alt) {
-            if (frame != nullptr) {
-                frame->EditFirstParameter();
-            }
+            iCurrentNode::Get().EditFirstParameter();
         } else if (shift) {
             DoEditInterface();
         } else {
@@ -142,8 +132,8 @@ bool CLinkNode::ToggleRunsLocal() {
 }
 
 void CLinkNode::DoEditInterface() {
-    CWyvNetDoc* doc = GetWyvNetDoc();
-    CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+    iProtocolDocument* doc = GetProtocolDoc();
+    iDiagramView* view = doc != nullptr ? doc->GetDiagramView() : nullptr;
     if (view == nullptr) {
         return;
     }
@@ -154,7 +144,7 @@ void CLinkNode::DoEditInterface() {
 // The subprotocol opens in its own window, after the click, through the view's command.
 bool CProtocolNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
     catchForWindow(u"CProtocolNode", u"DoLButtonDblClk", [&] {
-        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        auto* wyv = dynamic_cast<iDiagramView*>(view);
         if (wyv == nullptr || IsPtOnOutputPort(document)) {
             return;
         }
@@ -163,21 +153,22 @@ bool CProtocolNode::DoLButtonDblClk(int flags, QPoint document, CGoView* view) {
             return;
         }
         wyv->SetHookedNode(this);
+        // The view's own object: the command is dropped with the view.
         QMetaObject::invokeMethod(
-            wyv, [wyv] { wyv->GetViewCommands().execute(NC::OpenCommand); }, Qt::QueuedConnection);
+            dynamic_cast<QObject*>(wyv), [wyv] { wyv->GetViewCommands().execute(NC::OpenCommand); }, Qt::QueuedConnection);
     });
     return true;
 }
 
 void CLinkNode::TrackNodeMenu(CGoView* view, QPoint document, int menuId) {
-    auto* wyv = dynamic_cast<CWyvNetView*>(view);
+    auto* wyv = dynamic_cast<iDiagramView*>(view);
     if (wyv == nullptr) {
         return;
     }
     wyv->SetHookedNode(this);
     appframe::CommandTable& commands = wyv->GetViewCommands();
-    DiagramMenus::Track(*wyv, commands, menuId, document, [&](QMenu* popup) {
-        PrepareNodeMenu(popup, commands, wyv, static_cast<int>(wyv->GetSelection()->GetCount()));
+    DiagramMenus::Track(*view, commands, menuId, document, [&](QMenu* popup) {
+        PrepareNodeMenu(popup, commands, wyv, static_cast<int>(view->GetSelection()->GetCount()));
     });
 }
 
@@ -186,7 +177,7 @@ bool CComponentNode::DoRButtonUp(int, QPoint document, CGoView* view) {
     return true;
 }
 
-void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
+void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, iDiagramView* view,
                                      int selectedCount) {
     for (int kind = CPort::InputPort; kind <= CPort::FailPort; ++kind) {
         const auto port = static_cast<appframe::CommandId>(NC::FirstTogglePortCommand + kind);
@@ -199,7 +190,7 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
     CNodeMenuTrimmers::UpdateEnableAndDisableMenu(this, menu, commands, selectedCount, GetDisabled());
     CNodeMenuTrimmers::UpdateCheckpointMenu(this, DiagramMenus::FindPopup(menu, u"Checkpoint"), menu, commands,
                                             selectedCount);
-    CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
+    iProtocolDocument* doc = view != nullptr ? view->GetProtocolDoc() : nullptr;
     if (selectedCount <= 1) {
         if (QAction* edit = DiagramMenus::FindCommand(menu, commands, NC::EditComponentCommand)) {
             edit->setText(IsProtocolNodeClass() ? QStringLiteral("Edit Protocol...\tShift+DblClick")
@@ -228,7 +219,7 @@ void CComponentNode::PrepareNodeMenu(QMenu* menu, appframe::CommandTable& comman
                                      {NC::SaveCommand, NC::SaveAsCommand, NC::ExportCommand, NC::PasteCommand,
                                       NC::ChangeIconCommand, NC::ReplaceWithLatestCommand, NC::EditComponentCommand,
                                       NC::LayoutChildrenCommand, NC::AddNoteCommand});
-        if (view == nullptr || !view->IsOKToCollapse()) {
+        if (view == nullptr || !view->Allows(DiagramAction::CollapseSelection)) {
             DiagramMenus::DeleteCommand(menu, commands, NC::CollapseCommand);
         }
         DiagramMenus::RemoveFirstSeparator(menu);

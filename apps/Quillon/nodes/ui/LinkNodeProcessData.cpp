@@ -5,7 +5,6 @@
 #include "nodes/ui/LinkNode.h"
 #include "appframe/ColorRef.h"
 #include "nodes/model/ProcessTimeText.h"
-#include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
 #include "diagram/GoBitmap.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,13 +1,13 @@
 // CLinkNode: the component's properties read and written as texts, its class, its upgrades and
 // whether the server explorer holds it.
 #include "connection/model/ComponentDefStruct.h"
-#include "frame/model/ExplorerRouting.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/model/NodeText.h"
 #include "nodes/model/NodeUtils.h"
 #include "connection/model/ServerConnection.h"
-#include "shell/ui/WyvNetApp.h"
+#include "core/ui/ExplorerLookup.h"
+#include "core/model/UIText.h"
+#include "connection/model/ServerList.h"
 #include "kestrel/Constants.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iParameter.h"
@@ -32,7 +32,7 @@ void CLinkNode::SetStringPropertyForSystem(const char16_t* name, const char16_t*
     kestrel::guarded(kClass, u"SetStringPropertyForSystem", [&] {
         if (kestrel::iProperty* property = parametersOrThrow(*this)->find(name)) {
             kestrel::WideString stored(text != nullptr ? text : u"");
-            CWyvNetApp::StandardizeForSystem(stored);
+            UIText::StandardizeForSystem(stored);
             property->setValue(stored.c_str());
         }
     });
@@ -43,7 +43,7 @@ void CLinkNode::SetStringArrayPropertyForSystem(const char16_t* name, const kest
         kestrel::iPropertyCollection* parameters = parametersOrThrow(*this);
         kestrel::Array<kestrel::WideString> stored(items);
         for (std::uint32_t i = 0; i < stored.getSize(); ++i) {
-            CWyvNetApp::StandardizeForSystem(stored[i]);
+            UIText::StandardizeForSystem(stored[i]);
         }
         NodeText::SetList(parameters, name, stored);
     });
@@ -54,7 +54,7 @@ void CLinkNode::GetStringArrayPropertyForUI(const char16_t* name, kestrel::Array
         items.resize(0);
         NodeText::ListOf(parametersOrThrow(*this), name, items);
         for (std::uint32_t i = 0; i < items.getSize(); ++i) {
-            CWyvNetApp::StandardizeForUI(items[i]);
+            UIText::StandardizeForUI(items[i]);
         }
     });
 }
@@ -119,16 +119,31 @@ bool CLinkNode::IsComponentInExplorer(bool skipGeneric) const {
         if (guid.isEmpty() || (skipGeneric && (guid.equalsNoCase(VLT_ProtocolGUID) || guid.equalsNoCase(VLT_SubprotocolGUID)))) {
             return false;
         }
-        CMainFrame* frame = CMainFrame::Find();
-        if (frame == nullptr) {
-            return false;
-        }
         // Without explorer panes nothing can be looked up: the component counts as found, as the
         // drawing's references do, so that its menu keeps the items a lookup could not refuse.
-        const CExplorerRouting& explorer = frame->GetExplorerRouting();
-        if (explorer.GetPane(0) == nullptr && explorer.GetPane(1) == nullptr && explorer.GetPane(2) == nullptr) {
+        return iExplorerLookup::Get().HoldsItemOfGuid(guid.c_str());
+    });
+}
+
+bool CLinkNode::CanMakeByRef(CLinkNode* node) {
+    return kestrel::guarded(u"CWyvNetView", u"CanMakeByRef", [&] {
+        if (node == nullptr || node->GetServerConnection() == nullptr) {
+            return false;
+        }
+        iExplorerLookup& explorer = iExplorerLookup::Get();
+        // Without explorer panes nothing can be looked up: the reference the drawing resolved counts
+        // as found, so that no protocol is reported broken only for want of a pane.
+        if (!explorer.HasPane(0)) {
             return true;
         }
-        return frame->ExplorerFindItemPathByGuid(guid.c_str(), true, true) != nullptr;
+        if (explorer.FindItemPathByGuid(node->GetGUID().c_str(), false, false) != nullptr) {
+            return true;
+        }
+        // No first server (none is listed yet): the path cannot be looked up on it.
+        CQNServerList& servers = CQNServerList::GetInstance();
+        const kestrel::Ptr<CQNServerConnection> first =
+            servers.GetCount() > 0 ? servers.GetServerConnection(0) : kestrel::Ptr<CQNServerConnection>();
+        return first.get() != nullptr && first.get() == node->GetServerConnection() &&
+               explorer.FindItemPath(node->GetComponentPath().c_str()) != nullptr;
     });
 }

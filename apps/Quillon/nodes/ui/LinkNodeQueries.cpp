@@ -3,7 +3,7 @@
 #include "nodes/ui/LinkNode.h"
 
 #include "nodes/model/NodeText.h"
-#include "document/ui/WyvNetDoc.h"
+#include "nodes/ui/NodeDocument.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -13,7 +13,7 @@ const char16_t* const kOutputImageTag = u"Output Image Tag";
 
 bool CLinkNode::IsProtocolRunning(CLinkNode* node) {
     return kestrel::guarded(kClass, u"IsProtocolRunning", [&] {
-        CWyvNetDoc* doc = node != nullptr ? node->GetTopLevelDocument() : nullptr;
+        iProtocolDocument* doc = node != nullptr ? node->GetTopLevelProtocolDoc() : nullptr;
         return doc != nullptr && doc->IsRunning();
     });
 }
@@ -23,11 +23,11 @@ bool CLinkNode::CanRunFromHere(CLinkNode* node) {
         if (node == nullptr) {
             return false;
         }
-        CWyvNetDoc* doc = node->GetWyvNetDoc();
+        iProtocolDocument* doc = node->GetProtocolDoc();
         NodeRunFacts facts;
         facts.hasDocument = doc != nullptr;
         facts.running = doc != nullptr && doc->IsRunning();
-        facts.comparisonDocument = doc != nullptr && doc->IsDiffDocument();
+        facts.comparisonDocument = doc != nullptr && doc->GetKind() == ProtocolDocumentKind::Comparison;
         facts.disabled = node->GetDisabled();
         facts.stateAffected = node->IsNodeStateAffected();
         facts.checkpointState = node->GetCheckpointState().GetState();
@@ -37,7 +37,7 @@ bool CLinkNode::CanRunFromHere(CLinkNode* node) {
 
 void CLinkNode::GetStats(int& passCount, int& failCount) {
     // A port the last run did not report keeps the caller's value.
-    CWyvNetDoc* doc = GetTopLevelDocument();
+    iNodeRunDocument* doc = NodeRunDocumentOf(GetTopLevelProtocolDoc());
     if (doc == nullptr) {
         return;
     }

@@ -2,9 +2,9 @@
 // labels and the process-time text shown and cleared, and the checkpoint's design-mode cache mark.
 #include "nodes/ui/LinkNode.h"
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNodeProcessData.h"
-#include "document/ui/WyvNetDoc.h"
+#include "nodes/ui/NodeDocument.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -87,7 +87,7 @@ void CLinkNode::ShowOpenPortCounts(bool statistics, int passCount, int failCount
 
 void CLinkNode::UpdateProcessTimeDisplay() {
     kestrel::guardedCatch(kRunStateClass, u"UpdateProcessTimeDisplay", [&] {
-        CWyvNetDoc* doc = GetWyvNetDoc();
+        iNodeRunDocument* doc = NodeRunDocumentOf(GetProtocolDoc());
         if (doc == nullptr) {
             return;
         }
@@ -137,9 +137,10 @@ void CLinkNode::ClearStatsDisplay(bool inputs, bool outputs) {
 
 void CLinkNode::SetDesignModeCache(bool on, bool keepData) {
     kestrel::guarded(kRunStateClass, u"SetDesignModeCache", [&] {
-        const CWyvNetDoc* doc = GetWyvNetDoc();
+        const iProtocolDocument* doc = GetProtocolDoc();
         // A subprotocol's own diagram keeps no caches: they belong to the protocol's top level.
-        const bool allowed = on && CanHaveCheckpoint() && (doc == nullptr || !doc->IsSubprotocolDocument());
+        const bool allowed =
+            on && CanHaveCheckpoint() && (doc == nullptr || doc->GetKind() != ProtocolDocumentKind::Subprotocol);
         if (allowed == m_checkpoint.IsDesignModeCache() && keepData) {
             return;
         }

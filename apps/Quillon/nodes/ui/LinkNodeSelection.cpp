@@ -2,8 +2,7 @@
 #include <QtWidgets/QWidget>
 
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
-#include "frame/ui/MainFrameGridLinks.h"
+#include "core/ui/CurrentNode.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -14,10 +13,8 @@ void CLinkNode::GainedSelection(CGoSelection* selection) {
         if (selection == nullptr) {
             return;
         }
-        if (CMainFrame* frame = CMainFrameGridLinks::InstalledFrame()) {
-            const bool alone = selection->GetCount() == 1 && selection->GetPrimarySelection() == this;
-            frame->SetLinkNode(alone ? this : nullptr);
-        }
+        const bool alone = selection->GetCount() == 1 && selection->GetPrimarySelection() == this;
+        iCurrentNode::Get().SetCurrent(alone ? this : nullptr);
         if (QWidget* view = selection->GetView().widget()) {
             view->setFocus();
         }
@@ -26,9 +23,9 @@ void CLinkNode::GainedSelection(CGoSelection* selection) {
 
 void CLinkNode::LeaveMainFrame() noexcept {
     kestrel::guardedDestructor(u"CLinkNode", [&] {
-        CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
-        if (frame != nullptr && frame->GetLinkNode() == this) {
-            frame->SetLinkNode(nullptr);
+        iCurrentNode& current = iCurrentNode::Get();
+        if (current.Current() == this) {
+            current.SetCurrent(nullptr);
         }
     });
 }

@@ -1,15 +1,15 @@
 // CLinkNodeText: the in-place rename of a node.
 #include "nodes/ui/LinkNodeText.h"
 
+#include "core/ui/WindowTabs.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
-#include "frame/ui/MainFrameGridLinks.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "frame/ui/WndTabs.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/CurrentNode.h"
+#include "core/ui/DiagramView.h"
+#include "nodes/ui/NodeDocument.h"
 #include "appframe/Text.h"
+#include "diagram/GoGridView.h"
 #include "diagram/GoSelection.h"
 
 namespace {
@@ -34,16 +34,15 @@ bool CLinkNodeText::AcceptEditedText(const QString&, const QString& newText) { r
 
 void CLinkNodeText::DoStartEdit(CGoView* view, QPoint point) {
     catchForWindow(kClass, u"DoStartEdit", [&] {
-        auto* wyv = dynamic_cast<CWyvNetView*>(view);
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        auto* wyv = dynamic_cast<iDiagramView*>(view);
+        iProtocolDocument* doc = m_node != nullptr ? m_node->GetProtocolDoc() : nullptr;
         // A comparison's diagram is not renamed. The undo step waits for a changed name, so that
         // an edit left as it was records nothing (and the next undo undoes the edit before it).
-        if (wyv == nullptr || doc == nullptr || m_editing || !wyv->IsLabelEditingAllowed() || doc->IsDiffDocument()) {
+        if (wyv == nullptr || doc == nullptr || m_editing || !wyv->Allows(DiagramAction::EditLabel) ||
+            doc->GetKind() == ProtocolDocumentKind::Comparison) {
             return;
         }
-        if (CMainFrame* frame = CMainFrameGridLinks::InstalledFrame()) {
-            frame->SetLinkNode(m_node);
-        }
+        iCurrentNode::Get().SetCurrent(m_node);
         m_editing = true;
         CGoText::DoStartEdit(view, point);
         m_editing = IsEditing();
@@ -59,8 +58,9 @@ void CLinkNodeText::LostSelection(CGoSelection* selection) {
 
 int CLinkNodeText::GetMeasureScale() const {
     const int scale = CGoText::GetMeasureScale();
-    CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-    CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+    iProtocolDocument* doc = m_node != nullptr ? m_node->GetProtocolDoc() : nullptr;
+    iDiagramView* shown = doc != nullptr ? doc->GetDiagramView() : nullptr;
+    const CGoView* view = shown != nullptr ? shown->GetGoView() : nullptr;
     if (scale == 100 && view != nullptr && view->GetScale() > 0 && view->GetScale() != scale) {
         return view->GetScale();
     }
@@ -75,31 +75,29 @@ void CLinkNodeText::DoEndEdit(CGoView* view) {
     bool renamed = false;
     catchForWindow(kClass, u"DoEndEdit", [&] {
         CGoText::DoEndEdit(view);
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        iProtocolDocument* doc = m_node != nullptr ? m_node->GetProtocolDoc() : nullptr;
+        auto* wyv = dynamic_cast<iDiagramView*>(view);
         const kestrel::WideString text = appframe::toWideString(GetString());
         const kestrel::WideString old = m_node != nullptr ? m_node->GetDisplayName() : kestrel::WideString(u"");
         if (m_node != nullptr && !text.isEmpty() && !(text == old) && doc != nullptr && doc->PreCheckPoint(RenameStep, true)) {
             renamed = true;
             m_node->SetDisplayName(text.c_str(), true);
             m_node->ClearAutoRenameNames();  // a name the user typed stops automatic renaming
-            doc->SetModifiedFlag(true);
+            NodeDocumentOf(doc)->SetModifiedFlag(true);
             if (wyv != nullptr) {
-                wyv->GetSelection()->ClearSelection();
-                wyv->AutoLayoutObjects();
+                wyv->GetGoView()->GetSelection()->ClearSelection();
+                wyv->Redraw(DiagramRedraw::Layout);
             }
             auto* protocol = dynamic_cast<CProtocolNode*>(m_node);
-            if (CWyvNetDoc* inside = protocol != nullptr ? protocol->GetOpenSubprotocolDocument() : nullptr) {
+            if (iNodeDocument* inside = protocol != nullptr ? NodeDocumentOf(protocol->GetOpenSubprotocolDoc()) : nullptr) {
                 inside->SetTitle(text.c_str());
-                if (CWndTabs* tabs = CWndTabs::Get()) {
-                    tabs->UpdateTabs();
-                }
+                iWindowTabs::Get().UpdateTabs();
             }
         }
     });
     m_editing = false;
     catchForWindow(kClass, u"DoEndEdit", [&] {
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
+        iProtocolDocument* doc = m_node != nullptr ? m_node->GetProtocolDoc() : nullptr;
         if (renamed && doc != nullptr) {
             doc->PostCheckPoint(RenameStep);
         }

@@ -1,7 +1,7 @@
 // CLinkNode: the node's data watch, the watch window it is bound to.
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/WatchWindowGuard.h"
-#include "document/ui/WyvNetDoc.h"
+#include "nodes/ui/NodeDocument.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -11,7 +11,7 @@ constexpr const char16_t* kClass = u"CLinkNode";
 void CLinkNode::SetDataWatch(bool on, int n, bool notify) {
     kestrel::guarded(kClass, u"SetDataWatch", [&] {
         CWatchWindowGuard guard(false, notify);
-        CWyvNetDoc* doc = GetWyvNetDoc();
+        iNodeDocument* doc = NodeDocumentOf(GetProtocolDoc());
         if (on) {
             CLinkNode* holder = doc != nullptr ? doc->GetWatchedNode(n) : nullptr;
             if (holder != nullptr && holder != this) {

@@ -8,16 +8,16 @@
 
 #include "nodes/model/AddOnKinds.h"
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/model/ProtocolDesigner.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoView.h"
 #include "nodes/model/NodeText.h"
+#include "core/ui/DiagramView.h"
+#include "nodes/ui/NodeDocument.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 
@@ -172,17 +172,17 @@ bool CAddOnObject::DoRButtonUp(int, QPoint document, CGoView* view) {
         return false;
     }
     catchForWindow(u"CCheckpointBitmap", u"DoRButtonUp", [&] {
-        auto* wyv = dynamic_cast<CWyvNetView*>(view);
+        auto* wyv = dynamic_cast<iDiagramView*>(view);
         if (wyv == nullptr) {
             return;
         }
         wyv->SetHookedNode(m_node);
-        CGoSelection* selection = wyv->GetSelection();
+        CGoSelection* selection = view->GetSelection();
         if (selection->GetCount() == 0 || !selection->IsInSelection(m_node)) {
             selection->SelectObject(m_node);
         }
         appframe::CommandTable& commands = wyv->GetViewCommands();
-        DiagramMenus::Track(*wyv, commands, DiagramMenus::CheckpointMenu, document, [&](QMenu* popup) {
+        DiagramMenus::Track(*view, commands, DiagramMenus::CheckpointMenu, document, [&](QMenu* popup) {
             CNodeMenuTrimmers::UpdateCheckpointMenu(m_node, popup, nullptr, commands,
                                                     static_cast<int>(selection->GetCount()));
         });
@@ -193,11 +193,11 @@ bool CAddOnObject::DoRButtonUp(int, QPoint document, CGoView* view) {
 bool CAddOnObject::CadenceFromCheckpoint(bool shift, bool force) {
     bool ran = false;
     kestrel::guardedCatch(u"CCheckpointBitmap", u"CadenceFromCheckpoint", [&] {
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        if (doc == nullptr || doc->GetView() == nullptr || (!force && !CLinkNode::CanRunFromHere(m_node))) {
+        iProtocolDocument* doc = m_node != nullptr ? m_node->GetProtocolDoc() : nullptr;
+        if (doc == nullptr || doc->GetDiagramView() == nullptr || (!force && !CLinkNode::CanRunFromHere(m_node))) {
             return;
         }
-        doc->UpdateDesignFeatures(kDesignRunFromCheckpoint, std::vector<CGoObject*>{m_node});
+        NodeDocumentOf(doc)->UpdateDesignFeatures(kDesignRunFromCheckpoint, std::vector<CGoObject*>{m_node});
         std::int32_t runFlags = shift ? 1 : 0;
         if (doc->IsInDesignMode()) {
             runFlags |= 0x17;
@@ -207,7 +207,7 @@ bool CAddOnObject::CadenceFromCheckpoint(bool shift, bool force) {
                 runFlags |= 7;
             }
         }
-        doc->OnRun(runFlags, m_node);
+        NodeRunDocumentOf(doc)->OnRun(runFlags, m_node);
         ran = true;
     });
     return ran;

@@ -4,15 +4,15 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "nodes/ui/MenuUtils.h"
 #include "nodes/model/CheckpointUtils.h"
-#include "view/ui/DiagramLinks.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "view/model/NodeCommandRules.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/PipeStarter.h"
-#include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetUiUtils.h"
+#include "core/ui/ProtocolDocument.h"
 #include "appframe/Text.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MenuTable.h"
@@ -74,7 +74,7 @@ void keepOnly(QMenu* menu, const appframe::CommandTable& commands, const Checkpo
 
 CheckpointMenuFacts checkpointFactsOf(CLinkNode* node) {
     CheckpointMenuFacts facts;
-    CWyvNetDoc* doc = node->GetWyvNetDoc();
+    iProtocolDocument* doc = node->GetProtocolDoc();
     const CCheckpointStateHolder& state = node->GetCheckpointState();
     facts.designMode = doc != nullptr && doc->IsInDesignMode();
     facts.subprotocolDocument = node->IsInSubprotocolDocument();
@@ -117,9 +117,9 @@ void CNodeMenuTrimmers::UpdateCheckpointMenu(CLinkNode* node, QMenu* submenu, QM
             menu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, remove);
         }
         keepOnly(menu, commands, context);
-        const int position = CWyvNetUiUtils::GetMenuItemPositionByName(menu, kCheckpointPopup);
+        const int position = CMenuUtils::GetMenuItemPositionByName(menu, kCheckpointPopup);
         if (context.popupCaption.isEmpty()) {
-            CWyvNetUiUtils::DeleteMenuItemByName(menu, kCheckpointPopup);
+            CMenuUtils::DeleteMenuItemByName(menu, kCheckpointPopup);
         } else if (position >= 0) {
             menu->actions()[position]->setText(appframe::toQString(context.popupCaption));
         }
@@ -150,7 +150,7 @@ void CNodeMenuTrimmers::UpdateEnableAndDisableMenu(CLinkNode* node, QMenu* menu,
                                                 : NC::PassDataCommand);
         }
         if (selectedCount > 1 || !IsOnPipeline(node)) {
-            CWyvNetUiUtils::DeleteFirstMenuItemByID(popup, commands, NC::DisablePipelineCommand, 0);
+            CMenuUtils::DeleteFirstMenuItemByID(popup, commands, NC::DisablePipelineCommand, 0);
         }
     });
 }
@@ -166,7 +166,7 @@ void CNodeMenuTrimmers::UpdateRunPipelineMenu(CLinkNode* node, QMenu* menu, cons
             node->GetPipeStarter()->UpdateRunFromPipeMenu(popup, commands);
             return;
         }
-        CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Run");
+        CMenuUtils::DeleteMenuItemByName(menu, u"Run");
     });
 }
 
@@ -177,7 +177,7 @@ void CNodeMenuTrimmers::UpdateSelectSubMenu(CLinkNode* node, QMenu* menu, const 
             return;
         }
         if (selectedCount != 1) {
-            CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Select");
+            CMenuUtils::DeleteMenuItemByName(menu, u"Select");
             return;
         }
         if (QMenu* popup = DiagramMenus::FindPopup(menu, u"Select")) {

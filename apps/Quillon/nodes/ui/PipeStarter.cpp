@@ -5,20 +5,21 @@
 
 #include <QtWidgets/QMenu>
 
+#include "nodes/ui/MenuUtils.h"
 #include "nodes/model/AddOnKinds.h"
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "appframe/ColorRef.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolDocument.h"
 #include "view/model/NodeCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "diagram/GoDocument.h"
+#include "diagram/GoGridView.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -38,6 +39,16 @@ constexpr int kImageLeft = 30;
 void logFailure(const char16_t* method, kestrel::Exception& e) { e.catchClass(kClass, method); }
 
 }  // namespace
+
+iDiagramView* CPipeStarter::nodeDiagramView() const {
+    iProtocolDocument* doc = m_node != nullptr ? m_node->GetProtocolDoc() : nullptr;
+    return doc != nullptr ? doc->GetDiagramView() : nullptr;
+}
+
+CGoView* CPipeStarter::nodeView() const {
+    iDiagramView* view = nodeDiagramView();
+    return view != nullptr ? view->GetGoView() : nullptr;
+}
 
 CPipeStarter::CPipeStarter(CLinkNode* node, int textHeight, const QString& faceName) : m_node(node) {
     kestrel::guarded(kClass, u"CPipeStarter", [&] {
@@ -137,12 +148,12 @@ int CPipeStarter::IsRunnable() const {
         PipeStarterFacts facts;
         facts.disabled = m_node->GetDisabled();
         facts.parametersValid = m_node->GetParametersValid();
-        CWyvNetDoc* doc = m_node->GetWyvNetDoc();
+        iProtocolDocument* doc = m_node->GetProtocolDoc();
         facts.hasDocument = doc != nullptr;
         if (doc != nullptr) {
-            facts.diffDocument = doc->IsDiffDocument();
+            facts.diffDocument = doc->GetKind() == ProtocolDocumentKind::Comparison;
             facts.running = doc->IsRunning();
-            facts.subprotocolDocument = doc->IsSubprotocolDocument();
+            facts.subprotocolDocument = doc->GetKind() == ProtocolDocumentKind::Subprotocol;
             facts.rootParametersValid = doc->GetRootNode() == nullptr || doc->GetRootNode()->GetParametersValid();
             facts.designMode = doc->IsInDesignMode();
         }
@@ -165,10 +176,10 @@ bool CPipeStarter::UpdateRunFromPipeMenu(QMenu* menu, const appframe::CommandTab
         }
         const int flags = IsRunnable();
         if ((flags & CPipeStarterRules::FromHere) == 0) {
-            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, NC::RunFromHereCommand, 0);
+            CMenuUtils::DeleteFirstMenuItemByID(menu, commands, NC::RunFromHereCommand, 0);
         }
         if ((flags & CPipeStarterRules::Pipeline) == 0) {
-            CWyvNetUiUtils::DeleteFirstMenuItemByID(menu, commands, NC::RunPipelineCommand, 0);
+            CMenuUtils::DeleteFirstMenuItemByID(menu, commands, NC::RunPipelineCommand, 0);
         }
         return true;
     });
@@ -178,8 +189,7 @@ bool CPipeStarter::UpdateRunFromPipeMenu(QMenu* menu, const appframe::CommandTab
 // after it.
 void CPipeStarter::CacheSelection() {
     try {
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        CGoView* view = nodeView();
         m_savedSelection = view != nullptr ? view->GetSelection()->GetObjects() : std::vector<CGoObject*>{};
     } catch (kestrel::Exception& e) {
         logFailure(u"CacheSelection", e);
@@ -190,11 +200,11 @@ void CPipeStarter::RestoreSelection() {
     try {
         const std::vector<CGoObject*> saved = std::move(m_savedSelection);
         m_savedSelection.clear();
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        CGoView* view = nodeView();
         if (view == nullptr) {
             return;
         }
+        CGoDocument* doc = m_node->GetDocument();
         // Only what the document still holds at its top level comes back: an object deleted while
         // the click was handled is not looked at.
         CGoSelection& selection = *view->GetSelection();
@@ -232,8 +242,7 @@ bool CPipeStarter::DoRButtonDown(int, QPoint, CGoView*) {
 // A release off the marker cancels the click: the selection comes back and nothing runs.
 bool CPipeStarter::DoLButtonUp(int, QPoint document, CGoView*) {
     catchForWindow(kClass, u"DoLButtonUp", [&] {
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        iDiagramView* view = nodeDiagramView();
         if (IsMeClickable() && PtInObject(document) && (IsRunnable() & CPipeStarterRules::FromHere) != 0 &&
             view != nullptr) {
             view->PostRunPipeline(m_node);
@@ -247,16 +256,16 @@ bool CPipeStarter::DoLButtonUp(int, QPoint document, CGoView*) {
 // node.
 bool CPipeStarter::DoRButtonUp(int, QPoint document, CGoView*) {
     catchForWindow(kClass, u"DoRButtonUp", [&] {
-        CWyvNetDoc* doc = m_node != nullptr ? m_node->GetWyvNetDoc() : nullptr;
-        CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr;
+        iDiagramView* view = nodeDiagramView();
         if (!IsMeClickable() || view == nullptr) {
             RestoreSelection();
             return;
         }
         appframe::CommandTable& commands = view->GetViewCommands();
-        const bool shown = DiagramMenus::Track(*view, commands, DiagramMenus::PipeStarterMenu, document, [&](QMenu* popup) {
+        CGoGridView& kitView = *view->GetGoView();
+        const bool shown = DiagramMenus::Track(kitView, commands, DiagramMenus::PipeStarterMenu, document, [&](QMenu* popup) {
             m_savedSelection.clear();
-            view->GetSelection()->SelectObject(this);
+            kitView.GetSelection()->SelectObject(this);
             UpdateRunFromPipeMenu(popup, commands);
         });
         if (!shown) {

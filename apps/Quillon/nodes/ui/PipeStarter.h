@@ -12,6 +12,7 @@
 class CGoBitmap;
 class CGoText;
 class CLinkNode;
+class iDiagramView;
 class QMenu;
 namespace appframe {
 class CommandTable;
@@ -67,6 +68,9 @@ private:
     CPipeStarter() = default;
     void CacheSelection();
     void RestoreSelection();
+    // The view of the node's diagram, or null.
+    iDiagramView* nodeDiagramView() const;
+    CGoView* nodeView() const;
 
     CLinkNode* m_node = nullptr;
     int m_pipeIndex = 0;

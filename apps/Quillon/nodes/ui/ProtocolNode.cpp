@@ -1,9 +1,10 @@
 // CProtocolNode: a subprotocol node of a diagram, and the root node of every protocol document.
 #include "nodes/ui/ProtocolNode.h"
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/model/NodeText.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
+#include "nodes/ui/NodeDocument.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Throw.h"
 #include "kestrel/Constants.h"
@@ -75,7 +76,7 @@ CLinkNode* CProtocolNode::NewEmptyNode(CQNServerConnection* connection, kestrel:
 
 CProtocolNode::~CProtocolNode() {
     if (m_owner != nullptr && m_owner->GetRootNode() == this) {
-        m_owner->RootNodeGone();
+        dynamic_cast<iNodeDocument&>(*m_owner).RootNodeGone();
     }
     kestrel::guardedDestructor(kClass, [&] { ClearProtocolComments(); });
 }
@@ -113,21 +114,21 @@ void CProtocolNode::GetConnections(kestrel::Array<int>& from, kestrel::Array<int
     }
 }
 
-CWyvNetDoc* CProtocolNode::GetOpenSubprotocolDocument() const {
-    return m_owner != nullptr && m_owner != GetWyvNetDoc() ? m_owner : nullptr;
+iProtocolDocument* CProtocolNode::GetOpenSubprotocolDoc() const {
+    return m_owner != nullptr && m_owner != GetProtocolDoc() ? m_owner : nullptr;
 }
 
-CWyvNetDoc* CProtocolNode::GetTopLevelDocument() const {
-    CWyvNetDoc* containing = GetWyvNetDoc();
+iProtocolDocument* CProtocolNode::GetTopLevelProtocolDoc() const {
+    iProtocolDocument* containing = GetProtocolDoc();
     if (containing == nullptr) {
-        return m_owner != nullptr && !m_owner->IsSubprotocolDocument() ? m_owner : nullptr;
+        return m_owner != nullptr && m_owner->GetKind() != ProtocolDocumentKind::Subprotocol ? m_owner : nullptr;
     }
     for (int depth = 0; containing != nullptr && depth < kProtocolNesting; ++depth) {
-        if (!containing->IsSubprotocolDocument()) {
+        if (containing->GetKind() != ProtocolDocumentKind::Subprotocol) {
             return containing;
         }
         CProtocolNode* root = containing->GetRootNode();
-        containing = root != nullptr ? root->GetWyvNetDoc() : nullptr;
+        containing = root != nullptr ? root->GetProtocolDoc() : nullptr;
     }
     return nullptr;
 }
@@ -151,7 +152,7 @@ void CProtocolNode::BuildProtocol(const kestrel::Array<CLinkNode*>& nodes) {
     kestrel::guarded(kClass, u"BuildProtocol", [&] {
         // A shortcut lying in a diagram shares its content with its linked shortcuts: the content
         // is built by the document that shows it.
-        if (IsInternalShortcut() && GetWyvNetDoc() != nullptr) {
+        if (IsInternalShortcut() && GetProtocolDoc() != nullptr) {
             return;
         }
         kestrel::iProtocolInfo* protocol = requiredProtocol(m_component.get());

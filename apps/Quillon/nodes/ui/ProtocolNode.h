@@ -7,7 +7,6 @@
 
 class CCommentNode;
 class CGoView;
-class CWyvNetView;
 class QMenu;
 namespace appframe {
 class CommandTable;
@@ -37,16 +36,21 @@ public:
     const kestrel::Array<kestrel::Ptr<kestrel::iComponentInfo>>* GetComponents() const;
     void GetConnections(kestrel::Array<int>& from, kestrel::Array<int>& to, kestrel::Array<unsigned int>& types) const;
 
-    CWyvNetDoc* GetOwner() const { return m_owner; }
+    // The document whose root the node is (the one holding it, or the one showing its inside), or
+    // null: as the other windows see it, and as its class (GetOwner, SetOwner and
+    // GetOpenSubprotocolDocument are defined with that class, NodeDocuments.cpp).
+    iProtocolDocument* GetOwnerDoc() const { return m_owner; }
+    CWyvNetDoc* GetOwner() const;
     // The protocol's notes follow the owner's view.
     void SetOwner(CWyvNetDoc* owner);
     // The document that shows the node's inside, when that is not the document holding the node.
+    iProtocolDocument* GetOpenSubprotocolDoc() const;
     CWyvNetDoc* GetOpenSubprotocolDocument() const;
 
     // The top-level document above the node: following containing documents through subprotocol
     // documents to the first top-level one; for a node in no diagram, its owner when that is a
     // top-level document; else null.
-    CWyvNetDoc* GetTopLevelDocument() const override;
+    iProtocolDocument* GetTopLevelProtocolDoc() const override;
 
     // Exports (purposes 1 and 2) leave out the two editing flags of a copied shortcut
     // ("SubProtocolModified", "SubProtocolMadeLinkIntoCopy"), which the node keeps (LinkNodeXML.cpp).
@@ -94,7 +98,7 @@ public:
     void ResetProtocolCommentLocations(const kestrel::Array<kestrel::WideString>& items);
     // The protocol's notes join the view's floating objects (the view draws the diagram whose root
     // this node is).
-    void AddProtocolFloatingObjects(CWyvNetView* view);
+    void AddProtocolFloatingObjects(iDiagramView* view);
     void DetachProtocolFloatingObjects(CGoView* view);
 
     // ---- iShortcutNode (ProtocolNodeShortcutNode.cpp).
@@ -193,12 +197,12 @@ public:
     bool IsPromotedParameterParent(const char16_t* name);
     // Cuts the subprotocol menu (the first popup of menu 142) down to the node's state, the
     // selection and the user's rights (ProtocolNodeMenu.cpp). Failures are logged.
-    void PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view, int selectedCount);
+    void PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, iDiagramView* view, int selectedCount);
     // A right click shows that menu; a double click opens the subprotocol (32774), with Shift or
     // Alt it only selects the node.
     bool DoRButtonUp(int flags, QPoint document, CGoView* view) override;
     bool DoLButtonDblClk(int flags, QPoint document, CGoView* view) override;
-    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
+    void PrepareNodeMenu(QMenu* menu, appframe::CommandTable& commands, iDiagramView* view,
                          int selectedCount) override {
         PrepareContextMenu(menu, commands, view, selectedCount);
     }
@@ -220,9 +224,9 @@ private:
     kestrel::WideString databaseName() const;
     // The view of the document whose root the node is, or null.
     CGoView* ownerView() const;
-    void prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view);
+    void prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, iDiagramView* view);
 
-    CWyvNetDoc* m_owner = nullptr;
+    iProtocolDocument* m_owner = nullptr;
     bool m_ownerAccessOnly = false;
     bool m_autoLayout = true;
     bool m_subprotocolHighlight = false;

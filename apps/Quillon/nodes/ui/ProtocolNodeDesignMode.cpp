@@ -2,7 +2,7 @@
 // the run marks of the nodes inside it.
 #include "nodes/model/NodeUtilsDesignMode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -19,9 +19,10 @@ kestrel::iComponentInfo* designModeProtocol(const CProtocolNode& node) {
 
 bool CProtocolNode::GetInDesignMode() const {
     return kestrel::guarded(kDesignModeClass, u"GetInDesignMode", [&] {
-        const CWyvNetDoc* doc = GetWyvNetDoc();
-        const CWyvNetDoc* owner = GetOwner();
-        if ((doc != nullptr && doc->IsDiffDocument()) || (owner != nullptr && owner->IsDiffDocument())) {
+        const iProtocolDocument* doc = GetProtocolDoc();
+        const iProtocolDocument* owner = GetOwnerDoc();
+        if ((doc != nullptr && doc->GetKind() == ProtocolDocumentKind::Comparison) ||
+            (owner != nullptr && owner->GetKind() == ProtocolDocumentKind::Comparison)) {
             return false;
         }
         return CNodeUtils::DesignMode::IsInDesignMode(designModeProtocol(*this));
@@ -56,8 +57,8 @@ void CProtocolNode::SetDMCacheLimit(std::int32_t limit) {
 void CProtocolNode::ResetNodeState(std::uint32_t flags, bool recursive) {
     kestrel::guarded(kDesignModeClass, u"ResetNodeState", [&] {
         CLinkNode::ResetNodeState(flags, false);
-        CWyvNetDoc* owner = GetOwner();
-        if (!recursive || owner == nullptr || owner->GetView() == nullptr) {
+        iProtocolDocument* owner = GetOwnerDoc();
+        if (!recursive || owner == nullptr || owner->GetDiagramView() == nullptr) {
             return;
         }
         kestrel::Array<CLinkNode*> nodes;

@@ -3,14 +3,14 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "nodes/ui/MenuUtils.h"
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramLinks.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolDocument.h"
 #include "view/model/NodeCommandRules.h"
 #include "appframe/CommandTable.h"
 #include "kestrel/Constants.h"
@@ -34,7 +34,7 @@ void makeDefault(QMenu* menu, const appframe::CommandTable& commands, appframe::
 
 }  // namespace
 
-void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, CWyvNetView* view,
+void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& commands, iDiagramView* view,
                                        int selectedCount) {
     try {
         if (menu == nullptr) {
@@ -68,7 +68,7 @@ void CProtocolNode::PrepareContextMenu(QMenu* menu, appframe::CommandTable& comm
         }
         CNodeMenuTrimmers::UpdateRunPipelineMenu(this, menu, commands, selectedCount);
         CNodeMenuTrimmers::UpdateSelectSubMenu(this, menu, commands, selectedCount);
-        CWyvNetUiUtils::RemoveExtraSeparators(menu);
+        CMenuUtils::RemoveExtraSeparators(menu);
     } catch (kestrel::Exception& e) {
         e.catchClass(u"CProtocolNode", u"DoRButtonUp");
     }
@@ -79,7 +79,7 @@ bool CProtocolNode::DoRButtonUp(int, QPoint document, CGoView* view) {
     return true;
 }
 
-void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, CWyvNetView* view) {
+void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable& commands, iDiagramView* view) {
     const bool access = EnsurePackageUpToDate(GetServerConnection(), true);
     const bool package = HasPackageAuthor();
     setText(menu, commands, NC::OpenCommand,
@@ -139,7 +139,7 @@ void CProtocolNode::prepareSingleMenu(QMenu* menu, const appframe::CommandTable&
     if (access) {
         makeDefault(menu, commands, NC::OpenCommand);
     }
-    CWyvNetDoc* doc = view != nullptr ? view->GetWyvNetDoc() : nullptr;
+    iProtocolDocument* doc = view != nullptr ? view->GetProtocolDoc() : nullptr;
     const bool rootLaysOut = doc != nullptr && doc->GetRootNode() != nullptr && doc->GetRootNode()->GetAutoLayout();
     if (!HasConnectedPorts() || rootLaysOut) {
         DiagramMenus::DeleteCommand(menu, commands, NC::LayoutChildrenCommand);

@@ -4,8 +4,10 @@
 #include "nodes/model/NodeText.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/StickyNoteStore.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolDocument.h"
+#include "nodes/ui/NodeDocument.h"
+#include "diagram/GoGridView.h"
 #include "kestrel/Constants.h"
 #include "kestrel/StringArrayValue.h"
 #include "kestrel/iComponentInfo.h"
@@ -24,14 +26,15 @@ iShortcutNode* CProtocolNode::GetParentShortcutNode() const {
 }
 
 iShortcutNode* CProtocolNode::GetEnclosingNode() const {
-    CWyvNetDoc* containing = GetWyvNetDoc();
-    return containing != nullptr && containing->IsSubprotocolDocument() ? containing->GetRootNode() : nullptr;
+    iProtocolDocument* containing = GetProtocolDoc();
+    return containing != nullptr && containing->GetKind() == ProtocolDocumentKind::Subprotocol ? containing->GetRootNode()
+                                                                                      : nullptr;
 }
 
 void CProtocolNode::UpdateDocumentProtocol() {
     kestrel::guarded(kClass, u"UpdateDocumentProtocol", [&] {
         if (m_owner != nullptr && m_owner->GetRootNode() == this) {
-            m_owner->UpdateProtocol();
+            dynamic_cast<iNodeDocument&>(*m_owner).UpdateProtocol();
         }
     });
 }
@@ -44,12 +47,8 @@ const kestrel::Array<CCommentNode*>& CProtocolNode::GetProtocolComments() {
 }
 
 CGoView* CProtocolNode::ownerView() const {
-    return m_owner != nullptr ? static_cast<CGoView*>(m_owner->GetView()) : nullptr;
-}
-
-void CProtocolNode::SetOwner(CWyvNetDoc* owner) {
-    m_owner = owner;
-    ResetComments();
+    iDiagramView* view = m_owner != nullptr ? m_owner->GetDiagramView() : nullptr;
+    return view != nullptr ? view->GetGoView() : nullptr;
 }
 
 CCommentNode* CProtocolNode::AddProtocolComment(QPoint position, CGoView* view) {
@@ -215,14 +214,14 @@ void CProtocolNode::ResetProtocolCommentLocations(const kestrel::Array<kestrel::
     });
 }
 
-void CProtocolNode::AddProtocolFloatingObjects(CWyvNetView* view) {
+void CProtocolNode::AddProtocolFloatingObjects(iDiagramView* view) {
     kestrel::guarded(kClass, u"AddProtocolFloatingObjects", [&] {
         if (view == nullptr) {
             return;
         }
         const kestrel::Array<CCommentNode*>& notes = GetProtocolComments();
         for (std::uint32_t i = 0; i < notes.getSize(); ++i) {
-            notes[i]->SetView(view);
+            notes[i]->SetView(view->GetGoView());
         }
     });
 }

@@ -8,9 +8,8 @@
 #include "connection/model/ServerConnection.h"
 #include "nodes/model/SubprotocolBadge.h"
 #include "nodes/ui/SubprotocolBadgeImage.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
-#include "view/ui/WyvNetView.h"
+#include "appframe/Document.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "kestrel/Constants.h"
@@ -21,6 +20,8 @@
 #include "kestrelCore/Exception.h"
 #include "nodes/model/NodeText.h"
 #include "nodes/model/NodeUtils.h"
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolDocument.h"
 #include "Xylem/ComponentIdentity.h"
 #include "Xylem/ProtocolInfo.h"
 #include "Xylem/ProtocolPromotionHelper.h"
@@ -97,8 +98,9 @@ void CProtocolNode::SetAutoLayout(bool autoLayout) {
         CProtocolNodeProperties::SetExistingBool(m_component.get(), VLT_ProtocolAutoLayout, autoLayout);
         m_autoLayout = autoLayout;
         // The diagram this node is the root of snaps moved nodes to the grid that goes with the flag.
-        if (m_owner != nullptr && m_owner->GetRootNode() == this && m_owner->GetView() != nullptr) {
-            m_owner->GetView()->SetGridForLayout(autoLayout);
+        iDiagramView* view = m_owner != nullptr && m_owner->GetRootNode() == this ? m_owner->GetDiagramView() : nullptr;
+        if (view != nullptr) {
+            view->Redraw(DiagramRedraw::LayoutGrid);
         }
     });
 }
@@ -201,7 +203,8 @@ bool CProtocolNode::IsModified() const {
         if (CProtocolNodeProperties::GetBool(m_component.get(), VLT_SubProtocolModified)) {
             return true;
         }
-        return GetOwner() != nullptr && GetOwner() != GetWyvNetDoc() && GetOwner()->isModified();
+        const auto* inside = dynamic_cast<const appframe::Document*>(GetOpenSubprotocolDoc());
+        return inside != nullptr && inside->isModified();
     });
 }
 

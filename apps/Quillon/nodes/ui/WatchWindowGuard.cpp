@@ -1,7 +1,7 @@
 // CWatchWindowGuard: the main frame's watch-update flag held for a scope.
 #include "nodes/ui/WatchWindowGuard.h"
 
-#include "frame/ui/MainFrame.h"
+#include "core/ui/CurrentNode.h"
 #include "kestrelCore/CatchProtocol.h"
 
 CWatchWindowGuard::CWatchWindowGuard(bool leaveRunning, bool notifyAtEnd)
@@ -9,12 +9,12 @@ CWatchWindowGuard::CWatchWindowGuard(bool leaveRunning, bool notifyAtEnd)
     if (m_leaveRunning) {
         return;
     }
-    CMainFrame* frame = CMainFrame::Find();
-    if (frame == nullptr || frame->IsWatchUpdateSuppressed()) {
-        m_leaveRunning = true;  // nothing to hold, or an outer guard holds it
+    iCurrentNode& watches = iCurrentNode::Get();
+    if (watches.IsWatchUpdateSuppressed()) {
+        m_leaveRunning = true;  // an outer guard holds it
         return;
     }
-    frame->SetWatchUpdateSuppressed(true);
+    watches.SetWatchUpdateSuppressed(true);
 }
 
 CWatchWindowGuard::~CWatchWindowGuard() {
@@ -22,13 +22,10 @@ CWatchWindowGuard::~CWatchWindowGuard() {
         if (m_leaveRunning) {
             return;
         }
-        CMainFrame* frame = CMainFrame::Find();
-        if (frame == nullptr) {
-            return;
-        }
-        frame->SetWatchUpdateSuppressed(false);
+        iCurrentNode& watches = iCurrentNode::Get();
+        watches.SetWatchUpdateSuppressed(false);
         if (m_notifyAtEnd) {
-            frame->NotifyWatchWindows();
+            watches.NotifyWatchWindows();
         }
     }));
 }

@@ -7,7 +7,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "dialogs/ui/HtmlComponentDlg.h"
+#include "browser/ui/HtmlComponentDlg.h"
 #include "shell/tests/LoggedOnPrimary.h"
 #include "frame/ui/MainFrame.h"
 #include "connection/model/ServerList.h"

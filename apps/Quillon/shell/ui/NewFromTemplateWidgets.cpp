@@ -4,7 +4,7 @@
 #include "connection/model/ComponentDefStruct.h"
 #include "core/model/WyvNetDocServices.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "shell/model/QNTemplates.h"
@@ -32,7 +32,7 @@ bool CNewFromTemplateWidgets::ChooseTemplate(kestrel::WideString& path) {
 // The new protocol keeps its own new title, so that saving it never writes over the template.
 bool CNewFromTemplateWidgets::OpenInNewDocument(const ComponentDefStruct& item) {
     m_document = nullptr;
-    CWyvNetDocTemplateFactory* templates = m_app.GetDocTemplates();
+    CWyvNetDocTemplateFactory* templates = m_app.GetDocTemplateFactory();
     appframe::DocumentTemplate* protocols =
         templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId) : nullptr;
     if (protocols == nullptr) {

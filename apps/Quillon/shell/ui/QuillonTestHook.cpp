@@ -78,7 +78,7 @@
 
 #include "nodes/ui/CommentNode.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/model/ClientState.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"
@@ -115,7 +115,7 @@
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "browser/ui/HtmlDlg.h"
 #include "shell/ui/TestHookDialogRecord.h"
 #include "shell/ui/TestHookSqlDesigner.h"

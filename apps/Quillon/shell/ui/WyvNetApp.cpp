@@ -34,7 +34,7 @@
 #include "connection/model/ComponentIconMgr.h"
 #include "shell/model/ComponentLookups.h"
 #include "shell/model/IntellisenseLists.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "jobs/ui/ScheduleParameterGrid.h"
 #include "shell/model/InstallFolders.h"
@@ -49,7 +49,7 @@
 #include "connection/model/ServerList.h"
 #include "connection/model/PrimaryServerData.h"
 #include "core/model/TestUtils.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "core/model/WyvNetDocServices.h"
 #include "webview/BrowserProfile.h"
 #include "shell/ui/GridDialogs.h"
@@ -177,6 +177,20 @@ CWyvNetApp::CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine)
 }
 
 CWyvNetApp::~CWyvNetApp() { ExitInstance(); }
+
+CWyvNetApp::ServicesInstallation::ServicesInstallation(CWyvNetApp* app) : installed(app) {
+    iApplicationServices::Set(app);
+    iApplicationResources::Set(app);
+}
+
+CWyvNetApp::ServicesInstallation::~ServicesInstallation() {
+    if (&iApplicationServices::Get() == installed) {
+        iApplicationServices::Set(nullptr);
+    }
+    if (&iApplicationResources::Get() == installed) {
+        iApplicationResources::Set(nullptr);
+    }
+}
 
 void CWyvNetApp::watchTerminationSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {

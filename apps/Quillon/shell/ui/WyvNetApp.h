@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/ui/ApplicationServices.h"
 #include "shell/model/CommandLine.h"
 #include "shell/ui/RecentProtocols.h"
 #include "connection/model/ServerListFrame.h"
@@ -75,14 +76,17 @@ class BrowserProfile;
 // where the parts they reach exist (the main window, message boxes, the automatic parameters, the
 // browser's cookies, the explorer panes, the jobs pane, the help) and keeps the do-nothing answers
 // of the others (the welcome page) until those are built.
-class CWyvNetApp : public appframe::Application, public iServerListFrame, public iRecentProtocolFrame {
+class CWyvNetApp : public appframe::Application,
+                   public iServerListFrame,
+                   public iRecentProtocolFrame,
+                   public iApplicationServices,
+                   public iApplicationResources {
     Q_OBJECT
 
 public:
     // Posted through the UI dispatcher: the server list changed (message 32868, to the server
     // explorer pane) and the automatic parameters are ready (message 32880, to the main window).
     struct ServerListChanged {};
-    struct AutoParamsReady {};
 
     CWyvNetApp(QStringList arguments, QuillonCommandLine commandLine);
     ~CWyvNetApp() override;
@@ -120,17 +124,20 @@ public:
     static CQNServerList& GetServerList();
     CComponentIconMgr& GetIconManager() { return *m_icons; }
     CComponentIconImages& GetIconImages() { return *m_iconImages; }
+    CComponentIconMgr* GetComponentIcons() override { return m_icons.get(); }
+    const appframe::ImageList* GetIconImageList() override;
     CComponentLookups* GetComponentLookups() { return m_lookups.get(); }
     // The target of the server explorer pane for ServerListChanged (0: there is none). UI thread.
     void SetServerExplorerPane(appframe::UiDispatcher::Target target) { m_serverExplorerTarget = target; }
     // The browser's profile, whose cookie store takes the session's cookies (null: no browser).
     void SetBrowserProfile(webview::BrowserProfile* profile) { m_browserProfile = profile; }
-    webview::BrowserProfile* GetBrowserProfile() const { return m_browserProfile; }
+    webview::BrowserProfile* GetBrowserProfile() const override { return m_browserProfile; }
     // The reports of failures in the designer's handlers, and the document templates (null before
     // the main frame).
     CConnectionUiDispatcher& GetConnectionUi() { return *m_connectionUi; }
     bool HasConnectionUi() const { return m_connectionUi != nullptr; }
-    CWyvNetDocTemplateFactory* GetDocTemplates() const { return m_templates.get(); }
+    iDocumentTemplates* GetDocTemplates() const override;
+    CWyvNetDocTemplateFactory* GetDocTemplateFactory() const { return m_templates.get(); }
 
     CQNServerConnection* GetServerConnectionFromEndpoint(const char16_t* endpoint);
     bool AddServer();
@@ -146,7 +153,7 @@ public:
     void AddProtocolDBNoConnection(const char16_t* endpoint);
     void CacheAdditionalServers();
 
-    bool ChangeServer();
+    bool ChangeServer() override;
     bool SetPrimaryServerEndpoint(const char16_t* endpoint, kestrel::WideString& error, bool frameFlag);
     bool ChangeServerToPrimary(int index);
     void SetPrimaryServer(CQNServerConnection* connection, bool frameFlag);
@@ -154,7 +161,7 @@ public:
     void UpdateUser(const kestrel::WideString& previousUser, bool resetJobPane);
     std::int32_t Authenticate(LoginUserInfo& request, kestrel::WideString& error);
     std::int32_t ChangeServerLoginUser(CQNServerConnection* connection, LoginUserInfo& request);
-    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update);
+    void ChangeAdminPrivileges(CQNServerConnection* connection, bool adminMode, bool update) override;
 
     // Connects the further servers of the last run on the owned worker, which posts
     // ServerListChanged to the server explorer pane; without the pane it does nothing.
@@ -172,9 +179,10 @@ public:
     // ---- The recent protocols on the primary server (commands 57616 on of the main frame); they
     // do nothing before the start.
     void AddMRU(const char16_t* path);
-    int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths);
+    int GetMRUsOnPrimServer(kestrel::Array<kestrel::WideString>& paths) override;
     void OpenMRU(int index);
-    void OpenMRU(const char16_t* path);
+    void OpenMRU(const char16_t* path) override;
+    void RunMainCommand(unsigned int id) override;
     CRecentProtocolList& GetRecentFileList() { return *m_recentList; }
 
     // ---- What the server list and the recent protocols ask of the frame.
@@ -259,14 +267,15 @@ public:
     // The help, made on first use, its pages in the designer's browser window.
     CHelpConfiguration& GetHelp();
     CBrowserHelpPages& GetHelpPages();
-    void DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection = nullptr, const char16_t* user = u"");
-    void OpenComponentLink(const char16_t* link);
+    void DoHelp(int kind, const char16_t* topic, CQNServerConnection* connection = nullptr,
+                const char16_t* user = u"") override;
+    void OpenComponentLink(const char16_t* link) override;
     // The widgets a new protocol from a template needs (the chooser, the new document); null: the
     // command does nothing. They outlive their use.
     void SetNewFromTemplateWidgets(iNewFromTemplate* widgets) { m_newFromTemplate = widgets; }
     void OnAppAbout();
     void OnOptions();
-    void OnHelp();
+    void OnHelp() override;
     void OnShortcutKeys();
     void OnQNWebPage();
     void OnFileNewFromTemplate();
@@ -313,6 +322,16 @@ private:
     void connectServerList();
     void disconnectServerList();
 
+    // The application's services stay installed for the object's whole life: the first member
+    // made, the last gone.
+    struct ServicesInstallation {
+        explicit ServicesInstallation(CWyvNetApp* app);
+        ~ServicesInstallation();
+        ServicesInstallation(const ServicesInstallation&) = delete;
+        ServicesInstallation& operator=(const ServicesInstallation&) = delete;
+        CWyvNetApp* installed;
+    };
+    ServicesInstallation m_servicesInstallation{this};
     QuillonCommandLine m_commandLine;
     kestrel::WideString m_publicFolder;
     bool m_program = false;   // InitInstance runs the program's own steps

@@ -6,7 +6,7 @@
 #include "shell/ui/AppCommands.h"
 #include "shell/model/AppCommandRules.h"
 #include "shell/ui/BrowserHelpPages.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/DesktopServices.h"
 #include "shell/model/HelpConfiguration.h"
 #include "frame/ui/FrameCommands.h"

@@ -14,7 +14,7 @@
 #include "core/model/UserPreferences.h"
 #include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MenuTable.h"

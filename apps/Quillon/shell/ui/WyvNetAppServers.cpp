@@ -17,7 +17,7 @@
 #include "connection/model/ConnectionDataSource.h"
 #include "editors/ui/ScriptWords.h"
 #include "grids/model/CalculablePropertyCache.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "frame/ui/MainFrame.h"
 #include "shell/ui/RecentProtocolList.h"
@@ -278,6 +278,12 @@ void CWyvNetApp::OpenMRU(int index) {
         m_recent->OpenMRU(index);
     }
 }
+void CWyvNetApp::RunMainCommand(unsigned int id) {
+    if (m_mainFrame != nullptr) {
+        m_mainFrame->GetCommands().execute(id);
+    }
+}
+
 void CWyvNetApp::OpenMRU(const char16_t* path) {
     if (m_recent != nullptr) {
         m_recent->OpenMRU(path);

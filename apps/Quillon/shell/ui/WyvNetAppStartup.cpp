@@ -38,7 +38,7 @@
 #include "shell/ui/ClientUpdate.h"
 #include "shell/model/ClientUpdateRules.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "shell/ui/GridDialogs.h"
 #include "shell/ui/ScheduleProtocol.h"
 #include "editors/ui/EmbeddedHtmlPage.h"
@@ -48,7 +48,7 @@
 #include "shell/ui/DroppedFileUpload.h"
 #include "shell/ui/DMQuickHelpDlg.h"
 #include "dialogs/ui/DuplicateProtocolDlg.h"
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 #include "dialogs/ui/InformationMessageUi.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -89,7 +89,7 @@
 #include "shell/model/ShellExtensions.h"
 #include "shell/model/StartupConnection.h"
 #include "shell/ui/StartupSplash.h"
-#include "connection/ui/ValidationEnvironmentUi.h"
+#include "frame/ui/ValidationEnvironmentUi.h"
 #include "core/model/TestUtils.h"
 #include "shell/model/UserKeyCheck.h"
 #include "core/model/UserPreferences.h"
@@ -99,7 +99,7 @@
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"
 #include "connection/model/LoginUserInfo.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 #include "shell/model/WyvNetDocShellServices.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "browser/model/CefByteReplacement.h"
@@ -249,7 +249,7 @@ void openExplorerItem(CWyvNetApp& app, const ComponentDefStruct& item, int how) 
 // explorer adds the latest one; a version that cannot be read is told.
 void addComponentVersion(CWyvNetApp& app, const ComponentDefStruct& item, int version) {
     CMainFrame* frame = app.GetMainFrame();
-    CWyvNetDocTemplateFactory* templates = app.GetDocTemplates();
+    CWyvNetDocTemplateFactory* templates = app.GetDocTemplateFactory();
     appframe::DocumentTemplate* protocols =
         templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId) : nullptr;
     if (frame == nullptr || protocols == nullptr) {
@@ -355,7 +355,7 @@ void installExplorerPanes(CWyvNetApp& app) {
     CExplorerVersionCommands::SetVersionOpener([&app](const ComponentDefStruct& item, int version) {
         if (item.isProtocol && !item.isSubprotocol) {
             CMainFrame* frame = app.GetMainFrame();
-            CWyvNetDocTemplateFactory* templates = app.GetDocTemplates();
+            CWyvNetDocTemplateFactory* templates = app.GetDocTemplateFactory();
             appframe::DocumentTemplate* protocols =
                 templates != nullptr ? templates->GetWyvNetDocTemplate(CWyvNetDocTemplateFactory::ProtocolTemplateId)
                                      : nullptr;

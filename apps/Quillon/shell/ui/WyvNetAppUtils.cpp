@@ -10,8 +10,14 @@
 #include "shell/model/SQLParserCache.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/UIText.h"
+#include "shell/ui/WyvNetDocTemplate.h"
+#include "shell/ui/ComponentIconImages.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
+
+const appframe::ImageList* CWyvNetApp::GetIconImageList() { return m_iconImages != nullptr ? m_iconImages->GetImageList() : nullptr; }
+
+iDocumentTemplates* CWyvNetApp::GetDocTemplates() const { return m_templates.get(); }
 
 void CWyvNetApp::StandardizeForUI(kestrel::WideString& text) {
     kestrel::guardedCatch(u"CWyvNetApp", u"StandardizeForUI", [&] { UIText::StandardizeForUI(text); });

@@ -20,7 +20,7 @@ public:
     static constexpr int FirstTogglePortCommand = 33722;
     static constexpr int LastTogglePortCommand = 33724;
     // The commands of the node menus that the nodes trim before a menu shows (their texts are their
-    // specs, view/ui/ViewCommands.h).
+    // specs, nodes/ui/ViewCommands.h).
     static constexpr int OpenCommand = 32774;
     static constexpr int EditComponentCommand = 32903;
     static constexpr int SaveCommand = 33759;

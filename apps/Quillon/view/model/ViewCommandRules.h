@@ -1,5 +1,5 @@
 // CViewCommandRules: the diagram view's command ids and update rules, without widgets (the commands'
-// texts and keys are their specs, view/ui/ViewCommands.h).
+// texts and keys are their specs, nodes/ui/ViewCommands.h).
 #pragma once
 
 #include <span>

@@ -10,7 +10,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/ProtocolHistory.h"

@@ -17,7 +17,7 @@
 
 #include "document/model/ClipboardContents.h"
 #include "view/model/CollapseRules.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "dialogs/tests/DialogDriver.h"
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "view/ui/DesignModeBanner.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "grids/ui/LinkGridNode.h"

@@ -17,7 +17,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "nodes/ui/CommentNode.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "document/model/DragFormats.h"
 #include "shell/model/DragItemRegistry.h"

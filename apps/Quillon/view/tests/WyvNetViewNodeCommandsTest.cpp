@@ -1,7 +1,7 @@
 // Tests of the diagram view's node commands through its command table, offscreen: F10's stepping,
 // F7, toggling ports with their pipes and checkpoints, and the pipeline selections.
 #include "nodes/ui/CommentNode.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/model/NodeCommandRules.h"

@@ -15,8 +15,8 @@
 #include <QtWidgets/QMenu>
 
 #include "nodes/model/AddOnKinds.h"
-#include "view/ui/DiagramLinks.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"

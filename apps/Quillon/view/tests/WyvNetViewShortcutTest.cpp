@@ -5,7 +5,7 @@
 #include <QtWidgets/QApplication>
 
 #include "document/tests/DocumentFixture.h"
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/RemoteSoapHolder.h"
 #include "view/ui/WyvNetView.h"

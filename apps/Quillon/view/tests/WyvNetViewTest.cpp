@@ -16,8 +16,8 @@
 
 #include "core/model/UserPreferences.h"
 #include "document/model/ClientState.h"
-#include "view/ui/DiagramLinks.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "document/model/DocumentErrorRules.h"
 #include "document/tests/DocumentFixture.h"
 #include "jobs/model/FlowStatusData.h"

@@ -1,9 +1,10 @@
 // CDataWatchMoveHelper: moving a watch between nodes of one view.
 #include "view/ui/DataWatchMoveHelper.h"
 
+#include "core/ui/PaneHost.h"
+#include "core/ui/CurrentNode.h"
 #include "nodes/model/DataWatchRules.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"
@@ -50,10 +51,8 @@ int CDataWatchMoveHelper::DoneMoving(CLinkNode* target) {
 void CDataWatchMoveHelper::FinishMoving() {
     kestrel::guarded(kClass, u"FinishMoving", [&] {
         RestorePrevSelection();
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->NotifyWatchWindows();
-            frame->ShowPane(m_watchId, false);
-        }
+        iCurrentNode::Get().NotifyWatchWindows();
+        iPaneHost::Get().ShowPane(m_watchId, false);
     });
 }
 

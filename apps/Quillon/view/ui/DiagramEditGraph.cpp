@@ -1,7 +1,7 @@
 // CDiagramEditGraph: the edit graph of some nodes of a diagram.
 #include "view/ui/DiagramEditGraph.h"
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/LinkNode.h"
 #include "kestrel/Constants.h"

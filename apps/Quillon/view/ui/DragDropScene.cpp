@@ -8,7 +8,7 @@
 #include <QtCore/QRectF>
 #include <QtWidgets/QGraphicsItem>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "diagram/GoCoordinates.h"

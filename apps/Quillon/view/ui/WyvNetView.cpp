@@ -12,12 +12,13 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/ui/DiagramView.h"
+#include "core/ui/ProtocolDocument.h"
+#include "core/ui/CurrentNode.h"
 #include "view/ui/DesignModeBanner.h"
 #include "view/ui/DragDropScene.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
-#include "frame/ui/MainFrameGridLinks.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "diagram/GoPort.h"
@@ -95,6 +96,65 @@ CWyvNetView::~CWyvNetView() {
 }
 
 CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>(document()); }
+
+iProtocolDocument* CWyvNetView::GetProtocolDoc() const { return GetWyvNetDoc(); }
+
+CWyvNetView* CWyvNetDoc::GetView() const { return views().empty() ? nullptr : dynamic_cast<CWyvNetView*>(views().front()); }
+
+void CWyvNetView::ProtocolDocumentChanged(const ProtocolDocumentChange& change) {
+    using Kind = ProtocolDocumentChange::Kind;
+    switch (change.kind) {
+    case Kind::Redraw:
+        DrawProtocol(change.fetchReferences, change.noRepaint);
+        break;
+    case Kind::RedrawChanged:
+        DrawChangedProtocol(change.moved != nullptr ? *change.moved : std::vector<const kestrel::iComponentInfo*>{});
+        break;
+    case Kind::KeepDrawn:
+        KeepDrawnProtocol();
+        break;
+    case Kind::Layout:
+        AutoLayoutObjects();
+        break;
+    case Kind::RecordCounts:
+        UpdateRecordCounts();
+        break;
+    case Kind::Saved:
+        if (change.pathChanged) {
+            CloseProtocolDiff();
+        } else {
+            RefreshProtocolDiff(2, true, false);
+        }
+        break;
+    case Kind::Closing:
+        CloseProtocolDiff();
+        break;
+    case Kind::RunStarted:
+        break;
+    }
+}
+
+bool CWyvNetView::Allows(DiagramAction action) const {
+    return action == DiagramAction::EditLabel ? IsLabelEditingAllowed() : IsOKToCollapse();
+}
+
+void CWyvNetView::Redraw(DiagramRedraw what) {
+    switch (what) {
+    case DiagramRedraw::Layout:
+        AutoLayoutObjects();
+        break;
+    case DiagramRedraw::LayoutGrid: {
+        CWyvNetDoc* doc = GetWyvNetDoc();
+        if (CProtocolNode* root = doc != nullptr ? doc->GetRootNode() : nullptr) {
+            SetGridForLayout(root->GetAutoLayout());
+        }
+        break;
+    }
+    case DiagramRedraw::RecordCounts:
+        UpdateRecordCounts();
+        break;
+    }
+}
 
 void CWyvNetView::onInitialUpdate() {
     if (CWyvNetDoc* doc = GetWyvNetDoc()) {
@@ -204,12 +264,12 @@ void CWyvNetView::DrawChangedProtocol(const std::vector<const kestrel::iComponen
 // panes that show them load them again.
 void CWyvNetView::ReshowProtocolParameters() {
     CWyvNetDoc* doc = GetWyvNetDoc();
-    CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
-    if (doc == nullptr || frame == nullptr || doc->GetRootNode() == nullptr || frame->GetLinkNode() != doc->GetRootNode()) {
+    iCurrentNode& current = iCurrentNode::Get();
+    if (doc == nullptr || doc->GetRootNode() == nullptr || current.Current() != doc->GetRootNode()) {
         return;
     }
-    frame->SetLinkNode(nullptr);
-    frame->SetLinkNode(doc->GetRootNode());
+    current.SetCurrent(nullptr);
+    current.SetCurrent(doc->GetRootNode());
 }
 
 void CWyvNetView::KeepDrawnProtocol() {
@@ -218,7 +278,7 @@ void CWyvNetView::KeepDrawnProtocol() {
         if (doc == nullptr || doc->GetRootNode() == nullptr) {
             return;
         }
-        CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
+        iCurrentNode& current = iCurrentNode::Get();
         kestrel::Array<CLinkNode*> nodes;
         doc->GetLinkNodes(nodes);
         for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
@@ -226,8 +286,8 @@ void CWyvNetView::KeepDrawnProtocol() {
             if (node->GetWatchNumber() > 0) {
                 node->SetDataWatch(false, node->GetWatchNumber(), false);
             }
-            if (frame != nullptr && frame->GetLinkNode() == node) {
-                frame->SetLinkNode(nullptr);
+            if (current.Current() == node) {
+                current.SetCurrent(nullptr);
             }
         }
         GetSelection()->ClearSelection();
@@ -247,7 +307,7 @@ void CWyvNetView::keepUnchangedNodes(const std::vector<const kestrel::iComponent
     const auto* members = doc->GetRootNode()->GetComponents();
     std::unordered_map<const kestrel::iComponentInfo*, CLinkNode*> kept;
     std::vector<CGoObject*> going;
-    CMainFrame* frame = CMainFrameGridLinks::InstalledFrame();
+    iCurrentNode& current = iCurrentNode::Get();
     std::unordered_set<const kestrel::iComponentInfo*> held;
     for (std::uint32_t i = 0; members != nullptr && i < members->getSize(); ++i) {
         held.insert((*members)[i].get());
@@ -267,8 +327,8 @@ void CWyvNetView::keepUnchangedNodes(const std::vector<const kestrel::iComponent
             if (node->GetWatchNumber() > 0) {
                 node->SetDataWatch(false, node->GetWatchNumber(), false);
             }
-            if (frame != nullptr && frame->GetLinkNode() == node) {
-                frame->SetLinkNode(nullptr);
+            if (current.Current() == node) {
+                current.SetCurrent(nullptr);
             }
         } else if (dynamic_cast<CGoLink*>(object) == nullptr) {
             going.push_back(object);
@@ -398,45 +458,12 @@ CLink* CWyvNetView::MakeLink(CPort* from, CPort* to) {
     return link;
 }
 
-void CWyvNetView::collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes) {
-    if (start == nullptr) {
-        return;
-    }
-    // The nodes listed, the ones already there included, asked in one step each: a walk down a
-    // chain of thousands of components asks once for every link.
-    std::unordered_set<const CLinkNode*> listed;
-    for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-        listed.insert(nodes[i]);
-    }
-    kestrel::Array<CLinkNode*> pending;
-    pending.add(start);
-    while (pending.getSize() > 0) {
-        CLinkNode* node = pending[pending.getSize() - 1];
-        pending.remove(pending.getSize() - 1);
-        for (int type = 0; type < 3; ++type) {
-            const bool output = type != CPort::InputPort;
-            const CPort* port = node->GetPort(type);
-            if (port == nullptr || output != downstream) {
-                continue;
-            }
-            for (const CGoLink* link : port->GetLinks()) {
-                const auto* other = dynamic_cast<const CPort*>(downstream ? link->GetToPort() : link->GetFromPort());
-                CLinkNode* next = other != nullptr ? other->GetNode() : nullptr;
-                if (next != nullptr && next != start && listed.insert(next).second) {
-                    nodes.add(next);
-                    pending.add(next);
-                }
-            }
-        }
-    }
-}
-
 void CWyvNetView::GetNodesToTheRight(CLinkNode* start, kestrel::Array<CLinkNode*>& nodes, bool, bool) {
-    collectNodes(start, true, nodes);
+    CLinkNode::CollectLinkedNodes(start, true, nodes);
 }
 
 void CWyvNetView::GetNodesToTheLeft(CLinkNode* start, kestrel::Array<CLinkNode*>& nodes, bool, bool) {
-    collectNodes(start, false, nodes);
+    CLinkNode::CollectLinkedNodes(start, false, nodes);
 }
 
 void CWyvNetView::DoDrawViewObjects(QPainter& painter, const GoRect& area) {

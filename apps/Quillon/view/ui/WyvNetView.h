@@ -8,6 +8,8 @@
 
 #include <QtCore/QPointer>
 
+#include "core/ui/DiagramView.h"
+#include "document/ui/ProtocolDocumentObserver.h"
 #include "view/ui/DataWatchMoveHelper.h"
 #include "appframe/Document.h"
 #include "diagram/GoGridView.h"
@@ -29,7 +31,6 @@ class CLink;
 class CLinkNode;
 class CPort;
 class CProtocolNode;
-class CProtocolComparer;
 class CQNServerConnection;
 class CWyvNetDiffDoc;
 class CWyvNetDoc;
@@ -50,7 +51,7 @@ class MdiArea;
 // diagram kit: the kit's canvas fills it. Drawing the protocol makes one node per member of the
 // root protocol and one link per pipe. An empty diagram shows the prompt to drop components on it
 // (ShowsEmptyViewPrompt). Used on the UI thread only.
-class CWyvNetView : public appframe::View, public CGoGridView {
+class CWyvNetView : public appframe::View, public CGoGridView, public iDiagramView, public iProtocolDocumentObserver {
     Q_OBJECT
 
 public:
@@ -75,6 +76,17 @@ public:
     int OnToolHitTest(QPoint client, QString& text, QRect& area) override;
 
     CWyvNetDoc* GetWyvNetDoc() const;
+    iProtocolDocument* GetProtocolDoc() const override;
+    CGoGridView* GetGoView() override { return this; }
+    // Layout: AutoLayoutObjects; LayoutGrid: the grid of the root's automatic layout;
+    // RecordCounts: UpdateRecordCounts.
+    void Redraw(DiagramRedraw what) override;
+    // EditLabel: IsLabelEditingAllowed; CollapseSelection: IsOKToCollapse.
+    bool Allows(DiagramAction action) const override;
+    // The document's changes: Redraw DrawProtocol, RedrawChanged DrawChangedProtocol, KeepDrawn
+    // KeepDrawnProtocol, Layout AutoLayoutObjects, RecordCounts UpdateRecordCounts, Saved
+    // RefreshProtocolDiff (CloseProtocolDiff when the path changed), Closing CloseProtocolDiff.
+    void ProtocolDocumentChanged(const ProtocolDocumentChange& change) override;
 
     // Rebuilds the diagram from the document's root protocol (the document counts as drawing the
     // while); the two flags are kept for the callers that pass them.
@@ -137,7 +149,7 @@ public:
     // ---- The hooked node (WyvNetViewSubprotocols.cpp): the node that the last right-click,
     // double-click or node command addressed. It is held by its serial number, so that a node
     // deleted before the command reads as none.
-    void SetHookedNode(CLinkNode* node);
+    void SetHookedNode(CLinkNode* node) override;
     CLinkNode* GetHookedNode() const;
     // The hooked node when it is a subprotocol node; with clear the hook is reset whatever it held.
     CProtocolNode* GetHookedProtocolNode(bool clear);
@@ -264,7 +276,6 @@ public:
     void OnFindAndShowDeepestError();
     // Whether a subprotocol node's reference can be resolved: it has a server, and the explorer
     // finds it (by GUID, or by path on the first server) or cannot be asked.
-    static bool CanMakeByRef(CLinkNode* node);
 
     // ---- Data watches (WyvNetViewWatches.cpp)
     void InstallWatchCommands(appframe::CommandTable& commands);
@@ -409,7 +420,7 @@ public:
     bool RunFromCheckpoint(bool debug);
     // A pipe starter's click, queued to the view (32883): the node is carried with its serial
     // number, and a node gone by the time it arrives is ignored.
-    void PostRunPipeline(CLinkNode* node);
+    void PostRunPipeline(CLinkNode* node) override;
     void OnRunPipelineMessage(CLinkNode* node, std::uint64_t serial);
     // The record counts of the last run on the pipes and on the nodes' open output ports, from one
     // snapshot of the run statistics (without statistics affected nodes show none), and the nodes'
@@ -421,7 +432,7 @@ public:
 
     // ---- Routing (WyvNetViewRouting.cpp): the view's own command table, made and filled at first
     // use, through which the main frame routes its commands while the view is in front.
-    appframe::CommandTable& GetViewCommands();
+    appframe::CommandTable& GetViewCommands() override;
 
     // ---- Copy and paste (WyvNetViewCopyPaste.cpp) over the designer's clipboard contents, which
     // the main frame owns and hands over through the source; without one they do nothing.
@@ -502,9 +513,11 @@ public:
     void OnFilePrint();
 
     // ---- Comparison (WyvNetViewCompare.cpp): the comparison window of this view's protocol with
-    // its protocol database version or with another protocol, open while the member is set. A
-    // subprotocol window's requests go to its top-level window's view.
+    // its protocol database version or with another protocol, open while the member is set; the
+    // comparison windows (iComparisonWindows) do the work. A subprotocol window's requests go to its
+    // top-level window's view.
     CWyvNetDiffDoc* GetDiffDocument() const { return m_diffDocument; }
+    void SetDiffDocument(CWyvNetDiffDoc* diff) { m_diffDocument = diff; }
     // Opens the comparison with other (null: the database version), or shows the open one; both
     // sides then select what this view has selected. Failures are reported and pass on.
     void CompareProtocols(kestrel::iComponentInfo* other);
@@ -517,12 +530,6 @@ public:
     void RefreshProtocolDiff(int mode, bool quiet, bool syncSelection);
     // Closes the comparison window; the member is cleared.
     void CloseProtocolDiff();
-    bool PrepareForRecompare(int mode);
-    bool DoComparison(bool quiet);
-    // A comparer whose left side is this view's protocol, and the database path of the explorer's
-    // item for that protocol (found by its path, else its identity; empty when there is none or the
-    // protocol never came from the database).
-    void PrepareComparer(std::unique_ptr<CProtocolComparer>& comparer, kestrel::WideString& itemPath);
     // Told by the comparison document when it goes.
     void ClearDiffDocument(CWyvNetDiffDoc* doc);
     // A subprotocol window's comparison: after the top-level view compared, the pane of the
@@ -531,13 +538,12 @@ public:
     // whose selection the pane takes). True when a pane was opened.
     using SubDiffPaneOpener = std::function<bool(CWyvNetDiffDoc& diff, const kestrel::WideString& runtimeId, CWyvNetView& from)>;
     static SubDiffPaneOpener SetSubDiffPaneOpener(SubDiffPaneOpener opener);
+    static const SubDiffPaneOpener& GetSubDiffPaneOpener();
     // "Compare Subprotocols": a changed subprotocol node against the database's version at its path.
     void OnCompareSubprotocols();
     static bool OpenToSubDiffWindow(CWyvNetView& from, CWyvNetView& top);
     // Brings the document's window forward, shown normally, with its tab selected.
     static void ActivateDocumentWindow(CWyvNetDoc* doc);
-    // "Protocol comparison failed: \n\n%ls".
-    static const char16_t* const kComparisonFailed;
 
     void onInitialUpdate() override;
 
@@ -645,9 +651,9 @@ public:
     static FileDropSink SetFileDropSink(FileDropSink sink);
     // ---- Floating objects and sticky notes (WyvNetViewNotes.cpp). The nodes own the objects; the
     // view shows them above the diagram and picks them first.
-    void AddFloatingObject(CGoObject* object);
+    void AddFloatingObject(CGoObject* object) override;
     // An object going leaves the array.
-    void ForgetFloatingObject(const CGoObject* object);
+    void ForgetFloatingObject(const CGoObject* object) override;
     // The array filled again from every top-level node of the document.
     void AddFloatingObjects();
     void DetachFloatingObjects();
@@ -664,7 +670,7 @@ public:
     // The selected notes are destroyed (Delete).
     void DeleteSelectedNotes();
     // The note the last right-click addressed, forgotten when it goes.
-    void SetHookedNote(CCommentNode* note) { m_hookedNote = note; }
+    void SetHookedNote(CCommentNode* note) override { m_hookedNote = note; }
     CCommentNode* GetHookedNote() const { return m_hookedNote; }
     // "Add Sticky Note" on the hooked node: the new note is at the point and its edit starts; the
     // note made, or null.
@@ -784,7 +790,6 @@ private:
     void joinPastedGroup(const std::vector<CLinkNode*>& nodes, CLinkNode* anchor, CLink* pipe, bool autoLayout, bool dropsLoose);
     // Marks the held objects that would nest a local shortcut in itself in this window.
     void excludeRecursiveShortcuts(CClipboardContents& contents);
-    void collectNodes(CLinkNode* start, bool downstream, kestrel::Array<CLinkNode*>& nodes);
     void placeBetween(CLinkNode* left, CLinkNode* node, CLinkNode* right);
     bool wireNode(CLinkNode* node, kestrel::Array<CLinkNode*>& left, kestrel::Array<CLinkNode*>& right, int kind,
                   CGoLink* pickedLink);

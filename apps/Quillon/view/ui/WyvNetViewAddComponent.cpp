@@ -1,9 +1,9 @@
 // CWyvNetView: a component added from the explorer by command, into the active protocol window (or
 // a new one), after the last node or below the diagram.
+#include "core/ui/CurrentNode.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "document/ui/WyvNetDoc.h"
@@ -52,7 +52,7 @@ bool CWyvNetView::ShareAddedSubprotocol(CLinkNode* node, const ComponentDefStruc
         return true;
     }
     subprotocol->MakeByRef(false, false, false);
-    if (CanMakeByRef(subprotocol)) {
+    if (CLinkNode::CanMakeByRef(subprotocol)) {
         return true;
     }
     kestrel::WideString message;
@@ -116,9 +116,7 @@ CWyvNetView* CWyvNetView::AddComponent(appframe::MdiArea& area, appframe::Docume
         if (select) {
             view->GetSelection()->SelectObject(node);
         }
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->ShowParamTab();
-        }
+        iCurrentNode::Get().ShowParamTab();
         return view;
     });
 }

@@ -6,6 +6,8 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMdiSubWindow>
 
+#include "core/ui/WindowTabs.h"
+#include "core/ui/CurrentNode.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "document/model/ClipboardContents.h"
 #include "view/model/CollapsePlan.h"
@@ -13,16 +15,14 @@
 #include "nodes/model/DataWatchRules.h"
 #include "view/ui/DiagramEditGraph.h"
 #include "view/model/UncollapsePlan.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/model/NodeText.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/WatchWindowGuard.h"
-#include "frame/ui/WndTabs.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
@@ -341,9 +341,7 @@ void CWyvNetView::collapseNodes(const std::vector<CLinkNode*>& nodes, CWyvNetDoc
     // Titled once the node stands in this diagram, so that the title shows the parent's as every
     // subprotocol window's does; its window joins the parent's tab.
     inside.SetTitle(sub->GetName().c_str());
-    if (CWndTabs* tabs = CWndTabs::Get()) {
-        tabs->UpdateTabs();
-    }
+    iWindowTabs::Get().UpdateTabs();
     declare(sub->GetComponentInfo());
 
     CWyvNetView* insideView = inside.GetView();
@@ -554,9 +552,7 @@ void CWyvNetView::OnUnCollapse() {
         }
         ActivateDocumentWindow(parent);
         parentView->UpdateDesignFeatures(kDesignUncollapse, std::vector<CGoObject*>(group.begin(), group.end()));
-        if (CWndTabs* tabs = CWndTabs::Get()) {
-            tabs->UpdateTabs();
-        }
+        iWindowTabs::Get().UpdateTabs();
         parent->PostCheckPoint(UncollapseStep);
         if (!groupGuid.isEmpty()) {
             parent->UpdateProtocol();
@@ -565,10 +561,10 @@ void CWyvNetView::OnUnCollapse() {
             CWyvNetDoc::ClearAndRedrawInternalShortcutDocuments(guids);
         }
         // The parameter panes show the one node the group came down to.
-        CMainFrame* frame = CMainFrame::Find();
-        if (frame != nullptr && parentView->GetSelection()->GetCount() == 1) {
-            frame->SetLinkNode(nullptr);
-            frame->SetLinkNode(dynamic_cast<CLinkNode*>(parentView->GetSelection()->GetPrimarySelection()));
+        if (parentView->GetSelection()->GetCount() == 1) {
+            iCurrentNode& current = iCurrentNode::Get();
+            current.SetCurrent(nullptr);
+            current.SetCurrent(dynamic_cast<CLinkNode*>(parentView->GetSelection()->GetPrimarySelection()));
         }
     } catch (kestrel::Exception& e) {
         e.appendCaughtAndThrownClass(kCollapseClass, u"OnUnCollapse");

@@ -7,15 +7,14 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "document/model/DocumentCommandRules.h"
 #include "core/model/MenuGroups.h"
-#include "compare/ui/ProtocolDiffCommands.h"
 #include "document/model/ProtocolMailer.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ServerConnection.h"
 #include "view/model/ViewCommandRules.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
@@ -112,7 +111,14 @@ void CWyvNetView::InstallCommands(appframe::CommandTable& commands) {
     commands.onCommand(vc::CompareSubprotocol.id, [this] { OnCompareSubprotocols(); });
     // The canvas menu's "Compare" ("Recompare" while open) is the protocol window's comparison with
     // its database version, as the toolbar's.
-    commands.onCommand(doccmd::ID_COMPARE, [this] { CProtocolDiffCommands::OnCompareProtocols(GetWyvNetDoc()); });
+    commands.onCommand(doccmd::ID_COMPARE, [this] {
+        kestrel::guardedCatch(u"CProtocolDiffCommands", u"OnCompareProtocols", [this] {
+            CWyvNetDoc* doc = GetWyvNetDoc();
+            if (CWyvNetView* view = doc != nullptr ? doc->GetView() : nullptr) {
+                view->CompareProtocols(nullptr);
+            }
+        });
+    });
     commands.onCommandRange(R::FirstDumpCommand, R::LastDumpCommand, [this](appframe::CommandId id) { OnDumpProtocolToClipboard(static_cast<int>(id)); });
     commands.onCommand(R::SaveAsImageCommand, [this] { OnSaveAsImage(); });
     commands.onCommand(vc::PrintPreview.id, [this] { OnFilePrintPreview(); });

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "view/ui/DragDropScene.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"

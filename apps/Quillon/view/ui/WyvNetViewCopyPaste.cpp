@@ -7,7 +7,7 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "document/model/ClipboardContents.h"
 #include "view/ui/DiagramEditGraph.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "document/model/InternalShortcutPasteHelper.h"
 #include "nodes/ui/LinkNode.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"

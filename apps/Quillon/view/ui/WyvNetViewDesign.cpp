@@ -5,10 +5,10 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsView>
 
+#include "core/ui/CurrentNode.h"
 #include "view/ui/DesignModeBanner.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "nodes/ui/WatchWindowGuard.h"
@@ -210,9 +210,7 @@ void CWyvNetView::OnClickOnBackground(QPoint document) {
     // With nothing selected the parameters shown are the protocol's own.
     CWyvNetDoc* doc = GetWyvNetDoc();
     if (doc != nullptr && GetSelection()->IsEmpty()) {
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->SetLinkNode(doc->GetRootNode());
-        }
+        iCurrentNode::Get().SetCurrent(doc->GetRootNode());
         canvas().setFocus();
     }
 }

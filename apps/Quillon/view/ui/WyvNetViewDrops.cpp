@@ -6,12 +6,12 @@
 #include <QtCore/QMimeData>
 #include <QtWidgets/QMessageBox>
 
+#include "core/ui/CurrentNode.h"
 #include "connection/model/ComponentDefStruct.h"
 #include "document/model/DragFormats.h"
 #include "document/ui/DragMimeData.h"
 #include "view/model/DropEffectRules.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
@@ -189,9 +189,7 @@ bool CWyvNetView::insertDroppedItem(const ComponentDefStruct& record, QPoint poi
         if (!node->HasConnectedPorts()) {
             UpdateDesignFeatures(kDesignAddComponent, std::vector<CGoObject*>{node});
         }
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->ShowParamTab();
-        }
+        iCurrentNode::Get().ShowParamTab();
     }
     if (node != nullptr && !record.path.isEmpty()) {
         iWyvNetDocServices::Get().CountItemUse(connection, path.c_str(), record.isProtocol);

@@ -1,12 +1,13 @@
 // CWyvNetView: the nine protocol XML dumps to the system clipboard.
-#include "dialogs/controls/ui/HotStatusBar.h"
-#include "frame/ui/MainFrame.h"
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 #include "view/model/PasteRules.h"
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
+#include "core/ui/PaneHost.h"
 #include "kestrelCore/CatchProtocol.h"
 
 void CWyvNetView::OnDumpProtocolToClipboard(int command) {
@@ -25,10 +26,9 @@ void CWyvNetView::OnDumpProtocolToClipboard(int command) {
         root->ConstructComponentXML(bytes, CLinkNode::XMLOptions{dump->purpose, dump->format}, false);
         const char* utf8 = bytes.getSize() > 0 ? reinterpret_cast<const char*>(&bytes[0]) : nullptr;
         const QString text = QString::fromUtf8(utf8, static_cast<qsizetype>(bytes.getSize()));
-        CWyvNetApp::CopyToClipboard(this, reinterpret_cast<const char16_t*>(text.utf16()));
-        auto* frame = dynamic_cast<CMainFrame*>(window());
-        if (xxHotStatusBar* bar = frame != nullptr ? frame->GetHotStatusBar() : nullptr) {
-            bar->SetPaneText(0, QString::fromStdU16String(CPasteRules::DumpStatusText(dump->title).c_str()));
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->setText(text);
         }
+        iPaneHost::Get().SetStatusText(0, CPasteRules::DumpStatusText(dump->title).c_str());
     });
 }

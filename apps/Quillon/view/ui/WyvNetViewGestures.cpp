@@ -8,21 +8,21 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 
+#include "nodes/ui/MenuUtils.h"
+#include "core/ui/CurrentNode.h"
 #include "view/model/BranchOrderSnapshot.h"
-#include "view/ui/DiagramLinks.h"
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "document/model/DocumentRunRules.h"
 #include "view/model/DropDecision.h"
 #include "view/model/EditingRules.h"
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "view/model/MoveMarkers.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/DragDropScene.h"
-#include "document/ui/WyvNetUiUtils.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
@@ -294,10 +294,8 @@ bool CWyvNetView::DoRButtonUp(int flags, QPoint client, QPoint document) {
             replaced = ReplaceObject(node, document, affected);
             GetSelection()->ClearSelection();
             GetSelection()->SelectObject(node);
-            if (CMainFrame* frame = CMainFrame::Find()) {
-                frame->SetLinkNode(nullptr);
-                frame->SetLinkNode(node);
-            }
+            iCurrentNode::Get().SetCurrent(nullptr);
+            iCurrentNode::Get().SetCurrent(node);
             affected.add(node);
         }
         m_replacedByDrag = replaced;
@@ -320,7 +318,7 @@ void CWyvNetView::ShowContextMenu(QPoint document) {
         if (menu.actions().isEmpty() || !PrepareContextMenu(&menu, commands, document)) {
             return;
         }
-        CWyvNetUiUtils::RemoveExtraSeparators(&menu);
+        CMenuUtils::RemoveExtraSeparators(&menu);
         menu.exec(canvas().viewport()->mapToGlobal(DocToClient(document)));
     });
 }

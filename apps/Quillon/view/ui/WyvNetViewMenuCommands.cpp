@@ -1,11 +1,11 @@
 // CWyvNetView: the commands of the diagram's menus that act on the view itself: the process-time
 // display, the scale steps, the parent's window, the pipelines above or below the context point and
 // the save of the node a menu was opened on.
+#include "core/ui/WindowTabs.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "diagram/GoSelection.h"
@@ -93,9 +93,7 @@ bool CWyvNetView::ActionSaveItem(bool saveAs, const char16_t* name) {
         const kestrel::WideString nodeName = node->GetName();
         const char16_t* saveName = name != nullptr && name[0] != 0 ? name : nodeName.c_str();
         doc->SaveComponent(saveName, node, saveAs ? 1 : 0);
-        if (CWndTabs* tabs = CWndTabs::Get()) {
-            tabs->UpdateTabs();
-        }
+        iWindowTabs::Get().UpdateTabs();
         SetHookedNode(nullptr);
         return true;
     });

@@ -2,14 +2,14 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/MenuUtils.h"
+#include "nodes/ui/DiagramMenus.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrel/Constants.h"
@@ -62,7 +62,7 @@ bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& 
         if (empty) {
             DiagramMenus::DeleteCommand(menu, commands, vc::CanvasExport.id);
             DiagramMenus::DeleteCommand(menu, commands, vc::CanvasMail.id);
-            CWyvNetUiUtils::DeleteMenuItemByName(menu, u"Select");
+            CMenuUtils::DeleteMenuItemByName(menu, u"Select");
         }
         CProtocolNode* root = doc->GetRootNode();
         if (root != nullptr && root->IsByRef()) {
@@ -74,13 +74,13 @@ bool CWyvNetView::PrepareContextMenu(QMenu* menu, const appframe::CommandTable& 
         if (QMenu* select = DiagramMenus::FindPopup(menu, u"Select")) {
             kestrel::Array<CLinkNode*> starts;
             if (!GetStartNodes(documentPoint, false, starts)) {
-                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, vc::CanvasPipelinesBelow.id, 0);
+                CMenuUtils::DeleteFirstMenuItemByID(select, commands, vc::CanvasPipelinesBelow.id, 0);
             }
             if (!GetStartNodes(documentPoint, true, starts)) {
-                CWyvNetUiUtils::DeleteFirstMenuItemByID(select, commands, vc::CanvasPipelinesAbove.id, 0);
+                CMenuUtils::DeleteFirstMenuItemByID(select, commands, vc::CanvasPipelinesAbove.id, 0);
             }
         }
-        CWyvNetUiUtils::RemoveExtraSeparators(menu);
+        CMenuUtils::RemoveExtraSeparators(menu);
         return true;
     } catch (kestrel::Exception& e) {
         e.catchClass(kClass, u"PrepareContextMenu");

@@ -3,7 +3,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/model/NodeCommandRules.h"
 #include "nodes/model/ProtocolDesigner.h"
@@ -11,7 +11,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -16,7 +16,7 @@
 #include "document/ui/WyvNetUiUtils.h"
 #include "view/ui/WyvNetView.h"
 #include "nodes/model/StickyNoteStore.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "diagram/GoDocument.h"

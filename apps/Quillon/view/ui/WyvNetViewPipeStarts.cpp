@@ -5,7 +5,7 @@
 
 #include "nodes/model/AddOnKinds.h"
 #include "dialogs/ui/ClientErrorReport.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/LinkRouting.h"
@@ -17,7 +17,7 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
 #include "diagram/GoText.h"

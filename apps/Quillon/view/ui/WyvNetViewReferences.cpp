@@ -57,7 +57,7 @@ void CWyvNetView::checkReferences(NodeMap& map) {
         auto* subprotocol = dynamic_cast<CProtocolNode*>(made);
         if (made == nullptr) {
             broken.add(node);
-        } else if (subprotocol != nullptr && subprotocol->GetDisabled() == 0 && !CanMakeByRef(subprotocol)) {
+        } else if (subprotocol != nullptr && subprotocol->GetDisabled() == 0 && !CLinkNode::CanMakeByRef(subprotocol)) {
             // Drawn from the database, but the database cannot be asked for it again.
             broken.add(subprotocol);
         }

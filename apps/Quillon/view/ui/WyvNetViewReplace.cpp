@@ -1,7 +1,7 @@
 // CWyvNetView: a node dropped onto another node takes its place, its pipes and its notes.
 #include <vector>
 
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"

@@ -1,8 +1,8 @@
 // CWyvNetView: the save commands: Save, Save As and Save as Template of the view's protocol.
 #include <QtWidgets/QApplication>
 
+#include "core/ui/CurrentNode.h"
 #include "dialogs/ui/ClientErrorReport.h"
-#include "frame/ui/MainFrame.h"
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
@@ -39,9 +39,7 @@ void CWyvNetView::OnProtocolsave() {
         if (doc->IsSubprotocolDocument()) {
             // The parameter panes may show a node of this window, which the save can replace.
             GetSelection()->ClearSelection();
-            if (CMainFrame* frame = CMainFrame::Find()) {
-                frame->SetLinkNode(nullptr);
-            }
+            iCurrentNode::Get().SetCurrent(nullptr);
         }
         CWyvNetDoc* top = doc->GetGoverningDocument();
         top->SaveDocument(top->GetTitle().c_str(), 0);

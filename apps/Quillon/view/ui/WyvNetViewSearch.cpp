@@ -1,11 +1,11 @@
 // CWyvNetView: "Find in Protocol" and clearing its highlights, on the view's search document.
 #include "dialogs/ui/ClientErrorReport.h"
 #include "document/ui/ProtocolSearchResults.h"
-#include "dialogs/ui/UISearchDlg.h"
+#include "document/ui/UISearchDlg.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -2,10 +2,10 @@
 // nodes by their latest database version, halt a pipeline and switch a note's gradient.
 #include <QtGui/QGuiApplication>
 
+#include "core/ui/CurrentNode.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "view/model/NodeCommandRules.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -14,7 +14,7 @@
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"
 #include "kestrel/Ptr.h"
@@ -31,11 +31,7 @@ constexpr int kReplaceFromDatabaseCommand = viewcommands::NodeReplaceWithLatest.
 constexpr int kGradientCommand = viewcommands::NoteGradient.id;
 constexpr int kDisablePipelineCommand = viewcommands::NodeDisablePipeline.id;
 
-void setPanesNode(CLinkNode* node) {
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        frame->SetLinkNode(node);
-    }
-}
+void setPanesNode(CLinkNode* node) { iCurrentNode::Get().SetCurrent(node); }
 
 // The step of the command, opened; false when the document refuses it.
 bool openStep(CWyvNetDoc& doc, int command) {
@@ -94,7 +90,7 @@ void CWyvNetView::OnIconRevertToShortcut() {
     if (doc == nullptr || node == nullptr) {
         return;
     }
-    if (!CanMakeByRef(node)) {
+    if (!CLinkNode::CanMakeByRef(node)) {
         appframe::MessageBox(QString(), QStringLiteral("You need to save this component to the database before making a link to it."),
                              QMessageBox::Ok, appframe::MessageIcon::Information)
             .exec(this);
@@ -120,7 +116,7 @@ CLinkNode* CWyvNetView::replaceFromDatabase(CLinkNode* node) {
     auto* subprotocol = dynamic_cast<CProtocolNode*>(node);
     if (subprotocol != nullptr && !subprotocol->IsByRef()) {
         // A copy becomes the database's shortcut again, unless the user changed it.
-        if (subprotocol->IsModified() || !CanMakeByRef(subprotocol)) {
+        if (subprotocol->IsModified() || !CLinkNode::CanMakeByRef(subprotocol)) {
             return nullptr;
         }
         CLinkNode* shortcut = ConvertProtocolToShortcut(subprotocol, false);

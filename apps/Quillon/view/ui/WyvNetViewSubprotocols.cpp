@@ -4,14 +4,14 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 
+#include "core/ui/WindowTabs.h"
+#include "core/ui/CurrentNode.h"
 #include "dialogs/ui/ClientErrorReport.h"
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "view/model/ViewRules.h"
-#include "frame/ui/WndTabs.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "view/ui/WyvNetView.h"
@@ -85,9 +85,7 @@ CWyvNetView* enterHookedSubprotocol(CWyvNetView& view, CProtocolNode*& node, CWy
 }
 
 void refreshTabs() {
-    if (CWndTabs* tabs = CWndTabs::Get()) {
-        tabs->UpdateTabs();
-    }
+    iWindowTabs::Get().UpdateTabs();
 }
 
 CWyvNetDoc* findByTitle(const appframe::DocumentTemplate* protocols, const char16_t* title) {
@@ -125,9 +123,7 @@ void CWyvNetView::ActivateDocumentWindow(CWyvNetDoc* doc) {
     if (frame->mdiArea() != nullptr) {
         frame->mdiArea()->setActiveSubWindow(frame);
     }
-    if (CWndTabs* tabs = CWndTabs::Get()) {
-        tabs->SelectWindowTab(frame, frame->windowTitle());
-    }
+    iWindowTabs::Get().SelectWindowTab(frame, frame->windowTitle());
 }
 
 void CWyvNetView::SetHookedNode(CLinkNode* node) {
@@ -232,9 +228,7 @@ void CWyvNetView::ExportIconComponent() {
         if (shortcut) {
             subprotocol->MakeByRef(false, false, false);
         }
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->SetLinkNode(node);
-        }
+        iCurrentNode::Get().SetCurrent(node);
     });
     // The hooked node is let go however the export ended.
     SetHookedNode(nullptr);
@@ -405,18 +399,7 @@ kestrel::WideString CWyvNetView::GetCopyTitle(const char16_t* title) const {
     return copyTitle(doc != nullptr ? doc->documentTemplate() : nullptr, title);
 }
 
-void CWyvNetView::ClearHighlightsRecursive(CWyvNetDoc* doc) {
-    kestrel::guarded(kClass, u"ClearHighlightsRecursive", [&] {
-        if (doc == nullptr) {
-            return;
-        }
-        kestrel::Array<CLinkNode*> nodes;
-        CWyvNetUtils::GetNodesInDocRecursive(doc, nodes, false, true);
-        for (std::uint32_t i = 0; i < nodes.getSize(); ++i) {
-            nodes[i]->SetHighlightState(0);
-        }
-    });
-}
+void CWyvNetView::ClearHighlightsRecursive(CWyvNetDoc* doc) { CWyvNetUtils::ClearHighlightsRecursive(doc); }
 
 CWyvNetView::DuplicateProtocolAsker CWyvNetView::SetDuplicateProtocolAsker(DuplicateProtocolAsker asker) {
     DuplicateProtocolAsker before = std::move(duplicateAsker());

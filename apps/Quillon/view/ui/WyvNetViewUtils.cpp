@@ -3,7 +3,7 @@
 
 #include "nodes/model/AddOnKinds.h"
 #include "nodes/ui/CommentNode.h"
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/LinkNodeProcessData.h"
 #include "nodes/ui/LinkNodeText.h"

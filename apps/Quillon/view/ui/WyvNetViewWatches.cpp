@@ -4,17 +4,17 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMdiArea>
 
+#include "core/ui/PaneHost.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/model/DataWatchRules.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/model/AddOnKinds.h"
 #include "nodes/ui/WatchWindowGuard.h"
 #include "document/ui/WyvNetDoc.h"
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 #include "view/ui/WyvNetView.h"
-#include "view/ui/ViewCommands.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"
@@ -102,12 +102,10 @@ void CWyvNetView::SetDataWatch(bool on, int id) {
                 selection.ExtendSelection(reselect[i]);
             }
         }
-        CMainFrame* frame = CMainFrame::Find();
-        if (switchedOn && frame != nullptr) {
-            if (iWyvNetPane* pane = frame->FindDataWatchPane(id)) {
-                frame->ShowPane(id, false);
-                pane->SetLinkNode(last);
-            }
+        iPaneHost& panes = iPaneHost::Get();
+        if (iWyvNetPane* pane = switchedOn ? panes.FindDataWatchPane(id) : nullptr) {
+            panes.ShowPane(id, false);
+            pane->SetLinkNode(last);
         }
     });
 }
@@ -220,9 +218,7 @@ bool CWyvNetView::finishWatchPress(int flags, QPoint client, QPoint document) {
             return;
         }
         GetSelection()->SelectObject(press.node);
-        if (CMainFrame* frame = CMainFrame::Find()) {
-            frame->ShowPane(press.id, false);
-        }
+        iPaneHost::Get().ShowPane(press.id, false);
     });
     canvas().viewport()->update();
     return true;

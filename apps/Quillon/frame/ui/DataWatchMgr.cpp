@@ -1,5 +1,5 @@
 // CDataWatchMgr: the data-watch panes by id and the watched nodes they show.
-#include "nodes/ui/DataWatchMgr.h"
+#include "frame/ui/DataWatchMgr.h"
 
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
@@ -8,10 +8,10 @@
 #include "nodes/model/DataWatchRules.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "nodes/model/WatchMonitor.h"
 #include "document/ui/WyvNetDoc.h"
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/DockingPanes.h"
 #include "appframe/ImageList.h"

@@ -1,7 +1,7 @@
 // CImportExportHelper: the single export of a diagram node, database items exported into a folder
 // through the file-exists and rename dialogs, the export folder chosen, and folder trees of XML
 // files imported into the database.
-#include "dialogs/ui/ImportExportHelper.h"
+#include "nodes/ui/ImportExportHelper.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "core/ui/PaneHost.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "appframe/WaitCursor.h"
@@ -26,7 +27,6 @@
 #include "connection/model/WyvNetUtils.h"
 #include "core/model/RegistryKeys.h"
 #include "core/model/WyvNetDocServices.h"
-#include "dialogs/controls/ui/HotStatusBar.h"
 #include "dialogs/model/ExportFiles.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/ui/ExportFolderDialog.h"
@@ -34,11 +34,11 @@
 #include "dialogs/ui/RenameDlg.h"
 #include "document/model/ClientStateUtils.h"
 #include "explorer/model/ExplorerTree.h"
-#include "frame/ui/MainFrame.h"
 #include "kestrel/OnFailure.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "nodes/ui/LinkNode.h"
+#include "core/ui/ProtocolWindows.h"
 #include "zqcore/Settings.h"
 
 const char16_t* const CImportExportHelper::kExported = u"Successfully exported ";
@@ -60,8 +60,7 @@ bool chooseFile(kestrel::WideString& path, kestrel::WideString& name, bool isCom
     if (fileChooser()) {
         return fileChooser()(path, name, isComponent);
     }
-    CMainFrame* frame = CMainFrame::Find();
-    return frame != nullptr && frame->ExportFileChooser(frame, path, name, isComponent);
+    return iProtocolWindows::Get().ChooseExportFile(path, name, isComponent);
 }
 
 // A title that was never given by the user: the file takes the new name as its title too.
@@ -93,11 +92,7 @@ bool validationAllowsExport(CLinkNode& node, bool validateAsNode) {
 }
 
 void showStatus(const QString& text) {
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        if (xxHotStatusBar* bar = frame->GetHotStatusBar()) {
-            bar->SetPaneText(0, text);
-        }
-    }
+    iPaneHost::Get().SetStatusText(0, reinterpret_cast<const char16_t*>(text.utf16()));
 }
 
 // The file dialog asked already whether an existing file may go: it is replaced, once the new one
@@ -115,7 +110,7 @@ void writeOut(const kestrel::WideString& path, const CLinkNode& node) {
     kestrel::WideString message;
     message.format(CImportExportHelper::kOpenFailed, path.c_str());
     appframe::MessageBox(QString(), appframe::toQString(message), QMessageBox::Ok, appframe::MessageIcon::Warning)
-        .exec(CMainFrame::Find());
+        .exec(iPaneHost::Get().GetMainWindow());
 }
 
 }  // namespace

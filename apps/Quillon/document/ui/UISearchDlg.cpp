@@ -1,5 +1,5 @@
 // CUISearchDlg: the "Find in Protocol" dialog over the protocol search and its history.
-#include "dialogs/ui/UISearchDlg.h"
+#include "document/ui/UISearchDlg.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>

@@ -1,5 +1,5 @@
 // CWyvNetDocTemplate and CWyvNetDocTemplateFactory: the document templates of the designer.
-#include "document/ui/WyvNetDocTemplate.h"
+#include "shell/ui/WyvNetDocTemplate.h"
 
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/WyvNetView.h"

@@ -1,11 +1,11 @@
 // CSaveWindowsUi: the save's questions as message boxes, its dialog, and the main frame's explorer.
-#include "connection/ui/SaveWindowsUi.h"
+#include "dialogs/ui/SaveWindowsUi.h"
 
 #include <QtWidgets/QApplication>
 
+#include "core/ui/ExplorerLookup.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "frame/ui/MainFrame.h"
 #include "dialogs/ui/MessageBoxWithCheck.h"
 #include "dialogs/ui/SaveComponentDLG.h"
 #include "connection/model/ServerConnection.h"
@@ -34,8 +34,7 @@ void CSaveWindowsUi::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::Wai
 void CSaveWindowsUi::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 bool CSaveWindowsUi::FindItemPath(const char16_t* path, ComponentDefStruct& item) {
-    CMainFrame* frame = CMainFrame::Find();
-    const ComponentDefStruct* found = frame != nullptr ? frame->ExplorerFindItemPath(path) : nullptr;
+    const ComponentDefStruct* found = iExplorerLookup::Get().FindItemPath(path);
     if (found != nullptr) {
         item = *found;
     }
@@ -43,8 +42,7 @@ bool CSaveWindowsUi::FindItemPath(const char16_t* path, ComponentDefStruct& item
 }
 
 bool CSaveWindowsUi::FindItemPathByGuid(const char16_t* guid, ComponentDefStruct& item) {
-    CMainFrame* frame = CMainFrame::Find();
-    const ComponentDefStruct* found = frame != nullptr ? frame->ExplorerFindItemPathByGuid(guid, false, false) : nullptr;
+    const ComponentDefStruct* found = iExplorerLookup::Get().FindItemPathByGuid(guid, false, false);
     if (found != nullptr) {
         item = *found;
     }
@@ -79,8 +77,7 @@ bool CSaveWindowsUi::RunSaveDialog(const SaveDialogConfig& config, SaveDialogAns
 // The explorer's trees refresh from the database's stamps; the pane's own branch reload comes with
 // the explorer panes.
 void CSaveWindowsUi::UpdateExplorer(int pane, const char16_t*, CQNServerConnection*) {
-    if (CMainFrame* frame = CMainFrame::Find()) {
-        frame->ExplorerUpdateViews(pane, false, false);
-        frame->UpdateFavorites();
-    }
+    iExplorerLookup& explorer = iExplorerLookup::Get();
+    explorer.UpdateViews(pane, false, false);
+    explorer.UpdateFavorites();
 }

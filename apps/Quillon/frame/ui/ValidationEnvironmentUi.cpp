@@ -1,5 +1,5 @@
 // CValidationEnvironmentUi: the validator's windows and servers in the running designer.
-#include "connection/ui/ValidationEnvironmentUi.h"
+#include "frame/ui/ValidationEnvironmentUi.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,5 +1,5 @@
 // CHtmlComponentDlg and CHtmlComponentCtrl: the script's HTML dialog and its browser.
-#include "dialogs/ui/HtmlComponentDlg.h"
+#include "browser/ui/HtmlComponentDlg.h"
 
 #include <QtGui/QMoveEvent>
 #include <QtGui/QResizeEvent>

@@ -1,9 +1,8 @@
 // CDockablePaneEx: the base of the designer's docking panes.
-#include "frame/ui/DockablePaneEx.h"
+#include "core/ui/DockablePaneEx.h"
 
 #include <QtWidgets/QDockWidget>
 
-#include "frame/ui/MainFrame.h"
 #include "frame/model/PaneLayoutRules.h"
 #include "core/model/RegistryKeys.h"
 #include "appframe/DockingPanes.h"
@@ -71,7 +70,7 @@ void CDockablePaneEx::SetVisible(bool show) {
         if (dock == nullptr) {
             return;
         }
-        const bool toggledOff = m_frame != nullptr && m_frame->ArePanesToggledOff();
+        const bool toggledOff = m_dock != nullptr && m_dock->ArePanesToggledOff();
         const bool open = dock->toggleViewAction()->isChecked();
         if (show && !open && !toggledOff) {
             dock->show();
@@ -87,18 +86,18 @@ void CDockablePaneEx::SetVisible(bool show) {
 
 void CDockablePaneEx::ShowDefaultTab() {
     kestrel::guarded(u"CDockablePaneEx", u"ShowDefaultTab", [this] {
-        if (m_defaultTabId <= 1 || m_frame == nullptr) {
+        if (m_defaultTabId <= 1 || m_dock == nullptr) {
             return;
         }
         QDockWidget* dock = GetDock();
-        QDockWidget* other = m_frame->GetDockablePane(m_defaultTabId);
-        if (dock == nullptr || other == nullptr || m_frame->IsPaneClosed(m_defaultTabId)) {
+        QDockWidget* other = m_dock->GetDockablePane(m_defaultTabId);
+        if (dock == nullptr || other == nullptr || m_dock->IsPaneClosed(m_defaultTabId)) {
             return;
         }
         const int otherId = m_defaultTabId;
-        const std::vector<int> group = m_frame->GetDocking().tabGroupOf(m_id);
+        const std::vector<int> group = m_dock->GetTabGroupOf(m_id);
         if (std::find(group.begin(), group.end(), otherId) != group.end()) {
-            m_frame->ShowPane(otherId, true);
+            m_dock->ShowPane(otherId, true);
         }
     });
 }

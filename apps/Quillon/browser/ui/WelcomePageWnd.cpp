@@ -1,19 +1,17 @@
 // CWelcomePageWnd: the start page, its recent protocols and its links.
-#include "dialogs/ui/WelcomePageWnd.h"
+#include "browser/ui/WelcomePageWnd.h"
 
 #include "shell/model/AppCommandRules.h"
 #include "browser/ui/BaseHtmlWnd.h"
 #include "connection/model/ComponentDefStruct.h"
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 #include "shell/model/HelpConfiguration.h"
-#include "frame/ui/MainFrame.h"
 #include "browser/ui/QNCefClient.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
 #include "core/model/UserPreferences.h"
 #include "dialogs/model/WelcomePageRules.h"
-#include "shell/ui/WyvNetApp.h"
-#include "document/ui/WyvNetDocTemplate.h"
+#include "core/ui/ApplicationServices.h"
 #include "appframe/CommandTable.h"
 #include "appframe/Text.h"
 #include "webview/BrowserView.h"
@@ -25,15 +23,7 @@ namespace {
 
 constexpr const char16_t* kClass = u"CWelcomePageWnd";
 
-CWyvNetApp& theApp() {
-    auto* app = dynamic_cast<CWyvNetApp*>(appframe::Application::instance());
-    if (app == nullptr) {
-        throw kestrel::Exception(u"The welcome page needs the designer's application");
-    }
-    return *app;
-}
-
-kestrel::Ptr<CQNServerConnection> primaryConnection() { return CWyvNetApp::GetServerList().GetServerConnection(0); }
+kestrel::Ptr<CQNServerConnection> primaryConnection() { return CQNServerList::GetInstance().GetServerConnection(0); }
 
 }  // namespace
 
@@ -79,7 +69,7 @@ void CWelcomePageWnd::OnUpdateWelcomePage(bool recentOnly) {
 void CWelcomePageWnd::JSUpdateMRU() {
     kestrel::guarded(kClass, u"JSUpdateMRU", [this] {
         m_mru = kestrel::Array<kestrel::WideString>();
-        theApp().GetMRUsOnPrimServer(m_mru);
+        iApplicationServices::Get().GetMRUsOnPrimServer(m_mru);
         const std::vector<kestrel::WideString> arguments = welcomepage::UpdateRecentArguments(m_mru);
         CallJSScript(kestrel::WideString(u"win_updateMRU"), arguments);
     });
@@ -111,17 +101,15 @@ bool CWelcomePageWnd::ProcessLinkMessage(const kestrel::WideString& value) {
 void CWelcomePageWnd::ProcessLinkAction(const char16_t* value) {
     kestrel::guarded(kClass, u"ProcessLinkAction", [&] {
         const welcomepage::LinkAction decided = welcomepage::DecideLinkAction(value);
-        CWyvNetApp& app = theApp();
+        iApplicationServices& app = iApplicationServices::Get();
         switch (decided.action) {
         case welcomepage::Action::None: break;
         case welcomepage::Action::NewProtocol:
-            if (app.GetMainFrame() != nullptr) {
-                app.GetMainFrame()->GetCommands().execute(appcommands::kFileNew);
-            }
+            app.RunMainCommand(appcommands::kFileNew);
             break;
         case welcomepage::Action::ExampleProtocol: OpenExampleProtocol(); break;
         case welcomepage::Action::OnlineHelp: GoToOnlineHelpCenter(); break;
-        case welcomepage::Action::WhatsNew: OpenWhatsNew(app); break;
+        case welcomepage::Action::WhatsNew: OpenWhatsNew(); break;
         case welcomepage::Action::HelpTopic: app.DoHelp(CHelpConfiguration::UserGuidePage, decided.topic); break;
         case welcomepage::Action::ShowHideWelcomePage: {
             CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
@@ -142,7 +130,7 @@ void CWelcomePageWnd::OpenExampleProtocol() {
     }
 }
 
-void CWelcomePageWnd::OpenWhatsNew(CWyvNetApp& app) {
+void CWelcomePageWnd::OpenWhatsNew() {
     const kestrel::Ptr<CQNServerConnection> primary = primaryConnection();
     const kestrel::WideString version = primary->GetServerVersion();
     const kestrel::WideString document = welcomepage::WhatsNewDocument(version.c_str());
@@ -151,7 +139,7 @@ void CWelcomePageWnd::OpenWhatsNew(CWyvNetApp& app) {
         primary->GetServerHostAndPort(host);
         throw kestrel::Exception(kestrel::PlainText(welcomepage::WhatsNewNotAvailable(host.c_str(), version.c_str()).c_str()));
     }
-    app.DoHelp(CHelpConfiguration::UserGuidePage, document.c_str());
+    iApplicationServices::Get().DoHelp(CHelpConfiguration::UserGuidePage, document.c_str());
 }
 
 void CWelcomePageWnd::ProcessLinkMessage(const char16_t* value) {
@@ -159,7 +147,7 @@ void CWelcomePageWnd::ProcessLinkMessage(const char16_t* value) {
         const int index = welcomepage::RecentProtocolOfMessage(value);
         kestrel::WideString path;
         if (index >= 0 && GetMRUPathName(index, path) && !path.isEmpty()) {
-            theApp().OpenMRU(path.c_str());
+            iApplicationServices::Get().OpenMRU(path.c_str());
         }
     });
 }

@@ -1,5 +1,5 @@
 // iHelpProvider and iWyvNetPane: the help of panes and the program pane interface.
-#include "frame/ui/WyvNetPane.h"
+#include "core/ui/WyvNetPane.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>

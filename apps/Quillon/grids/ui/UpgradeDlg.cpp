@@ -1,5 +1,5 @@
 // CUpgradeDlg: the three grids, the captions and the moves of the manual upgrade.
-#include "dialogs/ui/UpgradeDlg.h"
+#include "grids/ui/UpgradeDlg.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QFrame>

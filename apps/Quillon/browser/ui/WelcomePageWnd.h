@@ -6,7 +6,6 @@
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 
-class CWyvNetApp;
 
 // The page is one of the program's resources (":/quillon/HTML/<id>.htm"), shown once the window
 // has a browser (the application's profile; none: the window stays empty). Its links come back
@@ -39,7 +38,7 @@ private:
     void JSUpdateMRU();
     void JSCheckShowPage(bool show);
     void OpenExampleProtocol();
-    void OpenWhatsNew(CWyvNetApp& app);
+    void OpenWhatsNew();
 
     kestrel::Array<kestrel::WideString> m_mru;
 };

@@ -1,7 +1,7 @@
 // CDataHtmlView: the record-view page of a watch pane.
-#include "nodes/ui/DataHtmlView.h"
+#include "browser/ui/DataHtmlView.h"
 
-#include "nodes/ui/DataWatchPane.h"
+#include "browser/ui/DataWatchPane.h"
 #include "nodes/model/DataWatchRules.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ui/DocumentTemplates.h"
 #include "appframe/DocumentTemplate.h"
 
 namespace appframe {
@@ -23,21 +24,15 @@ private:
 
 // The application's templates, in the order registered; they are destroyed with it, before the
 // area they open windows in.
-class CWyvNetDocTemplateFactory {
+class CWyvNetDocTemplateFactory : public iDocumentTemplates {
 public:
-    // Protocol windows.
-    static constexpr int ProtocolTemplateId = 133;
-    // Page windows of the embedded browser and protocol comparisons.
-    static constexpr int HtmlTemplateId = 140;
-    static constexpr int DiffTemplateId = 156;
-
     explicit CWyvNetDocTemplateFactory(appframe::MdiArea& area);
-    ~CWyvNetDocTemplateFactory();
+    ~CWyvNetDocTemplateFactory() override;
     CWyvNetDocTemplateFactory(const CWyvNetDocTemplateFactory&) = delete;
     CWyvNetDocTemplateFactory& operator=(const CWyvNetDocTemplateFactory&) = delete;
 
     // The first registered template of the id, made and registered when there is none.
-    appframe::DocumentTemplate* GetWyvNetDocTemplate(int id);
+    appframe::DocumentTemplate* GetWyvNetDocTemplate(int id) override;
     // A new template of the id, registered. An id without template classes fails with
     // "CWyvNetDocTemplate <id>" and registers nothing.
     appframe::DocumentTemplate* CreateWyvNetDocTemplate(int id);

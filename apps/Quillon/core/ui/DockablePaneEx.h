@@ -2,11 +2,28 @@
 // a default pane of its tab group, and its context menu and visibility notices.
 #pragma once
 
+#include <vector>
+
 #include <QtWidgets/QWidget>
 
 class CLinkNode;
-class CMainFrame;
 class QDockWidget;
+class QString;
+
+// The window the panes dock in, as a pane asks it: the docks by pane id, their tab groups and
+// captions, and whether every pane is toggled off. UI thread only.
+class iPaneDock {
+public:
+    virtual ~iPaneDock() = default;
+    virtual QDockWidget* GetDockablePane(int id) const = 0;
+    virtual bool IsPaneClosed(int id) const = 0;
+    virtual void ShowPane(int id, bool activate) = 0;
+    virtual bool ArePanesToggledOff() const = 0;
+    // The ids of the panes tabbed together with the pane of the id, in tab order.
+    virtual std::vector<int> GetTabGroupOf(int id) const = 0;
+    // The caption shown above the pane of the id (its tab keeps the pane's name).
+    virtual void SetPaneCaption(int id, const QString& caption) = 0;
+};
 
 // The pane is the content of its dock (the frame's docking panes own the dock, the dock owns the
 // pane). A pane with a default tab id (only the Implementation pane, whose default is the
@@ -24,9 +41,9 @@ public:
     int GetId() const { return m_id; }
     int GetDefaultTabId() const { return m_defaultTabId; }
     bool IsTabSelected() const { return m_tabSelected; }
-    // The frame the pane lives in (null: none; then the pane acts alone).
-    void SetMainFrame(CMainFrame* frame) { m_frame = frame; }
-    CMainFrame* GetMainFrame() const { return m_frame; }
+    // The window the pane docks in (null: none; then the pane acts alone).
+    void SetPaneDock(iPaneDock* dock) { m_dock = dock; }
+    iPaneDock* GetPaneDock() const { return m_dock; }
     QDockWidget* GetDock() const;
 
     // A right click on the pane's tab: nothing here; panes with a menu of their own show it.
@@ -53,5 +70,5 @@ private:
     int m_defaultTabId;
     bool m_tabSelected = false;
     bool m_visibilityManaged = false;
-    CMainFrame* m_frame = nullptr;
+    iPaneDock* m_dock = nullptr;
 };

@@ -15,7 +15,6 @@ class QWidget;
 // while no window takes them.
 class CConnectionUiDispatcher : public iConnectionUi {
 public:
-    struct SessionLost {};
     struct BrowserCookiesChanged {};
 
     CConnectionUiDispatcher(appframe::UiDispatcher& dispatcher, QWidget* mainWindow);

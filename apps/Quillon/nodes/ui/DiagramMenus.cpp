@@ -1,12 +1,12 @@
 // DiagramMenus: the diagram's context menu tables and menu edits.
-#include "view/ui/DiagramMenus.h"
+#include "nodes/ui/DiagramMenus.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMenu>
 
-#include "view/ui/ViewCommands.h"
-#include "document/ui/WyvNetUiUtils.h"
+#include "nodes/ui/MenuUtils.h"
+#include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoView.h"
 
@@ -218,7 +218,7 @@ void RemoveFirstSeparator(QMenu* menu) {
 QAction* FindCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id) {
     QMenu* owner = nullptr;
     int position = -1;
-    if (!CWyvNetUiUtils::RecursiveGetMenuPosition(menu, commands, id, owner, position) || owner == nullptr) {
+    if (!CMenuUtils::RecursiveGetMenuPosition(menu, commands, id, owner, position) || owner == nullptr) {
         return nullptr;
     }
     return owner->actions().value(position, nullptr);
@@ -227,14 +227,14 @@ QAction* FindCommand(QMenu* menu, const appframe::CommandTable& commands, appfra
 bool DeleteCommand(QMenu* menu, const appframe::CommandTable& commands, appframe::CommandId id) {
     QMenu* owner = nullptr;
     int position = -1;
-    if (!CWyvNetUiUtils::RecursiveGetMenuPosition(menu, commands, id, owner, position) || owner == nullptr) {
+    if (!CMenuUtils::RecursiveGetMenuPosition(menu, commands, id, owner, position) || owner == nullptr) {
         return false;
     }
-    return CWyvNetUiUtils::DeleteFirstMenuItemByID(owner, commands, id, position);
+    return CMenuUtils::DeleteFirstMenuItemByID(owner, commands, id, position);
 }
 
 QMenu* FindPopup(QMenu* menu, const char16_t* name) {
-    const int position = CWyvNetUiUtils::GetMenuItemPositionByName(menu, name);
+    const int position = CMenuUtils::GetMenuItemPositionByName(menu, name);
     if (menu == nullptr || position < 0) {
         return nullptr;
     }
@@ -257,7 +257,7 @@ bool Track(CGoView& view, appframe::CommandTable& commands, int id, QPoint docum
         return false;
     }
     trim(popup);
-    CWyvNetUiUtils::RemoveExtraSeparators(popup);
+    CMenuUtils::RemoveExtraSeparators(popup);
     popup->exec(view.canvas().viewport()->mapToGlobal(view.DocToClient(document)));
     return true;
 }

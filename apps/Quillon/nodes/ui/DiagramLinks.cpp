@@ -1,5 +1,5 @@
 // CPort, CLink and CLinkText: the ports of a diagram node and the pipes between them.
-#include "view/ui/DiagramLinks.h"
+#include "nodes/ui/DiagramLinks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,10 +7,11 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/LinkRouting.h"
 #include "appframe/ColorRef.h"
+#include "diagram/GoDocument.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "appframe/Text.h"
 #include "connection/model/WyvNetUtils.h"
+#include "core/ui/ProtocolDocument.h"
 #include "kestrelCore/CatchProtocol.h"
 
 namespace {
@@ -53,7 +54,7 @@ private:
 };
 
 bool autoLayoutOrNoDocument(const CGoObject* link) {
-    const auto* doc = dynamic_cast<const CWyvNetDoc*>(link->GetDocument());
+    const auto* doc = dynamic_cast<const iProtocolDocument*>(link->GetDocument());
     if (doc == nullptr) {
         return true;
     }

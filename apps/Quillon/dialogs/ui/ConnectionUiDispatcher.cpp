@@ -1,5 +1,5 @@
 // CConnectionUiDispatcher: the server connections' user interface on the UI thread.
-#include "connection/ui/ConnectionUiDispatcher.h"
+#include "dialogs/ui/ConnectionUiDispatcher.h"
 
 #include <stop_token>
 

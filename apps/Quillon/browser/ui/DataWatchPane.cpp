@@ -1,14 +1,13 @@
 // CDataWatchPane and CAutoWatchPane: what a watch window shows for its node.
-#include "nodes/ui/DataWatchPane.h"
+#include "browser/ui/DataWatchPane.h"
 
 #include <QtGui/QShowEvent>
 
-#include "nodes/ui/DataHtmlView.h"
+#include "browser/ui/DataHtmlView.h"
 #include "nodes/model/DataWatchRules.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
-#include "frame/ui/PaneMessages.h"
+#include "core/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"
@@ -73,7 +72,7 @@ bool CDataWatchPane::SetLinkNode(CLinkNode* node) {
 
 void CDataWatchPane::ShowNode(bool show, CLinkNode* node) {
     kestrel::guarded(kClass, u"ShowNode", [&] {
-        CMainFrame* frame = GetMainFrame();
+        iPaneDock* frame = GetPaneDock();
         if (show && frame != nullptr) {
             frame->ShowPane(GetId(), false);
         } else if (frame != nullptr && frame->IsPaneClosed(GetId())) {
@@ -104,7 +103,7 @@ void CDataWatchPane::Clear(int state, const Text& text) {
 void CDataWatchPane::Refresh() {
     kestrel::guarded(kClass, u"Refresh", [&] {
         CDataHtmlView* view = GetView();
-        CMainFrame* frame = GetMainFrame();
+        iPaneDock* frame = GetPaneDock();
         if (view == nullptr || view->GetClient() == nullptr || (frame != nullptr && frame->IsPaneClosed(GetId()))) {
             return;
         }
@@ -324,7 +323,7 @@ void CDataWatchPane::OnShowPane(bool shown) {
     kestrel::guarded(kClass, u"OnShowPane", [&] {
         CHtmlPane::OnShowPane(shown);
         m_lastShowNotice = shown ? 1 : 0;
-        CMainFrame* frame = GetMainFrame();
+        iPaneDock* frame = GetPaneDock();
         // A tab moved behind another is no closed window: only a closed one drops its watch.
         if (shown || frame == nullptr || !frame->IsPaneClosed(GetId())) {
             return;

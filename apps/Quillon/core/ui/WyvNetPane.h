@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "frame/ui/DockablePaneEx.h"
+#include "core/ui/DockablePaneEx.h"
 #include "kestrel/BaseString.h"
 
 // Help as panes and dialogs ask it: a type and a topic, or an address of their own.
