@@ -311,8 +311,9 @@ GUIXMLComponentHandler::Derived GUIXMLComponentHandler::derive() {
     derived.icon = m_icon;
     m_lookups.GetDisplayAuthor(m_registeredOwner.c_str(), m_owner);
     derived.owner = m_owner;
-    derived.packageItem =
-        m_name.find(u"/") != kestrel::WideString::npos || m_owner.find(u"/") != kestrel::WideString::npos;
+    // A package's items are named "<package>/<item>"; an owner with "/" says only who owns the
+    // item, so it leaves the folder an ordinary one that can still be deleted.
+    derived.packageItem = m_name.find(u"/") != kestrel::WideString::npos;
     derived.subprotocol = !m_icon.isEmpty() &&
                           (!m_lookups.IsProtocolNodeName(m_icon.c_str()) || m_name.equalsNoCase(u"Empty SubProtocol") ||
                            m_name.equalsNoCase(u"SubProtocol") || m_name.equalsNoCase(u"EmptySubProtocol"));

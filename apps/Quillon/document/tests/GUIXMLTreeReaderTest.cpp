@@ -164,6 +164,27 @@ TEST_F(TreeReader, ComponentRecordsTakeEveryChildElement) {
     EXPECT_EQ(second.find(u"Pkg")->record->treeItemKind, ComponentDefStruct::KindPackageItemsFolder);
 }
 
+TEST_F(TreeReader, OnlyAComponentNamedWithASlashMakesItsFolderAPackageFolder) {
+    const struct {
+        const char* component;
+        bool packageFolder;
+        const char* proves;
+    } rows[] = {
+        {"<Component name='tools/Sort'/>", true, "a package's item is named <package>/<item>"},
+        {"<Component name='Sort'><registeredowner>vendor/tools</registeredowner></Component>", false,
+         "an owner with a slash is only who owns the item"},
+        {"<Component name='Sort'/>", false, "a plain component"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.proves);
+        second = RecordingTreeSink();
+        ASSERT_TRUE(read(bytesOf(std::string("<Tab><Folder name='F'>") + row.component + "</Folder></Tab>")));
+        const RecordedItem* folder = second.find(u"F");
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->record->treeItemKind == ComponentDefStruct::KindPackageItemsFolder, row.packageFolder);
+    }
+}
+
 TEST_F(TreeReader, BrokenXmlKeepsTheItemsReadAndLogsWhereItBroke) {
     kestrel::test::clearErrorLog();
     EXPECT_FALSE(read(fixture("tree-broken.xml")));
