@@ -100,3 +100,59 @@ TEST_F(QuillonProgram, AnEditedDatabaseProtocolIsRecoveredAfterAKillAndSavedBack
 }
 
 }  // namespace
+
+namespace {
+
+// The ".stats" files that an orderly exit left in the one session folder's inprogress folder.
+std::vector<fs::path> inProgressStats(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const fs::path& session : sessionFolders(folder)) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(session / "inprogress", error)) {
+            if (entry.path().extension() == ".stats") {
+                found.push_back(entry.path());
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// A protocol run from its window (F5) and left open at an orderly exit keeps its job in its saved
+// state ("Job ID"), and the window reopened from it at the next start still knows that job: its
+// state saved at the next exit names it again.
+TEST_F(QuillonProgram, TheSavedStateOfARunProtocolKeepsItsJobAcrossARestart) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 6};
+        job.statusStatistics = true;
+        job.launchId = "JOB-KEPT";
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    saveLogOn();
+    hideStartUpPage();
+    setOption("TrackOpenDocs", 1);
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"focus view", "key F5"}), "focus view: focused\nkey F5: pressed\n") << messages();
+    ASSERT_TRUE(waitUntil([&] { return operations().find("Launch") != std::string::npos &&
+                                       act({"state"}) == "state: Demo stopped\n"; }))
+        << act({"state"}) << operations();
+    stop();
+    std::vector<fs::path> stats = inProgressStats(folder);
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(contentOf(stats[0]), "Display Name: Demo\nXMLDBPath: Protocols/Demo\nVersion: 1\nFlag: 0\nJob ID: JOB-KEPT\n");
+
+    fs::remove(folder / "hook" / "ready");
+    start({"-server", serverText()});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    EXPECT_EQ(hookFile("documents.txt"), "Demo\n");
+    stop();
+    stats = inProgressStats(folder);
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_NE(contentOf(stats[0]).find("Job ID: JOB-KEPT\n"), std::string::npos) << contentOf(stats[0]);
+}

@@ -3,6 +3,7 @@
 #include "document/ui/ClientStateDocuments.h"
 
 #include "document/ui/AutoRecoverDlg.h"
+#include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "Xylem/XMLWriterFunctions.h"
@@ -44,6 +45,11 @@ bool CQNClientStateUtils::ConstructProtocolState(CWyvNetDoc* document, CQNProtoc
                                                                             : root->GetComponentPath();
         state.flag = (document->isModified() ? CQNClientStateUtils::FlagModified : 0) |
                      (document->IsInDesignMode() ? CQNClientStateUtils::FlagDesignMode : 0);
+        // The job of the last run, so that a recovered window follows its job again; a window never
+        // run has no run data, and none is made for it here.
+        if (const CFlowStatusData* run = document->GetRunStatusData()) {
+            state.jobId = run->GetJobId();
+        }
         if (document->GetSourceVersion() >= -2 && root->GetProtocolInfo() != nullptr) {
             state.version = static_cast<int>(root->GetProtocolInfo()->getVersion());
         }
@@ -96,6 +102,12 @@ void CRecoveryHost::ApplyStats(CWyvNetDoc* document, const CQNStatsRecord& stats
             root->GetProtocolInfo()->setVersion(static_cast<std::uint32_t>(stats.version));
         }
         document->SetSourceVersion(stats.version);
+    }
+    // The window follows the job of its last run again, so that its next saved state keeps it.
+    if (!stats.jobId.isEmpty()) {
+        CFlowStatusData& run = document->GetStatusData();
+        run.SetConnection(document->GetServerConnection());
+        run.SetJob(stats.jobId.c_str(), run.GetJobUrl().c_str());
     }
     // The title shows the modified mark again.
     document->SetTitle(document->GetTitle().c_str());
