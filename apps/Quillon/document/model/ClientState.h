@@ -57,7 +57,7 @@ public:
     struct Settings {
         // The recovery root, made when the state is constructed.
         kestrel::WideString root;
-        // AutoSaveMinutes, asked once, at the first AutoSave.
+        // AutoSaveMinutes, asked at every AutoSave.
         std::function<int()> autoSaveMinutes;
         // The seconds that one of those minutes lasts.
         int minuteSeconds = 60;
@@ -190,7 +190,6 @@ private:
     kestrel::Ptr<Session> m_session;
     iClientStateHost* m_host = nullptr;
     CAutoSaveSchedule m_schedule;
-    bool m_intervalRead = false;
     bool m_sessionTried = false;
     bool m_warnedNoFolder = false;
     std::shared_ptr<Writer> m_writer;

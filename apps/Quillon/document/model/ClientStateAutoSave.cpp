@@ -43,11 +43,9 @@ void QNClientState::AutoSave(iClientStateDocument& document, bool force) {
         if (id.isEmpty()) {
             return;
         }
-        if (!m_intervalRead) {
-            m_intervalRead = true;
-            const int minutes = m_settings.autoSaveMinutes ? m_settings.autoSaveMinutes() : 0;
-            m_schedule.SetInterval(minutes > 0 ? static_cast<std::int64_t>(minutes) * m_settings.minuteSeconds : 0);
-        }
+        // Asked at every tick: an interval changed in Options applies from now on.
+        const int minutes = m_settings.autoSaveMinutes ? m_settings.autoSaveMinutes() : 0;
+        m_schedule.SetInterval(minutes > 0 ? static_cast<std::int64_t>(minutes) * m_settings.minuteSeconds : 0);
         const std::int64_t at = now();
         if (!m_schedule.IsDue(id, force, at)) {
             return;

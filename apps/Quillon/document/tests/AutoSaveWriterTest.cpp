@@ -66,6 +66,28 @@ TEST_F(AutoSaveWriter, APeriodAfterTheTimerFirstSeesADocumentThenEveryPeriod) {
     }
 }
 
+// The interval set in Options applies from then on, not from the next start: the minutes are asked
+// at every tick, in both directions.
+TEST_F(AutoSaveWriter, AChangedIntervalAppliesFromTheNextTick) {
+    int minutes = 5;
+    auto state = makeStateAsking([&minutes] { return minutes; });
+    state->CreateSessionDirectory();
+    FakeDocument doc("1_P", "<p/>");
+    state->AutoSave(doc, false);
+    minutes = 1;
+    now += 60;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 1) << "one minute after the last save, with one minute set";
+    minutes = 10;
+    now += 300;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 1) << "five minutes are not ten";
+    minutes = 0;
+    now += 600;
+    state->AutoSave(doc, false);
+    EXPECT_EQ(doc.constructed, 1) << "0 is never";
+}
+
 // A forced save that built no state leaves the document due: the next tick of the timer saves it
 // rather than waiting a whole interval.
 TEST_F(AutoSaveWriter, AForcedSaveThatBuiltNothingIsTriedAgainAtTheNextTick) {

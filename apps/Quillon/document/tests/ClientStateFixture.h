@@ -101,9 +101,13 @@ protected:
     std::filesystem::path session(int n) const { return root() / "sessions" / ("session." + std::to_string(n)); }
 
     std::unique_ptr<QNClientState> makeState(int minutes = 5, int minuteSeconds = 60) {
+        return makeStateAsking([minutes] { return minutes; }, minuteSeconds);
+    }
+    // A state that asks the preference given for its interval, as the program's asks the user's.
+    std::unique_ptr<QNClientState> makeStateAsking(std::function<int()> minutes, int minuteSeconds = 60) {
         QNClientState::Settings settings;
         settings.root = wide(root().string());
-        settings.autoSaveMinutes = [minutes] { return minutes; };
+        settings.autoSaveMinutes = std::move(minutes);
         settings.minuteSeconds = minuteSeconds;
         settings.clock = [this] { return now; };
         settings.pollMilliseconds = 20;

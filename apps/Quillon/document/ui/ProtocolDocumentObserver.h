@@ -28,6 +28,9 @@ struct ProtocolDocumentChange {
         Closing,
         // A run starts (or resumes): the child frame's run display starts anew (or counts on).
         RunStarted,
+        // The protocol was edited: the view's auto-save timer follows the interval set now, so that
+        // one changed in Options applies from this edit.
+        Edited,
     };
     Kind kind = Kind::Redraw;
     bool fetchReferences = false;

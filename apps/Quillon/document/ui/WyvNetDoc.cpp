@@ -439,6 +439,11 @@ void CWyvNetDoc::markModified(bool modified, bool changed) {
         }
         if (modified) {
             m_lastModifiedTime = kestrel::util::getMillisecondsUTC();
+            if (!IsDiffDocument()) {
+                ProtocolDocumentChange edited;
+                edited.kind = ProtocolDocumentChange::Kind::Edited;
+                NotifyViews(edited);
+            }
         }
     });
 }

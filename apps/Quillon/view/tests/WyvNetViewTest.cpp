@@ -690,6 +690,45 @@ TEST_F(WyvNetViewTest, TheViewsTimerWritesTheRecoveryCopy) {
     EXPECT_TRUE(appframe::toQString(copies[0]).contains(QStringLiteral("Kept"))) << appframe::toQString(copies[0]).toStdString();
 }
 
+// The auto-save timer follows the interval set in Options from the next edit of the window's
+// protocol: started for a window opened while auto-save was off, retimed, and stopped again.
+TEST_F(WyvNetViewTest, TheAutoSaveTimerFollowsTheIntervalFromTheNextEdit) {
+    CQNUserPreferences& preferences = CQNUserPreferences::GetInstance();
+    const struct Back {
+        CQNUserPreferences& preferences;
+        int minutes;
+        ~Back() { preferences.autoSaveMinutes = minutes; }
+    } back{preferences, preferences.autoSaveMinutes};
+    preferences.autoSaveMinutes = 0;
+    auto protocol = newProtocol(u"Timed", VLT_ProtocolNode);
+    addMember(protocol.get(), newComponent(u"Reader"), 0);
+    CWyvNetDoc* doc = showProtocol(protocol);
+    const auto ticking = [doc] {
+        int interval = 0;
+        for (const QTimer* timer : doc->GetView()->findChildren<QTimer*>(QStringLiteral("AutoSaveTimer"))) {
+            interval = timer->isActive() ? timer->interval() : interval;
+        }
+        return interval;
+    };
+    EXPECT_EQ(ticking(), 0) << "no timer while auto-save is off";
+    const struct {
+        int minutes;
+        int interval;
+        const char* proves;
+    } rows[] = {
+        {1, CViewRules::AutoSaveTimerInterval(1), "switched on: started at the next edit"},
+        {9, CViewRules::AutoSaveTimerInterval(9), "another interval: retimed"},
+        {0, 0, "switched off: stopped"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.proves);
+        preferences.autoSaveMinutes = row.minutes;
+        EXPECT_NE(ticking(), row.interval) << "nothing changes before the edit";
+        doc->SetModifiedFlag(true);
+        EXPECT_EQ(ticking(), row.interval);
+    }
+}
+
 TEST_F(WyvNetViewTest, TheSubprotocolMenuOfTwoSelectedNodesLosesItsSingleNodeItems) {
     CWyvNetDoc* doc = showProtocol(nestedProtocol());
     auto* outer = dynamic_cast<CProtocolNode*>(byId(doc, 4));

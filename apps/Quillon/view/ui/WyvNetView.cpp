@@ -84,7 +84,7 @@ CWyvNetView::CWyvNetView() : CGoGridView(nullptr) {
     SetGridForLayout(true);
     SetToolTipTime(ToolTipTimeMs);
     SetToolTipMaxWidth(ToolTipMaxWidth);
-    startAutoSaveTimer();
+    UpdateAutoSaveTimer();
 }
 
 // The kit's part goes first and deletes its canvas, which leaves this widget's children.
@@ -130,6 +130,9 @@ void CWyvNetView::ProtocolDocumentChanged(const ProtocolDocumentChange& change) 
         CloseProtocolDiff();
         break;
     case Kind::RunStarted:
+        break;
+    case Kind::Edited:
+        UpdateAutoSaveTimer();
         break;
     }
 }

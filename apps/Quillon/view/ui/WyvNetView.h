@@ -521,6 +521,11 @@ public:
     // Opens the comparison with other (null: the database version), or shows the open one; both
     // sides then select what this view has selected. Failures are reported and pass on.
     void CompareProtocols(kestrel::iComponentInfo* other);
+    // Starts, retimes or stops the auto-save timer by the AutoSaveMinutes set now; each tick asks
+    // the document to auto-save, which saves at most once every n minutes. The view's creation and
+    // every edit of its document call it, so that an interval changed in Options applies from the
+    // next edit.
+    void UpdateAutoSaveTimer();
     // In a comparison pane: back to the protocol window; else the comparison, compared again when
     // the protocol changed.
     virtual void SwitchView();
@@ -819,8 +824,6 @@ private:
     std::function<void()> m_findParent;
     std::function<void()> m_interfaceBuilder;
     int m_dropEffect = 0;
-    // Each tick asks the document to auto-save, which saves at most once every n minutes.
-    void startAutoSaveTimer();
     // The nodes whose run an edit of the selection affects before it is deleted: those downstream
     // of the deleted nodes and pipes, else the neighbours of the deleted nodes.
     std::vector<CGoObject*> nodesAffectedByDelete();
