@@ -38,8 +38,8 @@ TEST_F(QuillonProgram, AProtocolOpenedFromTheDatabaseIsComparedWithItsDatabaseVe
     ASSERT_TRUE(waitForMainWindow()) << output() << messages();
     ASSERT_EQ(hookFile("nodes.txt"), "Compared: Kept\n");
 
-    EXPECT_EQ(act({"canvasmenu Compare", "windows", "tabs"}),
-              "canvasmenu Compare: chosen\nwindows: Compared; Compared\ntabs: Compared; Compared\n");
+    EXPECT_EQ(act({"canvasmenu Compare", "windows", "tabs", "differences"}),
+              "canvasmenu Compare: chosen\nwindows: Compared; Compared\ntabs: Compared; Compared\ndifferences: none\n");
     EXPECT_EQ(messages(), "") << "nothing refused, nothing failed";
     keepPicture("mainwindow-database-comparison.png");
     const std::string errors = contentOf(folder / "state" / "Veltrane" / "VeltraneError.txt");

@@ -1,6 +1,7 @@
 // CProtocolComparer: the two sides of a comparison, its differences and their visit.
 #include "compare/model/ProtocolComparer.h"
 
+#include "compare/model/ComparisonForm.h"
 #include "compare/model/ProtocolDiffText.h"
 #include "connection/model/ServerConnection.h"
 #include "core/model/WyvNetDocServices.h"
@@ -163,17 +164,19 @@ bool CProtocolComparer::LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel
 bool CProtocolComparer::Compare(kestrel::WideString& error) {
     return kestrel::guarded(kClass, u"Compare", [&] {
         error = kestrel::WideString();
-        kestrel::iProtocolInfo* left = m_left.GetProtocol();
-        kestrel::iProtocolInfo* right = m_right.GetProtocol();
-        if (left == nullptr || right == nullptr) {
+        if (m_left.GetProtocol() == nullptr || m_right.GetProtocol() == nullptr) {
             error = u"One of the protocols to compare is missing";
             return false;
         }
         ProtocolDiffs found;
         try {
+            // The sides as a protocol window holds them, however each was read (CComparisonForm).
+            kestrel::Ptr<kestrel::iComponentInfo> leftForm;
+            kestrel::Ptr<kestrel::iComponentInfo> rightForm;
+            CComparisonForm::Make(m_left.GetModel(), m_right.GetModel(), leftForm, rightForm);
             // The engine's first protocol is the older one: the base on the right.
-            CProtocolDiffing::compareProtocols(right, left, found, CProtocolDiffing::compareProtocols_Option_Client,
-                                               m_provider);
+            CProtocolDiffing::compareProtocols(protocolOf(rightForm.get()), protocolOf(leftForm.get()), found,
+                                               CProtocolDiffing::compareProtocols_Option_Client, m_provider);
         } catch (kestrel::Exception& e) {
             error = e.getErrorMessageBlock(u"\n");
             e.catchClass(kClass, u"Compare");

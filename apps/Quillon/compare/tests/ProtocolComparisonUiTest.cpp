@@ -24,8 +24,10 @@
 #include "compare/model/ComparisonDisplaySwitches.h"
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
+#include "nodes/ui/ProtocolNode.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
+#include "grids/model/DebugInfoGridRules.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "frame/model/MainFrameRules.h"
@@ -275,6 +277,87 @@ TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
     services.byName.clear();
     view->CompareProtocols(nullptr);
     EXPECT_EQ(view->GetDiffDocument(), nullptr);
+}
+
+// One stored protocol reached the ways a user reaches it, each as the comparison takes its side.
+enum class Reading {
+    File,      // a window opened on its file, shown with the Debug pane's expressions
+    Database,  // read from the database, as the comparison reads its base
+    Saved,     // what a window saves of it, as the database then holds it
+    Undone,    // a window after an edit and its undo
+};
+
+const char* nameOf(Reading way) {
+    switch (way) {
+        case Reading::File: return "file";
+        case Reading::Database: return "database";
+        case Reading::Saved: return "saved";
+        case Reading::Undone: return "undone";
+    }
+    return "?";
+}
+
+class SameProtocolReadings : public ProtocolComparisonUi {
+protected:
+    kestrel::Ptr<kestrel::iComponentInfo> reading(Reading way) {
+        if (way == Reading::Database) {
+            return asFromDatabase(comparetest::readFixture("Stored.xml"));
+        }
+        CWyvNetDoc* shown = open("Stored.xml");
+        EXPECT_NE(shown, nullptr);
+        CProtocolNode* root = shown->GetRootNode();
+        kestrel::iParameterCollection* parameters = root->GetComponentInfo()->getParameterValuesAsParameterCollection();
+        EXPECT_GT(debuggrid::EnsurePortExpressionParameters(*parameters), 0);
+        if (way == Reading::Saved) {
+            kestrel::Array<unsigned char> bytes;
+            shown->UpdateProtocol();
+            root->ConstructComponentXML(bytes, CLinkNode::XMLOptions{}, false);
+            return asFromDatabase(comparetest::readXml(bytes));
+        }
+        if (way == Reading::Undone) {
+            EXPECT_TRUE(shown->PreCheckPoint(u"add Extra", false));
+            shown->NewItem(DocumentTest::newComponent(u"Extra").get(), QPoint(900, 0), false);
+            shown->PostCheckPoint(u"add Extra");
+            EXPECT_TRUE(shown->GetProtocolHistory()->Undo());
+            shown->UpdateProtocol();
+        }
+        return kestrel::Ptr<kestrel::iComponentInfo>(root->GetComponentInfo());
+    }
+    static kestrel::Ptr<kestrel::iComponentInfo> asFromDatabase(kestrel::Ptr<kestrel::iComponentInfo> read) {
+        read->ConvertErrorHandlingParamsForUIDisplay();
+        return read;
+    }
+};
+
+// A protocol that is the same compares equal, whichever way each side was read: what a window
+// fills in while reading it, the identities it makes up for components stored without one, the
+// Debug pane's empty expressions and a save's own marks are no differences.
+TEST_F(SameProtocolReadings, TheSameProtocolComparesEqualHoweverEachSideWasRead) {
+    const struct {
+        Reading left;
+        Reading right;
+    } rows[] = {
+        {Reading::File, Reading::Database},   // a file compared with its database version
+        {Reading::Database, Reading::File},   // and the other way round
+        {Reading::File, Reading::File},       // two windows: two identities made up
+        {Reading::Saved, Reading::Database},  // after a save, with the version before
+        {Reading::File, Reading::Saved},      // a window with what it saved
+        {Reading::Undone, Reading::Database}, // after an undo back to it
+        {Reading::Undone, Reading::Saved},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(nameOf(row.left)) + " with " + nameOf(row.right));
+        CProtocolComparer comparer;
+        comparer.GetLeftSide().SetDiffProtocol(reading(row.left).get(), nullptr, true, false);
+        comparer.GetRightSide().SetDiffProtocol(reading(row.right).get(), nullptr, true, false);
+        kestrel::WideString error;
+        ASSERT_TRUE(comparer.Compare(error)) << DocumentTest::narrow(error);
+        std::string found;
+        for (std::uint32_t i = 0; i < comparer.GetDiffItemCount(CProtocolComparer::TopLevel); ++i) {
+            found += DocumentTest::narrow(comparer.GetDiffText(CProtocolComparer::TopLevel, static_cast<int>(i)));
+        }
+        EXPECT_EQ(found, "");
+    }
 }
 
 // Opened by its database path (from the command line, say), the protocol keeps the source version

@@ -18,6 +18,17 @@
 
 namespace {
 constexpr const char16_t* kClass = u"CWyvNetTiledView";
+
+// The pane draws a copy of its side: drawing fills in what a window fills in, and the side must
+// stay as it was read for the comparisons that follow.
+kestrel::Ptr<kestrel::iComponentInfo> shownCopy(kestrel::iComponentInfo* model) {
+    if (model == nullptr) {
+        return kestrel::Ptr<kestrel::iComponentInfo>();
+    }
+    kestrel::Object* copied = model->clone();
+    return kestrel::Ptr<kestrel::iComponentInfo>(
+        static_cast<kestrel::iComponentInfo*>(copied->getAs(kestrel::iComponentInfo::Tag())));
+}
 }  // namespace
 
 CProtocolComparer* CWyvNetTiledView::comparer() const {
@@ -38,7 +49,7 @@ void CWyvNetTiledView::OnInitView(CSplittedProtocolView*, CProtocolComparer::Sid
         auto* doc = new CWyvNetDiffDoc;
         doc->SetComparisonDocument(comparisonDoc);
         attach(*doc);
-        doc->SetProtocolNode(info.GetModel(), info.GetServer());
+        doc->SetProtocolNode(shownCopy(info.GetModel()).get(), info.GetServer());
         doc->SetTitle(info.GetTitle().c_str());
         onInitialUpdate();
         DrawProtocol(true, false);
@@ -54,7 +65,7 @@ void CWyvNetTiledView::ReloadSide() {
         }
         const CProtocolComparer::CDiffProtocolInfo& info = diffs->GetSide(m_side);
         const int scale = GetScale();
-        doc->SetProtocolNode(info.GetModel(), info.GetServer());
+        doc->SetProtocolNode(shownCopy(info.GetModel()).get(), info.GetServer());
         doc->SetTitle(info.GetTitle().c_str());
         doc->ClearAndRedrawProtocol(true, nullptr, true, false, false);
         ChangeScale(scale);

@@ -1,6 +1,7 @@
 // CComponentNodeRefresh: how a diagram node reads and normalises its component's parameters.
 #include "nodes/model/ComponentNodeRefresh.h"
 
+#include "nodes/model/MadeIdentities.h"
 #include "nodes/model/NodeText.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Guid.h"
@@ -49,6 +50,7 @@ void readGuid(kestrel::iComponentInfo* component, kestrel::iPropertyCollection* 
         kestrel::WideString guid;
         kestrel::util::newGuidText(guid);
         DeclareText(component, VLT_ComponentGUID, guid.c_str());
+        madeidentities::Note(guid);
     }
     out.guid = TextOf(parameters, VLT_ComponentGUID);
 }

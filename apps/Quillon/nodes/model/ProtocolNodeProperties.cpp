@@ -94,6 +94,18 @@ void CProtocolNodeProperties::ValidateComponentRevision(const kestrel::iProperty
     });
 }
 
+void CProtocolNodeProperties::EnsureProtocolIcon(kestrel::iComponentInfo* component) {
+    kestrel::iPropertyCollection* parameters = component != nullptr ? component->getParameterValues() : nullptr;
+    if (parameters == nullptr || !NodeText::TextOf(parameters, VLT_ComponentIcon).isEmpty()) {
+        return;
+    }
+    if (kestrel::iProperty* icon = parameters->find(VLT_ComponentIcon)) {
+        icon->setValue(VLT_ProtocolNode);
+    } else {
+        NodeText::DeclareText(component, VLT_ComponentIcon, VLT_ProtocolNode);
+    }
+}
+
 void CProtocolNodeProperties::Refresh(kestrel::iComponentInfo* component, ProtocolNodeSettings& out) {
     kestrel::guarded(kClass, u"RefreshProtocolProperties", [&] {
         if (component == nullptr || component->getParameterValues() == nullptr) {

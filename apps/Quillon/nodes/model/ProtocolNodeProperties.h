@@ -29,6 +29,9 @@ public:
     // reads (790); a missing property counts as 0.
     static void ValidateComponentRevision(const kestrel::iPropertyCollection* parameters);
 
+    // A protocol without an icon text shows the protocol node's.
+    static void EnsureProtocolIcon(kestrel::iComponentInfo* component);
+
     // Checks the revision, then reads the protocol settings, making the parameters that are missing
     // (the scale moved from the old "ProtocolScale" form, which is removed). Null component: "Cannot
     // dereference a NULL pointer".

@@ -2,7 +2,7 @@
 #include "nodes/ui/ProtocolNode.h"
 
 #include "nodes/ui/DiagramLinks.h"
-#include "nodes/model/NodeText.h"
+#include "nodes/model/ProtocolNodeProperties.h"
 #include "core/ui/ProtocolDocument.h"
 #include "nodes/ui/NodeDocument.h"
 #include "Xylem/ComponentIdentity.h"
@@ -83,14 +83,7 @@ CProtocolNode::~CProtocolNode() {
 
 void CProtocolNode::RefreshComponentInfo(bool validate, bool resetLocalId, bool readCheckpoint) {
     kestrel::guarded(kClass, u"RefreshComponentInfo", [&] {
-        kestrel::iPropertyCollection* parameters = GetParameters();
-        if (parameters != nullptr && NodeText::TextOf(parameters, VLT_ComponentIcon).isEmpty()) {
-            if (kestrel::iProperty* icon = parameters->find(VLT_ComponentIcon)) {
-                icon->setValue(VLT_ProtocolNode);
-            } else {
-                NodeText::DeclareText(m_component.get(), VLT_ComponentIcon, VLT_ProtocolNode);
-            }
-        }
+        CProtocolNodeProperties::EnsureProtocolIcon(m_component.get());
         RefreshComponentInfoInternal(validate, resetLocalId, readCheckpoint);
         RefreshProtocolProperties();
     });

@@ -50,6 +50,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
+#include "compare/ui/ChildDiffFrame.h"
+#include "compare/ui/SplittedProtocolView.h"
 #include "diagram/GoCoordinates.h"
 #include "serverfiles/ui/SFDDialog.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
@@ -1401,6 +1403,21 @@ QString CQuillonTestHook::Windows(const QString&) {
     return shown.join(QStringLiteral("; "));
 }
 
+QString CQuillonTestHook::Differences(const QString&) {
+    appframe::ChildFrame* active = frame() != nullptr ? frame()->GetMdiArea().activeFrame() : nullptr;
+    auto* comparison = dynamic_cast<CChildDiffFrame*>(active);
+    CSplittedProtocolView* view = comparison != nullptr ? comparison->GetSplittedView() : nullptr;
+    if (view == nullptr) {
+        return QStringLiteral("no comparison");
+    }
+    QStringList rows;
+    for (int row = 0; row < view->GetDiffList()->count(); ++row) {
+        QStringList lines = view->GetDiffList()->item(row)->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        rows.append(lines.join(QStringLiteral(" | ")));
+    }
+    return rows.isEmpty() ? QStringLiteral("none") : rows.join(QStringLiteral(" / "));
+}
+
 QString CQuillonTestHook::Modeless(const QString&) {
     QStringList shown;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -2072,6 +2089,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"window", "<title>: the window with the title brought forward, as a click on its tab does", &CQuillonTestHook::Window},
         {"windows", ": a line in the log: the titles of the windows shown in the main window's area",
          &CQuillonTestHook::Windows},
+        {"differences", ": a line in the log: the rows of the active comparison window's difference list (the "
+                        "lines of a row joined by \" | \", rows by \" / \"), \"none\" for an empty list",
+         &CQuillonTestHook::Differences},
         {"modeless", ": a line in the log: the class and title of each modeless dialog shown", &CQuillonTestHook::Modeless},
         {"tabs", ": a line in the log: the window tabs, each with the windows gathered under it", &CQuillonTestHook::Tabs},
         {"treedrop", "<path>|<guid>|<from>|<to>: the explorer's drag of a database component dropped on the pipe "

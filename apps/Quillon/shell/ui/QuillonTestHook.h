@@ -85,6 +85,7 @@ private:
     QString Place(const QString& node);
     QString Window(const QString& title);
     QString Windows(const QString&);
+    QString Differences(const QString&);
     QString Modeless(const QString&);
     QString Tabs(const QString&);
     QString TreeDrop(const QString& argument);
