@@ -131,6 +131,39 @@ kestrel::WideString CProtocolComparer::DatabasePathOfLeft() const {
     return fromDatabase || ownIdentity ? path : kestrel::WideString(u"");
 }
 
+int CProtocolComparer::GetBaseVersion(const kestrel::Array<int>& stored, int windowVersion, bool savedSinceOpen) {
+    int newest = -1;
+    int before = -1;
+    bool read = false;
+    for (std::uint32_t i = 0; i < stored.getSize(); ++i) {
+        const int version = stored[i];
+        if (version > newest) {
+            before = newest;
+            newest = version;
+        } else if (version > before) {
+            before = version;
+        }
+        read = read || version == windowVersion;
+    }
+    // The newest stored version is the one the window saved last: the server does not always say
+    // which number it got.
+    if (savedSinceOpen) {
+        return before >= 1 ? before : -1;
+    }
+    return read ? windowVersion : -1;
+}
+
+void CProtocolComparer::ProposeBaseVersion(int windowVersion, bool savedSinceOpen) {
+    kestrel::guarded(kClass, u"GetBaseVersion", [&] {
+        kestrel::Array<int> stored;
+        if (m_right.GetServer() == nullptr || m_right.GetPath().isEmpty() ||
+            !iWyvNetDocServices::Get().GetComponentVersions(m_right.GetServer(), m_right.GetPath().c_str(), stored)) {
+            return;
+        }
+        m_right.SetSourceVersion(GetBaseVersion(stored, windowVersion, savedSinceOpen));
+    });
+}
+
 bool CProtocolComparer::LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error) {
     return kestrel::guarded(kClass, u"LoadBaseProtocol",
                             [&] { return LoadProtocolFromDiffInfo(RightSide, model, error); });
@@ -146,7 +179,8 @@ bool CProtocolComparer::LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel
             return false;
         }
         kestrel::Ptr<kestrel::iComponentInfo> read;
-        if (!iWyvNetDocServices::Get().CreateComponentByName(info.GetServer(), info.GetPath().c_str(), 0, read, false)) {
+        if (!iWyvNetDocServices::Get().ReadComponentVersion(info.GetServer(), info.GetPath().c_str(),
+                                                            info.GetSourceVersion(), read, false)) {
             return false;
         }
         if (protocolOf(read.get()) == nullptr) {

@@ -67,11 +67,19 @@ public:
     // or, opened by its path, carries an identity of its own (neither empty nor the new protocol's);
     // empty otherwise.
     kestrel::WideString DatabasePathOfLeft() const;
-    // Reads the right side's protocol from its server's database by its path into model and the
-    // right side; false when it cannot be read or is no protocol. A component read that is no
+    // The stored version a protocol window is compared with, of the item's stored versions: the
+    // version the window read (windowVersion), or, once it has saved, the version before the newest
+    // (the one it saved), so that the comparison shows what the window changed rather than nothing;
+    // -1 (the newest) when the item holds no such version.
+    static int GetBaseVersion(const kestrel::Array<int>& stored, int windowVersion, bool savedSinceOpen);
+    // The right side's version becomes the base version of the window's protocol among the stored
+    // versions of the right side's item; it stays the newest when they cannot be listed.
+    void ProposeBaseVersion(int windowVersion, bool savedSinceOpen);
+    // Reads the right side's protocol from its server's database by its path (at the side's source
+    // version from 1, else the newest) into model and the right side; false when it cannot be read or is no protocol. A component read that is no
     // protocol leaves the reason in error (a failed read reports its own and leaves it empty).
     bool LoadBaseProtocol(kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error);
-    // Reads a side's protocol by its path from its server's database; false as above.
+    // Reads a side's protocol by its path (and version) from its server's database; false as above.
     bool LoadProtocolFromDiffInfo(Side side, kestrel::Ptr<kestrel::iComponentInfo>& model, kestrel::WideString& error);
 
     // Compares the two sides; the differences found replace those held and the visit starts again

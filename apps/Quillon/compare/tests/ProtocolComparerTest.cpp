@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "compare/tests/CompareFixtures.h"
 #include "compare/model/ComparisonDisplaySwitches.h"
@@ -355,6 +356,35 @@ TEST_F(ProtocolDiffPreferencesTest, DefaultsAndOnlyChangedValuesAreStored) {
 
     zqSettings::SetValue(CProtocolDiffPreferences::GetKey().c_str(), u"DefaultDiffScale", zqSettingValue::ofInt32(900));
     EXPECT_EQ(preferences.GetDefaultDiffScale(), 200) << "kept within the diagram's scales";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProtocolComparerBase, AWindowIsComparedWithTheVersionItReadOrTheOneBeforeItsSave) {
+    const struct {
+        std::vector<int> stored;
+        int windowVersion;
+        bool saved;
+        int base;
+        const char* proves;
+    } rows[] = {
+        {{1, 2, 3}, 2, false, 2, "the version the window read, though a newer one is stored"},
+        {{1, 2, 3}, 3, true, 2, "saved: the version before the newest, the one it saved"},
+        {{1, 2, 3}, 1, true, 2, "the window's own number is not trusted after a save"},
+        {{1}, 1, true, -1, "saved as the first version: nothing before it, the newest"},
+        {{1, 2}, 5, false, -1, "a version the item does not hold: the newest"},
+        {{}, 1, false, -1, "no versions listed: the newest"},
+        {{3, 1, 2}, 3, true, 2, "in any order"},
+    };
+    for (const auto& row : rows) {
+        kestrel::Array<int> stored;
+        for (const int version : row.stored) {
+            stored.add(version);
+        }
+        EXPECT_EQ(CProtocolComparer::GetBaseVersion(stored, row.windowVersion, row.saved), row.base) << row.proves;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include "compare/ui/ChildDiffFrame.h"
@@ -33,6 +35,8 @@
 #include "frame/model/MainFrameRules.h"
 #include "compare/ui/ProtocolDiffCommands.h"
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "compare/ui/ProtocolDiffSourceDlg.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "frame/model/ToolbarRules.h"
 #include "shell/ui/WyvNetApp.h"
@@ -46,6 +50,15 @@
 namespace {
 
 using DocumentTest::DocumentFixture;
+
+// OK on the comparison's source page as it comes up: the proposed version taken.
+void acceptSourcePage() {
+    dialogtest::whenModal([](QDialog& dialog) {
+        auto* page = dynamic_cast<CProtocolDiffSourceDlg*>(&dialog);
+        ASSERT_NE(page, nullptr) << dialog.windowTitle().toStdString();
+        page->OnOK();
+    });
+}
 using Side = CProtocolComparer::Side;
 
 // Changed.xml in a protocol window, ready to be compared with its base, opened as a protocol too
@@ -253,6 +266,7 @@ TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
         return kestrel::Ptr<kestrel::iComponentInfo>(
             static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
     };
+    acceptSourcePage();
     view->CompareProtocols(nullptr);
     ASSERT_NE(comparisonFrame(), nullptr);
     const CProtocolComparer* comparer = comparisonFrame()->GetProtocolComparer();
@@ -266,6 +280,7 @@ TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
     services.byName[u"Protocols/Changed"] = [] { return DocumentTest::newComponent(u"Plain"); };
     {
         appframe::test::MessageBoxAnswers answers({{QMessageBox::Ok, false}});
+        acceptSourcePage();
         view->CompareProtocols(nullptr);
         ASSERT_EQ(answers.asked().size(), 1u);
         EXPECT_EQ(answers.asked()[0].text,
@@ -275,6 +290,7 @@ TEST_F(ProtocolComparisonUi, ASavedProtocolIsComparedWithItsDatabaseVersion) {
 
     // Not in the database: nothing opens (the database read reports its own failure).
     services.byName.clear();
+    acceptSourcePage();
     view->CompareProtocols(nullptr);
     EXPECT_EQ(view->GetDiffDocument(), nullptr);
 }
@@ -360,6 +376,81 @@ TEST_F(SameProtocolReadings, TheSameProtocolComparesEqualHoweverEachSideWasRead)
     }
 }
 
+// The source page shows the window's protocol and the database item at the proposed version;
+// "Versions..." (greyed without the versions dialog) picks another there, OK takes it into the
+// comparer and Cancel leaves the comparer as it was.
+TEST_F(ProtocolComparisonUi, TheSourcePageTakesTheVersionPickedInTheVersionsDialog) {
+    CProtocolComparer comparer;
+    comparer.GetLeftSide().SetTitle(u"Protocols/Main");
+    CProtocolComparer::CDiffProtocolInfo& right = comparer.GetRightSide();
+    right.SetPath(u"Protocols\\Main");
+    right.SetDiffProtocol(nullptr, services.connection.get(), false, true);
+    right.SetSourceVersion(3);
+    const auto label = [](CProtocolDiffSourceDlg& page, int id) {
+        return static_cast<QLabel*>(page.GetDlgItem(id))->text();
+    };
+    const auto versionsButton = [](CProtocolDiffSourceDlg& page) {
+        return static_cast<QPushButton*>(page.GetDlgItem(CProtocolDiffSourceDlg::IDC_VERSIONS));
+    };
+    {
+        CProtocolDiffSourceDlg page(comparer, false);
+        dialogtest::whenModal([&](QDialog&) {
+            EXPECT_EQ(page.windowTitle(), QStringLiteral("Compare Protocols"));
+            EXPECT_EQ(label(page, CProtocolDiffSourceDlg::IDC_LEFT), QStringLiteral("Protocols/Main"));
+            EXPECT_EQ(label(page, CProtocolDiffSourceDlg::IDC_PATH), QStringLiteral("Protocols\\Main"));
+            EXPECT_EQ(label(page, CProtocolDiffSourceDlg::IDC_VERSION), QStringLiteral("3"));
+            EXPECT_FALSE(versionsButton(page)->isEnabled()) << "no versions dialog to list them in";
+            page.OnCancel();
+        });
+        EXPECT_EQ(page.DoModal(), CQuillonBaseDlg::IDCANCEL);
+    }
+    struct Asked {
+        std::string path;
+        int preselected;
+        bool subprotocol;
+    };
+    std::vector<Asked> asked;
+    int picked = 1;
+    CProtocolDiffSourceDlg::SetVersionChooser([&](CQNServerConnection* server, const kestrel::WideString& path,
+                                                  int preselected, bool subprotocol, QWidget*, int& chosen) {
+        EXPECT_EQ(server, services.connection.get());
+        asked.push_back({DocumentTest::narrow(path), preselected, subprotocol});
+        chosen = picked;
+        return picked > 0;
+    });
+    const struct Back {
+        ~Back() { CProtocolDiffSourceDlg::SetVersionChooser(nullptr); }
+    } back;
+    {
+        CProtocolDiffSourceDlg page(comparer, true);
+        dialogtest::whenModal([&](QDialog&) {
+            EXPECT_EQ(page.windowTitle(), QStringLiteral("Compare Subprotocol"));
+            ASSERT_TRUE(versionsButton(page)->isEnabled());
+            dialogtest::click(versionsButton(page));
+            EXPECT_EQ(label(page, CProtocolDiffSourceDlg::IDC_VERSION), QStringLiteral("1"));
+            page.OnCancel();
+        });
+        page.DoModal();
+        EXPECT_EQ(right.GetSourceVersion(), 3) << "cancelled: the comparer keeps its version";
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].path, "Protocols\\Main");
+    EXPECT_EQ(asked[0].preselected, 3);
+    EXPECT_TRUE(asked[0].subprotocol);
+    {
+        CProtocolDiffSourceDlg page(comparer, false);
+        dialogtest::whenModal([&](QDialog&) {
+            dialogtest::click(versionsButton(page));
+            picked = -1;  // the versions dialog cancelled: the version stays
+            dialogtest::click(versionsButton(page));
+            EXPECT_EQ(label(page, CProtocolDiffSourceDlg::IDC_VERSION), QStringLiteral("1"));
+            page.OnOK();
+        });
+        EXPECT_EQ(page.DoModal(), CQuillonBaseDlg::IDOK);
+    }
+    EXPECT_EQ(right.GetSourceVersion(), 1);
+}
+
 // Opened by its database path (from the command line, say), the protocol keeps the source version
 // of a new one; its own path and the identity the database gave it are what the comparison goes
 // by. The canvas menu's "Compare" reaches it through the view's own commands.
@@ -374,6 +465,7 @@ TEST_F(ProtocolComparisonUi, TheCanvasMenusCompareComparesAProtocolOpenedByItsDa
             static_cast<kestrel::iComponentInfo*>(copy->getAs(kestrel::iComponentInfo::Tag())));
     };
     appframe::test::MessageBoxAnswers none({});
+    acceptSourcePage();
     EXPECT_TRUE(view->GetViewCommands().execute(doccmd::ID_COMPARE));
     ASSERT_NE(comparisonFrame(), nullptr) << "compared, not refused";
     EXPECT_EQ(comparisonFrame()->GetProtocolComparer()->GetSide(Side::RightSide).GetPath(),

@@ -5,6 +5,7 @@
 #include "compare/model/ProtocolComparer.h"
 #include "compare/ui/ChildDiffFrame.h"
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "compare/ui/ProtocolDiffSourceDlg.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "compare/ui/WyvNetDiffDoc.h"
 #include "connection/model/ComponentDefStruct.h"
@@ -97,13 +98,20 @@ void CProtocolViewComparisons::CompareSubprotocols(iDiagramView& shown) {
         }
         CQNServerConnection* server = doc->GetServerConnection();
         comparer->GetLeftSide().SetDiffProtocol(node->GetComponentInfo(), server, true, true);
-        // The proposal for the other side: the database's version at the node's path on this
-        // window's server. There is no dialog yet to choose another, so the proposal is taken.
+        comparer->GetLeftSide().SetTitle(node->GetName().c_str());
+        // The proposal for the other side: the database's item at the node's path on this window's
+        // server, at the version the node was made from; the source page may choose another.
         const kestrel::WideString path = node->GetComponentPath();
         CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();
         right.SetPath(path.c_str());
         right.SetTitle(path.c_str());
         right.SetDiffProtocol(nullptr, server, false, true);
+        right.SetSourceVersion(-1);
+        comparer->ProposeBaseVersion(node->GetProtocolVersion(), false);
+        CProtocolDiffSourceDlg source(*comparer, true, view);
+        if (source.DoModal() != CQuillonBaseDlg::IDOK) {
+            return;
+        }
         kestrel::Ptr<kestrel::iComponentInfo> base;
         kestrel::WideString error;
         if (!comparer->LoadProtocolFromDiffInfo(CProtocolComparer::RightSide, base, error) || base.get() == nullptr) {
@@ -197,6 +205,14 @@ void CProtocolViewComparisons::Open(iDiagramView& shown, kestrel::iComponentInfo
                 kestrel::Ptr<kestrel::iComponentInfo> base;
                 if (!comparer->ConfigureDiff(itemPath.c_str(), error)) {
                     appframe::MessageBox(QString(), appframe::toQString(error)).exec(view);
+                    return;
+                }
+                // The version the window read, or once it saved, the one before: the user may pick
+                // another on the source page.
+                const CProtocolNode* root = doc->GetRootNode();
+                comparer->ProposeBaseVersion(root->GetProtocolVersion(), doc->IsSavedSinceOpen());
+                CProtocolDiffSourceDlg source(*comparer, false, view);
+                if (source.DoModal() != CQuillonBaseDlg::IDOK) {
                     return;
                 }
                 if (!comparer->LoadBaseProtocol(base, error) || base.get() == nullptr) {

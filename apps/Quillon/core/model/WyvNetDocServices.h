@@ -37,6 +37,22 @@ public:
         (void)keepShortcutCopies;
         return CreateComponentByName(connection, name, topLevelOnly ? 1 : 0, component, quiet);
     }
+    // The stored version numbers of a database item, oldest first; false when they cannot be had
+    // (none by default).
+    virtual bool GetComponentVersions(CQNServerConnection* connection, const char16_t* path,
+                                      kestrel::Array<int>& versions) {
+        (void)connection;
+        (void)path;
+        versions.resize(0);
+        return false;
+    }
+    // One stored version of a database item, read as CreateComponentByName reads the newest (which a
+    // version below 1 asks for, and the default reads whatever the version).
+    virtual bool ReadComponentVersion(CQNServerConnection* connection, const char16_t* path, int version,
+                                      kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) {
+        (void)version;
+        return CreateComponentByName(connection, path, 0, component, quiet);
+    }
     // Whether a database path the server does not know opens as an empty protocol, quietly.
     virtual bool IsQuietOpen() { return false; }
     // The definition of an automatic parameter; false when the list cannot be had, true with a null

@@ -91,6 +91,35 @@ bool CComponentLookups::CreateComponentByName(CQNServerConnection* connection, c
     return created;
 }
 
+bool CComponentLookups::ReadComponentVersion(CQNServerConnection* connection, const char16_t* name, int version,
+                                             kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) {
+    if (version < 1) {
+        return CreateComponentByName(connection, name, false, component, quiet, true, false);
+    }
+    bool read = false;
+    shellui::catchForUI(m_ui, kComponentsClass, u"ReadComponentVersion", [&] {
+        const RemoteXmldbHolder database(connection);
+        read = GetComponentInfoFromDb(database.get(), name, version, false, true, false, component) &&
+               component.get() != nullptr;
+        if (!read && !quiet) {
+            throw kestrel::Exception(u"Unable to create component %ls", name);
+        }
+    });
+    return read;
+}
+
+bool CComponentLookups::GetComponentVersions(CQNServerConnection* connection, const char16_t* name,
+                                             kestrel::Array<int>& versions) {
+    versions.resize(0);
+    bool listed = false;
+    kestrel::guardedCatch(kComponentsClass, u"GetComponentVersions", [&] {
+        const RemoteXmldbHolder database(connection);
+        database->GetComponentVersions(name, versions);
+        listed = true;
+    });
+    return listed;
+}
+
 bool CComponentLookups::GetTopLevelComponentInfo(CQNServerConnection* connection, const char16_t* name,
                                                  kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet,
                                                  bool shareLocalReferences, bool keepShortcutCopies) {

@@ -34,6 +34,13 @@ public:
     bool CreateComponentByName(CQNServerConnection* connection, const char16_t* name, bool topLevelOnly,
                                kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet,
                                bool shareLocalReferences, bool keepShortcutCopies);
+    // One stored version (from 1; a smaller one reads as CreateComponentByName), reported as that
+    // is when it cannot be read.
+    bool ReadComponentVersion(CQNServerConnection* connection, const char16_t* name, int version,
+                              kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet);
+    // The stored version numbers of the item, as the server lists them; a failure is logged and
+    // gives false.
+    bool GetComponentVersions(CQNServerConnection* connection, const char16_t* name, kestrel::Array<int>& versions);
     // A copy of the top-level definition, from the connection's cache or read (and cached when the
     // cache rule admits it). Failures are logged; true when the out reference holds the copy.
     bool GetTopLevelComponentInfo(CQNServerConnection* connection, const char16_t* name,

@@ -37,6 +37,16 @@ bool CWyvNetDocShellServices::CreateComponentByNameWith(CQNServerConnection* con
                                            keepShortcutCopies);
 }
 
+bool CWyvNetDocShellServices::GetComponentVersions(CQNServerConnection* connection, const char16_t* path,
+                                                   kestrel::Array<int>& versions) {
+    return m_lookups.GetComponentVersions(connection, path, versions);
+}
+
+bool CWyvNetDocShellServices::ReadComponentVersion(CQNServerConnection* connection, const char16_t* path, int version,
+                                                   kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) {
+    return m_lookups.ReadComponentVersion(connection, path, version, component, quiet);
+}
+
 bool CWyvNetDocShellServices::GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) {
     if (m_autoParameters == nullptr) {
         definition = kestrel::Ptr<kestrel::iParameter>();

@@ -23,6 +23,10 @@ public:
     bool CreateComponentByNameWith(CQNServerConnection* connection, const char16_t* name, bool topLevelOnly,
                                    kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet,
                                    bool shareLocalReferences, bool keepShortcutCopies) override;
+    bool GetComponentVersions(CQNServerConnection* connection, const char16_t* path,
+                              kestrel::Array<int>& versions) override;
+    bool ReadComponentVersion(CQNServerConnection* connection, const char16_t* path, int version,
+                              kestrel::Ptr<kestrel::iComponentInfo>& component, bool quiet) override;
     bool IsQuietOpen() override { return m_quietOpen; }
     void SetQuietOpen(bool quiet) { m_quietOpen = quiet; }
     bool GetAutoParam(const char16_t* name, kestrel::Ptr<kestrel::iParameter>& definition) override;

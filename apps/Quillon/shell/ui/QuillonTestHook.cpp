@@ -840,7 +840,11 @@ void CQuillonTestHook::InstallAnswers() {
     const char* sqlSteps = std::getenv("QUILLON_TEST_HOOK_SQL");
     auto sqlScript = std::make_shared<testhook::SqlDesignerScript>(QString::fromUtf8(sqlSteps != nullptr ? sqlSteps : ""));
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [record, server, logOnText, accepted, kept, answered, pageTicks, sqlScript] {
+    // One look at the modal dialog in front; a dialog that a pressed button opens is looked at by a
+    // timer of the press's own, since a timer is not run again while its own look still runs.
+    auto look = std::make_shared<std::function<void()>>();
+    const std::weak_ptr<std::function<void()>> lookAgain(look);
+    *look = [record, server, logOnText, accepted, kept, answered, pageTicks, sqlScript, lookAgain] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr) {
             answerModeless(record, accepted, *answered);
@@ -966,11 +970,19 @@ void CQuillonTestHook::InstallAnswers() {
                 if (const QString given = wanted.section('=', 1); given.contains('|')) {
                     const QPointer<QDialog> alive(dialog);
                     const QString row = given.section('|', 0, -2);
+                    QTimer opened;
+                    QObject::connect(&opened, &QTimer::timeout, [lookAgain] {
+                        if (const std::shared_ptr<std::function<void()>> nested = lookAgain.lock()) {
+                            (*nested)();
+                        }
+                    });
+                    opened.start(50);
                     if (!row.isEmpty() && !clickTableRowNamed(*dialog, row)) {
                         record(name + QStringLiteral(": no row ") + row);
                     } else if (!pressButtonNamed(*dialog, given.section('|', -1))) {
                         record(name + QStringLiteral(": no button ") + given.section('|', -1));
                     }
+                    opened.stop();
                     if (!alive.isNull() && dialog->isVisible()) {
                         ok->click();
                     }
@@ -1006,7 +1018,8 @@ void CQuillonTestHook::InstallAnswers() {
             return;
         }
         dialog->reject();
-    });
+    };
+    connect(timer, &QTimer::timeout, this, [look] { (*look)(); });
     timer->start(50);
 }
 

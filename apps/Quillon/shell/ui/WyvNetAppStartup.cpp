@@ -80,6 +80,9 @@
 #include "grids/model/ParameterUtilGridServices.h"
 #include "dialogs/ui/ProgressReportDlg.h"
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "compare/ui/ProtocolDiffSourceDlg.h"
+#include "browser/model/ComponentVersionMgr.h"
+#include "explorer/ui/VersionDLG.h"
 #include "connection/model/ProtocolValidator.h"
 #include "document/model/ClientState.h"
 #include "core/model/RegistryKeys.h"
@@ -368,6 +371,27 @@ void installExplorerPanes(CWyvNetApp& app) {
         } else {
             addComponentVersion(app, item, version);
         }
+    });
+    // The comparison's source page picks a version of the item in the versions dialog's selection
+    // mode, over the item as the explorer holds it.
+    CProtocolDiffSourceDlg::SetVersionChooser([&app](CQNServerConnection* server, const kestrel::WideString& path,
+                                                     int preselected, bool subprotocol, QWidget* parent, int& chosen) {
+        CMainFrame* frame = app.GetMainFrame();
+        const ComponentDefStruct* item = frame != nullptr ? frame->ExplorerFindItemPath(path.c_str()) : nullptr;
+        CComponentVersionMgr versions;
+        if (item == nullptr || item->connection.get() != server || !versions.Reset(*item, true)) {
+            appframe::MessageBox(QString(),
+                                 QStringLiteral("The versions of %1 cannot be listed.").arg(appframe::toQString(path)),
+                                 QMessageBox::Ok, appframe::MessageIcon::Warning)
+                .exec(parent);
+            return false;
+        }
+        VersionDLG dialog(versions, parent, 0, preselected, subprotocol);
+        if (dialog.DoModal() != CQuillonBaseDlg::IDOK) {
+            return false;
+        }
+        chosen = dialog.GetSelectedVersion();
+        return true;
     });
 }
 

@@ -6,6 +6,8 @@
 #include "document/tests/DocumentFixture.h"
 #include "nodes/ui/LinkNode.h"
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "compare/ui/ProtocolDiffSourceDlg.h"
+#include "dialogs/tests/DialogDriver.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "view/model/ViewRules.h"
 #include "compare/ui/WyvNetDiffDoc.h"
@@ -16,6 +18,15 @@
 namespace {
 
 using DocumentTest::DocumentFixture;
+
+// OK on the comparison's source page as it comes up.
+void acceptSourcePage() {
+    dialogtest::whenModal([](QDialog& dialog) {
+        auto* page = dynamic_cast<CProtocolDiffSourceDlg*>(&dialog);
+        ASSERT_NE(page, nullptr) << dialog.windowTitle().toStdString();
+        page->OnOK();
+    });
+}
 
 // Changed.xml against its database version Base.xml: the subprotocol "Sub" (id 2) differs inside.
 class ViewSubprotocolComparison : public DocumentFixture {
@@ -78,6 +89,7 @@ TEST_F(ViewSubprotocolComparison, ASubprotocolWindowComparesAtTheTopAndAsksForIt
         return true;
     });
 
+    acceptSourcePage();
     inside->CompareProtocols(nullptr);
     EXPECT_EQ(inside->GetDiffDocument(), nullptr) << "a subprotocol window holds no comparison";
     ASSERT_NE(doc->GetView()->GetDiffDocument(), nullptr) << "the top-level window compares";
@@ -117,6 +129,7 @@ TEST_F(ViewSubprotocolComparison, CompareSubprotocolsComparesAChangedNodeWithIts
 
     sub->SetModified(true);
     doc->GetView()->SetHookedNode(sub);
+    acceptSourcePage();
     doc->GetView()->OnCompareSubprotocols();
     EXPECT_EQ(windows(), before + 1) << "a comparison window opened";
     EXPECT_EQ(doc->GetView()->GetDiffDocument(), nullptr) << "not the protocol window's own comparison";
