@@ -37,6 +37,19 @@ std::string versionXml(int version, int count) {
            "<vlt:version iVal=\"" + std::to_string(version) + "\"/></vlt:protocol></vlt:dbitem></vlt:data>";
 }
 
+// A stored version of "Protocols/Nesting": a subprotocol "Sub" whose one component has a number.
+std::string nestingXml(int version, int count) {
+    const std::string inner = member("Veltrane.Filter", "Inner", 0, "100 -100",
+                                     "<vlt:arg name=\"Count\" type=\"LongType\" multi=\"false\"><vlt:value>" +
+                                         std::to_string(count) + "</vlt:value></vlt:arg>");
+    std::string xml = protocolXml("Nesting", member("Veltrane.Protocol.1", "Sub", 0, "100 -100", "",
+                                                    "<vlt:protocol>" + inner + "</vlt:protocol>"),
+                                  "{D0000000-0000-0000-0000-000000000007}");
+    const std::string end = "</vlt:protocol></vlt:dbitem>";
+    xml.insert(xml.rfind(end), "<vlt:version iVal=\"" + std::to_string(version) + "\"/>");
+    return xml;
+}
+
 void storeComparedVersions(standin::StandIn& server, const std::vector<int>& counts) {
     std::lock_guard<std::mutex> guard(server.stateLock());
     standin::Component& compared = server.scenario().database.components["Protocols/Compared"];
@@ -109,6 +122,30 @@ TEST_F(QuillonProgram, TheSourcePagePicksTheVersionToCompareWithInTheVersionsDia
     EXPECT_EQ(messages(), "CProtocolDiffSourceDlg\n--\nVersionDLG\n--\n");
     keepDialogPicture("CProtocolDiffSourceDlg");
     keepDialogPicture("VersionDLG");
+    stop();
+}
+
+// A subprotocol window's "Compare Protocols..." compares the whole protocol and shows the
+// subprotocol's own differences in the Protocol Comparison pane.
+TEST_F(QuillonProgram, ASubprotocolWindowsComparisonShowsItsDifferencesInTheComparisonPane) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Component& nesting = server->scenario().database.components["Protocols/Nesting"];
+        nesting.guid = "{D0000000-0000-0000-0000-000000000007}";
+        nesting.protocol = true;
+        nesting.versions[1] = nestingXml(1, 5);
+        nesting.versions[2] = nestingXml(2, 6);
+    }
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=CProtocolDiffSourceDlg=|Versions...;VersionDLG=1|OK"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Nesting"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"dblclick Sub", "state"}), "dblclick Sub: clicked\nstate: Nesting\\Sub stopped\n") << messages();
+    EXPECT_EQ(act({"choose Protocol>Compare Protocols...", "pane 35510"}),
+              "choose Protocol>Compare Protocols...: chosen\npane 35510: shown: Protocol Comparison - Protocols/Nesting / Sub / "
+              "1. Modified component: Inner | Modified parameter: Count | 6 vs. 5\n")
+        << messages();
     stop();
 }
 

@@ -10,6 +10,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
@@ -29,6 +31,7 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
+#include "frame/ui/ProtocolDiffPane.h"
 #include "grids/model/DebugInfoGridRules.h"
 #include "grids/ui/ParamPropertyGrid.h"
 #include "frame/model/WyvNetPaneTable.h"
@@ -799,6 +802,46 @@ TEST_F(ProtocolComparisonInMainFrame, F3StepsThroughTheDifferencesAndTheDisplayK
     }
     // The switches are the process's: back as they were.
     ComparisonDisplaySwitches::Get() = ComparisonDisplaySwitches();
+}
+
+}  // namespace
+
+namespace {
+
+// The Protocol Comparison pane, shown from View > Panes, lists the differences of the comparison in
+// front; asked for a subprotocol's level it lists that level's; a click on a top-level difference
+// shows it in the comparison window; a comparison that closes leaves the pane empty.
+TEST_F(ProtocolComparisonInMainFrame, TheComparisonPaneListsALevelsDifferencesAndShowsOneInTheWindow) {
+    frame.show();
+    CWyvNetDoc* base = open("Base.xml");
+    CWyvNetDoc* changed = open("Changed.xml");
+    changed->GetView()->CompareProtocols(base->GetRootNode()->GetComponentInfo());
+    CChildDiffFrame* comparison = CChildDiffFrame::FrameOf(frame.GetMdiArea().currentSubWindow());
+    ASSERT_NE(comparison, nullptr);
+    auto* pane = dynamic_cast<CProtocolDiffPane*>(frame.GetWyvNetPane(
+        WyvNetPanes::ProtocolComparison, WyvNetPanes::PaneCreate | WyvNetPanes::PaneShow));
+    ASSERT_NE(pane, nullptr) << "the pane of its own, no placeholder";
+    const std::string window = "Protocol Comparison - " + comparetest::fixturePath("Changed.xml");
+    EXPECT_EQ(DocumentTest::narrow(pane->GetTitle()) + ".xml", window) << "named by the window compared";
+    const QStringList top = pane->Lines();
+    ASSERT_EQ(top.size(), 6) << top.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(top[2], QStringLiteral("3. Deleted component: Writer"));
+
+    pane->ShowLevel(comparison->GetSplittedView()->GetDocument(), kestrel::WideString(u"2"));
+    EXPECT_EQ(DocumentTest::narrow(pane->GetTitle()).substr(window.size() - 4), " / Sub") << "and its subprotocol";
+    EXPECT_EQ(pane->Lines(), QStringList{QStringLiteral("1. Modified component: Inner | Modified parameter: Limit | 6 vs. 5")});
+
+    pane->ShowLevel(comparison->GetSplittedView()->GetDocument(), kestrel::WideString(CProtocolComparer::TopLevel));
+    QTreeWidget* tree = pane->GetTree();
+    const QRect third = tree->visualItemRect(tree->topLevelItem(2));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    EXPECT_EQ(comparison->GetProtocolComparer()->GetCurrentDiff(), 2);
+    EXPECT_EQ(frame.GetMdiArea().currentSubWindow(), comparison);
+
+    comparison->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pane->ShowLevel(nullptr, kestrel::WideString(CProtocolComparer::TopLevel));
+    EXPECT_TRUE(pane->Lines().isEmpty());
 }
 
 }  // namespace

@@ -348,7 +348,7 @@ TEST_F(MainFrame, TheIdlePassFollowsVisibilityAndTheFocusedPane) {
     EXPECT_EQ(autoWatch->GetLastShowNotice(), 1) << "only at the next idle pass";
     frame.OnMainFrameIdle();
     EXPECT_EQ(autoWatch->GetLastShowNotice(), 0);
-    EXPECT_EQ(placeholder(frame, P::ProtocolComparison)->GetLastShowNotice(), -1) << "panes not followed never hear";
+    EXPECT_EQ(placeholder(frame, P::All)->GetLastShowNotice(), -1) << "panes not followed never hear";
 
     QApplication::setActiveWindow(&frame);
     frame.GetExplorerPane(1)->GetDock()->raise();
@@ -388,21 +388,21 @@ TEST_F(MainFrame, F1InAPaneAsksItsHelpAndATabsRightClickAsksItsMenu) {
     EXPECT_EQ(asked[0].second, "user\\ui\\task_panes\\help_window.htm");
 
     // A pane that has a tab and no page of its own yet answers the menu request it gets.
-    frame.ShowPane(P::ProtocolComparison, false);
+    frame.ShowPane(P::Network, false);
     QTabBar* tabs = nullptr;
-    int comparisonTab = -1;
+    int networkTab = -1;
     for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
         for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == "Protocol Comparison" && bar->isVisible()) {
+            if (bar->tabText(i) == "Network" && bar->isVisible()) {
                 tabs = bar;
-                comparisonTab = i;
+                networkTab = i;
             }
         }
     }
     ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(comparisonTab).center());
-    EXPECT_EQ(placeholder(frame, P::ProtocolComparison)->GetContextMenuRequests(), 1);
-    EXPECT_EQ(placeholder(frame, P::Network)->GetContextMenuRequests(), 0) << "another pane";
+    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(networkTab).center());
+    EXPECT_EQ(placeholder(frame, P::Network)->GetContextMenuRequests(), 1);
+    EXPECT_EQ(placeholder(frame, P::All)->GetContextMenuRequests(), 0) << "another pane";
 }
 
 TEST_F(MainFrame, ClosingTheLastTabOpensANewProtocolUnlessCloseAllClearedTheFlag) {

@@ -10,6 +10,7 @@
 #include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamHelpPane.h"
 #include "frame/ui/ParamPanes.h"
+#include "frame/ui/ProtocolDiffPane.h"
 #include "frame/ui/ValidationOutputPane.h"
 #include "frame/ui/WebServicePane.h"
 #include "frame/ui/WyvNetCaptionPane.h"
@@ -64,6 +65,9 @@ iWyvNetPane* CWyvNetPaneFactory::CreateWyvNetPane(const char16_t* caption, WyvNe
         }
         if (pane == nullptr && id == WyvNetPanes::WebService) {
             pane = new CWebServicePane(kestrel::WideString(paneClass->helpTopic));
+        }
+        if (pane == nullptr && id == WyvNetPanes::ProtocolComparison) {
+            pane = new CProtocolDiffPane(kestrel::WideString(paneClass->helpTopic));
         }
         if (pane == nullptr && id == WyvNetPanes::AutoWatch) {
             pane = new CAutoWatchPane(kestrel::WideString(paneClass->helpTopic));

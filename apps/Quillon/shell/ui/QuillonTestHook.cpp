@@ -52,6 +52,7 @@
 
 #include "compare/ui/ChildDiffFrame.h"
 #include "compare/ui/SplittedProtocolView.h"
+#include "frame/ui/ProtocolDiffPane.h"
 #include "diagram/GoCoordinates.h"
 #include "serverfiles/ui/SFDDialog.h"
 #include "sqldesigner/ui/SQLBuilderDlg.h"
@@ -1975,6 +1976,9 @@ QString CQuillonTestHook::Pane(const QString& id) {
         lines = explorer->VisibleLines();
     } else if (auto* jobs = dynamic_cast<CJobPane*>(pane)) {
         lines = jobs->Lines();
+    } else if (auto* comparison = dynamic_cast<CProtocolDiffPane*>(pane)) {
+        lines = QStringList{comparison->GetTitle().isEmpty() ? QString() : appframe::toQString(comparison->GetTitle())} +
+                comparison->Lines();
     } else if (auto* validation = dynamic_cast<CValidationOutputPane*>(pane)) {
         lines = validation->GetView()->Lines();
     } else if (auto* html = dynamic_cast<CHtmlPane*>(pane)) {

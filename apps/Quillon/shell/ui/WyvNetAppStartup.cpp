@@ -81,6 +81,9 @@
 #include "dialogs/ui/ProgressReportDlg.h"
 #include "compare/ui/ProtocolDiffHelper.h"
 #include "compare/ui/ProtocolDiffSourceDlg.h"
+#include "compare/ui/WyvNetDiffDoc.h"
+#include "frame/ui/ProtocolDiffPane.h"
+#include "frame/model/WyvNetPaneTable.h"
 #include "browser/model/ComponentVersionMgr.h"
 #include "explorer/ui/VersionDLG.h"
 #include "connection/model/ProtocolValidator.h"
@@ -372,6 +375,20 @@ void installExplorerPanes(CWyvNetApp& app) {
             addComponentVersion(app, item, version);
         }
     });
+    // A subprotocol window's comparison shows its subprotocol's differences in the Protocol
+    // Comparison pane, its comparison window brought forward.
+    CWyvNetView::SetSubDiffPaneOpener([&app](CWyvNetDiffDoc& diff, const kestrel::WideString& id, CWyvNetView&) {
+        CMainFrame* frame = app.GetMainFrame();
+        auto* pane = frame != nullptr ? dynamic_cast<CProtocolDiffPane*>(frame->GetWyvNetPane(
+                                            WyvNetPanes::ProtocolComparison, WyvNetPanes::PaneCreate | WyvNetPanes::PaneShow))
+                                      : nullptr;
+        if (pane == nullptr) {
+            return false;
+        }
+        CProtocolDiffHelper::ShowProtocolDiff(&diff);
+        pane->ShowLevel(&diff, id);
+        return true;
+    });
     // The comparison's source page picks a version of the item in the versions dialog's selection
     // mode, over the item as the explorer holds it.
     CProtocolDiffSourceDlg::SetVersionChooser([&app](CQNServerConnection* server, const kestrel::WideString& path,
@@ -425,6 +442,8 @@ void CWyvNetApp::addProgramSteps() {
     addStep("explorer panes", [this] { if (m_program) installExplorerPanes(*this); }, [] {
         CMainFrame::SetExplorerPaneFactory(nullptr);
         CExplorerVersionCommands::SetVersionOpener(nullptr);
+        CWyvNetView::SetSubDiffPaneOpener(nullptr);
+        CProtocolDiffSourceDlg::SetVersionChooser(nullptr);
         ExplorerServerServices::Get() = ExplorerServerServices();
         CParamHelpPane::SetExplorerHelpSource(nullptr);
     });
