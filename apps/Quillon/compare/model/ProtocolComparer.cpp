@@ -7,11 +7,18 @@
 #include "core/model/WyvNetDocServices.h"
 #include "XylemClient/ProtocolDiffing.h"
 #include "kestrel/Constants.h"
+#include "kestrel/LibraryClasses.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 
+KESTREL_DEFINE_CLASS(CProtocolComparer, "Veltrane.data.CProtocolComparer", kestrel::CountedObject)
+
 namespace {
+
+// Bound when the program loads: the comparison windows make their comparers by this tag.
+constexpr kestrel::LibraryClass kClasses[] = {kestrel::libraryClass<CProtocolComparer>()};
+[[maybe_unused]] const bool kBound = (kestrel::bindLibraryClasses(kClasses), true);
 
 constexpr const char16_t* kClass = u"CProtocolComparer";
 constexpr const char16_t* kNotAProtocol = u"\"%ls\" is not a protocol";

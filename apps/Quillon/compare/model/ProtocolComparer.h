@@ -8,6 +8,8 @@
 #include "connection/model/ServerConnection.h"
 #include "XylemClient/DiffItemInterfaces.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Class.h"
+#include "kestrel/Object.h"
 #include "kestrel/Ptr.h"
 #include "kestrel/iComponentInfo.h"
 
@@ -15,8 +17,11 @@
 // files); the right side is the base it is compared with. What only the right side holds counts as
 // deleted, what only the left side holds as new. Levels are named by paths of local ids: "-1" is
 // the top level, "4" the inside of the top level's component 4, "4:7" the inside of its component
-// 7. Used on the UI thread only.
-class CProtocolComparer {
+// 7. Made by its class tag ("Veltrane.data.CProtocolComparer") and held by counted references. Used
+// on the UI thread only.
+class CProtocolComparer : public kestrel::CountedObject {
+    KESTREL_CLASS(CProtocolComparer, kestrel::kNoPool)
+
 public:
     enum Side : int { LeftSide = 0, RightSide = 1 };
     using ProtocolDiffs = kestrel::iProtocolDiffItem::ProtocolDiffs;

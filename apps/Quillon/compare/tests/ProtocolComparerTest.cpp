@@ -388,3 +388,15 @@ TEST(ProtocolComparerBase, AWindowIsComparedWithTheVersionItReadOrTheOneBeforeIt
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProtocolComparerClass, TheDesignersTagMakesAComparerBeforeAnyComparisonRan) {
+    auto* comparer = dynamic_cast<CProtocolComparer*>(kestrel::newInstance("Veltrane.data.CProtocolComparer"));
+    ASSERT_NE(comparer, nullptr);
+    const kestrel::Ptr<CProtocolComparer> held(comparer);
+    EXPECT_FALSE(comparer->HasCompared());
+    EXPECT_EQ(comparer->GetDiffItemCount(CProtocolComparer::TopLevel), 0u);
+}
+
+}  // namespace

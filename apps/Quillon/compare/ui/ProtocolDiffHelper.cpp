@@ -43,9 +43,14 @@ void CProtocolDiffHelper::SetDocTemplates(iDocumentTemplates* factory) {
     iComparisonWindows::Set(&comparisons);
 }
 
-void CProtocolDiffHelper::CreateProtocolComparer(std::unique_ptr<CProtocolComparer>& comparer, bool fromView) {
+void CProtocolDiffHelper::CreateProtocolComparer(kestrel::Ptr<CProtocolComparer>& comparer, bool fromView) {
     kestrel::guarded(kClass, u"CreateProtocolComparer", [&] {
-        comparer = std::make_unique<CProtocolComparer>();
+        kestrel::Object* made = kestrel::newInstance(CProtocolComparer::Tag());
+        auto* created = made != nullptr ? dynamic_cast<CProtocolComparer*>(made) : nullptr;
+        if (created == nullptr) {
+            throw kestrel::Exception(u"Unable to create CProtocolComparer instance!");
+        }
+        comparer = kestrel::Ptr<CProtocolComparer>(created);
         comparer->SetSideState(fromView ? 1 : 0);
     });
 }
@@ -79,10 +84,10 @@ void CProtocolDiffHelper::ShowProtocolDiff(CWyvNetDiffDoc* doc) {
 
 int CProtocolDiffHelper::GetDiffScale(CWyvNetDoc*) { return CProtocolDiffPreferences::GetInstance().GetDefaultDiffScale(); }
 
-CWyvNetDiffDoc* CProtocolDiffHelper::OpenComparison(std::unique_ptr<CProtocolComparer> comparer, CWyvNetView* owner,
+CWyvNetDiffDoc* CProtocolDiffHelper::OpenComparison(kestrel::Ptr<CProtocolComparer> comparer, CWyvNetView* owner,
                                                     kestrel::WideString& error) {
     return kestrel::guarded(kClass, u"OpenComparison", [&]() -> CWyvNetDiffDoc* {
-        if (comparer == nullptr) {
+        if (comparer.get() == nullptr) {
             kestrel::throwNullDereference();
         }
         // A comparison that fails opens no window.
@@ -110,7 +115,7 @@ bool CProtocolDiffHelper::CompareProtocols(kestrel::iComponentInfo* first, const
                                            kestrel::iComponentInfo* second, const char16_t* secondPath,
                                            CQNServerConnection* server, int, kestrel::WideString* error) {
     return kestrel::guarded(kClass, u"CompareProtocols", [&] {
-        std::unique_ptr<CProtocolComparer> comparer;
+        kestrel::Ptr<CProtocolComparer> comparer;
         CreateProtocolComparer(comparer, false);
         comparer->SetProvider(server);
         const struct {

@@ -17,9 +17,10 @@ public:
     // The application's templates, where the comparison windows' template (156) lives; null unsets.
     static void SetDocTemplates(iDocumentTemplates* factory);
 
-    // A new comparer; fromView: its left side will be a protocol window's own protocol, which the
-    // window can be switched back to. "Unable to create CProtocolComparer instance!" on failure.
-    static void CreateProtocolComparer(std::unique_ptr<CProtocolComparer>& comparer, bool fromView);
+    // A new comparer, made by its class tag; fromView: its left side will be a protocol window's own
+    // protocol, which the window can be switched back to. "Unable to create CProtocolComparer
+    // instance!" when the tag makes none.
+    static void CreateProtocolComparer(kestrel::Ptr<CProtocolComparer>& comparer, bool fromView);
     // A new comparison window's document, its window not shown yet.
     static CWyvNetDiffDoc* CreateDiffDoc();
     // Shows the comparison window and brings it to the front.
@@ -33,7 +34,7 @@ public:
     // Compares the comparer's two sides and opens their comparison window, the view (when given)
     // being the protocol window whose comparison it is. Null, with the reason in error, when the
     // comparison fails: no window is left then.
-    static CWyvNetDiffDoc* OpenComparison(std::unique_ptr<CProtocolComparer> comparer, CWyvNetView* owner,
+    static CWyvNetDiffDoc* OpenComparison(kestrel::Ptr<CProtocolComparer> comparer, CWyvNetView* owner,
                                           kestrel::WideString& error);
     // Opens the comparison of two protocols from elsewhere (files, say), titled by their paths, the
     // server's connection drawing them and loading what they take by reference; false on failure,

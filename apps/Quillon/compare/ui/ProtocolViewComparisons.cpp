@@ -91,9 +91,9 @@ void CProtocolViewComparisons::CompareSubprotocols(iDiagramView& shown) {
         if (doc == nullptr || node == nullptr || !node->IsModified()) {
             return;
         }
-        std::unique_ptr<CProtocolComparer> comparer;
+        kestrel::Ptr<CProtocolComparer> comparer;
         CProtocolDiffHelper::CreateProtocolComparer(comparer, false);
-        if (comparer == nullptr) {
+        if (comparer.get() == nullptr) {
             return;
         }
         CQNServerConnection* server = doc->GetServerConnection();
@@ -127,7 +127,7 @@ void CProtocolViewComparisons::CompareSubprotocols(iDiagramView& shown) {
     });
 }
 
-void CProtocolViewComparisons::PrepareComparer(CWyvNetView& view, std::unique_ptr<CProtocolComparer>& comparer,
+void CProtocolViewComparisons::PrepareComparer(CWyvNetView& view, kestrel::Ptr<CProtocolComparer>& comparer,
                                                kestrel::WideString& itemPath) {
     kestrel::guarded(kClass, u"PrepareComparer", [&] {
         itemPath = u"";
@@ -193,7 +193,7 @@ void CProtocolViewComparisons::Open(iDiagramView& shown, kestrel::iComponentInfo
             Refresh(*view, 2, false, false);
         }
         if (view->GetDiffDocument() == nullptr) {
-            std::unique_ptr<CProtocolComparer> comparer;
+            kestrel::Ptr<CProtocolComparer> comparer;
             kestrel::WideString itemPath;
             PrepareComparer(*view, comparer, itemPath);
             CProtocolComparer::CDiffProtocolInfo& right = comparer->GetRightSide();

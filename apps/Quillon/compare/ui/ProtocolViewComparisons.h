@@ -2,10 +2,9 @@
 // refreshed and shown as its protocol changes, closed with it.
 #pragma once
 
-#include <memory>
-
 #include "core/ui/ComparisonWindows.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Ptr.h"
 
 class CProtocolComparer;
 class CWyvNetView;
@@ -32,6 +31,6 @@ private:
     // A comparer whose left side is the view's protocol, and the database path of the explorer's
     // item for that protocol (found by its path, else its identity; empty when there is none or the
     // protocol never came from the database).
-    static void PrepareComparer(CWyvNetView& view, std::unique_ptr<CProtocolComparer>& comparer,
+    static void PrepareComparer(CWyvNetView& view, kestrel::Ptr<CProtocolComparer>& comparer,
                                 kestrel::WideString& itemPath);
 };

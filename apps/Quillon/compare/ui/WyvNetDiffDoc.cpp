@@ -20,7 +20,7 @@ CWyvNetDiffDoc::~CWyvNetDiffDoc() {
     });
 }
 
-void CWyvNetDiffDoc::SetProtocolComparer(std::unique_ptr<CProtocolComparer> comparer) {
+void CWyvNetDiffDoc::SetProtocolComparer(kestrel::Ptr<CProtocolComparer> comparer) {
     m_comparer = std::move(comparer);
 }
 

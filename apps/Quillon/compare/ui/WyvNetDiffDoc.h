@@ -24,7 +24,7 @@ public:
     bool canCloseFrame() override { return true; }
 
     // ---- The comparison window's document
-    void SetProtocolComparer(std::unique_ptr<CProtocolComparer> comparer);
+    void SetProtocolComparer(kestrel::Ptr<CProtocolComparer> comparer);
     // The comparer of the comparison: a side document answers its window document's.
     CProtocolComparer* GetProtocolComparer() const;
     static CProtocolComparer* GetProtocolComparer(appframe::Document* document);
@@ -53,7 +53,7 @@ protected:
     void onNewDocument() override {}
 
 private:
-    std::unique_ptr<CProtocolComparer> m_comparer;
+    kestrel::Ptr<CProtocolComparer> m_comparer;
     CWyvNetView* m_ownerView = nullptr;
     CWyvNetDiffDoc* m_comparisonDoc = nullptr;
 };

@@ -9,12 +9,20 @@
 #include "core/model/QNVisualStyle.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "grids/model/ParameterUtil.h"
+#include "kestrel/LibraryClasses.h"
+#include "kestrel/Throw.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 #include "lists/model/ActionListRules.h"
 #include "lists/ui/FormatEditors.h"
 
+KESTREL_DEFINE_CLASS(CActionListCtrl::ItemData, "Veltrane.CActionListCtrl::ItemData", kestrel::CountedObject)
+
 namespace {
+
+// Bound when the program loads, before any list makes a row.
+constexpr kestrel::LibraryClass kClasses[] = {kestrel::libraryClass<CActionListCtrl::ItemData>()};
+[[maybe_unused]] const bool kBound = (kestrel::bindLibraryClasses(kClasses), true);
 
 constexpr const char16_t* kActionList = u"CActionListCtrl";
 
@@ -100,10 +108,14 @@ bool CActionListCtrl::SetFormatEditor(int row, CFormatEditor* editor) {
         if (first == nullptr) {
             return false;
         }
-        auto record = std::make_unique<ItemData>();
+        auto* made = dynamic_cast<ItemData*>(kestrel::newInstance(ItemData::Tag()));
+        if (made == nullptr) {
+            kestrel::throwNullDereference();
+        }
+        const kestrel::Ptr<ItemData> record(made);
         record->editor = editor;
         first->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record.get())));
-        m_records.push_back(std::move(record));
+        m_records.push_back(record);
         return true;
     });
 }

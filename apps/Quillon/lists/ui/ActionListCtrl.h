@@ -7,6 +7,8 @@
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
+#include "kestrel/Class.h"
+#include "kestrel/Object.h"
 #include "kestrel/Ptr.h"
 #include "lists/model/FormatValueRules.h"
 #include "lists/ui/ListCtrlBase.h"
@@ -36,8 +38,11 @@ class CActionListCtrl : public CListCtrlBase {
 
 public:
     // The record of a row: its value editor, its stored value, texts its owner saved and whether
-    // the value is an expression.
-    struct ItemData {
+    // the value is an expression. Made by its class tag, "Veltrane.CActionListCtrl::ItemData".
+    class ItemData : public kestrel::CountedObject {
+        KESTREL_CLASS(ItemData, kestrel::kNoPool)
+
+    public:
         CFormatEditor* editor = nullptr;
         kestrel::WideString value;  // null until first set
         kestrel::Array<kestrel::WideString> previousTexts;
@@ -131,7 +136,7 @@ private:
     void endActiveEdit();
 
     kestrel::iComponentInfo* m_component;
-    std::vector<std::unique_ptr<ItemData>> m_records;
+    std::vector<kestrel::Ptr<ItemData>> m_records;
     std::unique_ptr<CBooleanValueEditor> m_border;
     std::unique_ptr<CBooleanValueEditor> m_bold;
     std::unique_ptr<CBooleanValueEditor> m_italic;
