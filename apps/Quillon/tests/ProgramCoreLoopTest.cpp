@@ -113,8 +113,9 @@ TEST_F(QuillonProgram, TheUsersCoreLoopFromOpeningAFileToRecoveringItsSavedProto
     keepPicture("mainwindow-validation-results.png");
 
     EXPECT_EQ(act({"focus view", "key F5"}), "focus view: focused\nkey F5: pressed\n");
-    // The start-up's new protocol, still open and not run, keeps its row before the run's.
-    const std::string finished = "pane 35499: shown: New Protocol1: Not Started / Loop*: Finished /   value: Result : ActionAllowed /   "
+    // The start-up's new protocol, still open and not run, keeps its row before the run's; the job
+    // is named by its protocol, without the edited window's star.
+    const std::string finished = "pane 35499: shown: New Protocol1: Not Started / Loop: Finished /   value: Result : ActionAllowed /   "
                                  "value: Messages : Read reads slowly /   value: Severities : Warning /   "
                                  "value: Locations : 0 /   link: rows.csv\n";
     std::string listed;

@@ -341,5 +341,48 @@ TEST_F(QuillonProgram, ScheduleProtocolOnAProtocolSendsItsTaskToTheScheduler) {
     stop();
 }
 
+
+// A window's job is named by its protocol, without the window's mark of unsaved edits; a double
+// click on the finished job shows its results below it, asked of the server again when it had
+// none when the run ended.
+TEST_F(QuillonProgram, AJobIsNamedByItsProtocolAndADoubleClickShowsItsResults) {
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        standin::Job job;
+        job.id = "template";
+        job.statuses = {0, 2, 6};
+        job.statusStatistics = true;
+        job.launchId = "JOB-SHOWN";
+        job.infoFromResults = true;
+        server->scenario().launch = job;
+        server->scenario().methods += ";GetJobStatistics2";
+    }
+    // The edited protocol is not kept at the close.
+    extraEnvironment = {"QUILLON_TEST_HOOK_ANSWER=no"};
+    saveLogOn();
+    hideStartUpPage();
+    start({"-server", serverText(), "-protocol", "Protocols/Demo"});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"raise 35499", "focus view", "key F5"}), "raise 35499: raised\nfocus view: focused\nkey F5: pressed\n");
+    ASSERT_TRUE(waitUntil([&] { return runStateOf(act({"pane 35499"}), "Demo") == "Finished"; })) << act({"pane 35499"});
+    ASSERT_EQ(act({"click Filter", "key Delete", "windows"}), "click Filter: clicked\nkey Delete: pressed\nwindows: Demo*\n");
+    const std::vector<std::string> rows = paneRows(act({"pane 35499"}));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Demo") != std::string::npos; }))
+        << ::testing::PrintToString(rows);
+    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Demo*") != std::string::npos; }))
+        << ::testing::PrintToString(rows);
+
+    {
+        std::lock_guard<std::mutex> guard(server->stateLock());
+        auto found = server->scenario().jobs.find("JOB-SHOWN");
+        ASSERT_NE(found, server->scenario().jobs.end());
+        found->second.results = {{"Rows", {"12"}}};
+    }
+    EXPECT_EQ(act({"pane 35499"}).find("Rows : 12"), std::string::npos) << "no results yet";
+    EXPECT_EQ(act({"jobdblclick Demo"}), "jobdblclick Demo: double-clicked\n");
+    EXPECT_NE(act({"pane 35499"}).find("Rows : 12"), std::string::npos) << act({"pane 35499"}) << operations();
+    stop();
+}
+
 }  // namespace
 }  // namespace programtest

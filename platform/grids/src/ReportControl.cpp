@@ -69,6 +69,12 @@ ReportControl::ReportControl(QWidget* parent) : QWidget(parent), m_model(std::ma
             Q_EMIT recordClicked(row->record, index.column());
         }
     });
+    connect(m_view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        ReportRow* row = ReportModel::rowAt(index);
+        if (row != nullptr && row->record != nullptr) {
+            Q_EMIT recordDoubleClicked(row->record, index.column());
+        }
+    });
     m_view->viewport()->installEventFilter(this);
 }
 

@@ -42,6 +42,8 @@ CJobControl::CJobControl(QWidget* parent) : CReportControl(parent) {
     setIcons({program.isNull() ? QApplication::style()->standardIcon(QStyle::SP_FileIcon) : program});
     view()->setSelectionMode(QAbstractItemView::SingleSelection);
     view()->header()->setStretchLastSection(true);
+    // A double click is the pane's: it shows a job's results rather than folding them.
+    view()->setExpandsOnDoubleClick(false);
 }
 
 void CJobControl::SetupColumns(bool shareColumn) {

@@ -96,6 +96,8 @@ CJobPane::CJobPane(kestrel::WideString helpTopic) : iWyvNetCaptionPane(WyvNetPan
     m_report->SetupColumns(false);
     layout->addWidget(m_report);
     connect(m_report, &grids::ReportControl::recordClicked, this, [this](grids::ReportRecord* row) { OnRecordClicked(row); });
+    connect(m_report, &grids::ReportControl::recordDoubleClicked, this,
+            [this](grids::ReportRecord* row) { OnRecordDoubleClicked(row); });
     connect(m_report, &grids::ReportControl::hyperlinkClicked, this,
             [this](grids::ReportRecord* row) { OnHyperlinkClicked(row); });
     QTreeView* rows = m_report->view();
@@ -226,13 +228,14 @@ void CJobPane::CreateJob(const appframe::View* view, const kestrel::WideString& 
             entry.notRun = std::make_unique<CJobRecord>();
             m_listed.push_back(std::move(entry));
         }
+        const kestrel::WideString protocol = CJobRecord::GetDisplayName(name);
         for (Listed& entry : m_listed) {
             if (entry.view == view) {
-                entry.notRun->SetJobName(name.c_str());
+                entry.notRun->SetJobName(protocol.c_str());
             }
         }
         if (CJobRecord* own = doc->GetJobRecord()) {
-            own->SetJobName(name.c_str());
+            own->SetJobName(protocol.c_str());
         }
         Populate();
         SelectRow(FindRecord(view));
@@ -310,7 +313,7 @@ void CJobPane::DetachJob(const appframe::View* view) {
             CJobRecord::Details details = record->GetDetails();
             // A window's job is named by the window's title, the old name still.
             if (const CWyvNetDoc* doc = DocumentOfView(view); doc != nullptr && details.protocolName.isEmpty()) {
-                details.protocolName = appframe::toWideString(doc->title());
+                details.protocolName = CJobRecord::GetDisplayName(appframe::toWideString(doc->title()));
             }
             auto row = std::make_shared<CJobRecord>();
             row->SetJobId(jobId.c_str());
@@ -334,13 +337,14 @@ void CJobPane::RenameJob(const appframe::View* view, const kestrel::WideString& 
         if (record == nullptr) {
             return;
         }
-        const bool renamed = !record->GetDetails().protocolName.equalsNoCase(shown);
+        const kestrel::WideString protocol = CJobRecord::GetDisplayName(shown);
+        const bool renamed = !record->GetDetails().protocolName.equalsNoCase(protocol);
         if (renamed) {
-            record->SetJobName(shown.c_str());
+            record->SetJobName(protocol.c_str());
         }
         // The row may have been made under the job's new name before the title took it.
         const CJobReportRecord* row = rowOf(record);
-        const bool rowShowsTitle = row != nullptr && row->item(NameColumn)->caption() == appframe::toQString(shown);
+        const bool rowShowsTitle = row != nullptr && row->item(NameColumn)->caption() == appframe::toQString(protocol);
         if (renamed || !rowShowsTitle) {
             // At once: the row shows the new name with the title.
             Populate();
@@ -387,8 +391,10 @@ void CJobPane::Populate() {
         });
         std::erase_if(m_listed, [this](const Listed& entry) { return DocumentOfView(entry.view) == nullptr; });
         const std::vector<Job> open = OpenJobs();
+        // A job is named by its protocol: the window's title without the mark of unsaved edits.
         for (const Job& job : open) {
-            AddRow(job.doc->title(), *job.record, false, true);
+            AddRow(appframe::toQString(CJobRecord::GetDisplayName(appframe::toWideString(job.doc->title()))), *job.record,
+                   false, true);
         }
         for (const CJobList::Row& row : m_serverJobs.GetRows()) {
             const kestrel::WideString jobId = row->GetJobId();
@@ -513,6 +519,29 @@ void CJobPane::OnHyperlinkClicked(grids::ReportRecord* row) {
         // The job's row becomes the current one; the link opens once the click is done with.
         m_report->setFocusedRecord(row->parentRecord());
         ShellExec(appframe::toWideString(address));
+    });
+}
+
+void CJobPane::OnRecordDoubleClicked(grids::ReportRecord* row) {
+    kestrel::guardedCatch(kJobPaneClass, u"OnReportItemDblClick", [&] {
+        if (CJobControl::IsResultRow(row)) {
+            OnHyperlinkClicked(row);
+            return;
+        }
+        CJobRecord* record = RecordOf(row);
+        if (record == nullptr || !kestrel::util::isDone(kestrel::JobStatus(record->GetStatus()))) {
+            return;
+        }
+        std::erase(m_collapsed, record);
+        if (row->childCount() == 0) {
+            // Results not had yet: asked of the server, and the row made again with them.
+            OnUpdateJobResults(record);
+        } else {
+            Populate();
+        }
+        if (CJobReportRecord* shown = rowOf(record)) {
+            m_report->setFocusedRecord(shown);
+        }
     });
 }
 

@@ -197,6 +197,9 @@ private:
     void ListOpenDocuments();
     void OnRecordClicked(grids::ReportRecord* row);
     void OnHyperlinkClicked(grids::ReportRecord* row);
+    // A double click: a finished job shows its results below it (asked of the server again when
+    // it has none yet); a result file opens as its link does.
+    void OnRecordDoubleClicked(grids::ReportRecord* row);
     void OnMonitorPost(const MonitorPost& post);
     void ShowRowMenu(const QPoint& at);
     void ShowHeaderMenu(const QPoint& at);

@@ -61,6 +61,7 @@
 #include "shell/ui/BrowserHelpPages.h"
 #include "dialogs/controls/HistoryComboBox.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
+#include "jobs/ui/JobControl.h"
 #include "jobs/ui/JobPane.h"
 #include "jobs/ui/JobShareDlg.h"
 #include "explorer/ui/ExplorerPane.h"
@@ -1432,6 +1433,35 @@ QString CQuillonTestHook::Differences(const QString&) {
     return rows.isEmpty() ? QStringLiteral("none") : rows.join(QStringLiteral(" / "));
 }
 
+QString CQuillonTestHook::JobDoubleClick(const QString& name) {
+    auto* jobs = dynamic_cast<CJobPane*>(frame() != nullptr ? frame()->GetWyvNetPane(WyvNetPanes::Jobs, 0) : nullptr);
+    QTreeView* view = jobs != nullptr ? jobs->GetReport()->view() : nullptr;
+    const QAbstractItemModel* model = view != nullptr ? view->model() : nullptr;
+    std::vector<QModelIndex> pending;
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+        pending.push_back(model->index(row, CJobControl::NameColumn));
+    }
+    while (!pending.empty()) {
+        const QModelIndex index = pending.back();
+        pending.pop_back();
+        if (index.data().toString() == name) {
+            view->scrollTo(index);
+            const QPoint at = view->visualRect(index).center();
+            QWidget* viewport = view->viewport();
+            sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+            sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+            sendMouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::NoModifier);
+            sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+            QApplication::processEvents();
+            return QStringLiteral("double-clicked");
+        }
+        for (int child = 0; child < model->rowCount(index.siblingAtColumn(0)); ++child) {
+            pending.push_back(model->index(child, CJobControl::NameColumn, index.siblingAtColumn(0)));
+        }
+    }
+    return QStringLiteral("no row");
+}
+
 QString CQuillonTestHook::Modeless(const QString&) {
     QStringList shown;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -2106,6 +2136,9 @@ std::span<const CQuillonTestHook::Verb> CQuillonTestHook::Verbs() {
         {"window", "<title>: the window with the title brought forward, as a click on its tab does", &CQuillonTestHook::Window},
         {"windows", ": a line in the log: the titles of the windows shown in the main window's area",
          &CQuillonTestHook::Windows},
+        {"jobdblclick", "<row text>: a double click on the Jobs pane's row whose name reads the text, as the mouse "
+                        "gives it (\"no row\" without one)",
+         &CQuillonTestHook::JobDoubleClick},
         {"differences", ": a line in the log: the rows of the active comparison window's difference list (the "
                         "lines of a row joined by \" | \", rows by \" / \"), \"none\" for an empty list",
          &CQuillonTestHook::Differences},

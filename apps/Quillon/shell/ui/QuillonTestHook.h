@@ -86,6 +86,7 @@ private:
     QString Window(const QString& title);
     QString Windows(const QString&);
     QString Differences(const QString&);
+    QString JobDoubleClick(const QString& name);
     QString Modeless(const QString&);
     QString Tabs(const QString&);
     QString TreeDrop(const QString& argument);

@@ -156,6 +156,8 @@ Q_SIGNALS:
     void columnHeaderClicked(int index);
     // A left click on a record's row, in the cell of that column.
     void recordClicked(grids::ReportRecord* record, int column);
+    // A double click on a record's row, in the cell of that column.
+    void recordDoubleClicked(grids::ReportRecord* record, int column);
     // A left click on the text of a hyperlink cell (before recordClicked of that click).
     void hyperlinkClicked(grids::ReportRecord* record, int column);
 
