@@ -277,6 +277,18 @@ std::int32_t zqFunctionFactory::DeclareFunction(const char16_t* name, std::int32
     return entry.id;
 }
 
+void zqFunctionFactory::GetBuildableFunctions(std::vector<zqFunctionShape>& functions) {
+    functions.clear();
+    Registries& all = registries();
+    std::shared_lock guard(all.lock);
+    for (auto it = all.functions.begin(); it != all.functions.end(); ++it) {
+        const FunctionEntry& entry = it->getValue();
+        if (entry.factory != nullptr) {
+            functions.push_back(zqFunctionShape{entry.name, entry.minimum, entry.maximum});
+        }
+    }
+}
+
 bool zqFunctionFactory::GetNumArguments(const char16_t* name, std::int32_t& minimum, std::int32_t& maximum) {
     CallShape shape;
     if (!findShape(name, shape)) {

@@ -38,6 +38,7 @@
 #include "editors/ui/LanguageViews.h"
 #include "editors/ui/ScintillaFindReplaceDlg.h"
 #include "editors/ui/ScriptWords.h"
+#include "editor/KestrelScriptLexer.h"
 #include "editors/model/HtmlHelpText.h"
 #include "editors/ui/ViewHTML.h"
 #include "editors/ui/TextDlg.h"
@@ -322,6 +323,41 @@ TEST_F(ScriptViews, KestrelScriptFunctionKeysListTheServersNamesAndReloadThem) {
     const int before = requests("GetCalculableProperties");
     key(*view, Qt::Key_F7);
     EXPECT_EQ(requests("GetCalculableProperties"), before + 1) << "F7 asks the server again";
+}
+
+// KestrelScript's own keywords and built-in functions are coloured and offered beside the server's:
+// F5 and Ctrl+Space list them for the word typed, and the text shows them in their styles.
+TEST_F(ScriptViews, KestrelScriptOffersAndColoursTheLanguagesWordsBesideTheServers) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* proves;
+    } keys[] = {
+        {Qt::Key_F5, Qt::NoModifier, "F5, Keywords and Functions"},
+        {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space"},
+    };
+    for (const auto& row : keys) {
+        SCOPED_TRACE(row.proves);
+        auto view = shown<CKestrelScriptView>();
+        for (const auto& [typed, offered] : {std::pair{"forea", "foreach"}, std::pair{"calcul", "calculate"},
+                                             std::pair{"Cla", "Clamp"}}) {
+            view->SetText(kestrel::WideString(u""));
+            type(*view, QString::fromLatin1(typed));
+            key(*view, row.key, row.modifiers);
+            ASSERT_TRUE(view->Control().completionListShown()) << typed;
+            EXPECT_EQ(view->Control().currentCompletion(), QString::fromLatin1(offered));
+            view->Control().cancelCompletionList();
+        }
+    }
+    auto view = shown<CKestrelScriptView>(u"foreach calculate(Clamp(x)) end");
+    const auto styleAt = [&view](int position) {
+        view->Control().recolor();
+        return static_cast<int>(view->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)));
+    };
+    EXPECT_EQ(styleAt(0), editor::KestrelScriptLexer::Keyword) << "the language's keyword the server did not list";
+    EXPECT_EQ(styleAt(8), editor::KestrelScriptLexer::Function) << "a built-in function";
+    EXPECT_EQ(styleAt(18), editor::KestrelScriptLexer::Function) << "the server's function";
+    EXPECT_EQ(styleAt(24), editor::KestrelScriptLexer::Variable);
 }
 
 // The JavaScript view's lists mark functions "?1" and properties "?2": the user sees the entries'

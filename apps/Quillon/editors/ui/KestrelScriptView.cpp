@@ -104,7 +104,20 @@ void CKestrelScriptView::OnUpdateUI() { HighlightBraces(); }
 
 // ---- Keys
 
+namespace {
+
+// Ctrl+Space: the keywords and functions, as F5 lists them, for the word being typed.
+bool isCompletionKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Space &&
+           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
+}
+
+}  // namespace
+
 bool CKestrelScriptView::TakesKey(const QKeyEvent& event) const {
+    if (isCompletionKey(event)) {
+        return true;
+    }
     switch (event.key()) {
         case Qt::Key_F4: case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F7: case Qt::Key_F9: return true;
         default: return CScintillaView::TakesKey(event);
@@ -129,6 +142,12 @@ void CKestrelScriptView::ReloadCalculableProperties() {
 
 bool CKestrelScriptView::HandleKey(QKeyEvent& event) {
     const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    if (isCompletionKey(event)) {
+        if (const IntellisenseTable* table = Table()) {
+            ShowNamesList(orEmpty(table->completionList));
+        }
+        return true;
+    }
     switch (event.key()) {
         case Qt::Key_F7: ReloadCalculableProperties(); return true;
         case Qt::Key_F4:

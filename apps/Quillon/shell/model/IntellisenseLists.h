@@ -4,12 +4,14 @@
 // VBScript, SQL, Perl, JavaScript and Python editors. The application object holds one.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/model/ServerDataSource.h"
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/HashMap.h"
+#include "zqParser/FunctionFactory.h"
 
 class iShellUI;
 
@@ -85,6 +87,22 @@ public:
     // Each "name, least, greatest" declared to the language, keeping what it knows already. A
     // declaration of fewer fields fails with kestrel::InvalidIndexException and ends the rest.
     static void DeclareServerFunctions(const Texts& declarations);
+    // The language's own words, offered beside the server's in every script type.
+    struct LanguageWords {
+        Texts keywords;
+        std::vector<zqFunctionShape> functions;
+        // KestrelScript's keywords and the functions a parse can build now (its built-ins).
+        static LanguageWords OfTheLanguage();
+    };
+    // The language's words the lists add; the language's own unless set (a test sets its own).
+    void SetLanguageWords(LanguageWords words) { m_language = std::move(words); }
+    // Each language function the server's signatures do not name (A-Z folded) gets a signature of
+    // its argument counts ("value left(a1, [a2])", "value concat(a1, ...)"); the language's
+    // keywords join those the server gave.
+    static void AddLanguageFunctions(const LanguageWords& words, Texts& signatures);
+    static void AddLanguageKeywords(const LanguageWords& words, Texts& keywords);
+    // The signature of a built-in of the argument counts (maximum -1: no maximum).
+    static kestrel::WideString BuiltinSignature(const kestrel::WideString& name, int minimum, int maximum);
     // The language's keywords, sorted, lower case: keyword set 0 of the KestrelScript editor.
     const kestrel::NarrowString& KestrelScriptKeywords() const { return m_kestrelScriptKeywords; }
     // File extension (without its dot) -> the reader component for such files.
@@ -142,6 +160,7 @@ private:
     ServerDataSource m_source;
     iShellUI& m_ui;
 
+    std::optional<LanguageWords> m_language;
     IntellisenseTable m_tables[kScriptTypes];
     kestrel::NarrowString m_kestrelScriptKeywords;
     kestrel::HashMapNoCase<kestrel::WideString, kestrel::WideString> m_readerExtensions{31};

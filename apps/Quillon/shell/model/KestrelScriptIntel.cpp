@@ -1,6 +1,9 @@
 // CIntellisenseLists, KestrelScript: the keywords, the functions of the four script types with
 // their descriptions, the reader extension map, and the server's function declarations.
 #include "shell/model/IntellisenseLists.h"
+
+#include <algorithm>
+
 #include "core/model/IntellisenseText.h"
 #include "core/model/ShellUI.h"
 
@@ -11,6 +14,7 @@
 #include "kestrelCore/NumberText.h"
 #include "kestrelCore/TextLists.h"
 #include "zqParser/FunctionFactory.h"
+#include "zqParser/ScriptLexicon.h"
 
 using intellisense::AppendLines;
 using intellisense::kAppClass;
@@ -85,6 +89,12 @@ void CIntellisenseLists::ReadExpressionIntel(iServerDataReader& reader) {
     BuildExpressionIntelForObject(reader, u"LegalValuesScriptFunctions", entries);
     appendAll(signatures[IntellisenseLegalValues], entries);
 
+    // A server that declares no functions leaves the language's own; they are offered beside the
+    // server's in every script type.
+    const LanguageWords language = m_language ? *m_language : LanguageWords::OfTheLanguage();
+    for (Texts& list : signatures) {
+        AddLanguageFunctions(language, list);
+    }
     Texts names[kScriptTypes];
     for (int type = 0; type < kScriptTypes; ++type) {
         AddFunctionsToIntel(type, signatures[type], names[type]);
@@ -95,10 +105,11 @@ void CIntellisenseLists::ReadExpressionIntel(iServerDataReader& reader) {
     reader.LoadData(u"ExpKeyWords", keywordObject);
     if (keywordObject.get() != nullptr) {
         keywordObject->get(u"Keywords")->getValue().getArray(keywords);
-        SortNoCase(keywords);
-        AppendLines(m_kestrelScriptKeywords, keywords);
-        LowerAscii(m_kestrelScriptKeywords);
     }
+    AddLanguageKeywords(language, keywords);
+    SortNoCase(keywords);
+    AppendLines(m_kestrelScriptKeywords, keywords);
+    LowerAscii(m_kestrelScriptKeywords);
     for (int type = 0; type < kScriptTypes; ++type) {
         AddKeywordsToIntel(type, names[type], keywords);
     }
@@ -151,6 +162,57 @@ void CIntellisenseLists::AddKeywordsToIntel(int scriptType, const Texts& names, 
         SortNoCase(words);
         AppendLines(table.completionList, words);
     });
+}
+
+kestrel::WideString CIntellisenseLists::BuiltinSignature(const kestrel::WideString& name, int minimum, int maximum) {
+    kestrel::WideString signature(u"value ");
+    signature += name;
+    signature += u"(";
+    const int shown = maximum < 0 ? std::max(minimum, 1) : maximum;
+    for (int i = 1; i <= shown; ++i) {
+        kestrel::WideString argument;
+        argument.format(i <= minimum ? u"a%d" : u"[a%d]", i);
+        if (i > 1) {
+            signature += u", ";
+        }
+        signature += argument;
+    }
+    if (maximum < 0) {
+        signature += shown > 0 ? u", ..." : u"...";
+    }
+    signature += u")";
+    return signature;
+}
+
+CIntellisenseLists::LanguageWords CIntellisenseLists::LanguageWords::OfTheLanguage() {
+    LanguageWords words;
+    for (const char16_t* keyword : scriptLexicon::kKeywords) {
+        words.keywords.add(kestrel::WideString(keyword));
+    }
+    zqFunctionFactory::GetBuildableFunctions(words.functions);
+    return words;
+}
+
+void CIntellisenseLists::AddLanguageFunctions(const LanguageWords& words, Texts& signatures) {
+    kestrel::guarded(kAppClass, u"AddLanguageFunctions", [&] {
+        kestrel::HashMapNoCase<kestrel::WideString, bool> named{31};
+        for (std::uint32_t i = 0; i < signatures.getSize(); ++i) {
+            intellisense::PutOrReplace(named, intellisense::NameOfSignature(signatures[i]), true);
+        }
+        for (const zqFunctionShape& function : words.functions) {
+            if (named.find(function.name) == named.end()) {
+                signatures.add(BuiltinSignature(function.name, function.minimum, function.maximum));
+            }
+        }
+    });
+}
+
+void CIntellisenseLists::AddLanguageKeywords(const LanguageWords& words, Texts& keywords) {
+    for (std::uint32_t i = 0; i < words.keywords.getSize(); ++i) {
+        if (keywords.findNoCase(words.keywords[i].c_str()) == Texts::npos) {
+            keywords.add(words.keywords[i]);
+        }
+    }
 }
 
 void CIntellisenseLists::DeclareServerFunctions(const Texts& declarations) {

@@ -297,6 +297,7 @@ TEST_F(ServerComponents, TheEditorsListsAndTheShellsTablesReadThroughThePrimaryS
         objects["PositionParameters"] = arrayList({{"Left", {"^L"}}});
     }
     CIntellisenseLists lists(PrimaryServerDataSource(), ui);
+    lists.SetLanguageWords({});  // the server's words alone
     lists.BuildExpressionIntel();
     EXPECT_EQ(std::string(lists.GetIntellisense(IntellisenseGeneral).completionList.c_str()), "abs\ng\nif");
 

@@ -3,6 +3,7 @@
 // one read per server, and the server's functions declared to the language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -67,6 +68,7 @@ TEST(KestrelScriptIntel, SignaturesGiveTheirNamesByTheTwoCuts) {
 TEST(KestrelScriptIntel, TheListsOfTheFourTypesComeFromTheServersDataObjects) {
     shelltest::ServerData data(everyList());
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     lists.BuildExpressionIntel();
     ASSERT_TRUE(data.ui.reports.empty()) << data.ui.reports[0][0];
 
@@ -95,6 +97,7 @@ TEST(KestrelScriptIntel, TheListsOfTheFourTypesComeFromTheServersDataObjects) {
 TEST(KestrelScriptIntel, WithoutKeywordsTheCompletionListsHoldTheNamesOnly) {
     shelltest::ServerData data(everyList(false));
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     lists.BuildExpressionIntel();
     EXPECT_EQ(text(lists.KestrelScriptKeywords()), "");
     EXPECT_EQ(text(lists.GetIntellisense(IntellisenseGeneral).completionList), "abs\nABS\nb)\ng\nLeft");
@@ -105,6 +108,7 @@ TEST(KestrelScriptIntel, OnlyTheGeneralFunctionsReachEveryTypeWhenTheOthersAreMi
     shelltest::ServerData data({{"ReaderExtensions", textList({{"csv", "CsvReader"}})},
                                 {"KestrelScriptFunctions", arrayList({{"Functions", {"Number abs(x)"}}})}});
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     lists.BuildExpressionIntel();
     for (int type = 0; type < CIntellisenseLists::kScriptTypes; ++type) {
         EXPECT_EQ(text(lists.GetIntellisense(type).completionList), "abs") << "type " << type;
@@ -112,9 +116,51 @@ TEST(KestrelScriptIntel, OnlyTheGeneralFunctionsReachEveryTypeWhenTheOthersAreMi
     EXPECT_TRUE(data.ui.reports.empty());
 }
 
+// The language's own keywords and built-in functions are offered beside the server's in every
+// script type, and alone where the server declares none; a server's signature of a built-in's
+// name describes it, and the others are described by their argument counts.
+TEST(KestrelScriptIntel, TheLanguagesWordsAreOfferedBesideTheServersAndAloneWithoutThem) {
+    CIntellisenseLists::LanguageWords language;
+    language.keywords.add(kestrel::WideString(u"while"));
+    language.keywords.add(kestrel::WideString(u"foreach"));
+    language.functions = {{kestrel::WideString(u"abs"), 1, 1}, {kestrel::WideString(u"mid"), 2, 3},
+                          {kestrel::WideString(u"concat"), 1, -1}};
+    shelltest::ServerData data(everyList());
+    CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords(language);
+    lists.BuildExpressionIntel();
+    ASSERT_TRUE(data.ui.reports.empty()) << data.ui.reports[0][0];
+    EXPECT_EQ(text(lists.KestrelScriptKeywords()), "foreach\nif\nreturn\nwhile") << "WHILE once, A-Z folded";
+    for (int type = 0; type < CIntellisenseLists::kScriptTypes; ++type) {
+        IntellisenseTable& table = lists.GetIntellisense(type);
+        const std::string completion = "\n" + text(table.completionList) + "\n";
+        EXPECT_NE(completion.find("\nmid\n"), std::string::npos) << "type " << type << ": " << completion;
+        EXPECT_NE(completion.find("\nforeach\n"), std::string::npos) << "type " << type;
+        EXPECT_EQ(description(table, u"mid"), "value mid(a1, a2, [a3])") << type;
+        EXPECT_EQ(description(table, u"concat"), "value concat(a1, ...)") << type;
+    }
+    EXPECT_EQ(description(lists.GetIntellisense(IntellisenseGeneral), u"abs"), "Number ABS(y, z)")
+        << "the server's own signature, not the built-in's";
+
+    shelltest::ServerData none({{"ReaderExtensions", textList({{"csv", "CsvReader"}})}});
+    CIntellisenseLists bare(none.source(), none.ui);
+    bare.SetLanguageWords(language);
+    bare.BuildExpressionIntel();
+    EXPECT_EQ(text(bare.GetIntellisense(IntellisenseValidation).completionList), "abs\nconcat\nforeach\nmid\nwhile");
+    EXPECT_EQ(text(bare.GetIntellisense(IntellisenseGeneral).functionNames), "abs\nconcat\nmid") << "coloured as functions";
+    EXPECT_EQ(text(bare.KestrelScriptKeywords()), "foreach\nwhile");
+
+    // The language's own are those the parser builds: its keywords and built-ins, "calculate" among them.
+    const CIntellisenseLists::LanguageWords own = CIntellisenseLists::LanguageWords::OfTheLanguage();
+    EXPECT_NE(own.keywords.findNoCase(u"foreach"), kestrel::Array<kestrel::WideString>::npos);
+    EXPECT_TRUE(std::any_of(own.functions.begin(), own.functions.end(),
+                            [](const zqFunctionShape& f) { return f.name.equalsNoCase(u"calculate"); }));
+}
+
 TEST(KestrelScriptIntel, TheListsAreReadOncePerServerUnlessTheyAreUnmarked) {
     shelltest::ServerData data(everyList());
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     lists.BuildExpressionIntel();
     const std::vector<std::string> first = data.dataObjectsAsked();
     EXPECT_EQ(first, (std::vector<std::string>{"ReaderExtensions", "KestrelScriptFunctions",
@@ -138,6 +184,7 @@ TEST(KestrelScriptIntel, AServerWithoutReaderExtensionsIsReadAgainWithTheSameRes
     objects.erase("ReaderExtensions");
     shelltest::ServerData data(objects);
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     lists.BuildExpressionIntel();
     lists.BuildExpressionIntel();
     EXPECT_EQ(data.loans, 2);
@@ -148,6 +195,7 @@ TEST(KestrelScriptIntel, AServerWithoutReaderExtensionsIsReadAgainWithTheSameRes
 TEST(KestrelScriptIntel, AnUnknownScriptTypeFailsWithItsNumber) {
     shelltest::ServerData data;
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     EXPECT_EQ(kestrel::test::raised([&] { lists.GetIntellisense(4); }), "WyvNet::GetIntellisense: Unknown script type: 4");
     EXPECT_EQ(kestrel::test::raised([&] { lists.GetIntellisense(-1); }), "WyvNet::GetIntellisense: Unknown script type: -1");
     EXPECT_EQ(data.requests("GetDataObject"), 0) << "it never builds";
@@ -158,6 +206,7 @@ TEST(KestrelScriptIntel, DeclaredServerFunctionsPassTheLanguagesCheck) {
     objects["ServerKestrelScriptFunctionDecls"] = arrayList({{"Functions", {"shellTestCheckOnly, 1, 3"}}});
     shelltest::ServerData data(objects);
     CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
     kestrel::Array<kestrel::WideString> messages;
     EXPECT_TRUE(zqExpressionParser::CheckExpression(kestrel::WideString(u"shellTestCheckOnly(1, 2)"), messages))
         << "unknown before the build";
@@ -206,6 +255,7 @@ TEST(KestrelScriptIntel, FailuresAreReportedAndALostSessionOnlyPostsItsMessage) 
         objects["ServerKestrelScriptFunctionDecls"] = arrayList({{"Functions", {"shellTestBroken, 1"}}});
         shelltest::ServerData data(objects);
         CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
         lists.BuildExpressionIntel();
         ASSERT_EQ(data.ui.reports.size(), 1u);
         EXPECT_EQ(data.ui.reports[0].back(), "CWyvNetApp::BuildExpressionIntel: Quillon exception caught");
@@ -217,6 +267,7 @@ TEST(KestrelScriptIntel, FailuresAreReportedAndALostSessionOnlyPostsItsMessage) 
     {
         shelltest::ServerData data(everyList(), u"S-gone");
         CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
         lists.BuildExpressionIntel();
         EXPECT_TRUE(data.ui.reports.empty());
         EXPECT_EQ(data.ui.lostSessions, 1);
@@ -225,6 +276,7 @@ TEST(KestrelScriptIntel, FailuresAreReportedAndALostSessionOnlyPostsItsMessage) 
         shelltest::ServerData data({{"ReaderExtensions", textList({{"csv", "CsvReader"}})},
                                     {"KestrelScriptFunctions", arrayList({{"Names", {"x"}}})}});
         CIntellisenseLists lists(data.source(), data.ui);
+    lists.SetLanguageWords({});  // the server's words alone
         lists.BuildExpressionIntel();
         ASSERT_EQ(data.ui.reports.size(), 1u);
         EXPECT_EQ(data.ui.reports[0][0], "Property 'Functions' not found");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrel/Array.h"
 #include "kestrel/BaseString.h"
@@ -17,6 +18,14 @@ class zqExpressionVariableFactory;
 using zqNodeFactory = zqRefCount<zqValueExprImp> (*)(std::int32_t line, zqExpressionVariableFactory& variables,
                                                      const zqRefCount<zqBasicExpressionListImp>& arguments,
                                                      const char16_t* name);
+
+// A function a parse can build: its name as registered and its argument counts (maximum -1: no
+// maximum).
+struct zqFunctionShape {
+    kestrel::WideString name;
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+};
 
 // Names are compared with only A-Z folded; messages quote a name as the script wrote it. Nothing is
 // ever removed. The registries are shared by every thread: lookups run under a shared lock,
@@ -48,6 +57,9 @@ public:
                                                         const zqRefCount<zqBasicExpressionListImp>& arguments);
     // False, and both left alone, for an unknown name.
     static bool GetNumArguments(const char16_t* name, std::int32_t& minimum, std::int32_t& maximum);
+    // Every function a parse can build now (a built-in, a defined one, a loaded external one), in
+    // no particular order; names only declared are left out. For the editors' lists.
+    static void GetBuildableFunctions(std::vector<zqFunctionShape>& functions);
 
     // Define's work: "<rettype> <name>(type1 arg1[, ...])" and the body text. A name defined before
     // is replaced; the name of any other registered function is refused.
