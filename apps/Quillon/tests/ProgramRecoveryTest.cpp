@@ -156,3 +156,24 @@ TEST_F(QuillonProgram, TheSavedStateOfARunProtocolKeepsItsJobAcrossARestart) {
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_NE(contentOf(stats[0]).find("Job ID: JOB-KEPT\n"), std::string::npos) << contentOf(stats[0]);
 }
+
+// An auto-save interval changed in Options (Tools > Options...) applies from the next edit: with
+// thirty minutes set at the start (a minute of two seconds here), one minute set while the protocol
+// is open auto-saves its next edit within a few seconds, not thirty minutes after the window opened.
+TEST_F(QuillonProgram, AnAutoSaveIntervalChangedInOptionsAppliesFromTheNextEdit) {
+    addRecoveredProtocol(*server);
+    saveLogOn();
+    hideStartUpPage();
+    setOption("AutoSaveMinutes", 30);
+    extraEnvironment = {"QUILLON_TEST_HOOK_ACCEPT=COptionsDlg=Autosave frequency in minutes (use 0 to disable)=1",
+                        "QUILLON_TEST_HOOK_MINUTE=2", "QUILLON_TEST_HOOK_ANSWER=no"};
+    start({"-server", serverText(), "-protocol", kRecoveredPath});
+    ASSERT_TRUE(waitForMainWindow()) << output() << messages();
+    ASSERT_EQ(act({"choose Tools>Options..."}), "choose Tools>Options...: chosen\n") << messages();
+    EXPECT_NE(hookFile("dialogs.txt").find("Autosave frequency in minutes (use 0 to disable)=30"), std::string::npos)
+        << hookFile("dialogs.txt");
+    ASSERT_EQ(act({"click Counter", "param Count=7"}), "click Counter: clicked\nparam Count=7: typed\n") << messages();
+    const fs::path saved = waitForAutoSave(folder, {}, std::chrono::seconds(20), "<vlt:value>7</vlt:value>");
+    EXPECT_FALSE(saved.empty()) << "the edit was not auto-saved under the new interval\n" << output();
+    stop();
+}

@@ -990,6 +990,17 @@ void CQuillonTestHook::InstallAnswers() {
                     }
                     return;
                 }
+                // "<label>=<text>": the text typed into the input of that label, as a user clicks
+                // the field, selects what it holds and types.
+                if (const QString given = wanted.section('=', 1); given.contains('=')) {
+                    if (auto* field = qobject_cast<QLineEdit*>(testhook::LabelledInput(*dialog, given.section('=', 0, 0)))) {
+                        field->setFocus(Qt::MouseFocusReason);
+                        field->selectAll();
+                        typeText(field, given.section('=', 1));
+                        ok->click();
+                        return;
+                    }
+                }
                 if (wanted.contains('=')) {
                     // The server file dialog keeps its focus on the list; its answer replaces what its
                     // name field shows.

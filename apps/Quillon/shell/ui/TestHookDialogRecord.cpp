@@ -159,6 +159,21 @@ QString DialogRecord(const QDialog& dialog) {
     return record;
 }
 
+QWidget* LabelledInput(QDialog& dialog, const QString& label) {
+    std::vector<const QLabel*> labels;
+    for (const QLabel* shown : dialog.findChildren<QLabel*>()) {
+        if (shown->isVisibleTo(&dialog) && !shown->text().trimmed().isEmpty()) {
+            labels.push_back(shown);
+        }
+    }
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(&dialog) && !valueOf(*widget).isNull() && labelOf(dialog, *widget, labels) == label) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
 void KeepDialog(const QDir& folder, QDialog& dialog) {
     QFile file(folder.filePath(QStringLiteral("dialogs.txt")));
     if (file.open(QIODevice::Append)) {

@@ -5,6 +5,7 @@
 
 class QDialog;
 class QDir;
+class QWidget;
 
 namespace testhook {
 
@@ -12,6 +13,9 @@ namespace testhook {
 // (its label's buddy, its accessible name, its own text for a check box or a radio button, or the
 // nearest label left of it on its row), from top to bottom and left to right. A password's value is never written.
 QString DialogRecord(const QDialog& dialog);
+
+// The visible input of the dialog whose label (as the record names it) is the text; null for none.
+QWidget* LabelledInput(QDialog& dialog, const QString& label);
 
 // Appends the record and a line "--" to "dialogs.txt" in the folder and saves the dialog's picture
 // as "dialog-<class>.png" there.
