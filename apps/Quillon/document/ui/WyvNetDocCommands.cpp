@@ -13,6 +13,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "document/ui/DocumentCommands.h"
 #include "jobs/model/FlowStatusData.h"
 #include "nodes/ui/LinkNode.h"
@@ -237,7 +238,7 @@ doccmd::CommandUpdate CWyvNetDoc::OnUpdateRun(appframe::CommandUpdate& update, b
         facts.isComparison = IsDiffDocument();
         // Asking makes no runner: a protocol that never ran has no stop to wait for.
         CWyvNetDoc* governing = GetGoverningDocument();
-        const CProtocolRunner* runner = governing->m_run.side != nullptr ? &governing->m_run.side->GetRunner() : nullptr;
+        const CProtocolRunner* runner = governing->d->m_run.side != nullptr ? &governing->d->m_run.side->GetRunner() : nullptr;
         facts.now = runner != nullptr ? runner->GetClock().Now() : iRunnerClock::System().Now();
         facts.stopTick = runner != nullptr ? runner->GetStopTick() : 0;
         facts.topLevel = !IsSubprotocolDocument();

@@ -2,6 +2,7 @@
 // the protocol window that hand the protocol to something outside the designer.
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "core/model/ClientTempFiles.h"
 #include "document/model/DocumentCommandRules.h"
 #include "Farwire2/XmldbSoap.h"

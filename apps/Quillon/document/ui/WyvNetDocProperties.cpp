@@ -3,6 +3,7 @@
 #include <map>
 
 #include "jobs/model/FlowStatusData.h"
+#include "document/ui/WyvNetDocPrivate.h"
 #include "jobs/model/JobRecord.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -140,7 +141,7 @@ bool CWyvNetDoc::LoadCheckpointProperties(const kestrel::Array<CLinkNode*>& node
             connection = GetServerConnection();
         }
         const RemoteRunnerHolder runner(connection);
-        CWyvNetDocRunSide* side = GetGoverningDocument()->m_run.side;
+        CWyvNetDocRunSide* side = GetGoverningDocument()->d->m_run.side;
         kestrel::WideString jobId;
         if (side != nullptr && !side->GetJobRecord().GetEndpoint().isEmpty()) {
             runner.runner().SetEndpoint(side->GetJobRecord().GetEndpoint().c_str());

@@ -1,6 +1,7 @@
 // CMainFrame: the active protocol window's own commands in the window's command table, with their
 // tooltips kept in the window's tooltip table and their keys on the window.
 #include "compare/ui/ChildDiffFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "frame/ui/MainFrame.h"
 #include "compare/ui/ProtocolDiffCommands.h"
 #include "document/ui/WyvNetDoc.h"
@@ -14,14 +15,14 @@ void CMainFrame::InstallDocumentCommands() {
     const CWyvNetDoc::TooltipSink tooltips = [this](unsigned int id, const kestrel::WideString& title,
                                                     const kestrel::WideString& text) {
         if (!title.isEmpty()) {
-            m_tooltips.UpdateTooltip(id, title.c_str(), true);
+            d->m_tooltips.UpdateTooltip(id, title.c_str(), true);
         }
         if (!text.isEmpty()) {
-            m_tooltips.UpdatePrompt(id, text.c_str(), true);
+            d->m_tooltips.UpdatePrompt(id, text.c_str(), true);
         }
     };
-    CWyvNetDoc::InstallCommands(*m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
+    CWyvNetDoc::InstallCommands(*d->m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
     CProtocolDiffCommands::Install(
-        *m_commands, [this] { return GetActiveProtocolDocument(); },
-        [this] { return CChildDiffFrame::FrameOf(m_mdiArea->currentSubWindow()); }, tooltips);
+        *d->m_commands, [this] { return GetActiveProtocolDocument(); },
+        [this] { return CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow()); }, tooltips);
 }

@@ -4,6 +4,7 @@
 #include <QtGui/QDropEvent>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "document/model/DragFormats.h"
 #include "document/ui/DragMimeData.h"
 #include "frame/ui/DropData.h"

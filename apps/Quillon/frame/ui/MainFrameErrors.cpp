@@ -1,5 +1,6 @@
 // CMainFrame: the error marks on the nodes of the protocol windows.
 #include "nodes/model/AddOnKinds.h"
+#include "frame/ui/MainFramePrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
 #include "nodes/ui/NodeBitmap.h"

@@ -2,6 +2,7 @@
 #include <QtWidgets/QApplication>
 
 #include "frame/ui/MainFrame.h"
+#include "frame/ui/MainFramePrivate.h"
 
 CMainFrame* CMainFrame::Find() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

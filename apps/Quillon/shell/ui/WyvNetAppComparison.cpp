@@ -1,5 +1,6 @@
 // CWyvNetApp: the comparison of two protocols named on the command line.
 #include "compare/ui/ProtocolDiffHelper.h"
+#include "shell/ui/WyvNetAppPrivate.h"
 #include "connection/model/ServerConnection.h"
 #include "shell/ui/WyvNetApp.h"
 #include "document/ui/WyvNetDoc.h"

@@ -4,6 +4,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "view/model/DeleteHealing.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "nodes/ui/LinkNode.h"
 #include "view/model/PasteRules.h"

@@ -7,6 +7,7 @@
 #include <QtWidgets/QGraphicsView>
 
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/DiagramMenus.h"
 #include "document/model/DocumentCommandRules.h"
 #include "core/model/MenuGroups.h"

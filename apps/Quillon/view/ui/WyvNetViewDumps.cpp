@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "view/model/PasteRules.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"

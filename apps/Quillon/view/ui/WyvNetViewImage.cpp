@@ -11,6 +11,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "view/model/ImageExportRules.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "core/model/RegistryKeys.h"
 #include "document/ui/WyvNetDoc.h"

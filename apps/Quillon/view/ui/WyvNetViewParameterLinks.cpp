@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "nodes/ui/LinkNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/ui/WyvNetView.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Constants.h"

@@ -4,6 +4,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "nodes/model/AddOnKinds.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/DiagramLinks.h"
 #include "jobs/model/FlowStatusData.h"

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "nodes/ui/DiagramLinks.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/DropDecision.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -125,7 +126,7 @@ bool CWyvNetView::ReplaceObject(CGoObject* dragged, QPoint point, kestrel::Array
             }
             int kind = kDropNothing;
             // Under automatic layout the drag's own step holds the replace.
-            replaced = AutoConnectObject(node, dropObject, point, true, !m_moveStepOpen, false, kind);
+            replaced = AutoConnectObject(node, dropObject, point, true, !d->m_moveStepOpen, false, kind);
         }
         AutoLayoutObjects();
         return replaced;

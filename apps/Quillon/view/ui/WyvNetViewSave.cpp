@@ -2,6 +2,7 @@
 #include <QtWidgets/QApplication>
 
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"

@@ -1,5 +1,6 @@
 // CWyvNetView: "Find in Protocol" and clearing its highlights, on the view's search document.
 #include "dialogs/ui/ClientErrorReport.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "document/ui/ProtocolSearchResults.h"
 #include "document/ui/UISearchDlg.h"
 #include "document/ui/WyvNetDoc.h"

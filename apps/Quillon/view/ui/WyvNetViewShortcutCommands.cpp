@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "core/ui/CurrentNode.h"
+#include "view/ui/WyvNetViewPrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "nodes/ui/CommentNode.h"
 #include "nodes/ui/LinkNode.h"
