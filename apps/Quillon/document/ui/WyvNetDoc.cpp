@@ -1,6 +1,5 @@
 // CWyvNetDoc: the protocol document's data, its root and connection, the node map, the model and
 // the diagram in step, the paper colour and the modified flag.
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocPrivate.h"
 
 #include <algorithm>

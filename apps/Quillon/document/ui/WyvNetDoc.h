@@ -230,9 +230,6 @@ public:
     // The plain title; the frame shows the decorated one.
     const kestrel::WideString& GetTitle() const;
     void SetTitle(const char16_t* title) override;
-    // The request a plain text names (a command-line value, a dropped path), by the process's
-    // current folder.
-    static appframe::OpenRequest RequestFromText(const char16_t* text);
     // Asks whether to save changes: Yes saves (false when the save fails), No drops them.
     bool SaveModified();
     bool canCloseFrame() override;
@@ -380,16 +377,8 @@ public:
     // The edit guard's run check: true, after telling the user, while the governing protocol runs.
     bool RefuseEditWhileRunning();
 
-    // ---- The protocol window's own commands (WyvNetDocCommands.cpp): undo and redo, close, run,
-    // debug run and stop, on the document of the active window.
-    using ActiveDocument = std::function<CWyvNetDoc*()>;
-    // Where an update's tooltip title and text go (the main window's tooltip table).
-    using TooltipSink = std::function<void(unsigned int, const kestrel::WideString&, const kestrel::WideString&)>;
-    // Puts the commands' handlers, update handlers and menu texts into the table; each acts on the
-    // document active gives, and is disabled without one.
-    static void InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips);
-    // The commands' items in the main window's menu, and their keys on its table.
-    static void InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands);
+    // ---- The protocol window's own commands (WyvNetDocCommands.cpp; installed on the main
+    // window's table by documentcommands::Install): undo and redo, close, run, debug run and stop.
     void OnEditUndo(bool redo);
     doccmd::CommandUpdate OnUpdateEditUndo(appframe::CommandUpdate& update, bool redo);
     // Closes the window when the document agrees (it asks to save, stops a debug run).

@@ -2,7 +2,6 @@
 // once to the top-level protocol node.
 #include "nodes/ui/LinkNode.h"
 #include "document/ui/WyvNetDocPrivate.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "kestrel/Constants.h"
 #include "kestrel/Value.h"

@@ -4,7 +4,6 @@
 #include "document/ui/WyvNetDocPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/ComponentInfo.h"
 #include "Xylem/ProtocolInfo.h"

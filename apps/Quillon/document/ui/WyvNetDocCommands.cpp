@@ -21,7 +21,6 @@
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "core/ui/DiagramView.h"
 #include "appframe/ChildFrame.h"
@@ -66,7 +65,7 @@ bool rootParametersValid(CWyvNetDoc* doc) {
 
 // Sets on the item what the rule decided; the tooltip goes to the sink.
 void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate& update,
-           const CWyvNetDoc::TooltipSink& tooltips) {
+           const documentcommands::TooltipSink& tooltips) {
     if (!decided.touched) {
         return;
     }
@@ -84,7 +83,7 @@ void applyDecision(const doccmd::CommandUpdate& decided, appframe::CommandUpdate
 
 }  // namespace
 
-void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
+void documentcommands::Install(appframe::CommandTable& commands, ActiveDocument active, TooltipSink tooltips) {
     // Each command acts on the active document; without one it is disabled.
     auto on = [&commands, active](doccmd::CommandId id, std::function<void(CWyvNetDoc&)> act) {
         commands.onCommand(id, [active, act] {
@@ -140,7 +139,7 @@ void CWyvNetDoc::InstallCommands(appframe::CommandTable& commands, ActiveDocumen
     onUpdate(doccmd::ID_SHOW_ERRORS, [](CWyvNetDoc& doc, appframe::CommandUpdate& update) { doc.OnUpdateShowerrors(update); });
 }
 
-void CWyvNetDoc::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
+void documentcommands::InstallMenus(appframe::MainMenu& menu, appframe::CommandTable& windowCommands) {
     namespace dc = documentcommands;
     namespace mg = menugroups;
     menu.addItem(mg::EditUndo, dc::Undo);

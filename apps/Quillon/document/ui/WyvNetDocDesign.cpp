@@ -9,7 +9,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "Xylem/ProtocolStateInfo.h"
 #include "kestrel/iComponentInfo.h"

@@ -14,7 +14,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "document/ui/WyvNetUiUtils.h"
 #include "connection/model/WyvNetUtils.h"

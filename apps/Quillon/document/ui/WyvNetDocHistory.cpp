@@ -14,7 +14,6 @@
 #include "document/model/ClientStateUtils.h"
 #include "document/model/SnapshotMembers.h"
 #include "core/model/UserPreferences.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/ProtocolDocumentObserver.h"
 #include "core/ui/DiagramView.h"
 #include "Xylem/ProtocolInfo.h"

@@ -10,6 +10,7 @@
 
 #include "Farwire2/RunnerSoap.h"
 #include "document/ui/WyvNetDocPrivate.h"
+#include "document/ui/OpenRequestText.h"
 #include "document/model/DocumentRules.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeText.h"
@@ -17,7 +18,6 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerOrigin.h"
-#include "document/ui/WyvNetDoc.h"
 #include "jobs/ui/JobPane.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
@@ -93,7 +93,7 @@ void CWyvNetDoc::retitleSubprotocolWindows() {
     }
 }
 
-appframe::OpenRequest CWyvNetDoc::RequestFromText(const char16_t* text) {
+appframe::OpenRequest OpenRequestFromText(const char16_t* text) {
     return kestrel::guarded(kClass, u"RequestFromText", [&] {
         const kestrel::WideString folder = currentFolder();
         const CWyvNetDocRules::OpenText open = CWyvNetDocRules::ClassifyOpenText(folder.c_str(), text);

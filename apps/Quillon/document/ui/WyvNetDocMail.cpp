@@ -14,7 +14,6 @@
 #include "document/model/SearchResultsData.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ValidationResults.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "appframe/CommandUpdate.h"

@@ -11,7 +11,6 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/ProtocolSearchResults.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
 #include "kestrel/iComponentInfo.h"

@@ -10,7 +10,6 @@
 #include "connection/model/RemoteSoapHolder.h"
 #include "connection/model/ServerConnection.h"
 #include "document/model/UpstreamPropertySearch.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "Farwire2/RunnerSoap.h"
 #include "kestrel/Constants.h"

@@ -2,7 +2,6 @@
 #include "jobs/model/FlowStatusData.h"
 #include "document/ui/WyvNetDocPrivate.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "kestrelCore/Exception.h"
 

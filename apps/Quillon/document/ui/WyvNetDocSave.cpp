@@ -13,7 +13,6 @@
 #include "connection/model/SaveDatabaseOnConnection.h"
 #include "dialogs/ui/SaveWindowsUi.h"
 #include "connection/model/ServerConnection.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocSaveSubject.h"
 #include "core/model/WyvNetDocServices.h"
 #include "core/ui/DiagramView.h"

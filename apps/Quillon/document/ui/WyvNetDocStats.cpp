@@ -5,7 +5,6 @@
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/NodeUtils.h"
 #include "nodes/ui/ProtocolNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "kestrelCore/CatchProtocol.h"
 #include "kestrelCore/Exception.h"
 

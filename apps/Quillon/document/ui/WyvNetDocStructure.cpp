@@ -10,7 +10,6 @@
 #include "nodes/model/NodeUtilsLocalShortcut.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/model/ShortcutNode.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "Xylem/ComponentIdentity.h"
 #include "kestrel/Constants.h"

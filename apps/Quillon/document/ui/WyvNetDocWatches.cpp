@@ -3,7 +3,6 @@
 #include "document/ui/WyvNetDocPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "nodes/model/WatchMonitor.h"
-#include "document/ui/WyvNetDoc.h"
 #include "core/ui/CurrentNode.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

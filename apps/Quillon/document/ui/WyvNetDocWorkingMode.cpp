@@ -8,7 +8,6 @@
 #include "document/ui/ProtocolHistory.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "jobs/model/ProtocolRunner.h"
-#include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetDocRunSide.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "connection/model/WyvNetUtils.h"

@@ -1,5 +1,4 @@
 // CMainFrame: the designer's main window, its bars and its panes by id.
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/MainFramePrivate.h"
 
 #include <pwd.h>

@@ -51,6 +51,7 @@ struct iPropertyCollection;
 }
 class CToolBarSetTransparency;
 class CWyvNetDoc;
+class iProtocolDocument;
 class WaitCondition;
 class CWyvNetView;
 class QComboBox;
@@ -331,7 +332,7 @@ public:
     // The error marks of the protocol windows' nodes (MainFrameErrors.cpp): shown ones follow the
     // run errors again, or all are taken off. With a governing document, only the windows of its
     // protocol (its own and its subprotocols') are touched; without, every protocol window.
-    void ShowErrorsOnNodes(bool show, CWyvNetDoc* governing = nullptr);
+    void ShowErrorsOnNodes(bool show, iProtocolDocument* governing = nullptr);
     // The view of the first template's first document whose job id is the id (A-Z folded); null.
     QWidget* FindView(const char16_t* jobId);
     // The first such document forgets its job (id and address); a null id does nothing.

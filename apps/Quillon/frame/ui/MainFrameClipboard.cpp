@@ -1,7 +1,6 @@
 // CMainFrame: the designer's copy-and-paste contents and the open documents of the shortcut rules.
 #include "document/model/ClipboardContents.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetShortcutDocuments.h"
 #include "view/ui/WyvNetView.h"

@@ -2,7 +2,6 @@
 // "Normal" layout, and the explorer workers stopped before their panes go.
 #include <QtGui/QCloseEvent>
 
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "frame/model/MainFrameRules.h"
 #include "core/model/RegistryKeys.h"

@@ -16,7 +16,6 @@
 #include "compare/model/ComparisonDisplaySwitches.h"
 #include "frame/model/ExplorerRouting.h"
 #include "frame/ui/FavToolB.h"
-#include "frame/ui/MainFrame.h"
 #include "jobs/model/NBExchange.h"
 #include "jobs/ui/JobPane.h"
 #include "frame/model/MainFrameRules.h"

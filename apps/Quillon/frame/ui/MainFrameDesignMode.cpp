@@ -2,7 +2,6 @@
 // each on the active protocol.
 #include "dialogs/ui/ClientErrorReport.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "frame/model/ToolbarRules.h"
 #include "document/ui/WyvNetDoc.h"

@@ -7,7 +7,6 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "browser/ui/HtmlPageHelper.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "frame/model/Favorites.h"
 #include "core/model/TestUtils.h"

@@ -2,9 +2,8 @@
 // tooltips kept in the window's tooltip table and their keys on the window.
 #include "compare/ui/ChildDiffFrame.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "compare/ui/ProtocolDiffCommands.h"
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/DocumentCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"
 #include "nodes/ui/ProtocolNode.h"
@@ -12,8 +11,8 @@
 #include "appframe/CommandUpdate.h"
 
 void CMainFrame::InstallDocumentCommands() {
-    const CWyvNetDoc::TooltipSink tooltips = [this](unsigned int id, const kestrel::WideString& title,
-                                                    const kestrel::WideString& text) {
+    const documentcommands::TooltipSink tooltips = [this](unsigned int id, const kestrel::WideString& title,
+                                                           const kestrel::WideString& text) {
         if (!title.isEmpty()) {
             d->m_tooltips.UpdateTooltip(id, title.c_str(), true);
         }
@@ -21,7 +20,7 @@ void CMainFrame::InstallDocumentCommands() {
             d->m_tooltips.UpdatePrompt(id, text.c_str(), true);
         }
     };
-    CWyvNetDoc::InstallCommands(*d->m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
+    documentcommands::Install(*d->m_commands, [this] { return GetActiveProtocolDocument(); }, tooltips);
     CProtocolDiffCommands::Install(
         *d->m_commands, [this] { return GetActiveProtocolDocument(); },
         [this] { return CChildDiffFrame::FrameOf(d->m_mdiArea->currentSubWindow()); }, tooltips);

@@ -11,7 +11,6 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "document/ui/ClientStateDocuments.h"
 #include "jobs/model/FlowStatusData.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/MainFrameRules.h"
 #include "document/model/ClientState.h"
 #include "core/model/RegistryKeys.h"

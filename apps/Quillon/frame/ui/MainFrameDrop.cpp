@@ -9,7 +9,6 @@
 #include "document/ui/DragMimeData.h"
 #include "frame/ui/DropData.h"
 #include "document/model/DropDecisions.h"
-#include "frame/ui/MainFrame.h"
 #include "appframe/Text.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "grids/ui/LinkGridNode.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
 #include "nodes/ui/LinkNode.h"
-#include "frame/ui/MainFrame.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"

@@ -11,7 +11,6 @@
 #include "frame/model/ExplorerRouting.h"
 #include "Farwire2/XmldbSoap.h"
 #include "jobs/model/FlowStatusData.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/ParamPanes.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "connection/model/RemoteSoapHolder.h"

@@ -7,7 +7,6 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "frame/ui/FavToolB.h"
 #include "frame/ui/FavoriteDrag.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/Favorites.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"

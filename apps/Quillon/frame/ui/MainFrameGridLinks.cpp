@@ -7,7 +7,6 @@
 
 #include "connection/model/ComponentDefStruct.h"
 #include "grids/ui/LinkGridNode.h"
-#include "frame/ui/MainFrame.h"
 #include "core/ui/PaneMessages.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "grids/model/ParamPaneRules.h"

@@ -1,5 +1,4 @@
 // CMainFrame: the HTML dialogs that scripts ask for, from their launch to their results.
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/MainFramePrivate.h"
 
 #include "dialogs/ui/ClientErrorReport.h"

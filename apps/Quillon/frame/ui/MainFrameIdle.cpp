@@ -6,7 +6,6 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "frame/model/ExplorerRouting.h"
 #include "core/ui/WyvNetPane.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/WyvNetPaneTable.h"
 #include "appframe/DockingPanes.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -1,7 +1,6 @@
 // CMainFrame: the saved pane layouts "Default", "Normal" and "TogglePanes".
 #include <QtWidgets/QDockWidget>
 
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "core/model/RegistryKeys.h"
 #include "frame/ui/WyvNetCaptionPane.h"

@@ -2,9 +2,8 @@
 // only keys reach.
 #include "frame/ui/FrameCommands.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "core/model/MenuGroups.h"
-#include "document/ui/WyvNetDoc.h"
+#include "document/ui/DocumentCommands.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
@@ -89,7 +88,7 @@ void CMainFrame::InstallFrameMenus() {
     RegisterPaneMenus();
     // The parts whose commands the frame routes to the active protocol window.
     CWyvNetView::InstallMenus(menu, *d->m_commands);
-    CWyvNetDoc::InstallMenus(menu, *d->m_commands);
+    documentcommands::InstallMenus(menu, *d->m_commands);
 }
 
 // One item per visible window of the area, "&1 title" to "&9 title", the active one checked.

@@ -5,7 +5,6 @@
 #include "browser/model/AppCatalogHelper.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "frame/ui/DataWatchMgr.h"
-#include "frame/ui/MainFrame.h"
 #include "core/ui/PaneMessages.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/ui/WyvNetPane.h"

@@ -1,7 +1,6 @@
 // CMainFrame: the run display of every protocol window, refreshed by the run-state timer.
 #include "frame/ui/ChildFrame.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/MdiArea.h"
 #include "kestrelCore/CatchProtocol.h"

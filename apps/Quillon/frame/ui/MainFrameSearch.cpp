@@ -4,7 +4,6 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "frame/model/ExplorerRouting.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/PaneLayoutRules.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MdiArea.h"

@@ -4,7 +4,6 @@
 
 #include "frame/model/LostSessionHandler.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/MainFrameRules.h"
 #include "connection/model/ServerConnection.h"
 #include "connection/model/ServerList.h"

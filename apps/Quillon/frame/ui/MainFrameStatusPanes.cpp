@@ -12,7 +12,6 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "frame/ui/FrameCommands.h"
 #include "dialogs/controls/ui/HotStatusBar.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/model/MainStatusPanes.h"
 #include "dialogs/ui/OptionsDlg.h"
 #include "connection/model/RemoteSoapHolder.h"

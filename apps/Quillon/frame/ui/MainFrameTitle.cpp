@@ -1,7 +1,6 @@
 // CMainFrame: the window's title, which follows the active window and its protocol's working mode.
 #include "frame/model/FrameTitle.h"
 #include "frame/ui/MainFramePrivate.h"
-#include "frame/ui/MainFrame.h"
 #include "document/ui/WyvNetDoc.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/Document.h"

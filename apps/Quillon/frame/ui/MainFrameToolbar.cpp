@@ -8,7 +8,6 @@
 #include "frame/ui/MainFramePrivate.h"
 #include "dialogs/ui/ClientErrorReport.h"
 #include "dialogs/controls/ui/EditHint.h"
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/ToolBarSetTransparency.h"
 #include "frame/model/ToolbarRules.h"
 #include "core/model/UserPreferences.h"

@@ -7,7 +7,6 @@
 #include "dialogs/ui/ClientErrorReport.h"
 #include "jobs/ui/JobPane.h"
 #include "jobs/model/JobRecord.h"
-#include "frame/ui/MainFrame.h"
 #include "core/ui/PaneMessages.h"
 #include "compare/ui/SplittedProtocolView.h"
 #include "core/model/UserPreferences.h"

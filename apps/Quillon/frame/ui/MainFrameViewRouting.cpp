@@ -1,5 +1,4 @@
 // CMainFrame: the frame's commands routed through the active protocol view first, and the view's keys.
-#include "frame/ui/MainFrame.h"
 #include "frame/ui/MainFramePrivate.h"
 #include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"

@@ -89,7 +89,6 @@
 #include "browser/ui/AppCatalogPageView.h"
 #include "nodes/ui/LinkNode.h"
 #include "frame/ui/MainFrame.h"
-#include "shell/ui/WyvNetApp.h"
 #include "editors/ui/ExpressionDLG.h"
 #include "editors/ui/TextDlg.h"
 #include "lists/ui/NamedColorsPage.h"

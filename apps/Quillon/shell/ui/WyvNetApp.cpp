@@ -1,5 +1,4 @@
 // CWyvNetApp: the designer's application object.
-#include "shell/ui/WyvNetApp.h"
 #include "shell/ui/WyvNetAppPrivate.h"
 
 #include "dialogs/ui/SaveComponentDLG.h"

@@ -1,6 +1,5 @@
 // CWyvNetApp: the commands of the application's menu (about, options, help, servers, the server home
 // page, new protocols from templates) and the help they reach.
-#include "shell/ui/WyvNetApp.h"
 #include "shell/ui/WyvNetAppPrivate.h"
 
 #include "dialogs/ui/AboutDlg.h"

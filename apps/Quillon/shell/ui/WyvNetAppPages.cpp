@@ -1,5 +1,4 @@
 // CWyvNetApp: the welcome page and protocol search commands and the new empty protocol.
-#include "shell/ui/WyvNetApp.h"
 #include "shell/ui/WyvNetAppPrivate.h"
 
 #include <functional>

@@ -1,5 +1,4 @@
 // CWyvNetApp: the server list, the services that follow the primary server, and the recent protocols.
-#include "shell/ui/WyvNetApp.h"
 #include "shell/ui/WyvNetAppPrivate.h"
 
 #include "browser/ui/BaseHtmlWnd.h"
@@ -25,7 +24,7 @@
 #include "shell/ui/RecentProtocols.h"
 #include "core/model/RegistryKeys.h"
 #include "dialogs/ui/NewServerDlg.h"
-#include "document/ui/WyvNetDoc.h"
+#include "core/ui/ProtocolDocument.h"
 #include "explorer/model/ExplorerTreeModel.h"
 #include "explorer/model/XmlDBLoader.h"
 #include "explorer/ui/ExplorerPane.h"
@@ -368,7 +367,7 @@ bool CWyvNetApp::IsRunningJobs() {
     for (appframe::DocumentTemplate* documents :
          d->m_mainFrame != nullptr ? d->m_mainFrame->GetDocumentTemplates() : std::vector<appframe::DocumentTemplate*>()) {
         for (appframe::Document* document : documents->documents()) {
-            auto* protocol = dynamic_cast<CWyvNetDoc*>(document);
+            auto* protocol = dynamic_cast<iProtocolDocument*>(document);
             if (protocol != nullptr && protocol->IsRunning()) {
                 return true;
             }

@@ -2,7 +2,6 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
 
-#include "shell/ui/WyvNetApp.h"
 #include "shell/ui/WyvNetAppPrivate.h"
 
 #include "connection/model/ConnectionDataSource.h"

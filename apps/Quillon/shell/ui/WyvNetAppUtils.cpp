@@ -1,6 +1,5 @@
 // CWyvNetApp: the application utilities: standardised texts, the clipboard, resource bytes, the SQL
 // parsers of the data sources.
-#include "shell/ui/WyvNetApp.h"
 #include "shell/ui/WyvNetAppPrivate.h"
 
 #include <QtCore/QFile>

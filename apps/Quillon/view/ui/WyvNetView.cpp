@@ -1,5 +1,4 @@
 // CWyvNetView: the view of a protocol document.
-#include "view/ui/WyvNetView.h"
 #include "view/ui/WyvNetViewPrivate.h"
 
 #include <map>
@@ -101,6 +100,10 @@ CWyvNetDoc* CWyvNetView::GetWyvNetDoc() const { return dynamic_cast<CWyvNetDoc*>
 iProtocolDocument* CWyvNetView::GetProtocolDoc() const { return GetWyvNetDoc(); }
 
 CWyvNetView* CWyvNetDoc::GetView() const { return views().empty() ? nullptr : dynamic_cast<CWyvNetView*>(views().front()); }
+
+CWyvNetView* CWyvNetView::Of(const iProtocolDocument* doc) {
+    return doc != nullptr ? dynamic_cast<CWyvNetView*>(doc->GetDiagramView()) : nullptr;
+}
 
 void CWyvNetView::ProtocolDocumentChanged(const ProtocolDocumentChange& change) {
     using Kind = ProtocolDocumentChange::Kind;

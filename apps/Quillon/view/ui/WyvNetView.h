@@ -77,6 +77,8 @@ public:
 
     CWyvNetDoc* GetWyvNetDoc() const;
     iProtocolDocument* GetProtocolDoc() const override;
+    // The protocol view that shows the document, or null (none, or its view is another kind).
+    static CWyvNetView* Of(const iProtocolDocument* doc);
     CGoGridView* GetGoView() override { return this; }
     // Layout: AutoLayoutObjects; LayoutGrid: the grid of the root's automatic layout;
     // RecordCounts: UpdateRecordCounts.

@@ -8,7 +8,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"

@@ -5,7 +5,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "kestrelCore/Exception.h"
 
 int CWyvNetView::AutoSaveTimerInterval(int minutes) { return CViewRules::AutoSaveTimerInterval(minutes); }

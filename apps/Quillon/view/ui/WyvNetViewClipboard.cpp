@@ -10,7 +10,6 @@
 #include "view/model/PasteRules.h"
 #include "nodes/model/ProtocolDesigner.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

@@ -24,7 +24,6 @@
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
 #include "nodes/ui/WatchWindowGuard.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MessageBox.h"

@@ -17,7 +17,6 @@
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ViewCommands.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandTable.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MainMenu.h"

@@ -2,7 +2,6 @@
 // which the comparison windows (iComparisonWindows) open, refresh and close.
 #include "core/ui/ComparisonWindows.h"
 #include "view/ui/WyvNetViewPrivate.h"
-#include "view/ui/WyvNetView.h"
 
 namespace {
 CWyvNetView::SubDiffPaneOpener& subDiffPaneOpener() {

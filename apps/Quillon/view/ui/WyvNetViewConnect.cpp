@@ -13,7 +13,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/CatchProtocol.h"

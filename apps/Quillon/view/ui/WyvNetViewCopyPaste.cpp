@@ -19,7 +19,6 @@
 #include "document/model/ShortcutNode.h"
 #include "view/model/ViewCommandRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

@@ -16,7 +16,6 @@
 #include "nodes/model/ProtocolDesigner.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/MdiArea.h"
 #include "appframe/MessageBox.h"

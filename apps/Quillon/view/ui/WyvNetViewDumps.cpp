@@ -7,7 +7,6 @@
 #include "view/model/ViewCommandRules.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "core/ui/PaneHost.h"
 #include "kestrelCore/CatchProtocol.h"
 

@@ -25,7 +25,6 @@
 #include "document/ui/WyvNetDoc.h"
 #include "view/ui/DragDropScene.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoLink.h"

@@ -14,8 +14,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "nodes/ui/LinkNode.h"
 #include "core/model/RegistryKeys.h"
-#include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/Application.h"
 #include "appframe/FileDialog.h"
 #include "diagram/GoDocument.h"

@@ -16,7 +16,6 @@
 #include "core/model/UserPreferences.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/CommandUpdate.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"

@@ -9,7 +9,6 @@
 #include "nodes/ui/NodeMenuTrimmers.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"

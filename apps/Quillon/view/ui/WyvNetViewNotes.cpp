@@ -15,7 +15,6 @@
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
 #include "document/ui/WyvNetUiUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/model/StickyNoteStore.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"

@@ -5,7 +5,6 @@
 
 #include "nodes/ui/LinkNode.h"
 #include "view/ui/WyvNetViewPrivate.h"
-#include "view/ui/WyvNetView.h"
 #include "kestrel/BaseString.h"
 #include "kestrel/Constants.h"
 #include "kestrel/PropertyLookup.h"

@@ -17,7 +17,6 @@
 #include "view/model/ViewCommandRules.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "diagram/GoSelection.h"

@@ -5,7 +5,6 @@
 #include "nodes/model/NodeUtils.h"
 #include "nodes/ui/ProtocolNode.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "kestrel/Constants.h"
 #include "kestrelCore/Exception.h"
 

@@ -10,7 +10,6 @@
 #include "dialogs/ui/ReplaceComponentDlg.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoLink.h"
 #include "kestrel/iComponentInfo.h"
 #include "kestrel/iProperty.h"

@@ -1,5 +1,4 @@
 // CWyvNetView: the view's own command table, through which the main frame routes its commands.
-#include "view/ui/WyvNetView.h"
 #include "view/ui/WyvNetViewPrivate.h"
 #include "appframe/CommandTable.h"
 

@@ -7,7 +7,6 @@
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "view/ui/WyvNetViewPrivate.h"
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
-#include "view/ui/WyvNetView.h"
 #include "diagram/GoSelection.h"
 #include "kestrelCore/Exception.h"
 

@@ -14,7 +14,6 @@
 #include "document/ui/WyvNetDoc.h"
 #include "core/model/WyvNetDocServices.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/CommandTable.h"
 #include "appframe/MessageBox.h"

@@ -10,7 +10,6 @@
 #include "connection/model/ServerConnection.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/MessageBox.h"
 #include "appframe/Text.h"
 #include "diagram/GoSelection.h"

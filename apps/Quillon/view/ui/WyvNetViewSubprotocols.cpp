@@ -15,7 +15,6 @@
 #include "view/model/ViewRules.h"
 #include "document/ui/WyvNetDoc.h"
 #include "connection/model/WyvNetUtils.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/DocumentTemplate.h"
 #include "appframe/MdiArea.h"

@@ -6,7 +6,6 @@
 #include "nodes/ui/LinkNodeProcessData.h"
 #include "nodes/ui/NodeBitmap.h"
 #include "nodes/ui/PipeStarter.h"
-#include "view/ui/WyvNetView.h"
 #include "appframe/Text.h"
 #include "kestrelCore/CatchProtocol.h"
 

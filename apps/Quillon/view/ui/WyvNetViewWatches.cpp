@@ -14,7 +14,6 @@
 #include "nodes/ui/WatchWindowGuard.h"
 #include "document/ui/WyvNetDoc.h"
 #include "core/ui/WyvNetPane.h"
-#include "view/ui/WyvNetView.h"
 #include "nodes/ui/ViewCommands.h"
 #include "appframe/ChildFrame.h"
 #include "appframe/CommandTable.h"
